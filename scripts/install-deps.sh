@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages the program and its tests need (Debian 12).
+# Safe to run again: only missing packages are installed.
+set -e
+PKGS="cmake g++ make pkg-config git
+qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev libqt6printsupport6
+qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev
+firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
+libqrencode-dev libzint-dev libsodium-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+fonts-dejavu-core adwaita-icon-theme"
+
+missing=""
+for p in $PKGS; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+if [ -n "$missing" ]; then
+    SUDO=""
+    if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    # The server package must not start a system-wide service here; the
+    # program uses the embedded engine and the tests start their own server.
+    echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
+    $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

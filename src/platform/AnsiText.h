@@ -1,0 +1,15 @@
+#pragma once
+// Windows-1252 ("ANSI") text: the code page of the settings files, the raw
+// ports and the database. Qt has no codec of its own for it.
+#include <QByteArray>
+#include <QString>
+
+namespace ansi {
+
+// Characters outside the code page become '?'.
+QByteArray Encode(const QString &text);
+QString Decode(const QByteArray &bytes);
+// True when every character of the text has a place in the code page.
+bool Representable(const QString &text);
+
+} // namespace ansi

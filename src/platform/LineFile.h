@@ -1,0 +1,25 @@
+#pragma once
+// Line-indexed settings files: one value per line, line index from 0,
+// windows-1252, CR LF. A missing file or line reads as empty. Every window
+// reads and writes its settings files through these routines.
+#include <QString>
+#include <QStringList>
+
+namespace settings {
+
+// All lines of the file (without line ends); empty when the file is missing
+// or unreadable. CR LF, LF and a lone CR all end a line.
+QStringList ReadLines(const QString &path);
+// Line k of the file as stored (blanks kept); empty when missing.
+QString Line(const QString &path, int k);
+// Line k trimmed; `fallback` when the line is missing or blank.
+QString LineOr(const QString &path, int k, const QString &fallback);
+bool Exists(const QString &path);
+
+// Rewrites the whole file: every line followed by CR LF, windows-1252. The
+// file is replaced only once the new text is safely on disk, so a full disk
+// leaves the old file whole. Creates the folder when missing. On failure
+// returns false and puts a Portuguese message in *error.
+bool WriteLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+} // namespace settings
