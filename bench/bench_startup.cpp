@@ -1,0 +1,82 @@
+// Start-up cost of the schema upgrade on an up-to-date database, against the
+// same read statements issued bare through the data layer.
+#include "shell/NewDatabase.h"
+#include "shell/SchemaUpgrade.h"
+#include "shell/UnitLogon.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+    QStringList reads;
+    Fixture() {
+        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
+        logon = std::make_unique<TLogon>();
+        SetLogon(logon.get());
+        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
+            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
+            std::exit(1);
+        }
+        UpgradeSchema([this](const QString &sql, bool change) {
+            if (!change)
+                reads << sql;
+        });
+    }
+};
+
+Fixture &F() {
+    static Fixture f;
+    return f;
+}
+
+void BM_UpgradeCheck(benchmark::State &state) {
+    F();
+    for (auto _ : state)
+        UpgradeSchema();
+}
+BENCHMARK(BM_UpgradeCheck)->Unit(benchmark::kMillisecond);
+
+void BM_BareReadStatements(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state)
+        for (const QString &sql : f.reads)
+            benchmark::DoNotOptimize(att.execute(sql));
+    state.counters["statements"] = double(f.reads.size());
+}
+BENCHMARK(BM_BareReadStatements)->Unit(benchmark::kMillisecond);
+
+// Prints the ratio of the two figures after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto up = times.find("BM_UpgradeCheck"), bare = times.find("BM_BareReadStatements");
+        if (up != times.end() && bare != times.end() && bare->second > 0)
+            std::printf("upgrade check %.2f ms, bare statements %.2f ms, ratio %.2f\n", up->second,
+                        bare->second, up->second / bare->second);
+    }
+    std::map<std::string, double> times;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    SetLogon(nullptr);
+    return 0;
+}

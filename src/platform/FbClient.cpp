@@ -1,0 +1,592 @@
+#include "platform/FbClient.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <charconv>
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+#include <vector>
+
+using namespace Firebird;
+
+namespace fb {
+namespace {
+
+IMaster *Master() {
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
+    Error::Kind kind = Error::Kind::Other;
+    bool ioOpen = false, noEntry = false;
+    *firstGds = 0;
+    for (const ISC_STATUS *p = v; p && *p != isc_arg_end;) {
+        const ISC_STATUS arg = *p++;
+        const ISC_STATUS val = *p++;
+        if (arg == isc_arg_gds) {
+            if (!*firstGds)
+                *firstGds = static_cast<long>(val);
+            switch (val) {
+            case isc_lock_conflict:
+            case isc_deadlock:
+            case isc_update_conflict:
+            case isc_lock_timeout:
+                if (kind == Error::Kind::Other)
+                    kind = Error::Kind::LockConflict;
+                break;
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_lost_db_connection:
+            case isc_att_shutdown:
+            case isc_shutdown:
+            case isc_conn_lost:
+                kind = Error::Kind::ConnectionLost;
+                break;
+            case isc_io_open_err:
+                ioOpen = true;
+                break;
+            default:
+                break;
+            }
+        } else if (arg == isc_arg_unix && val == 2) {
+            noEntry = true;
+        } else if (arg == isc_arg_cstring) {
+            ++p;  // cstring carries a length and a pointer
+        }
+    }
+    if (ioOpen && noEntry && kind == Error::Kind::Other)
+        kind = Error::Kind::FileMissing;
+    return kind;
+}
+
+[[noreturn]] void Rethrow(const FbException &e) {
+    char buf[2048];
+    Master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
+    long gds = 0;
+    const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+    throw Error(QString::fromUtf8(buf).trimmed(), kind, gds);
+}
+
+struct Status {
+    IStatus *st = Master()->getStatus();
+    ThrowStatusWrapper w{st};
+    ~Status() { st->dispose(); }
+};
+
+QByteArray Dpb(const ConnectParams &p, bool create, int pageSize, const QString &charset) {
+    Status s;
+    IXpbBuilder *b = Master()->getUtilInterface()->getXpbBuilder(&s.w, IXpbBuilder::DPB, nullptr, 0);
+    try {
+        b->insertString(&s.w, isc_dpb_user_name, p.user.toUtf8().constData());
+        if (!p.password.isEmpty())
+            b->insertString(&s.w, isc_dpb_password, p.password.toUtf8().constData());
+        b->insertString(&s.w, isc_dpb_lc_ctype, "UTF8");
+        b->insertInt(&s.w, isc_dpb_utf8_filename, 1);
+        if (create) {
+            b->insertInt(&s.w, isc_dpb_page_size, pageSize);
+            b->insertInt(&s.w, isc_dpb_sql_dialect, 3);
+            b->insertString(&s.w, isc_dpb_set_db_charset, charset.toUtf8().constData());
+        }
+        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&s.w)), int(b->getBufferLength(&s.w)));
+        b->dispose();
+        return out;
+    } catch (const FbException &e) {
+        b->dispose();
+        Rethrow(e);
+    }
+}
+
+// Decimal text of a float with the fewest digits that read back the same, so
+// a FLOAT 0.1 arrives as 0.1 and not 0.100000001490116.
+double FloatToDouble(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof(buf), f);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+QVariant ReadBlob(IAttachment *att, ITransaction *tra, ISC_QUAD *id, bool text) {
+    Status s;
+    IBlob *blob = att->openBlob(&s.w, tra, id, 0, nullptr);
+    QByteArray data;
+    char buf[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&s.w, sizeof(buf), buf, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            data.append(buf, int(got));
+        else
+            break;
+    }
+    blob->close(&s.w);
+    return text ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+}
+
+QVariant Decode(const unsigned char *buf, unsigned offset, const Column &c, IAttachment *att,
+                ITransaction *tra) {
+    const unsigned char *p = buf + offset;
+    auto scaled = [&](qint64 raw) -> QVariant {
+        if (c.scale == 0)
+            return raw;
+        double d = double(raw);
+        for (int i = 0; i < -c.scale; ++i)
+            d /= 10.0;
+        return d;
+    };
+    switch (c.sqlType) {
+    case SQL_VARYING: {
+        const auto len = *reinterpret_cast<const ISC_USHORT *>(p);
+        if (c.subType == 1)  // OCTETS
+            return QByteArray(reinterpret_cast<const char *>(p + 2), len);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len);
+    }
+    case SQL_TEXT:
+        if (c.subType == 1)
+            return QByteArray(reinterpret_cast<const char *>(p), int(c.length));
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), int(c.length));
+    case SQL_SHORT:
+        return scaled(*reinterpret_cast<const ISC_SHORT *>(p));
+    case SQL_LONG:
+        if (c.scale == 0)
+            return int(*reinterpret_cast<const ISC_LONG *>(p));
+        return scaled(*reinterpret_cast<const ISC_LONG *>(p));
+    case SQL_INT64:
+        return scaled(*reinterpret_cast<const ISC_INT64 *>(p));
+    case SQL_FLOAT:
+        return FloatToDouble(*reinterpret_cast<const float *>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return *reinterpret_cast<const double *>(p);
+    case SQL_BOOLEAN:
+        return bool(*p);
+    case SQL_TYPE_DATE: {
+        unsigned y, m, d;
+        Master()->getUtilInterface()->decodeDate(*reinterpret_cast<const ISC_DATE *>(p), &y, &m, &d);
+        return QDate(int(y), int(m), int(d));
+    }
+    case SQL_TYPE_TIME: {
+        unsigned h, mi, se, fr;
+        Master()->getUtilInterface()->decodeTime(*reinterpret_cast<const ISC_TIME *>(p), &h, &mi, &se, &fr);
+        return QTime(int(h), int(mi), int(se), int(fr / 10));
+    }
+    case SQL_TIMESTAMP: {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(p);
+        unsigned y, m, d, h, mi, se, fr;
+        Master()->getUtilInterface()->decodeDate(ts->timestamp_date, &y, &m, &d);
+        Master()->getUtilInterface()->decodeTime(ts->timestamp_time, &h, &mi, &se, &fr);
+        return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(se), int(fr / 10)));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof(id));
+        return ReadBlob(att, tra, &id, c.subType == 1);
+    }
+    default:
+        return {};
+    }
+}
+
+// Input message built from the values themselves; Firebird converts each to
+// the parameter's own type.
+struct InputMessage {
+    IMessageMetadata *meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~InputMessage() {
+        if (meta)
+            meta->release();
+    }
+};
+
+enum class ParamKind { Null, Text, Octets, Int, Double, Date, Time, Stamp, Bool };
+
+ParamKind KindOf(const QVariant &v) {
+    if (!v.isValid() || v.isNull())
+        return ParamKind::Null;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return ParamKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return ParamKind::Int;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ParamKind::Double;
+    case QMetaType::QDate:
+        return ParamKind::Date;
+    case QMetaType::QTime:
+        return ParamKind::Time;
+    case QMetaType::QDateTime:
+        return ParamKind::Stamp;
+    case QMetaType::QByteArray:
+        return ParamKind::Octets;
+    default:
+        return ParamKind::Text;
+    }
+}
+
+void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &params, InputMessage &msg) {
+    IMessageMetadata *in = stmt->getInputMetadata(st);
+    const unsigned count = in->getCount(st);
+    if (count != unsigned(params.size())) {
+        in->release();
+        throw Error(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2.").arg(count).arg(params.size()));
+    }
+    if (count == 0) {
+        in->release();
+        return;
+    }
+    IMetadataBuilder *b = in->getBuilder(st);
+    std::vector<QByteArray> texts(count);
+    std::vector<ParamKind> kinds(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant &v = params.at(int(i));
+        kinds[i] = KindOf(v);
+        switch (kinds[i]) {
+        case ParamKind::Null:
+            break;  // keep the parameter's own type, flagged null
+        case ParamKind::Text:
+            texts[i] = v.toString().toUtf8();
+            b->setType(st, i, SQL_VARYING);
+            b->setCharSet(st, i, 4);  // UTF8
+            b->setSubType(st, i, 0);
+            b->setScale(st, i, 0);
+            b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+            break;
+        case ParamKind::Octets:
+            texts[i] = v.toByteArray();
+            b->setType(st, i, SQL_VARYING);
+            b->setCharSet(st, i, 1);  // OCTETS
+            b->setSubType(st, i, 0);
+            b->setScale(st, i, 0);
+            b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+            break;
+        case ParamKind::Int:
+            b->setType(st, i, SQL_INT64);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, sizeof(ISC_INT64));
+            break;
+        case ParamKind::Double:
+            b->setType(st, i, SQL_DOUBLE);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, sizeof(double));
+            break;
+        case ParamKind::Bool:
+            b->setType(st, i, SQL_BOOLEAN);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, 1);
+            break;
+        case ParamKind::Date:
+            b->setType(st, i, SQL_TYPE_DATE);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, sizeof(ISC_DATE));
+            break;
+        case ParamKind::Time:
+            b->setType(st, i, SQL_TYPE_TIME);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, sizeof(ISC_TIME));
+            break;
+        case ParamKind::Stamp:
+            b->setType(st, i, SQL_TIMESTAMP);
+            b->setScale(st, i, 0);
+            b->setSubType(st, i, 0);
+            b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+            break;
+        }
+    }
+    in->release();
+    msg.meta = b->getMetadata(st);
+    b->release();
+    msg.buffer.assign(msg.meta->getMessageLength(st), 0);
+    IUtil *util = Master()->getUtilInterface();
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned char *p = msg.buffer.data() + msg.meta->getOffset(st, i);
+        auto *nullFlag = reinterpret_cast<short *>(msg.buffer.data() + msg.meta->getNullOffset(st, i));
+        const QVariant &v = params.at(int(i));
+        *nullFlag = kinds[i] == ParamKind::Null ? -1 : 0;
+        switch (kinds[i]) {
+        case ParamKind::Null:
+            break;
+        case ParamKind::Text:
+        case ParamKind::Octets: {
+            const auto len = ISC_USHORT(texts[i].size());
+            std::memcpy(p, &len, sizeof(len));
+            std::memcpy(p + 2, texts[i].constData(), size_t(texts[i].size()));
+            break;
+        }
+        case ParamKind::Int: {
+            const ISC_INT64 x = v.toLongLong();
+            std::memcpy(p, &x, sizeof(x));
+            break;
+        }
+        case ParamKind::Double: {
+            const double x = v.toDouble();
+            std::memcpy(p, &x, sizeof(x));
+            break;
+        }
+        case ParamKind::Bool:
+            *p = v.toBool() ? 1 : 0;
+            break;
+        case ParamKind::Date: {
+            const QDate d = v.toDate();
+            const ISC_DATE x = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+            std::memcpy(p, &x, sizeof(x));
+            break;
+        }
+        case ParamKind::Time: {
+            const QTime t = v.toTime();
+            const ISC_TIME x = util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                unsigned(t.msec() * 10));
+            std::memcpy(p, &x, sizeof(x));
+            break;
+        }
+        case ParamKind::Stamp: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x;
+            x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                unsigned(dt.date().day()));
+            x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                                unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
+            std::memcpy(p, &x, sizeof(x));
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+Error::Error(const QString &message, Kind kind, long gdsCode)
+    : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {}
+
+QString Error::userMessage() const {
+    switch (kind_) {
+    case Kind::LockConflict:
+        return QStringLiteral("O registro está em uso em outra estação. Aguarde e tente novamente.\n\n%1").arg(message_);
+    case Kind::ConnectionLost:
+        return QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado nesta operação; "
+                              "verifique a rede ou o servidor e tente novamente.\n\n%1").arg(message_);
+    case Kind::FileMissing:
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado.\n\n%1").arg(message_);
+    case Kind::NotConnected:
+        return QStringLiteral("Sem conexão com o banco de dados.\n\n%1").arg(message_);
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("Erro no banco de dados:\n\n%1").arg(message_);
+}
+
+int Result::columnIndex(const QString &name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Attachment::~Attachment() {
+    if (att_) {
+        Status s;
+        try {
+            att_->detach(&s.w);
+        } catch (const FbException &) {
+            att_->release();  // a dead connection cannot detach; drop it
+        }
+        att_ = nullptr;
+    }
+}
+
+std::unique_ptr<Attachment> Attachment::Connect(const ConnectParams &p) {
+    std::unique_ptr<Attachment> a(new Attachment);
+    a->name_ = p.database;
+    const QByteArray dpb = Dpb(p, false, 0, {});
+    Status s;
+    IProvider *prov = Master()->getDispatcher();
+    try {
+        a->att_ = prov->attachDatabase(&s.w, p.database.toUtf8().constData(), unsigned(dpb.size()),
+                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
+    } catch (const FbException &e) {
+        prov->release();
+        Rethrow(e);
+    }
+    prov->release();
+    return a;
+}
+
+std::unique_ptr<Attachment> Attachment::Create(const ConnectParams &p, int pageSize, const QString &charset) {
+    std::unique_ptr<Attachment> a(new Attachment);
+    a->name_ = p.database;
+    const QByteArray dpb = Dpb(p, true, pageSize, charset);
+    Status s;
+    IProvider *prov = Master()->getDispatcher();
+    try {
+        a->att_ = prov->createDatabase(&s.w, p.database.toUtf8().constData(), unsigned(dpb.size()),
+                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
+    } catch (const FbException &e) {
+        prov->release();
+        Rethrow(e);
+    }
+    prov->release();
+    return a;
+}
+
+Result Attachment::execute(const QString &sql, const QVariantList &params, Transaction *outer) {
+    if (!att_)
+        throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
+    std::unique_ptr<Transaction> own;
+    if (!outer)
+        own = std::make_unique<Transaction>(*this);
+    Transaction &tra = outer ? *outer : *own;
+    Status s;
+    IStatement *stmt = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    IResultSet *rs = nullptr;
+    Result result;
+    try {
+        stmt = att_->prepare(&s.w, tra.raw(), 0, sql.toUtf8().constData(), 3,
+                             IStatement::PREPARE_PREFETCH_METADATA);
+        InputMessage in;
+        BuildInput(&s.w, stmt, params, in);
+        outMeta = stmt->getOutputMetadata(&s.w);
+        const unsigned cols = outMeta->getCount(&s.w);
+        std::vector<unsigned> offsets(cols), nullOffsets(cols);
+        result.columns.resize(int(cols));
+        for (unsigned i = 0; i < cols; ++i) {
+            Column &c = result.columns[int(i)];
+            c.name = QString::fromUtf8(outMeta->getAlias(&s.w, i));
+            c.field = QString::fromUtf8(outMeta->getField(&s.w, i));
+            c.relation = QString::fromUtf8(outMeta->getRelation(&s.w, i));
+            c.sqlType = int(outMeta->getType(&s.w, i));
+            c.subType = outMeta->getSubType(&s.w, i);
+            c.scale = outMeta->getScale(&s.w, i);
+            c.length = outMeta->getLength(&s.w, i);
+            if (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) {
+                if (outMeta->getCharSet(&s.w, i) == 1)
+                    c.subType = 1;  // OCTETS: raw bytes
+                else
+                    c.subType = 0;
+            }
+            offsets[i] = outMeta->getOffset(&s.w, i);
+            nullOffsets[i] = outMeta->getNullOffset(&s.w, i);
+        }
+        std::vector<unsigned char> buf(cols ? outMeta->getMessageLength(&s.w) : 0);
+        const unsigned type = stmt->getType(&s.w);
+        auto readRow = [&]() {
+            QVector<QVariant> row(static_cast<qsizetype>(cols));
+            for (unsigned i = 0; i < cols; ++i) {
+                if (*reinterpret_cast<short *>(buf.data() + nullOffsets[i]))
+                    continue;
+                row[int(i)] = Decode(buf.data(), offsets[i], result.columns[int(i)], att_, tra.raw());
+            }
+            result.rows.append(std::move(row));
+        };
+        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+            rs = stmt->openCursor(&s.w, tra.raw(), in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
+                                  outMeta, 0);
+            while (rs->fetchNext(&s.w, buf.data()) == IStatus::RESULT_OK)
+                readRow();
+            rs->close(&s.w);
+            rs = nullptr;
+        } else {
+            stmt->execute(&s.w, tra.raw(), in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
+                          cols ? outMeta : nullptr, cols ? buf.data() : nullptr);
+            if (cols)
+                readRow();
+            result.affected = qint64(stmt->getAffectedRecords(&s.w));
+        }
+        outMeta->release();
+        outMeta = nullptr;
+        stmt->free(&s.w);
+        stmt = nullptr;
+        if (own)
+            own->commit();
+    } catch (const FbException &e) {
+        char text[2048];
+        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
+        long gds = 0;
+        const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+        if (rs)
+            rs->release();
+        if (outMeta)
+            outMeta->release();
+        if (stmt)
+            stmt->release();
+        if (kind == Error::Kind::ConnectionLost)
+            lost_ = true;
+        throw Error(QString::fromUtf8(text).trimmed(), kind, gds);
+    }
+    return result;
+}
+
+Transaction::Transaction(Attachment &att, bool readOnly) : att_(att) {
+    if (!att.att_)
+        throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
+    Status s;
+    IXpbBuilder *tpb = Master()->getUtilInterface()->getXpbBuilder(&s.w, IXpbBuilder::TPB, nullptr, 0);
+    try {
+        tpb->insertTag(&s.w, isc_tpb_read_committed);
+        tpb->insertTag(&s.w, isc_tpb_rec_version);
+        tpb->insertTag(&s.w, isc_tpb_wait);
+        tpb->insertInt(&s.w, isc_tpb_lock_timeout, att.lockTimeout_);
+        tpb->insertTag(&s.w, readOnly ? isc_tpb_read : isc_tpb_write);
+        tra_ = att.att_->startTransaction(&s.w, tpb->getBufferLength(&s.w), tpb->getBuffer(&s.w));
+        tpb->dispose();
+    } catch (const FbException &e) {
+        tpb->dispose();
+        char text[2048];
+        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
+        long gds = 0;
+        const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+        if (kind == Error::Kind::ConnectionLost)
+            att.lost_ = true;
+        throw Error(QString::fromUtf8(text).trimmed(), kind, gds);
+    }
+}
+
+Transaction::~Transaction() {
+    if (tra_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (!tra_)
+        return;
+    Status s;
+    try {
+        tra_->commit(&s.w);
+        tra_ = nullptr;
+    } catch (const FbException &e) {
+        Rethrow(e);
+    }
+}
+
+void Transaction::rollback() {
+    if (!tra_)
+        return;
+    Status s;
+    ITransaction *t = tra_;
+    tra_ = nullptr;
+    try {
+        t->rollback(&s.w);
+    } catch (const FbException &) {
+        t->release();  // connection gone: the server rolls back by itself
+    }
+}
+
+} // namespace fb

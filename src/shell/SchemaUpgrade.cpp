@@ -1,0 +1,314 @@
+#include "shell/SchemaUpgrade.h"
+
+#include "shell/UnitLogon.h"
+
+#include <QStringList>
+
+// The upgrade runs at every start. Each change is made only when Firebird's
+// system tables show it missing, so an up-to-date database is only read.
+
+namespace {
+
+QString Join(std::initializer_list<const char *> lines) {
+    QStringList out;
+    for (const char *l : lines)
+        out << QString::fromLatin1(l);
+    return out.join(QLatin1Char('\n'));
+}
+
+QString NewIdLine(const char *generator) {
+    return QStringLiteral("NEW.ID=Gen_ID(\"%1\",1);").arg(QString::fromLatin1(generator));
+}
+
+struct CreationBlock {
+    const char *table;
+    QStringList statements;  // CREATE TABLE, [primary key], generator, [trigger]
+};
+
+QVector<CreationBlock> FirstBlocks() {
+    return {
+        {"ANTECIPADO",
+         {Join({"CREATE TABLE ANTECIPADO(", "ID         INTEGER NOT NULL,", "IDMESA INTEGER,",
+                "CLIENTE   VARCHAR(30),", "VALOR   float", ")"}),
+          QStringLiteral("CREATE GENERATOR ANTECIPADO"),
+          Join({"CREATE trigger ANTECIPADO for ANTECIPADO", "active before insert position 0", "AS ", "begin  "}) +
+              QStringLiteral("\n   ") + NewIdLine("ANTECIPADO") + QStringLiteral(" \nend  ")}},
+        {"EXCLUIDOS",
+         {Join({"CREATE TABLE EXCLUIDOS(", "ID         INTEGER NOT NULL,", "USUARIO   VARCHAR(20),",
+                "CUPOM   VARCHAR(60),", "VALOR   float,", "DATA   date", ")"}),
+          QStringLiteral("CREATE GENERATOR EXCLUIDOS")}},
+        {"ACOMBALCAO",
+         {Join({"CREATE TABLE ACOMBALCAO(", "ID         INTEGER NOT NULL,", "PRODUTO   VARCHAR(40),",
+                "CODIGO   VARCHAR(16),", "IDMESA   INTEGER,", "QUANT   float", ")"}),
+          QStringLiteral("CREATE GENERATOR ACOMBALCAO")}},
+    };
+}
+
+QVector<CreationBlock> OtherBlocks() {
+    return {
+        {"ACOMPDELI",
+         {Join({"CREATE TABLE ACOMPDELI (", "ID         INTEGER NOT NULL,", "PRODUTO   VARCHAR(40),",
+                "CODIGO   VARCHAR(16),", "IDMESA   INTEGER,", "QUANT   float", ")"}),
+          QStringLiteral("ALTER TABLE ACOMPDELI ADD PRIMARY KEY (ID)"), QStringLiteral("CREATE GENERATOR ACOMPDELI"),
+          Join({"CREATE TRIGGER ACOMPDELI FOR ACOMPDELI", "ACTIVE BEFORE INSERT POSITION 0", "AS", "begin"}) +
+              QStringLiteral("\n") + NewIdLine("ACOMPDELI") + QStringLiteral("\nend")}},
+        {"DELIITEM",
+         {Join({"CREATE TABLE DELIITEM (", "ID         INTEGER NOT NULL,", "PEDIDO   VARCHAR(14),",
+                "CODIGO   VARCHAR(16),", "NOME   VARCHAR(40),", "OBS    VARCHAR(40),", "QUANT   float,",
+                "VALOR   float", ")"}),
+          QStringLiteral("ALTER TABLE DELIITEM ADD PRIMARY KEY (ID)"), QStringLiteral("CREATE GENERATOR DELIITEM"),
+          Join({"CREATE TRIGGER DELIITEM FOR DELIITEM", "ACTIVE BEFORE INSERT POSITION 0", "AS", "begin"}) +
+              QStringLiteral("\n") + NewIdLine("DELIITEM") + QStringLiteral("\nend")}},
+        {"CENTROCUSTO",
+         {Join({"CREATE TABLE CENTROCUSTO (", "ID         INTEGER NOT NULL,", "NOME       VARCHAR(30),",
+                "TIPO       INTEGER,", "CODIGO      INTEGER", ")"}),
+          QStringLiteral("CREATE GENERATOR CENTROCUSTO")}},
+        {"DELIPED",
+         {QStringLiteral(" CREATE TABLE DELIPED (  ID           INTEGER NOT NULL, VENDEDOR     INTEGER,  MESA         "
+                         "VARCHAR(10),  NOME         VARCHAR(30),   VALOR        NUMERIC(12,2),  STATUS       "
+                         "VARCHAR(20),  TAXA       INTEGER,  PAGAMENTO    INTEGER,  DATA         DATE,  HORA         "
+                         "TIME,   OBS          VARCHAR(220))"),
+          QStringLiteral("CREATE GENERATOR DELIPED")}},
+        {"COZINHA2",
+         {Join({"CREATE TABLE COZINHA2 (", "ID    integer not  null,", "HORA  VARCHAR(20),", "MESA  VARCHAR(15),",
+                "GARCOM    VARCHAR(10),", "QUANT    float,", "PRODUTO    VARCHAR(38),", "COMPL    VARCHAR(38),",
+                "OK    VARCHAR(1),", "CAIXA     INTEGER", ")"}),
+          QStringLiteral("CREATE GENERATOR COZINHA2"),
+          Join({"CREATE trigger cozinha2_bi0 for cozinha2", "active before insert position 0", "AS", "begin"}) +
+              QStringLiteral("\n") + NewIdLine("COZINHA2") + QStringLiteral("\nend")}},
+        {"CAIXA",
+         {Join({"CREATE TABLE CAIXA (", "ID         INTEGER NOT NULL,", "DATA       DATE,",
+                "HISTORICO  VARCHAR(30),", "DEBITO     FLOAT,", "CREDITO    FLOAT,", "DESP       INTEGER,",
+                "CONTA      INTEGER", ")"}),
+          QStringLiteral("CREATE GENERATOR CAIXA")}},
+        {"CONTA",
+         {Join({"CREATE TABLE CONTA (", "ID         INTEGER NOT NULL,", "CONTA  INTEGER,", "NOME   VARCHAR(20)",
+                ")"}),
+          QStringLiteral("CREATE GENERATOR CONTA")}},
+        {"ITEMDELETE",
+         {Join({"CREATE TABLE ITEMDELETE(", "ID         INTEGER NOT NULL,", "IDLOG      INTEGER,",
+                "NOMEPRODUTO   VARCHAR(40),", "COMANDA   VARCHAR(16),", "COSUSER   INTEGER,", "QUANT   FLOAT,",
+                "VALOR   FLOAT", ")"}),
+          QStringLiteral("CREATE GENERATOR ITEMDELETE")}},
+        {"DESPESA",
+         {Join({"CREATE TABLE DESPESA(", "ID         INTEGER NOT NULL,", "CODIGO  INTEGER,", "NOME    VARCHAR(20),",
+                "VALOR   FLOAT", ")"}),
+          QStringLiteral("CREATE GENERATOR DESPESA")}},
+    };
+}
+
+struct Widening {
+    const char *table;
+    const char *column;
+    int target;
+    bool belowOnly;  // alter only when shorter (else whenever different)
+    const char *statement;
+    bool upperAlias;
+};
+
+const Widening kWidenings[] = {
+    {"MESA", "NOMEP", 120, false, "alter table mesa alter NOMEP type varchar(120)", true},
+    {"CABMESA", "MESA", 30, false, "alter table cabmesa alter MESA type varchar(30)", false},
+    {"MESA", "MESA", 30, false, "alter table MESA alter MESA type varchar(30)", false},
+    {"COMPLEMENTO", "NOME", 30, false, "alter table COMPLEMENTO alter NOME type varchar(30)", false},
+    {"FATURA", "CLIENTE", 30, false, "alter table FATURA alter CLIENTE type varchar(30)", false},
+    {"ACOMPMESA", "PRODUTO", 38, true, "alter table ACOMPMESA alter PRODUTO type varchar(38)", false},
+    {"DELIITEM", "NOME", 160, false, "alter table DELIITEM alter NOME type varchar(160)", true},
+    {"ACOMPANHA", "PRODUTO", 120, false, "alter table acompanha alter PRODUTO type varchar(120)", false},
+    {"COZINHA2", "PRODUTO", 120, false, "alter table cozinha2 alter PRODUTO type varchar(120)", false},
+    {"ESTFIC", "HISTORICO", 120, false, "alter table estfic  alter HISTORICO type varchar(120)", false},
+};
+
+struct AddedColumn {
+    const char *table;
+    const char *column;
+    const char *type;
+};
+
+const AddedColumn kAddedColumns[] = {
+    {"ACOMPMESA", "COD", "INTEGER"},
+    {"ACOMPMESA", "IDMESA", "INTEGER"},
+    {"PRODUTOS", "CODBARRA", "VARCHAR(16)"},
+    {"KITMASTER", "CLASSE", "INTEGER"},
+    {"PRODUTOS", "NCM", "VARCHAR(8)"},
+    {"PRODUTOS", "CEST", "VARCHAR(8)"},
+    {"FATURA", "BALCAO", "INTEGER"},
+    {"PRODUTOS", "CFOP", "VARCHAR(4)"},
+    {"CABMESA", "EDELY", "VARCHAR(1)"},
+    {"VENDEDOR", "ATENDE", "VARCHAR(1)"},
+    {"PRODUTOS", "JUNTAR", "VARCHAR(1)"},
+    {"CONTDATA", "OPERADOR", "VARCHAR(20)"},
+    {"CABMESA", "DELYENTREGA", "INTEGER"},
+    {"CABMESA", "DELYTAXA", "FLOAT"},
+    {"FATURA", "DELYENTREGA", "INTEGER"},
+    {"FATURA", "DELYTAXA", "FLOAT"},
+    {"CABMESA", "CLIMESA", "INTEGER"},
+    {"COZINHA2", "IDMESA", "INTEGER"},
+    {"MESA", "IDMESA", "INTEGER"},
+    {"FATURA", "GUIA", "INTEGER"},
+    {"FATURA", "BALCAO", "INTEGER"},
+    {"DESPLOJA", "CCUSTO", "INTEGER"},
+    {"PRODUTOS", "COMPOSICAO", "VARCHAR(1)"},
+    {"DELIPED", "RECEBIDO", "FLOAT"},
+    {"CLIENTES", "DDD", "INTEGER"},
+    {"DELIPED", "RECEBIDO2", "FLOAT"},
+    {"DELIPED", "FP1", "INTEGER"},
+    {"DELIPED", "FP2", "INTEGER"},
+    {"ACOMPMESA", "PRODUTOS2", "VARCHAR(38)"},
+    {"DELIPED", "RECEBIDO3", "FLOAT"},
+    {"DELIPED", "FP3", "INTEGER"},
+    {"ESTFIC", "CUSTO", "FLOAT"},
+    {"TIPOS", "ATIVO", "VARCHAR(1)"},
+    {"PRODUTOS", "ATIVO", "VARCHAR(1)"},
+    {"EMPRESA", "CARDAPIO", "INTEGER"},
+    {"EMPRESA", "IP", "VARCHAR(30)"},
+    {"EMPRESA", "WIFI", "VARCHAR(20)"},
+    {"EMPRESA", "SENHA", "VARCHAR(20)"},
+    {"KITPROD", "NOMEP", "VARCHAR(20)"},
+    {"CABMESA", "FECHADO", "TIME"},
+    {"CABMESA", "FPANTI", "INTEGER"},
+    {"COZINHA2", "GRUPO", "INTEGER"},
+    {"CABMESA", "PAGAMENTOANTI", "VARCHAR(20)"},
+    {"TIPOS", "ATIVO", "VARCHAR(1)"},
+    {"CABMESA", "EDELIVERY", "VARCHAR(1)"},
+    {"CABMESA", "OBSDELI", "VARCHAR(40)"},
+    {"PRODUTOS", "DESCRICAO", "VARCHAR(80)"},
+    {"CABMESA", "PAGADELIVARY", "VARCHAR(20)"},
+    {"CABMESA", "VALORDELIVERY", "FLOAT"},
+    {"DELIITEM", "OBS", "VARCHAR(40)"},
+    {"DELIVERE", "STATUS", "VARCHAR(15)"},
+    {"DELIVERE", "ENTREGA", "INTEGER"},
+    {"DELIITEM", "BUSCA", "VARCHAR(50)"},
+    {"FATURA", "FRETE", "float"},
+    {"FATURA", "HORA", "VARCHAR(20)"},
+    {"RECARQ", "HORA", "VARCHAR(20)"},
+    {"FORMAPAGA", "DAV", "VARCHAR(1)"},
+    {"EMPRESA", "USARBALANCA", "VARCHAR(1)"},
+    {"EMPRESA", "CONFIGBALANCA", "INTEGER"},
+    {"DELIITEM", "IMPRESSORA", "VARCHAR(1)"},
+    {"COZINHA2", "IMPRESSORA", "VARCHAR(1)"},
+    {"EMPRESA", "TITULO", "VARCHAR(12)"},
+    {"MESA", "IMPRESSORA", "VARCHAR(1)"},
+    {"FATURA", "TIPO", "INTEGER"},
+    {"FATURA", "DELIVERY", "VARCHAR(1)"},
+    {"DELIVERE", "TROCO", "float"},
+    {"DELIVERE", "PAGAMENTO", "VARCHAR(40)"},
+    {"CLIENTES", "FIDELIDADE", "float"},
+    {"PRODUTOS", "CONTABIL", "float"},
+    {"EMPRESA", "CONTABIL", "float"},
+    {"PRODUTOS", "DATAENTRADA", "DATE"},
+    {"PRODUTOS", "DATASAIDA", "DATE"},
+    {"FATURA", "NOMECOMANDA", "VARCHAR(16)"},
+    {"PRODUTOS", "BALANCA", "VARCHAR(16)"},
+    {"PRODUTOS", "GRUPO", "VARCHAR(20)"},
+    {"CABMESA", "DATAABERTURA", "DATE"},
+    {"ANTECIPADO", "TIPO", "VARCHAR(2)"},
+    {"EMPRESA", "UID", "VARCHAR(100)"},
+    {"PRODUTOS", "ESTOQUEATUAL", "float"},
+    {"EMPRESA", "CORBORDA", "VARCHAR(12)"},
+    {"EMPRESA", "CORFUNDO", "VARCHAR(12)"},
+    {"EMPRESA", "CORTITULO", "VARCHAR(12)"},
+    {"EMPRESA", "CORMENU", "VARCHAR(12)"},
+};
+
+QString TableTest(const char *table) {
+    return QStringLiteral("select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = '%1'")
+        .arg(QString::fromLatin1(table));
+}
+
+void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
+    TLogon *dm = Logon();
+    for (const CreationBlock &b : blocks) {
+        const QString test = TableTest(b.table);
+        RunSql("atualiza", test, "open");
+        if (observe)
+            observe(test, false);
+        if (!dm->Atualiza->IsEmpty())
+            continue;
+        for (const QString &sql : b.statements) {
+            if (observe)
+                observe(sql, true);
+            try {
+                RunSql("atualiza2", sql, "exec");
+            } catch (const fb::Error &e) {
+                throw SchemaUpgradeError(sql, e.message());
+            }
+        }
+    }
+}
+
+} // namespace
+
+SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
+    : std::runtime_error(firebirdMessage.toStdString()), statement_(statement), firebird_(firebirdMessage) {}
+
+QString SchemaUpgradeError::userMessage() const {
+    return QStringLiteral("A atualização do banco de dados falhou e o programa será encerrado.\n\n"
+                          "Comando:\n%1\n\nErro do Firebird:\n%2")
+        .arg(statement_, firebird_);
+}
+
+QStringList WideningStatements() {
+    QStringList out;
+    for (const Widening &w : kWidenings)
+        out << QString::fromLatin1(w.statement);
+    return out;
+}
+
+int AddedColumnCount() { return int(std::size(kAddedColumns)); }
+
+void UpgradeSchema(const UpgradeObserver &observe) {
+    TLogon *dm = Logon();
+
+    // Tables older databases lack (first three).
+    RunBlocks(FirstBlocks(), observe);
+
+    // Text columns widened to what the screens accept.
+    for (const Widening &w : kWidenings) {
+        try {
+            const QString select =
+                Join({w.upperAlias ? " SELECT r.RDB$FIELD_NAME AS NOME," : " SELECT r.RDB$FIELD_NAME AS nome,",
+                      "f.RDB$FIELD_LENGTH AS tamanho ", "FROM RDB$RELATION_FIELDS r  ",
+                      "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME  "}) +
+                QStringLiteral("\nWHERE r.RDB$RELATION_NAME='%1' and  r.RDB$FIELD_NAME = '%2' \n")
+                    .arg(QString::fromLatin1(w.table), QString::fromLatin1(w.column)) +
+                QStringLiteral("ORDER BY r.RDB$FIELD_POSITION   ");
+            RunSql("atualiza", select, "open");
+            if (observe)
+                observe(select, false);
+            const qint64 size = dm->Atualiza->IsEmpty() ? 0 : dm->Atualiza->FieldByName("tamanho").AsInteger();
+            const bool alter = w.belowOnly ? size < w.target : size != w.target;
+            if (alter) {
+                if (observe)
+                    observe(QString::fromLatin1(w.statement), true);
+                RunSql("atualiza", QString::fromLatin1(w.statement), "exec");
+            }
+        } catch (const fb::Error &) {
+            // A widening that the database refuses is left for good.
+        }
+    }
+
+    // The other nine tables.
+    RunBlocks(OtherBlocks(), observe);
+
+    // Added columns: the first failure ends the list until the next start.
+    try {
+        for (const AddedColumn &c : kAddedColumns) {
+            const QString test = TableTest(c.table) + QStringLiteral(" AND  RDB$RELATION_FIELDS.RDB$FIELD_NAME = '%1'")
+                                                         .arg(QString::fromLatin1(c.column));
+            RunSql("atualiza", test, "open");
+            if (observe)
+                observe(test, false);
+            if (dm->Atualiza->IsEmpty()) {
+                const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                               QString::fromLatin1(c.type));
+                if (observe)
+                    observe(alter, true);
+                RunSql("atualiza2", alter, "exec");
+            }
+        }
+    } catch (const fb::Error &) {
+    }
+    dm->Atualiza->Close();
+}

@@ -1,0 +1,325 @@
+#include "shell/UnitLogon.h"
+
+#include "platform/DataPaths.h"
+#include "platform/LineFile.h"
+#include "shell/Globals.h"
+#include "shell/NewDatabase.h"
+#include "shell/UnitErro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+TLogon *g_logon = nullptr;
+
+const char *const kDatabaseFile = "c:\\Quorvel\\Rizav\\QUORGARFIO26.FDB";
+const char *const kDefaultDbaPassword = "quillfern";
+
+// RunSql names and their datasets; a name not listed selects Atualiza.
+const char *const kRunSqlNames[][2] = {
+    {"ATUALIZA2", "Atualiza2"},   {"ATUALIZA3", "Atualiza3"},   {"PESQUISA", "Pesquisa"},
+    {"EMPRESA", "Empresa"},       {"PRODUTOS", "Produtos"},     {"TIPOS", "Tipos"},
+    {"CLIENTES", "Clientes"},     {"ESTFIC", "EstFic"},         {"RECARQ", "RecArq"},
+    {"VENDEDOR", "Vendedor"},     {"FORNECEDOR", "Fornecedor"}, {"CONTCAIXA", "ContCaixa"},
+    {"CONTDATA", "ContData"},     {"ENTREGADOR", "Entregador"}, {"ENTREGA", "ENTREGA"},
+    {"DELIVERE", "DELIVERE"},     {"COMPRAS", "COMPRAS"},       {"COMPPED", "COMPPED"},
+    {"PAGARQ", "PagArq"},         {"CONTA", "Conta"},           {"CAIXA", "Caixa"},
+    {"CABMESA", "CabMesa"},       {"MESA", "Mesa"},             {"KITPROD", "KitProd"},
+    {"KITMASTER", "KitMaster"},   {"FATURA", "Fatura"},         {"DESPESAS", "Despesas"},
+    {"NAVEGAR", "Navegar"},       {"ACOMPMESA", "ACOMPMESA"},   {"DELIPED", "DELIPED"},
+    {"DELIITEM", "DELIITEM"},     {"ANTECIPADO", "ANTECIPADO"}, {"FORMAPAGA", "FormaPaga"},
+};
+
+double Num(const TQuery &q, const char *field) { return q.FieldByName(QString::fromLatin1(field)).AsFloat(); }
+} // namespace
+
+TLogon *Logon() { return g_logon; }
+void SetLogon(TLogon *logon) { g_logon = logon; }
+
+QString TLogon::LocalDatabasePath() { return paths::MapPath(QString::fromLatin1(kDatabaseFile)); }
+
+QString TLogon::DbaPassword() {
+    // banco.INI line 0 holds the database administrator's password of this
+    // installation; the file is optional.
+    return settings::LineOr(paths::RizavFile(QStringLiteral("banco.INI")), 0,
+                            QString::fromLatin1(kDefaultDbaPassword));
+}
+
+TQuery *TLogon::Make(const QString &name, const QString &sql) {
+    owned_.push_back(std::make_unique<TQuery>(name));
+    TQuery *q = owned_.back().get();
+    q->SetSql(sql);
+    byName_.insert(name.toUpper(), q);
+    return q;
+}
+
+TLogon::TLogon() {
+    QGeraId = Make("QGeraId", "select\n  *\nfrom\n GeraId");
+    Atualiza = Make("Atualiza", {});
+    Atualiza2 = Make("Atualiza2", {});
+    Atualiza3 = Make("Atualiza3", {});
+    Pesquisa = Make("Pesquisa", {});
+    Pesquisa2 = Make("Pesquisa2", {});
+    PesqBusca = Make("PesqBusca", {});
+    QGraficos = Make("QGraficos", {});
+    Clientes = Make("Clientes", "Select * from Clientes");
+    Fornecedor = Make("Fornecedor", "select * from fornecedor");
+    Produtos = Make("Produtos", "select * from produtos");
+    Tipos = Make("Tipos", "select * from tipos");
+    Empresa = Make("Empresa", "Select * from empresa");
+    FormaPaga = Make("FormaPaga", "select * from FormaPaga");
+    Vendedor = Make("Vendedor", "select * from vendedor");
+    Quorvel = Make("Quorvel", "select * from Quorvel");
+    CHEQUES = Make("CHEQUES", "select * from cheques");
+    Despesas = Make("Despesas", "select * from desploja");
+    Sangria = Make("Sangria", "select * from sangria");
+    RecArq = Make("RecArq", "select * from RecArq");
+    CentroCusto = Make("CentroCusto", "select * from CentroCusto");
+    ContCaixa = Make("ContCaixa", "select * from contcaixa");
+    ContData = Make("ContData", "select * from contdata");
+    Monitor = Make("Monitor", "select * from cozinha2");
+    Cozinha = Make("Cozinha", "\nselect * from cozinha2 order by hora desc");
+    Acompanha = Make("Acompanha", "select * from ACOMPANHA");
+    EstFic = Make("EstFic", "select * from estfic");
+    Entregador = Make("Entregador", "select * from DELICAD");
+    COMPRAS = Make("COMPRAS", "select * from COMPRAS");
+    COMPPED = Make("COMPPED", "select * from COMPPED");
+    PagArq = Make("PagArq", "select * from PagArq");
+    Conta = Make("Conta", "select * from conta");
+    Caixa = Make("Caixa", "select * from caixa");
+    CabMesa = Make("CabMesa", "select * from CabMesa");
+    Mesa = Make("Mesa", "select * from Mesa order by Mesa");
+    QTabMesa = Make("QTabMesa",
+                    "SELECT MESA,CODIGO,NOMEP,sum(QUANT) as QTDE,VALOR,COMPL,vend FROM MESA WHERE MESA = 'X' "
+                    "GROUP BY MESA,CODIGO,NOMEP,VALOR,COMPL,vend ORDER BY NOMEP");
+    KitProd = Make("KitProd", "select * from kitprod");
+    KitMaster = Make("KitMaster", "select * from kitMaster");
+    Fatura = Make("Fatura", "select * from Fatura");
+    Navegar = Make("Navegar", "select codigo,nome,valor from produtos");
+    ACOMPMESA = Make("ACOMPMESA", "select * from ACOMPMESA");
+    DELIVERE = Make("DELIVERE",
+                    "select DELI.*,entr.bairro, entr.taxa,mboy.nome from DELIVERE deli left join entrega entr on "
+                    "deli.entrega = entr.id left join delicad mboy on  deli.motoboy = mboy.id ");
+    ENTREGA = Make("ENTREGA", "select * from ENTREGA");
+    DELIPED = Make("DELIPED", "select * from DELIPED");
+    DELIITEM = Make("DELIITEM",
+                    "select ditem.*,prod.nome as NOMEPROD from DELIITEM ditem left join produtos prod on "
+                    "ditem.codigo = prod.codigo");
+    ACOMPDELI = Make("ACOMPDELI", "select * from ACOMPDELI");
+    ANTECIPADO = Make("ANTECIPADO", "select * from ANTECIPADO");
+    ITEMDELETE = Make("ITEMDELETE", "select * from ITEMDELETE");
+
+    // Computed fields.
+    CabMesa->AddCalculated("Estado", [](TQuery &q, QVector<QVariant> &row) {
+        q.SetCell(row, "Estado", Num(q, "STATUS") != 0 ? QStringLiteral("F") : QStringLiteral("A"));
+    });
+    CabMesa->AddCalculated("EDelivery", [](TQuery &q, QVector<QVariant> &row) {
+        const bool delivery = q.HasField("DELIVERY") && Num(q, "DELIVERY") != 0;
+        q.SetCell(row, "EDelivery", delivery ? QStringLiteral("Delivery") : QString());
+    });
+    CabMesa->AddLookup({"Nome", "VENDEDOR", "select CODIGO, NOME from VENDEDOR"});
+    CabMesa->AddLookup({"NomeCliente", "CLIENTE", "select CODIGO, NOME from CLIENTES"});
+    Mesa->AddCalculated("Tot", [](TQuery &q, QVector<QVariant> &row) {
+        q.SetCell(row, "Tot", Num(q, "QUANT") * Num(q, "VALOR"));
+    });
+    Mesa->AddCalculated("TP", [](TQuery &q, QVector<QVariant> &row) {
+        const QString k = q.FieldByName("COZINHA").AsString();
+        q.SetCell(row, "TP", (k == "1" || k == "2") ? QStringLiteral("CZ") : QString());
+    });
+    QTabMesa->AddCalculated("TOTAL", [](TQuery &q, QVector<QVariant> &row) {
+        q.SetCell(row, "TOTAL", Num(q, "VALOR") * Num(q, "QTDE"));
+    });
+    COMPPED->AddCalculated("Total", [](TQuery &q, QVector<QVariant> &row) {
+        double t = 0;
+        try {
+            t = Num(q, "QUANT") * Num(q, "CUSTO");
+        } catch (const fb::Error &) {
+            t = 0;
+        }
+        q.SetCell(row, "Total", t);
+    });
+    COMPPED->AddLookup({"nome", "CODIGO", "select CODIGO, NOME from PRODUTOS"});
+    Produtos->AddLookup({"NomeForne", "FORNECEDOR", "select CODIGO, NOME from FORNECEDOR"});
+    DELIITEM->AddCalculated("TOTAL", [](TQuery &q, QVector<QVariant> &row) {
+        q.SetCell(row, "TOTAL", Num(q, "QUANT") * Num(q, "VALOR"));
+    });
+
+    askConnectionProblem = []() {
+        TFormErro dlg;
+        return dlg.exec() == QDialog::Accepted;
+    };
+    showError = [](const QString &text) { QMessageBox::critical(nullptr, QStringLiteral("Erro"), text); };
+}
+
+TLogon::~TLogon() {
+    current_ = nullptr;
+    conn_.reset();
+    if (g_logon == this)
+        g_logon = nullptr;
+}
+
+TQuery *TLogon::Dataset(const QString &datasetName) const { return byName_.value(datasetName.toUpper()); }
+
+TQuery *TLogon::DatasetForRunSql(const QString &name) const {
+    const QString upper = name.toUpper();
+    TQuery *chosen = Atualiza;
+    for (const auto &entry : kRunSqlNames)
+        if (upper == QLatin1String(entry[0]))
+            chosen = Dataset(QString::fromLatin1(entry[1]));
+    return chosen;
+}
+
+fb::Attachment &TLogon::Connection() {
+    if (!conn_ || !conn_->alive()) {
+        // A dropped connection is tried again once, outside any transaction.
+        if (conn_ && !current_)
+            Reconnect();
+        if (!conn_ || !conn_->alive())
+            throw fb::Error(lastError_.isEmpty() ? QStringLiteral("Banco de dados não conectado.") : lastError_,
+                            conn_ ? fb::Error::Kind::ConnectionLost : fb::Error::Kind::NotConnected);
+    }
+    return *conn_;
+}
+
+bool TLogon::OpenOrCreate(const QString &name, QString *error) {
+    fb::ConnectParams p;
+    p.database = name;
+    p.password = DbaPassword();
+    const bool local = name == LocalDatabasePath();
+    try {
+        if (local && !QFileInfo::exists(name)) {
+            QDir().mkpath(QFileInfo(name).absolutePath());
+            conn_ = CreateNewDatabase(p);
+        } else {
+            try {
+                conn_ = fb::Attachment::Connect(p);
+            } catch (const fb::Error &e) {
+                if (e.kind() != fb::Error::Kind::FileMissing || local)
+                    throw;
+                conn_ = CreateNewDatabase(p);  // a server without the file yet
+            }
+        }
+        return true;
+    } catch (const fb::Error &e) {
+        conn_.reset();
+        *error = e.message();
+        return false;
+    }
+}
+
+bool TLogon::ConnectTo(const QString &databaseName) {
+    conn_.reset();
+    databaseName_ = databaseName;
+    lastError_.clear();
+    return OpenOrCreate(databaseName_, &lastError_);
+}
+
+bool TLogon::Reconnect() { return ConnectTo(databaseName_); }
+
+void TLogon::Disconnect() { conn_.reset(); }
+
+QString TLogon::ChooseDatabase() {
+    QString candidate;
+    bool hasCandidate = false;
+    const QString setupRede = paths::RizavFile(QStringLiteral("SetupRede.Ini"));
+    if (QFileInfo(setupRede).isFile()) {
+        // Set up for a server: its address is line 0, else this computer.
+        hasCandidate = true;
+        candidate = QStringLiteral("127.0.0.1");
+        const QStringList lines = settings::ReadLines(setupRede);
+        if (!lines.isEmpty() && !lines.first().trimmed().isEmpty())
+            candidate = lines.first();
+        embeddedLibrary_ = false;
+    } else {
+        embeddedLibrary_ = true;
+    }
+    if (hasCandidate) {
+        const QString t = candidate.trimmed();
+        if (t.size() < 8 || t.at(0) < QLatin1Char('0') || t.at(0) > QLatin1Char('9'))
+            candidate.clear();
+    }
+    ServerAddress = candidate;
+    ConnectedHost = candidate;
+    const QString local = LocalDatabasePath();
+    databaseName_ = candidate.trimmed().isEmpty() ? local : candidate + QLatin1Char(':') + local;
+    return databaseName_;
+}
+
+TLogon::StartResult TLogon::DataModuleCreate() {
+    const QString name = ChooseDatabase();
+    if (ConnectTo(name))
+        return StartResult::Connected;
+    if (!ServerAddress.trimmed().isEmpty()) {
+        if (!askConnectionProblem())
+            return StartResult::Aborted;
+        const QString local = LocalDatabasePath();
+        if (ConnectTo(local))
+            return StartResult::Connected;
+        showError(QStringLiteral("Não foi possível abrir o banco de dados %1.\n\n%2")
+                      .arg(QDir::toNativeSeparators(local), lastError_));
+    }
+    return StartResult::NotConnected;
+}
+
+void RunSql(const QString &name, const QString &sql, const QString &mode, const QVariantList &params) {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    TQuery *q = dm->DatasetForRunSql(name);
+    q->Close();
+    q->SetSql(sql, params);
+    const QString m = mode.toUpper();
+    if (m == QLatin1String("OPEN"))
+        q->Open(dm->Connection(), dm->CurrentTransaction());
+    else if (m == QLatin1String("EXEC"))
+        q->ExecSql(dm->Connection(), dm->CurrentTransaction());
+}
+
+void CloseSharedQueries() {
+    TLogon *dm = Logon();
+    if (!dm)
+        return;
+    for (TQuery *q : {dm->QGraficos, dm->Pesquisa, dm->Atualiza, dm->Atualiza3, dm->Atualiza2, dm->Produtos,
+                      dm->Clientes, dm->Fornecedor, dm->EstFic, dm->RecArq, dm->Despesas, dm->Vendedor,
+                      dm->Quorvel}) {
+        try {
+            q->Close();
+        } catch (...) {
+        }
+    }
+}
+
+Transaction::Transaction(TLogon *logon) : logon_(logon) {
+    if (!logon_)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    if (logon_->current_) {
+        nested_ = true;  // joins the transaction already under way
+        return;
+    }
+    tra_ = std::make_unique<fb::Transaction>(logon_->Connection());
+    logon_->current_ = tra_.get();
+}
+
+Transaction::~Transaction() {
+    if (nested_)
+        return;
+    if (logon_->current_ == tra_.get())
+        logon_->current_ = nullptr;
+    tra_.reset();  // rolls back when not committed
+}
+
+void Transaction::commit() {
+    if (nested_ || !tra_)
+        return;
+    tra_->commit();
+    logon_->current_ = nullptr;
+}
+
+void Transaction::rollback() {
+    if (nested_ || !tra_)
+        return;
+    tra_->rollback();
+    logon_->current_ = nullptr;
+}

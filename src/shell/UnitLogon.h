@@ -1,0 +1,111 @@
+#pragma once
+// The data module: the program's one connection to the database and the
+// shared queries every window reaches through RunSql.
+#include "platform/DataSet.h"
+#include "platform/FbClient.h"
+
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TLogon {
+public:
+    enum class StartResult { Connected, NotConnected, Aborted };
+
+    TLogon();
+    ~TLogon();
+    TLogon(const TLogon &) = delete;
+    TLogon &operator=(const TLogon &) = delete;
+
+    // The connection choice: SetupRede.ini, the address test, the database
+    // name; then connects (creating the database when its file is missing).
+    // A failed server connection shows TFormErro: "Conectar" retries on the
+    // local file, "Abortar" answers Aborted.
+    StartResult DataModuleCreate();
+    // The first half of DataModuleCreate: decides the database name (and
+    // ServerAddress) without connecting.
+    QString ChooseDatabase();
+
+    // Settings of the connection, decided by DataModuleCreate.
+    const QString &DatabaseName() const { return databaseName_; }
+    bool UsesEmbeddedLibrary() const { return embeddedLibrary_; }
+    bool Connected() const { return conn_ && conn_->alive(); }
+    // Firebird's message of the last failed connection attempt.
+    const QString &LastConnectError() const { return lastError_; }
+    // Sets the database name and connects (creating a missing local file).
+    bool ConnectTo(const QString &databaseName);
+    // Tries once more on the current name (after a dropped connection).
+    bool Reconnect();
+    void Disconnect();
+
+    // The local database file ("c:\Quorvel\Rizav\QUORGARFIO26.FDB").
+    static QString LocalDatabasePath();
+    // The DBA password (a setting, never shown or logged).
+    static QString DbaPassword();
+
+    fb::Attachment &Connection();
+    // The transaction every statement joins while a Transaction guard is alive.
+    fb::Transaction *CurrentTransaction() const { return current_; }
+
+    // Shared datasets, by the names RunSql and the windows use.
+    TQuery *Dataset(const QString &datasetName) const;
+    // The dataset RunSql reaches under the given name (see RunSql).
+    TQuery *DatasetForRunSql(const QString &name) const;
+
+    TQuery *QGeraId, *Atualiza, *Atualiza2, *Atualiza3, *Pesquisa, *Pesquisa2, *PesqBusca, *QGraficos;
+    TQuery *Clientes, *Fornecedor, *Produtos, *Tipos, *Empresa, *FormaPaga, *Vendedor, *Quorvel,
+        *CHEQUES, *Despesas, *Sangria, *RecArq, *CentroCusto, *ContCaixa, *ContData, *Monitor, *Cozinha,
+        *Acompanha, *EstFic, *Entregador, *COMPRAS, *COMPPED, *PagArq, *Conta, *Caixa, *CabMesa, *Mesa,
+        *QTabMesa, *KitProd, *KitMaster, *Fatura, *Navegar, *ACOMPMESA, *DELIVERE, *ENTREGA, *DELIPED,
+        *DELIITEM, *ACOMPDELI, *ANTECIPADO, *ITEMDELETE;
+
+    // Shows a connection-problem dialog and answers true for "Conectar".
+    // Tests replace it; by default it runs TFormErro modally.
+    std::function<bool()> askConnectionProblem;
+    // Shows an error text in the platform's error box; tests replace it.
+    std::function<void(const QString &)> showError;
+
+private:
+    friend class Transaction;
+    TQuery *Make(const QString &name, const QString &sql);
+    bool OpenOrCreate(const QString &name, QString *error);
+
+    std::unique_ptr<fb::Attachment> conn_;
+    QString databaseName_;
+    bool embeddedLibrary_ = false;
+    QString lastError_;
+    fb::Transaction *current_ = nullptr;
+    std::vector<std::unique_ptr<TQuery>> owned_;
+    QMap<QString, TQuery *> byName_;
+};
+
+// The one data module of the run (created by the program block).
+TLogon *Logon();
+void SetLogon(TLogon *logon);
+
+// Puts an SQL text into the shared dataset chosen by name and opens it
+// ("OPEN") or executes it ("EXEC"); any other mode leaves it closed with the
+// new statement. Values are bound as parameters ("?" in the text), never
+// spliced. Database errors reach the caller as fb::Error.
+void RunSql(const QString &name, const QString &sql, const QString &mode, const QVariantList &params = {});
+// Closes the most used shared datasets; never fails.
+void CloseSharedQueries();
+
+// A write that must be whole: every RunSql inside the guard's lifetime joins
+// one database transaction, committed by commit() and rolled back on any
+// error or when the guard is destroyed without commit().
+class Transaction {
+public:
+    explicit Transaction(TLogon *logon = Logon());
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    TLogon *logon_;
+    std::unique_ptr<fb::Transaction> tra_;
+    bool nested_ = false;
+};

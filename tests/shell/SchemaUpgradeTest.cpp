@@ -1,0 +1,128 @@
+#include "shell/SchemaUpgrade.h"
+#include "shell/UnitLogon.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Log {
+    QStringList reads, changes;
+    UpgradeObserver observer() {
+        return [this](const QString &sql, bool change) { (change ? changes : reads) << sql; };
+    }
+};
+
+int Length(TestDatabase &db, const char *table, const char *column) {
+    return db.scalar("select f.rdb$field_length from rdb$relation_fields r join rdb$fields f "
+                     "on r.rdb$field_source = f.rdb$field_name "
+                     "where r.rdb$relation_name = ? and r.rdb$field_name = ?",
+                     {QString::fromLatin1(table), QString::fromLatin1(column)})
+        .toInt();
+}
+
+bool HasColumn(TestDatabase &db, const char *table, const char *column) {
+    return db.scalar("select count(*) from rdb$relation_fields where rdb$relation_name = ? and rdb$field_name = ?",
+                     {QString::fromLatin1(table), QString::fromLatin1(column)})
+               .toInt() > 0;
+}
+
+bool HasTable(TestDatabase &db, const char *table) {
+    return db.scalar("select count(*) from rdb$relations where rdb$relation_name = ?", {QString::fromLatin1(table)})
+               .toInt() > 0;
+}
+
+const char *const kCreated[] = {"ANTECIPADO", "EXCLUIDOS", "ACOMBALCAO", "ACOMPDELI", "DELIITEM", "CENTROCUSTO",
+                                "DELIPED", "COZINHA2", "CAIXA", "CONTA", "ITEMDELETE", "DESPESA"};
+} // namespace
+
+TEST(SchemaUpgrade, NewDatabaseIsOnlyRead) {
+    TestDatabase db;
+    Log log;
+    UpgradeSchema(log.observer());
+    EXPECT_EQ(log.changes, QStringList());
+    EXPECT_EQ(log.reads.size(), 12 + 10 + 83);
+    EXPECT_EQ(AddedColumnCount(), 83);
+}
+
+TEST(SchemaUpgrade, LegacyDatabaseIsBroughtUpOverTwoStarts) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    for (const char *t : kCreated)
+        EXPECT_FALSE(HasTable(db, t)) << t;
+    EXPECT_FALSE(HasColumn(db, "ACOMPMESA", "COD"));
+
+    Log first;
+    UpgradeSchema(first.observer());
+    for (const char *t : kCreated)
+        EXPECT_TRUE(HasTable(db, t)) << t;
+    // Widened at once: the tables that were there.
+    EXPECT_EQ(Length(db, "MESA", "NOMEP"), 120);
+    EXPECT_EQ(Length(db, "CABMESA", "MESA"), 30);
+    EXPECT_EQ(Length(db, "MESA", "MESA"), 30);
+    EXPECT_EQ(Length(db, "ESTFIC", "HISTORICO"), 120);
+    EXPECT_GE(Length(db, "ACOMPMESA", "PRODUTO"), 38);
+    // Created after the widenings: their widening waits for the next start,
+    // while their added columns come at once.
+    EXPECT_EQ(Length(db, "DELIITEM", "NOME"), 40);
+    EXPECT_EQ(Length(db, "COZINHA2", "PRODUTO"), 38);
+    for (const char *c : {"IDMESA", "GRUPO", "IMPRESSORA"})
+        EXPECT_TRUE(HasColumn(db, "COZINHA2", c)) << c;
+    EXPECT_TRUE(HasColumn(db, "DELIITEM", "BUSCA"));
+    EXPECT_TRUE(HasColumn(db, "ACOMPMESA", "COD"));
+    EXPECT_TRUE(HasColumn(db, "EMPRESA", "CORMENU"));
+    EXPECT_TRUE(first.changes.contains("ALTER TABLE ACOMPMESA ADD COD INTEGER"));
+    EXPECT_EQ(first.changes.count("ALTER TABLE FATURA ADD BALCAO INTEGER"), 1);
+
+    Log second;
+    UpgradeSchema(second.observer());
+    EXPECT_EQ(second.changes, QStringList({"alter table DELIITEM alter NOME type varchar(160)",
+                                           "alter table cozinha2 alter PRODUTO type varchar(120)"}));
+    EXPECT_EQ(Length(db, "DELIITEM", "NOME"), 160);
+    EXPECT_EQ(Length(db, "COZINHA2", "PRODUTO"), 120);
+
+    Log third;
+    UpgradeSchema(third.observer());
+    EXPECT_EQ(third.changes, QStringList());
+}
+
+TEST(SchemaUpgrade, CreatedKitchenQueueTriggerOverridesTheGivenId) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    UpgradeSchema();
+    db.exec("insert into cozinha2 (id, mesa) values (GEN_ID(COZINHA2,1), '000001')");
+    EXPECT_EQ(db.scalar("select id from cozinha2").toInt(), 2);
+}
+
+TEST(SchemaUpgrade, LongerColumnsAreLeftAndRefusedWideningsIgnored) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    db.exec("alter table cabmesa alter MESA type varchar(40)");
+    db.exec("alter table acompmesa alter PRODUTO type varchar(40)");
+    Log log;
+    UpgradeSchema(log.observer());
+    EXPECT_TRUE(log.changes.contains("alter table cabmesa alter MESA type varchar(30)"));
+    EXPECT_FALSE(log.changes.contains("alter table ACOMPMESA alter PRODUTO type varchar(38)"));
+    EXPECT_EQ(Length(db, "CABMESA", "MESA"), 40);
+    EXPECT_EQ(Length(db, "ACOMPMESA", "PRODUTO"), 40);
+    EXPECT_TRUE(HasColumn(db, "EMPRESA", "CORMENU"));  // the rest went on
+}
+
+TEST(SchemaUpgrade, MissingTableStopsTheAddedColumnsUntilNextStart) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    db.exec("drop table KITMASTER");
+    UpgradeSchema();
+    EXPECT_TRUE(HasColumn(db, "PRODUTOS", "CODBARRA"));   // entry 3, before the failing one
+    EXPECT_FALSE(HasColumn(db, "PRODUTOS", "NCM"));       // entry 5, after it
+    EXPECT_FALSE(HasColumn(db, "EMPRESA", "CORMENU"));
+    EXPECT_TRUE(HasTable(db, "DESPESA"));                 // creations were done before
+}
+
+TEST(SchemaUpgrade, FailedCreationStopsWithTheStatementAndFirebirdsError) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    db.exec("CREATE GENERATOR ANTECIPADO");
+    try {
+        UpgradeSchema();
+        FAIL() << "no error";
+    } catch (const SchemaUpgradeError &e) {
+        EXPECT_EQ(e.statement(), "CREATE GENERATOR ANTECIPADO");
+        EXPECT_FALSE(e.firebirdMessage().isEmpty());
+        EXPECT_TRUE(e.userMessage().contains("CREATE GENERATOR ANTECIPADO"));
+    }
+}

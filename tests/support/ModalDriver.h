@@ -1,0 +1,49 @@
+#pragma once
+// Answers modal windows in tests without a person: before the code under test
+// calls exec(), arrange what to do with the window of a given class when it
+// shows up; the action runs from the event loop the modal window spins.
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace support {
+
+struct Expectation {
+    bool handled = false;
+};
+
+// Waits (polling the event loop every 10 ms, up to timeoutMs) for a visible
+// top-level widget of class T, then runs action on it once. The action usually
+// sets fields, clicks a button or closes the window. The returned flag tells
+// whether it ran.
+template <class T>
+std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = 5000) {
+    auto flag = std::make_shared<Expectation>();
+    auto timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        *waited += 10;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            T *t = qobject_cast<T *>(w);
+            if (t && t->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                flag->handled = true;
+                action(t);
+                return;
+            }
+        }
+        if (*waited >= timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return flag;
+}
+
+} // namespace support

@@ -1,0 +1,77 @@
+#include "support/TestDatabase.h"
+
+#include "shell/NewDatabase.h"
+#include "support/LegacySchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QTemporaryDir &TemplateDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Build(const QString &file, TestDatabase::Kind kind) {
+    fb::ConnectParams p;
+    p.database = file;
+    if (kind == TestDatabase::Kind::Current) {
+        CreateNewDatabase(p);
+        return;
+    }
+    auto att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+    if (kind == TestDatabase::Kind::Legacy) {
+        for (const QString &sql : LegacySchemaStatements())
+            att->execute(sql);
+        for (const QString &sql : LegacySeedStatements())
+            att->execute(sql);
+    }
+}
+} // namespace
+
+QString TestDatabase::TemplateFor(Kind kind) {
+    static QString made[3];
+    QString &path = made[int(kind)];
+    if (path.isEmpty()) {
+        const QString file = TemplateDir().filePath(QStringLiteral("template%1.fdb").arg(int(kind)));
+        Build(file, kind);
+        path = file;
+    }
+    return path;
+}
+
+TestDatabase::TestDatabase(Kind kind) {
+    const QString target = TLogon::LocalDatabasePath();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(TemplateFor(kind), target))
+        throw std::runtime_error("cannot copy the template database");
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    logon_ = std::make_unique<TLogon>();
+    logon_->askConnectionProblem = [] { return false; };
+    logon_->showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    previous_ = Logon();
+    SetLogon(logon_.get());
+    if (logon_->DataModuleCreate() != TLogon::StartResult::Connected)
+        throw std::runtime_error(("cannot open the test database: " + logon_->LastConnectError()).toStdString());
+}
+
+TestDatabase::~TestDatabase() {
+    if (Logon() == logon_.get())
+        SetLogon(previous_);
+    logon_.reset();
+}
+
+QString TestDatabase::path() const { return TLogon::LocalDatabasePath(); }
+
+fb::Result TestDatabase::query(const QString &sql, const QVariantList &params) {
+    return conn().execute(sql, params);
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params) {
+    const fb::Result r = query(sql, params);
+    return r.rows.isEmpty() || r.rows.first().isEmpty() ? QVariant() : r.rows.first().first();
+}
+
+void TestDatabase::exec(const QString &sql, const QVariantList &params) { conn().execute(sql, params); }
