@@ -53,6 +53,10 @@ QString MapPath(const QString &windowsPath) {
         parts.removeFirst();  // drive letter
         if (!parts.isEmpty() && parts.first().compare(QLatin1String("Quorvel"), Qt::CaseInsensitive) == 0)
             parts.removeFirst();
+        if (!parts.isEmpty() && parts.first().compare(QLatin1String("rizav"), Qt::CaseInsensitive) == 0) {
+            parts.removeFirst();
+            return Join(RizavDir(), parts);
+        }
         return Join(DataRoot(), parts);
     }
     return Join(ProgramDir(), parts);

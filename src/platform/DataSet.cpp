@@ -109,8 +109,13 @@ void TQuery::SetSql(const QString &sql, const QVariantList &params) {
 void TQuery::Open(fb::Attachment &att, fb::Transaction *tra) {
     Close();
     result_ = att.execute(sql_, params_, tra);
-    ApplyExtras(att, tra);
     active_ = true;
+    try {
+        ApplyExtras(att, tra);
+    } catch (...) {
+        Close();
+        throw;
+    }
     row_ = 0;
 }
 

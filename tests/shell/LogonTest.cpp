@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 

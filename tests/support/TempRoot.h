@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/QtPrinters.h"
+
 class TempRoot {
 public:
     TempRoot();

@@ -1,0 +1,16 @@
+#pragma once
+// The schema of a new database: every table, generator, key, trigger and
+// index the program uses, and the rows a first start needs. The schema
+// upgrade that runs at every start finds nothing to change on it.
+#include <QStringList>
+
+// Every statement, in execution order, that turns an empty database (page
+// size 8192, default character set WIN1252, dialect 3) into the full schema.
+// One statement per element, without a trailing ";"; a trigger is one
+// statement with its body.
+QStringList BaseSchemaStatements();
+
+// The rows a first start needs: the one GERAID row, the one EMPRESA row, the
+// five pizza sizes, payment form 1 (cash) and customer 1 (the walk-in
+// customer). Literal constants only; the first user is asked at first start.
+QStringList BaseSeedStatements();
