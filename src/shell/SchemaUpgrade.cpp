@@ -211,6 +211,24 @@ const AddedColumn kAddedColumns[] = {
     {"EMPRESA", "CORMENU", "VARCHAR(12)"},
 };
 
+// Columns that must hold more than older databases allow: password hashes,
+// and tab labels as long as the order screen accepts. Only ever widened.
+struct Enlargement {
+    const char *table;
+    const char *column;
+    int target;
+    const char *statement;
+};
+
+const Enlargement kEnlargements[] = {
+    {"QUORVEL", "SENHA", 128, "alter table QUORVEL alter SENHA type varchar(128)"},
+    {"VENDEDOR", "CEP", 128, "alter table VENDEDOR alter CEP type varchar(128)"},
+    {"COZINHA2", "MESA", 30, "alter table COZINHA2 alter MESA type varchar(30)"},
+    {"FATURA", "NOMECOMANDA", 30, "alter table FATURA alter NOMECOMANDA type varchar(30)"},
+    {"ITEMDELETE", "COMANDA", 30, "alter table ITEMDELETE alter COMANDA type varchar(30)"},
+    {"RESERVA", "MESA", 30, "alter table RESERVA alter MESA type varchar(30)"},
+};
+
 QString TableTest(const char *table) {
     return QStringLiteral("select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = '%1'")
         .arg(QString::fromLatin1(table));
@@ -309,6 +327,25 @@ void UpgradeSchema(const UpgradeObserver &observe) {
             }
         }
     } catch (const fb::Error &) {
+    }
+
+    for (const Enlargement &e : kEnlargements) {
+        try {
+            const QString select = QStringLiteral(
+                "select f.RDB$FIELD_LENGTH as tamanho from RDB$RELATION_FIELDS r "
+                "join RDB$FIELDS f on r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME "
+                "where r.RDB$RELATION_NAME = ? and r.RDB$FIELD_NAME = ?");
+            RunSql("atualiza", select, "open", {QString::fromLatin1(e.table), QString::fromLatin1(e.column)});
+            if (observe)
+                observe(select, false);
+            const qint64 size = dm->Atualiza->IsEmpty() ? 0 : dm->Atualiza->FieldByName("tamanho").AsInteger();
+            if (size > 0 && size < e.target) {
+                if (observe)
+                    observe(QString::fromLatin1(e.statement), true);
+                RunSql("atualiza", QString::fromLatin1(e.statement), "exec");
+            }
+        } catch (const fb::Error &) {
+        }
     }
     dm->Atualiza->Close();
 }

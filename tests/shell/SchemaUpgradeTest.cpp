@@ -40,7 +40,8 @@ TEST(SchemaUpgrade, NewDatabaseIsOnlyRead) {
     Log log;
     UpgradeSchema(log.observer());
     EXPECT_EQ(log.changes, QStringList());
-    EXPECT_EQ(log.reads.size(), 12 + 10 + 83);
+    // 12 table tests, 10 length reads, 83 column tests, 6 enlargement reads.
+    EXPECT_EQ(log.reads.size(), 12 + 10 + 83 + 6);
     EXPECT_EQ(AddedColumnCount(), 83);
 }
 
@@ -71,6 +72,9 @@ TEST(SchemaUpgrade, LegacyDatabaseIsBroughtUpOverTwoStarts) {
     EXPECT_TRUE(HasColumn(db, "EMPRESA", "CORMENU"));
     EXPECT_TRUE(first.changes.contains("ALTER TABLE ACOMPMESA ADD COD INTEGER"));
     EXPECT_EQ(first.changes.count("ALTER TABLE FATURA ADD BALCAO INTEGER"), 1);
+    // Password hashes and whole tab labels fit at once.
+    EXPECT_EQ(Length(db, "QUORVEL", "SENHA"), 128);
+    EXPECT_EQ(Length(db, "COZINHA2", "MESA"), 30);
 
     Log second;
     UpgradeSchema(second.observer());

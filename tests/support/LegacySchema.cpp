@@ -224,6 +224,16 @@ QStringList LegacySchemaStatements() {
     AFASTA          DATE,
     ADMISSAO        DATE,
     CARGO           VARCHAR(12)))"),
+        QStringLiteral(R"(CREATE TABLE QUORVEL (
+    ID              INTEGER NOT NULL,
+    NOME            VARCHAR(15),
+    SENHA           VARCHAR(10),
+    MASTER          VARCHAR(1),
+    RECEBER         VARCHAR(1),
+    ESTOQUE         VARCHAR(1),
+    PAGAR           VARCHAR(1),
+    SISTEMA         INTEGER))"),
+        QStringLiteral("CREATE GENERATOR SENHA"),
         QStringLiteral(R"(CREATE TABLE EMPRESA (
     EMPRESA         VARCHAR(40),
     ENDERECO        VARCHAR(40),

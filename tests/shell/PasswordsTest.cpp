@@ -1,0 +1,24 @@
+#include "shell/Passwords.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(Passwords, NormalisedHashVerifiesAndPlainTextAsksForRehash) {
+    EXPECT_EQ(NormalizeCredential("  joão maria "), "JOãO MARIA");
+
+    const QString h = HashPassword(" abc1 ");
+    EXPECT_TRUE(IsPasswordHash(h));
+    EXPECT_FALSE(h.contains("ABC1"));
+    bool rehash = true;
+    EXPECT_TRUE(VerifyPassword(h, "ABC1", &rehash));
+    EXPECT_FALSE(rehash);
+    EXPECT_TRUE(VerifyPassword(h, "abc1  "));
+    EXPECT_FALSE(VerifyPassword(h, "abc2"));
+    EXPECT_NE(HashPassword("abc1"), HashPassword("abc1"));  // salted
+
+    EXPECT_TRUE(VerifyPassword("SENHA", " senha", &rehash));
+    EXPECT_TRUE(rehash);
+    EXPECT_FALSE(VerifyPassword("SENHA", "senhas"));
+    EXPECT_FALSE(VerifyPassword("", ""));
+    EXPECT_FALSE(VerifyPassword("   ", " "));
+}
