@@ -1,9 +1,14 @@
 #include "support/TestDatabase.h"
 
+#include "shell/BaseSchema.h"
 #include "shell/NewDatabase.h"
 #include "support/LegacySchema.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <cstdio>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,14 +36,34 @@ void Build(const QString &file, TestDatabase::Kind kind) {
 }
 } // namespace
 
+// Templates are shared by every test program of the build: a file named by a
+// digest of the statements that make it, built once and renamed into place.
 QString TestDatabase::TemplateFor(Kind kind) {
     static QString made[3];
     QString &path = made[int(kind)];
-    if (path.isEmpty()) {
-        const QString file = TemplateDir().filePath(QStringLiteral("template%1.fdb").arg(int(kind)));
-        Build(file, kind);
-        path = file;
+    if (!path.isEmpty())
+        return path;
+    QStringList statements;
+    if (kind == Kind::Current)
+        statements = BaseSchemaStatements() + BaseSeedStatements();
+    else if (kind == Kind::Legacy)
+        statements = LegacySchemaStatements() + LegacySeedStatements();
+    const QByteArray digest =
+        QCryptographicHash::hash(statements.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString shared = QDir::tempPath() + QStringLiteral("/garfio-test-templates");
+    QDir().mkpath(shared);
+    const QString file = shared + QStringLiteral("/%1-%2.fdb").arg(int(kind)).arg(QString::fromLatin1(digest));
+    if (!QFileInfo::exists(file)) {
+        const QString building = TemplateDir().filePath(QStringLiteral("template%1.fdb").arg(int(kind)));
+        Build(building, kind);
+        if (!QFile::copy(building, file + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid())) ||
+            std::rename(QFile::encodeName(file + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid())).constData(),
+                        QFile::encodeName(file).constData()) != 0) {
+            path = building;  // could not share it: use this program's own copy
+            return path;
+        }
     }
+    path = file;
     return path;
 }
 
