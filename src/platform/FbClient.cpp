@@ -53,7 +53,10 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
                 break;
             }
         } else if (arg == isc_arg_unix && val == 2) {
-            noEntry = true;
+            noEntry = true;  // ENOENT, from the engine in this process
+        } else if (arg == isc_arg_interpreted && val &&
+                   std::strstr(reinterpret_cast<const char *>(val), "No such file")) {
+            noEntry = true;  // the same, as a server words it
         } else if (arg == isc_arg_cstring) {
             ++p;  // cstring carries a length and a pointer
         }

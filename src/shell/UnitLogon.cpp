@@ -198,7 +198,9 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
             } catch (const fb::Error &e) {
                 if (e.kind() != fb::Error::Kind::FileMissing || local)
                     throw;
-                conn_ = CreateNewDatabase(p);  // a server without the file yet
+                // A server without the file yet: the first start makes it.
+                QDir().mkpath(QFileInfo(LocalDatabasePath()).absolutePath());
+                conn_ = CreateNewDatabase(p);
             }
         }
         return true;

@@ -1,14 +1,57 @@
 // Entry point of every test program: a QApplication on the platform given by
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <QLocale>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+// A modal window that nobody arranged to answer would block the whole test
+// program: after a few seconds it fails the running test and is closed.
+void WatchForStrayModals() {
+    auto *timer = new QTimer(qApp);
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    auto since = std::make_shared<int>(0);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, [=]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal != seen->data()) {
+            *seen = modal;
+            *since = 0;
+            return;
+        }
+        *since += 100;
+        if (*since < 8000)
+            return;
+        ADD_FAILURE() << "a modal window of class " << modal->metaObject()->className()
+                      << " was left open with nobody to answer it";
+        if (auto *dlg = qobject_cast<QDialog *>(modal))
+            dlg->reject();
+        else
+            modal->close();
+        *since = 0;
+    });
+    timer->start();
+}
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/garfio-runtime-%1").arg(getuid());
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+    }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    WatchForStrayModals();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

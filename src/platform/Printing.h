@@ -1,0 +1,53 @@
+#pragma once
+// Printers: the installed print queues (CUPS, through Qt), behind a small
+// interface so that tests can put a recording stand-in in place of paper.
+//
+// A queue that is a raw queue (it passes bytes straight to the device) gets
+// the ticket's exact bytes in windows-1252, every line ended by CR LF, control
+// bytes included. Any other queue gets pages drawn in the monospaced ticket
+// font at the size asked, a new page when a line reaches the bottom.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace printing {
+
+// The monospaced font of tickets, receipts and the preview.
+QString TicketFontFamily();
+
+class PrinterBackend {
+public:
+    virtual ~PrinterBackend() = default;
+    // Installed queues, in the order the print system reports them.
+    virtual QStringList printers() = 0;
+    // The default queue; empty when there is none.
+    virtual QString defaultPrinter() = 0;
+    virtual bool isRaw(const QString &queue) = 0;
+    // One job holding exactly these bytes. False with a Portuguese *error.
+    virtual bool sendRaw(const QString &queue, const QByteArray &bytes, QString *error) = 0;
+    // One job of text pages, one line per printed line. False with a
+    // Portuguese *error.
+    virtual bool printText(const QString &queue, const QStringList &lines, int pointSize,
+                           QString *error) = 0;
+};
+
+// The backend in use: the real print system unless a test put another one in
+// place.
+PrinterBackend &Backend();
+// Puts a backend in place (not owned); nullptr puts the real one back.
+void SetPrinterBackend(PrinterBackend *backend);
+
+// The installed queue whose name equals `name` without regard to case (blanks
+// around it ignored); the default queue when none does; empty when neither
+// exists.
+QString ResolvePrinter(const QString &name);
+
+// The bytes a raw queue or a port receives for these lines: each line in
+// windows-1252 followed by CR LF.
+QByteArray LinesToBytes(const QStringList &lines);
+
+// Prints the lines on the queue: the exact bytes on a raw queue, pages in the
+// ticket font at pointSize elsewhere. False with a Portuguese *error.
+bool PrintLines(const QString &queue, const QStringList &lines, int pointSize, QString *error);
+
+} // namespace printing

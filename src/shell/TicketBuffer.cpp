@@ -1,0 +1,128 @@
+#include "shell/TicketBuffer.h"
+
+#include "platform/AnsiText.h"
+#include "platform/DataPaths.h"
+#include "platform/LineFile.h"
+#include "platform/Printing.h"
+#include "platform/RawPort.h"
+#include "shell/UnitPorta.h"
+#include "shell/UnitVisao.h"
+
+namespace {
+
+bool WholeNumber(const QString &text, int *value) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+} // namespace
+
+TicketBuffer::TicketBuffer(Kind kind) : kind_(kind), fontSize_(TicketFontSize(kind)) {}
+
+void TicketBuffer::clear() {
+    lines_.clear();
+    fontSize_ = TicketFontSize(kind_);
+}
+
+void TicketBuffer::add(const QString &line) { lines_.append(line); }
+
+void TicketBuffer::addBytes(const QByteArray &bytes) { lines_.append(ansi::Decode(bytes)); }
+
+int TicketFontSize(TicketBuffer::Kind kind) {
+    const bool kitchen = kind == TicketBuffer::Kind::Kitchen;
+    int size = 0;
+    if (WholeNumber(settings::Line(paths::RizavFile(QStringLiteral("fonte.INI")), kitchen ? 1 : 0), &size) &&
+        size >= 1)
+        return size;
+    return kitchen ? 14 : 7;
+}
+
+QString SetupLine(int k) { return settings::Line(paths::RizavFile(QStringLiteral("setup.INI")), k); }
+
+QString PortName(int k) {
+    const QString file = paths::RizavFile(QStringLiteral("portas.INI"));
+    if (!settings::Exists(file))
+        return QStringLiteral("LPT1");
+    return settings::Line(file, k).trimmed();
+}
+
+QByteArray PitchBytes(const QString &setupLine8) {
+    const QString v = setupLine8.trimmed();
+    if (v == QLatin1String("1"))
+        return QByteArray(1, '\x0F');
+    if (v == QLatin1String("2"))
+        return QByteArray(1, '\x0E');
+    if (v == QLatin1String("3"))
+        return QByteArray(1, '\x12');
+    return {};
+}
+
+DestinationKind ClassifyDestination(const QString &value, bool kitchen) {
+    const QString v = value.trimmed();
+    if (v == QLatin1String("Visualizar"))
+        return DestinationKind::Preview;
+    if (v == QLatin1String("Nao Imprimir"))
+        return DestinationKind::Discard;
+    if (v == QLatin1String("Informa porta"))
+        return DestinationKind::Port;
+    if (kitchen && v == QLatin1String("Monitor Cozinha"))
+        return DestinationKind::KitchenMonitor;
+    return DestinationKind::Printer;
+}
+
+bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options,
+                 QString *error) {
+    QString why;
+    bool ok = true;
+    switch (ClassifyDestination(destination, options.kitchen)) {
+    case DestinationKind::Preview:
+        ShowPreview(buffer.text(), options.parent);
+        break;
+    case DestinationKind::Discard:
+    case DestinationKind::KitchenMonitor:
+        break;
+    case DestinationKind::Port: {
+        const QString port = PortName(options.portasLine);
+        if (port.isEmpty()) {
+            static const char *const fields[] = {"Imp Conferência", "Imp Pagamento", "Imp Cozinha N.1",
+                                                 "Imp Cozinha N.2", "Imp Cozinha N.3", "Imp Cozinha N.4"};
+            const int k = options.portasLine;
+            ok = false;
+            why = QStringLiteral("Nenhuma porta foi informada em \"%1\" na Configuração da Comanda.")
+                      .arg(k >= 0 && k < 6 ? QString::fromUtf8(fields[k]) : QStringLiteral("Portas"));
+            break;
+        }
+        ok = rawport::WriteAll(port, printing::LinesToBytes(buffer.lines()), &why);
+        break;
+    }
+    case DestinationKind::Printer: {
+        const QString queue = printing::ResolvePrinter(destination);
+        if (queue.isEmpty()) {
+            ok = false;
+            why = destination.trimmed().isEmpty()
+                      ? QStringLiteral("Nenhuma impressora foi configurada para este documento e não há "
+                                       "impressora padrão neste computador.")
+                      : QStringLiteral("A impressora \"%1\" não está instalada e não há impressora padrão "
+                                       "neste computador.")
+                            .arg(destination.trimmed());
+            break;
+        }
+        QStringList lines;
+        if (!options.pitch.isEmpty())
+            lines.append(ansi::Decode(options.pitch));
+        lines += buffer.lines();
+        ok = printing::PrintLines(queue, lines, buffer.fontSize(), &why);
+        break;
+    }
+    }
+    if (!ok) {
+        if (error)
+            *error = why;
+        if (options.showMessage)
+            ReportOutputError(kPrintErrorHeading + QLatin1Char('\n') + why);
+    }
+    return ok;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The ticket buffer every printing window composes its tickets, receipts and
+// text reports in (the hidden `implomva` of those windows), and the routing
+// that sends the composed lines to the destination configured for them in
+// setup.INI: the preview, nothing, a raw port, the kitchen monitor or a
+// printer.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class TicketBuffer {
+public:
+    // Receipts, slips and text reports take fonte.INI line 0 (7 by default),
+    // kitchen tickets line 1 (14 by default).
+    enum class Kind { Receipt, Kitchen };
+
+    explicit TicketBuffer(Kind kind = Kind::Receipt);
+
+    // Empties the buffer and takes its font size from fonte.INI again.
+    void clear();
+    // One line of text; an empty text is an empty line.
+    void add(const QString &line);
+    // A line of raw bytes (a control sequence such as the drawer pulse ESC "v"
+    // and a byte), read as windows-1252 so that it goes out unchanged.
+    void addBytes(const QByteArray &bytes);
+
+    const QStringList &lines() const { return lines_; }
+    // The whole text, lines separated by "\n".
+    QString text() const { return lines_.join(QLatin1Char('\n')); }
+    Kind kind() const { return kind_; }
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size) { fontSize_ = size; }
+
+private:
+    Kind kind_;
+    int fontSize_;
+    QStringList lines_;
+};
+
+// Font size of fonte.INI for the kind: line 0 or line 1 as a whole number
+// from 1 up; 7 (receipts) or 14 (kitchen) when the file or the line is
+// missing or holds anything else.
+int TicketFontSize(TicketBuffer::Kind kind);
+
+// Settings read at the moment a ticket is sent.
+// setup.INI line k as stored ("" when missing).
+QString SetupLine(int k);
+// portas.INI line k trimmed; "LPT1" when the file does not exist.
+QString PortName(int k);
+// The pitch byte of setup.INI line 8: "1" 0x0F, "2" 0x0E, "3" 0x12, else none.
+QByteArray PitchBytes(const QString &setupLine8);
+
+// What a destination value means. The keywords are compared without the blanks
+// around them and with their exact capitals ("visualizar" is a printer name).
+enum class DestinationKind {
+    Preview,         // "Visualizar"
+    Discard,         // "Nao Imprimir"
+    Port,            // "Informa porta"
+    KitchenMonitor,  // "Monitor Cozinha", kitchen destinations only
+    Printer,         // any other text, empty included
+};
+DestinationKind ClassifyDestination(const QString &value, bool kitchen = false);
+
+struct RouteOptions {
+    // portas.INI line used for "Informa porta": 0 pre-bill and cash tickets,
+    // 1 payment receipt, 2..5 kitchen printers 1..4.
+    int portasLine = 0;
+    // Written as a line of its own before the text when the ticket goes to a
+    // printer (never to a port). See PitchBytes.
+    QByteArray pitch;
+    // A kitchen destination: "Monitor Cozinha" is then a keyword (the caller
+    // queues the monitor rows) instead of a printer name.
+    bool kitchen = false;
+    // Owner of the preview window.
+    QWidget *parent = nullptr;
+    // Show a failure in the message window (see ReportOutputError).
+    bool showMessage = true;
+};
+
+// Sends the buffer's lines to the destination:
+// - "Visualizar": the preview window, modal, with the whole text;
+// - "Nao Imprimir", and "Monitor Cozinha" on a kitchen destination: nothing;
+// - "Informa porta": each line whole, windows-1252, CR LF, to the port of
+//   portas.INI line options.portasLine (created when it is a plain file);
+// - any other value: the printer of that name, compared without regard to
+//   case, else the default printer; a raw queue receives the exact bytes (the
+//   pitch line first), any other queue pages in the buffer's font size.
+// Answers false when the ticket did not reach its destination (no such port
+// or printer, no permission, a device that takes nothing for a few seconds, a
+// full disk); the reason, naming the destination, is put in *error and shown
+// to the user unless options.showMessage is false.
+bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options = {},
+                 QString *error = nullptr);

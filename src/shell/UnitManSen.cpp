@@ -1,0 +1,666 @@
+#include "shell/UnitManSen.h"
+
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int kWidth = 631;
+constexpr int kHeight = 558;
+constexpr int kFrameBorder = 8;
+constexpr int kTitleHeight = 49;
+
+// The users as the window lists them. The stored password is not read: the
+// window never shows it and only ever replaces it.
+const char *const kUsersSql = "select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID";
+
+const char *const kCaptions[TFormManSen::kBoxCount] = {
+    " Acesso cadastro de produtos",
+    " Estoque",
+    " C receber/ Pagar",
+    " Cadastro (Cli/Fornec/Grupos)",
+    " Abrir Caixa/Sangria/Reforço",
+    " Função de Caixa/Fechar venda",
+    " Imprimir caixa",
+    " Cancelar item comanda",
+    " Somente Acesso Venda comanda",
+    " Cancelar comanda Completa",
+    " Imprimir pre-fechamento da comanda",
+    "Não pedir senha (exc prod,trans transf mesa, reabrir comanda)",
+    "Transferir Produtos ou Mesas",
+    "Fechar comanda",
+    "Acesso ao Controle Bancario",
+    " Somente Acesso ao Delivery",
+    "Imprimir Comissão,Tx Serrviço, Couver",
+    "Reabrir Comanda",
+};
+
+// Box numbers from the top of each column.
+const int kLeftColumn[] = {1, 2, 3, 4, 5, 13, 14, 6, 17};
+const int kRightColumn[] = {7, 8, 10, 9, 16, 15, 12, 11, 18};
+
+const char *const kHelpLines[] = {
+    "É Obrigatório deixar uma senha com o tipo MASTER, pois somente uma senha do ",
+    "tipo MASTER é que é possivel cadastrar novas senhas e acessar determinadas areas ",
+    "do sistema",
+    "TIPOS DE SENHAS",
+    "  S - Master  (Acesso a todo o sistema",
+    "  N - Não master acesso ao sistema  com restruição a determidadas areas",
+    "AS SENHAS NÃO PODEM SER REPETIDAS",
+};
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+const QString kMasterRequired =
+    QStringLiteral("Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
+const QString kLastMasterDelete =
+    QStringLiteral("Este é o único usuário Master [S] do sistema \ne não pode ser excluído");
+const QString kUserGone = QStringLiteral("Este usuário não existe mais: foi excluído em outra estação.\n"
+                                         "Nada foi gravado.");
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name) {
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    return button;
+}
+
+// Every letter typed is upper-cased, as the login and the prompt type them.
+void UpperCaseAsTyped(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper.left(edit->maxLength()));
+        edit->setCursorPosition(cursor);
+    });
+}
+
+bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormManSen"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(kWidth, kHeight);
+
+    Panel2 = MakePanel(this, "Panel2");
+    Panel2->setGeometry(0, 0, kWidth, kHeight);
+    SetControlColor(Panel2, 0);  // black until the theme is applied
+
+    Panel4 = new QLabel(Panel2);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setAutoFillBackground(true);
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setText(QStringLiteral("Cadastro Usuario do Sistema"));
+    Panel4->setFont(PixelFont(21, true));
+    QPalette titlePalette = Panel4->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    Panel4->setPalette(titlePalette);
+    Panel4->setGeometry(kFrameBorder, kFrameBorder, kWidth - 2 * kFrameBorder, kTitleHeight);
+
+    const int bodyWidth = kWidth - 2 * kFrameBorder;
+    const int bodyHeight = kHeight - 2 * kFrameBorder - kTitleHeight;
+    Panel3 = MakePanel(Panel2, "Panel3");
+    Panel3->setGeometry(kFrameBorder, kFrameBorder + kTitleHeight, bodyWidth, bodyHeight);
+
+    // Button bar.
+    Panel5 = MakePanel(Panel3, "Panel5");
+    Panel5->setGeometry(0, 0, bodyWidth, 41);
+    BitBtn3 = MakeButton(Panel5, "BitBtn3", QStringLiteral("&Novo"), "document-new");
+    BitBtn3->setGeometry(0, 0, 115, 41);
+    BitBtn2 = MakeButton(Panel5, "BitBtn2", QStringLiteral("&Excluir"), "edit-delete");
+    BitBtn2->setGeometry(115, 0, 115, 41);
+    BitBtn1 = MakeButton(Panel5, "BitBtn1", QStringLiteral("&Retornar"), "go-previous");
+    BitBtn1->setGeometry(bodyWidth - 115, 0, 115, 41);
+
+    // Edit area.
+    constexpr int kEditAreaHeight = 222;
+    Panel1 = MakePanel(Panel3, "Panel1");
+    Panel1->setGeometry(0, 41, bodyWidth, kEditAreaHeight);
+
+    Label1 = new QLabel(QStringLiteral("Nome"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(10, 8, 48, 24);
+    DBEdit1 = new QLineEdit(Panel1);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setGeometry(60, 8, 170, 24);
+    DBEdit1->setMaxLength(15);
+    DBEdit1->setEnabled(false);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(240, 8, 200, 24);
+    ComboBox1->setEditable(false);
+
+    Label2 = new QLabel(QStringLiteral("Senha"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(10, 38, 48, 24);
+    DBEdit2 = new QLineEdit(Panel1);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->setGeometry(60, 38, 120, 24);
+    DBEdit2->setMaxLength(10);
+    DBEdit2->setEchoMode(QLineEdit::Password);
+
+    Label3 = new QLabel(QStringLiteral("Tipo Master"), Panel1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(200, 38, 80, 24);
+    DBEdit3 = new QLineEdit(Panel1);
+    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
+    DBEdit3->setGeometry(282, 38, 30, 24);
+    DBEdit3->setMaxLength(1);
+
+    DBEdit4 = new QLineEdit(Panel1);
+    DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
+    DBEdit4->hide();
+
+    for (QLineEdit *edit : {DBEdit1, DBEdit2, DBEdit3})
+        UpperCaseAsTyped(edit);
+
+    for (int k = 1; k <= kBoxCount; ++k) {
+        auto *box = new QCheckBox(QString::fromUtf8(kCaptions[k - 1]), Panel1);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(k));
+        boxes_[k - 1] = box;
+    }
+    CheckBox1 = boxes_[0], CheckBox2 = boxes_[1], CheckBox3 = boxes_[2], CheckBox4 = boxes_[3];
+    CheckBox5 = boxes_[4], CheckBox6 = boxes_[5], CheckBox7 = boxes_[6], CheckBox8 = boxes_[7];
+    CheckBox9 = boxes_[8], CheckBox10 = boxes_[9], CheckBox11 = boxes_[10], CheckBox12 = boxes_[11];
+    CheckBox13 = boxes_[12], CheckBox14 = boxes_[13], CheckBox15 = boxes_[14], CheckBox16 = boxes_[15];
+    CheckBox17 = boxes_[16], CheckBox18 = boxes_[17];
+    constexpr int kBoxesTop = 66, kBoxHeight = 17, kColumnWidth = 298;
+    for (int i = 0; i < 9; ++i) {
+        Box(kLeftColumn[i])->setGeometry(10, kBoxesTop + i * kBoxHeight, kColumnWidth, kBoxHeight);
+        Box(kRightColumn[i])->setGeometry(10 + kColumnWidth, kBoxesTop + i * kBoxHeight, kColumnWidth, kBoxHeight);
+    }
+    // Bits 1024 and 2048 are tested by no command; their boxes stay hidden
+    // but keep the bits a stored mask has.
+    CheckBox11->hide();
+    CheckBox12->hide();
+
+    BitBtn4 = new QPushButton(Panel1);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->hide();
+    BitBtn6 = new QPushButton(Panel1);
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    BitBtn6->hide();
+
+    // Help text.
+    Memo1 = new QPlainTextEdit(Panel3);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setGeometry(0, 41 + kEditAreaHeight, bodyWidth, bodyHeight - 130 - 41 - kEditAreaHeight);
+    Memo1->setFont(PixelFont(11, false));
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList help;
+    for (const char *line : kHelpLines)
+        help << QString::fromUtf8(line);
+    Memo1->setPlainText(help.join(QLatin1Char('\n')));
+
+    // Grid and "&Confirmar".
+    Panel8 = MakePanel(Panel3, "Panel8");
+    Panel8->setGeometry(0, bodyHeight - 130, bodyWidth, 130);
+    DBGrid1 = new QTableView(Panel8);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(0, 0, bodyWidth - 160, 130);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    model_ = new QStandardItemModel(0, 3, this);
+    const QString titles[3] = {QStringLiteral("NOME"), QStringLiteral("MASTER"), QStringLiteral("CRIPTY")};
+    const int lengths[3] = {15, 1, 0};
+    for (int c = 0; c < 3; ++c) {
+        model_->setHeaderData(c, Qt::Horizontal, titles[c]);
+        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
+    }
+    DBGrid1->setModel(model_);
+    DBGrid1->setColumnWidth(2, 57);
+    BitBtn5 = MakeButton(Panel8, "BitBtn5", QStringLiteral("&Confirmar"), "document-save");
+    BitBtn5->setGeometry(bodyWidth - 150, 10, 150, 110);
+    BitBtn5->setFont(PixelFont(16, true));
+
+    setTabOrder(DBEdit1, ComboBox1);
+    setTabOrder(ComboBox1, DBEdit2);
+    setTabOrder(DBEdit2, DBEdit3);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormManSen::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormManSen::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormManSen::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormManSen::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormManSen::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormManSen::BitBtn6Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TFormManSen::ComboBox1Click);
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        SetCurrentRow(index.row());
+        BitBtn4Click();
+    });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!syncing_ && current.isValid())
+                    SetCurrentRow(current.row());
+            });
+    for (QObject *o : {static_cast<QObject *>(ComboBox1), static_cast<QObject *>(DBEdit1),
+                       static_cast<QObject *>(DBEdit2), static_cast<QObject *>(BitBtn3),
+                       static_cast<QObject *>(DBGrid1)})
+        o->installEventFilter(this);
+
+    FormCreate();
+}
+
+TFormManSen::~TFormManSen() { FormClose(); }
+
+void TFormManSen::ShowError(const QString &text) {
+    if (Logon() && Logon()->showError)
+        Logon()->showError(text);
+    else
+        AskUser(QStringLiteral("ERRO"), text, QStringLiteral("1"));
+}
+
+// --- The users query -------------------------------------------------------
+
+void TFormManSen::OpenUsers() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    TQuery *q = dm->Quorvel;
+    q->Close();
+    q->SetSql(QString::fromLatin1(kUsersSql));
+    q->Open(dm->Connection(), dm->CurrentTransaction());
+    FillGrid();
+    SetCurrentRow(0);
+}
+
+void TFormManSen::FillGrid() {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    const int rows = q ? q->RecordCount() : 0;
+    syncing_ = true;
+    model_->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const QVariant mask = q->Value(r, QStringLiteral("SISTEMA"));
+        const QString texts[3] = {q->Value(r, QStringLiteral("NOME")).toString(),
+                                  q->Value(r, QStringLiteral("MASTER")).toString(),
+                                  mask.isNull() ? QString() : QString::number(mask.toLongLong())};
+        for (int c = 0; c < 3; ++c) {
+            auto *item = new QStandardItem(texts[c]);
+            item->setEditable(false);
+            if (c == 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model_->setItem(r, c, item);
+        }
+    }
+    syncing_ = false;
+}
+
+int TFormManSen::CurrentRow() const {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    return q && !q->Eof() ? q->RecNo() : -1;
+}
+
+int TFormManSen::CurrentId() const {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    if (!q || q->Eof())
+        return 0;
+    return q->Value(q->RecNo(), QStringLiteral("ID")).toInt();
+}
+
+void TFormManSen::SetCurrentRow(int row) {
+    TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    if (!q)
+        return;
+    if (row >= 0 && row < q->RecordCount())
+        q->SetRecNo(row);
+    else
+        q->First();
+    // The bound edits follow the current row; the password field stays blank
+    // (a blank password keeps the stored one).
+    const bool any = !q->Eof();
+    DBEdit1->setText(any ? q->Value(q->RecNo(), QStringLiteral("NOME")).toString() : QString());
+    DBEdit3->setText(any ? q->Value(q->RecNo(), QStringLiteral("MASTER")).toString() : QString());
+    const QVariant mask = any ? q->Value(q->RecNo(), QStringLiteral("SISTEMA")) : QVariant();
+    DBEdit4->setText(mask.isNull() ? QString() : QString::number(mask.toLongLong()));
+    DBEdit2->clear();
+    syncing_ = true;
+    if (any)
+        DBGrid1->setCurrentIndex(model_->index(q->RecNo(), 0));
+    else
+        DBGrid1->setCurrentIndex(QModelIndex());
+    syncing_ = false;
+}
+
+bool TFormManSen::LocateId(int id) {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    for (int r = 0; q && r < q->RecordCount(); ++r) {
+        if (q->Value(r, QStringLiteral("ID")).toString() == QString::number(id)) {
+            SetCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TFormManSen::LocateName(const QString &name) {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    for (int r = 0; q && r < q->RecordCount(); ++r) {
+        if (q->Value(r, QStringLiteral("NOME")).toString() == name) {
+            SetCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Mask and boxes ----------------------------------------------------------
+
+int TFormManSen::BoxesMask() const {
+    int mask = 0;
+    for (int k = 1; k <= kBoxCount; ++k)
+        if (Box(k)->isChecked())
+            mask += BoxBit(k);
+    return mask;
+}
+
+void TFormManSen::MaskToBoxes(int mask) {
+    for (int k = 1; k <= kBoxCount; ++k)
+        Box(k)->setChecked(HasRight(mask, BoxBit(k)) == QLatin1String("S"));
+}
+
+void TFormManSen::BitBtn4Click() {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    int mask = 0;  // no user or a null mask ticks nothing
+    if (q && !q->Eof())
+        mask = q->Value(q->RecNo(), QStringLiteral("SISTEMA")).toInt();
+    MaskToBoxes(mask);
+}
+
+void TFormManSen::BitBtn6Click() {
+    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
+    SetCurrentRow(0);
+    ComboBox1->clear();
+    for (int r = 0; q && r < q->RecordCount(); ++r)
+        ComboBox1->addItem(q->Value(r, QStringLiteral("NOME")).toString());
+    SetCurrentRow(0);
+    ComboBox1->setCurrentIndex(0);
+}
+
+// --- Life of the window -------------------------------------------------------
+
+void TFormManSen::FormCreate() {
+    try {
+        OpenUsers();
+        BitBtn4Click();
+        BitBtn6Click();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+    }
+}
+
+void TFormManSen::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormManSen::FormShow() {
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    ApplyTheme(Panel2, {Panel1}, Panel4);
+    FitGridColumns(DBGrid1);
+    // The mask column keeps room for six digits, taken from the name column.
+    const int need = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 14;
+    const int short_ = need - DBGrid1->columnWidth(2);
+    if (short_ > 0 && DBGrid1->columnWidth(0) - short_ > 60) {
+        DBGrid1->setColumnWidth(2, need);
+        DBGrid1->setColumnWidth(0, DBGrid1->columnWidth(0) - short_);
+    }
+}
+
+void TFormManSen::FormClose() {
+    if (TLogon *dm = Logon())
+        dm->Quorvel->Close();
+}
+
+void TFormManSen::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFormManSen::reject() { BitBtn1Click(); }
+
+// --- Picking a user -----------------------------------------------------------
+
+void TFormManSen::ComboBox1Click() {
+    LocateName(ComboBox1->currentText());
+    BitBtn4Click();
+}
+
+void TFormManSen::DBEdit1Exit() {
+    DBEdit1->setEnabled(false);
+    BitBtn4Click();
+}
+
+bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (watched == ComboBox1 && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyRelease) {
+            ComboBox1Click();
+            return false;
+        }
+        if (IsEnter(key)) {
+            ComboBox1Click();
+            DBEdit2->setFocus();
+            return true;
+        }
+        if (IsNavigationKey(key->key()))
+            return false;  // moves the selection; the release locates it
+        // Typed keys are swallowed: the list is used only by choosing from it.
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            ComboBox1Click();
+            return true;
+        }
+        return false;
+    }
+    if (watched == DBGrid1 && type == QEvent::KeyRelease) {
+        // The grid has moved (or not) by now: show the row it shows.
+        BitBtn4Click();
+        return false;
+    }
+    if (type == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == DBEdit1 && IsEnter(key)) {
+            DBEdit2->setFocus();
+            return true;
+        }
+        if (watched == DBEdit2 && IsEnter(key)) {
+            DBEdit3->setFocus();
+            return true;
+        }
+        if (watched == BitBtn3 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            key->key() != Qt::Key_Space) {
+            DBEdit1->setFocus();
+            return true;
+        }
+    }
+    if (watched == DBEdit1 && type == QEvent::FocusOut) {
+        // Leaving the field for another control of this window; a message
+        // window taking the focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DBEdit1Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Commands -------------------------------------------------------------------
+
+void TFormManSen::BitBtn3Click() {
+    DBEdit1->setEnabled(true);
+    try {
+        // The id is drawn first and the row inserted with it, so the window
+        // always finds its own row even while another workstation draws from
+        // the same generator.
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select GEN_ID(SENHA, 1) as ID from GERAID"),
+               QStringLiteral("OPEN"));
+        const int id = int(Logon()->Atualiza->FieldByName(QStringLiteral("ID")).AsInteger());
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("insert into QUORVEL (ID) values (?)"),
+               QStringLiteral("EXEC"), {id});
+        OpenUsers();
+        LocateId(id);
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    DBEdit1->setFocus();
+    MaskToBoxes(0);
+}
+
+bool TFormManSen::IsLastMaster(int id) {
+    RunSql(QStringLiteral("Atualiza"), QStringLiteral("select ID from QUORVEL where MASTER = 'S' with lock"),
+           QStringLiteral("OPEN"));
+    const TQuery *q = Logon()->Atualiza;
+    bool isMaster = false;
+    for (int r = 0; r < q->RecordCount(); ++r)
+        if (q->Value(r, QStringLiteral("ID")).toInt() == id)
+            isMaster = true;
+    return isMaster && q->RecordCount() == 1;
+}
+
+void TFormManSen::BitBtn5Click() {
+    if (CurrentRow() < 0)
+        return;  // no user to save
+    const QString name = DBEdit1->text();
+    const QString typedPassword = DBEdit2->text();
+    const QString master = DBEdit3->text();
+    const int mask = BoxesMask();
+    const int id = CurrentId();
+    try {
+        // Hashing takes a moment: done before any row is locked.
+        const bool newPassword = !NormalizeCredential(typedPassword).isEmpty();
+        const QString hash = newPassword ? HashPassword(typedPassword) : QString();
+
+        Transaction transaction;
+        if (master != QLatin1String("S") && IsLastMaster(id)) {
+            transaction.rollback();
+            AskUser(kTitle, kMasterRequired, QStringLiteral("1"));
+            return;
+        }
+        TQuery *update = Logon()->Atualiza;
+        if (newPassword)
+            update->SetSql(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SENHA = ?, SISTEMA = ? where ID = ?"),
+                           {name, master, hash, mask, id});
+        else
+            update->SetSql(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SISTEMA = ? where ID = ?"),
+                           {name, master, mask, id});
+        const qint64 changed = update->ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+        transaction.commit();
+        if (changed == 0)
+            AskUser(kTitle, kUserGone, QStringLiteral("1"));
+
+        OpenUsers();
+        LocateId(id);
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    BitBtn6Click();
+    BitBtn4Click();
+}
+
+void TFormManSen::BitBtn2Click() {
+    try {
+        if (AskUser(kTitle, QStringLiteral("Excluir Usuario?"), QStringLiteral("2")) == QLatin1String("S") &&
+            CurrentRow() >= 0) {
+            const int id = CurrentId();
+            Transaction transaction;
+            if (IsLastMaster(id)) {
+                transaction.rollback();
+                AskUser(kTitle, kLastMasterDelete, QStringLiteral("1"));
+            } else {
+                RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from QUORVEL where ID = ?"),
+                       QStringLiteral("EXEC"), {id});
+                transaction.commit();
+            }
+        }
+        OpenUsers();
+        BitBtn4Click();
+        BitBtn6Click();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+    }
+}
+
+void TFormManSen::BitBtn1Click() {
+    try {
+        OpenUsers();
+        bool anyMaster = false;
+        const TQuery *q = Logon()->Quorvel;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->Value(r, QStringLiteral("MASTER")).toString() == QLatin1String("S"))
+                anyMaster = true;
+        if (!anyMaster) {
+            AskUser(kTitle, kMasterRequired, QStringLiteral("1"));
+            return;
+        }
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    accept();
+}

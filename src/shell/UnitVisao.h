@@ -1,0 +1,55 @@
+#pragma once
+// The text preview: shows a composed ticket, receipt or text report in the
+// monospaced ticket font, prints it on a chosen printer or saves it as a rich
+// text file.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QShowEvent;
+class QTextEdit;
+class QToolButton;
+
+class TFormVisao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormVisao(QWidget *parent = nullptr);
+
+    QFrame *Panel3;           // the frame
+    QFrame *Panel24;          // the title bar with the printer list and the buttons
+    QComboBox *ComboBox2;     // installed printers
+    QToolButton *SpeedButton2;  // print
+    QToolButton *SpeedButton3;  // save
+    QLabel *Label1;           // "Visualizador Relatório "
+    QToolButton *SpeedButton4;  // close
+    QTextEdit *implomva;      // the text shown
+    QFileDialog *SaveDialog1;
+
+    // The lines of the text shown.
+    QStringList Lines() const;
+
+    void FormCreate();
+    void FormShow();
+    // Prints the text shown on the printer chosen in ComboBox2 (the default
+    // printer when none is chosen). The window stays open. Answers whether it
+    // printed; a failure is shown to the user.
+    bool SpeedButton2Click();
+    // Asks for a file name and saves the text as rich text under that name
+    // with ".doc" added. Answers whether a file was written.
+    bool SpeedButton3Click();
+    void SpeedButton4Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// Writes the lines as a rich-text (RTF) document in the ticket font at the
+// given size. False with a Portuguese *error when the file cannot be written.
+bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, QString *error);
+
+// Creates the preview, gives it the text, shows it modally and frees it.
+void ShowPreview(const QString &text, QWidget *parent = nullptr);
