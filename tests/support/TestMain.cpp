@@ -1,5 +1,7 @@
 // Entry point of every test program: a QApplication on the platform given by
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
+#include "platform/IconTheme.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -51,6 +53,7 @@ int main(int argc, char **argv) {
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    EnsureIconTheme();
     WatchForStrayModals();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,314 @@
+#include "shell/UnSenha.h"
+
+#include "platform/AnsiText.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/Startup.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+#include "shell/UnitPrincipal.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+// The longest name worth asking the database about (the column holds 15).
+constexpr int kLongestName = 60;
+
+QFont PixelFont(const QStringList &families, int pixels, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+const QStringList kSegoe = {"Segoe UI", "DejaVu Sans"};
+const QStringList kArial = {"Arial", "Liberation Sans", "DejaVu Sans"};
+
+} // namespace
+
+void UpperCaseTyping(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition() + int(upper.size() - text.size());
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+bool CheckLogin(const QString &typedName, const QString &typedPassword, LoginUser *user) {
+    const QString name = NormalizeCredential(typedName);
+    // Stored names are windows-1252 text of at most 15 characters: a name
+    // outside that can belong to nobody.
+    if (name.isEmpty() || name.size() > kLongestName || !ansi::Representable(name))
+        return false;
+
+    // The filter lets through every row whose name can match (both sides go
+    // through the database's own upper-casing); the exact comparison follows.
+    // Without an index on the expression the rows come in the table's order,
+    // as in a plain "select * from Quorvel".
+    RunSql(QStringLiteral("pesquisa"),
+           QStringLiteral("select ID, NOME, SENHA, MASTER, SISTEMA from Quorvel "
+                          "where upper(trim(NOME)) = upper(cast(? as varchar(60) character set WIN1252))"),
+           QStringLiteral("open"), {name});
+    TQuery *q = Logon()->Pesquisa;
+    QList<int> rehash;  // ids of rows that matched in the clear
+    bool found = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (NormalizeCredential(q->FieldByName(QStringLiteral("NOME")).AsString()) != name)
+            continue;
+        bool needsRehash = false;
+        if (!VerifyPassword(q->FieldByName(QStringLiteral("SENHA")).AsString(), typedPassword, &needsRehash))
+            continue;
+        found = true;
+        LoginUser u;
+        u.id = int(q->FieldByName(QStringLiteral("ID")).AsInteger());
+        u.name = q->FieldByName(QStringLiteral("NOME")).AsString();
+        u.master = q->FieldByName(QStringLiteral("MASTER")).AsString();
+        u.rights = int(q->FieldByName(QStringLiteral("SISTEMA")).AsInteger());
+        if (user)
+            *user = u;  // the walk goes on: the last match wins
+        if (needsRehash)
+            rehash << u.id;
+    }
+    q->Close();
+
+    // A password that matched in the clear (an older database) is stored
+    // hashed now. Should that fail, the login still stands and the next one
+    // tries again.
+    for (const int id : rehash) {
+        try {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("update QUORVEL set SENHA = ? where ID = ?"),
+                   QStringLiteral("exec"), {HashPassword(typedPassword), id});
+        } catch (const fb::Error &) {
+        }
+    }
+    return found;
+}
+
+QString TFormProtecao::RefusalText() { return QStringLiteral("Usuário ou Senha -> Está Incorreta"); }
+
+QString TFormProtecao::ClosingText() {
+    return QStringLiteral("Número de tentativas esgotado.\nO programa será encerrado.");
+}
+
+TFormProtecao::TFormProtecao(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormProtecao"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(738, 362);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(8, 8, 466, 345);
+    Image2 = new QLabel(Panel2);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(0, 0, 466, 345);
+    Image2->setAlignment(Qt::AlignCenter);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(480, 8, 249, 345);
+
+    QPalette green;
+    green.setColor(QPalette::WindowText, QColor(0, 94, 0));
+    auto label = [&](const char *name, const QString &text, const QFont &font, const QRect &where) {
+        QLabel *l = new QLabel(text, Panel1);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(font);
+        l->setPalette(green);
+        l->setGeometry(where);
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("👤"), PixelFont(kSegoe, 23, true), QRect(0, 8, 249, 34));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label5 = label("Label5", QStringLiteral("Acesso sistema"), PixelFont(kSegoe, 16, true), QRect(0, 44, 249, 24));
+    Label5->setAlignment(Qt::AlignCenter);
+    Label2 = label("Label2", QStringLiteral("Escolha o usuario e digite a senha a Garfio Restaurante"),
+                   PixelFont(kSegoe, 15, false), QRect(12, 70, 225, 44));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    Label3 = label("Label3", QStringLiteral("👤 Usuário"), PixelFont(kSegoe, 15, true), QRect(32, 126, 185, 22));
+
+    auto field = [&](const char *name, int y) {
+        QLineEdit *e = new QLineEdit(Panel1);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(32, y, 185, 25);
+        e->setFont(PixelFont(kArial, 19, true));
+        e->setFrame(false);
+        e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #b4b4b4; border-radius: 3px; "
+                                        "background: white; }"));
+        UpperCaseTyping(e);
+        e->installEventFilter(this);
+        return e;
+    };
+    EditNome = field("EditNome", 150);
+    Label4 = label("Label4", QStringLiteral("🔒 Senha"), PixelFont(kSegoe, 15, true), QRect(32, 186, 185, 22));
+    EditSenha = field("EditSenha", 210);
+    EditSenha->setEchoMode(QLineEdit::Password);
+    setTabOrder(EditNome, EditSenha);
+
+    auto button = [&](const char *name, const QString &text, const QString &icon, int x) {
+        QToolButton *b = new QToolButton(Panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setIcon(QIcon::fromTheme(icon));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFont(PixelFont(kSegoe, 15, true));
+        b->setGeometry(x, 289, 113, 44);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("Sair"), QStringLiteral("application-exit"), 8);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("Entrar"), QStringLiteral("go-next"), 128);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormProtecao::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormProtecao::SpeedButton2Click);
+
+    // Outside the visible area.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(-400, -400, 100, 50);
+    Memo1->hide();
+
+    FormCreate();
+}
+
+void TFormProtecao::FormCreate() {
+    // The picture panel shows the central picture; any problem leaves it empty.
+    Memo1->clear();
+    const QString path = CentralPicturePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    QPixmap picture = QPixmap::fromImage(image);
+    if (picture.width() > Panel2->width() || picture.height() > Panel2->height())
+        picture = picture.scaled(Panel2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Image2->setPixmap(picture);
+}
+
+void TFormProtecao::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormProtecao::FormShow() {
+    EditNome->setFocus(Qt::OtherFocusReason);
+    SetControlColor(Panel1, BackgroundColor);
+    SetControlColor(Panel2, BackgroundColor);
+    SetControlColor(this, BorderColor);
+    RoundPanel(Panel1, 25, true, 1, Qt::black);
+    RoundPanel(Panel2, 25, true, 1, Qt::black);
+    RoundForm(this, 20, true, 1, Qt::black);
+    PlaceOverMainWindow();
+}
+
+void TFormProtecao::PlaceOverMainWindow() {
+    QRect anchor;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+            anchor = w->frameGeometry();
+            break;
+        }
+    }
+    if (anchor.isNull()) {
+        QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            anchor = screen->availableGeometry();
+    }
+    if (!anchor.isNull())
+        move(anchor.center() - QPoint(width() / 2, height() / 2));
+}
+
+bool TFormProtecao::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == EditNome) {
+                EditSenha->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == EditSenha) {
+                SpeedButton2->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormProtecao::keyPressEvent(QKeyEvent *event) {
+    // The window closes only by its buttons.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFormProtecao::SpeedButton1Click() { reject(); }
+
+void TFormProtecao::ReadCompany() {
+    RunSql(QStringLiteral("pesquisa"), QStringLiteral("select first 1 * from empresa"), QStringLiteral("open"));
+    TQuery *q = Logon()->Pesquisa;
+    const bool row = !q->Eof();
+    auto text = [&](const char *column) {
+        return row ? q->FieldByName(QString::fromLatin1(column)).AsString() : QString();
+    };
+    CompanyName = text("EMPRESA");
+    CompanyAddress = text("ENDERECO");
+    CompanyCity = text("CIDADE");
+    CompanyState = text("ESTADO");
+    CompanyCnpj = text("CNPJ");
+    CompanyStateRegistration = text("iestadual");
+}
+
+void TFormProtecao::SpeedButton2Click() {
+    LoginUser user;
+    bool matched = false;
+    try {
+        ReadCompany();
+        Match = QStringLiteral("N");
+        matched = CheckLogin(EditNome->text(), EditSenha->text(), &user);
+    } catch (const fb::Error &e) {
+        // The press ends with the database's message; the window stays open.
+        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+        return;
+    }
+
+    if (matched) {
+        Match = QStringLiteral("S");
+        LoginName = user.name;
+        LoginMaster = user.master;
+        CurrentRights = user.rights;
+        LoginRights = user.rights;
+        accept();
+        return;
+    }
+
+    ++Failures;
+    AskUser(QStringLiteral("ATENÇÃO"), RefusalText(), QStringLiteral("1"));
+    EditNome->setFocus(Qt::OtherFocusReason);
+    if (Failures > 3) {
+        QApplication::beep();
+        AskUser(QStringLiteral("ATENÇÃO"), ClosingText(), QStringLiteral("1"));
+        TerminateProgram();
+        reject();
+    }
+}

@@ -1,0 +1,362 @@
+#include "shell/UnitAcessos.h"
+
+#include "platform/AnsiText.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+#include <QValidator>
+#include <QtGlobal>
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+const QString kWrongPair = QStringLiteral("Usuário ou Senha -> Está Incorreta");
+
+// Guarded commands under way; the outermost one gives the rights back to
+// the logged-in user when it ends.
+int g_scopeDepth = 0;
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Letters become capitals as they are typed (or pasted).
+class UpperCaseAsTyped : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override {
+        input = input.toUpper();
+        pos = qMin(pos, int(input.size()));
+        return Acceptable;
+    }
+};
+
+// A user of the users table who may authorise.
+struct Authoriser {
+    QString name;
+    QString master;
+    int rights = 0;
+};
+
+// A hash to verify against when no row carries the typed name, so that an
+// unknown name takes as long to refuse as a wrong password.
+const QString &DummyHash() {
+    static const QString hash = HashPassword(QStringLiteral("GARFIO-NINGUEM"));
+    return hash;
+}
+
+void StoreRehashed(const QVariant &id, const QString &typedPassword) {
+    // A legacy plain-text password (or a hash of older strength) is stored
+    // again as a current hash. Failing to do so must not refuse the user: the
+    // old value still works and is replaced next time.
+    try {
+        TQuery update(QStringLiteral("RehashQuorvel"));
+        update.SetSql(QStringLiteral("update quorvel set senha = ? where id = ?"),
+                      {HashPassword(typedPassword), id});
+        update.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+    } catch (const fb::Error &e) {
+        qWarning("A senha de um usuario nao pode ser regravada: %s", qPrintable(e.message()));
+    }
+}
+
+// Looks the typed name up in the users table (users query, name order) and
+// answers the first row whose NOME and password match; names are compared
+// trimmed with a..z in capitals. Throws fb::Error on a database error.
+bool FindAuthoriser(const QString &typedName, const QString &typedPassword, Authoriser *found) {
+    const QString name = NormalizeCredential(typedName);
+    bool verified = false;
+    if (!name.isEmpty() && name.size() <= 255 && ansi::Representable(name)) {
+        // The filter in SQL narrows the rows; the exact rule is applied below.
+        TQuery *users = Logon()->Quorvel;
+        users->SetSql(QStringLiteral("select * from quorvel where upper(trim(nome)) = "
+                                     "upper(cast(? as varchar(255))) order by nome"),
+                      {name});
+        users->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        for (users->First(); !users->Eof(); users->Next()) {
+            if (NormalizeCredential(users->FieldByName(QStringLiteral("NOME")).AsString()) != name)
+                continue;
+            verified = true;
+            bool rehash = false;
+            if (!VerifyPassword(users->FieldByName(QStringLiteral("SENHA")).AsString(), typedPassword, &rehash))
+                continue;
+            found->name = users->FieldByName(QStringLiteral("NOME")).AsString();
+            found->master = users->FieldByName(QStringLiteral("MASTER")).AsString();
+            found->rights = int(users->FieldByName(QStringLiteral("SISTEMA")).AsInteger());
+            if (rehash)
+                StoreRehashed(users->FieldByName(QStringLiteral("ID")).Value(), typedPassword);
+            return true;
+        }
+    }
+    if (!verified)
+        VerifyPassword(DummyHash(), typedPassword);
+    return false;
+}
+
+} // namespace
+
+// --- Rights in force -------------------------------------------------------
+
+void RestoreLoggedInRights() {
+    CurrentRights = LoginRights;
+    AuthoriserName = OperatorName;
+    AuthoriserMaster = OperatorMaster;
+}
+
+AuthorisationScope::AuthorisationScope()
+    : outermost_(g_scopeDepth == 0), savedRights_(CurrentRights), savedName_(AuthoriserName),
+      savedMaster_(AuthoriserMaster) {
+    ++g_scopeDepth;
+}
+
+AuthorisationScope::AuthorisationScope(AuthorisationScope &&other) noexcept
+    : active_(other.active_), outermost_(other.outermost_), allowed_(other.allowed_),
+      savedRights_(other.savedRights_), savedName_(std::move(other.savedName_)),
+      savedMaster_(std::move(other.savedMaster_)) {
+    other.active_ = false;
+}
+
+AuthorisationScope::~AuthorisationScope() {
+    if (!active_)
+        return;
+    --g_scopeDepth;
+    if (outermost_) {
+        RestoreLoggedInRights();
+    } else {
+        CurrentRights = savedRights_;
+        AuthoriserName = savedName_;
+        AuthoriserMaster = savedMaster_;
+    }
+}
+
+bool AuthorisationScope::Prompt() {
+    CurrentRights = 0;
+    AuthoriserMaster = QStringLiteral("N");
+    return PromptSupervisor();
+}
+
+bool AuthorisationScope::Decide(bool allowed, const QString &refusal) {
+    allowed_ = allowed;
+    if (!allowed && !refusal.isEmpty())
+        AskUser(kAttention, refusal, QStringLiteral("1"));
+    return allowed;
+}
+
+AuthorisationScope Guard(GuardPattern pattern, int bit, const QString &refusal, int optionBit) {
+    AuthorisationScope scope;
+    const auto has = [](int mask, int b) { return HasRight(mask, b) == QLatin1String("S"); };
+    const auto master = [](const QString &flag) { return flag == QLatin1String("S"); };
+    bool allowed = false;
+    switch (pattern) {
+    case GuardPattern::OwnRightElsePrompt:
+        if (has(LoginRights, bit)) {
+            allowed = true;
+        } else {
+            CurrentRights = 0;
+            PromptSupervisor();
+            allowed = has(CurrentRights, bit);
+        }
+        break;
+    case GuardPattern::WaiverElsePromptForRight:
+        if (optionBit != 0 && has(OptionMaskB, optionBit)) {
+            allowed = true;
+            break;
+        }
+        [[fallthrough]];
+    case GuardPattern::PromptForRight:
+        scope.Prompt();
+        allowed = has(CurrentRights, bit);
+        break;
+    case GuardPattern::PromptForMaster:
+        scope.Prompt();
+        allowed = master(AuthoriserMaster);
+        break;
+    case GuardPattern::MasterElseRightsInForce:
+        allowed = master(OperatorMaster) || has(CurrentRights, bit);
+        break;
+    case GuardPattern::RightsInForce:
+        allowed = has(CurrentRights, bit);
+        break;
+    case GuardPattern::LoggedInMaster:
+        allowed = master(OperatorMaster);
+        break;
+    }
+    scope.Decide(allowed, refusal);
+    return scope;
+}
+
+bool PromptSupervisor() {
+    QWidget *caller = QApplication::activeModalWidget();
+    if (!caller)
+        caller = QApplication::activeWindow();
+    QPointer<TFormAcessos> form = new TFormAcessos(caller);
+    form->exec();
+    const bool passed = form && form->Passed();
+    delete form;
+    return passed;
+}
+
+// --- The prompt ------------------------------------------------------------
+
+TFormAcessos::TFormAcessos(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormAcessos"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Acesso Restrito"));
+    setFixedSize(449, 231);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, 0, 449, 231);
+    SetControlColor(Panel3, 0);
+
+    Panel7 = new QLabel(QStringLiteral("Acesso Restrito"), Panel3);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setGeometry(8, 8, 433, 41);
+    Panel7->setAlignment(Qt::AlignCenter);
+    Panel7->setFont(PixelFont(21, true));
+    QPalette white = Panel7->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Panel7->setPalette(white);
+
+    Panel2 = new QFrame(Panel3);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(8, 49, 433, 174);
+
+    Label8 = new QLabel(QStringLiteral("Informe um usúario com permissão para esse procedimento"), Panel2);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->setGeometry(8, 4, 417, 34);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setWordWrap(true);
+    Label8->setFont(PixelFont(13, true));
+
+    Label1 = new QLabel(QStringLiteral("USUÁRIO"), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(40, 42, 90, 27);
+    Label1->setFont(PixelFont(13, true));
+    EditNome = new QLineEdit(Panel2);
+    EditNome->setObjectName(QStringLiteral("EditNome"));
+    EditNome->setGeometry(132, 42, 209, 27);
+
+    Label4 = new QLabel(QStringLiteral("SENHA"), Panel2);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(40, 78, 90, 27);
+    Label4->setFont(PixelFont(13, true));
+    EditSenha = new QLineEdit(Panel2);
+    EditSenha->setObjectName(QStringLiteral("EditSenha"));
+    EditSenha->setGeometry(132, 78, 209, 27);
+    EditSenha->setEchoMode(QLineEdit::Password);
+
+    for (QLineEdit *edit : {EditNome, EditSenha}) {
+        edit->setFont(PixelFont(16, true));
+        edit->setValidator(new UpperCaseAsTyped(edit));
+        edit->installEventFilter(this);
+    }
+    Label1->setBuddy(EditNome);
+    Label4->setBuddy(EditSenha);
+
+    SpeedButton2 = new QToolButton(Panel2);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("Cancela"));
+    SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("dialog-cancel")));
+    SpeedButton2->setGeometry(24, 122, 130, 40);
+    SpeedButton1 = new QToolButton(Panel2);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("&Confirma"));
+    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
+    SpeedButton1->setGeometry(279, 122, 130, 40);
+    for (QToolButton *button : {SpeedButton1, SpeedButton2}) {
+        button->setFont(PixelFont(13, true));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormAcessos::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormAcessos::SpeedButton2Click);
+    setTabOrder(EditNome, EditSenha);
+
+    // Creation: nobody has authorised yet.
+    AuthoriserName.clear();
+    CurrentRights = 0;
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormAcessos::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormAcessos::FormShow() {
+    ApplyTheme(Panel3, {Panel2}, Panel7);
+    EditNome->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormAcessos::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == EditNome) {
+                EditSenha->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            if (watched == EditSenha) {
+                SpeedButton1->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAcessos::SpeedButton2Click() { reject(); }
+
+void TFormAcessos::SpeedButton1Click() {
+    AuthoriserMaster = QStringLiteral("N");
+    Authoriser user;
+    bool match = false;
+    try {
+        match = FindAuthoriser(EditNome->text(), EditSenha->text(), &user);
+    } catch (const fb::Error &e) {
+        // The press ends; the prompt stays open for another try or "Cancela".
+        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+        return;
+    }
+    AuthoriserName.clear();
+    CurrentRights = 0;
+    if (match) {
+        AuthoriserMaster = user.master;
+        CurrentRights = user.rights;
+        AuthoriserName = user.name;
+        passed_ = true;
+        accept();
+        return;
+    }
+    ++failures_;
+    AskUser(kAttention, kWrongPair, QStringLiteral("1"));
+    if (failures_ >= kMaxAttempts) {
+        reject();
+        return;
+    }
+    EditNome->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormAcessos::done(int result) {
+    if (TLogon *dm = Logon())
+        dm->Quorvel->Close();
+    QDialog::done(result);
+}

@@ -1,0 +1,238 @@
+#include "shell/UnitBuscaVendedor.h"
+
+#include "platform/AnsiText.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QValidator>
+#include <QVector>
+
+namespace {
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+class UpperCaseAsTyped : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override {
+        input = input.toUpper();
+        pos = qMin(pos, int(input.size()));
+        return Acceptable;
+    }
+};
+
+// The rows of PesqBusca as the grid shows them: CODIGO and NOME.
+class EmployeeListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Fill(const TQuery &query) {
+        beginResetModel();
+        rows_.clear();
+        for (int r = 0; r < query.RecordCount(); ++r)
+            rows_.push_back({TField(QString(), query.Value(r, QStringLiteral("CODIGO"))).AsString(),
+                             TField(QString(), query.Value(r, QStringLiteral("NOME"))).AsString()});
+        endResetModel();
+    }
+    void Clear() {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+    QString Code(int row) const { return row >= 0 && row < rows_.size() ? rows_[row][0] : QString(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return rows_[index.row()][index.column()];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("CODIGO") : QStringLiteral("NOME");
+        if (role == kFieldLengthRole)
+            return section == 0 ? 0 : 30;  // CODIGO is a number, NOME 30 characters
+        return {};
+    }
+
+private:
+    QVector<QVector<QString>> rows_;
+};
+
+// Longer search texts than this find nothing (a name holds at most 30
+// characters); the pattern, escapes included, then fits its parameter.
+constexpr int kLongestSearch = 250;
+
+// The typed text as a LIKE pattern that finds it anywhere in the name; "%",
+// "_" and the escape character typed by the user stand for themselves.
+QString ContainsPattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormBuscaVendedor"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Pesquisa Vendedores"));
+    setFixedSize(541, 382);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, 0, 541, 382);
+    SetControlColor(Panel3, 0);
+
+    Panel1 = new QLabel(QStringLiteral("Pesquisa Vendedores"), Panel3);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 525, 49);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFont(PixelFont(21, true));
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Panel1->setPalette(white);
+
+    SpeedButton1 = new QToolButton(Panel1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(525 - 35, 0, 35, 49);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+    SpeedButton1->setToolTip(QStringLiteral("Fechar"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormBuscaVendedor::SpeedButton1Click);
+
+    Panel2 = new QFrame(Panel3);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(8, 57, 525, 45);
+    Label1 = new QLabel(QStringLiteral("Digite"), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(12, 8, 60, 29);
+    Label1->setFont(PixelFont(15, true));
+    Edit1 = new QLineEdit(QStringLiteral(" "), Panel2);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(76, 8, 330, 29);
+    Edit1->setFont(PixelFont(16, true));
+    Edit1->setValidator(new UpperCaseAsTyped(Edit1));
+    Edit1->installEventFilter(this);
+    Label1->setBuddy(Edit1);
+
+    model_ = new EmployeeListModel(this);
+    DBGrid1 = new QTableView(Panel3);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(8, 102, 525, 272);
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
+
+    // Creation: the first 30 employees by name.
+    Reload(QStringLiteral("select first 30 * from vendedor order by nome"), {});
+    connect(Edit1, &QLineEdit::textChanged, this, &TFormBuscaVendedor::Edit1Change);
+}
+
+void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) {
+    auto *model = static_cast<EmployeeListModel *>(model_);
+    try {
+        TQuery *query = Logon()->PesqBusca;
+        query->Close();
+        query->SetSql(sql, params);
+        query->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        model->Fill(*query);
+    } catch (const fb::Error &e) {
+        model->Clear();
+        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+    }
+    if (model->rowCount() > 0)
+        DBGrid1->setCurrentIndex(model->index(0, 0));
+}
+
+void TFormBuscaVendedor::Edit1Change() {
+    const QString text = Edit1->text().toUpper();
+    if (!ansi::Representable(text) || text.size() > kLongestSearch) {
+        // No name holds a character outside the database's code page, nor
+        // is any that long.
+        Logon()->PesqBusca->Close();
+        static_cast<EmployeeListModel *>(model_)->Clear();
+        return;
+    }
+    Reload(QStringLiteral("SELECT first 30 * FROM vendedor WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\' "
+                          "order by nome "),
+           {ContainsPattern(text)});
+}
+
+void TFormBuscaVendedor::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormBuscaVendedor::FormShow() {
+    ApplyTheme(Panel3, {Panel2, DBGrid1}, Panel1);
+    FitGridColumns(DBGrid1);
+    // Centred on the main window; without one on screen, on the screen.
+    QRect anchor;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
+            anchor = w->frameGeometry();
+            break;
+        }
+    }
+    if (anchor.isNull())
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            anchor = screen->availableGeometry();
+    if (!anchor.isNull())
+        move(anchor.center() - QPoint(width() / 2, height() / 2));
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();  // typing replaces the initial blank
+}
+
+bool TFormBuscaVendedor::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == DBGrid1)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormBuscaVendedor::SpeedButton1Click() { accept(); }
+
+void TFormBuscaVendedor::done(int result) {
+    // Every way of closing returns the highlighted employee.
+    const QModelIndex current = DBGrid1->currentIndex();
+    SelectedCode = static_cast<EmployeeListModel *>(model_)->Code(current.isValid() ? current.row() : -1);
+    if (TLogon *dm = Logon())
+        dm->PesqBusca->Close();
+    QDialog::done(result);
+}

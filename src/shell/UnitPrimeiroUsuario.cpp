@@ -1,0 +1,238 @@
+#include "shell/UnitPrimeiroUsuario.h"
+
+#include "platform/AnsiText.h"
+#include "platform/DataPaths.h"
+#include "platform/LineFile.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/UnSenha.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The name as the users window stores it.
+QString StoredName(const QString &typed) { return typed.trimmed().toUpper(); }
+
+// Why a name and password cannot make a user; empty when they can.
+QString Problem(const QString &name, const QString &password) {
+    const QString n = StoredName(name);
+    if (n.isEmpty())
+        return QStringLiteral("Informe o nome do usuário.");
+    if (n.size() > kUserNameLength || !ansi::Representable(n))
+        return QStringLiteral("O nome do usuário deve ter no máximo %1 letras, sem símbolos especiais.")
+            .arg(kUserNameLength);
+    if (NormalizeCredential(password).isEmpty())
+        return QStringLiteral("Informe a senha.");
+    return QString();
+}
+
+// Reads the unattended install's name and password and takes the password
+// off the disk at once, used or not: the file is removed, or, when it cannot
+// be, rewritten with its password line blank.
+bool TakeUnattendedUser(QString *name, QString *password) {
+    const QString file = FirstUserSettingsFile();
+    if (!QFileInfo(file).isFile())
+        return false;
+    QStringList lines = settings::ReadLines(file);
+    *name = lines.value(0);
+    *password = lines.value(1);
+    if (!QFile::remove(file)) {
+        while (lines.size() < 2)
+            lines << QString();
+        lines[1].clear();
+        settings::WriteLines(file, lines);
+    }
+    return true;
+}
+
+} // namespace
+
+bool HasMasterUser() {
+    RunSql(QStringLiteral("pesquisa"),
+           QStringLiteral("select count(*) as N from QUORVEL where upper(trim(MASTER)) = 'S' "
+                          "and trim(coalesce(NOME, '')) <> '' and trim(coalesce(SENHA, '')) <> ''"),
+           QStringLiteral("open"));
+    const bool any = Logon()->Pesquisa->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    Logon()->Pesquisa->Close();
+    return any;
+}
+
+bool AnyUserCanLogIn() {
+    RunSql(QStringLiteral("pesquisa"),
+           QStringLiteral("select count(*) as N from QUORVEL "
+                          "where trim(coalesce(NOME, '')) <> '' and trim(coalesce(SENHA, '')) <> ''"),
+           QStringLiteral("open"));
+    const bool any = Logon()->Pesquisa->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    Logon()->Pesquisa->Close();
+    return any;
+}
+
+void CreateMasterUser(const QString &name, const QString &password) {
+    RunSql(QStringLiteral("atualiza"),
+           QStringLiteral("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) "
+                          "values (GEN_ID(SENHA, 1), ?, ?, 'S', ?)"),
+           QStringLiteral("exec"), {StoredName(name), HashPassword(password), kAllRights});
+}
+
+QString FirstUserSettingsFile() { return paths::RizavFile(QStringLiteral("primeiro.INI")); }
+
+FirstUserResult EnsureFirstMasterUser() {
+    QString name, password;
+    const bool unattended = TakeUnattendedUser(&name, &password);
+    if (HasMasterUser())
+        return FirstUserResult::AlreadyThere;
+    // A usable file makes the user without asking; otherwise somebody is asked.
+    if (unattended && Problem(name, password).isEmpty()) {
+        CreateMasterUser(name, password);
+        return FirstUserResult::Created;
+    }
+    TFormPrimeiroUsuario form;
+    form.exec();
+    return form.CreatedName.isEmpty() ? FirstUserResult::Cancelled : FirstUserResult::Created;
+}
+
+QString TFormPrimeiroUsuario::MismatchText() {
+    return QStringLiteral("As duas senhas digitadas não são iguais.\nDigite a mesma senha nos dois campos.");
+}
+
+TFormPrimeiroUsuario::TFormPrimeiroUsuario(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormPrimeiroUsuario"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(449, 330);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, 0, 449, 330);
+
+    Panel7 = new QLabel(QStringLiteral("Primeiro Usuário Master"), Panel3);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setGeometry(8, 8, 433, 41);
+    Panel7->setAlignment(Qt::AlignCenter);
+    Panel7->setFont(PixelFont(21, true));
+    QPalette white = Panel7->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Panel7->setPalette(white);
+
+    Panel2 = new QFrame(Panel3);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(8, 49, 433, 273);
+
+    Label8 = new QLabel(QStringLiteral("O banco de dados ainda não tem um usuário MASTER.\n"
+                                       "Cadastre o primeiro usuário do sistema."),
+                        Panel2);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->setGeometry(12, 8, 409, 40);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setFont(PixelFont(13, true));
+
+    auto row = [&](QLabel *&label, QLineEdit *&edit, const char *labelName, const char *editName,
+                   const QString &caption, int y) {
+        label = new QLabel(caption, Panel2);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setGeometry(12, y + 4, 190, 20);
+        label->setFont(PixelFont(13, true));
+        edit = new QLineEdit(Panel2);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setGeometry(206, y, 209, 27);
+        edit->setFont(PixelFont(16, true));
+        UpperCaseTyping(edit);
+        edit->installEventFilter(this);
+    };
+    row(Label1, EditNome, "Label1", "EditNome", QStringLiteral("USUÁRIO"), 60);
+    row(Label4, EditSenha, "Label4", "EditSenha", QStringLiteral("SENHA"), 100);
+    row(Label5, EditConfirma, "Label5", "EditConfirma", QStringLiteral("CONFIRME A SENHA"), 140);
+    EditNome->setMaxLength(kUserNameLength);
+    for (QLineEdit *e : {EditSenha, EditConfirma}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(kUserPasswordLength);
+    }
+    setTabOrder(EditNome, EditSenha);
+    setTabOrder(EditSenha, EditConfirma);
+
+    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), Panel2);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(12, 212, 140, 42);
+    BitBtn1 = new QPushButton(QStringLiteral("Confirmar"), Panel2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(281, 212, 140, 42);
+    for (QPushButton *b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFont(PixelFont(15, true));
+    }
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormPrimeiroUsuario::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormPrimeiroUsuario::BitBtn2Click);
+}
+
+void TFormPrimeiroUsuario::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormPrimeiroUsuario::FormShow() {
+    ApplyTheme(Panel3, {Panel2}, Panel7);
+    EditNome->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormPrimeiroUsuario::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == EditNome)
+                EditSenha->setFocus(Qt::TabFocusReason);
+            else if (watched == EditSenha)
+                EditConfirma->setFocus(Qt::TabFocusReason);
+            else if (watched == EditConfirma)
+                BitBtn1->click();
+            else
+                return QDialog::eventFilter(watched, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormPrimeiroUsuario::BitBtn1Click() {
+    const QString problem = Problem(EditNome->text(), EditSenha->text());
+    if (!problem.isEmpty()) {
+        AskUser(QStringLiteral("ATENÇÃO"), problem, QStringLiteral("1"));
+        (StoredName(EditNome->text()).isEmpty() ? EditNome : EditSenha)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (NormalizeCredential(EditSenha->text()) != NormalizeCredential(EditConfirma->text())) {
+        AskUser(QStringLiteral("ATENÇÃO"), MismatchText(), QStringLiteral("1"));
+        EditSenha->clear();
+        EditConfirma->clear();
+        EditSenha->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        CreateMasterUser(EditNome->text(), EditSenha->text());
+    } catch (const fb::Error &e) {
+        AskUser(QStringLiteral("Banco de Dados"),
+                QStringLiteral("Não foi possível gravar o usuário.\n\n%1").arg(e.userMessage()),
+                QStringLiteral("1"));
+        return;
+    }
+    CreatedName = StoredName(EditNome->text());
+    accept();
+}
+
+void TFormPrimeiroUsuario::BitBtn2Click() { reject(); }

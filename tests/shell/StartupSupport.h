@@ -1,0 +1,161 @@
+#pragma once
+// Helpers shared by the start-up, login and first-user tests: a clean run
+// (globals as at program start), a recorder that answers every message
+// window, typing into the login window, and users in the users table.
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/Startup.h"
+#include "shell/UnSenha.h"
+#include "shell/UnitMensagem.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+namespace startup_test {
+
+// The shared globals as a new run has them.
+inline void ResetRun() {
+    ClearProgramTermination();
+    LoginName.clear();
+    LoginMaster.clear();
+    LoginRights = 0;
+    CurrentRights = 0;
+    OperatorName.clear();
+    OperatorMaster.clear();
+    AuthoriserName.clear();
+    AuthoriserMaster.clear();
+    CompanyName.clear();
+    CompanyAddress.clear();
+    CompanyCity.clear();
+    CompanyState.clear();
+    CompanyCnpj.clear();
+    CompanyStateRegistration.clear();
+    TerminalNumber = QStringLiteral("01");
+    PrinterKind = QStringLiteral("0");
+    NormalPitch = QByteArray(1, '\x12');
+    BorderColor = kDefaultThemeColor;
+    BackgroundColor = LightenColor(kDefaultThemeColor, 80);
+    TitleColor = kDefaultThemeColor;
+    MenuAccent = QStringLiteral("rcsaBlue");
+}
+
+// Answers every message window that shows while it lives ("Ok"/"Sim", or
+// "Não" when `answer` says so) and keeps what each one said.
+class MessageRecorder {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+    };
+    explicit MessageRecorder(std::function<bool(const QString &text)> answerYes = {})
+        : answerYes_(std::move(answerYes)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this]() {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *m = qobject_cast<TFormMensagem *>(w);
+                if (!m || !m->isVisible())
+                    continue;
+                seen.push_back({m->Title, m->Message});
+                if (!answerYes_ || answerYes_(m->Message))
+                    m->BitBtn1->click();
+                else
+                    m->BitBtn2->click();
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const Seen &s : seen)
+            out << s.text;
+        return out;
+    }
+    std::vector<Seen> seen;
+
+private:
+    std::function<bool(const QString &)> answerYes_;
+    QTimer timer_;
+};
+
+// While it lives, runs `act` once on every window of class T that shows
+// (the action may open further modal windows; it is not re-entered).
+template <class T>
+class Responder {
+public:
+    explicit Responder(std::function<void(T *)> act) : act_(std::move(act)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this]() {
+            if (running_)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                T *t = qobject_cast<T *>(w);
+                if (!t || !t->isVisible())
+                    continue;
+                bool seen = false;
+                for (const QPointer<T> &p : handled_)
+                    seen = seen || p == t;
+                if (seen)
+                    continue;
+                handled_ << QPointer<T>(t);
+                ++shown;
+                running_ = true;
+                act_(t);
+                running_ = false;
+                return;
+            }
+        });
+        timer_.start();
+    }
+    int shown = 0;
+
+private:
+    std::function<void(T *)> act_;
+    QList<QPointer<T>> handled_;
+    bool running_ = false;
+    QTimer timer_;
+};
+
+// Lets events run until the condition holds (or the time is up).
+inline bool WaitFor(const std::function<bool()> &condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return condition();
+}
+
+// Types a name and a password the way an operator does: the name, Enter, the
+// password, Enter (which presses "Entrar").
+inline void TypeLogin(TFormProtecao *f, const QString &name, const QString &password) {
+    f->EditNome->clear();
+    f->EditSenha->clear();
+    QTest::keyClicks(f->EditNome, name);
+    QTest::keyClick(f->EditNome, Qt::Key_Return);
+    QTest::keyClicks(f->EditSenha, password);
+    QTest::keyClick(f->EditSenha, Qt::Key_Return);
+}
+
+// Adds a user row as an older database or the users window leaves it; the
+// stored password is written as given (hash it first for a current row).
+inline int AddUser(TestDatabase &db, const QVariant &name, const QVariant &storedPassword,
+                   const QString &master, int rights) {
+    const int id = db.scalar("select GEN_ID(SENHA, 1) from RDB$DATABASE").toInt();
+    db.exec("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) values (?, ?, ?, ?, ?)",
+            {id, name, storedPassword, master, rights});
+    return id;
+}
+
+} // namespace startup_test
