@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
@@ -32,6 +33,23 @@ int LightenChannel(int channel, int percent) {
     // exact in a double, so nearbyint in the default rounding mode decides it.
     const double step = (255 - channel) * static_cast<double>(percent) / 100.0;
     return (channel + static_cast<int>(std::nearbyint(step))) & 0xFF;
+}
+
+// The parts of a window that ApplyTheme painted, kept on the window.
+class ThemedParts : public QObject {
+public:
+    explicit ThemedParts(QWidget *window) : QObject(window) { setObjectName(QStringLiteral("ThemedParts")); }
+    QPointer<QWidget> frame;
+    QList<QPointer<QWidget>> content;
+    QPointer<QWidget> title;
+};
+
+ThemedParts *PartsOf(QWidget *window) {
+    const auto children = window->findChildren<QObject *>(QStringLiteral("ThemedParts"), Qt::FindDirectChildrenOnly);
+    for (QObject *child : children)
+        if (auto *parts = dynamic_cast<ThemedParts *>(child))
+            return parts;
+    return nullptr;
 }
 
 } // namespace
@@ -147,4 +165,28 @@ void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidge
     QWidget *window = frame ? frame->window() : (title ? title->window() : nullptr);
     RoundForm(window, 20, true, 1, Qt::black);
     MakeTitleMover(title);
+    if (!window)
+        return;
+    ThemedParts *parts = PartsOf(window);
+    if (!parts)
+        parts = new ThemedParts(window);
+    parts->frame = frame;
+    parts->content.clear();
+    for (QWidget *panel : content)
+        parts->content << QPointer<QWidget>(panel);
+    parts->title = title;
+}
+
+void ReapplyTheme() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        ThemedParts *parts = PartsOf(window);
+        if (!parts)
+            continue;
+        SetControlColor(parts->frame, BorderColor);
+        for (const QPointer<QWidget> &panel : parts->content)
+            SetControlColor(panel, BackgroundColor);
+        SetControlColor(parts->title, TitleColor);
+        window->update();
+    }
 }

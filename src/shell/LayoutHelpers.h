@@ -60,4 +60,9 @@ void SetControlColor(QWidget *control, int color);
 // BackgroundColor, the title panel in TitleColor; then the frame panel and
 // its window get rounded corners of 20 with a black border of 1 pixel, and
 // dragging the title panel moves the window. Null entries are skipped.
+// The window remembers these parts, so that ReapplyTheme can paint it again.
 void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidget *title);
+
+// Paints every open top-level window that ApplyTheme painted again, in the
+// theme colours now in force (after the theme changed while they were open).
+void ReapplyTheme();

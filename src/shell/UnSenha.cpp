@@ -1,6 +1,7 @@
 #include "shell/UnSenha.h"
 
 #include "platform/AnsiText.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
@@ -10,16 +11,11 @@
 #include "shell/UnitPrincipal.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFrame>
-#include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -27,29 +23,7 @@ namespace {
 // The longest name worth asking the database about (the column holds 15).
 constexpr int kLongestName = 60;
 
-QFont PixelFont(const QStringList &families, int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-const QStringList kSegoe = {"Segoe UI", "DejaVu Sans"};
-const QStringList kArial = {"Arial", "Liberation Sans", "DejaVu Sans"};
-
 } // namespace
-
-void UpperCaseTyping(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition() + int(upper.size() - text.size());
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-}
 
 bool CheckLogin(const QString &typedName, const QString &typedPassword, LoginUser *user) {
     const QString name = NormalizeCredential(typedName);
@@ -112,77 +86,63 @@ TFormProtecao::TFormProtecao(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(738, 362);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(8, 8, 466, 345);
-    Image2 = new QLabel(Panel2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(0, 0, 466, 345);
+    Panel2 = Child<QFrame>(this, "Panel2", QRect(8, 8, 466, 345));
+    Image2 = Child<QLabel>(Panel2, "Image2", QRect(0, 0, 466, 345));
     Image2->setAlignment(Qt::AlignCenter);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(480, 8, 249, 345);
+    Panel1 = Child<QFrame>(this, "Panel1", QRect(480, 8, 249, 345));
 
-    QPalette green;
-    green.setColor(QPalette::WindowText, QColor(0, 94, 0));
     auto label = [&](const char *name, const QString &text, const QFont &font, const QRect &where) {
-        QLabel *l = new QLabel(text, Panel1);
-        l->setObjectName(QString::fromLatin1(name));
+        QLabel *l = MakeLabel(Panel1, name, text, where);
         l->setFont(font);
-        l->setPalette(green);
-        l->setGeometry(where);
+        SetTextColor(l, QColor(0, 94, 0));
         return l;
     };
-    Label1 = label("Label1", QStringLiteral("👤"), PixelFont(kSegoe, 23, true), QRect(0, 8, 249, 34));
+    Label1 = label("Label1", QStringLiteral("👤"), PixelFont(23, true, Face::SegoeUI), QRect(0, 8, 249, 34));
     Label1->setAlignment(Qt::AlignCenter);
-    Label5 = label("Label5", QStringLiteral("Acesso sistema"), PixelFont(kSegoe, 16, true), QRect(0, 44, 249, 24));
+    Label5 = label("Label5", QStringLiteral("Acesso sistema"), PixelFont(16, true, Face::SegoeUI),
+                   QRect(0, 44, 249, 24));
     Label5->setAlignment(Qt::AlignCenter);
     Label2 = label("Label2", QStringLiteral("Escolha o usuario e digite a senha a Garfio Restaurante"),
-                   PixelFont(kSegoe, 15, false), QRect(12, 70, 225, 44));
+                   PixelFont(15, false, Face::SegoeUI), QRect(12, 70, 225, 44));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setWordWrap(true);
-    Label3 = label("Label3", QStringLiteral("👤 Usuário"), PixelFont(kSegoe, 15, true), QRect(32, 126, 185, 22));
+    Label3 = label("Label3", QStringLiteral("👤 Usuário"), PixelFont(15, true, Face::SegoeUI),
+                   QRect(32, 126, 185, 22));
 
     auto field = [&](const char *name, int y) {
-        QLineEdit *e = new QLineEdit(Panel1);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(32, y, 185, 25);
-        e->setFont(PixelFont(kArial, 19, true));
+        auto *e = Child<QLineEdit>(Panel1, name, QRect(32, y, 185, 25));
+        e->setFont(PixelFont(19, true));
         e->setFrame(false);
         e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #b4b4b4; border-radius: 3px; "
                                         "background: white; }"));
         UpperCaseTyping(e);
-        e->installEventFilter(this);
         return e;
     };
     EditNome = field("EditNome", 150);
-    Label4 = label("Label4", QStringLiteral("🔒 Senha"), PixelFont(kSegoe, 15, true), QRect(32, 186, 185, 22));
+    Label4 = label("Label4", QStringLiteral("🔒 Senha"), PixelFont(15, true, Face::SegoeUI),
+                   QRect(32, 186, 185, 22));
     EditSenha = field("EditSenha", 210);
     EditSenha->setEchoMode(QLineEdit::Password);
     setTabOrder(EditNome, EditSenha);
 
-    auto button = [&](const char *name, const QString &text, const QString &icon, int x) {
-        QToolButton *b = new QToolButton(Panel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(QIcon::fromTheme(icon));
+    auto button = [&](const char *name, const QString &text, const char *icon, int x) {
+        auto *b = MakeButton<QToolButton>(Panel1, name, text, QRect(x, 289, 113, 44), icon);
         b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setFont(PixelFont(kSegoe, 15, true));
-        b->setGeometry(x, 289, 113, 44);
+        b->setFont(PixelFont(15, true, Face::SegoeUI));
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    SpeedButton1 = button("SpeedButton1", QStringLiteral("Sair"), QStringLiteral("application-exit"), 8);
-    SpeedButton2 = button("SpeedButton2", QStringLiteral("Entrar"), QStringLiteral("go-next"), 128);
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("Sair"), "application-exit", 8);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("Entrar"), "go-next", 128);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormProtecao::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormProtecao::SpeedButton2Click);
+    OnEnter(EditNome, [this] { EditSenha->setFocus(Qt::TabFocusReason); });
+    OnEnter(EditSenha, [this] { SpeedButton2->click(); });
 
     // Outside the visible area.
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(-400, -400, 100, 50);
+    Memo1 = Child<QPlainTextEdit>(this, "Memo1", QRect(-400, -400, 100, 50));
     Memo1->hide();
 
     FormCreate();
@@ -191,15 +151,9 @@ TFormProtecao::TFormProtecao(QWidget *parent) : QDialog(parent) {
 void TFormProtecao::FormCreate() {
     // The picture panel shows the central picture; any problem leaves it empty.
     Memo1->clear();
-    const QString path = CentralPicturePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    QPixmap picture = CentralPicture();
+    if (picture.isNull())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    QPixmap picture = QPixmap::fromImage(image);
     if (picture.width() > Panel2->width() || picture.height() > Panel2->height())
         picture = picture.scaled(Panel2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     Image2->setPixmap(picture);
@@ -218,41 +172,7 @@ void TFormProtecao::FormShow() {
     RoundPanel(Panel1, 25, true, 1, Qt::black);
     RoundPanel(Panel2, 25, true, 1, Qt::black);
     RoundForm(this, 20, true, 1, Qt::black);
-    PlaceOverMainWindow();
-}
-
-void TFormProtecao::PlaceOverMainWindow() {
-    QRect anchor;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            anchor = w->frameGeometry();
-            break;
-        }
-    }
-    if (anchor.isNull()) {
-        QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            anchor = screen->availableGeometry();
-    }
-    if (!anchor.isNull())
-        move(anchor.center() - QPoint(width() / 2, height() / 2));
-}
-
-bool TFormProtecao::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == EditNome) {
-                EditSenha->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-            if (watched == EditSenha) {
-                SpeedButton2->click();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    CenterOnMainWindow(this);
 }
 
 void TFormProtecao::keyPressEvent(QKeyEvent *event) {
@@ -288,7 +208,7 @@ void TFormProtecao::SpeedButton2Click() {
         matched = CheckLogin(EditNome->text(), EditSenha->text(), &user);
     } catch (const fb::Error &e) {
         // The press ends with the database's message; the window stays open.
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+        ShowDatabaseError(e.userMessage());
         return;
     }
 

@@ -27,9 +27,6 @@ struct LoginUser {
 // the caller as fb::Error.
 bool CheckLogin(const QString &typedName, const QString &typedPassword, LoginUser *user);
 
-// Makes every letter typed into the field a capital, as it is typed.
-void UpperCaseTyping(QLineEdit *edit);
-
 class TFormProtecao : public QDialog {
     Q_OBJECT
 public:
@@ -66,9 +63,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ReadCompany();
-    void PlaceOverMainWindow();
 };

@@ -1,6 +1,7 @@
 #include "shell/UnitAcessos.h"
 
 #include "platform/AnsiText.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
@@ -10,13 +11,10 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QToolButton>
-#include <QValidator>
 #include <QtGlobal>
 
 namespace {
@@ -28,24 +26,7 @@ const QString kWrongPair = QStringLiteral("Usuário ou Senha -> Está Incorreta"
 // the logged-in user when it ends.
 int g_scopeDepth = 0;
 
-QFont PixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// Letters become capitals as they are typed (or pasted).
-class UpperCaseAsTyped : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override {
-        input = input.toUpper();
-        pos = qMin(pos, int(input.size()));
-        return Acceptable;
-    }
-};
+constexpr int kTitleHeight = 41;  // Panel7
 
 // A user of the users table who may authorise.
 struct Authoriser {
@@ -219,66 +200,40 @@ TFormAcessos::TFormAcessos(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Acesso Restrito"));
     setFixedSize(449, 231);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, 449, 231);
+    Panel3 = Child<QFrame>(this, "Panel3", rect());
     SetControlColor(Panel3, 0);
 
-    Panel7 = new QLabel(QStringLiteral("Acesso Restrito"), Panel3);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    Panel7->setGeometry(8, 8, 433, 41);
-    Panel7->setAlignment(Qt::AlignCenter);
-    Panel7->setFont(PixelFont(21, true));
-    QPalette white = Panel7->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    Panel7->setPalette(white);
+    Panel7 =
+        TitleBar(Panel3, "Panel7", QStringLiteral("Acesso Restrito"), TitleBarRect(Panel3->size(), kTitleHeight));
+    Panel2 = Child<QFrame>(Panel3, "Panel2", ContentRect(Panel3->size(), kTitleHeight));
 
-    Panel2 = new QFrame(Panel3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(8, 49, 433, 174);
-
-    Label8 = new QLabel(QStringLiteral("Informe um usúario com permissão para esse procedimento"), Panel2);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label8->setGeometry(8, 4, 417, 34);
+    Label8 = MakeLabel(Panel2, "Label8",
+                       QStringLiteral("Informe um usúario com permissão para esse procedimento"),
+                       QRect(8, 4, 417, 34));
     Label8->setAlignment(Qt::AlignCenter);
     Label8->setWordWrap(true);
     Label8->setFont(PixelFont(13, true));
 
-    Label1 = new QLabel(QStringLiteral("USUÁRIO"), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(40, 42, 90, 27);
+    Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("USUÁRIO"), QRect(40, 42, 90, 27));
     Label1->setFont(PixelFont(13, true));
-    EditNome = new QLineEdit(Panel2);
-    EditNome->setObjectName(QStringLiteral("EditNome"));
-    EditNome->setGeometry(132, 42, 209, 27);
+    EditNome = Child<QLineEdit>(Panel2, "EditNome", QRect(132, 42, 209, 27));
 
-    Label4 = new QLabel(QStringLiteral("SENHA"), Panel2);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(40, 78, 90, 27);
+    Label4 = MakeLabel(Panel2, "Label4", QStringLiteral("SENHA"), QRect(40, 78, 90, 27));
     Label4->setFont(PixelFont(13, true));
-    EditSenha = new QLineEdit(Panel2);
-    EditSenha->setObjectName(QStringLiteral("EditSenha"));
-    EditSenha->setGeometry(132, 78, 209, 27);
+    EditSenha = Child<QLineEdit>(Panel2, "EditSenha", QRect(132, 78, 209, 27));
     EditSenha->setEchoMode(QLineEdit::Password);
 
     for (QLineEdit *edit : {EditNome, EditSenha}) {
         edit->setFont(PixelFont(16, true));
-        edit->setValidator(new UpperCaseAsTyped(edit));
-        edit->installEventFilter(this);
+        UpperCaseAlways(edit);
     }
     Label1->setBuddy(EditNome);
     Label4->setBuddy(EditSenha);
 
-    SpeedButton2 = new QToolButton(Panel2);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("Cancela"));
-    SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("dialog-cancel")));
-    SpeedButton2->setGeometry(24, 122, 130, 40);
-    SpeedButton1 = new QToolButton(Panel2);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("&Confirma"));
-    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
-    SpeedButton1->setGeometry(279, 122, 130, 40);
+    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QStringLiteral("Cancela"),
+                                           QRect(24, 122, 130, 40), "dialog-cancel");
+    SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QStringLiteral("&Confirma"),
+                                           QRect(279, 122, 130, 40), "dialog-ok");
     for (QToolButton *button : {SpeedButton1, SpeedButton2}) {
         button->setFont(PixelFont(13, true));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -287,13 +242,14 @@ TFormAcessos::TFormAcessos(QWidget *parent) : QDialog(parent) {
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormAcessos::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormAcessos::SpeedButton2Click);
     setTabOrder(EditNome, EditSenha);
+    OnEnter(EditNome, [this] { EditSenha->setFocus(Qt::OtherFocusReason); });
+    OnEnter(EditSenha, [this] { SpeedButton1->click(); });
 
     // Creation: nobody has authorised yet.
     AuthoriserName.clear();
     CurrentRights = 0;
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TFormAcessos::showEvent(QShowEvent *event) {
@@ -306,23 +262,6 @@ void TFormAcessos::FormShow() {
     EditNome->setFocus(Qt::OtherFocusReason);
 }
 
-bool TFormAcessos::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == EditNome) {
-                EditSenha->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
-            if (watched == EditSenha) {
-                SpeedButton1->click();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFormAcessos::SpeedButton2Click() { reject(); }
 
 void TFormAcessos::SpeedButton1Click() {
@@ -333,7 +272,7 @@ void TFormAcessos::SpeedButton1Click() {
         match = FindAuthoriser(EditNome->text(), EditSenha->text(), &user);
     } catch (const fb::Error &e) {
         // The press ends; the prompt stays open for another try or "Cancela".
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+        ShowDatabaseError(e.userMessage());
         return;
     }
     AuthoriserName.clear();

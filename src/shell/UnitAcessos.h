@@ -78,7 +78,6 @@
 #include <QDialog>
 #include <QString>
 
-class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -181,7 +180,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool passed_ = false;

@@ -1,44 +1,24 @@
 #include "shell/UnitBuscaVendedor.h"
 
 #include "platform/AnsiText.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
-#include <QValidator>
 #include <QVector>
 
 namespace {
 
-QFont PixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-class UpperCaseAsTyped : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override {
-        input = input.toUpper();
-        pos = qMin(pos, int(input.size()));
-        return Acceptable;
-    }
-};
+constexpr int kTitleHeight = 49;  // Panel1
 
 // The rows of PesqBusca as the grid shows them: CODIGO and NOME.
 class EmployeeListModel : public QAbstractTableModel {
@@ -105,55 +85,38 @@ TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Pesquisa Vendedores"));
     setFixedSize(541, 382);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, 541, 382);
+    Panel3 = Child<QFrame>(this, "Panel3", rect());
     SetControlColor(Panel3, 0);
 
-    Panel1 = new QLabel(QStringLiteral("Pesquisa Vendedores"), Panel3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 525, 49);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(PixelFont(21, true));
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    Panel1->setPalette(white);
-
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(525 - 35, 0, 35, 49);
+    Panel1 = TitleBar(Panel3, "Panel1", QStringLiteral("Pesquisa Vendedores"),
+                      TitleBarRect(Panel3->size(), kTitleHeight));
+    SpeedButton1 = MakeButton<QToolButton>(Panel1, "SpeedButton1", QString(),
+                                           QRect(Panel1->width() - 35, 0, 35, kTitleHeight), "window-close");
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
     SpeedButton1->setToolTip(QStringLiteral("Fechar"));
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormBuscaVendedor::SpeedButton1Click);
 
-    Panel2 = new QFrame(Panel3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(8, 57, 525, 45);
-    Label1 = new QLabel(QStringLiteral("Digite"), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 8, 60, 29);
+    Panel2 = Child<QFrame>(Panel3, "Panel2", QRect(8, 57, 525, 45));
+    Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Digite"), QRect(12, 8, 60, 29));
     Label1->setFont(PixelFont(15, true));
-    Edit1 = new QLineEdit(QStringLiteral(" "), Panel2);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(76, 8, 330, 29);
+    Edit1 = Child<QLineEdit>(Panel2, "Edit1", QRect(76, 8, 330, 29));
+    Edit1->setText(QStringLiteral(" "));
     Edit1->setFont(PixelFont(16, true));
-    Edit1->setValidator(new UpperCaseAsTyped(Edit1));
-    Edit1->installEventFilter(this);
+    UpperCaseAlways(Edit1);
     Label1->setBuddy(Edit1);
 
     model_ = new EmployeeListModel(this);
-    DBGrid1 = new QTableView(Panel3);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(8, 102, 525, 272);
+    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(8, 102, 525, 272));
     DBGrid1->setModel(model_);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
+    // Enter in the search text or the list closes the window on the highlighted row.
+    OnEnter(Edit1, [this] { accept(); });
+    OnEnter(DBGrid1, [this] { accept(); });
 
     // Creation: the first 30 employees by name.
     Reload(QStringLiteral("select first 30 * from vendedor order by nome"), {});
@@ -170,7 +133,7 @@ void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) 
         model->Fill(*query);
     } catch (const fb::Error &e) {
         model->Clear();
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
+        ShowDatabaseError(e.userMessage());
     }
     if (model->rowCount() > 0)
         DBGrid1->setCurrentIndex(model->index(0, 0));
@@ -198,32 +161,9 @@ void TFormBuscaVendedor::showEvent(QShowEvent *event) {
 void TFormBuscaVendedor::FormShow() {
     ApplyTheme(Panel3, {Panel2, DBGrid1}, Panel1);
     FitGridColumns(DBGrid1);
-    // Centred on the main window; without one on screen, on the screen.
-    QRect anchor;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            anchor = w->frameGeometry();
-            break;
-        }
-    }
-    if (anchor.isNull())
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            anchor = screen->availableGeometry();
-    if (!anchor.isNull())
-        move(anchor.center() - QPoint(width() / 2, height() / 2));
+    CenterOnMainWindow(this);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();  // typing replaces the initial blank
-}
-
-bool TFormBuscaVendedor::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == DBGrid1)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormBuscaVendedor::SpeedButton1Click() { accept(); }

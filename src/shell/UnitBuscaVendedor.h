@@ -13,7 +13,6 @@
 #include <QVariant>
 
 class QAbstractTableModel;
-class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -43,7 +42,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Reload(const QString &sql, const QVariantList &params);

@@ -1,6 +1,9 @@
 #include "shell/UnitErro.h"
 
+#include "platform/RoundFrame.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,18 +16,13 @@
 namespace {
 QFrame *Colored(QWidget *parent, const QColor &c) {
     auto *f = new QFrame(parent);
-    f->setAutoFillBackground(true);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Window, c);
-    f->setPalette(p);
+    SetControlColor(f, TColorFromColor(c));
     return f;
 }
 
 QLabel *Line(QWidget *parent, const QString &text, int height = 0) {
     auto *l = new QLabel(text, parent);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(height ? 15 : 13);
-    l->setFont(f);
+    l->setFont(PixelFont(height ? 15 : 13));
     if (height)
         l->setFixedHeight(height);
     return l;
@@ -52,11 +50,8 @@ TFormErro::TFormErro(QWidget *parent) : QDialog(parent) {
     Panel2->setFixedHeight(47);
     auto *header = new QHBoxLayout(Panel2);
     auto *title = new QLabel(QStringLiteral("Banco de Dados"), Panel2);
-    QFont tf(QStringLiteral("Arial"));
-    tf.setPixelSize(18);
-    tf.setBold(true);
-    title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: white"));
+    title->setFont(PixelFont(18, true));
+    SetTextColor(title, Qt::white);
     header->addWidget(title);
     outerLayout->addWidget(Panel2);
 

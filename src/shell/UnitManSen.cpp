@@ -1,5 +1,6 @@
 #include "shell/UnitManSen.h"
 
+#include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
 #include "shell/UnitBiblioteca.h"
@@ -12,7 +13,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kWidth = 631;
 constexpr int kHeight = 558;
-constexpr int kFrameBorder = 8;
 constexpr int kTitleHeight = 49;
 
 // The users as the window lists them. The stored password is not read: the
@@ -77,40 +76,11 @@ const QString kLastMasterDelete =
 const QString kUserGone = QStringLiteral("Este usuário não existe mais: foi excluído em outra estação.\n"
                                          "Nada foi gravado.");
 
-QFont PixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name) {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::NoFrame);
+// A panel that paints its own background.
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-    return button;
-}
-
-// Every letter typed is upper-cased, as the login and the prompt type them.
-void UpperCaseAsTyped(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper.left(edit->maxLength()));
-        edit->setCursorPosition(cursor);
-    });
 }
 
 bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -136,69 +106,45 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(kWidth, kHeight);
 
-    Panel2 = MakePanel(this, "Panel2");
-    Panel2->setGeometry(0, 0, kWidth, kHeight);
+    Panel2 = MakePanel(this, "Panel2", rect());
     SetControlColor(Panel2, 0);  // black until the theme is applied
 
-    Panel4 = new QLabel(Panel2);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4 = TitleBar(Panel2, "Panel4", QStringLiteral("Cadastro Usuario do Sistema"),
+                      TitleBarRect(Panel2->size(), kTitleHeight));
     Panel4->setAutoFillBackground(true);
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setText(QStringLiteral("Cadastro Usuario do Sistema"));
-    Panel4->setFont(PixelFont(21, true));
-    QPalette titlePalette = Panel4->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    Panel4->setPalette(titlePalette);
-    Panel4->setGeometry(kFrameBorder, kFrameBorder, kWidth - 2 * kFrameBorder, kTitleHeight);
 
-    const int bodyWidth = kWidth - 2 * kFrameBorder;
-    const int bodyHeight = kHeight - 2 * kFrameBorder - kTitleHeight;
-    Panel3 = MakePanel(Panel2, "Panel3");
-    Panel3->setGeometry(kFrameBorder, kFrameBorder + kTitleHeight, bodyWidth, bodyHeight);
+    const QRect body = ContentRect(Panel2->size(), kTitleHeight);
+    const int bodyWidth = body.width();
+    const int bodyHeight = body.height();
+    Panel3 = MakePanel(Panel2, "Panel3", body);
 
     // Button bar.
-    Panel5 = MakePanel(Panel3, "Panel5");
-    Panel5->setGeometry(0, 0, bodyWidth, 41);
-    BitBtn3 = MakeButton(Panel5, "BitBtn3", QStringLiteral("&Novo"), "document-new");
-    BitBtn3->setGeometry(0, 0, 115, 41);
-    BitBtn2 = MakeButton(Panel5, "BitBtn2", QStringLiteral("&Excluir"), "edit-delete");
-    BitBtn2->setGeometry(115, 0, 115, 41);
-    BitBtn1 = MakeButton(Panel5, "BitBtn1", QStringLiteral("&Retornar"), "go-previous");
-    BitBtn1->setGeometry(bodyWidth - 115, 0, 115, 41);
+    Panel5 = MakePanel(Panel3, "Panel5", QRect(0, 0, bodyWidth, 41));
+    BitBtn3 = MakeButton<QPushButton>(Panel5, "BitBtn3", QStringLiteral("&Novo"), QRect(0, 0, 115, 41),
+                                      "document-new");
+    BitBtn2 = MakeButton<QPushButton>(Panel5, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 41),
+                                      "edit-delete");
+    BitBtn1 = MakeButton<QPushButton>(Panel5, "BitBtn1", QStringLiteral("&Retornar"),
+                                      QRect(bodyWidth - 115, 0, 115, 41), "go-previous");
 
     // Edit area.
     constexpr int kEditAreaHeight = 222;
-    Panel1 = MakePanel(Panel3, "Panel1");
-    Panel1->setGeometry(0, 41, bodyWidth, kEditAreaHeight);
+    Panel1 = MakePanel(Panel3, "Panel1", QRect(0, 41, bodyWidth, kEditAreaHeight));
 
-    Label1 = new QLabel(QStringLiteral("Nome"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(10, 8, 48, 24);
-    DBEdit1 = new QLineEdit(Panel1);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setGeometry(60, 8, 170, 24);
+    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("Nome"), QRect(10, 8, 48, 24));
+    DBEdit1 = Child<QLineEdit>(Panel1, "DBEdit1", QRect(60, 8, 170, 24));
     DBEdit1->setMaxLength(15);
     DBEdit1->setEnabled(false);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(240, 8, 200, 24);
+    ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(240, 8, 200, 24));
     ComboBox1->setEditable(false);
 
-    Label2 = new QLabel(QStringLiteral("Senha"), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(10, 38, 48, 24);
-    DBEdit2 = new QLineEdit(Panel1);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setGeometry(60, 38, 120, 24);
+    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("Senha"), QRect(10, 38, 48, 24));
+    DBEdit2 = Child<QLineEdit>(Panel1, "DBEdit2", QRect(60, 38, 120, 24));
     DBEdit2->setMaxLength(10);
     DBEdit2->setEchoMode(QLineEdit::Password);
 
-    Label3 = new QLabel(QStringLiteral("Tipo Master"), Panel1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(200, 38, 80, 24);
-    DBEdit3 = new QLineEdit(Panel1);
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit3->setGeometry(282, 38, 30, 24);
+    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Tipo Master"), QRect(200, 38, 80, 24));
+    DBEdit3 = Child<QLineEdit>(Panel1, "DBEdit3", QRect(282, 38, 30, 24));
     DBEdit3->setMaxLength(1);
 
     DBEdit4 = new QLineEdit(Panel1);
@@ -206,7 +152,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     DBEdit4->hide();
 
     for (QLineEdit *edit : {DBEdit1, DBEdit2, DBEdit3})
-        UpperCaseAsTyped(edit);
+        UpperCaseTyping(edit);
 
     for (int k = 1; k <= kBoxCount; ++k) {
         auto *box = new QCheckBox(QString::fromUtf8(kCaptions[k - 1]), Panel1);
@@ -236,11 +182,10 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     BitBtn6->hide();
 
     // Help text.
-    Memo1 = new QPlainTextEdit(Panel3);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    const int helpTop = 41 + kEditAreaHeight;
+    Memo1 = Child<QPlainTextEdit>(Panel3, "Memo1", QRect(0, helpTop, bodyWidth, bodyHeight - 130 - helpTop));
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setGeometry(0, 41 + kEditAreaHeight, bodyWidth, bodyHeight - 130 - 41 - kEditAreaHeight);
     Memo1->setFont(PixelFont(11, false));
     Memo1->document()->setDocumentMargin(2);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -250,11 +195,8 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     Memo1->setPlainText(help.join(QLatin1Char('\n')));
 
     // Grid and "&Confirmar".
-    Panel8 = MakePanel(Panel3, "Panel8");
-    Panel8->setGeometry(0, bodyHeight - 130, bodyWidth, 130);
-    DBGrid1 = new QTableView(Panel8);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(0, 0, bodyWidth - 160, 130);
+    Panel8 = MakePanel(Panel3, "Panel8", QRect(0, bodyHeight - 130, bodyWidth, 130));
+    DBGrid1 = Child<QTableView>(Panel8, "DBGrid1", QRect(0, 0, bodyWidth - 160, 130));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -268,8 +210,8 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     }
     DBGrid1->setModel(model_);
     DBGrid1->setColumnWidth(2, 57);
-    BitBtn5 = MakeButton(Panel8, "BitBtn5", QStringLiteral("&Confirmar"), "document-save");
-    BitBtn5->setGeometry(bodyWidth - 150, 10, 150, 110);
+    BitBtn5 = MakeButton<QPushButton>(Panel8, "BitBtn5", QStringLiteral("&Confirmar"),
+                                      QRect(bodyWidth - 150, 10, 150, 110), "document-save");
     BitBtn5->setFont(PixelFont(16, true));
 
     setTabOrder(DBEdit1, ComboBox1);
@@ -293,9 +235,10 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
                     SetCurrentRow(current.row());
             });
     for (QObject *o : {static_cast<QObject *>(ComboBox1), static_cast<QObject *>(DBEdit1),
-                       static_cast<QObject *>(DBEdit2), static_cast<QObject *>(BitBtn3),
-                       static_cast<QObject *>(DBGrid1)})
+                       static_cast<QObject *>(BitBtn3), static_cast<QObject *>(DBGrid1)})
         o->installEventFilter(this);
+    OnEnter(DBEdit1, [this] { DBEdit2->setFocus(); });
+    OnEnter(DBEdit2, [this] { DBEdit3->setFocus(); });
 
     FormCreate();
 }
@@ -521,14 +464,6 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
     }
     if (type == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == DBEdit1 && IsEnter(key)) {
-            DBEdit2->setFocus();
-            return true;
-        }
-        if (watched == DBEdit2 && IsEnter(key)) {
-            DBEdit3->setFocus();
-            return true;
-        }
         if (watched == BitBtn3 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
             key->key() != Qt::Key_Space) {
             DBEdit1->setFocus();

@@ -1,16 +1,15 @@
 #include "shell/UnitMensagem.h"
 
+#include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -21,19 +20,10 @@ namespace {
 
 constexpr int kWidth = 495;
 constexpr int kDesignHeight = 237;
-constexpr int kFrameBorder = 8;     // Panel3's inner border
 constexpr int kTitleHeight = 41;    // Panel4
 constexpr int kLineHeight = 21;     // one line of Memo1
 constexpr int kHeightOverLines = 160;
 constexpr int kButtonsFromBottom = 60;  // buttons' top, from the bottom of Panel1
-
-QFont PixelFont(const QStringList &families, int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -42,29 +32,16 @@ TFormMensagem::TFormMensagem(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(kWidth, kDesignHeight);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::NoFrame);
+    // The panels and the buttons' places follow the window's size (resizeEvent).
+    Panel3 = Child<QFrame>(this, "Panel3", QRect());
+    Panel4 = TitleBar(Panel3, "Panel4", QString(), QRect());
+    Panel1 = Child<QFrame>(Panel3, "Panel1", QRect());
 
-    Panel4 = new QLabel(Panel3);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setFont(PixelFont({"Arial", "Liberation Sans", "DejaVu Sans"}, 21, true));
-    QPalette titlePalette = Panel4->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    Panel4->setPalette(titlePalette);
-
-    Panel1 = new QFrame(Panel3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-
-    Memo1 = new QTextEdit(Panel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(24, 21, 411, kLineHeight);
+    Memo1 = Child<QTextEdit>(Panel1, "Memo1", QRect(24, 21, 411, kLineHeight));
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
     Memo1->setAcceptRichText(false);
-    Memo1->setFont(PixelFont({"Tahoma", "DejaVu Sans"}, 16, false));
+    Memo1->setFont(PixelFont(16, false, Face::Tahoma));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Lines wrap at the memo's width whether or not it is on screen yet, so
@@ -77,16 +54,10 @@ TFormMensagem::TFormMensagem(QWidget *parent) : QDialog(parent) {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->document()->setDefaultTextOption(option);
 
-    BitBtn2 = new QPushButton(Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setText(QStringLiteral("Não"));
-    BitBtn1 = new QPushButton(Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setText(QStringLiteral("Sim"));
-    for (QPushButton *button : {BitBtn1, BitBtn2}) {
-        button->resize(140, 42);
-        button->setAutoDefault(true);
-    }
+    BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Não"), QRect(0, 0, 140, 42));
+    BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Sim"), QRect(0, 0, 140, 42));
+    BitBtn1->setAutoDefault(true);
+    BitBtn2->setAutoDefault(true);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Memo1);
 
@@ -99,12 +70,9 @@ void TFormMensagem::resizeEvent(QResizeEvent *event) {
     // Panel3 fills the window; the title bar sits on top inside its border,
     // the content panel takes the rest; the buttons keep their distance from
     // the bottom edge.
-    const int w = width();
-    const int h = height();
-    Panel3->setGeometry(0, 0, w, h);
-    Panel4->setGeometry(kFrameBorder, kFrameBorder, w - 2 * kFrameBorder, kTitleHeight);
-    Panel1->setGeometry(kFrameBorder, kFrameBorder + kTitleHeight, w - 2 * kFrameBorder,
-                        h - 2 * kFrameBorder - kTitleHeight);
+    Panel3->setGeometry(rect());
+    Panel4->setGeometry(TitleBarRect(size(), kTitleHeight));
+    Panel1->setGeometry(ContentRect(size(), kTitleHeight));
     const int buttonsTop = Panel1->height() - kButtonsFromBottom;
     BitBtn2->move(24, buttonsTop);
     BitBtn1->move(312, buttonsTop);
@@ -149,28 +117,7 @@ void TFormMensagem::FormShow() {
     }
     BitBtn1->setDefault(true);
     BitBtn1->setFocus(Qt::OtherFocusReason);
-    PlaceOverMainWindow();
-}
-
-void TFormMensagem::PlaceOverMainWindow() {
-    // Centred on the program's main window; without one on screen, on the
-    // window that called, else on the screen.
-    QRect anchor;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            anchor = w->frameGeometry();
-            break;
-        }
-    }
-    if (anchor.isNull() && parentWidget())
-        anchor = parentWidget()->window()->frameGeometry();
-    if (anchor.isNull()) {
-        QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            anchor = screen->availableGeometry();
-    }
-    if (!anchor.isNull())
-        move(anchor.center() - QPoint(width() / 2, height() / 2));
+    CenterOnMainWindow(this, parentWidget());
 }
 
 void TFormMensagem::BitBtn1Click() {
@@ -197,4 +144,8 @@ QString AskUser(const QString &title, const QString &text, const QString &kind) 
     const QString answer = form ? form->Answer : QStringLiteral("N");
     delete form;
     return answer;
+}
+
+void ShowDatabaseError(const QString &message) {
+    AskUser(QStringLiteral("Banco de Dados"), message, QStringLiteral("1"));
 }

@@ -15,6 +15,10 @@ class QTextEdit;
 // ("Ok" or "Sim") or "N" ("Não", or the window closed without a button).
 QString AskUser(const QString &title, const QString &text, const QString &kind);
 
+// A database failure told to the user: its message under the title "Banco de
+// Dados", with one Ok button.
+void ShowDatabaseError(const QString &message);
+
 class TFormMensagem : public QDialog {
     Q_OBJECT
 public:
@@ -43,7 +47,4 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void PlaceOverMainWindow();
 };

@@ -3,29 +3,22 @@
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
+#include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
-#include "shell/UnSenha.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-QFont PixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+constexpr int kTitleHeight = 41;  // Panel7
 
 // The name as the users window stores it.
 QString StoredName(const QString &typed) { return typed.trimmed().toUpper(); }
@@ -117,43 +110,25 @@ TFormPrimeiroUsuario::TFormPrimeiroUsuario(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(449, 330);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, 449, 330);
+    Panel3 = Child<QFrame>(this, "Panel3", rect());
+    Panel7 = TitleBar(Panel3, "Panel7", QStringLiteral("Primeiro Usuário Master"),
+                      TitleBarRect(Panel3->size(), kTitleHeight));
+    Panel2 = Child<QFrame>(Panel3, "Panel2", ContentRect(Panel3->size(), kTitleHeight));
 
-    Panel7 = new QLabel(QStringLiteral("Primeiro Usuário Master"), Panel3);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    Panel7->setGeometry(8, 8, 433, 41);
-    Panel7->setAlignment(Qt::AlignCenter);
-    Panel7->setFont(PixelFont(21, true));
-    QPalette white = Panel7->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    Panel7->setPalette(white);
-
-    Panel2 = new QFrame(Panel3);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(8, 49, 433, 273);
-
-    Label8 = new QLabel(QStringLiteral("O banco de dados ainda não tem um usuário MASTER.\n"
-                                       "Cadastre o primeiro usuário do sistema."),
-                        Panel2);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label8->setGeometry(12, 8, 409, 40);
+    Label8 = MakeLabel(Panel2, "Label8",
+                       QStringLiteral("O banco de dados ainda não tem um usuário MASTER.\n"
+                                      "Cadastre o primeiro usuário do sistema."),
+                       QRect(12, 8, 409, 40));
     Label8->setAlignment(Qt::AlignCenter);
     Label8->setFont(PixelFont(13, true));
 
     auto row = [&](QLabel *&label, QLineEdit *&edit, const char *labelName, const char *editName,
                    const QString &caption, int y) {
-        label = new QLabel(caption, Panel2);
-        label->setObjectName(QString::fromLatin1(labelName));
-        label->setGeometry(12, y + 4, 190, 20);
+        label = MakeLabel(Panel2, labelName, caption, QRect(12, y + 4, 190, 20));
         label->setFont(PixelFont(13, true));
-        edit = new QLineEdit(Panel2);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setGeometry(206, y, 209, 27);
+        edit = Child<QLineEdit>(Panel2, editName, QRect(206, y, 209, 27));
         edit->setFont(PixelFont(16, true));
         UpperCaseTyping(edit);
-        edit->installEventFilter(this);
     };
     row(Label1, EditNome, "Label1", "EditNome", QStringLiteral("USUÁRIO"), 60);
     row(Label4, EditSenha, "Label4", "EditSenha", QStringLiteral("SENHA"), 100);
@@ -166,12 +141,8 @@ TFormPrimeiroUsuario::TFormPrimeiroUsuario(QWidget *parent) : QDialog(parent) {
     setTabOrder(EditNome, EditSenha);
     setTabOrder(EditSenha, EditConfirma);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), Panel2);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(12, 212, 140, 42);
-    BitBtn1 = new QPushButton(QStringLiteral("Confirmar"), Panel2);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(281, 212, 140, 42);
+    BitBtn2 = MakeButton<QPushButton>(Panel2, "BitBtn2", QStringLiteral("Cancelar"), QRect(12, 212, 140, 42));
+    BitBtn1 = MakeButton<QPushButton>(Panel2, "BitBtn1", QStringLiteral("Confirmar"), QRect(281, 212, 140, 42));
     for (QPushButton *b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -179,6 +150,9 @@ TFormPrimeiroUsuario::TFormPrimeiroUsuario(QWidget *parent) : QDialog(parent) {
     }
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPrimeiroUsuario::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormPrimeiroUsuario::BitBtn2Click);
+    OnEnter(EditNome, [this] { EditSenha->setFocus(Qt::TabFocusReason); });
+    OnEnter(EditSenha, [this] { EditConfirma->setFocus(Qt::TabFocusReason); });
+    OnEnter(EditConfirma, [this] { BitBtn1->click(); });
 }
 
 void TFormPrimeiroUsuario::showEvent(QShowEvent *event) {
@@ -189,24 +163,6 @@ void TFormPrimeiroUsuario::showEvent(QShowEvent *event) {
 void TFormPrimeiroUsuario::FormShow() {
     ApplyTheme(Panel3, {Panel2}, Panel7);
     EditNome->setFocus(Qt::OtherFocusReason);
-}
-
-bool TFormPrimeiroUsuario::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == EditNome)
-                EditSenha->setFocus(Qt::TabFocusReason);
-            else if (watched == EditSenha)
-                EditConfirma->setFocus(Qt::TabFocusReason);
-            else if (watched == EditConfirma)
-                BitBtn1->click();
-            else
-                return QDialog::eventFilter(watched, event);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormPrimeiroUsuario::BitBtn1Click() {

@@ -5,6 +5,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SchemaUpgrade.h"
@@ -47,6 +48,12 @@ const char *const kDateInstructions[] = {
     "o formato DD/MM/AA.",
 };
 
+// A database failure that the start cannot go on from: its message, then the end.
+void EndOnDatabaseError(const QString &message) {
+    ShowDatabaseError(message);
+    TerminateProgram();
+}
+
 // A whole number written in decimal digits with an optional sign.
 bool ToWholeNumber(const QString &text, int *value) {
     bool ok = false;
@@ -70,6 +77,16 @@ QString CentralPicturePath() {
     if (name.startsWith(QLatin1Char('/')))
         return name;
     return paths::MapPath(name);
+}
+
+QPixmap CentralPicture() {
+    const QString path = CentralPicturePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QPixmap();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 bool ShortDateLooksRight(const QString &dateText) {
@@ -98,14 +115,10 @@ TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->hide();
 
-    Panel1 = new QFrame(client_);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Child<QFrame>(client_, "Panel1", QRect(0, 0, 241, 153));  // centred by PlaceDatePanel
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->resize(241, 153);
-    Memo2 = new QPlainTextEdit(Panel1);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setGeometry(8, 8, 225, 137);
+    Memo2 = Child<QPlainTextEdit>(Panel1, "Memo2", QRect(8, 8, 225, 137));
     Memo2->setReadOnly(true);
     QStringList lines;
     for (const char *line : kDateInstructions)
@@ -150,12 +163,10 @@ void TPrincipal::FormCreate() {
     try {
         UpgradeSchema();
     } catch (const SchemaUpgradeError &e) {
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
-        TerminateProgram();
+        EndOnDatabaseError(e.userMessage());
         return;
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
-        TerminateProgram();
+        EndOnDatabaseError(e.userMessage());
         return;
     }
 
@@ -239,8 +250,7 @@ void TPrincipal::FormCreate() {
             return;
         }
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
-        TerminateProgram();
+        EndOnDatabaseError(e.userMessage());
         return;
     }
 
@@ -262,15 +272,10 @@ void TPrincipal::FormCreate() {
 void TPrincipal::LoadCentralPicture() {
     // Any problem (no file, no line, a picture that does not load) leaves the
     // picture as it was.
-    const QString path = CentralPicturePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    const QPixmap picture = CentralPicture();
+    if (picture.isNull())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    picture_ = QPixmap::fromImage(image);
+    picture_ = picture;
     ShowPicture();
 }
 

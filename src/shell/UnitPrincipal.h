@@ -74,6 +74,10 @@ private:
 // is kept. Empty when the file or the line is missing.
 QString CentralPicturePath();
 
+// The picture of that file, loaded (turned as its camera data says); null
+// when the file, its line or the picture is missing or does not load.
+QPixmap CentralPicture();
+
 // The date check of the start-up: the short date text is 8 characters long
 // with "/" at the third and sixth.
 bool ShortDateLooksRight(const QString &dateText);

@@ -1,32 +1,21 @@
 #include "shell/UnitSenGarcom.h"
 
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <limits>
 
 namespace {
-
-QFont PixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The waiter code as a number; false for a text that is not a whole number
 // (no waiter has such a code).
@@ -63,10 +52,6 @@ void StoreRehashed(const QVariant &id, const QString &typedPassword) {
     }
 }
 
-void ShowDatabaseError(const fb::Error &e) {
-    AskUser(QStringLiteral("Banco de Dados"), e.userMessage(), QStringLiteral("1"));
-}
-
 } // namespace
 
 TFormSenGarcom::TFormSenGarcom(QWidget *parent) : QDialog(parent) {
@@ -76,59 +61,42 @@ TFormSenGarcom::TFormSenGarcom(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Selecione um Garçom"));
     setFixedSize(497, 290);
 
-    Panel4 = new QLabel(QStringLiteral("Identificação do Garçon"), this);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setGeometry(0, 0, 497, 49);
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setFont(PixelFont(21, true));
-    QPalette white = Panel4->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    Panel4->setPalette(white);
+    Panel4 = TitleBar(this, "Panel4", QStringLiteral("Identificação do Garçon"), QRect(0, 0, 497, 49));
+    Panel1 = Child<QFrame>(this, "Panel1", QRect(0, 49, 497, 241));
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 49, 497, 241);
+    Label80 = MakeLabel(Panel1, "Label80", QStringLiteral("Codigo"), QRect(32, 18, 120, 20));
+    Edit42 = Child<QLineEdit>(Panel1, "Edit42", QRect(32, 40, 121, 29));
+    Edit42->setText(QStringLiteral("0"));
 
-    Label80 = new QLabel(QStringLiteral("Codigo"), Panel1);
-    Label80->setObjectName(QStringLiteral("Label80"));
-    Label80->setGeometry(32, 18, 120, 20);
-    Edit42 = new QLineEdit(QStringLiteral("0"), Panel1);
-    Edit42->setObjectName(QStringLiteral("Edit42"));
-    Edit42->setGeometry(32, 40, 121, 29);
+    Label79 = MakeLabel(Panel1, "Label79", QStringLiteral("Nome do Garçom"), QRect(172, 40, 300, 29));
 
-    Label79 = new QLabel(QStringLiteral("Nome do Garçom"), Panel1);
-    Label79->setObjectName(QStringLiteral("Label79"));
-    Label79->setGeometry(172, 40, 300, 29);
-
-    Label81 = new QLabel(QStringLiteral("Senha"), Panel1);
-    Label81->setObjectName(QStringLiteral("Label81"));
-    Label81->setGeometry(32, 86, 120, 20);
-    Edit43 = new QLineEdit(QStringLiteral("0"), Panel1);
-    Edit43->setObjectName(QStringLiteral("Edit43"));
-    Edit43->setGeometry(32, 108, 121, 29);
+    Label81 = MakeLabel(Panel1, "Label81", QStringLiteral("Senha"), QRect(32, 86, 120, 20));
+    Edit43 = Child<QLineEdit>(Panel1, "Edit43", QRect(32, 108, 121, 29));
+    Edit43->setText(QStringLiteral("0"));
     Edit43->setEchoMode(QLineEdit::Password);
 
     for (QLabel *label : {Label80, Label79, Label81})
         label->setFont(PixelFont(15, true));
-    for (QLineEdit *edit : {Edit42, Edit43}) {
+    for (QLineEdit *edit : {Edit42, Edit43})
         edit->setFont(PixelFont(16, true));
-        edit->installEventFilter(this);
-    }
+    Edit42->installEventFilter(this);  // leaving the code shows the waiter's name
     Label80->setBuddy(Edit42);
     Label81->setBuddy(Edit43);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Retornar"), Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
-    BitBtn2->setGeometry(32, 172, 140, 44);
-    BitBtn1 = new QPushButton(QStringLiteral("Confirma"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
-    BitBtn1->setGeometry(325, 172, 140, 44);
+    BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Retornar"), QRect(32, 172, 140, 44),
+                                      "go-previous");
+    BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Confirma"), QRect(325, 172, 140, 44),
+                                      "dialog-ok");
     for (QPushButton *button : {BitBtn1, BitBtn2})
         button->setFont(PixelFont(15, true));
     connect(BitBtn1, &QPushButton::clicked, this, &TFormSenGarcom::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormSenGarcom::BitBtn2Click);
+    OnEnter(Edit42, [this] {
+        Edit43->setFocus(Qt::OtherFocusReason);
+        if (Edit43->hasFocus())
+            Edit43->selectAll();
+    });
+    OnEnter(Edit43, [this] { BitBtn1->setFocus(Qt::OtherFocusReason); });
 
     setTabOrder(Edit42, Edit43);
     setTabOrder(Edit43, BitBtn1);
@@ -146,39 +114,13 @@ void TFormSenGarcom::showEvent(QShowEvent *event) {
 void TFormSenGarcom::FormShow() {
     SetControlColor(Panel4, TitleColor);
     SetControlColor(Panel1, BackgroundColor);
-    // Centred on the main window; without one on screen, on the screen.
-    QRect anchor;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            anchor = w->frameGeometry();
-            break;
-        }
-    }
-    if (anchor.isNull())
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            anchor = screen->availableGeometry();
-    if (!anchor.isNull())
-        move(anchor.center() - QPoint(width() / 2, height() / 2));
+    CenterOnMainWindow(this);
     Edit42->setFocus(Qt::OtherFocusReason);
     Edit42->selectAll();  // typing replaces the initial "0"
 }
 
 bool TFormSenGarcom::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit42) {
-                Edit43->setFocus(Qt::OtherFocusReason);
-                if (Edit43->hasFocus())
-                    Edit43->selectAll();
-                return true;
-            }
-            if (watched == Edit43) {
-                BitBtn1->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut && watched == Edit42) {
+    if (event->type() == QEvent::FocusOut && watched == Edit42) {
         // Leaving the field, not the window (a message shown over it, a menu).
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -202,7 +144,7 @@ void TFormSenGarcom::Edit42Exit() {
             Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e);
+        ShowDatabaseError(e.userMessage());
         running = false;
         return;
     }
@@ -235,7 +177,7 @@ void TFormSenGarcom::BitBtn1Click() {
                 }
             }
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e);
+            ShowDatabaseError(e.userMessage());
             return;
         }
     }

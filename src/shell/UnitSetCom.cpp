@@ -4,10 +4,10 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/Printing.h"
+#include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitPorta.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 700;
-constexpr int kFrameBorder = 8;
 constexpr int kTitleHeight = 41;
 
 const QString kPortKeyword = QStringLiteral("Informa porta");
@@ -47,19 +45,8 @@ bool WholeNumber(const QString &text, int *value) {
 
 bool DecimalNumber(const QString &text) { return TryStrToFloat(text, nullptr); }
 
-QFont PixelFont(const QStringList &families, int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLineEdit *Field(QWidget *parent, const char *name, int x, int y, int w) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(x, y, w, 24);
-    return e;
+    return Child<QLineEdit>(parent, name, QRect(x, y, w, 24));
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int w = -1, int h = 20) {
@@ -75,21 +62,18 @@ QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int w = -1, 
 }
 
 QGroupBox *Group(QWidget *parent, const char *name, const QString &title, int x, int y, int w, int h) {
-    auto *g = new QGroupBox(title, parent);
-    g->setObjectName(QLatin1String(name));
-    g->setGeometry(x, y, w, h);
+    auto *g = Child<QGroupBox>(parent, name, QRect(x, y, w, h));
+    g->setTitle(title);
     return g;
 }
 
 QComboBox *DestinationList(QWidget *parent, const char *name, int x, int y, int w) {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
+    auto *c = Child<QComboBox>(parent, name, QRect(x, y, w, 24));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     // "visualizar" is a printer name, not the keyword: no completion may turn
     // one into the other.
     c->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    c->setGeometry(x, y, w, 24);
     return c;
 }
 
@@ -133,25 +117,10 @@ TFormSetCom::TFormSetCom(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormSetCom::BuildWindow() {
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::NoFrame);
-    Panel3->setGeometry(0, 0, kWidth, kHeight);
-
-    Panel4 = new QLabel(QStringLiteral("Configuração da Comanda"), Panel3);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setAlignment(Qt::AlignCenter);
-    Panel4->setFont(PixelFont({"Arial", "Liberation Sans", "DejaVu Sans"}, 21, true));
-    QPalette titlePalette = Panel4->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    Panel4->setPalette(titlePalette);
-    Panel4->setGeometry(kFrameBorder, kFrameBorder, kWidth - 2 * kFrameBorder, kTitleHeight);
-
-    Panel1 = new QFrame(Panel3);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setGeometry(kFrameBorder, kFrameBorder + kTitleHeight, kWidth - 2 * kFrameBorder,
-                        kHeight - 2 * kFrameBorder - kTitleHeight);
+    Panel3 = Child<QFrame>(this, "Panel3", QRect(0, 0, kWidth, kHeight));
+    Panel4 = TitleBar(Panel3, "Panel4", QStringLiteral("Configuração da Comanda"),
+                      TitleBarRect(Panel3->size(), kTitleHeight));
+    Panel1 = Child<QFrame>(Panel3, "Panel1", ContentRect(Panel3->size(), kTitleHeight));
 
     // Left column: charges, pre-bill, receipt, closing printer, drawer, delivery.
     QGroupBox *g1 = Group(Panel1, "GroupBox1", QStringLiteral("| Taxas e Serviços |"), 10, 4, 370, 90);
@@ -175,10 +144,8 @@ void TFormSetCom::BuildWindow() {
     Caption(g3, QStringLiteral("Imprimir Cupom / Pagamento Comanda"), 10, 29);
     Edit4 = Field(g3, "Edit4", 330, 26, 30);
     Caption(g3, QStringLiteral("Comando Impressora matrical "), 10, 59);
-    ComboBox8 = new QComboBox(g3);
-    ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
+    ComboBox8 = Child<QComboBox>(g3, "ComboBox8", QRect(310, 56, 50, 24));
     ComboBox8->addItems({"0", "1", "2", "3"});
-    ComboBox8->setGeometry(310, 56, 50, 24);
     Caption(g3, QStringLiteral("(0) Nenhum   (1)Compactar  (2)Expandir (3)Normal"), 10, 84);
     Caption(g3, QStringLiteral("Avanço do Papel  (numero de Linhas / Padrão 7 linhas) "), 10, 106, 300, 36);
     Edit9 = Field(g3, "Edit9", 330, 110, 30);
@@ -244,28 +211,22 @@ void TFormSetCom::BuildWindow() {
     QGroupBox *g9 = Group(Panel1, "GroupBox9", QStringLiteral("| Tamanho da fonte (Usb/Termica/J Tinta |"), 390,
                           524, 350, 106);
     Caption(g9, QStringLiteral("Tamanho da fonte Cupom"), 10, 32);
-    ComboBox7 = new QComboBox(g9);
-    ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
+    ComboBox7 = Child<QComboBox>(g9, "ComboBox7", QRect(250, 29, 60, 24));
     ComboBox7->addItems(FontSizes());
-    ComboBox7->setGeometry(250, 29, 60, 24);
     Caption(g9, QStringLiteral("Tamanho da fonte Cozinha"), 10, 68);
-    ComboBox9 = new QComboBox(g9);
-    ComboBox9->setObjectName(QStringLiteral("ComboBox9"));
+    ComboBox9 = Child<QComboBox>(g9, "ComboBox9", QRect(250, 65, 60, 24));
     ComboBox9->addItems(FontSizes());
-    ComboBox9->setGeometry(250, 65, 60, 24);
 
     // Right column: the closing message and the button.
     QGroupBox *g10 =
         Group(Panel1, "GroupBox10", QStringLiteral("| Mensagem Comanda  |"), 750, 4, 304, 306);
-    implomva = new QTextEdit(g10);
-    implomva->setObjectName(QStringLiteral("implomva"));
+    implomva = Child<QTextEdit>(g10, "implomva", QRect(10, 26, 284, 270));
     implomva->setAcceptRichText(false);
     implomva->setLineWrapMode(QTextEdit::NoWrap);
     QFont mono(printing::TicketFontFamily());
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(9);
     implomva->setFont(mono);
-    implomva->setGeometry(10, 26, 284, 270);
 
     Edit21 = Field(Panel1, "Edit21", 760, 330, 30);
     QLabel *joinCaption = Caption(Panel1, QStringLiteral("Juntar Itens c/mesmo codigo na comanda "), 800, 333);
@@ -274,11 +235,9 @@ void TFormSetCom::BuildWindow() {
     joinCaption->hide();
     joinHint->hide();
 
-    BitBtn1 = new QPushButton(QStringLiteral("Confirmar"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Confirmar"), QRect(822, 570, 160, 45));
     BitBtn1->setIcon(QIcon::fromTheme(QStringLiteral("emblem-ok-symbolic"),
                                       QIcon::fromTheme(QStringLiteral("dialog-ok"))));
-    BitBtn1->setGeometry(822, 570, 160, 45);
     // Enter belongs to the fields (it moves between them), never to the button.
     BitBtn1->setAutoDefault(false);
     BitBtn1->setDefault(false);
@@ -295,19 +254,17 @@ void TFormSetCom::BuildWindow() {
     connect(Timer1, &QTimer::timeout, this, &TFormSetCom::Timer1Timer);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
-    for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit13, Edit14, Edit16, Edit18, Edit21, Edit24}) {
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
-            const QString upper = text.toUpper();
-            if (upper != text) {
-                const int at = e->cursorPosition();
-                e->setText(upper);
-                e->setCursorPosition(at);
-            }
-        });
-    }
+    for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit13, Edit14, Edit16, Edit18, Edit21, Edit24})
+        UpperCaseTyping(e);
     for (QObject *o : std::initializer_list<QObject *>{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9,
                                                        Edit13, Edit14, Edit18, Edit21, ComboBox8})
         o->installEventFilter(this);
+    // Enter moves along the first column's fields.
+    const std::pair<QWidget *, QWidget *> chain[] = {
+        {Edit6, Edit1},  {Edit1, Edit2}, {Edit2, Edit3}, {Edit3, ComboBox2}, {Edit13, Edit14},
+        {Edit14, Edit4}, {Edit4, Edit5}, {Edit5, Edit7}, {Edit7, Edit9},     {ComboBox8, Edit9}};
+    for (const auto &[from, to] : chain)
+        OnEnter(from, [to = to] { to->setFocus(Qt::TabFocusReason); });
 
     // Tab order follows the columns.
     QWidget *order[] = {Edit6,     Edit1,     Edit25,    Edit2,     Edit3,  ComboBox1, Edit4,  ComboBox8,
@@ -424,8 +381,7 @@ void TFormSetCom::showEvent(QShowEvent *event) {
 
 void TFormSetCom::FormShow() {
     ApplyTheme(Panel3, {Panel1}, Panel4);
-    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CenterOnScreen(this);
     Timer1->start();
 }
 
@@ -440,18 +396,6 @@ void TFormSetCom::Timer1Timer() {
 bool TFormSetCom::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter) {
-            const std::pair<QObject *, QWidget *> chain[] = {
-                {Edit6, Edit1},  {Edit1, Edit2}, {Edit2, Edit3},     {Edit3, ComboBox2}, {Edit13, Edit14},
-                {Edit14, Edit4}, {Edit4, Edit5}, {Edit5, Edit7},     {Edit7, Edit9},     {ComboBox8, Edit9}};
-            for (const auto &[from, to] : chain)
-                if (from == watched) {
-                    to->setFocus(Qt::TabFocusReason);
-                    return true;
-                }
-            return false;
-        }
         if (watched == ComboBox8 && !key->text().isEmpty())
             return true;  // chosen from its list only
         if (!key->text().isEmpty()) {

@@ -4,21 +4,18 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/Printing.h"
+#include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPointer>
 #include <QSaveFile>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -29,28 +26,18 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 627;
-constexpr int kFrameBorder = 8;   // Panel3's inner border
 constexpr int kTitleHeight = 43;  // Panel24
 constexpr int kButtonSize = 35;
 
-QFont PixelFont(const QStringList &families, int pixels, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QToolButton *TitleButton(QWidget *parent, const char *name, const char *icon, const QString &tip) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+// A button of the title bar at x, centred in its height. The caption shows
+// only where the icon theme lacks the icon.
+QToolButton *TitleButton(QWidget *parent, const char *name, int x, const char *icon, const QString &tip) {
+    const QRect place(x, (kTitleHeight - kButtonSize) / 2, kButtonSize, kButtonSize);
+    auto *b = MakeButton<QToolButton>(parent, name, tip, place, icon);
     b->setIconSize(QSize(24, 24));
-    b->setText(tip);  // shown only where the icon theme lacks the icon
     b->setToolTip(tip);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
-    b->resize(kButtonSize, kButtonSize);
     return b;
 }
 
@@ -96,50 +83,32 @@ TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     resize(kWidth, kHeight);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::NoFrame);
-    Panel3->setGeometry(0, 0, kWidth, kHeight);
+    Panel3 = Child<QFrame>(this, "Panel3", QRect(0, 0, kWidth, kHeight));
+    Panel24 = Child<QFrame>(Panel3, "Panel24", TitleBarRect(Panel3->size(), kTitleHeight));
 
-    Panel24 = new QFrame(Panel3);
-    Panel24->setObjectName(QStringLiteral("Panel24"));
-    Panel24->setFrameShape(QFrame::NoFrame);
-    Panel24->setGeometry(kFrameBorder, kFrameBorder, kWidth - 2 * kFrameBorder, kTitleHeight);
-
-    ComboBox2 = new QComboBox(Panel24);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setFont(PixelFont({"Arial", "Liberation Sans", "DejaVu Sans"}, 13, true));
+    ComboBox2 = Child<QComboBox>(Panel24, "ComboBox2", QRect(6, (kTitleHeight - 25) / 2, 253, 25));
+    ComboBox2->setFont(PixelFont(13, true));
     ComboBox2->setPlaceholderText(QStringLiteral("VI - Video (Visualiza)"));
-    ComboBox2->setGeometry(6, (kTitleHeight - 25) / 2, 253, 25);
 
-    SpeedButton2 = TitleButton(Panel24, "SpeedButton2", "document-print", QStringLiteral("Imprimir"));
-    SpeedButton2->move(265, (kTitleHeight - kButtonSize) / 2);
-    SpeedButton3 = TitleButton(Panel24, "SpeedButton3", "document-save-as", QStringLiteral("Salvar"));
-    SpeedButton3->move(265 + kButtonSize + 4, (kTitleHeight - kButtonSize) / 2);
+    constexpr int kPrintX = 265;
+    SpeedButton2 = TitleButton(Panel24, "SpeedButton2", kPrintX, "document-print", QStringLiteral("Imprimir"));
+    SpeedButton3 = TitleButton(Panel24, "SpeedButton3", kPrintX + kButtonSize + 4, "document-save-as",
+                               QStringLiteral("Salvar"));
 
-    Label1 = new QLabel(QStringLiteral("Visualizador Relatório "), Panel24);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(PixelFont({"Arial", "Liberation Sans", "DejaVu Sans"}, 21, true));
-    QPalette titlePalette = Label1->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    Label1->setPalette(titlePalette);
-    Label1->setGeometry(0, 0, Panel24->width(), kTitleHeight);
+    Label1 = TitleBar(Panel24, "Label1", QStringLiteral("Visualizador Relatório "),
+                      QRect(0, 0, Panel24->width(), kTitleHeight));
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1->lower();
 
-    SpeedButton4 = TitleButton(Panel24, "SpeedButton4", "window-close", QStringLiteral("Fechar"));
-    SpeedButton4->move(Panel24->width() - kButtonSize - 4, (kTitleHeight - kButtonSize) / 2);
+    SpeedButton4 = TitleButton(Panel24, "SpeedButton4", Panel24->width() - kButtonSize - 4, "window-close",
+                               QStringLiteral("Fechar"));
 
-    implomva = new QTextEdit(Panel3);
-    implomva->setObjectName(QStringLiteral("implomva"));
+    implomva = Child<QTextEdit>(Panel3, "implomva", ContentRect(Panel3->size(), kTitleHeight));
     implomva->setReadOnly(true);
     implomva->setAcceptRichText(false);
     implomva->setLineWrapMode(QTextEdit::NoWrap);
     implomva->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     implomva->setFrameShape(QFrame::NoFrame);
-    implomva->setGeometry(kFrameBorder, kFrameBorder + kTitleHeight, kWidth - 2 * kFrameBorder,
-                          kHeight - 2 * kFrameBorder - kTitleHeight);
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -184,23 +153,7 @@ void TFormVisao::showEvent(QShowEvent *event) {
 
 void TFormVisao::FormShow() {
     ApplyTheme(Panel3, {implomva}, Panel24);
-    // Centred on the program's main window; without one, on the caller or the
-    // screen.
-    QRect anchor;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w) && w->isVisible()) {
-            anchor = w->frameGeometry();
-            break;
-        }
-    if (anchor.isNull() && parentWidget())
-        anchor = parentWidget()->window()->frameGeometry();
-    if (anchor.isNull()) {
-        QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            anchor = screen->availableGeometry();
-    }
-    if (!anchor.isNull())
-        move(anchor.center() - QPoint(width() / 2, height() / 2));
+    CenterOnMainWindow(this, parentWidget());
 }
 
 QStringList TFormVisao::Lines() const {

@@ -1,8 +1,9 @@
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
-#include "shell/UnitMensagem.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,12 +20,10 @@ namespace {
 
 const QString kWrongPair = QStringLiteral("Usuário ou Senha -> Está Incorreta");
 
-// A user of the users table, password stored as the program stores it (or in
-// the clear, as an older database holds it).
-void AddUser(TestDatabase &db, const QString &name, const QString &password, const QString &master, int rights,
-             bool plainText = false) {
-    db.exec(QStringLiteral("insert into quorvel (id, nome, senha, master, sistema) values (gen_id(senha, 1), ?, ?, ?, ?)"),
-            {name, plainText ? password : HashPassword(password), master, rights});
+// A user of the users table, password stored as the program stores it.
+void AddUser(TestDatabase &db, const QString &name, const QString &password, const QString &master,
+             int rights) {
+    support::InsertUser(db, name, HashPassword(password), master, rights);
 }
 
 // The staff of the tests.
@@ -63,8 +62,9 @@ private:
 
 // Answers the prompts and messages that open while it lives: each prompt with
 // the given action (none: "Cancela"), each message with "Ok", recording both.
-// Two timers, because a timer does not fire again while its own handler runs
-// (and a prompt's handler waits on the messages it causes).
+// Messages have a timer of their own, because a timer does not fire again
+// while its own handler runs (and a prompt's handler waits on the messages it
+// causes).
 class Responder {
 public:
     using Action = std::function<void(TFormAcessos *)>;
@@ -84,29 +84,17 @@ public:
                     f->SpeedButton2->click();
             }
         });
-        QObject::connect(&messageTimer_, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *m = qobject_cast<TFormMensagem *>(w);
-                if (!m || !m->isVisible() || m->property("answered").toBool())
-                    continue;
-                m->setProperty("answered", true);
-                messages << m->Message;
-                titles << m->Title;
-                m->BitBtn1->click();
-            }
-        });
         promptTimer_.start(5);
-        messageTimer_.start(5);
     }
 
     int prompts = 0;
-    QStringList messages;
-    QStringList titles;
+    QStringList messages() const { return messages_.texts(); }
+    QStringList titles() const { return messages_.titles(); }
 
 private:
     Action onPrompt_;
     QTimer promptTimer_;
-    QTimer messageTimer_;
+    support::MessageRecorder messages_;
 };
 
 // Typing; text beyond plain ASCII, which key clicks cannot carry, is entered
@@ -229,8 +217,8 @@ TEST(Acessos, GuardPatterns) {
             expected << kWrongPair;
         if (!c.allowed && !c.refusal.isEmpty())
             expected << c.refusal;
-        EXPECT_EQ(responder.messages, expected);
-        for (const QString &title : responder.titles)
+        EXPECT_EQ(responder.messages(), expected);
+        for (const QString &title : responder.titles())
             EXPECT_EQ(title, "ATENÇÃO");
 
         // While the command runs, the authoriser's rights are in force ...
@@ -268,7 +256,7 @@ TEST(Acessos, OneApprovalDoesNotOutliveItsCommand) {
     EXPECT_FALSE(Guard(GuardPattern::MasterElseRightsInForce, 8));
     EXPECT_TRUE(Guard(GuardPattern::RightsInForce, 32));
     EXPECT_EQ(none.prompts, 0);
-    EXPECT_EQ(none.messages, QStringList({kNotAuthorisedText, kNotAuthorisedText}));
+    EXPECT_EQ(none.messages(), QStringList({kNotAuthorisedText, kNotAuthorisedText}));
 
     // A cancelled prompt does not take the user's own rights away afterwards.
     {
@@ -339,7 +327,7 @@ TEST(Acessos, GatesOfTheirOwnUseTheScope) {
         Responder responder(c.action);
         EXPECT_EQ(gate(), c.allowed);
         EXPECT_EQ(responder.prompts, 1);
-        EXPECT_TRUE(responder.messages.isEmpty());
+        EXPECT_TRUE(responder.messages().isEmpty());
         EXPECT_EQ(AuthoriserMaster, "N");  // the logged-in user's again
     }
 }
@@ -382,13 +370,13 @@ TEST(Acessos, PromptMatchesNameAndPassword) {
         EXPECT_EQ(AuthoriserName, c.authoriser);
         EXPECT_EQ(CurrentRights, c.rights);
         EXPECT_EQ(AuthoriserMaster, c.master);
-        EXPECT_EQ(responder.messages, c.passes ? QStringList() : QStringList{kWrongPair});
+        EXPECT_EQ(responder.messages(), c.passes ? QStringList() : QStringList{kWrongPair});
     }
 }
 
 TEST(Acessos, LegacyPlainTextPasswordIsStoredHashedWhenItMatches) {
     TestDatabase db;
-    AddUser(db, "ANTIGO", "segredo", "S", 2, /*plainText=*/true);
+    support::InsertUser(db, "ANTIGO", "segredo", "S", 2);  // plain text, as an older database holds it
     LoggedIn user("ANTIGO", "S", 2);
     const auto stored = [&] {
         return db.scalar("select senha from quorvel where nome = 'ANTIGO'").toString();
@@ -461,7 +449,7 @@ TEST(Acessos, PromptWindowKeysAndState) {
     });
     EXPECT_TRUE(PromptSupervisor());
     EXPECT_TRUE(checked);
-    EXPECT_EQ(responder.messages, QStringList{kWrongPair});
+    EXPECT_EQ(responder.messages(), QStringList{kWrongPair});
     EXPECT_EQ(AuthoriserName, "GERENTE");
     EXPECT_EQ(AuthoriserMaster, "N");
     EXPECT_EQ(CurrentRights, 8 | 16 | 4096);
@@ -485,7 +473,7 @@ TEST(Acessos, FourthWrongPairClosesThePrompt) {
     for (int i = 0; i < TFormAcessos::kMaxAttempts; ++i)
         expected << kWrongPair;
     expected << kNotAuthorisedText;
-    EXPECT_EQ(responder.messages, expected);
+    EXPECT_EQ(responder.messages(), expected);
 }
 
 TEST(Acessos, DatabaseErrorKeepsThePromptOpen) {
@@ -499,6 +487,6 @@ TEST(Acessos, DatabaseErrorKeepsThePromptOpen) {
     });
     EXPECT_FALSE(PromptSupervisor());
     EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(responder.titles.size(), 1);
-    EXPECT_EQ(responder.titles.first(), "Banco de Dados");
+    ASSERT_EQ(responder.titles().size(), 1);
+    EXPECT_EQ(responder.titles().first(), "Banco de Dados");
 }

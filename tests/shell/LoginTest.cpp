@@ -32,8 +32,8 @@ int RunLogin(TFormProtecao &form, const std::function<void(TFormProtecao *)> &ac
 
 TEST_F(LoginTest, MatchesWhateverTheCaseAndSurroundingBlanks) {
     // Stored as an older database or the users window may have left them.
-    AddUser(db, "maria ", HashPassword("abc"), "N", 4 + 8);
-    AddUser(db, " Jose", "Segredo ", "S", 262143);  // plain text of an older database
+    InsertUser(db, "maria ", HashPassword("abc"), "N", 4 + 8);
+    InsertUser(db, " Jose", "Segredo ", "S", 262143);  // plain text of an older database
     struct Case {
         const char *typedName, *typedPassword, *storedName, *master;
         int rights;
@@ -68,8 +68,8 @@ TEST_F(LoginTest, MatchesWhateverTheCaseAndSurroundingBlanks) {
 
     // Letters beyond a to z are compared as stored; the database's filter
     // lets through every row the comparison accepts.
-    AddUser(db, "joão", HashPassword("x"), "N", 1);
-    AddUser(db, "ÉRICA", HashPassword("y"), "N", 2);
+    InsertUser(db, "joão", HashPassword("x"), "N", 1);
+    InsertUser(db, "ÉRICA", HashPassword("y"), "N", 2);
     LoginUser user;
     EXPECT_TRUE(CheckLogin(" joão ", "X", &user));
     EXPECT_EQ(user.name, "joão");
@@ -79,7 +79,7 @@ TEST_F(LoginTest, MatchesWhateverTheCaseAndSurroundingBlanks) {
 }
 
 TEST_F(LoginTest, RefusalKeepsTheWindowOpenAndReadsTheCompanyAtEveryPress) {
-    AddUser(db, "ANA", HashPassword("123"), "N", 1);
+    InsertUser(db, "ANA", HashPassword("123"), "N", 1);
     db.exec("update EMPRESA set EMPRESA = 'CASA UM', ENDERECO = 'RUA A', CIDADE = 'RECIFE', ESTADO = 'PE',"
             " CNPJ = '11', IESTADUAL = '22'");
     MessageRecorder messages;
@@ -115,7 +115,7 @@ TEST_F(LoginTest, RefusalKeepsTheWindowOpenAndReadsTheCompanyAtEveryPress) {
 }
 
 TEST_F(LoginTest, FourthFailureEndsTheProgram) {
-    AddUser(db, "ANA", HashPassword("123"), "S", 1);
+    InsertUser(db, "ANA", HashPassword("123"), "S", 1);
     MessageRecorder messages;
     TFormProtecao form;
     std::vector<bool> openAfter;
@@ -135,7 +135,7 @@ TEST_F(LoginTest, FourthFailureEndsTheProgram) {
 }
 
 TEST_F(LoginTest, SairLeavesNobodyLoggedIn) {
-    AddUser(db, "ANA", HashPassword("123"), "S", 1);
+    InsertUser(db, "ANA", HashPassword("123"), "S", 1);
     MessageRecorder messages;
     TFormProtecao form;
     const int result = RunLogin(form, [&](TFormProtecao *f) {
@@ -153,10 +153,10 @@ TEST_F(LoginTest, SairLeavesNobodyLoggedIn) {
 
 TEST_F(LoginTest, EmptyOrForeignNamesNeverLogIn) {
     // Rows the users window leaves after "Novo" without "Confirmar".
-    AddUser(db, "", "", "S", 262143);
-    AddUser(db, QVariant(), QVariant(), "S", 262143);
-    AddUser(db, "", HashPassword("X"), "S", 262143);
-    AddUser(db, "BOB", HashPassword("1"), "N", 0);
+    InsertUser(db, "", "", "S", 262143);
+    InsertUser(db, QVariant(), QVariant(), "S", 262143);
+    InsertUser(db, "", HashPassword("X"), "S", 262143);
+    InsertUser(db, "BOB", HashPassword("1"), "N", 0);
     MessageRecorder messages;
     TFormProtecao form;
     RunLogin(form, [&](TFormProtecao *f) {
@@ -177,8 +177,8 @@ TEST_F(LoginTest, EmptyOrForeignNamesNeverLogIn) {
 }
 
 TEST_F(LoginTest, PlainTextPasswordIsHashedOnFirstLogin) {
-    const int carla = AddUser(db, "CARLA", "SENHA1", "N", 16);
-    const int other = AddUser(db, "DIEGO", "SENHA1", "N", 16);
+    const int carla = InsertUser(db, "CARLA", "SENHA1", "N", 16);
+    const int other = InsertUser(db, "DIEGO", "SENHA1", "N", 16);
     MessageRecorder messages;
 
     LoginUser user;
@@ -200,11 +200,11 @@ TEST_F(LoginTest, PlainTextPasswordIsHashedOnFirstLogin) {
 
 TEST_F(LoginTest, LastOfSeveralMatchingRowsWins) {
     const QString hash = HashPassword("7");
-    AddUser(db, "EVA", hash, "N", 1);
-    AddUser(db, "EVA", HashPassword("8"), "S", 2);
-    AddUser(db, "eva", HashPassword("7"), "S", 4);
-    AddUser(db, "EVA", hash, "N", 8);
-    AddUser(db, "IVO", hash, "S", 16);
+    InsertUser(db, "EVA", hash, "N", 1);
+    InsertUser(db, "EVA", HashPassword("8"), "S", 2);
+    InsertUser(db, "eva", HashPassword("7"), "S", 4);
+    InsertUser(db, "EVA", hash, "N", 8);
+    InsertUser(db, "IVO", hash, "S", 16);
 
     // The order the table returns its rows.
     int expected = 0;

@@ -3,6 +3,8 @@
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,10 +29,7 @@ const QString &StoredHash() {
 // Adds a user the way an earlier session of the window would have left it.
 int AddUser(TestDatabase &db, const QString &name, const QString &master, const QVariant &mask,
             const QVariant &password = StoredHash()) {
-    const int id = db.scalar("select GEN_ID(SENHA, 1) from GERAID").toInt();
-    db.exec("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) values (?, ?, ?, ?, ?)",
-            {id, name, password, master, mask});
-    return id;
+    return support::InsertUser(db, name, password, master, mask);
 }
 
 QVariant Column(TestDatabase &db, int id, const QString &column) {
@@ -41,11 +40,7 @@ QVariant Column(TestDatabase &db, int id, const QString &column) {
 // puts it.
 struct Window {
     TFormManSen f;
-    Window() {
-        f.show();
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    }
+    Window() { EXPECT_TRUE(support::ShowActive(&f)); }
 };
 
 void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }

@@ -84,12 +84,12 @@ TEST_F(PrimeiroUsuarioTest, NewDatabaseAsksForTheFirstMasterTwice) {
 TEST_F(PrimeiroUsuarioTest, OnlyAUsableMasterCountsAsOne) {
     // Non-master users, and a master row without a name or password, leave
     // the database without a master who can log in.
-    AddUser(db, "GARCOM", HashPassword("1"), "N", 256);
-    AddUser(db, "", HashPassword("1"), "S", 262143);
-    AddUser(db, "CHEFE", "", "S", 262143);
+    InsertUser(db, "GARCOM", HashPassword("1"), "N", 256);
+    InsertUser(db, "", HashPassword("1"), "S", 262143);
+    InsertUser(db, "CHEFE", "", "S", 262143);
     EXPECT_FALSE(HasMasterUser());
     EXPECT_TRUE(AnyUserCanLogIn());
-    AddUser(db, "DONO", "X", "s", 1);
+    InsertUser(db, "DONO", "X", "s", 1);
     EXPECT_TRUE(HasMasterUser());
 }
 
@@ -138,7 +138,7 @@ TEST_F(PrimeiroUsuarioTest, UnusableSettingsFileFallsBackToAskingAndIsStillClear
     }
 
     // A file found when a master exists is not used, and does not stay either.
-    AddUser(db, "DONO", HashPassword("1"), "S", 262143);
+    InsertUser(db, "DONO", HashPassword("1"), "S", 262143);
     db.root().writeBytes("rizav/primeiro.INI", "outro\r\nsenha\r\n");
     EXPECT_EQ(EnsureFirstMasterUser(), FirstUserResult::AlreadyThere);
     EXPECT_FALSE(QFile::exists(FirstUserSettingsFile()));

@@ -1,17 +1,15 @@
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitBuscaVendedor.h"
-#include "shell/UnitMensagem.h"
 #include "shell/UnitSenGarcom.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,33 +21,9 @@ void AddWaiter(TestDatabase &db, int code, const QString &name, const QString &p
             {code, name, plainText ? password : HashPassword(password)});
 }
 
-// Answers every message that opens while it lives with "Ok" and records it.
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *m = qobject_cast<TFormMensagem *>(w);
-                if (!m || !m->isVisible() || m->property("answered").toBool())
-                    continue;
-                m->setProperty("answered", true);
-                messages << m->Message;
-                m->BitBtn1->click();
-            }
-        });
-        timer_.start(5);
-    }
-    QStringList messages;
-
-private:
-    QTimer timer_;
-};
-
 template <class T> std::unique_ptr<T> ShowForm() {
     auto form = std::make_unique<T>();
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(support::ShowActive(form.get()));
     return form;
 }
 
@@ -88,7 +62,7 @@ TEST(SenGarcom, WaiterChosenByCodeAndPassword) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        MessageCatcher catcher;
+        support::MessageRecorder catcher;
         SelectedCode = "anterior";
         auto f = ShowForm<TFormSenGarcom>();
         EXPECT_EQ(SelectedCode, "");  // emptied on creation
@@ -97,7 +71,7 @@ TEST(SenGarcom, WaiterChosenByCodeAndPassword) {
         QTest::keyClicks(f->Edit42, c.code);
         QTest::keyClick(f->Edit42, Qt::Key_Return);
         EXPECT_EQ(f->Label79->text(), c.nameShown);
-        EXPECT_EQ(catcher.messages, c.messages);
+        EXPECT_EQ(catcher.texts(), c.messages);
         if (!c.messages.isEmpty()) {
             // Refused: the code is emptied and typed again.
             EXPECT_EQ(f->Edit42->text(), "");
@@ -145,14 +119,14 @@ TEST(SenGarcom, WindowAndRetornar) {
     EXPECT_EQ(SelectedCode, "");
 
     // Escape leaves as "Retornar" does, without judging a code half typed.
-    MessageCatcher catcher;
+    support::MessageRecorder catcher;
     auto g = ShowForm<TFormSenGarcom>();
     QTest::keyClicks(g->Edit42, "99");
     QTest::keyClick(g->Edit42, Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_FALSE(g->isVisible());
     EXPECT_EQ(SelectedCode, "");
-    EXPECT_TRUE(catcher.messages.isEmpty());
+    EXPECT_TRUE(catcher.seen.empty());
 }
 
 TEST(SenGarcom, LegacyPlainTextPasswordIsStoredHashedWhenItMatches) {

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers shared by the start-up, login and first-user tests: a clean run
-// (globals as at program start), a recorder that answers every message
-// window, typing into the login window, and users in the users table.
+// (globals as at program start), a responder for windows of a class, and
+// typing into the login window. Message windows are answered by
+// support::MessageRecorder, users added by support::InsertUser.
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
@@ -10,6 +11,8 @@
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,43 +53,8 @@ inline void ResetRun() {
     MenuAccent = QStringLiteral("rcsaBlue");
 }
 
-// Answers every message window that shows while it lives ("Ok"/"Sim", or
-// "Não" when `answer` says so) and keeps what each one said.
-class MessageRecorder {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-    };
-    explicit MessageRecorder(std::function<bool(const QString &text)> answerYes = {})
-        : answerYes_(std::move(answerYes)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this]() {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *m = qobject_cast<TFormMensagem *>(w);
-                if (!m || !m->isVisible())
-                    continue;
-                seen.push_back({m->Title, m->Message});
-                if (!answerYes_ || answerYes_(m->Message))
-                    m->BitBtn1->click();
-                else
-                    m->BitBtn2->click();
-            }
-        });
-        timer_.start();
-    }
-    QStringList texts() const {
-        QStringList out;
-        for (const Seen &s : seen)
-            out << s.text;
-        return out;
-    }
-    std::vector<Seen> seen;
-
-private:
-    std::function<bool(const QString &)> answerYes_;
-    QTimer timer_;
-};
+using support::InsertUser;
+using support::MessageRecorder;
 
 // While it lives, runs `act` once on every window of class T that shows
 // (the action may open further modal windows; it is not re-entered).
@@ -146,16 +114,6 @@ inline void TypeLogin(TFormProtecao *f, const QString &name, const QString &pass
     QTest::keyClick(f->EditNome, Qt::Key_Return);
     QTest::keyClicks(f->EditSenha, password);
     QTest::keyClick(f->EditSenha, Qt::Key_Return);
-}
-
-// Adds a user row as an older database or the users window leaves it; the
-// stored password is written as given (hash it first for a current row).
-inline int AddUser(TestDatabase &db, const QVariant &name, const QVariant &storedPassword,
-                   const QString &master, int rights) {
-    const int id = db.scalar("select GEN_ID(SENHA, 1) from RDB$DATABASE").toInt();
-    db.exec("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) values (?, ?, ?, ?, ?)",
-            {id, name, storedPassword, master, rights});
-    return id;
 }
 
 } // namespace startup_test

@@ -28,7 +28,7 @@ namespace {
 struct StartupTest : ::testing::Test {
     void SetUp() override {
         ResetRun();
-        AddUser(db, "GERENTE", HashPassword("123"), "S", 262143);
+        InsertUser(db, "GERENTE", HashPassword("123"), "S", 262143);
     }
     void TearDown() override { ResetRun(); }
 
@@ -255,7 +255,7 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ResetRun();
-        AddUser(db, c.user, HashPassword("9"), c.master, c.rights);
+        InsertUser(db, c.user, HashPassword("9"), c.master, c.rights);
         MessageRecorder messages;
         TPrincipal w;
         Create(w, c.user, "9");

@@ -1,0 +1,88 @@
+#pragma once
+// The small pieces the windows are built from: fonts sized in pixels with
+// families a Debian system has, children made with their object name and
+// geometry, labels, buttons and the white title bar of the themed windows,
+// text colour, capitals as typed, Enter moving on, and placing a window.
+// Panel colours, the theme and rounded corners are in LayoutHelpers.h.
+#include <QFont>
+#include <QIcon>
+#include <QLatin1String>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QColor;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The typefaces of the windows. Each asks for the family the window was drawn
+// with, then for families that Debian installs:
+//   Arial   -> "Liberation Sans", "DejaVu Sans"
+//   SegoeUI -> "DejaVu Sans"
+//   Tahoma  -> "DejaVu Sans"
+//   Mono    -> "DejaVu Sans Mono" (the ticket font)
+enum class Face { Arial, SegoeUI, Tahoma, Mono };
+
+// A font of the face, `pixels` high.
+QFont PixelFont(int pixels, bool bold = false, Face face = Face::Arial);
+
+// A new child of the parent with its object name and geometry.
+template <class W> W *Child(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+// A label showing the caption.
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+
+// A push or tool button with its caption and, when `icon` names one, that
+// icon of the icon theme.
+template <class B>
+B *MakeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+              const char *icon = nullptr) {
+    B *b = Child<B>(parent, name, geometry);
+    b->setText(caption);
+    if (icon)
+        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    return b;
+}
+
+// The title bar of a themed window: the caption centred, bold Arial of 21
+// pixels, in white (ApplyTheme paints the bar in TitleColor).
+QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+
+// A themed window's frame panel fills the window. Inside its border of
+// kThemeBorder pixels sit the title bar, titleHeight high, and under it the
+// content panel, which takes the rest.
+constexpr int kThemeBorder = 8;
+QRect TitleBarRect(const QSize &frame, int titleHeight);
+QRect ContentRect(const QSize &frame, int titleHeight);
+
+// The colour of the control's own text (a label's caption).
+void SetTextColor(QWidget *control, const QColor &colour);
+
+// Letters typed or pasted into the field become capitals at once, the cursor
+// staying after what was typed; text the program puts in is left as it is
+// (a name read from the database shows as stored).
+void UpperCaseTyping(QLineEdit *edit);
+
+// Every text of the field in capitals, typed or put in by the program (a
+// validator: the field changes once a keystroke). For search and credential
+// fields, whose text is never shown back from the database.
+void UpperCaseAlways(QLineEdit *edit);
+
+// Return or Enter pressed in the control runs the action in place of the
+// key's own use (moving to the next field, pressing the window's button).
+void OnEnter(QWidget *control, std::function<void()> action);
+
+// Moves the window so that its centre is the centre of the program's visible
+// main window; without one, of the caller's window when a caller is given;
+// else of the available area of the window's screen.
+void CenterOnMainWindow(QWidget *window, QWidget *caller = nullptr);
+
+// Moves the window to the centre of the available area of its screen.
+void CenterOnScreen(QWidget *window);

@@ -1,0 +1,16 @@
+#pragma once
+// Rows the tests put into their database.
+#include "support/TestDatabase.h"
+
+#include <QVariant>
+
+namespace support {
+
+// A user of the users table (QUORVEL) under a new ID drawn from the SENHA
+// generator; answers the ID. The password is stored as given: HashPassword()
+// it for a user as the program stores one, or pass plain text for a row of an
+// older database. Null values are stored as nulls.
+int InsertUser(TestDatabase &db, const QVariant &name, const QVariant &storedPassword, const QVariant &master,
+               const QVariant &rights);
+
+} // namespace support

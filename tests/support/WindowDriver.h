@@ -1,0 +1,38 @@
+#pragma once
+// Driving windows in tests the way a user does: a window shown and given the
+// keyboard, and the message windows (AskUser) answered and recorded.
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace support {
+
+// Shows the window and makes it the active one, as a user opening it. False
+// when it did not become active.
+bool ShowActive(QWidget *window);
+
+// While it lives, answers every message window that shows - "Ok" or "Sim",
+// or "Não" where answerYes says no to its text - and keeps what each one said,
+// in order.
+class MessageRecorder {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+    };
+    explicit MessageRecorder(std::function<bool(const QString &text)> answerYes = {});
+
+    QStringList texts() const;
+    QStringList titles() const;
+    std::vector<Seen> seen;
+
+private:
+    std::function<bool(const QString &)> answerYes_;
+    QTimer timer_;
+};
+
+} // namespace support
