@@ -726,7 +726,6 @@ struct IndexDef {
     const char *column;
 };
 const IndexDef kIndexes[] = {
-    {"CABMESA", "MESA"},
     {"MESA", "MESA"},
     {"MESA", "COMPLEMENTO"},
     {"ACOMPMESA", "CODIGO"},
@@ -842,6 +841,9 @@ QStringList BaseSchemaStatements() {
                    .arg(Latin(t.trigger), Latin(t.table), Latin(t.generator));
     }
 
+    // One open tab per label: two workstations opening the same new label at
+    // once get one tab (the second insert is refused and selects the first).
+    out << QStringLiteral("CREATE UNIQUE INDEX UX_CABMESA_MESA ON CABMESA (MESA)");
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
     return out;
