@@ -2,9 +2,12 @@
 
 #include "shell/UnitAcessos.h"
 
+#include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Ribbon.h"
+#include "platform/RoundFrame.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -12,6 +15,7 @@
 #include "shell/Startup.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/UnitConfCor.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 #include "shell/UnitPrimeiroUsuario.h"
@@ -20,13 +24,14 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTime>
 #include <QTimer>
 
@@ -47,6 +52,13 @@ const char *const kDateInstructions[] = {
     "selecionar pesonalizado.. Data.. e selecionar",
     "o formato DD/MM/AA.",
 };
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+
+// The status bar: its height and the widths of its two panels.
+constexpr int kStatusBarHeight = 35;
+constexpr int kKeyboardPanelWidth = 124;
+constexpr int kOperatorPanelWidth = 250;
 
 // A database failure that the start cannot go on from: its message, then the end.
 void EndOnDatabaseError(const QString &message) {
@@ -79,14 +91,26 @@ QString CentralPicturePath() {
     return paths::MapPath(name);
 }
 
+namespace {
+
+// The picture of the file, turned as its camera data says; null (and the
+// reason in *error) when it does not load.
+QPixmap LoadPicture(const QString &path, QString *error = nullptr) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+} // namespace
+
 QPixmap CentralPicture() {
     const QString path = CentralPicturePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QPixmap();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    return LoadPicture(path);
 }
 
 bool ShortDateLooksRight(const QString &dateText) {
@@ -98,10 +122,11 @@ TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Garfio 26 plus"));
     resize(1024, 700);
 
-    dxRibbon = new QTabWidget(this);
+    dxRibbon = new Ribbon(this);
     dxRibbon->setObjectName(QStringLiteral("dxRibbon"));
-    dxRibbon->setDocumentMode(true);
+    dxRibbon->setFont(PixelFont(12, false, Face::SegoeUI));
     setMenuWidget(dxRibbon);
+    BuildRibbon();
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
@@ -128,14 +153,198 @@ TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
 
     dxStatusBar1 = new QStatusBar(this);
     dxStatusBar1->setObjectName(QStringLiteral("dxStatusBar1"));
+    dxStatusBar1->setFixedHeight(kStatusBarHeight);
+    dxStatusBar1->setSizeGripEnabled(false);
+    dxStatusBar1->setFont(PixelFont(13, false, Face::SegoeUI));
     setStatusBar(dxStatusBar1);
     dxStatusBar1Panel0 = new QLabel(QStringLiteral("Teclado"), dxStatusBar1);
     dxStatusBar1Panel0->setObjectName(QStringLiteral("dxStatusBar1Panel0"));
+    dxStatusBar1Panel0->setFixedWidth(kKeyboardPanelWidth);
     dxStatusBar1Panel1 = new QLabel(QStringLiteral("Usuário:"), dxStatusBar1);
     dxStatusBar1Panel1->setObjectName(QStringLiteral("dxStatusBar1Panel1"));
-    dxStatusBar1Panel1->setFixedWidth(250);
+    dxStatusBar1Panel1->setFixedWidth(kOperatorPanelWidth);
     dxStatusBar1->addWidget(dxStatusBar1Panel0);
     dxStatusBar1->addWidget(dxStatusBar1Panel1);
+    PaintStatusBar();
+}
+
+// --- The ribbon --------------------------------------------------------------
+
+void TPrincipal::BuildRibbon() {
+    commands_ = PrincipalCommands(this);
+    buttons_.clear();
+    int tab = -1;
+    RibbonGroup *group = nullptr;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const PrincipalCommand &c = commands_[i];
+        if (tab < 0 || dxRibbon->TabCaption(tab) != c.tab) {
+            tab = dxRibbon->AddTab(c.tab);
+            group = nullptr;
+        }
+        if (!group || group->Caption() != c.group)
+            group = dxRibbon->AddGroup(tab, c.group);
+        RibbonButton *button = group->AddButton(c.caption, c.icon);
+        connect(button, &RibbonButton::clicked, this, [this, i] {
+            if (i < commands_.size())
+                RunPrincipalCommand(commands_[i]);
+        });
+        buttons_.push_back(button);
+        UpdateButton(i);
+    }
+    rbCadastro = dxRibbon->TabPage(4);
+    dxRibbon->SetCurrentIndex(0);
+}
+
+void TPrincipal::UpdateButton(std::size_t index) {
+    RibbonButton *button = buttons_[index];
+    const bool available = bool(commands_[index].opener);
+    button->setEnabled(available);
+    button->setToolTip(available ? QString() : QStringLiteral("Ainda não disponível nesta versão do sistema."));
+}
+
+int TPrincipal::FindCommand(const QString &caption, const QString &tab) const {
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        if (commands_[i].caption == caption && (tab.isNull() || commands_[i].tab == tab))
+            return int(i);
+    return -1;
+}
+
+RibbonButton *TPrincipal::CommandButton(const QString &caption, const QString &tab) const {
+    const int i = FindCommand(caption, tab);
+    return i < 0 ? nullptr : buttons_[std::size_t(i)];
+}
+
+bool TPrincipal::RunCommand(const QString &caption, const QString &tab) {
+    const int i = FindCommand(caption, tab);
+    if (i < 0 || !buttons_[std::size_t(i)]->isEnabled())
+        return false;
+    // A copy: the command's table may change while it runs.
+    const PrincipalCommand command = commands_[std::size_t(i)];
+    return RunPrincipalCommand(command);
+}
+
+int TPrincipal::SetOpener(const QString &caption, std::function<void()> opener, const QString &tab) {
+    int changed = 0;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (commands_[i].caption != caption || (!tab.isNull() && commands_[i].tab != tab))
+            continue;
+        commands_[i].opener = opener;
+        UpdateButton(i);
+        ++changed;
+    }
+    return changed;
+}
+
+void TPrincipal::ApplyAccent() {
+    if (dxRibbon->SetAccentByName(MenuAccent))
+        RibbonAccent = Ribbon::AccentName(dxRibbon->CurrentAccent());
+    PaintStatusBar();
+}
+
+void TPrincipal::PaintStatusBar() {
+    // The status bar wears the ribbon's accent, its texts in white.
+    const QColor accent = Ribbon::AccentColor(dxRibbon->CurrentAccent());
+    dxStatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: %1; }"
+                                               "QStatusBar::item { border: none; }"
+                                               "QLabel { color: white; padding-left: 10px; }")
+                                    .arg(accent.name()));
+}
+
+void TPrincipal::OpenAppearance() {
+    {
+        TFormConfCor form(this);
+        form.exec();
+    }
+    ApplyAccent();
+}
+
+void TPrincipal::ConfigureTerminal() {
+    const QString file = paths::ProgramFile(QStringLiteral("terminal.ini"));
+    if (QFileInfo(file).isFile()) {
+        const QStringList lines = settings::ReadLines(file);
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        TerminalNumber = lines.value(0);
+    }
+
+    QInputDialog box(this);
+    box.setObjectName(QStringLiteral("TerminalBox"));
+    box.setWindowTitle(QStringLiteral("Terminal"));
+    box.setLabelText(QStringLiteral("Entre com o numero desse terminal"));
+    box.setTextValue(TerminalNumber);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Cancelling answers the number shown at first.
+    const QString answer = box.exec() == QDialog::Accepted ? box.textValue() : TerminalNumber;
+
+    QString number = TerminalNumber;
+    int value = 0;
+    if (ToWholeNumber(answer, &value))
+        number = FormatFloat(QStringLiteral("00"), value);  // 7 gives 07, 123 stays 123
+    if (!ToWholeNumber(number, nullptr))
+        number = QStringLiteral("1");
+    TerminalNumber = number;
+
+    Memo1->setPlainText(TerminalNumber);
+    QString error;
+    if (!settings::WriteLines(file, {TerminalNumber}, &error))
+        AskUser(kAttention, QStringLiteral("O número do terminal não foi gravado.\n\n") + error, QStringLiteral("1"));
+}
+
+void TPrincipal::ChangeCentralPicture() {
+    QFileDialog dialog(this, QStringLiteral("Abrir Imagem"));
+    dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp *.gif *.ico *.svg)"),
+                           QStringLiteral("Todos os arquivos (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+
+    // templogo.ini holds windows-1252 text: a name it cannot hold would name
+    // another file at the next start.
+    if (!ansi::Representable(path)) {
+        AskUser(kAttention,
+                QStringLiteral("O nome da imagem contém caracteres que o arquivo de configuração não guarda:\n%1\n\n"
+                               "Renomeie o arquivo ou a pasta e escolha a imagem de novo.")
+                    .arg(QDir::toNativeSeparators(path)),
+                QStringLiteral("1"));
+        return;
+    }
+    QString error;
+    const QPixmap picture = LoadPicture(path, &error);
+    if (picture.isNull()) {
+        AskUser(kAttention,
+                QStringLiteral("Não foi possível abrir a imagem\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error),
+                QStringLiteral("1"));
+        return;
+    }
+    picture_ = picture;
+    ShowPicture();
+
+    Memo1->setPlainText(path);
+    if (!settings::WriteLines(paths::RizavFile(QStringLiteral("templogo.ini")), {path}, &error))
+        AskUser(kAttention, QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error,
+                QStringLiteral("1"));
+}
+
+void TPrincipal::ResetLoyaltyPoints() {
+    try {
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("update clientes set fidelidade = '0' "),
+               QStringLiteral("exec"));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    AskUser(kAttention, QStringLiteral("     Arquivo Inicializado com Exito!     "), QStringLiteral("1"));
+}
+
+void TPrincipal::ShowBackupRestore() {
+    AskUser(kAttention,
+            QStringLiteral("Utilize o Aplicativo instalado\r\njunto com o programa\r\n"
+                           "para fazer o Backup e restauração\r\nda base de dados"),
+            QStringLiteral("1"));
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -155,8 +364,8 @@ void TPrincipal::FormCreate() {
                 QStringLiteral("1"));
     }
 
-    if (dxRibbon->count() > 4 && dxRibbon->isTabVisible(4))
-        dxRibbon->setCurrentIndex(4);
+    if (dxRibbon->Count() > 4 && dxRibbon->IsTabVisible(4))
+        dxRibbon->SetCurrentIndex(4);
 
     // The schema must be whole before anything reads it: a failed upgrade
     // ends the program with its message.
@@ -232,15 +441,9 @@ void TPrincipal::FormCreate() {
     }
 
     SetControlColor(client_, BackgroundColor);
-    RibbonAccent = QStringLiteral("blue");
-    if (MenuAccent == QLatin1String("1"))
-        RibbonAccent = QStringLiteral("green");
-    else if (MenuAccent == QLatin1String("2"))
-        RibbonAccent = QStringLiteral("orange");
-    else if (MenuAccent == QLatin1String("3"))
-        RibbonAccent = QStringLiteral("purple");
-    else if (MenuAccent == QLatin1String("4"))
-        RibbonAccent = QStringLiteral("yellow");
+    dxRibbon->SetAccent(Ribbon::Accent::Blue);
+    RibbonAccent = Ribbon::AccentName(Ribbon::Accent::Blue);
+    ApplyAccent();
 
     // A new database has no master user yet: the first one is made before
     // anybody can log in.

@@ -1,17 +1,22 @@
 #pragma once
 // The main window: its creation (clean-up, schema upgrade, the workstation's
 // start-up settings, the theme, the first master user and the login), its
-// first show (status line, restricted starts) and its close (exit record).
-// The ribbon's commands are added to dxRibbon by the main window's commands.
+// first show (status line, restricted starts) and its close (exit record);
+// its ribbon, whose buttons are the commands of PrincipalCommands.h.
+#include "shell/PrincipalCommands.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QStatusBar;
-class QTabWidget;
+class Ribbon;
+class RibbonButton;
 
 class TPrincipal : public QMainWindow {
     Q_OBJECT
@@ -19,13 +24,48 @@ public:
     explicit TPrincipal(QWidget *parent = nullptr);
     ~TPrincipal() override;
 
-    // The ribbon. Its tab of index 4 is rbCadastro ("Cadastros"), made active
-    // at creation when it is visible.
-    QTabWidget *dxRibbon;
+    // The ribbon: nine tabs of large buttons. Its tab of index 4 is
+    // rbCadastro ("Cadastros"), made active at creation when it is visible.
+    Ribbon *dxRibbon;
     QWidget *rbCadastro = nullptr;
-    // Colour scheme accent of the ribbon, chosen by MenuAccent at creation:
-    // "blue", "green", "orange", "purple" or "yellow".
+    // The ribbon's accent as it shows: "blue", "green", "orange", "purple"
+    // or "yellow" (blue at creation, then as MenuAccent says).
     QString RibbonAccent = QStringLiteral("blue");
+
+    // Sets the ribbon's accent (and the status bar's colour) from MenuAccent:
+    // "0" blue, "1" green, "2" orange, "3" purple, "4" yellow; any other value
+    // leaves it as it is. The creation calls it, and so does "Aparência do
+    // Sistema" after the appearance window closes.
+    void ApplyAccent();
+
+    // --- The ribbon's commands --------------------------------------------
+    // The commands in ribbon order, with their guards and openers.
+    const std::vector<PrincipalCommand> &Commands() const { return commands_; }
+    // The button of the command with that caption (exactly as shown) on that
+    // tab, or on the first tab that has it when no tab is given; null when none.
+    RibbonButton *CommandButton(const QString &caption, const QString &tab = QString()) const;
+    // Runs that command as a press of its button does: nothing when the
+    // button is disabled; otherwise its guard, then its opener when the guard
+    // lets it. Answers true when the opener ran.
+    bool RunCommand(const QString &caption, const QString &tab = QString());
+    // Replaces what the buttons with that caption (on that tab, when given) do
+    // after their guard; the button is enabled with an opener and disabled
+    // without one. Answers how many buttons changed.
+    int SetOpener(const QString &caption, std::function<void()> opener, const QString &tab = QString());
+
+    // The commands that open no window, run after their guard has passed.
+    // "Aparência do Sistema": the appearance window, then the accent.
+    void OpenAppearance();
+    // "Configura terminal de Rede": asks this workstation's number and
+    // writes terminal.ini (at least two digits).
+    void ConfigureTerminal();
+    // "Altera Imagem Central do Sistema": a picture chosen in
+    // OpenPictureDialog1 is shown at once and named in templogo.ini.
+    void ChangeCentralPicture();
+    // "Zerar Ponto Fidelidade": every customer's loyalty points become 0.
+    void ResetLoyaltyPoints();
+    // " Backup Restore": where backups are made.
+    void ShowBackupRestore();
 
     QPlainTextEdit *Memo1;      // hidden: reads the line-indexed settings files
     QLabel *Image1;             // the central picture (centred, proportional)
@@ -60,6 +100,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void BuildRibbon();
+    void PaintStatusBar();
+    void UpdateButton(std::size_t index);
+    int FindCommand(const QString &caption, const QString &tab) const;
     void ShowPicture();
     void PlaceDatePanel();
 
@@ -67,6 +111,8 @@ private:
     QPixmap picture_;
     bool shown_ = false;
     bool exitRecorded_ = false;
+    std::vector<PrincipalCommand> commands_;
+    std::vector<RibbonButton *> buttons_;  // one per command, in the same order
 };
 
 // The picture file named by "c:\Quorvel\rizav\templogo.ini" line 0 as a local

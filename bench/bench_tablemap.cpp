@@ -1,0 +1,139 @@
+// The table map's refresh with 200 tables and 150 open tabs (a third of them
+// pre-billed): the shared query and the filling of the buttons, against the
+// same select issued bare through the data layer. The steady refresh finds
+// every face unchanged; the refresh after a reset rewrites every button. The
+// shared query also reads the waiter and customer names of its lookups.
+#include "orders/MapaMesas.h"
+#include "platform/IconTheme.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTime>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+const QString kSelect = QStringLiteral("select * from cabmesa order by mesa");
+constexpr int kOpenTabs = 150;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+    QScrollArea area;
+    QWidget *box = new QWidget;
+    std::unique_ptr<TMapaMesas> map;
+    Fixture() {
+        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
+        logon = std::make_unique<TLogon>();
+        SetLogon(logon.get());
+        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
+            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
+            std::exit(1);
+        }
+        fb::Attachment &att = logon->Connection();
+        for (int i = 1; i <= kOpenTabs; ++i) {
+            const bool preBilled = i % 3 == 0;
+            att.execute(QStringLiteral("insert into cabmesa (mesa, status, fechado, data, hora, vendedor)"
+                                       " values (?, ?, ?, current_date, current_time, 1)"),
+                        {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), preBilled ? 1 : 0,
+                         preBilled ? QVariant(QTime(14, 32, 10)) : QVariant()});
+        }
+        area.setWidget(box);
+        area.resize(700, 500);
+        map = std::make_unique<TMapaMesas>(box, TableFaces::FromTheme(), TMapaMesas::MapColumns(1024));
+        area.show();
+    }
+};
+
+// Widgets must go before the application object: the fixture is dropped at
+// the end of main.
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture &F() {
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void Refresh(Fixture &f) {
+    RunSql(QStringLiteral("cabmesa"), kSelect, QStringLiteral("open"));
+    f.map->Refresh(*f.logon->CabMesa);
+}
+
+void BM_MapRefresh(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        Refresh(f);
+    state.counters["tabs"] = double(f.logon->CabMesa->RecordCount());
+}
+BENCHMARK(BM_MapRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_MapRefreshAfterReset(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state) {
+        f.map->Reset();
+        Refresh(f);
+    }
+}
+BENCHMARK(BM_MapRefreshAfterReset)->Unit(benchmark::kMillisecond);
+
+// The buttons alone, every one rewritten, from the dataset already read.
+void BM_FillAfterReset(benchmark::State &state) {
+    Fixture &f = F();
+    Refresh(f);
+    for (auto _ : state) {
+        f.map->Reset();
+        f.map->Refresh(*f.logon->CabMesa);
+    }
+}
+BENCHMARK(BM_FillAfterReset)->Unit(benchmark::kMillisecond);
+
+void BM_BareQuery(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(att.execute(kSelect));
+}
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
+
+// Prints the figures and their ratios after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto bare = times.find("BM_BareQuery");
+        if (bare == times.end() || bare->second <= 0)
+            return;
+        for (const char *name : {"BM_MapRefresh", "BM_MapRefreshAfterReset"}) {
+            const auto it = times.find(name);
+            if (it != times.end())
+                std::printf("%s %.2f ms, bare query %.2f ms, ratio %.2f (target: under 30 ms)\n", name,
+                            it->second, bare->second, it->second / bare->second);
+        }
+    }
+    std::map<std::string, double> times;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    EnsureIconTheme();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    SetLogon(nullptr);
+    g_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,277 @@
+#include "catalog/UnitLcProd.h"
+
+#include "platform/AnsiText.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVector>
+
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kHeight = 500;
+constexpr int kTitleHeight = 49;
+constexpr int kSearchHeight = 64;
+constexpr int kCurrentHeight = 40;
+
+// Longer search texts than this find nothing (a name holds at most 40
+// characters); the pattern, escapes included, then fits its parameter.
+constexpr int kLongestSearch = 250;
+
+// CODIGO, NOME and VALOR of the listed products.
+class ProductRows : public QAbstractTableModel {
+public:
+    struct Row {
+        QString code;
+        QString name;
+        QString price;
+    };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Fill(const TQuery &query) {
+        beginResetModel();
+        rows_.clear();
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            const TField price(QString(), query.Value(r, QStringLiteral("VALOR")));
+            rows_.push_back({TField(QString(), query.Value(r, QStringLiteral("CODIGO"))).AsString(),
+                             TField(QString(), query.Value(r, QStringLiteral("NOME"))).AsString(),
+                             price.IsNull() ? QString() : FormatFloat(QStringLiteral("0.00"), price.AsFloat())});
+        }
+        endResetModel();
+    }
+    void Clear() {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+    const Row *At(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const Row &row = rows_[index.row()];
+        if (role == Qt::DisplayRole) {
+            switch (index.column()) {
+            case 0: return row.code;
+            case 1: return row.name;
+            default: return row.price;
+            }
+        }
+        if (role == Qt::TextAlignmentRole && index.column() == 2)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        static const char *const titles[] = {"CODIGO", "NOME", "VALOR"};
+        return QString::fromLatin1(titles[section]);
+    }
+
+private:
+    QVector<Row> rows_;
+};
+
+// The typed text as a LIKE pattern that finds it anywhere; "%", "_" and the
+// escape character typed by the user stand for themselves.
+QString ContainsPattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+} // namespace
+
+TFormLcPro::TFormLcPro(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormLcPro"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Localiza Produto"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Pesquisa Produtos"), TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
+                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
+    SpeedButton2->setAutoRaise(true);
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setToolTip(QStringLiteral("Fechar"));
+
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+
+    // The search line and the choice of field.
+    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight));
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Digite"), QRect(8, 18, 60, 29));
+    Label1->setFont(PixelFont(15, true));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(70, 18, 250, 29));
+    Edit1->setFont(PixelFont(16, true));
+    UpperCaseAlways(Edit1);
+    Label1->setBuddy(Edit1);
+    RadioGroup1 = Child<QGroupBox>(Panel3, "RadioGroup1", QRect(330, 4, body.width() - 338, 56));
+    RadioGroup1->setTitle(QStringLiteral("| Localiza Produto |"));
+    RadioGroup1->setFont(PixelFont(13, true));
+    RadioNome = MakeButton<QRadioButton>(RadioGroup1, "RadioNome", QStringLiteral("Nome"), QRect(10, 24, 90, 24));
+    RadioCodigo = MakeButton<QRadioButton>(RadioGroup1, "RadioCodigo", QStringLiteral("Codigo"),
+                                           QRect(RadioGroup1->width() / 2 + 4, 24, 90, 24));
+    radioButtons_ = new QButtonGroup(this);
+    radioButtons_->addButton(RadioNome, 0);
+    radioButtons_->addButton(RadioCodigo, 1);
+
+    // The highlighted product, in large letters.
+    const int currentTop = body.y() + kSearchHeight;
+    DBText1 = Child<QLabel>(Panel1, "DBText1", QRect(body.x(), currentTop, 150, kCurrentHeight));
+    DBText2 = Child<QLabel>(Panel1, "DBText2",
+                            QRect(body.x() + 154, currentTop, body.width() - 154, kCurrentHeight));
+    for (QLabel *text : {DBText1, DBText2}) {
+        text->setFont(PixelFont(20, true));
+        text->setFrameShape(QFrame::Panel);
+        text->setFrameShadow(QFrame::Sunken);
+        text->setAutoFillBackground(true);
+        text->setBackgroundRole(QPalette::Base);
+        text->setIndent(4);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+
+    // The list.
+    model_ = new ProductRows(this);
+    const int gridTop = currentTop + kCurrentHeight + 4;
+    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
+                                QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumnWidth(0, 80);
+    DBGrid1->setColumnWidth(1, 288);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormLcPro::SpeedButton2Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowCurrent(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowCurrent(); });
+    // Enter in the search text goes to the list; Enter in the list closes.
+    OnEnter(Edit1, [this] { DBGrid1->setFocus(Qt::TabFocusReason); });
+    OnEnter(DBGrid1, [this] { accept(); });
+
+    FormCreate();
+    connect(Edit1, &QLineEdit::textChanged, this, &TFormLcPro::Edit1Change);
+    // Only a change of choice counts, as a click on the chosen item changes nothing.
+    connect(RadioNome, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioGroup1Click(); });
+    connect(RadioCodigo, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioGroup1Click(); });
+}
+
+void TFormLcPro::FormCreate() {
+    RadioNome->setChecked(true);
+    Reload(QStringLiteral("Select  first 20 codigo, nome, valor from Produtos \r\norder by nome"), {});
+}
+
+int TFormLcPro::ItemIndex() const { return RadioCodigo->isChecked() ? 1 : 0; }
+
+QString TFormLcPro::CurrentCode() const {
+    const QModelIndex current = DBGrid1->currentIndex();
+    const auto *row = static_cast<const ProductRows *>(model_)->At(current.isValid() ? current.row() : -1);
+    return row ? row->code : QString();
+}
+
+void TFormLcPro::Reload(const QString &sql, const QVariantList &params) {
+    auto *rows = static_cast<ProductRows *>(model_);
+    try {
+        RunSql(QStringLiteral("pesquisa"), sql, QStringLiteral("open"), params);
+        rows->Fill(*Logon()->Pesquisa);
+    } catch (const fb::Error &e) {
+        rows->Clear();
+        ShowDatabaseError(e.userMessage());
+    }
+    if (rows->rowCount() > 0)
+        DBGrid1->setCurrentIndex(rows->index(0, 0));
+}
+
+void TFormLcPro::ShowCurrent() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    const auto *row = static_cast<const ProductRows *>(model_)->At(current.isValid() ? current.row() : -1);
+    DBText1->setText(row ? row->code : QString());
+    DBText2->setText(row ? row->name : QString());
+}
+
+void TFormLcPro::Edit1Change() {
+    const QString text = Edit1->text().toUpper();
+    if (!ansi::Representable(text) || text.size() > kLongestSearch) {
+        // No name or code holds a character outside the database's code
+        // page, nor is any that long.
+        Logon()->Pesquisa->Close();
+        static_cast<ProductRows *>(model_)->Clear();
+        return;
+    }
+    Reload(ItemIndex() == 0
+               ? QStringLiteral("SELECT first 25 codigo, nome, valor FROM PRODUTOS "
+                                "WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\'")
+               : QStringLiteral("SELECT first 25 codigo, nome, valor FROM PRODUTOS "
+                                "WHERE CODIGO LIKE cast(? as varchar(512)) ESCAPE '\\'"),
+           {ContainsPattern(text)});
+}
+
+void TFormLcPro::RadioGroup1Click() {
+    if (Edit1->text().isEmpty())
+        Edit1Change();  // an empty text lists the products all the same
+    else
+        Edit1->clear();
+}
+
+void TFormLcPro::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    closed_ = false;
+    FormShow();
+}
+
+void TFormLcPro::FormShow() {
+    ApplyTheme(Panel1, {Panel3, DBGrid1}, Panel2);
+    CenterOnMainWindow(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormLcPro::SpeedButton2Click() { accept(); }
+
+void TFormLcPro::FormClose() {
+    const QString code = CurrentCode();
+    SelectedCode = code.trimmed().isEmpty() ? QStringLiteral("0") : code;
+    PickedItemText = SelectedCode;
+    if (TLogon *dm = Logon())
+        dm->Pesquisa->Close();
+}
+
+void TFormLcPro::done(int result) {
+    // Every way of closing returns the highlighted product, once.
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,331 @@
+#include "orders/UnitReserva.h"
+
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVector>
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 480;
+constexpr int kTitleHeight = 49;
+constexpr int kFieldsHeight = 112;
+constexpr int kButtonBarHeight = 48;
+constexpr int kLabelLength = 30;     // RESERVA.MESA
+constexpr int kCustomerLength = 30;  // RESERVA.CLIENTE
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+const QString kBadDate = QStringLiteral("Data da reserva inválida.\n"
+                                        "Digite o dia, o mês e o ano da reserva (dd/mm/aa).");
+const QString kReservationGone = QStringLiteral("Esta reserva não existe mais: foi excluída em outro terminal "
+                                                "ou quando a mesa foi aberta.\n"
+                                                "Confirme de novo para gravá-la como uma nova reserva.");
+
+// The reservations as the list shows them: DATA, MESA, CLIENTE (and the ID
+// of each row, not shown).
+class ReservationRows : public QAbstractTableModel {
+public:
+    struct Row {
+        QString id;
+        QString date;
+        QString table;
+        QString customer;
+    };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Fill(const TQuery &query) {
+        beginResetModel();
+        rows_.clear();
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            auto text = [&](const char *field) {
+                return TField(QString(), query.Value(r, QLatin1String(field))).AsString();
+            };
+            rows_.push_back({text("ID"), text("DATA"), text("MESA"), text("CLIENTE")});
+        }
+        endResetModel();
+    }
+    void Clear() {
+        beginResetModel();
+        rows_.clear();
+        endResetModel();
+    }
+    const Row *At(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        const Row &row = rows_[index.row()];
+        switch (index.column()) {
+        case 0: return row.date;
+        case 1: return row.table;
+        default: return row.customer;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal)
+            return {};
+        static const char *const titles[] = {"DATA", "MESA", "CLIENTE"};
+        // The date counts as its eight characters, so that it is never cut.
+        static const int lengths[] = {8, 14, kCustomerLength};
+        if (role == Qt::DisplayRole)
+            return QString::fromLatin1(titles[section]);
+        if (role == kFieldLengthRole)
+            return lengths[section];
+        return {};
+    }
+
+private:
+    QVector<Row> rows_;
+};
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// Runs a statement of the data module's Atualiza query; answers the rows it
+// touched.
+qint64 Execute(const QString &sql, const QVariantList &params) {
+    TLogon *dm = Logon();
+    TQuery *q = dm->Atualiza;
+    q->Close();
+    q->SetSql(sql, params);
+    return q->ExecSql(dm->Connection(), dm->CurrentTransaction());
+}
+
+} // namespace
+
+QString ReservationTable(const QString &typed) {
+    const QString text = typed.trimmed();
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    if (wholeNumber.match(text).hasMatch()) {
+        bool inRange = false;
+        const int n = text.toInt(&inRange);
+        if (inRange)
+            return PadLeftNumber(QStringLiteral("000000"), 14, n).trimmed();
+    }
+    return text;
+}
+
+TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormReserva"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Reserva de Mesas"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Reserva de Mesas"), TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+
+    // The fields.
+    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kFieldsHeight));
+    const QFont labelFont = PixelFont(15, true);
+    const QFont fieldFont = PixelFont(16, true);
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Data"), QRect(12, 10, 70, 28));
+    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(90, 10, 100, 28));
+    // Day, month and year of two digits each, the separators kept; "_" marks
+    // a place still to be typed.
+    MaskEdit1->setInputMask(QStringLiteral("00/00/00;_"));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Mesa"), QRect(12, 42, 70, 28));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(90, 42, 200, 28));
+    Edit1->setMaxLength(kLabelLength);
+    Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Cliente"), QRect(12, 74, 70, 28));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(90, 74, 400, 28));
+    Edit2->setMaxLength(kCustomerLength);
+    for (QLabel *label : {Label1, Label2, Label3})
+        label->setFont(labelFont);
+    for (QLineEdit *edit : {MaskEdit1, Edit1, Edit2})
+        edit->setFont(fieldFont);
+    Label1->setBuddy(MaskEdit1);
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
+    UpperCaseTyping(Edit1);
+    UpperCaseTyping(Edit2);
+    Edit3 = new QLineEdit(Panel3);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->hide();
+
+    // The list.
+    CDSReserva = new ReservationRows(this);
+    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
+                                QRect(body.x(), body.y() + kFieldsHeight, body.width(),
+                                      body.height() - kFieldsHeight - kButtonBarHeight));
+    DBGrid1->setModel(CDSReserva);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+
+    // The buttons.
+    Panel4 = MakePanel(Panel1, "Panel4",
+                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    const int buttonWidth = body.width() / 4;
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Nova Reserva"),
+                                      QRect(0, 4, buttonWidth - 4, 40), "document-new");
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Excluir Reserva"),
+                                      QRect(buttonWidth, 4, buttonWidth - 4, 40), "edit-delete");
+    BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Confirmar"),
+                                      QRect(2 * buttonWidth, 4, buttonWidth - 4, 40), "document-save");
+    BitBtn5 = MakeButton<QPushButton>(Panel4, "BitBtn5", QStringLiteral("Retornar"),
+                                      QRect(body.width() - buttonWidth + 4, 4, buttonWidth - 4, 40), "go-previous");
+    for (QPushButton *button : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
+        button->setFont(PixelFont(13, true));
+
+    setTabOrder(MaskEdit1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, BitBtn4);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormReserva::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormReserva::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormReserva::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormReserva::BitBtn5Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { DBGrid1DblClick(index.row()); });
+    OnEnter(MaskEdit1, [this] { Edit1->setFocus(Qt::TabFocusReason); });
+    OnEnter(Edit1, [this] {
+        Edit1Exit();
+        Edit2->setFocus(Qt::TabFocusReason);
+    });
+    OnEnter(Edit2, [this] { BitBtn4->setFocus(Qt::TabFocusReason); });
+    Edit1->installEventFilter(this);
+
+    LoadList();
+}
+
+bool TFormReserva::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut)
+        Edit1Exit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormReserva::LoadList() {
+    auto *rows = static_cast<ReservationRows *>(CDSReserva);
+    try {
+        RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from reserva "), QStringLiteral("open"));
+        rows->Fill(*Logon()->Pesquisa);
+    } catch (const fb::Error &e) {
+        rows->Clear();
+        ShowDatabaseError(e.userMessage());
+    }
+    if (rows->rowCount() > 0)
+        DBGrid1->setCurrentIndex(rows->index(0, 0));
+}
+
+QString TFormReserva::CurrentId() const {
+    const QModelIndex current = DBGrid1->currentIndex();
+    const auto *row = static_cast<const ReservationRows *>(CDSReserva)->At(current.isValid() ? current.row() : -1);
+    return row ? row->id : QString();
+}
+
+void TFormReserva::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormReserva::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4, DBGrid1}, Panel2);
+    FitGridColumns(DBGrid1);
+    CenterOnScreen(this);
+    FocusDate();
+}
+
+void TFormReserva::FocusDate() {
+    MaskEdit1->setFocus(Qt::OtherFocusReason);
+    MaskEdit1->setCursorPosition(0);
+}
+
+void TFormReserva::ClearFields() {
+    MaskEdit1->clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    FocusDate();
+}
+
+void TFormReserva::Edit1Exit() {
+    const QString kept = ReservationTable(Edit1->text());
+    if (kept != Edit1->text())
+        Edit1->setText(kept);
+}
+
+void TFormReserva::DBGrid1DblClick(int row) {
+    const auto *picked = static_cast<const ReservationRows *>(CDSReserva)->At(row);
+    if (!picked)
+        return;
+    // The date is typed again for a change.
+    Edit1->setText(picked->table);
+    Edit2->setText(picked->customer);
+    Edit3->setText(picked->id);
+}
+
+void TFormReserva::BitBtn1Click() { ClearFields(); }
+
+void TFormReserva::BitBtn4Click() {
+    Edit1Exit();  // "Confirmar" pressed by its key leaves the table as typed
+    bool isNumber = false;
+    const int id = Edit3->text().trimmed().toInt(&isNumber);
+    QDate day;
+    if (!TryStrToDate(MaskEdit1->text(), &day)) {
+        AskUser(kTitle, kBadDate, QStringLiteral("1"));
+        FocusDate();
+        return;
+    }
+    const QString table = Edit1->text();
+    const QString customer = Edit2->text();
+    try {
+        if (!isNumber || id == 0) {
+            Execute(QStringLiteral("insert into reserva (id,data,mesa,cliente) values (Gen_ID(RESERVA,1),?,?,?)"),
+                    {day, table, customer});
+        } else if (Execute(QStringLiteral("update reserva set mesa = ?, data = ?, cliente = ? where id = ?"),
+                           {table, day, customer, id}) == 0) {
+            // Deleted meanwhile: what is in the fields becomes a new one on the next "Confirmar".
+            Edit3->clear();
+            LoadList();
+            AskUser(kTitle, kReservationGone, QStringLiteral("1"));
+            BitBtn4->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } catch (const fb::Error &e) {
+        // Nothing was stored: the fields keep what was typed.
+        ShowDatabaseError(e.userMessage());
+        LoadList();
+        return;
+    }
+    LoadList();
+    ClearFields();
+}
+
+void TFormReserva::BitBtn3Click() {
+    const QString id = CurrentId();
+    if (id.trimmed().isEmpty())
+        return;
+    try {
+        Execute(QStringLiteral("delete FROM reserva where id = ?"), {id.toInt()});
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    LoadList();
+}
+
+void TFormReserva::BitBtn5Click() { reject(); }
