@@ -3,6 +3,7 @@
 #include "shell/UnitConfCor.h"
 #include "shell/UnitConfSis.h"
 #include "shell/UnitLimpa.h"
+#include "orders/UnitBalcao.h"
 #include "shell/UnitManSen.h"
 #include "shell/UnitPrincipal.h"
 #include "shell/UnitSetupRede.h"
@@ -43,7 +44,7 @@ std::vector<PrincipalCommand> PrincipalCommands(TPrincipal *p) {
     // clang-format off
     return {
         // tab, group, caption, icon, guard, window opened, opener
-        {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", kNotYet},
+        {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p)},
         {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet},
         {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", kNotYet},
         {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kPrintCash), "TFormFecha", kNotYet},
@@ -89,7 +90,7 @@ std::vector<PrincipalCommand> PrincipalCommands(TPrincipal *p) {
         {"Funcionarios", "Controle Funcionarios", "Ficha de movimento", "financial-list", None(), "TFormValeFic", kNotYet},
         {"Funcionarios", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram},
 
-        {"Cadastros", "Cadastros", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", kNotYet},
+        {"Cadastros", "Cadastros", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p)},
         {"Cadastros", "Cadastros", "Cadastro produtos", "package-x-generic", Pattern(1, 1), "TFormProd", kNotYet},
         {"Cadastros", "Cadastros", "Cadastro da empresa", "go-home", Pattern(7), "TFormEmpresa", kNotYet},
         {"Cadastros", "Cadastros", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", kNotYet},

@@ -1,5 +1,6 @@
 #include "shell/UnitPrincipal.h"
 
+#include "orders/UnitBalcao.h"
 #include "shell/UnitAcessos.h"
 
 #include "platform/AnsiText.h"
@@ -541,10 +542,8 @@ void TPrincipal::OpenDeliveryDesk() {
 }
 
 void TPrincipal::OpenOrderScreen() {
-    AskUser(QStringLiteral("ATENÇÃO"),
-            QStringLiteral("Este usuário tem acesso somente à Venda comanda, que ainda não está disponível "
-                           "nesta versão do sistema.\nO programa será encerrado."),
-            QStringLiteral("1"));
+    TFormBalcao f(this);
+    f.exec();
 }
 
 void TPrincipal::closeEvent(QCloseEvent *event) {

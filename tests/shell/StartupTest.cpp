@@ -1,3 +1,5 @@
+#include "orders/UnitBalcao.h"
+#include "support/ModalDriver.h"
 #include "platform/RoundFrame.h"
 #include "platform/SingleInstance.h"
 #include "shell/Globals.h"
@@ -236,6 +238,24 @@ TEST_F(StartupTest, ClosingWritesOneExitRow) {
         << r.rows[0][0].toString().toStdString();
 }
 
+TEST_F(StartupTest, OrdersOnlyUserGoesStraightToTheOrderScreenAndTheProgramEndsAfter) {
+    ResetRun();
+    InsertUser(db, "GARCOM1", HashPassword("9"), "N", 256);
+    MessageRecorder messages;
+    TPrincipal w;
+    Create(w, "GARCOM1", "9");
+    auto screen = support::WhenShown<TFormBalcao>([](TFormBalcao *f) { f->reject(); }, 15000);
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return ProgramTerminated(); }));
+    EXPECT_TRUE(screen->handled);
+    // A new database has no cash period open: the screen says so on opening.
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains("Caixa Fechado"));
+    const int before = ExitRows();
+    w.close();
+    EXPECT_EQ(ExitRows(), before);
+}
+
 TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
     struct Case {
         const char *label;
@@ -246,7 +266,6 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
     };
     const Case cases[] = {
         {"delivery and orders", "ENTREGA1", 32768 | 256 | 1, "N", "Delivery"},
-        {"orders only", "GARCOM1", 256, "N", "Venda comanda"},
         {"delivery, master blank", "ENTREGA2", 32768, "", "Delivery"},
         {"master with delivery", "DONO1", 32768, "S", nullptr},
         {"master with orders", "DONO2", 256, "S", nullptr},

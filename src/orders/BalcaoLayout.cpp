@@ -1,0 +1,683 @@
+// The order screen's controls: the ribbon, the three pages with their
+// panels, fields, grids and buttons, and the hidden helpers.
+#include "orders/UnitBalcao.h"
+
+#include "orders/MapaMesas.h"
+#include "orders/TabLinesModel.h"
+#include "shell/FormKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <vector>
+
+namespace {
+
+constexpr int kTitleHeight = 26;
+
+QFrame *MakePanel(QWidget *parent, const char *name) {
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// A title bar over a grid or scroll box: white bold caption on TitleColor.
+QLabel *MakeTitle(QWidget *parent, const char *name, const QString &caption) {
+    QLabel *title = TitleBar(parent, name, caption, QRect(0, 0, 10, kTitleHeight));
+    title->setFont(PixelFont(15, true));
+    title->setFixedHeight(kTitleHeight);
+    title->setAutoFillBackground(true);
+    return title;
+}
+
+// A scroll box whose inner widget holds buttons made at run time.
+QScrollArea *MakeScrollBox(QWidget *parent, const char *name) {
+    auto *box = new QScrollArea(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *inner = new QWidget;
+    inner->setObjectName(QLatin1String(name) + QStringLiteral("Area"));
+    box->setWidget(inner);
+    return box;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &geometry, int pixels = 16) {
+    auto *edit = Child<QLineEdit>(parent, name, geometry);
+    edit->setFont(PixelFont(pixels, true));
+    return edit;
+}
+
+QLabel *SmallLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                   int pixels = 12, bool bold = false) {
+    QLabel *label = MakeLabel(parent, name, caption, geometry);
+    label->setFont(PixelFont(pixels, bold));
+    return label;
+}
+
+// A command button that takes no focus: clicking it leaves the user in the
+// field he is in (its exit handler does not run).
+template <class B>
+B *CommandButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                 const char *icon = nullptr, int pixels = 13) {
+    B *b = MakeButton<B>(parent, name, caption, geometry, icon);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(PixelFont(pixels, true));
+    return b;
+}
+
+QTableView *MakeGrid(QWidget *parent, const char *name) {
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->setFont(PixelFont(12));
+    return grid;
+}
+
+} // namespace
+
+void TFormBalcao::BuildWindow() {
+    setObjectName(QStringLiteral("FormBalcao"));
+    setWindowTitle(QStringLiteral(": Comandas :"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFont(PixelFont(13));
+    resize(kDesignWidth, 647 + 16);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);  // inner border width 8
+    outer->setSpacing(2);
+
+    BuildRibbon();
+    outer->addWidget(dxRibbon);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->tabBar()->setFont(PixelFont(20, true));
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(PageControl1, 1);
+
+    BuildTabPage();
+    BuildCounterPage();
+    BuildMonitorPage();
+    BuildHiddenParts();
+}
+
+void TFormBalcao::BuildRibbon() {
+    dxRibbon = new QTabWidget(this);
+    dxRibbon->setObjectName(QStringLiteral("dxRibbon"));
+    dxRibbon->setFixedHeight(122);
+    dxRibbon->setDocumentMode(true);
+    dxRibbon->setFocusPolicy(Qt::NoFocus);
+    dxRibbon->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    struct Entry {
+        QToolButton *TFormBalcao::*member;
+        const char *name;
+        const char *caption;
+        const char *icon;
+        void (TFormBalcao::*handler)();
+    };
+    struct Group {
+        const char *caption;
+        std::vector<Entry> buttons;
+    };
+    struct Tab {
+        const char *caption;
+        std::vector<Group> groups;
+    };
+    const Tab tabs[] = {
+        {"Comandas",
+         {{"Vendas",
+           {{&TFormBalcao::dxBarLargeButton280, "dxBarLargeButton280", "Pedido Delivery", "go-home",
+             &TFormBalcao::dxBarLargeButton280Click},
+            {&TFormBalcao::dxBarLargeButton59, "dxBarLargeButton59", "Pesquisa Produtos", "edit-find",
+             &TFormBalcao::dxBarLargeButton59Click},
+            {&TFormBalcao::dxBarLargeButton64, "dxBarLargeButton64", "Atualiza Tablet", "view-refresh",
+             &TFormBalcao::dxBarLargeButton64Click},
+            {&TFormBalcao::dxBarLargeButton261, "dxBarLargeButton261", "Excluir Comanda", "edit-delete",
+             &TFormBalcao::dxBarLargeButton261Click},
+            {&TFormBalcao::dxBarLargeButton282, "dxBarLargeButton282", "Reimprimir Cozinha", "document-print",
+             &TFormBalcao::dxBarLargeButton282Click},
+            {&TFormBalcao::dxBarLargeButton263, "dxBarLargeButton263", "Transferência Produtos", "go-next",
+             &TFormBalcao::dxBarLargeButton263Click},
+            {&TFormBalcao::dxBarLargeButton262, "dxBarLargeButton262", "Troca Cliente  de Mesa", "exchange-positions",
+             &TFormBalcao::dxBarLargeButton262Click},
+            {&TFormBalcao::dxBarLargeButton152, "dxBarLargeButton152", "Reabrir Comanda", "document-revert",
+             &TFormBalcao::dxBarLargeButton152Click},
+            {&TFormBalcao::dxBarLargeButton163, "dxBarLargeButton163", "Qtd Pessoas na mesa", "system-users",
+             &TFormBalcao::dxBarLargeButton163Click},
+            {&TFormBalcao::dxBarLargeButton67, "dxBarLargeButton67", "Pagto Antecipado", "wallet-open",
+             &TFormBalcao::dxBarLargeButton67Click},
+            {&TFormBalcao::dxBarLargeButton268, "dxBarLargeButton268", "F3 - Teclado Virtual", "input-keyboard",
+             &TFormBalcao::dxBarLargeButton268Click}}},
+          {"Controle",
+           {{&TFormBalcao::dxBarLargeButton269, "dxBarLargeButton269", "Retornar", "go-previous",
+             &TFormBalcao::dxBarLargeButton269Click}}}}},
+        {"Caixa",
+         {{"Relatorios",
+           {{&TFormBalcao::dxBarLargeButton236, "dxBarLargeButton236", "Abrir/Fechar Mov. do Caixa", "view-calendar",
+             &TFormBalcao::dxBarLargeButton236Click},
+            {&TFormBalcao::dxBarLargeButton237, "dxBarLargeButton237", "Imprimir Mov. Caixa", "document-print",
+             &TFormBalcao::dxBarLargeButton237Click},
+            {&TFormBalcao::dxBarLargeButton284, "dxBarLargeButton284", "Fec.Tipo Pagamento", "view-statistics",
+             &TFormBalcao::dxBarLargeButton284Click},
+            {&TFormBalcao::dxBarLargeButton238, "dxBarLargeButton238", "Despesas do Caixa", "document-edit",
+             &TFormBalcao::dxBarLargeButton238Click},
+            {&TFormBalcao::dxBarLargeButton241, "dxBarLargeButton241", "Sangria Reforço de Caixa", "go-up",
+             &TFormBalcao::dxBarLargeButton241Click},
+            {&TFormBalcao::dxBarLargeButton242, "dxBarLargeButton242", "Reimprimir comanda finalizada",
+             "document-print-direct", &TFormBalcao::dxBarLargeButton242Click},
+            {&TFormBalcao::dxBarLargeButton243, "dxBarLargeButton243", "Relatório Cancelamentos", "dialog-cancel",
+             &TFormBalcao::dxBarLargeButton243Click},
+            {&TFormBalcao::dxBarLargeButton244, "dxBarLargeButton244", "Comissao por venda", "view-financial-list",
+             &TFormBalcao::dxBarLargeButton244Click},
+            {&TFormBalcao::dxBarLargeButton270, "dxBarLargeButton270", "Cadastro de Clientes", "contact-new",
+             &TFormBalcao::dxBarLargeButton270Click},
+            {&TFormBalcao::dxBarLargeButton271, "dxBarLargeButton271", "Pesquisa Cliente", "edit-find-user",
+             &TFormBalcao::dxBarLargeButton271Click},
+            {&TFormBalcao::dxBarLargeButton283, "dxBarLargeButton283", "Ponto Fidelidade", "favorite",
+             &TFormBalcao::dxBarLargeButton283Click},
+            {&TFormBalcao::dxBarLargeButton273, "dxBarLargeButton273", "Reserva de Mesa", "appointment-new",
+             &TFormBalcao::dxBarLargeButton273Click}}},
+          {"Sair",
+           {{&TFormBalcao::dxBarLargeButton221, "dxBarLargeButton221", "Sair do Sistema", "application-exit",
+             &TFormBalcao::dxBarLargeButton221Click}}}}},
+        {"Cardapio",
+         {{"",
+           {{&TFormBalcao::dxBarLargeButton256, "dxBarLargeButton256", "Grupo  Cardapio", "folder",
+             &TFormBalcao::dxBarLargeButton256Click},
+            {&TFormBalcao::dxBarLargeButton257, "dxBarLargeButton257", "Produtos Cardapio", "view-list-details",
+             &TFormBalcao::dxBarLargeButton257Click},
+            {&TFormBalcao::dxBarLargeButton260, "dxBarLargeButton260", "Configuração", "configure",
+             &TFormBalcao::dxBarLargeButton260Click},
+            {&TFormBalcao::dxBarLargeButton259, "dxBarLargeButton259", "Gerar QrCode", "view-barcode-qr",
+             &TFormBalcao::dxBarLargeButton259Click}}}}},
+        {"Configuração",
+         {{"Relatórios",
+           {{&TFormBalcao::dxBarLargeButton101, "dxBarLargeButton101", "Configura Impr. Comanda", "printer",
+             &TFormBalcao::dxBarLargeButton101Click},
+            {&TFormBalcao::dxBarLargeButton7, "dxBarLargeButton7", "Visualiza Comandas", "document-preview",
+             &TFormBalcao::dxBarLargeButton7Click},
+            {&TFormBalcao::dxBarLargeButton254, "dxBarLargeButton254", "Mesas abertas e fechadas no caixa",
+             "view-list-text", &TFormBalcao::dxBarLargeButton254Click},
+            {&TFormBalcao::dxBarLargeButton42, "dxBarLargeButton42", "Rel. Mesas Abertas", "view-list-text",
+             &TFormBalcao::dxBarLargeButton42Click},
+            {&TFormBalcao::dxBarLargeButton250, "dxBarLargeButton250", "Consumo Minimo (ativar/valor)",
+             "view-financial-list", &TFormBalcao::dxBarLargeButton250Click},
+            {&TFormBalcao::dxBarLargeButton251, "dxBarLargeButton251", "Numeração Pedido Cozinha",
+             "format-list-ordered", &TFormBalcao::dxBarLargeButton251Click},
+            {&TFormBalcao::dxBarLargeButton252, "dxBarLargeButton252", "Excluir mesas c/erros", "edit-clear",
+             &TFormBalcao::dxBarLargeButton252Click},
+            {&TFormBalcao::dxBarLargeButton253, "dxBarLargeButton253", "Configura Balança", "configure",
+             &TFormBalcao::dxBarLargeButton253Click},
+            {&TFormBalcao::dxBarLargeButton51, "dxBarLargeButton51", "Pre Conta de fechamento (S/N)",
+             "document-properties", &TFormBalcao::dxBarLargeButton51Click}}},
+          {"Sair",
+           {{&TFormBalcao::dxBarLargeButton229, "dxBarLargeButton229", "Sair Sistema", "application-exit",
+             &TFormBalcao::dxBarLargeButton229Click}}}}},
+    };
+
+    for (const Tab &tab : tabs) {
+        auto *scroll = new QScrollArea(dxRibbon);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        auto *page = new QWidget;
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(4, 2, 4, 0);
+        row->setSpacing(6);
+        for (const Group &group : tab.groups) {
+            auto *box = new QFrame(page);
+            box->setFrameShape(QFrame::StyledPanel);
+            auto *column = new QVBoxLayout(box);
+            column->setContentsMargins(2, 2, 2, 0);
+            column->setSpacing(0);
+            auto *buttons = new QHBoxLayout;
+            buttons->setSpacing(1);
+            for (const Entry &e : group.buttons) {
+                // Long captions on two lines; the exact caption in the hint.
+                QString caption = QString::fromUtf8(e.caption);
+                QString shown = caption;
+                if (shown.size() > 13) {
+                    const int middle = int(shown.size()) / 2;
+                    int cut = -1;
+                    for (int d = 0; d <= middle && cut < 0; ++d) {
+                        if (middle + d < shown.size() && shown.at(middle + d) == QLatin1Char(' '))
+                            cut = middle + d;
+                        else if (middle - d > 0 && shown.at(middle - d) == QLatin1Char(' '))
+                            cut = middle - d;
+                    }
+                    if (cut > 0)
+                        shown = shown.left(cut).trimmed() + QLatin1Char('\n') + shown.mid(cut + 1).trimmed();
+                }
+                QToolButton *b = CommandButton<QToolButton>(box, e.name, shown, QRect(), e.icon, 11);
+                b->setFont(PixelFont(11));
+                b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+                b->setIconSize(QSize(32, 32));
+                b->setAutoRaise(true);
+                b->setToolTip(caption);
+                b->setMinimumWidth(70);
+                b->setFixedHeight(70);
+                this->*(e.member) = b;
+                const auto handler = e.handler;
+                connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+                buttons->addWidget(b);
+            }
+            column->addLayout(buttons);
+            auto *caption = new QLabel(QString::fromUtf8(group.caption), box);
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setFont(PixelFont(11));
+            column->addWidget(caption);
+            row->addWidget(box);
+        }
+        row->addStretch(1);
+        scroll->setWidget(page);
+        dxRibbon->addTab(scroll, QString::fromUtf8(tab.caption));
+    }
+}
+
+void TFormBalcao::BuildTabPage() {
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("|  Co&mandas  |"));
+    auto *row = new QHBoxLayout(TabSheet1);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(4);
+
+    // ---- left column: the tab -------------------------------------------------
+    Panel7 = MakePanel(TabSheet1, "Panel7");
+    Panel7->setFixedWidth(390);
+    row->addWidget(Panel7);
+    auto *column = new QVBoxLayout(Panel7);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    Panel31 = MakePanel(Panel7, "Panel31");
+    Panel31->setFixedHeight(228);
+    column->addWidget(Panel31);
+
+    Label15 = SmallLabel(Panel31, "Label15", QStringLiteral("MESA"), QRect(6, 2, 110, 16), 13, true);
+    Edit1 = MakeEdit(Panel31, "Edit1", QRect(6, 18, 110, 30), 18);
+    Edit1->setMaxLength(30);
+    UpperCaseTyping(Edit1);
+    SmallLabel(Panel31, "LabelGarcom", QStringLiteral("Garcom  F10"), QRect(120, 2, 90, 16), 12, true);
+    Edit2 = MakeEdit(Panel31, "Edit2", QRect(120, 18, 56, 30), 18);
+    SpeedButton2 = CommandButton<QToolButton>(Panel31, "SpeedButton2", QString(), QRect(178, 18, 30, 30),
+                                              "edit-find-user");
+    SpeedButton2->setToolTip(QStringLiteral("Pesquisa Garçom (F10)"));
+    Label3 = SmallLabel(Panel31, "Label3", QStringLiteral("Mesa:"), QRect(214, 2, 40, 18), 13, true);
+    Label87 = SmallLabel(Panel31, "Label87", QString(), QRect(256, 2, 128, 18), 14, true);
+    Label62 = SmallLabel(Panel31, "Label62", QString(), QRect(214, 20, 172, 14), 11);
+    Label4 = SmallLabel(Panel31, "Label4", QString(), QRect(214, 35, 172, 14), 11);
+
+    SmallLabel(Panel31, "LabelCodigo", QStringLiteral("Codigo  F6"), QRect(6, 50, 110, 16), 12, true);
+    Edit3 = MakeEdit(Panel31, "Edit3", QRect(6, 66, 110, 28));
+    Edit3->setMaxLength(14);
+    UpperCaseTyping(Edit3);
+    ComboBox1 = Child<QComboBox>(Panel31, "ComboBox1", QRect(118, 66, 86, 28));
+    ComboBox1->hide();
+    SmallLabel(Panel31, "LabelQuant", QStringLiteral("Quant."), QRect(206, 50, 50, 16), 12, true);
+    Edit4 = MakeEdit(Panel31, "Edit4", QRect(206, 66, 50, 28));
+    SmallLabel(Panel31, "LabelCoz", QStringLiteral("Coz"), QRect(258, 50, 30, 16), 12, true);
+    Edit6 = MakeEdit(Panel31, "Edit6", QRect(258, 66, 30, 28));
+    Edit6->setText(QStringLiteral("0"));
+    SmallLabel(Panel31, "LabelValor", QStringLiteral("Valor"), QRect(290, 50, 60, 16), 12, true);
+    Edit5 = MakeEdit(Panel31, "Edit5", QRect(290, 66, 94, 28));
+    Label9 = SmallLabel(Panel31, "Label9", QString(), QRect(6, 96, 300, 16), 12, true);
+    Label27 = SmallLabel(Panel31, "Label27", QStringLiteral("Pizza"), QRect(310, 96, 70, 16), 12, true);
+    Label27->hide();
+
+    SmallLabel(Panel31, "LabelComplementos", QStringLiteral("Complementos"), QRect(6, 114, 84, 16), 11);
+    Label76 = SmallLabel(Panel31, "Label76", QStringLiteral("Complemento R$"), QRect(94, 114, 90, 16), 10);
+    Label77 = SmallLabel(Panel31, "Label77", QStringLiteral("0,00"), QRect(186, 114, 30, 16), 11, true);
+    Label77->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit44 = MakeEdit(Panel31, "Edit44", QRect(6, 130, 180, 24), 12);
+    SpeedButton30 = CommandButton<QToolButton>(Panel31, "SpeedButton30", QString(), QRect(188, 130, 26, 24),
+                                               "list-add");
+    DBGrid4 = MakeGrid(Panel31, "DBGrid4");
+    DBGrid4->setGeometry(6, 158, 208, 40);
+    DBGrid4->setFocusPolicy(Qt::NoFocus);
+    DBGrid4->horizontalHeader()->hide();
+    DBGrid4->horizontalHeader()->setStretchLastSection(true);
+    DBGrid4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGrid4->setModel(new QStandardItemModel(0, 2, DBGrid4));
+
+    CheckBox5 = Child<QCheckBox>(Panel31, "CheckBox5", QRect(218, 112, 166, 18));
+    CheckBox5->setText(QStringLiteral(" Venda Automatica"));
+    CheckBox1 = Child<QCheckBox>(Panel31, "CheckBox1", QRect(218, 130, 166, 18));
+    CheckBox1->setText(QStringLiteral(" Ativar Balança"));
+    CheckBox2 = Child<QCheckBox>(Panel31, "CheckBox2", QRect(218, 148, 166, 18));
+    CheckBox2->setText(QStringLiteral("Ativar Promoção"));
+    for (QCheckBox *c : {CheckBox5, CheckBox1, CheckBox2})
+        c->setFont(PixelFont(12, true));
+    SpeedButton31 = CommandButton<QToolButton>(Panel31, "SpeedButton31", QString(), QRect(218, 168, 166, 58),
+                                               "dialog-ok-apply", 11);
+    SpeedButton31->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton31->setIconSize(QSize(28, 28));
+
+    // Off-screen buttons: reached by the focus only.
+    BitBtn1 = Child<QPushButton>(Panel31, "BitBtn1", QRect(-200, 200, 40, 20));
+    BitBtn3 = Child<QPushButton>(Panel31, "BitBtn3", QRect(-200, 170, 40, 20));
+    Label13 = SmallLabel(Panel31, "Label13", QString(), QRect(-200, 140, 100, 16));
+    Label13->hide();
+    Edit7 = Child<QLineEdit>(Panel31, "Edit7", QRect(-200, 110, 60, 20));
+    Edit7->hide();
+
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget::setTabOrder(Edit2, Edit3);
+    QWidget::setTabOrder(Edit3, ComboBox1);
+    QWidget::setTabOrder(ComboBox1, Edit4);
+    QWidget::setTabOrder(Edit4, Edit6);
+    QWidget::setTabOrder(Edit6, Edit5);
+    QWidget::setTabOrder(Edit5, Edit44);
+    QWidget::setTabOrder(Edit44, CheckBox5);
+    QWidget::setTabOrder(CheckBox5, CheckBox1);
+    QWidget::setTabOrder(CheckBox1, CheckBox2);
+    QWidget::setTabOrder(CheckBox2, BitBtn1);
+
+    Panel30 = MakePanel(Panel7, "Panel30");
+    column->addWidget(Panel30, 1);
+    auto *gridBox = new QVBoxLayout(Panel30);
+    gridBox->setContentsMargins(0, 0, 0, 0);
+    DBGrid3 = MakeGrid(Panel30, "DBGrid3");
+    DBGrid3->setFocusPolicy(Qt::NoFocus);
+    tabLinesModel_ = new TabLinesModel(&QTabMesa, this);
+    DBGrid3->setModel(tabLinesModel_);
+    for (int c = 0; c < tabLinesModel_->columnCount(); ++c)
+        DBGrid3->setColumnWidth(c, TabLinesModel::ColumnWidth(c));
+    gridBox->addWidget(DBGrid3);
+
+    Panel1 = MakePanel(Panel7, "Panel1");
+    Panel1->setFixedHeight(131);
+    column->addWidget(Panel1);
+    Label12 = SmallLabel(Panel1, "Label12", QString(), QRect(6, 2, 200, 16), 12, true);
+    Label14 = SmallLabel(Panel1, "Label14", QString(), QRect(6, 18, 220, 16), 12, true);
+    Label36 = SmallLabel(Panel1, "Label36", QStringLiteral("Pag Antecipado"), QRect(240, 2, 140, 16), 12, true);
+    Label37 = SmallLabel(Panel1, "Label37", QStringLiteral("0,00"), QRect(240, 18, 140, 16), 13, true);
+    Label6 = SmallLabel(Panel1, "Label6", QStringLiteral("Total da comanda"), QRect(6, 36, 200, 16), 12, true);
+    Label5 = SmallLabel(Panel1, "Label5", QString(), QRect(6, 50, 240, 36), 27, true);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SpeedButton21 = CommandButton<QToolButton>(Panel1, "SpeedButton21", QString(), QRect(256, 40, 128, 44),
+                                               "edit-delete", 12);
+    SpeedButton21->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BitBtn9 = CommandButton<QPushButton>(Panel1, "BitBtn9", QString(), QRect(4, 88, 126, 40), nullptr, 12);
+    BitBtn10 = CommandButton<QPushButton>(Panel1, "BitBtn10", QString(), QRect(132, 88, 126, 40), nullptr, 12);
+    BitBtn11 = CommandButton<QPushButton>(Panel1, "BitBtn11", QString(), QRect(260, 88, 126, 40), nullptr, 12);
+
+    // ---- right side: the map and the touch page ------------------------------
+    PageControl2 = new QTabWidget(TabSheet1);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->tabBar()->setFont(PixelFont(14, true));
+    PageControl2->setFocusPolicy(Qt::NoFocus);
+    PageControl2->tabBar()->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(PageControl2, 1);
+
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    PageControl2->addTab(TabSheet5, QStringLiteral("|   &Comandas   |"));
+    auto *mapColumn = new QVBoxLayout(TabSheet5);
+    mapColumn->setContentsMargins(0, 0, 0, 0);
+    mapColumn->setSpacing(0);
+    Panel10 = MakeTitle(TabSheet5, "Panel10", QStringLiteral("Comandas/Mesas"));
+    mapColumn->addWidget(Panel10);
+    ScrollBox3 = MakeScrollBox(TabSheet5, "ScrollBox3");
+    mapColumn->addWidget(ScrollBox3, 1);
+
+    TabSheet6 = new QWidget;
+    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
+    PageControl2->addTab(TabSheet6, QStringLiteral("|   Touch / Categorias / &Produtos   |"));
+    auto *touchRow = new QHBoxLayout(TabSheet6);
+    touchRow->setContentsMargins(0, 0, 0, 0);
+    touchRow->setSpacing(2);
+    Panel25 = MakePanel(TabSheet6, "Panel25");
+    Panel25->setFixedWidth(290);
+    touchRow->addWidget(Panel25);
+    auto *tablesColumn = new QVBoxLayout(Panel25);
+    tablesColumn->setContentsMargins(0, 0, 0, 0);
+    tablesColumn->setSpacing(0);
+    Panel12 = MakeTitle(Panel25, "Panel12", QStringLiteral("Comandas/Mesas"));
+    tablesColumn->addWidget(Panel12);
+    ScrollBox2 = MakeScrollBox(Panel25, "ScrollBox2");
+    tablesColumn->addWidget(ScrollBox2, 1);
+
+    auto *grids = new QWidget(TabSheet6);
+    grids->setObjectName(QStringLiteral("TouchGrids"));
+    touchRow->addWidget(grids, 1);
+    auto *gridsColumn = new QVBoxLayout(grids);
+    gridsColumn->setContentsMargins(0, 0, 0, 0);
+    gridsColumn->setSpacing(0);
+    Panel14 = MakeTitle(grids, "Panel14", QStringLiteral("Categorias de Produtos"));
+    gridsColumn->addWidget(Panel14);
+    ScrollBox7 = MakeScrollBox(grids, "ScrollBox7");
+    ScrollBox7->setFixedHeight(180);
+    gridsColumn->addWidget(ScrollBox7);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(0);
+    Panel16 = MakeTitle(grids, "Panel16", QStringLiteral("Lista de Produtos    /    Pesquisa"));
+    searchRow->addWidget(Panel16, 1);
+    Edit15 = MakeEdit(grids, "Edit15", QRect(), 13);
+    Edit15->setFixedSize(160, kTitleHeight);
+    UpperCaseTyping(Edit15);
+    searchRow->addWidget(Edit15);
+    gridsColumn->addLayout(searchRow);
+    ScrollBox6 = MakeScrollBox(grids, "ScrollBox6");
+    gridsColumn->addWidget(ScrollBox6, 1);
+    Panel19 = MakeTitle(grids, "Panel19", QStringLiteral("Complemento de Produtos"));
+    gridsColumn->addWidget(Panel19);
+    ScrollBox5 = MakeScrollBox(grids, "ScrollBox5");
+    ScrollBox5->setFixedHeight(100);
+    gridsColumn->addWidget(ScrollBox5);
+}
+
+void TFormBalcao::BuildCounterPage() {
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("|  &Balcão  |"));
+    auto *row = new QHBoxLayout(TabSheet2);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(4);
+
+    Panel32 = MakePanel(TabSheet2, "Panel32");
+    Panel32->setFixedWidth(417);
+    row->addWidget(Panel32);
+    auto *column = new QVBoxLayout(Panel32);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    Panel33 = MakePanel(Panel32, "Panel33");
+    Panel33->setFixedHeight(120);
+    column->addWidget(Panel33);
+    SmallLabel(Panel33, "LabelCodigoBalcao", QStringLiteral("Codigo"), QRect(6, 2, 120, 16), 12, true);
+    Edit16 = MakeEdit(Panel33, "Edit16", QRect(6, 18, 130, 30), 18);
+    Edit16->setMaxLength(14);
+    UpperCaseTyping(Edit16);
+    ComboBox3 = Child<QComboBox>(Panel33, "ComboBox3", QRect(140, 18, 100, 30));
+    SmallLabel(Panel33, "LabelQuantBalcao", QStringLiteral("Quant."), QRect(244, 2, 60, 16), 12, true);
+    Edit17 = MakeEdit(Panel33, "Edit17", QRect(244, 18, 60, 30), 18);
+    Edit17->setText(QStringLiteral("1"));
+    SmallLabel(Panel33, "LabelValorBalcao", QStringLiteral("Valor"), QRect(308, 2, 100, 16), 12, true);
+    Edit18 = MakeEdit(Panel33, "Edit18", QRect(308, 18, 100, 30), 18);
+    Label32 = SmallLabel(Panel33, "Label32", QStringLiteral("Digite 0 [zero] para pesquisar produto"),
+                         QRect(6, 52, 400, 18), 13, true);
+    SmallLabel(Panel33, "LabelRS", QStringLiteral("R$"), QRect(6, 74, 24, 16), 12, true);
+    Label78 = SmallLabel(Panel33, "Label78", QStringLiteral("0,00"), QRect(30, 74, 80, 16), 12, true);
+    Label2 = SmallLabel(Panel33, "Label2", QStringLiteral("Complementos"), QRect(116, 74, 120, 16), 12);
+    SpeedButton22 = CommandButton<QToolButton>(Panel33, "SpeedButton22", QStringLiteral("Confirma [F4]"),
+                                               QRect(250, 74, 158, 40), "dialog-ok-apply");
+    SpeedButton22->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton32 = CommandButton<QToolButton>(Panel33, "SpeedButton32", QStringLiteral("[F6] Produto"),
+                                               QRect(116, 92, 120, 24), "edit-find");
+    SpeedButton32->hide();
+
+    DBGrid1 = MakeGrid(Panel32, "DBGrid1");
+    auto *items = new QStandardItemModel(0, 5, DBGrid1);
+    items->setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QUANT"),
+                                      QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
+    DBGrid1->setModel(items);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    column->addWidget(DBGrid1, 1);
+
+    Panel35 = MakePanel(Panel32, "Panel35");
+    Panel35->setFixedHeight(130);
+    column->addWidget(Panel35);
+    SmallLabel(Panel35, "LabelTotalBalcao", QStringLiteral("Total "), QRect(6, 4, 60, 18), 14, true);
+    Label44 = SmallLabel(Panel35, "Label44", QStringLiteral("        0,00"), QRect(66, 0, 200, 32), 27, true);
+    Label47 = SmallLabel(Panel35, "Label47", QString(), QRect(280, 4, 130, 18), 13, true);
+    SpeedButton33 = CommandButton<QToolButton>(Panel35, "SpeedButton33", QStringLiteral("[F5] &Excluir"),
+                                               QRect(6, 38, 196, 44), "edit-delete");
+    SpeedButton33->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton34 = CommandButton<QToolButton>(Panel35, "SpeedButton34", QStringLiteral("[F9] &Fecha Venda"),
+                                               QRect(206, 38, 204, 44), "wallet-open");
+    SpeedButton34->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SmallLabel(Panel35, "LabelSenha", QStringLiteral("Num. Auto. Senha"), QRect(6, 88, 110, 16), 11, true);
+    Edit27 = MakeEdit(Panel35, "Edit27", QRect(6, 104, 80, 22), 13);
+    SmallLabel(Panel35, "LabelSenhaZero", QStringLiteral("0 = desligado"), QRect(90, 106, 90, 16), 11);
+    CheckBox4 = Child<QCheckBox>(Panel35, "CheckBox4", QRect(190, 104, 210, 20));
+    CheckBox4->setText(QStringLiteral("Gerar Ticks por itens"));
+
+    Panel36 = MakePanel(TabSheet2, "Panel36");
+    row->addWidget(Panel36, 1);
+    auto *gridsColumn = new QVBoxLayout(Panel36);
+    gridsColumn->setContentsMargins(0, 0, 0, 0);
+    gridsColumn->setSpacing(0);
+    Panel21 = MakeTitle(Panel36, "Panel21", QStringLiteral("Categorias de Produtos"));
+    gridsColumn->addWidget(Panel21);
+    ScrollBox11 = MakeScrollBox(Panel36, "ScrollBox11");
+    ScrollBox11->setFixedHeight(180);
+    gridsColumn->addWidget(ScrollBox11);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(0);
+    Panel23 = MakeTitle(Panel36, "Panel23", QStringLiteral("Lista de Produtos    /    Pesquisa"));
+    searchRow->addWidget(Panel23, 1);
+    Edit43 = MakeEdit(Panel36, "Edit43", QRect(), 13);
+    Edit43->setFixedSize(160, kTitleHeight);
+    UpperCaseTyping(Edit43);
+    searchRow->addWidget(Edit43);
+    gridsColumn->addLayout(searchRow);
+    ScrollBox10 = MakeScrollBox(Panel36, "ScrollBox10");
+    gridsColumn->addWidget(ScrollBox10, 1);
+    Panel28 = MakeTitle(Panel36, "Panel28", QStringLiteral("Complemento de Produtos"));
+    gridsColumn->addWidget(Panel28);
+    ScrollBox9 = MakeScrollBox(Panel36, "ScrollBox9");
+    ScrollBox9->setFixedHeight(100);
+    gridsColumn->addWidget(ScrollBox9);
+
+    // The payment panel, over the counter's items while a sale is paid.
+    Panel6 = MakePanel(TabSheet2, "Panel6");
+    Panel6->setGeometry(8, 8, 400, 300);
+    Panel42 = MakeTitle(Panel6, "Panel42", QStringLiteral("Pagamento"));
+    Panel42->setGeometry(0, 0, 400, kTitleHeight);
+    SmallLabel(Panel6, "LabelForma", QStringLiteral("Forma de Pagamento"), QRect(8, 34, 200, 16), 12, true);
+    ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(8, 52, 220, 28));
+    BitBtn5 = CommandButton<QPushButton>(Panel6, "BitBtn5", QStringLiteral("[F7] Confirmar Imprimir"),
+                                         QRect(8, 250, 384, 42), "document-print");
+    Panel6->hide();
+}
+
+void TFormBalcao::BuildMonitorPage() {
+    TabSheet7 = new QWidget;
+    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
+    PageControl1->addTab(TabSheet7, QStringLiteral("Monitor Cozinha"));
+    auto *column = new QVBoxLayout(TabSheet7);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+    Panel29 = MakeTitle(TabSheet7, "Panel29", QStringLiteral("Monitor Cozinha"));
+    column->addWidget(Panel29);
+    DBGrid2 = MakeGrid(TabSheet7, "DBGrid2");
+    auto *monitor = new QStandardItemModel(0, 6, DBGrid2);
+    monitor->setHorizontalHeaderLabels({QStringLiteral("MESA"), QStringLiteral("HORA"), QStringLiteral("GARCOM"),
+                                        QStringLiteral("PRODUTO"), QStringLiteral("QUANT"), QStringLiteral("COMPL")});
+    DBGrid2->setModel(monitor);
+    column->addWidget(DBGrid2, 1);
+}
+
+void TFormBalcao::BuildHiddenParts() {
+    // The template buttons: their pictures and fonts go onto the buttons made
+    // at run time.
+    Panel17 = MakePanel(this, "Panel17");
+    Panel17->setGeometry(-2000, -2000, 400, 80);
+    const TableFaces faces = TableFaces::FromTheme();
+    btlivre = Child<QToolButton>(Panel17, "btlivre", QRect(0, 0, 65, 65));
+    btlivre->setIcon(faces.free);
+    BtOcupado = Child<QToolButton>(Panel17, "BtOcupado", QRect(66, 0, 65, 65));
+    BtOcupado->setIcon(faces.open);
+    BtFechado = Child<QToolButton>(Panel17, "BtFechado", QRect(132, 0, 65, 65));
+    BtFechado->setIcon(faces.preBilled);
+    botoes = Child<QToolButton>(Panel17, "botoes", QRect(198, 0, 74, 74));
+    BtMenu = Child<QToolButton>(Panel17, "BtMenu", QRect(274, 0, 74, 74));
+    BtMenu->setIcon(QIcon::fromTheme(QStringLiteral("folder")));
+    BtProduto = Child<QToolButton>(Panel17, "BtProduto", QRect(350, 0, 74, 74));
+    BtProduto->setIcon(QIcon::fromTheme(QStringLiteral("package")));
+    for (QToolButton *b : {btlivre, BtOcupado, BtFechado, botoes, BtMenu, BtProduto}) {
+        b->setFont(PixelFont(11));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    Panel17->hide();
+
+    AtuaMesa = Child<QPushButton>(this, "AtuaMesa", QRect(0, 0, 10, 10));
+    AtuaMesa->hide();
+    BitBtn24 = Child<QPushButton>(this, "BitBtn24", QRect(0, 0, 10, 10));
+    BitBtn24->hide();
+    SpeedButton6 = Child<QToolButton>(this, "SpeedButton6", QRect(0, 0, 10, 10));
+    SpeedButton6->setText(QStringLiteral("Ativar Promoção"));
+    SpeedButton6->hide();
+    SpeedButton12 = Child<QToolButton>(this, "SpeedButton12", QRect(0, 0, 10, 10));
+    SpeedButton12->hide();
+    SpeedButton28 = Child<QToolButton>(this, "SpeedButton28", QRect(0, 0, 10, 10));
+    SpeedButton28->hide();
+    Panel3 = MakePanel(this, "Panel3");
+    Panel3->setGeometry(0, 0, 10, 10);
+    Panel3->hide();
+
+    // Pop-up panels: kitchen order numbering, scale settings, shortcut keys.
+    const auto popUp = [this](const char *frame, QFrame *&frameOut, const char *title, QLabel *&titleOut,
+                              const QString &caption, const char *body, QFrame *&bodyOut, const QSize &size) {
+        frameOut = MakePanel(this, frame);
+        frameOut->setGeometry(QRect(QPoint(300, 200), size));
+        titleOut = MakeTitle(frameOut, title, caption);
+        titleOut->setGeometry(8, 8, size.width() - 16, kTitleHeight);
+        bodyOut = MakePanel(frameOut, body);
+        bodyOut->setGeometry(8, 8 + kTitleHeight, size.width() - 16, size.height() - 16 - kTitleHeight);
+        frameOut->hide();
+    };
+    popUp("Panel9", Panel9, "Panel37", Panel37, QStringLiteral("Numeração do pedido na cozinha"), "Panel38", Panel38,
+          QSize(330, 150));
+    SmallLabel(Panel38, "LabelProximo", QStringLiteral("Proximo Numero de Pedido"), QRect(10, 10, 200, 18), 13,
+               true);
+    Edit41 = MakeEdit(Panel38, "Edit41", QRect(10, 30, 120, 30), 16);
+    CommandButton<QPushButton>(Panel38, "BitBtnFechar", QStringLiteral("Fechar"), QRect(200, 30, 100, 30));
+    popUp("Panel4", Panel4, "Panel39", Panel39, QStringLiteral("Configura Balança"), "Panel40", Panel40,
+          QSize(330, 150));
+    popUp("Panel27", Panel27, "Panel41", Panel41, QStringLiteral("Teclas de atalhos"), "Panel24", Panel24,
+          QSize(330, 220));
+
+    TouchKeyboard1 = MakePanel(this, "TouchKeyboard1");
+    TouchKeyboard1->setGeometry(0, 0, 10, 10);
+    TouchKeyboard1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer1->setSingleShot(true);
+}

@@ -1,0 +1,348 @@
+// The order screen's tab field, waiter field, tab reload, item removal and
+// table map: opening and selecting a tab.
+#include "orders/UnitBalcao.h"
+
+#include "orders/FocusFlow.h"
+#include "orders/MapaMesas.h"
+#include "orders/TabLinesModel.h"
+#include "platform/NumberText.h"
+#include "shell/Globals.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitBuscaVendedor.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using orders::OrderTabs;
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+const QString kCashClosedOnEnter =
+    QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |");
+
+constexpr int kWaiterPassword = 1;    // OptionMaskA: " Solicitar senha garcom"
+constexpr int kKeepOneWaiter = 32;    // OptionMaskA: " Manter o um garcom  por comanda"
+constexpr int kDefaultWaiter = 64;    // OptionMaskA: " Deixar default "1" para garcom na comanda"
+constexpr int kRemoveItemsWaiver = 1; // OptionMaskB: " Excluir Produtos" without a password
+constexpr int kRemoveItemRight = 128; // " Cancelar item comanda"
+
+bool IsSet(int mask, int bit) { return HasRight(mask, bit) == QLatin1String("S"); }
+
+QString HeaderField(const char *name) {
+    const TQuery *header = Logon()->CabMesa;
+    return header->HasField(QLatin1String(name)) ? header->FieldByName(QLatin1String(name)).AsString() : QString();
+}
+
+// The first characters of NOME in the current row of the shared customer
+// query (empty when it holds none).
+QString CustomerName(int length) {
+    const TQuery *customers = Logon()->Clientes;
+    if (!customers->Active() || customers->Eof() || !customers->HasField(QStringLiteral("NOME")))
+        return QString();
+    return customers->FieldByName(QStringLiteral("NOME")).AsString().left(length);
+}
+
+} // namespace
+
+QString TFormBalcao::HeaderState() const {
+    const TQuery *header = Logon() ? Logon()->CabMesa : nullptr;
+    if (!header || !header->Active() || header->Eof() || !header->HasField(QStringLiteral("Estado")))
+        return QString();
+    return header->FieldByName(QStringLiteral("Estado")).AsString();
+}
+
+// ---- the tab field ------------------------------------------------------------------
+
+void TFormBalcao::Edit1Enter() {
+    CheckBox1->setChecked(false);
+    if (Label87->text().trimmed() != Edit1->text().trimmed())
+        Label87->setText(Edit1->text());
+    if (IsSet(OptionMaskA, kWaiterPassword))
+        Edit2->clear();
+    // A new item starts from nothing.
+    DBGrid4->setFixedHeight(40);
+    Edit44->clear();
+    Acompanha.clear();
+    Label27->hide();
+    ComboBox1->hide();
+    try {
+        OrderTabs::ReadFirstHeader();
+        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
+               {HeaderField("MESA")});
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    if (OpenCashNumber == 0)
+        AskUser(kAttention, kCashClosedOnEnter, QStringLiteral("1"));
+    Label13->setText(HeaderField("NOMECLIENTE"));
+    Edit7->setText(HeaderField("CLIENTE"));
+}
+
+void TFormBalcao::Edit1KeyPress() {
+    // Enter moves on; leaving the field opens or selects the tab.
+    if (!Edit1->text().trimmed().isEmpty()) {
+        if (IsSet(OptionMaskA, kWaiterPassword) || !Edit2->isEnabled())
+            Edit3->setFocus(Qt::OtherFocusReason);
+        else
+            Edit2->setFocus(Qt::OtherFocusReason);
+    } else {
+        BitBtn3->setFocus(Qt::OtherFocusReason);
+    }
+    focus_->Settle();
+}
+
+void TFormBalcao::Edit1Exit() {
+    const QString typed = Edit1->text().trimmed();
+    if (typed == QLatin1String("0") || typed == QLatin1String("000000"))
+        Edit1->clear();
+    if (Edit1->text().trimmed().isEmpty())
+        return;
+
+    const QString label = orders::NormaliseLabel(Edit1->text());
+    Edit1->setText(label);
+    if (label == QLatin1String("999999")) {
+        AskUser(kAttention, kCashClosedOnEnter, QStringLiteral("1"));
+        Edit1->clear();
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (OpenCashNumber == 0) {
+        AskUser(kAttention, QStringLiteral("  Caixa esta fechado... \n\rAbrir caixa para continuar "),
+                QStringLiteral("1"));
+        Edit1->clear();
+        return;
+    }
+    if (label.isEmpty()) {
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    try {
+        // A reservation for today: going on releases today's booking of
+        // the label; later days keep theirs.
+        const QDate today = QDate::currentDate();
+        if (OrderTabs::HasReservation(label, today)) {
+            if (AskUser(kAttention, QStringLiteral("Mesa com Reserva"), QStringLiteral("2")) != QLatin1String("S")) {
+                Edit1->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            OrderTabs::DeleteReservations(label, today);
+        }
+
+        bool exists = OrderTabs::ReadHeader(label);
+        ReloadTab(false);
+        if (label == QLatin1String("0")) {
+            OrderTabs::ReadAllHeaders();
+            return;
+        }
+        if (!exists) {
+            if (AskUser(kAttention, QStringLiteral("Mesa não foi aberta, dejesa abrir?"), QStringLiteral("2")) !=
+                QLatin1String("S")) {
+                Label13->clear();
+                OrderTabs::ReadAllHeaders();
+                return;
+            }
+            // Two workstations opening the label at the same moment get one
+            // tab: the second selects the one the first opened.
+            if (OrderTabs::OpenTab(label, QDateTime::currentDateTime()) == OrderTabs::OpenResult::Opened) {
+                Edit2->clear();
+                ReloadTab(false);
+                Label13->setText(CustomerName(25));
+                if (Edit2->isEnabled())
+                    Edit2->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            exists = OrderTabs::ReadHeader(label);
+            ReloadTab(false);
+            if (exists && Edit2->isEnabled())
+                Edit2->setFocus(Qt::OtherFocusReason);
+        }
+        if (exists) {
+            OrderTabs::ReadHeader(label);
+            Edit1->setText(HeaderField("MESA"));
+            if (!IsSet(OptionMaskA, kWaiterPassword))
+                Edit2->setText(HeaderField("VENDEDOR"));
+            Label13->setText(HeaderField("NOMECLIENTE"));
+        }
+        OrderTabs::ReadAllHeaders();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+}
+
+// ---- the reload -----------------------------------------------------------------------
+
+void TFormBalcao::AtuaMesaClick() { ReloadTab(false); }
+
+void TFormBalcao::ReloadTab(bool quiet) {
+    try {
+        ShowTab(OrderTabs::LoadTab(Edit1->text(), OptionMaskA));
+        // With no tab chosen, the header query is left on tab "0".
+        if (Edit1->text().trimmed().isEmpty())
+            OrderTabs::ReadHeader(QStringLiteral("0"));
+    } catch (const fb::Error &e) {
+        if (!quiet)
+            ShowDatabaseError(e.userMessage());
+    }
+}
+
+void TFormBalcao::ShowTab(const orders::TabView &view) {
+    QTabMesa = view.lines;
+    static_cast<TabLinesModel *>(tabLinesModel_)->Reload();
+    Label62->setText(view.waiterText);
+    Label4->setText(view.openingText);
+    Label37->setText(FormatFloat(QStringLiteral("0.00"), view.advance.toDouble()));
+    Label5->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, view.balance.toDouble()));
+}
+
+// ---- the waiter field ---------------------------------------------------------------
+
+void TFormBalcao::Edit2Enter() {
+    Label87->setText(Edit1->text());
+    if (IsSet(OptionMaskA, kDefaultWaiter))
+        Edit2->setText(QStringLiteral("1"));
+    ReloadTab(true);
+}
+
+bool TFormBalcao::Edit2KeyPress(int, bool isEnter) {
+    if (Edit1->text().trimmed().isEmpty())
+        Edit1->setText(QStringLiteral("0"));
+    bool hasWaiter = false;
+    try {
+        hasWaiter = OrderTabs::ReadHeader(Edit1->text()) && !HeaderField("VENDEDOR").trimmed().isEmpty();
+    } catch (const fb::Error &) {
+        hasWaiter = false;
+    }
+    // Once a tab has its waiter, only that waiter serves it.
+    if (IsSet(OptionMaskA, kKeepOneWaiter) && hasWaiter && !isEnter)
+        return false;
+    if (isEnter) {
+        Edit3->setFocus(Qt::OtherFocusReason);
+        focus_->Settle();
+        return false;
+    }
+    return true;
+}
+
+void TFormBalcao::Edit2Exit() {
+    bool isNumber = false;
+    const int code = Edit2->text().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        Edit2->clear();
+    if (Edit2->text().isEmpty()) {
+        AskUser(kAttention, QStringLiteral("informar um Garcom"), QStringLiteral("1"));
+        Edit2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        if (!OrderTabs::WaiterExists(code)) {
+            AskUser(kAttention, QStringLiteral(" Atendente não localizado....   "), QStringLiteral("1"));
+            Edit2->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    try {
+        if (Edit1->text().trimmed().isEmpty())
+            Edit1->setText(QStringLiteral("0"));
+        OrderTabs::SetWaiter(Edit1->text(), code);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    Label13->setText(CustomerName(15));
+}
+
+void TFormBalcao::SpeedButton2Click() {
+    SelectedCode.clear();
+    {
+        TFormBuscaVendedor search(this);
+        search.exec();
+    }
+    Edit2->setText(SelectedCode);
+    if (Edit2->isEnabled()) {
+        Edit2->setFocus(Qt::OtherFocusReason);
+        focus_->Settle();
+    }
+}
+
+// ---- removing an item -------------------------------------------------------------
+
+void TFormBalcao::SpeedButton21Click() {
+    const QString label = Edit1->text();
+    {
+        auto allowed = Guard(GuardPattern::WaiverElsePromptForRight, kRemoveItemRight,
+                             QStringLiteral("|    Acesso não autorizado...     |"), kRemoveItemsWaiver);
+        if (allowed) {
+            if (IsSet(OptionMaskB, kRemoveItemsWaiver)) {
+                // Nobody was asked: no authoriser's rights are in force.
+                CurrentRights = 0;
+                AuthoriserMaster = QStringLiteral("N");
+            }
+            const TQuery *lines = Logon()->Mesa;
+            const bool hasLine = lines->Active() && !lines->Eof() && lines->HasField(QStringLiteral("VALOR"));
+            ShowItemRemoval(label,
+                            PadLeftNumber(QStringLiteral("#0.00"), 12,
+                                          hasLine ? lines->FieldByName(QStringLiteral("VALOR")).AsFloat() : 0.0),
+                            hasLine ? lines->FieldByName(QStringLiteral("NOMEP")).AsString() : QString());
+        }
+    }
+    ReloadTab(false);
+    Edit1->setText(label);
+    Edit1->setFocus(Qt::OtherFocusReason);
+    focus_->Settle();
+}
+
+// ---- the table map --------------------------------------------------------------------
+
+void TFormBalcao::BitBtn24Click() {
+    try {
+        OrderTabs::PrepareTableMap();
+        OrderTabs::ReadAllHeaders();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    // Only the set of the inner page in view is filled; the other is freed.
+    const bool touch = PageControl2->currentIndex() == 1;
+    TMapaMesas *inView = touch ? TouchTableButtons : MapTableButtons;
+    TMapaMesas *hidden = touch ? MapTableButtons : TouchTableButtons;
+    hidden->Reset();
+    inView->Refresh(*Logon()->CabMesa);
+}
+
+void TFormBalcao::mensagem(const QString &label) {
+    Edit1->setText(label);
+    bool exists = false;
+    if (!label.trimmed().isEmpty()) {
+        try {
+            exists = OrderTabs::ReadHeader(label);
+        } catch (const fb::Error &) {
+            try {
+                OrderTabs::ReadAllHeaders();
+            } catch (const fb::Error &) {
+            }
+            AskUser(kAttention, QStringLiteral("  nome da mesa não é valido. ") + label, QStringLiteral("1"));
+            return;
+        }
+    }
+    ReloadTab(true);
+    if (!exists) {
+        Label37->setText(FormatFloat(QStringLiteral("0.00"), 0));
+        Label5->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, 0));
+    }
+    Edit2->clear();
+    focus_->Enter(Edit1);
+}

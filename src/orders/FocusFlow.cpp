@@ -1,0 +1,89 @@
+#include "orders/FocusFlow.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+FocusFlow::FocusFlow(QWidget *window) : QObject(window), window_(window) {
+    connect(qApp, &QApplication::focusChanged, this, &FocusFlow::FocusChanged);
+}
+
+void FocusFlow::Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit) {
+    handlers_.insert(field, {std::move(onEnter), std::move(onExit)});
+    connect(field, &QObject::destroyed, this, [this, field] { handlers_.remove(field); });
+}
+
+QWidget *FocusFlow::FocusInWindow() const {
+    // The control that has the focus, or gets it back when the window is
+    // active again: a modal dialog or another window taking the keyboard for
+    // a while changes nothing here.
+    return window_ ? window_->focusWidget() : nullptr;
+}
+
+void FocusFlow::FocusChanged(QWidget *, QWidget *now) {
+    // Only moves inside the window count; settled once the focus events
+    // have been delivered.
+    if (stopped_ || !now || !window_ || now->window() != window_ || scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        Settle();
+    });
+}
+
+void FocusFlow::Run(QWidget *field, bool entering) {
+    const auto it = handlers_.constFind(field);
+    if (it == handlers_.constEnd())
+        return;
+    const std::function<void()> handler = entering ? it->enter : it->exit;
+    if (handler)
+        handler();
+}
+
+void FocusFlow::Settle() {
+    if (busy_ || stopped_)
+        return;
+    busy_ = true;
+    // Each round settles one step; a handler that keeps moving the focus
+    // around cannot hold the window for ever.
+    for (int round = 0; round < 16; ++round) {
+        QWidget *now = FocusInWindow();
+        if (!now || now == current_)
+            break;
+        if (current_) {
+            QWidget *left = current_;
+            current_ = nullptr;
+            Run(left, false);
+            // An exit handler that keeps the focus where it was: the user
+            // stays in that field, which is not entered again.
+            if (FocusInWindow() == left) {
+                current_ = left;
+                break;
+            }
+            continue;
+        }
+        current_ = now;
+        Run(now, true);
+    }
+    busy_ = false;
+}
+
+void FocusFlow::Enter(QWidget *field) {
+    if (!field || stopped_)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (busy_)
+        return;
+    if (current_ == field && FocusInWindow() == field) {
+        busy_ = true;
+        Run(field, true);
+        busy_ = false;
+    }
+    Settle();
+}
+
+void FocusFlow::Stop() {
+    stopped_ = true;
+    current_ = nullptr;
+}

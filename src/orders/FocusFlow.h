@@ -1,0 +1,66 @@
+#pragma once
+// The enter and exit handlers of a window's fields, run as the user moves
+// from field to field - and only then.
+//
+// A handler never runs inside a focus event: moves are noticed when the
+// focus changes and settled afterwards, in order: the exit handler of the
+// field left, then the enter handler of the field reached. A handler that
+// moves the focus itself (to another field, or back to the field it is
+// leaving) is followed the same way once it returns; a handler is never
+// entered again while one is running. The focus leaving the window - a modal
+// dialog opening, another window clicked - and coming back is no move, so
+// nothing runs twice; nor does a click on a control that takes no focus (a
+// table button) move anything.
+//
+//     FocusFlow flow(window);
+//     flow.Watch(Edit1, [&] { Edit1Enter(); }, [&] { Edit1Exit(); });
+//     ... in a key handler that moves on:
+//     Edit2->setFocus(); flow.Settle();
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+class FocusFlow : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusFlow(QWidget *window);
+
+    // The handlers of one field; either may be empty.
+    void Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit);
+
+    // Runs the handlers of the moves made since the last settling. Does
+    // nothing while a handler runs (the settling under way follows the move).
+    void Settle();
+
+    // Puts the focus in the field and runs its enter handler, also when the
+    // field already had the focus (as when a table is chosen on the map).
+    void Enter(QWidget *field);
+
+    // Forgets the field the user is in, without running its exit handler
+    // (the window is closing).
+    void Stop();
+
+    // The control the user is in, as the handlers know it (null before the
+    // first move).
+    QWidget *Current() const { return current_; }
+    bool Busy() const { return busy_; }
+
+private:
+    struct Handlers {
+        std::function<void()> enter;
+        std::function<void()> exit;
+    };
+    QWidget *FocusInWindow() const;
+    void Run(QWidget *field, bool entering);
+    void FocusChanged(QWidget *old, QWidget *now);
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> current_;
+    QHash<QWidget *, Handlers> handlers_;
+    bool busy_ = false;
+    bool scheduled_ = false;
+    bool stopped_ = false;
+};

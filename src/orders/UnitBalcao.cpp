@@ -1,0 +1,644 @@
+#include "orders/UnitBalcao.h"
+
+#include "catalog/UnitLcPro.h"
+#include "orders/BalcaoRoutines.h"
+#include "orders/FocusFlow.h"
+#include "orders/MapaMesas.h"
+#include "orders/UnitReserva.h"
+#include "platform/DataPaths.h"
+#include "platform/LineFile.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+const QString kPromotionOff = QStringLiteral("Ativar Promoção");
+
+// Rights and options of this screen.
+constexpr int kPromotionRight = 16;       // pattern 2: the promotion switch
+constexpr int kWaiterPassword = 1;        // OptionMaskA: " Solicitar senha garcom"
+constexpr int kEditPrice = 4;             // OptionMaskA: " Alterar preço de venda na comanda"
+constexpr int kStartOnCounter = 8;        // OptionMaskA: start on "Balcão"
+constexpr int kCounterPriceRight = 512;   // rights in force: the counter's price field
+
+// The primary screen's width, as the grids of the screen count it.
+int ScreenWidth() {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 1024;
+}
+
+// A CR LF caption as a button draws it.
+QString ButtonText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+bool IsSet(int mask, int bit) { return HasRight(mask, bit) == QLatin1String("S"); }
+
+} // namespace
+
+TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
+    BuildWindow();
+
+    // The fields' enter and exit handlers, run as the user moves on.
+    focus_ = new FocusFlow(this);
+    focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
+    focus_->Watch(Edit2, [this] { Edit2Enter(); }, [this] { Edit2Exit(); });
+    focus_->Watch(Edit5, [this] { Edit5Enter(); }, [this] { Edit5Exit(); });
+    focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+
+    // Keys: the window sees every key of its controls first - the function
+    // keys, then the keys the tab field, the waiter field, the size box and
+    // the counter grid handle themselves (eventFilter).
+    qApp->installEventFilter(this);
+    // Only BitBtn1 answers Enter (it presses "Confirma"); no other button of
+    // the window is pressed by an Enter typed in a field.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(b == BitBtn1);
+
+    connect(AtuaMesa, &QPushButton::clicked, this, [this] { AtuaMesaClick(); });
+    connect(BitBtn24, &QPushButton::clicked, this, [this] { BitBtn24Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton21, &QToolButton::clicked, this, [this] { SpeedButton21Click(); });
+    connect(SpeedButton30, &QToolButton::clicked, this, [this] { SpeedButton30Click(); });
+    connect(SpeedButton31, &QToolButton::clicked, this, [this] { SpeedButton31Click(); });
+    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connect(SpeedButton28, &QToolButton::clicked, this, [this] { SpeedButton28Click(); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { BitBtn10Click(); });
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    connect(SpeedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(); });
+    connect(SpeedButton33, &QToolButton::clicked, this, [this] { SpeedButton33Click(); });
+    connect(SpeedButton32, &QToolButton::clicked, this, [this] { SpeedButton32Click(); });
+    connect(SpeedButton34, &QToolButton::clicked, this, [this] { SpeedButton34Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    FormCreate();
+    Timer1->start();
+}
+
+TFormBalcao::~TFormBalcao() {
+    qApp->removeEventFilter(this);
+    if (focus_)
+        focus_->Stop();
+}
+
+void TFormBalcao::Step(const std::function<void()> &step) {
+    try {
+        step();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+}
+
+void TFormBalcao::FormCreate() {
+    CreateScaleWindow();
+    if (dxRibbon->count() > 0 && dxRibbon->isTabVisible(0))
+        dxRibbon->setCurrentIndex(0);
+
+    SpeedButton31->setText(ButtonText(QStringLiteral("[F2]\r\nConfirma\r\nIncluir\r\nPedido")));
+    SpeedButton21->setText(ButtonText(QStringLiteral("Excluir Item\r\nda Comanda")));
+    BitBtn9->setText(ButtonText(QStringLiteral("[F4] Imp Pedido\rna Cozinha")));
+    BitBtn10->setText(ButtonText(QStringLiteral("[F5] Fechar Conta\rConferencia")));
+    BitBtn11->setText(ButtonText(QStringLiteral("[F9] Receber \rPagto Comanda")));
+
+    // Payment forms of the counter sale.
+    Step([this] {
+        TabRecebe.clear();
+        ComboBox4->clear();
+        RunSql(QStringLiteral("formapaga"), QStringLiteral("select * from formapaga order by cd"),
+               QStringLiteral("open"));
+        const TQuery &forms = *Logon()->FormaPaga;
+        for (int r = 0; r < forms.RecordCount(); ++r) {
+            TabRecebeRow row;
+            row.Cod = int(TField(QString(), forms.Value(r, QStringLiteral("CD"))).AsInteger());
+            row.Tipo = TField(QString(), forms.Value(r, QStringLiteral("NOME"))).AsString().left(19);
+            row.BX = TField(QString(), forms.Value(r, QStringLiteral("BX"))).AsString().left(1);
+            TabRecebe.append(row);
+            ComboBox4->addItem(row.Tipo);
+        }
+        std::stable_sort(TabRecebe.begin(), TabRecebe.end(),
+                         [](const TabRecebeRow &a, const TabRecebeRow &b) { return a.Cod < b.Cod; });
+    });
+    CGrupo.clear();
+
+    // Options and the title word of the tab field.
+    Step([this] {
+        RunSql(QStringLiteral("empresa"), QStringLiteral("select * from empresa"), QStringLiteral("open"));
+        TQuery *company = Logon()->Empresa;
+        OptionMaskA = int(company->FieldByName(QStringLiteral("SCC5")).AsInteger());
+        OptionMaskB = int(company->FieldByName(QStringLiteral("SCC4")).AsInteger());
+        if (company->FieldByName(QStringLiteral("TITULO")).AsString().trimmed().isEmpty()) {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("update empresa set titulo = ?"),
+                   QStringLiteral("exec"), {QStringLiteral("MESA")});
+            RunSql(QStringLiteral("empresa"), QStringLiteral("select * from empresa"), QStringLiteral("open"));
+        }
+        Label15->setText(company->FieldByName(QStringLiteral("TITULO")).AsString());
+    });
+
+    TouchGridWidth = ScreenWidth() - 724;
+    Step([this] { BuildGroupGrid(ScrollBox7, true, false); });
+    Step([this] { BuildGroupGrid(ScrollBox11, false, true); });
+
+    // The two sets of table buttons; the map fills them.
+    TableFaces faces{btlivre->icon(), BtOcupado->icon(), BtFechado->icon()};
+    TouchTableButtons = new TMapaMesas(ScrollBox2->widget(), faces,
+                                       TMapaMesas::TouchColumns(Panel25->width() - 4), this);
+    MapTableButtons = new TMapaMesas(ScrollBox3->widget(), faces, TMapaMesas::MapColumns(ScreenWidth()), this);
+    connect(TouchTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
+    connect(MapTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
+
+    const QString geratiks = paths::ProgramFile(QStringLiteral("geratiks.ini"));
+    if (QFileInfo(geratiks).isFile())
+        CheckBox4->setChecked(settings::Line(geratiks, 0) == QLatin1String("S"));
+    CProd.clear();
+
+    // Sizes.
+    Step([this] {
+        RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from moeda order by moeda"),
+               QStringLiteral("open"));
+        ComboBox1->clear();
+        ComboBox3->clear();
+        const TQuery &sizes = *Logon()->Pesquisa;
+        for (int r = 0; r < sizes.RecordCount(); ++r) {
+            const QString item = TField(QString(), sizes.Value(r, QStringLiteral("MOEDA"))).AsString() +
+                                 QLatin1Char(' ') +
+                                 TField(QString(), sizes.Value(r, QStringLiteral("LOCAL"))).AsString();
+            ComboBox1->addItem(item);
+            ComboBox3->addItem(item);
+        }
+        if (ComboBox1->count() > 0)
+            ComboBox1->setCurrentIndex(0);
+    });
+
+    // The counter's next ticket number.
+    int ticket = 0;
+    const QString senha = paths::RizavFile(QStringLiteral("Senha.INI"));
+    if (QFileInfo(senha).isFile()) {
+        bool ok = false;
+        ticket = settings::Line(senha, 0).trimmed().toInt(&ok);
+        if (!ok)
+            ticket = 0;
+    }
+    Edit27->setText(QString::number(ticket + 1));
+
+    TabCozinha2.clear();
+    TabMesa.clear();
+    Panel3->hide();
+
+    Step([this] { ShowCashState(); });
+
+    Edit3->clear();
+    Edit5->clear();
+    Edit4->setText(QStringLiteral("1"));
+    Edit1->clear();
+    Edit2->clear();
+    Edit7->setText(QStringLiteral("1"));
+
+    // The first tab, and its lines in the shared item query.
+    Step([this] {
+        const bool any = orders::OrderTabs::ReadFirstHeader();
+        TQuery *header = Logon()->CabMesa;
+        Edit1->setText(any ? header->FieldByName(QStringLiteral("MESA")).AsString() : QString());
+        try {
+            RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ?"),
+                   QStringLiteral("open"), {Edit1->text().trimmed()});
+        } catch (const fb::Error &) {
+            RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = 'MJKAGFSDHASM'"),
+                   QStringLiteral("open"));
+        }
+        if (!IsSet(OptionMaskA, kWaiterPassword))
+            Edit2->setText(header->FieldByName(QStringLiteral("VENDEDOR")).AsString());
+    });
+    TabCozinha.clear();
+}
+
+void TFormBalcao::ShowCashState() {
+    const orders::CashState cash = orders::OrderTabs::ReadCashState();
+    OpenCashNumber = cash.number;
+    CashDate = cash.date;
+    Label14->setText(QStringLiteral("Caixa N. ") + PadLeftNumber(QStringLiteral("0000000"), 7, OpenCashNumber) +
+                     QStringLiteral("  ") + CashDate);
+    Label12->setText(cash.open() ? QStringLiteral("-- >  Caixa Aberto  <--") : QStringLiteral("-- >  Caixa Fechado  <--"));
+    for (QWidget *w : {static_cast<QWidget *>(BitBtn10), static_cast<QWidget *>(BitBtn11),
+                       static_cast<QWidget *>(SpeedButton34)})
+        w->setEnabled(cash.open());
+}
+
+void TFormBalcao::BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture) {
+    QWidget *area = box->widget();
+    for (QObject *child : area->children())
+        if (child->isWidgetType())
+            delete child;
+    RunSql(QStringLiteral("tipos"),
+           tabPage && shown_ ? QStringLiteral("select * from tipos  where ATIVO <> 'N' order by codigo")
+                             : QStringLiteral("select * from tipos where ATIVO <> 'N' order by codigo"),
+           QStringLiteral("open"));
+    if (tabPage)
+        CGrupo.clear();
+    const int columns = qMax(1, int(std::lround(GroupGridWidth(tabPage) / 75.0)) - 1);
+    const TQuery &groups = *Logon()->Tipos;
+    const QFont font = PixelFont(10);
+    int j = 0, r = 1;
+    for (int i = 0; i < groups.RecordCount(); ++i) {
+        if (++j > columns) {
+            j = 1;
+            ++r;
+        }
+        const QString code = TField(QString(), groups.Value(i, QStringLiteral("CODIGO"))).AsString();
+        const QString caption = QuebraLegenda(TField(QString(), groups.Value(i, QStringLiteral("NOME"))).AsString());
+        auto *b = new QToolButton(area);
+        b->setObjectName(QStringLiteral("Grupo%1").arg(code));
+        b->setGeometry(j * 75 - 75, r * 75 - 75, 74, 74);
+        b->setFont(font);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(32, 32));
+        QString shown = caption;
+        b->setText(shown.replace(QLatin1Char('\r'), QLatin1Char('\n')).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        const QString picture = paths::MapPath(QStringLiteral("C:\\Quorvel\\Rizav\\imagens\\G") +
+                                               FormatFloat(QStringLiteral("000000"),
+                                                           TField(QString(), groups.Value(i, QStringLiteral("CODIGO")))
+                                                               .AsFloat()) +
+                                               QStringLiteral(".jpg"));
+        const QPixmap own = CarregaJpeg(picture);
+        if (!own.isNull())
+            b->setIcon(QIcon(own));
+        else if (withDefaultPicture)
+            b->setIcon(BtMenu->icon());
+        if (tabPage) {
+            connect(b, &QToolButton::clicked, this, [this, code] { mensGrupo(code); });
+            CGrupo.append({code, caption});
+        } else {
+            connect(b, &QToolButton::clicked, this, [this, code] { mensGrupo2(code); });
+        }
+        b->show();
+    }
+    area->setMinimumSize(qMax(1, columns) * 75, r * 75);
+}
+
+int TFormBalcao::GroupGridWidth(bool tabPage) const {
+    // From the window's width and the fixed parts beside the grid, so that
+    // a grid on a page not in view is laid out as well: the window's border,
+    // the page frame, the left column, the touch page's table panel and a
+    // scroll bar. Before the window is shown it has its design width.
+    const int window = shown_ ? width() : kDesignWidth;
+    const int page = window - 2 * 8 - 10;
+    if (tabPage)
+        return page - Panel7->width() - 4 - 8 - Panel25->width() - 2 - 18;
+    return page - Panel32->width() - 4 - 18;
+}
+
+void TFormBalcao::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Maximised to the work area of its monitor: the task bar stays visible.
+    if (QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    FormShow();
+}
+
+void TFormBalcao::FormShow() {
+    RibbonAccent = QStringLiteral("blue");
+    if (MenuAccent == QLatin1String("1"))
+        RibbonAccent = QStringLiteral("green");
+    else if (MenuAccent == QLatin1String("2"))
+        RibbonAccent = QStringLiteral("orange");
+    else if (MenuAccent == QLatin1String("3"))
+        RibbonAccent = QStringLiteral("purple");
+    else if (MenuAccent == QLatin1String("4"))
+        RibbonAccent = QStringLiteral("yellow");
+    dxRibbon->setStyleSheet(QStringLiteral("QTabBar::tab:selected { border-bottom: 3px solid %1; }")
+                                .arg(RibbonAccent == QLatin1String("yellow") ? QStringLiteral("goldenrod")
+                                                                             : RibbonAccent));
+    FitGridColumns(DBGrid2);
+
+    SetControlColor(this, BorderColor);
+    for (QWidget *w : {Panel9, Panel4, Panel27})
+        SetControlColor(w, BorderColor);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             Panel1, Panel31, Panel35, Panel36, Panel33, DBGrid1, DBGrid2, DBGrid3, ScrollBox2, ScrollBox3,
+             ScrollBox5, ScrollBox6, ScrollBox7, ScrollBox9, ScrollBox10, ScrollBox11, Panel38, Panel40, Panel24})
+        SetControlColor(w, BackgroundColor);
+    for (QScrollArea *box : {ScrollBox2, ScrollBox3, ScrollBox5, ScrollBox6, ScrollBox7, ScrollBox9, ScrollBox10,
+                             ScrollBox11})
+        SetControlColor(box->widget(), BackgroundColor);
+    for (QWidget *w : std::initializer_list<QWidget *>{Panel10, Panel12, Panel14, Panel16, Panel19, Panel21,
+                                                      Panel23, Panel28, Panel29, Panel37, Panel39, Panel41,
+                                                      Panel42})
+        SetControlColor(w, TitleColor);
+
+    SpeedButton28Click();
+
+    // tela.INI line 0: "S" (or no file) keeps the touch page's table panel
+    // 290 wide; anything else makes it 298.
+    const QString tela = paths::RizavFile(QStringLiteral("tela.INI"));
+    Panel25->setFixedWidth(!QFileInfo(tela).isFile() || settings::Line(tela, 0) == QLatin1String("S") ? 290 : 298);
+
+    Edit5->setEnabled(IsSet(OptionMaskA, kEditPrice));
+    Edit18->setEnabled(IsSet(OptionMaskA, kEditPrice));
+    {
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentIndex(IsSet(OptionMaskA, kStartOnCounter) ? 1 : 0);
+    }
+    if (IsSet(OptionMaskA, kWaiterPassword)) {
+        Edit2->setEchoMode(QLineEdit::Password);
+        Edit2->setEnabled(false);
+    }
+    if (IsSet(CurrentRights, kCounterPriceRight))
+        Edit18->setEnabled(true);
+    {
+        const QSignalBlocker quiet(PageControl2);
+        PageControl2->setCurrentIndex(1);
+    }
+    // The focus, once the window is on screen (the tab field's entry handler
+    // may show a message).
+    QTimer::singleShot(0, this, [this] {
+        if (closed_)
+            return;
+        focus_->Enter(IsSet(OptionMaskA, kStartOnCounter) ? static_cast<QWidget *>(Edit16)
+                                                          : static_cast<QWidget *>(Edit1));
+    });
+}
+
+void TFormBalcao::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    if (shown_)
+        FormResize();
+}
+
+void TFormBalcao::FormResize() {
+    TouchGridWidth = ScreenWidth() - 724;
+    Step([this] { BuildGroupGrid(ScrollBox7, true, true); });
+}
+
+bool TFormBalcao::FormKeyDown(int key) {
+    if (PageControl1->currentIndex() == 0) {
+        switch (key) {
+        case Qt::Key_F2: SpeedButton31Click(); return true;
+        case Qt::Key_F3: dxBarLargeButton268Click(); return true;
+        case Qt::Key_F4: BitBtn9Click(); return true;
+        case Qt::Key_F5: BitBtn10Click(); return true;
+        case Qt::Key_F6: dxBarLargeButton59Click(); return true;
+        case Qt::Key_F9: BitBtn11Click(); return true;
+        case Qt::Key_F10: SpeedButton2Click(); return true;
+        default: return false;
+        }
+    }
+    switch (key) {
+    case Qt::Key_F3: dxBarLargeButton268Click(); return true;
+    case Qt::Key_F4: SpeedButton22Click(); return true;
+    case Qt::Key_F5: SpeedButton33Click(); return true;
+    case Qt::Key_F6: SpeedButton32Click(); return true;
+    case Qt::Key_F7: BitBtn5Click(); return true;
+    case Qt::Key_F9: SpeedButton34Click(); return true;
+    default: return false;
+    }
+}
+
+bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // Keys of other windows (a dialog over this one) are theirs.
+    if (!widget || widget->window() != this || closed_)
+        return QDialog::eventFilter(watched, event);
+    const int k = key->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && key->modifiers() == Qt::NoModifier && FormKeyDown(k))
+        return true;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == Edit1 && enter) {
+        Edit1KeyPress();
+        return true;
+    }
+    if (watched == Edit2) {
+        const bool typed = enter || !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
+                           key->key() == Qt::Key_Delete;
+        if (typed && !Edit2KeyPress(key->key(), enter))
+            return true;
+        return false;
+    }
+    if (watched == ComboBox1 && !key->text().isEmpty()) {
+        ComboBox1KeyPress();
+        return false;
+    }
+    if (watched == DBGrid1 && !key->text().isEmpty())
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormBalcao::keyPressEvent(QKeyEvent *event) {
+    // The screen is left through its commands, never by Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormBalcao::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        Timer1->stop();
+        focus_->Stop();
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TFormBalcao::FormClose() {
+    // Only tabs that are really malformed go, and only when they hold no
+    // lines and no advance payments; a failure never stops the closing.
+    try {
+        orders::OrderTabs::RemoveMalformedTabs(orders::OrderTabs::WalkInLabel());
+    } catch (const fb::Error &) {
+    }
+    CloseSharedQueries();
+}
+
+void TFormBalcao::PageControl1Change() {
+    const int page = PageControl1->currentIndex();
+    if (page == 2)
+        return;
+    const bool tabs = page == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             dxBarLargeButton59, dxBarLargeButton64, dxBarLargeButton261, dxBarLargeButton263, dxBarLargeButton262,
+             dxBarLargeButton152, dxBarLargeButton163, dxBarLargeButton67, BitBtn9, BitBtn10, BitBtn11})
+        w->setEnabled(tabs);
+    focus_->Enter(tabs ? static_cast<QWidget *>(Edit1) : static_cast<QWidget *>(Edit16));
+}
+
+void TFormBalcao::PageControl2Change() { BitBtn24Click(); }
+
+void TFormBalcao::Timer1Timer() {
+    if (timerDone_)
+        return;
+    timerDone_ = true;
+    Timer1->stop();
+    BitBtn24Click();
+    Edit1->clear();
+}
+
+bool TFormBalcao::PromotionOn() const { return SpeedButton6->text() != kPromotionOff; }
+
+void TFormBalcao::CheckBox2Click() {
+    if (!CheckBox2->isChecked()) {
+        SpeedButton6->setText(kPromotionOff);
+        return;
+    }
+    if (auto allowed = Guard(GuardPattern::PromptForRight, kPromotionRight,
+                             QStringLiteral("       Acesso não autorizado         "))) {
+        SpeedButton6->setText(QStringLiteral("Promoção Ativada"));
+        return;
+    }
+    CheckBox2->setChecked(false);
+    SpeedButton6->setText(kPromotionOff);
+}
+
+void TFormBalcao::CheckBox1Click() {
+    // The box's own state is all: the item entry reads it.
+}
+
+void TFormBalcao::Edit5Enter() {
+    DBGrid4->setFixedHeight(289);
+    DBGrid4->raise();
+    // The price belongs to an open tab only.
+    if (HeaderState() != QLatin1String("A"))
+        focus_->Enter(Edit1);
+}
+
+void TFormBalcao::Edit5Exit() {
+    DBGrid4->setMinimumHeight(0);
+    DBGrid4->setMaximumHeight(QWIDGETSIZE_MAX);
+    DBGrid4->setFixedHeight(40);
+}
+
+void TFormBalcao::ComboBox1Exit() {
+    SpeedButton12Click();
+    Edit4->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormBalcao::ComboBox1KeyPress() { Edit4->setFocus(Qt::OtherFocusReason); }
+
+void TFormBalcao::BitBtn1Click() { SpeedButton31Click(); }
+
+void TFormBalcao::SpeedButton28Click() { FixaAlturaLinhas(DBGrid4, 30); }
+
+void TFormBalcao::AReservasdeMesas1Click() {
+    TFormReserva form(this);
+    form.exec();
+}
+
+// ---- ribbon commands of this screen ----------------------------------------------
+
+void TFormBalcao::dxBarLargeButton59Click() {
+    // "Pesquisa Produtos": the product finder; its code goes into the
+    // product code field, whose own check then runs.
+    PickedItemText.clear();
+    Edit3->clear();
+    if (IsFormOpen<TFormLcPro>())
+        return;
+    {
+        TFormLcPro finder(this);
+        finder.exec();
+    }
+    Edit3->setText(SelectedCode);
+    Label9->clear();
+    Edit3->setFocus(Qt::OtherFocusReason);
+    focus_->Settle();
+}
+
+void TFormBalcao::dxBarLargeButton273Click() { AReservasdeMesas1Click(); }
+
+void TFormBalcao::dxBarLargeButton269Click() { close(); }
+void TFormBalcao::dxBarLargeButton221Click() { close(); }
+void TFormBalcao::dxBarLargeButton229Click() { close(); }
+
+// ---- commands that later work fills ------------------------------------------------
+
+void TFormBalcao::SpeedButton31Click() {}
+void TFormBalcao::SpeedButton30Click() {}
+void TFormBalcao::SpeedButton12Click() {}
+void TFormBalcao::BitBtn9Click() {}
+void TFormBalcao::BitBtn10Click() {}
+void TFormBalcao::BitBtn11Click() {}
+void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
+void TFormBalcao::SpeedButton22Click() {}
+void TFormBalcao::SpeedButton33Click() {}
+void TFormBalcao::SpeedButton32Click() {}
+void TFormBalcao::BitBtn5Click() {}
+void TFormBalcao::SpeedButton34Click() {}
+void TFormBalcao::mensGrupo(const QString &) {}
+void TFormBalcao::mensGrupo2(const QString &) {}
+void TFormBalcao::CreateScaleWindow() {}
+void TFormBalcao::dxBarLargeButton280Click() {}
+void TFormBalcao::dxBarLargeButton64Click() {}
+void TFormBalcao::dxBarLargeButton261Click() {}
+void TFormBalcao::dxBarLargeButton282Click() {}
+void TFormBalcao::dxBarLargeButton263Click() {}
+void TFormBalcao::dxBarLargeButton262Click() {}
+void TFormBalcao::dxBarLargeButton152Click() {}
+void TFormBalcao::dxBarLargeButton163Click() {}
+void TFormBalcao::dxBarLargeButton67Click() {}
+void TFormBalcao::dxBarLargeButton268Click() {}
+void TFormBalcao::dxBarLargeButton236Click() {}
+void TFormBalcao::dxBarLargeButton237Click() {}
+void TFormBalcao::dxBarLargeButton284Click() {}
+void TFormBalcao::dxBarLargeButton238Click() {}
+void TFormBalcao::dxBarLargeButton241Click() {}
+void TFormBalcao::dxBarLargeButton242Click() {}
+void TFormBalcao::dxBarLargeButton243Click() {}
+void TFormBalcao::dxBarLargeButton244Click() {}
+void TFormBalcao::dxBarLargeButton270Click() {}
+void TFormBalcao::dxBarLargeButton271Click() {}
+void TFormBalcao::dxBarLargeButton283Click() {}
+void TFormBalcao::dxBarLargeButton256Click() {}
+void TFormBalcao::dxBarLargeButton257Click() {}
+void TFormBalcao::dxBarLargeButton260Click() {}
+void TFormBalcao::dxBarLargeButton259Click() {}
+void TFormBalcao::dxBarLargeButton101Click() {}
+void TFormBalcao::dxBarLargeButton7Click() {}
+void TFormBalcao::dxBarLargeButton254Click() {}
+void TFormBalcao::dxBarLargeButton42Click() {}
+void TFormBalcao::dxBarLargeButton250Click() {}
+void TFormBalcao::dxBarLargeButton251Click() {}
+void TFormBalcao::dxBarLargeButton252Click() {}
+void TFormBalcao::dxBarLargeButton253Click() {}
+void TFormBalcao::dxBarLargeButton51Click() {}
