@@ -4,6 +4,7 @@
 #include "orders/BalcaoRoutines.h"
 #include "orders/FocusFlow.h"
 #include "orders/MapaMesas.h"
+#include "orders/SetupBalanca.h"
 #include "orders/UnitReserva.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
@@ -607,7 +608,7 @@ void TFormBalcao::BitBtn5Click() {}
 void TFormBalcao::SpeedButton34Click() {}
 void TFormBalcao::mensGrupo(const QString &) {}
 void TFormBalcao::mensGrupo2(const QString &) {}
-void TFormBalcao::CreateScaleWindow() {}
+void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }
 void TFormBalcao::dxBarLargeButton280Click() {}
 void TFormBalcao::dxBarLargeButton64Click() {}
 void TFormBalcao::dxBarLargeButton261Click() {}
@@ -640,5 +641,5 @@ void TFormBalcao::dxBarLargeButton42Click() {}
 void TFormBalcao::dxBarLargeButton250Click() {}
 void TFormBalcao::dxBarLargeButton251Click() {}
 void TFormBalcao::dxBarLargeButton252Click() {}
-void TFormBalcao::dxBarLargeButton253Click() {}
+void TFormBalcao::dxBarLargeButton253Click() { EnsureScaleWindow(this)->exec(); }
 void TFormBalcao::dxBarLargeButton51Click() {}

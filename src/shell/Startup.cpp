@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "orders/SetupBalanca.h"
 #include "platform/SingleInstance.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -71,6 +72,7 @@ ProgramRun::Outcome ProgramRun::Start() {
     // workstation's settings and runs the login.
     main_ = std::make_unique<TPrincipal>();
     main_->FormCreate();
+    EnsureScaleWindow(main_.get());  // the hidden scale window, for the whole run
     return ProgramTerminated() ? Outcome::Ended : Outcome::Running;
 }
 
