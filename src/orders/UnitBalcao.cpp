@@ -5,6 +5,9 @@
 #include "orders/FocusFlow.h"
 #include "orders/MapaMesas.h"
 #include "orders/SetupBalanca.h"
+#include "orders/ProductSizes.h"
+#include "orders/TabItemEntry.h"
+#include "orders/TouchGrids.h"
 #include "orders/UnitReserva.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
@@ -74,6 +77,8 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     focus_->Watch(Edit2, [this] { Edit2Enter(); }, [this] { Edit2Exit(); });
     focus_->Watch(Edit5, [this] { Edit5Enter(); }, [this] { Edit5Exit(); });
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    // The item-entry fields: code, quantity, printer, complements.
+    new TabItemEntry(this);
 
     // Keys: the window sees every key of its controls first - the function
     // keys, then the keys the tab field, the waiter field, the size box and
@@ -173,6 +178,7 @@ void TFormBalcao::FormCreate() {
     TouchGridWidth = ScreenWidth() - 724;
     Step([this] { BuildGroupGrid(ScrollBox7, true, false); });
     Step([this] { BuildGroupGrid(ScrollBox11, false, true); });
+    orders::AttachTouchGrids(this);  // product and complement grids, search, plus and minus
 
     // The two sets of table buttons; the map fills them.
     TableFaces faces{btlivre->icon(), BtOcupado->icon(), BtFechado->icon()};
@@ -595,8 +601,18 @@ void TFormBalcao::dxBarLargeButton229Click() { close(); }
 // ---- commands that later work fills ------------------------------------------------
 
 void TFormBalcao::SpeedButton31Click() {}
-void TFormBalcao::SpeedButton30Click() {}
-void TFormBalcao::SpeedButton12Click() {}
+void TFormBalcao::SpeedButton30Click() {
+    if (TabItemEntry *entry = TabItemEntry::Of(this))
+        entry->SpeedButton30Click();
+}
+// The size chosen in the list prices the item: the size's column of the
+// product last read, or, for a fraction code, its parts in that size.
+void TFormBalcao::SpeedButton12Click() {
+    const TabItemEntry *entry = TabItemEntry::Of(this);
+    const auto &last = entry ? entry->LastProduct() : std::optional<orders::ProductInfo>();
+    orders::RecalculatePrice({Edit3, Edit5, Edit6, ComboBox1, Label27, orders::SizePage::Tab},
+                             last ? &last->prices : nullptr, OptionMaskB);
+}
 void TFormBalcao::BitBtn9Click() {}
 void TFormBalcao::BitBtn10Click() {}
 void TFormBalcao::BitBtn11Click() {}
@@ -606,8 +622,8 @@ void TFormBalcao::SpeedButton33Click() {}
 void TFormBalcao::SpeedButton32Click() {}
 void TFormBalcao::BitBtn5Click() {}
 void TFormBalcao::SpeedButton34Click() {}
-void TFormBalcao::mensGrupo(const QString &) {}
-void TFormBalcao::mensGrupo2(const QString &) {}
+void TFormBalcao::mensGrupo(const QString &groupCode) { orders::mensGrupo(this, groupCode); }
+void TFormBalcao::mensGrupo2(const QString &groupCode) { orders::mensGrupo2(this, groupCode); }
 void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }
 void TFormBalcao::dxBarLargeButton280Click() {}
 void TFormBalcao::dxBarLargeButton64Click() {}

@@ -649,16 +649,21 @@ TEST_F(BalcaoTest, RemovingAnItemIsGuarded) {
 }
 
 TEST_F(BalcaoTest, TheProductFinderAndTheReservationsOpenFromTheScreen) {
-    OrderSeed::Restaurant(db);
+    // The code field checks what the finder hands it on the selected tab:
+    // a product whose code it finds as written (six digits).
+    OrderSeed::RestaurantWithTabs(db);
+    db.exec("insert into produtos (id, codigo, nome, valor, classe, clas, ativo, cubagem) "
+            "values (100, '000001', 'ABACATE', 4, 1, '0', 'S', 0)");
     support::MessageRecorder messages;
     Open();
+    form->Edit1->setText("000005");
     auto finder = support::WhenShown<TFormLcPro>([](TFormLcPro *f) { f->SpeedButton2Click(); });
     QTest::keyClick(form->Edit1, Qt::Key_F6);
     Settle();
     EXPECT_TRUE(finder->handled);
     // The first product by name.
-    EXPECT_EQ(form->Edit3->text(), "12");
-    EXPECT_EQ(PickedItemText, "12");
+    EXPECT_EQ(form->Edit3->text(), "000001");
+    EXPECT_EQ(PickedItemText, "000001");
     EXPECT_EQ(Focused(), form->Edit3);
 
     // The ribbon's "Pesquisa Produtos" does the same.
@@ -667,7 +672,7 @@ TEST_F(BalcaoTest, TheProductFinderAndTheReservationsOpenFromTheScreen) {
     form->dxBarLargeButton59->click();
     Settle();
     EXPECT_TRUE(again->handled);
-    EXPECT_EQ(form->Edit3->text(), "12");
+    EXPECT_EQ(form->Edit3->text(), "000001");
 
     auto reservations = support::WhenShown<TFormReserva>([](TFormReserva *f) { f->BitBtn5Click(); });
     form->dxBarLargeButton273->click();

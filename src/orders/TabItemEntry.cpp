@@ -1,0 +1,443 @@
+#include "orders/TabItemEntry.h"
+
+#include "catalog/UnitLcPro.h"
+#include "orders/BalcaoRoutines.h"
+#include "orders/Complements.h"
+#include "orders/FocusFlow.h"
+#include "orders/Fracao.h"
+#include "orders/OrderTabs.h"
+#include "orders/ProductSizes.h"
+#include "orders/SetupBalanca.h"
+#include "orders/UnitBalcao.h"
+#include "orders/UnitEscrever.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+#include "shell/UnitSenGarcom.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using orders::CodeForm;
+using orders::CodeOutcome;
+using orders::Complements;
+using orders::ItemEntry;
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+constexpr int kWaiterPassword = 1;  // OptionMaskA: the waiter identifies himself
+
+bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+// STATUS of the tab header in the shared CabMesa query: nothing when no
+// header is there, 0 for a header whose STATUS is null.
+std::optional<int> HeaderStatus() {
+    const TQuery *header = Logon() ? Logon()->CabMesa : nullptr;
+    if (!header || !header->Active() || header->Eof() || !header->HasField(QStringLiteral("STATUS")))
+        return std::nullopt;
+    try {
+        return int(header->FieldByName(QStringLiteral("STATUS")).AsInteger());
+    } catch (const fb::Error &) {
+        return std::nullopt;
+    }
+}
+
+// The tab's lines into the shared item query; a failure is no matter here.
+void OpenLines(const QString &label) {
+    try {
+        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ?"), QStringLiteral("open"),
+               {label});
+    } catch (const fb::Error &) {
+    }
+}
+
+} // namespace
+
+void orders::ShowComplementRows(TFormBalcao *form) {
+    auto *model = qobject_cast<QStandardItemModel *>(form->DBGrid4->model());
+    if (!model)
+        return;
+    const QVector<TFormBalcao::AcompanhaRow> &rows = form->Acompanha;
+    model->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        model->setItem(r, 0, new QStandardItem(rows[r].X));
+        model->setItem(r, 1, new QStandardItem(rows[r].Produto));
+    }
+    form->DBGrid4->setColumnWidth(0, 18);
+}
+
+TabItemEntry::TabItemEntry(TFormBalcao *form) : QObject(form), form_(form) {
+    setObjectName(QStringLiteral("TabItemEntry"));
+    FocusFlow *flow = form->Focus();
+    flow->Watch(form->Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
+    flow->Watch(form->Edit4, [this] { Edit4Enter(); }, [this] { Edit4Exit(); });
+    flow->Watch(form->Edit44, [this] { Edit44Enter(); }, {});
+    for (QObject *o : {static_cast<QObject *>(form->Edit3), static_cast<QObject *>(form->Edit4),
+                       static_cast<QObject *>(form->Edit6), static_cast<QObject *>(form->Edit44),
+                       static_cast<QObject *>(form->DBGrid4)})
+        o->installEventFilter(this);
+    UpperCaseTyping(form->Edit44);
+    form->DBGrid4->setToolTip(QStringLiteral("Clique com o mouse para marcar os itens que deseja"));
+    connect(form->DBGrid4, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { DBGrid4DblClick(index.row()); });
+}
+
+TabItemEntry *TabItemEntry::Of(const TFormBalcao *form) {
+    return form ? form->findChild<TabItemEntry *>(QStringLiteral("TabItemEntry"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void TabItemEntry::Show(const QString &message) { ShowDatabaseError(message); }
+
+bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    TFormBalcao *f = form_;
+    if (watched == f->DBGrid4 && (IsEnter(key) || key->key() == Qt::Key_Space)) {
+        DBGrid4DblClick(f->DBGrid4->currentIndex().row());
+        return true;
+    }
+    if (!IsEnter(key))
+        return QObject::eventFilter(watched, event);
+    if (watched == f->Edit3)
+        Edit3KeyPress();
+    else if (watched == f->Edit4)
+        Edit4KeyPress();
+    else if (watched == f->Edit6)
+        Edit6KeyPress();
+    else if (watched == f->Edit44)
+        Edit44KeyPress();
+    else
+        return QObject::eventFilter(watched, event);
+    return true;
+}
+
+// ---- the code field ------------------------------------------------------------
+
+void TabItemEntry::Edit3Enter() {
+    TFormBalcao *f = form_;
+    f->CheckBox1->setChecked(false);
+    f->Label87->setText(f->Edit1->text());
+
+    // The waiter first, when waiters identify themselves.
+    if (HasRight(OptionMaskA, kWaiterPassword) == QLatin1String("S") && f->Edit2->text().trimmed().isEmpty()) {
+        SelectedCode.clear();
+        {
+            TFormSenGarcom waiter(f);
+            waiter.exec();
+        }
+        if (!SelectedCode.isEmpty()) {
+            f->Edit2->setText(SelectedCode);
+            f->Edit3->setFocus(Qt::OtherFocusReason);
+        } else {
+            f->Edit1->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+
+    // A new item starts from nothing.
+    f->DBGrid4->setMinimumHeight(0);
+    f->DBGrid4->setMaximumHeight(QWIDGETSIZE_MAX);
+    f->DBGrid4->setFixedHeight(40);
+    f->ComboBox1->hide();
+    f->Label27->hide();
+    f->Edit44->clear();
+    OpenLines(f->Edit1->text().trimmed());
+    f->Label9->setText(QStringLiteral("Nome do Produto"));
+    Complements(f->Acompanha).Clear();
+    lastProduct_.reset();
+    labelQuantity_ = false;
+
+    if (OpenCashNumber == 0) {
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    QString label = f->Edit1->text().trimmed();
+    if (label != QLatin1String("0")) {
+        if (label.isEmpty())
+            label = QStringLiteral("0");
+        std::optional<int> status;
+        try {
+            if (orders::OrderTabs::ReadHeader(label))
+                status = HeaderStatus();
+        } catch (const fb::Error &e) {
+            Show(e.userMessage());
+        }
+        if (!status || *status != 1) {
+            if (label != QLatin1String("0")) {
+                f->Label9->setText(QStringLiteral("Digite 0 [zero] para pesquisar produto"));
+                f->Edit6->setText(QStringLiteral("0"));
+                OpenLines(label);
+                f->AtuaMesaClick();
+            } else {
+                f->BitBtn3->setFocus(Qt::OtherFocusReason);
+            }
+        } else {
+            AskUser(kAttention,
+                    QStringLiteral("|           Comanda Fechada           |\r|   Reabrir para novos lançamentos    |"),
+                    QStringLiteral("1"));
+            f->BitBtn3->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    // A code already in the field is shown again.
+    const QString code = f->Edit3->text().trimmed();
+    if (!code.isEmpty()) {
+        try {
+            if (auto p = ItemEntry::ReadProduct(code)) {
+                f->Edit3->setText(p->code);
+                f->Label9->setText(p->name.left(60));
+                f->Edit5->setText(ItemEntry::PriceText(ItemEntry::Price(*p, f->PromotionOn())));
+                f->Edit6->setText(p->printer);
+                lastProduct_ = p;
+            }
+        } catch (const fb::Error &) {
+        }
+    }
+    BotaoacompClick();
+    f->SpeedButton28Click();
+}
+
+void TabItemEntry::Edit3KeyPress() {
+    TFormBalcao *f = form_;
+    if (f->Edit3->text().trimmed().isEmpty())
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+    else if (f->ComboBox1->isVisible())
+        f->ComboBox1->setFocus(Qt::OtherFocusReason);
+    else
+        f->Edit4->setFocus(Qt::OtherFocusReason);
+    f->Focus()->Settle();
+}
+
+void TabItemEntry::AskFraction() {
+    TFormBalcao *f = form_;
+    // Closed without a choice, the dialog leaves these as they were: no
+    // earlier choice is taken for this one.
+    SelectedCode.clear();
+    PickedItemText.clear();
+    {
+        TFormFracao fraction(f);
+        fraction.exec();
+    }
+    f->Edit3->setText(SelectedCode);
+    // The offers of the first flavour's group and of the pizza.
+    const QStringList parts = orders::FractionParts(SelectedCode);
+    if (parts.isEmpty() || parts.first().isEmpty())
+        return;
+    try {
+        if (auto first = ItemEntry::ReadProduct(orders::SixDigitCode(parts.first())))
+            LoadOffers(first->group, SelectedCode, true);
+    } catch (const fb::Error &e) {
+        Show(e.userMessage());
+    }
+}
+
+void TabItemEntry::LoadOffers(int group, const QString &code, bool fraction) {
+    Complements(form_->Acompanha).LoadOffered(group, code, fraction);
+    // The grid shows the offers; the total is summed when asked (Botaoacomp).
+    orders::ShowComplementRows(form_);
+}
+
+void TabItemEntry::Edit3Exit() {
+    TFormBalcao *f = form_;
+    try {
+        if (ItemEntry::IsWeighed(f->Edit3->text()))
+            f->CheckBox1->setChecked(true);
+    } catch (const fb::Error &) {
+    }
+    if (f->Edit3->text().trimmed() == QLatin1String("/"))
+        AskFraction();
+
+    labelQuantity_ = false;
+    CodeOutcome out;
+    try {
+        out = ItemEntry::Resolve(f->Edit3->text(), f->PromotionOn());
+    } catch (const fb::Error &e) {
+        Show(e.userMessage());
+        return;
+    }
+    if (out.scaleLabel) {
+        f->Edit3->setText(out.code);
+        if (!out.name.isEmpty()) {
+            f->Label9->setText(out.name);
+            f->Edit5->setText(out.price);
+            f->Edit6->setText(out.printer);
+        }
+        if (!out.quantity.isEmpty()) {
+            f->Edit4->setText(out.quantity);
+            labelQuantity_ = true;
+        }
+        if (out.stop) {
+            AskUser(kAttention, out.message, QStringLiteral("1"));
+            return;
+        }
+    }
+    if (f->ComboBox1->count() > 0)
+        f->ComboBox1->setCurrentIndex(0);
+
+    switch (out.form) {
+    case CodeForm::Empty:
+        return;
+    case CodeForm::KitchenCommand:
+        f->Edit3->clear();
+        f->BitBtn9Click();
+        return;
+    case CodeForm::Fraction: {
+        f->Edit3->setText(out.code);
+        const orders::SizeFields fields{f->Edit3, f->Edit5, f->Edit6, f->ComboBox1, f->Label27,
+                                        orders::SizePage::Tab};
+        orders::RecalculatePrice(fields, lastProduct_ ? &lastProduct_->prices : nullptr, OptionMaskB);
+        f->Label9->setText(PickedItemText);
+        return;
+    }
+    case CodeForm::Finder:
+        if (IsFormOpen<TFormLcPro>())
+            return;
+        SelectedCode.clear();
+        {
+            TFormLcPro finder(f);
+            finder.exec();
+        }
+        f->Edit3->setText(SelectedCode);
+        f->Label9->clear();
+        f->Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    case CodeForm::Product:
+        break;
+    }
+
+    if (!out.found) {
+        if (!out.message.isEmpty()) {
+            AskUser(kAttention, out.message, QStringLiteral("1"));
+            f->Edit3->clear();
+            f->Edit3->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    const orders::ProductInfo &p = *out.product;
+    lastProduct_ = p;
+    try {
+        LoadOffers(p.group, p.code, false);
+    } catch (const fb::Error &) {
+    }
+    if (orders::HasSizes(p.prices)) {
+        f->Label27->show();
+        f->ComboBox1->show();
+        if (f->ComboBox1->count() > 0)
+            f->ComboBox1->setCurrentIndex(0);
+        f->ComboBox1->setFocus(Qt::OtherFocusReason);
+    }
+    f->Edit3->setText(out.code);
+    f->Label9->setText(out.name);
+    f->Edit5->setText(out.price);
+    f->Edit6->setText(out.printer);
+    if (!out.message.isEmpty())
+        AskUser(kAttention, out.message, QStringLiteral("1"));
+    if (f->CheckBox5->isChecked())
+        f->SpeedButton31Click();
+    else if (f->ComboBox1->isVisible())
+        f->ComboBox1->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- the quantity and printer fields -------------------------------------------
+
+void TabItemEntry::Edit4Enter() {
+    TFormBalcao *f = form_;
+    QString label = CleanText(f->Edit1->text().toUpper());
+    if (label.size() < 6)
+        label = orders::SixDigitCode(label);
+    else
+        label = label.trimmed();
+    if (label.isEmpty())
+        label = QStringLiteral("0");
+    std::optional<int> status;
+    try {
+        if (orders::OrderTabs::ReadHeader(label))
+            status = HeaderStatus();
+    } catch (const fb::Error &e) {
+        Show(e.userMessage());
+    }
+    if ((status && *status != 0) || OpenCashNumber == 0) {
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
+        f->Edit4->setText(QStringLiteral("0"));
+        EnsureScaleWindow(f)->RequestWeight(f->Edit4);
+    }
+}
+
+void TabItemEntry::Edit4KeyPress() {
+    form_->Edit6->setFocus(Qt::OtherFocusReason);
+    form_->Focus()->Settle();
+}
+
+void TabItemEntry::Edit4Exit() {
+    TFormBalcao *f = form_;
+    if (FormSetupBal)
+        FormSetupBal->ReleaseWeight(f->Edit4);
+    double quantity = 0;
+    if (!TryStrToFloat(f->Edit4->text().trimmed(), &quantity) || quantity == 0)
+        f->Edit4->setText(QStringLiteral("1"));
+}
+
+void TabItemEntry::Edit6KeyPress() {
+    form_->Edit44->setFocus(Qt::OtherFocusReason);
+    form_->Focus()->Settle();
+}
+
+// ---- complements -----------------------------------------------------------------
+
+void TabItemEntry::Edit44Enter() {
+    TFormBalcao *f = form_;
+    f->DBGrid4->setFixedHeight(289);
+    f->DBGrid4->raise();
+    const std::optional<int> status = HeaderStatus();
+    if (!status || *status != 0)
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TabItemEntry::AddFreeText() {
+    const QString text = form_->Edit44->text().trimmed();
+    if (text.isEmpty())
+        return false;
+    Complements(form_->Acompanha).AddChosen(text);
+    orders::ShowComplementRows(form_);
+    return true;
+}
+
+void TabItemEntry::Edit44KeyPress() {
+    if (AddFreeText())
+        form_->Edit44->clear();
+    else
+        form_->SpeedButton31Click();
+}
+
+void TabItemEntry::SpeedButton30Click() {
+    AddFreeText();
+    form_->Edit44->clear();
+    form_->SpeedButton28Click();
+}
+
+void TabItemEntry::DBGrid4DblClick(int row) {
+    Complements(form_->Acompanha).Toggle(row);
+    orders::ShowComplementRows(form_);
+}
+
+void TabItemEntry::BotaoacompClick() {
+    form_->Label77->setText(Complements(form_->Acompanha).Total().text());
+    orders::ShowComplementRows(form_);
+}
