@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -69,13 +71,8 @@ void BM_VerifyOnly(benchmark::State &state) {
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond);
 
 // Prints the login figure against its parts after the usual table.
-class LoginReporter : public benchmark::ConsoleReporter {
+class LoginReporter : public FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto login = times.find("BM_LoginCheck"), lookup = times.find("BM_BareLookup"),
@@ -84,7 +81,6 @@ public:
             std::printf("login %.2f ms (limit 300 ms), bare look-up %.2f ms + one verification %.2f ms = %.2f ms\n",
                         login->second, lookup->second, verify->second, lookup->second + verify->second);
     }
-    std::map<std::string, double> times;
 };
 } // namespace
 

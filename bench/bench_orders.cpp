@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -145,13 +147,8 @@ void BM_TableMapBareStatements(benchmark::State &state) {
 BENCHMARK(BM_TableMapBareStatements)->Unit(benchmark::kMillisecond);
 
 // Prints the ratio of the two figures after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         Ratio("reload of a 60-line tab", "BM_ReloadTab", "BM_BareStatements");
@@ -163,7 +160,6 @@ public:
             std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m->second, bare->second,
                         m->second / bare->second);
     }
-    std::map<std::string, double> times;
 };
 
 } // namespace

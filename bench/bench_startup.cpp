@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -53,13 +55,8 @@ void BM_BareReadStatements(benchmark::State &state) {
 BENCHMARK(BM_BareReadStatements)->Unit(benchmark::kMillisecond);
 
 // Prints the ratio of the two figures after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto up = times.find("BM_UpgradeCheck"), bare = times.find("BM_BareReadStatements");
@@ -67,7 +64,6 @@ public:
             std::printf("upgrade check %.2f ms, bare statements %.2f ms, ratio %.2f\n", up->second,
                         bare->second, up->second / bare->second);
     }
-    std::map<std::string, double> times;
 };
 } // namespace
 

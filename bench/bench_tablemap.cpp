@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTime>
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -101,13 +103,8 @@ void BM_BareQuery(benchmark::State &state) {
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
 
 // Prints the figures and their ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto bare = times.find("BM_BareQuery");
@@ -120,7 +117,6 @@ public:
                             it->second, bare->second, it->second / bare->second);
         }
     }
-    std::map<std::string, double> times;
 };
 } // namespace
 

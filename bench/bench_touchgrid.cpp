@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -133,13 +135,8 @@ void BM_BareQueries(benchmark::State &state) {
 }
 BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond);
 
-class FigureReporter : public benchmark::ConsoleReporter {
+class GridReporter : public FigureReporter {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto second = times.find("BM_GroupSecondShowing");
@@ -153,7 +150,6 @@ public:
         if (bare != times.end())
             std::printf("Bare queries: %.2f ms\n", bare->second);
     }
-    std::map<std::string, double> times;
 };
 } // namespace
 
@@ -163,7 +159,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     EnsureIconTheme();
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    GridReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     SetLogon(nullptr);

@@ -331,11 +331,13 @@ void UpgradeSchema(const UpgradeObserver &observe) {
 
     for (const Enlargement &e : kEnlargements) {
         try {
+            // Table and column names are the program's own constants.
             const QString select = QStringLiteral(
                 "select f.RDB$FIELD_LENGTH as tamanho from RDB$RELATION_FIELDS r "
                 "join RDB$FIELDS f on r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME "
-                "where r.RDB$RELATION_NAME = ? and r.RDB$FIELD_NAME = ?");
-            RunSql("atualiza", select, "open", {QString::fromLatin1(e.table), QString::fromLatin1(e.column)});
+                "where r.RDB$RELATION_NAME = '%1' and r.RDB$FIELD_NAME = '%2'")
+                                       .arg(QString::fromLatin1(e.table), QString::fromLatin1(e.column));
+            RunSql("atualiza", select, "open");
             if (observe)
                 observe(select, false);
             const qint64 size = dm->Atualiza->IsEmpty() ? 0 : dm->Atualiza->FieldByName("tamanho").AsInteger();
