@@ -1,6 +1,8 @@
 #include "platform/DataSet.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -159,12 +161,35 @@ void TQuery::ApplyExtras(fb::Attachment &att, fb::Transaction *tra) {
         fb::Column col;
         col.name = l.field.toUpper();
         result_.columns.append(col);
+        // Only the keys these rows hold are read, a few hundred at a time.
         QHash<QString, QVariant> map;
-        if (!result_.rows.isEmpty()) {
-            const fb::Result r = att.execute(l.sql, {}, tra);
-            for (const auto &row : r.rows)
-                if (row.size() >= 2 && !map.contains(row[0].toString().trimmed()))
-                    map.insert(row[0].toString().trimmed(), row[1]);
+        QVariantList keys;
+        QSet<QString> seen;
+        for (const auto &row : result_.rows) {
+            const QVariant &k = row[key];
+            if (!k.isNull() && k.isValid() && !seen.contains(k.toString().trimmed())) {
+                seen.insert(k.toString().trimmed());
+                keys.append(k);
+            }
+        }
+        constexpr int kChunk = 200;
+        for (int from = 0; from < keys.size(); from += kChunk) {
+            const QVariantList chunk = keys.mid(from, kChunk);
+            QStringList marks;
+            for (int i = 0; i < chunk.size(); ++i)
+                marks << QStringLiteral("?");
+            try {
+                const fb::Result r = att.execute(
+                    l.sql + QStringLiteral(" (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), chunk, tra);
+                for (const auto &row : r.rows)
+                    if (row.size() >= 2 && !map.contains(row[0].toString().trimmed()))
+                        map.insert(row[0].toString().trimmed(), row[1]);
+            } catch (const fb::Error &e) {
+                // A key the other table cannot hold (a text in a numeric code)
+                // finds no name; a lost connection still reaches the caller.
+                if (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::NotConnected)
+                    throw;
+            }
         }
         for (auto &row : result_.rows)
             row.append(row[key].isNull() ? QVariant() : map.value(row[key].toString().trimmed()));

@@ -43,7 +43,8 @@ public:
     struct Lookup {
         QString field;       // new column
         QString keyField;    // column of this dataset
-        QString sql;         // "select KEY, RESULT from TABLE"
+        QString sql;         // "select KEY, RESULT from TABLE where KEY in": the program's own text;
+                             // only the keys present in the rows are asked for, bound
     };
 
     explicit TQuery(QString name = {}) : name_(std::move(name)) {}

@@ -119,8 +119,8 @@ TLogon::TLogon() {
         const bool delivery = q.HasField("DELIVERY") && Num(q, "DELIVERY") != 0;
         q.SetCell(row, "EDelivery", delivery ? QStringLiteral("Delivery") : QString());
     });
-    CabMesa->AddLookup({"Nome", "VENDEDOR", "select CODIGO, NOME from VENDEDOR"});
-    CabMesa->AddLookup({"NomeCliente", "CLIENTE", "select CODIGO, NOME from CLIENTES"});
+    CabMesa->AddLookup({"Nome", "VENDEDOR", "select CODIGO, NOME from VENDEDOR where CODIGO in"});
+    CabMesa->AddLookup({"NomeCliente", "CLIENTE", "select CODIGO, NOME from CLIENTES where CODIGO in"});
     Mesa->AddCalculated("Tot", [](TQuery &q, QVector<QVariant> &row) {
         q.SetCell(row, "Tot", Num(q, "QUANT") * Num(q, "VALOR"));
     });
@@ -140,8 +140,8 @@ TLogon::TLogon() {
         }
         q.SetCell(row, "Total", t);
     });
-    COMPPED->AddLookup({"nome", "CODIGO", "select CODIGO, NOME from PRODUTOS"});
-    Produtos->AddLookup({"NomeForne", "FORNECEDOR", "select CODIGO, NOME from FORNECEDOR"});
+    COMPPED->AddLookup({"nome", "CODIGO", "select CODIGO, NOME from PRODUTOS where CODIGO in"});
+    Produtos->AddLookup({"NomeForne", "FORNECEDOR", "select CODIGO, NOME from FORNECEDOR where CODIGO in"});
     DELIITEM->AddCalculated("TOTAL", [](TQuery &q, QVector<QVariant> &row) {
         q.SetCell(row, "TOTAL", Num(q, "QUANT") * Num(q, "VALOR"));
     });

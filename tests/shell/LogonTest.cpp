@@ -139,13 +139,16 @@ TEST(RunSqlTest, FirebirdErrorsReachTheCallerWithTheirMessage) {
 
 TEST(RunSqlTest, ComputedFields) {
     TestDatabase db;
-    db.exec("insert into cabmesa (id, mesa, status, delivery) values (1, '000001', 1, 0)");
+    db.exec("insert into vendedor (id, codigo, nome) values (7, 3, 'JOAO')");
+    db.exec("insert into cabmesa (id, mesa, status, delivery, vendedor) values (1, '000001', 1, 0, 3)");
     db.exec("insert into cabmesa (id, mesa, status, delivery) values (2, '000002', 0, 1)");
     RunSql("cabmesa", "select * from cabmesa order by id", "open");
     TQuery *q = Logon()->CabMesa;
     EXPECT_EQ(q->FieldByName("Estado").AsString(), "F");
     EXPECT_EQ(q->FieldByName("EDelivery").AsString(), "");
+    EXPECT_EQ(q->FieldByName("Nome").AsString(), "JOAO");  // looked up by the waiter's code
     q->Next();
+    EXPECT_TRUE(q->FieldByName("Nome").IsNull());
     EXPECT_EQ(q->FieldByName("Estado").AsString(), "A");
     EXPECT_EQ(q->FieldByName("EDelivery").AsString(), "Delivery");
 
