@@ -1,5 +1,6 @@
 // The program block: one copy per workstation, the data module, the main
 // window (whose creation runs the login), then the message loop.
+#include "platform/FbClient.h"
 #include "platform/IconTheme.h"
 #include "shell/Startup.h"
 
@@ -10,5 +11,16 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EnsureIconTheme();
+    // A termination signal closes the windows (the main window writes its
+    // exit record) and ends the program.
+    fb::OnTerminationSignal([] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    });
     return RunProgram();
 }

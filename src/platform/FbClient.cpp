@@ -372,6 +372,29 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
 
 } // namespace
 
+namespace {
+std::function<void()> &SignalHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+int ShutdownConfirmation(const int reason, const int, void *) {
+    if (reason != fb_shutrsn_signal || !SignalHandler())
+        return 0;
+    SignalHandler()();
+    return 1;  // not now: the program closes its windows and ends normally
+}
+} // namespace
+
+void OnTerminationSignal(std::function<void()> onSignal) {
+    const bool first = !SignalHandler();
+    SignalHandler() = std::move(onSignal);
+    if (first) {
+        ISC_STATUS_ARRAY status;
+        fb_shutdown_callback(status, ShutdownConfirmation, fb_shut_confirmation, nullptr);
+    }
+}
+
 Error::Error(const QString &message, Kind kind, long gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {}
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -57,6 +58,12 @@ struct ConnectParams {
 };
 
 class Transaction;
+
+// Firebird's client library takes SIGTERM and SIGINT for itself and would
+// shut the engine down under a running program. With this, such a signal
+// instead runs `onSignal` (from another thread: post, don't act) and the
+// engine stays up until the program ends by itself.
+void OnTerminationSignal(std::function<void()> onSignal);
 
 class Attachment {
 public:
