@@ -253,60 +253,44 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
     for (unsigned i = 0; i < count; ++i) {
         const QVariant &v = params.at(int(i));
         kinds[i] = KindOf(v);
+        // Each value travels in a type of its own; Firebird converts it to
+        // the parameter's.
+        auto describe = [&](unsigned type, unsigned length, unsigned charSet = 0) {
+            b->setType(st, i, type);
+            if (type == SQL_VARYING)
+                b->setCharSet(st, i, charSet);
+            b->setSubType(st, i, 0);
+            b->setScale(st, i, 0);
+            b->setLength(st, i, length);
+        };
         switch (kinds[i]) {
         case ParamKind::Null:
             break;  // keep the parameter's own type, flagged null
         case ParamKind::Text:
             texts[i] = v.toString().toUtf8();
-            b->setType(st, i, SQL_VARYING);
-            b->setCharSet(st, i, 4);  // UTF8
-            b->setSubType(st, i, 0);
-            b->setScale(st, i, 0);
-            b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+            describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), 4);  // UTF8
             break;
         case ParamKind::Octets:
             texts[i] = v.toByteArray();
-            b->setType(st, i, SQL_VARYING);
-            b->setCharSet(st, i, 1);  // OCTETS
-            b->setSubType(st, i, 0);
-            b->setScale(st, i, 0);
-            b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+            describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), 1);  // OCTETS
             break;
         case ParamKind::Int:
-            b->setType(st, i, SQL_INT64);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, sizeof(ISC_INT64));
+            describe(SQL_INT64, sizeof(ISC_INT64));
             break;
         case ParamKind::Double:
-            b->setType(st, i, SQL_DOUBLE);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, sizeof(double));
+            describe(SQL_DOUBLE, sizeof(double));
             break;
         case ParamKind::Bool:
-            b->setType(st, i, SQL_BOOLEAN);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, 1);
+            describe(SQL_BOOLEAN, 1);
             break;
         case ParamKind::Date:
-            b->setType(st, i, SQL_TYPE_DATE);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, sizeof(ISC_DATE));
+            describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
             break;
         case ParamKind::Time:
-            b->setType(st, i, SQL_TYPE_TIME);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, sizeof(ISC_TIME));
+            describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
             break;
         case ParamKind::Stamp:
-            b->setType(st, i, SQL_TIMESTAMP);
-            b->setScale(st, i, 0);
-            b->setSubType(st, i, 0);
-            b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+            describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
             break;
         }
     }

@@ -46,12 +46,16 @@ QString LineOr(const QString &path, int k, const QString &fallback) {
 bool Exists(const QString &path) { return QFileInfo(path).isFile(); }
 
 bool WriteLines(const QString &path, const QStringList &lines, QString *error) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray bytes;
     for (const QString &l : lines) {
         bytes += ansi::Encode(l);
         bytes += "\r\n";
     }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return WriteBytes(path, bytes, error);
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)

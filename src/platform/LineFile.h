@@ -21,5 +21,7 @@ bool Exists(const QString &path);
 // leaves the old file whole. Creates the folder when missing. On failure
 // returns false and puts a Portuguese message in *error.
 bool WriteLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+// The same safe replacement for a file of exact bytes; the folder must exist.
+bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace settings

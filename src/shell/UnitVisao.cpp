@@ -15,7 +15,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -195,16 +194,7 @@ bool TFormVisao::SpeedButton3Click() {
 void TFormVisao::SpeedButton4Click() { close(); }
 
 bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, QString *error) {
-    const QByteArray bytes = RichText(lines, pointSize);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return settings::WriteBytes(path, RichText(lines, pointSize), error);
 }
 
 void ShowPreview(const QString &text, QWidget *parent) {
