@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "BenchDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,13 +23,7 @@ struct Fixture {
     std::unique_ptr<TLogon> logon;
     QString hash;
     Fixture() {
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
-            std::exit(1);
-        }
+        OpenBenchDatabase(dir, logon);
         hash = HashPassword(QStringLiteral("123"));
         fb::Attachment &att = logon->Connection();
         // A users table of a busy restaurant: the one who logs in among 30 others.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "BenchDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -24,13 +25,7 @@ struct Fixture {
     std::unique_ptr<TLogon> logon;
     std::unique_ptr<TFormBalcao> form;
     Fixture() {
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
-            std::exit(1);
-        }
+        OpenBenchDatabase(dir, logon);
         Seed(logon->Connection());
         form = std::make_unique<TFormBalcao>();
         form->Edit1->setText(kTab);

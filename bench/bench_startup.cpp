@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "BenchDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -18,13 +19,7 @@ struct Fixture {
     std::unique_ptr<TLogon> logon;
     QStringList reads;
     Fixture() {
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
-            std::exit(1);
-        }
+        OpenBenchDatabase(dir, logon);
         UpgradeSchema([this](const QString &sql, bool change) {
             if (!change)
                 reads << sql;

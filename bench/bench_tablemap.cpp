@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTime>
+#include "BenchDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -29,13 +30,7 @@ struct Fixture {
     QWidget *box = new QWidget;
     std::unique_ptr<TMapaMesas> map;
     Fixture() {
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
-            std::exit(1);
-        }
+        OpenBenchDatabase(dir, logon);
         fb::Attachment &att = logon->Connection();
         for (int i = 1; i <= kOpenTabs; ++i) {
             const bool preBilled = i % 3 == 0;

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include "BenchDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -39,13 +40,7 @@ struct Fixture {
     std::unique_ptr<TouchGrids> grids;
 
     Fixture() {
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
-            std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
-            std::exit(1);
-        }
+        OpenBenchDatabase(dir, logon);
         fb::Attachment &att = logon->Connection();
         const QString folder = paths::MapPath(QStringLiteral("C:\\Quorvel\\Rizav\\imagens\\"));
         QDir().mkpath(folder);
