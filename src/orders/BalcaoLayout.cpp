@@ -505,7 +505,7 @@ void TFormBalcao::BuildCounterPage() {
     column->setSpacing(2);
 
     Panel33 = MakePanel(Panel32, "Panel33");
-    Panel33->setFixedHeight(120);
+    Panel33->setFixedHeight(150);
     column->addWidget(Panel33);
     SmallLabel(Panel33, "LabelCodigoBalcao", QStringLiteral("Codigo"), QRect(6, 2, 120, 16), 12, true);
     Edit16 = MakeEdit(Panel33, "Edit16", QRect(6, 18, 130, 30), 18);
@@ -528,6 +528,10 @@ void TFormBalcao::BuildCounterPage() {
     SpeedButton32 = CommandButton<QToolButton>(Panel33, "SpeedButton32", QStringLiteral("[F6] Produto"),
                                                QRect(116, 92, 120, 24), "edit-find");
     SpeedButton32->hide();
+    SmallLabel(Panel33, "LabelComplementoBalcao", QStringLiteral("Complemento"), QRect(6, 116, 90, 16), 12, true);
+    Edit28 = MakeEdit(Panel33, "Edit28", QRect(96, 116, 312, 28), 12);
+    Edit28->setMaxLength(120);
+    UpperCaseTyping(Edit28);
 
     DBGrid1 = MakeGrid(Panel32, "DBGrid1");
     auto *items = new QStandardItemModel(0, 5, DBGrid1);

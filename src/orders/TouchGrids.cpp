@@ -466,8 +466,10 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
         if (page == TouchGrids::Page::Tab) {
             form->Edit3->setFocus();
         } else {
-            form->Label78->setText(QStringLiteral("0,00"));
             form->Edit16->setFocus();
+            form->Edit28->clear();
+            form->Label78->setText(QStringLiteral("0,00"));
+            form->Edit28->setFocus();
         }
         form->Focus()->Settle();
     };
@@ -486,12 +488,11 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
         if (TabItemEntry *entry = TabItemEntry::Of(form))
             entry->BotaoacompClick();
     };
-    // A complement button (mensAcomp). The counter page's twin (mensAcomp2)
-    // writes into the counter's complement text, which comes with the
-    // counter's own item entry.
     grids->hooks.complementChosen = [form](TouchGrids::Page page, const TouchGrids::ComplementRow &row) {
         if (page == TouchGrids::Page::Tab)
             mensAcomp(form, row);
+        else
+            mensAcomp2(form, row);
     };
 
     // The search buttons beside the search fields.
@@ -559,12 +560,30 @@ void mensAcomp(TFormBalcao *form, const TouchGrids::ComplementRow &row) {
             return;
         list.AddChosen(w.Edit1->text(), *value, 0);
     } else {
-        list.AddChosen(row.caption, row.Valor, row.Cod);
+        // The complement's name: a caption may carry its value on a second line.
+        list.AddChosen(row.codigo, row.Valor, row.Cod);
     }
     if (form->Edit6->text() == QLatin1String("0"))
         form->Edit6->setText(QStringLiteral("1"));
     if (TabItemEntry *entry = TabItemEntry::Of(form))
         entry->BotaoacompClick();
+}
+
+void mensAcomp2(TFormBalcao *form, const TouchGrids::ComplementRow &row) {
+    QString text = row.codigo;
+    std::optional<Money> value = row.Valor;
+    if (row.codigo == QLatin1String(TouchGrids::kFreeText)) {
+        TFormEscrever w(form);
+        w.exec();
+        text = w.Edit1->text();
+        value = w.Value();
+    }
+    const QString current = form->Edit28->text().trimmed();
+    form->Edit28->setText(current.isEmpty() ? text : current + QLatin1Char('/') + text);
+    // A total or a value that is not a number leaves the total as it was.
+    double total = 0;
+    if (TryStrToFloat(form->Label78->text(), &total) && value)
+        form->Label78->setText(FormatFloat(QStringLiteral("0.00"), (Money::fromDouble(total) + *value).toDouble()));
 }
 
 void SpeedButton15Click(TFormBalcao *form) {

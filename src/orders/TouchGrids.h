@@ -188,6 +188,10 @@ void SpeedButton27Click(TFormBalcao *form);
 // item's pending list; a printer number "0" becomes "1" and the total is
 // shown again.
 void mensAcomp(TFormBalcao *form, const TouchGrids::ComplementRow &row);
+// A complement button of the counter page: the caption (or, for
+// "ESCREVER", the text typed) joins the counter's complement text after a
+// "/", and its value the counter's complement total.
+void mensAcomp2(TFormBalcao *form, const TouchGrids::ComplementRow &row);
 void SpeedButton15Click(TFormBalcao *form);
 void SpeedButton16Click(TFormBalcao *form);
 

@@ -196,6 +196,7 @@ public:
     QLineEdit *Edit17;          // quantity
     QLineEdit *Edit18;          // price
     QLabel *Label78;            // complement value
+    QLineEdit *Edit28;          // the item's complement text
     QTableView *DBGrid1;        // the counter's items (swallows every key)
     QLabel *Label44;            // the sale total
     QLabel *Label47;            // walk-in number

@@ -385,4 +385,43 @@ TEST_F(TouchGridsTest, ComplementButtonsAndProductOptionsFillThePendingList) {
     EXPECT_EQ(form->Acompanha[2].Produto, "SEM GELO");
 }
 
+TEST_F(TouchGridsTest, CounterComplementButtonsFillTheCounterTextAndTotal) {
+    Complement(4, "GELO", 1, 1);
+    Open();
+    form->mensGrupo2("1");
+    form->Edit28->setText("  ");
+    form->Label78->setText("0,00");
+
+    grids->ComplementButtons(Page::Counter)[1]->click();
+    EXPECT_EQ(form->Edit28->text(), "GELO");
+    EXPECT_EQ(form->Label78->text(), "1,00");
+
+    auto shown = support::WhenShown<TFormEscrever>([](TFormEscrever *w) {
+        w->Edit1->setText("SEM SAL");
+        w->Edit2->setText("2,50");
+        w->BitBtn1->click();
+    });
+    grids->ComplementButtons(Page::Counter)[0]->click();
+    EXPECT_TRUE(shown->handled);
+    EXPECT_EQ(form->Edit28->text(), "GELO/SEM SAL");
+    EXPECT_EQ(form->Label78->text(), "3,50");
+    // The tab's pending list is not the counter's.
+    EXPECT_TRUE(form->Acompanha.isEmpty());
+
+    // A value that is not a number leaves the total, the text still joins.
+    shown = support::WhenShown<TFormEscrever>([](TFormEscrever *w) {
+        w->Edit1->setText("BEM PASSADO");
+        w->Edit2->setText("abc");
+        w->BitBtn1->click();
+    });
+    grids->ComplementButtons(Page::Counter)[0]->click();
+    EXPECT_EQ(form->Edit28->text(), "GELO/SEM SAL/BEM PASSADO");
+    EXPECT_EQ(form->Label78->text(), "3,50");
+
+    // Touching a product starts the counter's complements afresh.
+    grids->ProductButtons(Page::Counter)[0]->click();
+    EXPECT_EQ(form->Edit28->text(), "");
+    EXPECT_EQ(form->Label78->text(), "0,00");
+}
+
 } // namespace
