@@ -5,6 +5,7 @@
 #include "orders/MapaMesas.h"
 #include "orders/TabLinesModel.h"
 #include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -605,14 +606,44 @@ void TFormBalcao::BuildMonitorPage() {
     auto *column = new QVBoxLayout(TabSheet7);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(0);
-    Panel29 = MakeTitle(TabSheet7, "Panel29", QStringLiteral("Monitor Cozinha"));
+    Panel29 = MakeTitle(TabSheet7, "Panel29",
+                        QStringLiteral("Para excluir pedido na cozinha, clique no mesma na janela a baixo, "
+                                       "e em seguida clique no botão excluir"));
+    // The instruction is long: on a narrow screen it takes two lines.
+    Panel29->setFont(PixelFont(14, true));
+    Panel29->setWordWrap(true);
+    Panel29->setFixedHeight(2 * kTitleHeight);
     column->addWidget(Panel29);
+    // The queue (the data module's Monitor), read-only; the monitor page's
+    // handlers fill it.
     DBGrid2 = MakeGrid(TabSheet7, "DBGrid2");
-    auto *monitor = new QStandardItemModel(0, 6, DBGrid2);
+    DBGrid2->setWordWrap(false);
+    auto *monitor = new QStandardItemModel(0, 5, DBGrid2);
     monitor->setHorizontalHeaderLabels({QStringLiteral("MESA"), QStringLiteral("HORA"), QStringLiteral("GARCOM"),
-                                        QStringLiteral("PRODUTO"), QStringLiteral("QUANT"), QStringLiteral("COMPL")});
+                                        QStringLiteral("PRODUTO"), QStringLiteral("QUANT")});
+    // Design widths; showing the screen fits them to the grid by the
+    // columns' lengths (COZINHA2: MESA 30, HORA 20, GARCOM 10, PRODUTO 120).
+    const int widths[] = {70, 262, 144, 442, 146};
+    const int lengths[] = {30, 20, 10, 120, 0};
+    for (int c = 0; c < 5; ++c)
+        monitor->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
     DBGrid2->setModel(monitor);
+    for (int c = 0; c < 5; ++c)
+        DBGrid2->setColumnWidth(c, widths[c]);
     column->addWidget(DBGrid2, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 4, 0, 0);
+    BitBtn8 = CommandButton<QPushButton>(TabSheet7, "BitBtn8", QStringLiteral("Excluir Pedido Cozinha Selecionado"),
+                                         QRect(0, 0, 320, 40), "edit-delete");
+    BitBtn12 = CommandButton<QPushButton>(TabSheet7, "BitBtn12", QStringLiteral("Excluir Todos"),
+                                          QRect(0, 0, 200, 40), "edit-clear");
+    BitBtn8->setFixedSize(320, 40);
+    BitBtn12->setFixedSize(200, 40);
+    buttons->addWidget(BitBtn8);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn12);
+    column->addLayout(buttons);
 }
 
 void TFormBalcao::BuildHiddenParts() {
@@ -665,12 +696,22 @@ void TFormBalcao::BuildHiddenParts() {
         bodyOut->setGeometry(8, 8 + kTitleHeight, size.width() - 16, size.height() - 16 - kTitleHeight);
         frameOut->hide();
     };
-    popUp("Panel9", Panel9, "Panel37", Panel37, QStringLiteral("Numeração do pedido na cozinha"), "Panel38", Panel38,
-          QSize(330, 150));
-    SmallLabel(Panel38, "LabelProximo", QStringLiteral("Proximo Numero de Pedido"), QRect(10, 10, 200, 18), 13,
+    popUp("Panel9", Panel9, "Panel37", Panel37, QStringLiteral("Pedido na cozinha"), "Panel38", Panel38,
+          QSize(360, 200));
+    SmallLabel(Panel38, "LabelNumeracao", QStringLiteral("Numeração do pedido na cozinha"), QRect(10, 6, 320, 18),
+               14, true);
+    QLabel *inicializar = SmallLabel(Panel38, "LabelInicializar",
+                                     QStringLiteral("Voce pode inicializar essa numeração diaria ou quando desejar"),
+                                     QRect(10, 26, 320, 34), 12);
+    inicializar->setWordWrap(true);
+    SmallLabel(Panel38, "LabelProximo", QStringLiteral("Proximo Numero de Pedido"), QRect(10, 64, 200, 18), 13,
                true);
-    Edit41 = MakeEdit(Panel38, "Edit41", QRect(10, 30, 120, 30), 16);
-    CommandButton<QPushButton>(Panel38, "BitBtnFechar", QStringLiteral("Fechar"), QRect(200, 30, 100, 30));
+    Edit41 = MakeEdit(Panel38, "Edit41", QRect(10, 84, 120, 30), 16);
+    Edit41->setText(QStringLiteral("0"));
+    CommandButton<QPushButton>(Panel38, "BitBtnFechar", QStringLiteral("Fechar"), QRect(230, 84, 100, 30));
+    // Out of sight but able to take the focus: Enter in Edit41 moves here and
+    // a second Enter presses it.
+    Button4 = Child<QPushButton>(Panel38, "Button4", QRect(-60, -60, 20, 20));
     popUp("Panel4", Panel4, "Panel39", Panel39, QStringLiteral("Configura Balança"), "Panel40", Panel40,
           QSize(330, 150));
     popUp("Panel27", Panel27, "Panel41", Panel41, QStringLiteral("Teclas de atalhos"), "Panel24", Panel24,

@@ -1,13 +1,19 @@
 #include "orders/UnitBalcao.h"
 
+#include "catalog/UnitBusca.h"
+#include "catalog/UnitCliente.h"
 #include "catalog/UnitLcPro.h"
 #include "orders/BalcaoRoutines.h"
+#include "orders/ConfirmItem.h"
 #include "orders/FocusFlow.h"
+#include "orders/KitchenTickets.h"
 #include "orders/MapaMesas.h"
+#include "orders/MonitorCozinha.h"
 #include "orders/SetupBalanca.h"
 #include "orders/ProductSizes.h"
 #include "orders/TabItemEntry.h"
 #include "orders/TouchGrids.h"
+#include "orders/UnitReCozinha.h"
 #include "orders/UnitReserva.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
@@ -179,6 +185,8 @@ void TFormBalcao::FormCreate() {
     Step([this] { BuildGroupGrid(ScrollBox7, true, false); });
     Step([this] { BuildGroupGrid(ScrollBox11, false, true); });
     orders::AttachTouchGrids(this);  // product and complement grids, search, plus and minus
+    orders::AttachKitchenNumberPanel(this);
+    orders::AttachMonitorPage(this);  // the kitchen monitor page's buttons
 
     // The two sets of table buttons; the map fills them.
     TableFaces faces{btlivre->icon(), BtOcupado->icon(), BtFechado->icon()};
@@ -502,8 +510,15 @@ void TFormBalcao::FormClose() {
 
 void TFormBalcao::PageControl1Change() {
     const int page = PageControl1->currentIndex();
-    if (page == 2)
+    const int previous = PageShown;
+    PageShown = page;
+    if (previous == 2 && page != 2)
+        orders::TabSheet7Exit(this);
+    if (page == 2) {
+        if (previous != 2)
+            orders::TabSheet7Enter(this);
         return;
+    }
     const bool tabs = page == 0;
     for (QWidget *w : std::initializer_list<QWidget *>{
              dxBarLargeButton59, dxBarLargeButton64, dxBarLargeButton261, dxBarLargeButton263, dxBarLargeButton262,
@@ -600,7 +615,7 @@ void TFormBalcao::dxBarLargeButton229Click() { close(); }
 
 // ---- commands that later work fills ------------------------------------------------
 
-void TFormBalcao::SpeedButton31Click() {}
+void TFormBalcao::SpeedButton31Click() { orders::ConfirmTabItem(this); }
 void TFormBalcao::SpeedButton30Click() {
     if (TabItemEntry *entry = TabItemEntry::Of(this))
         entry->SpeedButton30Click();
@@ -613,7 +628,7 @@ void TFormBalcao::SpeedButton12Click() {
     orders::RecalculatePrice({Edit3, Edit5, Edit6, ComboBox1, Label27, orders::SizePage::Tab},
                              last ? &last->prices : nullptr, OptionMaskB);
 }
-void TFormBalcao::BitBtn9Click() {}
+void TFormBalcao::BitBtn9Click() { orders::BitBtn9Click(this); }
 void TFormBalcao::BitBtn10Click() {}
 void TFormBalcao::BitBtn11Click() {}
 void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
@@ -628,7 +643,15 @@ void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }
 void TFormBalcao::dxBarLargeButton280Click() {}
 void TFormBalcao::dxBarLargeButton64Click() {}
 void TFormBalcao::dxBarLargeButton261Click() {}
-void TFormBalcao::dxBarLargeButton282Click() {}
+void TFormBalcao::dxBarLargeButton282Click() {
+    if (Edit1->text().trimmed().isEmpty()) {
+        AskUser(kAttention, QStringLiteral("|   Selecione uma Mesa/Comanda.     |"), QStringLiteral("1"));
+        return;
+    }
+    TFormReCozinha form(this);
+    form.Label2->setText(Edit1->text());
+    form.exec();
+}
 void TFormBalcao::dxBarLargeButton263Click() {}
 void TFormBalcao::dxBarLargeButton262Click() {}
 void TFormBalcao::dxBarLargeButton152Click() {}
@@ -643,8 +666,67 @@ void TFormBalcao::dxBarLargeButton241Click() {}
 void TFormBalcao::dxBarLargeButton242Click() {}
 void TFormBalcao::dxBarLargeButton243Click() {}
 void TFormBalcao::dxBarLargeButton244Click() {}
-void TFormBalcao::dxBarLargeButton270Click() {}
-void TFormBalcao::dxBarLargeButton271Click() {}
+void TFormBalcao::dxBarLargeButton270Click() {
+    // "Cadastro de Clientes": the customer the register shows when it closes
+    // becomes the tab's customer.
+    const bool ownRight = HasRight(LoginRights, 8) == QLatin1String("S");
+    auto allowed = Guard(GuardPattern::OwnRightElsePrompt, 8, QStringLiteral("       Acesso não autorizado         "));
+    if (!allowed)
+        return;
+    {
+        TFormCliente form(this);
+        form.exec();
+    }
+    if (ownRight)
+        BitBtn24Click();
+    bool isNumber = false;
+    const qint64 code = SelectedCode.trimmed().toLongLong(&isNumber);
+    if (!isNumber || Edit1->text().isEmpty())
+        return;
+    try {
+        RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
+               QStringLiteral("open"), {code});
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
+               QStringLiteral("exec"), {code, Edit1->text()});
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+}
+void TFormBalcao::dxBarLargeButton271Click() {
+    // "Pesquisa Cliente": the chosen customer becomes the customer of the tab
+    // in Edit1, when that tab is open.
+    {
+        TFormBusca search(this);
+        search.exec();
+    }
+    if (SelectedCode.trimmed().isEmpty())
+        return;
+    if (Edit1->text().trimmed().isEmpty())
+        Edit1->setText(QStringLiteral("0"));
+    bool isNumber = false;
+    const qint64 code = SelectedCode.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return;
+    try {
+        const auto readCustomer = [code] {
+            RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
+                   QStringLiteral("open"), {code});
+        };
+        readCustomer();
+        RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"),
+               QStringLiteral("open"), {Edit1->text()});
+        if (Logon()->CabMesa->IsEmpty())
+            return;
+        readCustomer();
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
+               QStringLiteral("exec"), {code, Edit1->text()});
+        const TQuery *customer = Logon()->Clientes;
+        Edit7->setText(customer->FieldByName(QStringLiteral("CODIGO")).AsString());
+        Label13->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+}
 void TFormBalcao::dxBarLargeButton283Click() {}
 void TFormBalcao::dxBarLargeButton256Click() {}
 void TFormBalcao::dxBarLargeButton257Click() {}
@@ -655,7 +737,7 @@ void TFormBalcao::dxBarLargeButton7Click() {}
 void TFormBalcao::dxBarLargeButton254Click() {}
 void TFormBalcao::dxBarLargeButton42Click() {}
 void TFormBalcao::dxBarLargeButton250Click() {}
-void TFormBalcao::dxBarLargeButton251Click() {}
+void TFormBalcao::dxBarLargeButton251Click() { orders::dxBarLargeButton251Click(this); }
 void TFormBalcao::dxBarLargeButton252Click() {}
 void TFormBalcao::dxBarLargeButton253Click() { EnsureScaleWindow(this)->exec(); }
 void TFormBalcao::dxBarLargeButton51Click() {}

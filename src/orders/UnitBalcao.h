@@ -220,8 +220,11 @@ public:
     QFrame *Panel33, *Panel35, *Panel36;
 
     // Kitchen monitor page.
-    QLabel *Panel29;            // title "Monitor Cozinha"
-    QTableView *DBGrid2;
+    QLabel *Panel29;            // how to delete a queued order
+    QTableView *DBGrid2;        // the queue: MESA, HORA, GARCOM, PRODUTO, QUANT
+    QPushButton *BitBtn8;       // "Excluir Pedido Cozinha Selecionado"
+    QPushButton *BitBtn12;      // "Excluir Todos"
+    int PageShown = 0;          // the page PageControl1 showed before its last change
 
     // Hidden helpers.
     QFrame *Panel17;            // off-screen panel of the template buttons
@@ -236,6 +239,7 @@ public:
     QLabel *Panel37;
     QFrame *Panel38;
     QLineEdit *Edit41;          // "Proximo Numero de Pedido"
+    QPushButton *Button4;       // the panel's confirm button, out of sight: Enter in Edit41 reaches it
     QFrame *Panel4;             // "Configura Balança"
     QLabel *Panel39;
     QFrame *Panel40;

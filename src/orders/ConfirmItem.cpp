@@ -1,0 +1,348 @@
+#include "orders/ConfirmItem.h"
+
+#include "orders/Complements.h"
+#include "orders/ItemEntry.h"
+#include "orders/KitchenTickets.h"
+#include "orders/OrderTabs.h"
+#include "orders/ProductSizes.h"
+#include "orders/TabItemEntry.h"
+#include "orders/UnitBalcao.h"
+#include "platform/NumberText.h"
+#include "shell/Globals.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+const QString kNoProductYet = QStringLiteral("Digite 0 [zero] para pesquisar produto");
+constexpr int kWaiterPassword = 1;  // OptionMaskA: waiters identify themselves
+constexpr int kNameLength = 120;    // MESA.NOMEP
+
+// The header's waiter and last-item time in one statement; a header that is
+// missing or pre-billed is not touched, and the count tells.
+const QString kUpdateHeader = QStringLiteral(
+    "update cabmesa set vendedor = ?, hora2 = ? where mesa = ? and (status is null or status <> 1)");
+const QString kInsertLine = QStringLiteral(
+    "insert into mesa (idmesa, mesa, quant, complemento, codigo, nomep, cozinha, valor, impressora, vend) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning id");
+// For a product shown on its own line (JUNTAR "S"): COMPL takes the
+// generator MESA as it stands, before this line's ID is drawn from it.
+const QString kInsertJoinedLine = QStringLiteral(
+    "insert into mesa (idmesa, mesa, quant, complemento, codigo, nomep, cozinha, valor, compl, impressora, vend) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?, "
+    "case when (select first 1 p.juntar from produtos p where p.codigo = ?) = 'S' then gen_id(mesa, 0) end, "
+    "?, ?) returning id");
+const QString kInsertComplement = QStringLiteral(
+    "insert into acompmesa (id, produto, codigo, idmesa, quant, cod) values (gen_id(acompmesa, 1), ?, ?, ?, ?, ?)");
+
+double ThreeDecimals(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+bool IsPlainCode(const QString &code) {
+    return !code.startsWith(QLatin1Char('*')) && !code.startsWith(QLatin1Char('/'));
+}
+
+// A number as a person writes it, shortest form, decimal comma ("13,5").
+QString ShortNumber(double v) {
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool IsWholeNumber(const QString &text, int *value = nullptr) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+QString HeaderText(const char *field) {
+    const TQuery *header = Logon()->CabMesa;
+    if (!header->Active() || header->Eof() || !header->HasField(QLatin1String(field)))
+        return QString();
+    return header->FieldByName(QLatin1String(field)).AsString();
+}
+
+// Draws the line key of a confirmation that ends before the store (which
+// draws its own).
+class KeyOfRefusal {
+public:
+    KeyOfRefusal() = default;
+    KeyOfRefusal(const KeyOfRefusal &) = delete;
+    KeyOfRefusal &operator=(const KeyOfRefusal &) = delete;
+    ~KeyOfRefusal() {
+        if (taken_)
+            return;
+        try {
+            DrawLineKey();
+        } catch (const fb::Error &) {
+            // The key numbers nothing here.
+        }
+    }
+    void Taken() { taken_ = true; }
+
+private:
+    bool taken_ = false;
+};
+
+} // namespace
+
+int DrawLineKey() {
+    const fb::Result r =
+        Logon()->Connection().execute(QStringLiteral("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID"), {},
+                                      Logon()->CurrentTransaction());
+    if (r.rows.isEmpty() || r.rows[0].isEmpty())
+        throw fb::Error(QStringLiteral("A tabela GERAID não tem linha: não há como numerar o item."));
+    return r.rows[0][0].toInt();
+}
+
+QString TabNotOpenMessage() { return QStringLiteral(" Comanda não aberta ou com pré-conta impressa   "); }
+
+std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
+    const QString label = item.label.trimmed();
+    if (label.isEmpty() || label == QLatin1String("0"))
+        return std::nullopt;
+    TLogon *logon = Logon();
+    Transaction guard(logon);
+    fb::Attachment &att = logon->Connection();
+    fb::Transaction *tra = logon->CurrentTransaction();
+    // The key first: a generator is not rolled back, so a tab found closed
+    // below has used one too.
+    const int key = DrawLineKey();
+
+    QTime now = item.time.isValid() ? item.time : QTime::currentTime();
+    now = QTime(now.hour(), now.minute(), now.second());
+    const fb::Result header = att.execute(kUpdateHeader, {item.waiter, now, label}, tra);
+    if (header.affected <= 0)
+        return std::nullopt;  // the guard rolls back
+
+    const QString keyText = QString::number(key);
+    const QString printer = item.printer.trimmed();
+    QVariantList values{key,         label,   ThreeDecimals(item.quantity), keyText, item.code,
+                        item.name.left(kNameLength), printer, item.price};
+    const bool plain = IsPlainCode(item.code);
+    if (plain)
+        values << item.code.trimmed();
+    values << printer << item.waiter;
+    const fb::Result line = att.execute(plain ? kInsertJoinedLine : kInsertLine, values, tra);
+    if (line.rows.isEmpty() || line.rows[0].isEmpty() || line.rows[0][0].isNull())
+        throw fb::Error(QStringLiteral("O banco de dados não deu número à linha do item."));
+    const StoredLine stored{line.rows[0][0].toInt(), key};
+
+    const QString idText = QString::number(stored.id);
+    for (const TabItemComplement &c : item.complements)
+        att.execute(kInsertComplement, {c.text, idText, stored.id, ThreeDecimals(c.value), c.code}, tra);
+    guard.commit();
+    return stored;
+}
+
+// ---- the screen ---------------------------------------------------------------------
+
+void ConfirmTabItem(TFormBalcao *f) {
+    // 1. Only with the cash open.
+    if (OpenCashNumber == 0) {
+        AskUser(kAttention, QStringLiteral(" Caixa Fechado   "), QStringLiteral("1"));
+        return;
+    }
+
+    // 2. Every confirmation from here on uses a line key, refused or not;
+    // the store draws it inside its own transaction.
+    f->CheckBox1->setChecked(false);
+    KeyOfRefusal key;
+
+    // 3. The tab label.
+    QString label = f->Edit1->text().trimmed();
+    if (label == QLatin1String("0") || label == QLatin1String("000000"))
+        label.clear();
+    label = CleanText(label.toUpper()).trimmed();
+    if (label.size() < 6)
+        label = SixDigitCode(label);
+    f->Edit1->setText(label);
+
+    // 4. Refusals.
+    if (label.isEmpty()) {
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString typedWaiter = f->Edit2->text().trimmed();
+    if (typedWaiter.isEmpty()) {
+        AskUser(kAttention, QStringLiteral(" Informar um Atendente   "), QStringLiteral("1"));
+        (f->Edit2->isEnabled() ? f->Edit2 : f->Edit1)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (f->Edit3->text().trimmed().isEmpty()) {
+        AskUser(kAttention, QStringLiteral(" Informar um Produto   "), QStringLiteral("1"));
+        f->Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    // 5. The code.
+    const QString code = SixDigitCode(f->Edit3->text());
+    f->Edit3->setText(code);
+
+    // 6. The product, when no name shows yet.
+    QString lookup = code;
+    if (lookup.startsWith(QLatin1Char('*')))
+        lookup = lookup.mid(1, 14).trimmed();
+    // The product the code field read, when it is this item's.
+    std::optional<ProductInfo> product;
+    if (const TabItemEntry *entry = TabItemEntry::Of(f); entry && entry->LastProduct() &&
+                                                          entry->LastProduct()->code == lookup)
+        product = entry->LastProduct();
+    const QString shown = f->Label9->text();
+    if (shown.left(8) == QLatin1String("Digite 0") || shown == QLatin1String("Nome do Produto")) {
+        try {
+            product = ItemEntry::ReadProduct(lookup);
+        } catch (const fb::Error &e) {
+            ShowDatabaseError(e.userMessage());
+            return;
+        }
+        if (!product) {
+            f->Edit3->setFocus(Qt::OtherFocusReason);
+            AskUser(kAttention, QStringLiteral("  Produto não Localizado  "), QStringLiteral("1"));
+            return;
+        }
+        f->Label9->setText(product->name);
+        f->Edit5->setText(ItemEntry::PriceText(ItemEntry::Price(*product, f->PromotionOn())));
+    }
+
+    // 7. The size before the name: a product sold in sizes, or a pizza of
+    // several flavours whose parts showed the size list.
+    QString name = f->Label9->text();
+    const bool sized = IsFractionCode(code) ? !f->ComboBox1->isHidden()
+                                            : (product && HasSizes(product->prices));
+    if (sized)
+        name = f->ComboBox1->currentText().mid(1, 15).trimmed() + QStringLiteral("  ") + name;
+
+    // 8. The chosen complements go into the price; the offered ones left
+    // marked are dropped.
+    Complements list(f->Acompanha);
+    list.RemoveUnchosen();
+    if (TabItemEntry *entry = TabItemEntry::Of(f))
+        entry->BotaoacompClick();
+    else
+        f->Label77->setText(list.Total().text());
+    QString priceText = f->Edit5->text();
+    {
+        double price = 0, extra = 0;
+        if (TryStrToFloat(priceText, &price) && TryStrToFloat(f->Label77->text(), &extra))
+            priceText = ShortNumber(price + extra);
+    }
+
+    // 9. The size list goes; a printer that is no number is none.
+    f->Label27->hide();
+    f->ComboBox1->hide();
+    if (!IsWholeNumber(f->Edit6->text()))
+        f->Edit6->setText(QStringLiteral("0"));
+    const QString printer = f->Edit6->text().trimmed();
+
+    // 11. The waiter as a number.
+    int waiter = 1;
+    if (!IsWholeNumber(typedWaiter, &waiter))
+        waiter = 1;
+
+    // Numbers that cannot be read end here, before anything is written.
+    TabItemToStore item;
+    try {
+        item.quantity = StrToFloat(f->Edit4->text());
+    } catch (const ConversionError &e) {
+        AskUser(kAttention, QStringLiteral(" Quantidade inválida: ") + e.message(), QStringLiteral("1"));
+        f->Edit4->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        item.price = StrToFloat(priceText);
+    } catch (const ConversionError &e) {
+        AskUser(kAttention, QStringLiteral(" Preço inválido: ") + e.message(), QStringLiteral("1"));
+        f->Edit5->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    item.label = label;
+    item.waiter = waiter;
+    item.code = code;
+    item.name = name.left(kNameLength);
+    item.printer = printer;
+    QStringList complementTexts;
+    for (const TFormBalcao::AcompanhaRow &row : list.Rows()) {
+        int cod = 0;
+        IsWholeNumber(row.Cod, &cod);
+        item.complements.append({row.Produto, row.Valor.toDouble(), cod});
+        complementTexts << row.Produto;
+    }
+
+    // 12-16. The line, whole.
+    std::optional<StoredLine> stored;
+    try {
+        key.Taken();
+        stored = StoreTabItem(item);
+    } catch (const fb::Error &e) {
+        // Nothing was written; the fields stay for another try.
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    if (stored) {
+        f->Edit3->clear();
+        f->Edit4->setText(QStringLiteral("1"));
+        f->Edit5->clear();
+        // The kitchen, only for what was stored; it marks that line alone
+        // and tells of a printer that failed itself.
+        if (ImmediateTicketWanted(printer, label)) {
+            ImmediateItem ticket;
+            ticket.label = label;
+            ticket.waiterCode = typedWaiter;
+            ticket.code = code;
+            ticket.name = item.name;
+            ticket.quantity = ThreeDecimals(item.quantity);
+            ticket.printer = printer.toInt();
+            ticket.complements = complementTexts;
+            ticket.lineId = stored->id;
+            ticket.lineKey = stored->key;
+            try {
+                SendImmediateKitchenTicket(ticket, f);
+            } catch (const fb::Error &e) {
+                ShowDatabaseError(e.userMessage());
+            }
+        }
+    } else {
+        // The price keeps the complements; the list that gave them is emptied below.
+        f->Edit5->setText(priceText);
+        AskUser(kAttention, TabNotOpenMessage(), QStringLiteral("1"));
+    }
+
+    // 17. The tab as stored.
+    bool headerFound = false;
+    try {
+        headerFound = OrderTabs::ReadHeader(label);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    f->Label37->setText(FormatFloat(QStringLiteral("0.00"), 0));
+    f->Label5->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, 0));
+    if (headerFound) {
+        f->Edit1->setText(HeaderText("MESA"));
+        if (HasRight(OptionMaskA, kWaiterPassword) != QLatin1String("S"))
+            f->Edit2->setText(HeaderText("VENDEDOR"));
+        f->AtuaMesaClick();
+        f->Edit3->setFocus(Qt::OtherFocusReason);
+    }
+
+    // 19. Ready for the next item.
+    list.Clear();
+    if (TabItemEntry *entry = TabItemEntry::Of(f))
+        entry->BotaoacompClick();
+    else
+        f->Label77->setText(Money().text());
+    f->Label9->setText(kNoProductYet);
+    f->BitBtn24Click();
+    f->Edit3->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace orders

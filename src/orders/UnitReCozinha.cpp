@@ -1,0 +1,266 @@
+#include "orders/UnitReCozinha.h"
+
+#include "orders/KitchenTickets.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = 828;
+constexpr int kHeight = 429;
+constexpr int kTitleHeight = 41;
+constexpr int kLabelBarHeight = 40;
+constexpr int kButtonBarHeight = 50;
+constexpr int kComplementLength = 150;  // CDSMesa.Complemento
+constexpr int kWaiterChars = 20;        // the waiter's name on the ticket header
+
+const QString kFirstLine = QStringLiteral("PEDIDO       : REIMPRESSAO");
+const QString kMarked = QStringLiteral("SIM");
+
+// The list as the grid shows it.
+class LinesModel : public QAbstractTableModel {
+public:
+    LinesModel(const QVector<TFormReCozinha::Line> &lines, QObject *parent)
+        : QAbstractTableModel(parent), lines_(lines) {}
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        const TFormReCozinha::Line &line = lines_[index.row()];
+        switch (index.column()) {
+        case 0: return line.OK;
+        case 1: return line.Imp;
+        case 2: return TField(QString(), line.Quant).AsString();
+        case 3: return line.Produto;
+        default: return line.Complemento;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        static const char *const titles[] = {"OK", "Imp", "Quant", "Produto", "Complemento"};
+        return QString::fromLatin1(titles[section]);
+    }
+
+private:
+    const QVector<TFormReCozinha::Line> &lines_;
+};
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QString Text(const TQuery &query, int row, const char *field) {
+    return TField(QString(), query.Value(row, QLatin1String(field))).AsString();
+}
+
+// The names of a line's complements (ACOMPMESA.PRODUTO of the rows whose
+// CODIGO is the line's ID), in the order the database returns them.
+QStringList ComplementNames(int lineId) {
+    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select * from acompmesa where codigo = ?"),
+           QStringLiteral("open"), {QString::number(lineId)});
+    const TQuery &rows = *Logon()->Atualiza2;
+    QStringList names;
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        names << Text(rows, r, "PRODUTO");
+    return names;
+}
+
+} // namespace
+
+QString ReprintLabel(const QString &label) {
+    const QString text = label.trimmed();
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    if (wholeNumber.match(text).hasMatch()) {
+        bool inRange = false;
+        const int n = text.toInt(&inRange);
+        if (inRange)
+            return FormatFloat(QStringLiteral("000000"), n);
+    }
+    return text;
+}
+
+TFormReCozinha::TFormReCozinha(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormReCozinha"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
+                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
+    SpeedButton2->setAutoRaise(true);
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setToolTip(QStringLiteral("Fechar"));
+
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kLabelBarHeight));
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa/Comanda :"), QRect(12, 6, 150, 28));
+    Label1->setFont(PixelFont(16, true));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("mesa"), QRect(166, 6, 400, 28));
+    Label2->setFont(PixelFont(16, true));
+
+    model_ = new LinesModel(CDSMesa, this);
+    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
+                                QRect(body.x(), body.y() + kLabelBarHeight, body.width(),
+                                      body.height() - kLabelBarHeight - kButtonBarHeight));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setFont(PixelFont(13));
+    DBGrid1->setColumnWidth(0, 40);
+    DBGrid1->setColumnWidth(1, 36);
+    DBGrid1->setColumnWidth(2, 70);
+    DBGrid1->setColumnWidth(3, 350);
+    DBGrid1->setColumnWidth(4, 294);
+
+    Panel4 = MakePanel(Panel1, "Panel4",
+                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retorna"), QRect(6, 5, 150, 40),
+                                      "go-previous");
+    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Imprimir"),
+                                      QRect(Panel4->width() - 156, 5, 150, 40), "document-print");
+    for (QPushButton *button : {BitBtn3, BitBtn2})
+        button->setFont(PixelFont(13, true));
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormReCozinha::SpeedButton2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormReCozinha::BitBtn3Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormReCozinha::BitBtn2Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { DBGrid1DblClick(index.row()); });
+}
+
+void TFormReCozinha::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!filled_) {
+        filled_ = true;
+        FormShow();
+    }
+}
+
+void TFormReCozinha::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4, DBGrid1}, Panel2);
+    CenterOnScreen(this);
+    FillList();
+}
+
+void TFormReCozinha::FillList() {
+    auto *model = static_cast<LinesModel *>(model_);
+    CDSMesa.clear();
+    try {
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ?"),
+               QStringLiteral("open"), {Label2->text()});
+        // Every line is read before the complements' statements reuse the
+        // shared datasets.
+        const TQuery &rows = *Logon()->Atualiza;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            Line line;
+            line.Mesa = Text(rows, r, "MESA");
+            line.Imp = Text(rows, r, "IMPRESSORA");
+            line.Quant = TField(QString(), rows.Value(r, QStringLiteral("QUANT"))).AsFloat();
+            line.Produto = Text(rows, r, "NOMEP");
+            line.vendedor = Text(rows, r, "VEND");
+            line.ID = rows.Value(r, QStringLiteral("ID")).toInt();
+            CDSMesa.push_back(line);
+        }
+        for (Line &line : CDSMesa) {
+            QString names;
+            for (const QString &name : ComplementNames(line.ID))
+                names += name + QStringLiteral(" / ");
+            line.Complemento = names.left(kComplementLength);
+        }
+    } catch (const fb::Error &e) {
+        CDSMesa.clear();
+        model->Reset();
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    model->Reset();
+    if (!CDSMesa.isEmpty())
+        DBGrid1->setCurrentIndex(model->index(0, 0));
+}
+
+void TFormReCozinha::DBGrid1DblClick(int row) {
+    if (row < 0 || row >= CDSMesa.size())
+        return;
+    QString &mark = CDSMesa[row].OK;
+    mark = mark == kMarked ? QString() : kMarked;
+    static_cast<LinesModel *>(model_)->RowChanged(row);
+}
+
+void TFormReCozinha::BitBtn2Click() {
+    const QString label = ReprintLabel(Label2->text());
+    if (label.isEmpty()) {
+        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Informar comanda  "), QStringLiteral("1"));
+        return;
+    }
+    QStringList failures;
+    try {
+        orders::KitchenTab tab;
+        bool tabRead = false;
+        for (int printer = 1; printer <= 5; ++printer) {
+            const QString imp = QString::number(printer);
+            QVector<const Line *> marked;
+            for (const Line &line : CDSMesa)
+                if (line.OK == kMarked && line.Imp.trimmed() == imp)
+                    marked << &line;
+            if (marked.isEmpty())
+                continue;
+            if (!tabRead) {
+                tab = orders::KitchenTab::Read(label);
+                tabRead = true;
+            }
+            const QString waiter = marked.first()->vendedor.isEmpty() ? QStringLiteral("0") : marked.first()->vendedor;
+            implomva.clear();
+            orders::KitchenTicketHeader(implomva, kFirstLine, tab, waiter, kWaiterChars, /*deliveryLine*/ false);
+            for (const Line *line : marked)
+                orders::ReprintTicketItem(implomva, line->Produto, line->Quant, ComplementNames(line->ID));
+            // A printer that fails does not keep the others from their tickets.
+            const orders::KitchenRoute route = orders::RouteKitchenTicket(
+                implomva, printer, {}, tab, waiter, orders::KitchenSend::Reprint, this);
+            failures << route.failures;
+        }
+    } catch (const fb::Error &e) {
+        // What was sent is sent; the window stays open for another try.
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    if (!failures.isEmpty()) {
+        orders::ShowKitchenFailures(failures, this);
+        return;
+    }
+    accept();
+}
+
+void TFormReCozinha::BitBtn3Click() { reject(); }
+
+void TFormReCozinha::SpeedButton2Click() { reject(); }

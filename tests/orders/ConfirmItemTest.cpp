@@ -1,0 +1,423 @@
+// "Confirma" (F2) on the tab page: the refusals and their messages, the
+// label, waiter and code as stored, the MESA line of plain items, promotion
+// prices, sizes, fractions, composite products and products shown on their
+// own line, the complements in the price and in ACOMPMESA, the line keys,
+// the kitchen state of the line with and without the immediate ticket, and
+// a failed write that leaves nothing behind.
+#include "orders/Complements.h"
+#include "orders/ConfirmItem.h"
+#include "orders/UnitBalcao.h"
+#include "shell/Globals.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using support::OrderSeed;
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("Digite 0 [zero] para pesquisar produto");
+
+// Products with six-digit codes, as the code field stores them.
+void Catalogue(TestDatabase &db) {
+    const struct {
+        const char *code, *name;
+        double valor, cubagem;
+        const char *clas, *composicao, *juntar;
+        double vgrande;
+    } rows[] = {
+        {"000123", "FILE DE FRANGO", 25.00, 0, "2", "N", "N", 0},
+        {"000124", "CHOPP 300ML", 10.00, 8.00, "1", "N", "N", 0},
+        {"000130", "HAMBURGUER", 10.00, 0, "1", "N", "N", 0},
+        {"000140", "PIZZA CALABRESA", 45.00, 0, "3", "N", "S", 0},
+        {"000005", "COMBO FAMILIA", 60.00, 0, "3", "S", "S", 0},
+        {"000200", "PIZZA MUSSARELA", 40.00, 0, "4", "N", "N", 50.00},
+    };
+    for (const auto &r : rows)
+        db.exec("insert into produtos (id, codigo, nome, valor, cubagem, classe, clas, composicao, juntar, "
+                "vgrande, ativo) values (gen_id(produtos, 1), ?, ?, ?, ?, 1, ?, ?, ?, ?, 'S')",
+                {QString::fromLatin1(r.code), QString::fromLatin1(r.name), r.valor, r.cubagem,
+                 QString::fromLatin1(r.clas), QString::fromLatin1(r.composicao), QString::fromLatin1(r.juntar),
+                 r.vgrande});
+}
+
+QByteArray Crlf(std::initializer_list<QByteArray> lines) {
+    QByteArray out;
+    for (const QByteArray &l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+// setup.INI with line 4 "S", line 5 as given and printer 1 sent to a port.
+QByteArray SetupIni(const QByteArray &line5) {
+    return Crlf({"", "", "", "", "S", line5, "", "", "", "0", "", "", "", "Informa porta", "Nao Imprimir"});
+}
+
+class ConfirmScreen : public ::testing::Test {
+protected:
+    ConfirmScreen() : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), code_(SelectedCode) {}
+    ~ConfirmScreen() override {
+        form.reset();
+        OptionMaskA = a_;
+        OptionMaskB = b_;
+        OpenCashNumber = cash_;
+        SelectedCode = code_;
+    }
+    void SetUp() override {
+        OrderSeed::RestaurantWithTabs(db);
+        Catalogue(db);
+        OrderSeed::Tab(db, "000034", 3, 0);
+        OrderSeed::Tab(db, "A7", 3, 0);
+        OrderSeed::Tab(db, "1000001", 3, 0);
+        form = std::make_unique<TFormBalcao>();
+        form->show();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        Settle();
+        form->Timer1Timer();
+        Settle();
+    }
+    void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(5);
+        if (form && form->isVisible() && !QApplication::activeModalWidget() && !form->isActiveWindow()) {
+            form->activateWindow();
+            (void)QTest::qWaitForWindowActive(form.get(), 1000);
+            QTest::qWait(5);
+        }
+    }
+    // Tab 000005 selected and the code field reached, as the waiter does.
+    void AtCodeField(const QString &label = QStringLiteral("000005")) {
+        form->Edit1->setFocus();
+        Settle();
+        form->Edit1->setText(label);
+        form->Edit3->setFocus();
+        Settle();
+    }
+    // The entry fields as the code entry leaves them (an empty name keeps the
+    // placeholder, so the confirmation looks the product up).
+    void Item(const QString &label, const QString &waiter, const QString &code, const QString &name,
+              const QString &quantity, const QString &price, const QString &printer) {
+        form->Edit1->setText(label);
+        form->Edit2->setText(waiter);
+        form->Edit3->setText(code);
+        if (!name.isEmpty())
+            form->Label9->setText(name);
+        form->Edit4->setText(quantity);
+        form->Edit5->setText(price);
+        form->Edit6->setText(printer);
+    }
+    void Confirm() {
+        form->SpeedButton31Click();
+        Settle();
+    }
+    int Lines() { return db.scalar("select count(*) from mesa").toInt(); }
+    int Key() { return db.scalar("select gen_id(acombalcao, 0) from rdb$database").toInt(); }
+    // The newest line.
+    fb::Result Newest() {
+        return db.query("select first 1 id, mesa, codigo, nomep, quant, valor, vend, cozinha, impressora, idmesa, "
+                        "complemento, compl from mesa order by id desc");
+    }
+    QString PortPath() { return db.root().path() + "/cozinha1.txt"; }
+    void KitchenToPort(const QByteArray &line5) {
+        db.root().writeBytes("rizav/setup.INI", SetupIni(line5));
+        db.root().writeBytes("rizav/portas.INI", Crlf({"LPT1", "LPT1", PortPath().toLocal8Bit(), "", "", ""}));
+    }
+
+    int a_, b_, cash_;
+    QString code_;
+    TestDatabase db;
+    std::unique_ptr<TFormBalcao> form;
+};
+
+QVariant Col(const fb::Result &r, const char *name) {
+    const int c = r.columnIndex(QLatin1String(name));
+    return r.rows.isEmpty() || c < 0 ? QVariant() : r.rows[0][c];
+}
+
+} // namespace
+
+TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
+    support::MessageRecorder messages;
+    const struct {
+        const char *what, *label, *waiter, *code, *name, *quantity;
+        bool cashClosed;
+        const char *message;  // "" none
+        QLineEdit *TFormBalcao::*focus;
+        bool keyDrawn;
+    } cases[] = {
+        {"cash closed", "000005", "3", "000123", "FILE DE FRANGO", "1", true, " Caixa Fechado   ", nullptr, false},
+        {"empty label", "  ", "3", "000123", "FILE DE FRANGO", "1", false, "", &TFormBalcao::Edit1, true},
+        {"label 0", "000000", "3", "000123", "FILE DE FRANGO", "1", false, "", &TFormBalcao::Edit1, true},
+        {"no waiter", "000005", " ", "000123", "FILE DE FRANGO", "1", false, " Informar um Atendente   ",
+         &TFormBalcao::Edit2, true},
+        {"no product", "000005", "3", " ", "FILE DE FRANGO", "1", false, " Informar um Produto   ",
+         &TFormBalcao::Edit3, true},
+        {"unknown product", "000005", "3", "999", "", "1", false, "  Produto não Localizado  ", &TFormBalcao::Edit3,
+         true},
+        {"tab not open", "000077", "3", "000123", "FILE DE FRANGO", "1", false,
+         " Comanda não aberta ou com pré-conta impressa   ", &TFormBalcao::Edit3, true},
+        {"pre-bill printed", "000012", "3", "000123", "FILE DE FRANGO", "1", false,
+         " Comanda não aberta ou com pré-conta impressa   ", &TFormBalcao::Edit3, true},
+        {"quantity not a number", "000005", "3", "000123", "FILE DE FRANGO", "1,2,3", false,
+         " Quantidade inválida: '1,2,3' não é um valor numérico válido", &TFormBalcao::Edit4, true},
+    };
+    const int lines = Lines();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AtCodeField();
+        Item(c.label, c.waiter, c.code, c.name, c.quantity, "25,00", "2");
+        messages.seen.clear();
+        const int key = Key();
+        if (c.cashClosed)
+            OpenCashNumber = 0;
+        Confirm();
+        OpenCashNumber = OrderSeed::kCashNumber;
+        ASSERT_FALSE(messages.seen.empty() && *c.message);
+        if (*c.message) {
+            EXPECT_EQ(messages.seen.front().title, "ATENÇÃO");
+            EXPECT_EQ(messages.seen.front().text, QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(messages.seen.empty()) << messages.texts().join('|').toStdString();
+        }
+        if (c.focus) {
+            EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form.get()->*c.focus));
+        }
+        EXPECT_EQ(Key(), key + (c.keyDrawn ? 1 : 0));
+        EXPECT_EQ(Lines(), lines);
+    }
+    // The pre-billed tab kept its waiter and was not touched.
+    EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000012'").toInt(), 5);
+    EXPECT_TRUE(db.scalar("select hora2 from cabmesa where mesa = '000012'").isNull());
+    // A skipped write keeps the code and quantity, drops the complements and the name.
+    AtCodeField();
+    Item("000077", "3", "000130", "HAMBURGUER", "2", "10,00", "1");
+    orders::Complements(form->Acompanha).AddChosen("CHEDDAR", Money::fromCents(250));
+    Confirm();
+    EXPECT_EQ(form->Edit3->text(), "000130");
+    EXPECT_EQ(form->Edit4->text(), "2");
+    EXPECT_EQ(form->Edit5->text(), "12,5");
+    EXPECT_TRUE(form->Acompanha.isEmpty());
+    EXPECT_EQ(form->Label9->text(), kPlaceholder);
+}
+
+TEST_F(ConfirmScreen, TheStoredLineOfEachKindOfItem) {
+    const struct {
+        const char *what, *label, *waiter, *code, *name, *quantity, *price, *printer;
+        bool promotion;
+        const char *mesa;
+        int vend;
+        const char *codigo, *nomep;
+        double quant, valor;
+        bool compl_;  // COMPL = the generator MESA before the line
+    } cases[] = {
+        // The product looked up: name and price from the row.
+        {"plain", "5", "3", "123", "", "2", "", "2", false, "000005", 3, "000123", "FILE DE FRANGO", 2, 25, false},
+        {"label padded", "34", "007", "000123", "FILE DE FRANGO", "1,5", "25,00", "0", false, "000034", 7, "000123",
+         "FILE DE FRANGO", 1.5, 25, false},
+        {"label kept, waiter no number", "a7", "AB", "000123", "FILE DE FRANGO", "1", "25,00", "2", false, "A7", 1,
+         "000123", "FILE DE FRANGO", 1, 25, false},
+        {"promotion price", "000005", "3", "124", "", "1", "", "1", true, "000005", 3, "000124", "CHOPP 300ML", 1, 8,
+         false},
+        {"promotion without a promotion price", "000005", "3", "123", "", "1", "", "2", true, "000005", 3, "000123",
+         "FILE DE FRANGO", 1, 25, false},
+        {"fraction", "000005", "3", "/123/200/", "FILE DE FRANGO##PIZZA MUSSARELA##", "1", "32,50", "4", false,
+         "000005", 3, "/123/200/", "FILE DE FRANGO##PIZZA MUSSARELA##", 1, 32.5, false},
+        {"composite", "000005", "3", "*000005", "COMBO FAMILIA", "1", "60,00", "3", false, "000005", 3, "*000005",
+         "COMBO FAMILIA", 1, 60, false},
+        {"shown on its own", "000005", "3", "000140", "PIZZA CALABRESA", "1", "45,00", "3", false, "000005", 3,
+         "000140", "PIZZA CALABRESA", 1, 45, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AtCodeField();
+        const QString generator = db.scalar("select gen_id(mesa, 0) from rdb$database").toString();
+        form->SpeedButton6->setText(c.promotion ? QStringLiteral("Promoção Ativada") : QStringLiteral("Ativar Promoção"));
+        Item(c.label, c.waiter, c.code, c.name, c.quantity, c.price, c.printer);
+        Confirm();
+        const fb::Result r = Newest();
+        EXPECT_EQ(Col(r, "MESA").toString(), c.mesa);
+        EXPECT_EQ(Col(r, "VEND").toInt(), c.vend);
+        EXPECT_EQ(Col(r, "CODIGO").toString(), c.codigo);
+        EXPECT_EQ(Col(r, "NOMEP").toString(), c.nomep);
+        EXPECT_DOUBLE_EQ(Col(r, "QUANT").toDouble(), c.quant);
+        EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), c.valor);
+        EXPECT_EQ(Col(r, "COZINHA").toString(), c.printer);
+        EXPECT_EQ(Col(r, "IMPRESSORA").toString(), c.printer);
+        EXPECT_EQ(Col(r, "IDMESA").toInt(), Key());
+        EXPECT_EQ(Col(r, "COMPLEMENTO").toString(), QString::number(Key()));
+        if (c.compl_)
+            EXPECT_EQ(Col(r, "COMPL").toString(), generator);
+        else
+            EXPECT_TRUE(Col(r, "COMPL").isNull());
+        // The tab's waiter and last-item time.
+        EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = ?", {QString::fromLatin1(c.mesa)}).toInt(),
+                  c.vend);
+        EXPECT_FALSE(db.scalar("select hora2 from cabmesa where mesa = ?", {QString::fromLatin1(c.mesa)}).isNull());
+    }
+}
+
+TEST_F(ConfirmScreen, ASizeGoesBeforeTheName) {
+    AtCodeField();
+    form->Edit2->setText("3");
+    form->Edit3->clear();
+    QTest::keyClicks(form->Edit3, "200");
+    QTest::keyClick(form->Edit3, Qt::Key_Return);
+    Settle();
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    form->ComboBox1->setCurrentIndex(form->ComboBox1->findText("3 GRANDE"));
+    form->Edit4->setFocus();
+    Settle();
+    ASSERT_EQ(form->Edit5->text(), "50,00");
+    QTest::keyClick(form->Edit4, Qt::Key_F2);
+    Settle();
+    const fb::Result r = Newest();
+    EXPECT_EQ(Col(r, "CODIGO").toString(), "000200");
+    EXPECT_EQ(Col(r, "NOMEP").toString(), "GRANDE  PIZZA MUSSARELA");
+    EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), 50);
+    EXPECT_FALSE(form->ComboBox1->isVisible());
+}
+
+TEST_F(ConfirmScreen, ComplementsGoIntoThePriceAndTheirRowsAndTheScreenIsReadyAgain) {
+    AtCodeField();
+    Item("000005", "3", "000130", "HAMBURGUER", "1", "10,00", "1");
+    TFormBalcao::AcompanhaRow offered;
+    offered.X = "X";
+    offered.Produto = "BACON 3,50";
+    offered.Valor = Money::fromCents(350);
+    form->Acompanha.append(offered);
+    orders::Complements list(form->Acompanha);
+    list.AddChosen("CHEDDAR", Money::fromCents(250));
+    list.AddChosen("OVO", Money::fromCents(100));
+    list.AddChosen("SEM SAL");
+    const int first = Key() + 1;
+    QTest::keyClick(form->Edit3, Qt::Key_F2);
+    Settle();
+
+    fb::Result r = Newest();
+    EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), 13.5);
+    EXPECT_EQ(Col(r, "IDMESA").toInt(), first);
+    const int id = Col(r, "ID").toInt();
+    const fb::Result rows =
+        db.query("select produto, codigo, idmesa, quant, cod from acompmesa order by id");
+    ASSERT_EQ(rows.rows.size(), 3);
+    const struct {
+        const char *produto;
+        double quant;
+    } expected[] = {{"CHEDDAR", 2.5}, {"OVO", 1.0}, {"SEM SAL", 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].produto);
+        EXPECT_EQ(rows.rows[i][0].toString(), expected[i].produto);
+        EXPECT_EQ(rows.rows[i][1].toString(), QString::number(id));
+        EXPECT_EQ(rows.rows[i][2].toInt(), id);
+        EXPECT_DOUBLE_EQ(rows.rows[i][3].toDouble(), expected[i].quant);
+        EXPECT_EQ(rows.rows[i][4].toInt(), 0);
+    }
+
+    // Ready for the next item on the same tab.
+    EXPECT_TRUE(form->Edit3->text().isEmpty());
+    EXPECT_EQ(form->Edit4->text(), "1");
+    EXPECT_TRUE(form->Edit5->text().isEmpty());
+    EXPECT_EQ(form->Label9->text(), kPlaceholder);
+    EXPECT_TRUE(form->Acompanha.isEmpty());
+    EXPECT_EQ(form->Label77->text(), "0,00");
+    EXPECT_EQ(form->Edit1->text(), "000005");
+    EXPECT_EQ(form->Edit2->text(), "3");
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+    EXPECT_EQ(form->QTabMesa.size(), 3);
+
+    // The next item draws the next key.
+    Item("000005", "3", "000123", "FILE DE FRANGO", "1", "25,00", "2");
+    Confirm();
+    r = Newest();
+    EXPECT_EQ(Col(r, "IDMESA").toInt(), first + 1);
+    EXPECT_EQ(Col(r, "COMPLEMENTO").toString(), QString::number(first + 1));
+}
+
+TEST_F(ConfirmScreen, KitchenStateOfTheLine) {
+    // An older line of the tab still waiting for printer 1.
+    const int older = OrderSeed::Line(db, "000005", "000124", "CHOPP 300ML", 1, 10, 3);
+    db.exec("update mesa set cozinha = '1', impressora = '1' where id = ?", {older});
+    const struct {
+        const char *what;
+        QByteArray line5;
+        const char *label;
+        const char *cozinha;
+        bool printed;
+    } cases[] = {
+        {"collected for F4", "N", "000005", "1", false},
+        {"no setting", "", "000005", "1", false},
+        {"item by item", "S", "000005", "0", true},
+        {"item by item, delivery tab", "S", "1000001", "1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(PortPath());
+        KitchenToPort(c.line5);
+        AtCodeField(c.label);
+        Item(c.label, "3", "000123", "FILE DE FRANGO", "1", "25,00", "1");
+        Confirm();
+        const fb::Result r = Newest();
+        EXPECT_EQ(Col(r, "MESA").toString(), c.label);
+        EXPECT_EQ(Col(r, "COZINHA").toString(), c.cozinha);
+        EXPECT_EQ(Col(r, "IMPRESSORA").toString(), "1");
+        EXPECT_EQ(QFile::exists(PortPath()), c.printed);
+        if (c.printed) {
+            QFile port(PortPath());
+            ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+            const QByteArray bytes = port.readAll();
+            EXPECT_TRUE(bytes.contains("FILE DE FRANGO")) << bytes.toStdString();
+            EXPECT_FALSE(bytes.contains("CHOPP")) << bytes.toStdString();
+        }
+        // Only the new line was marked.
+        EXPECT_EQ(db.scalar("select cozinha from mesa where id = ?", {older}).toString(), "1");
+    }
+}
+
+TEST_F(ConfirmScreen, AFailedWriteLeavesNothingBehind) {
+    support::MessageRecorder messages;
+    KitchenToPort("S");
+    AtCodeField();
+    const int lines = Lines();
+    Item("000005", "5", "000130", "HAMBURGUER", "1", "10,00", "1");
+    orders::Complements list(form->Acompanha);
+    list.AddChosen("CHEDDAR", Money::fromCents(250));
+    // A text longer than ACOMPMESA.PRODUTO holds fails the second insert.
+    list.AddChosen("X");
+    form->Acompanha.last().Produto = QString(50, QLatin1Char('Y'));
+    messages.seen.clear();
+    Confirm();
+
+    ASSERT_FALSE(messages.seen.empty());
+    EXPECT_EQ(messages.seen.front().title, "Banco de Dados");
+    EXPECT_EQ(Lines(), lines);
+    EXPECT_EQ(db.scalar("select count(*) from acompmesa").toInt(), 0);
+    EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000005'").toInt(), 3);
+    EXPECT_TRUE(db.scalar("select hora2 from cabmesa where mesa = '000005'").isNull());
+    EXPECT_FALSE(QFile::exists(PortPath()));
+    EXPECT_FALSE(QFile::exists(db.root().path() + "/rizav/pedido.INI"));
+    // The entry stays as it was, to try again.
+    EXPECT_EQ(form->Edit3->text(), "000130");
+    EXPECT_EQ(form->Edit5->text(), "10,00");
+    EXPECT_EQ(form->Label9->text(), "HAMBURGUER");
+    EXPECT_EQ(form->Acompanha.size(), 2);
+
+    // Once the text fits, the same entry is stored, charged once.
+    form->Acompanha.last().Produto = "SEM SAL";
+    Confirm();
+    EXPECT_EQ(Lines(), lines + 1);
+    EXPECT_DOUBLE_EQ(Col(Newest(), "VALOR").toDouble(), 12.5);
+    EXPECT_EQ(db.scalar("select count(*) from acompmesa").toInt(), 2);
+    EXPECT_TRUE(QFile::exists(PortPath()));
+}
