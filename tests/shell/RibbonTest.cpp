@@ -257,15 +257,15 @@ TEST_F(RibbonTest, NineTabsOfButtonsEachWithItsIconAndTheExitGroupLast) {
         EXPECT_TRUE(w.CommandButton(QString::fromUtf8(caption))->isEnabled());
     }
     // The others show, disabled, until their window exists.
-    RibbonButton *later = w.CommandButton("Cadastro Produtos");
+    RibbonButton *later = w.CommandButton("Graficos de vendas");
     EXPECT_FALSE(later->isEnabled());
-    EXPECT_FALSE(w.RunCommand("Cadastro Produtos"));
+    EXPECT_FALSE(w.RunCommand("Graficos de vendas"));
     // Giving it an opener is all it takes.
     bool opened = false;
-    EXPECT_EQ(w.SetOpener("Cadastro Produtos", [&] { opened = true; }), 1);
+    EXPECT_EQ(w.SetOpener("Graficos de vendas", [&] { opened = true; }), 1);
     EXPECT_TRUE(later->isEnabled());
     LogIn("GERENTE", "N", 1);
-    EXPECT_TRUE(w.RunCommand("Cadastro Produtos"));
+    EXPECT_TRUE(w.RunCommand("Graficos de vendas"));
     EXPECT_TRUE(opened);
 
     // A page wider than the window scrolls sideways with the arrows at its ends.

@@ -1,0 +1,222 @@
+#include "catalog/RegisterKit.h"
+
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace regkit {
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+
+void Tell(const QString &text) { AskUser(kTitle, text, QStringLiteral("1")); }
+
+bool Confirm(const QString &text) { return AskUser(kTitle, text, QStringLiteral("2")) == QLatin1String("S"); }
+
+bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+QVariant Scalar(const QString &sql, const QVariantList &params) {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    TQuery q(QStringLiteral("Consulta"));
+    q.SetSql(sql, params);
+    q.Open(dm->Connection(), dm->CurrentTransaction());
+    return q.Eof() ? QVariant() : q.Value(0, q.FieldNames().value(0));
+}
+
+RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, const QString &title,
+                               const QSize &size, QWidget *parent)
+    : QDialog(parent) {
+    constexpr int kTitleHeight = 49;
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(size);
+
+    Panel1 = Child<QFrame>(this, "Panel1", rect());
+    Panel1->setAutoFillBackground(true);
+    Panel2 = TitleBar(Panel1, "Panel2", title, TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+
+    const int width = Panel3->width();
+    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, width, 44));
+    SpeedButton1 = MakeButton<QToolButton>(Panel4, "SpeedButton1", QStringLiteral("Novo"), QRect(2, 2, 100, 40),
+                                           "document-new");
+    SpeedButton3 = MakeButton<QToolButton>(Panel4, "SpeedButton3", QStringLiteral("Excluir"),
+                                           QRect(104, 2, 100, 40), "edit-delete");
+    SpeedButton7 = MakeButton<QToolButton>(Panel4, "SpeedButton7", QStringLiteral("Retornar"),
+                                           QRect(width - 102, 2, 100, 40), "go-previous");
+    for (QToolButton *b : {SpeedButton1, SpeedButton3, SpeedButton7}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFont(PixelFont(13, true));
+    }
+
+    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect());
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->installEventFilter(this);
+    model_ = new QStandardItemModel(0, 0, this);
+    DBGrid1->setModel(model_);
+
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirme"), QRect(), "document-save");
+    BitBtn1->setFont(PixelFont(15, true));
+
+    connect(SpeedButton7, &QToolButton::clicked, this, &RegisterWindow::SpeedButton7Click);
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { ListRowPicked(index.row()); });
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { ListRowPicked(index.row()); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!syncing_ && current.isValid())
+                    ListRowPicked(current.row());
+            });
+}
+
+QFrame *RegisterWindow::MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+void RegisterWindow::SetupGrid(const std::vector<Column> &columns, const QRect &geometry) {
+    columns_ = columns;
+    DBGrid1->setGeometry(geometry);
+    model_->setColumnCount(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        model_->setHeaderData(c, Qt::Horizontal, columns[c].title);
+        model_->setHeaderData(c, Qt::Horizontal, columns[c].length, kFieldLengthRole);
+    }
+}
+
+void RegisterWindow::RefreshList(const QString &sql, const QVariantList &params) {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    const int keep = CurrentListRow();
+    listSql_ = sql;
+    listParams_ = params;
+    list_.Close();
+    list_.SetSql(sql, params);
+    list_.Open(dm->Connection(), dm->CurrentTransaction());
+
+    syncing_ = true;
+    const int rows = list_.RecordCount();
+    model_->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const QVariant value = list_.Value(r, columns_[c].field);
+            QString text;
+            if (columns_[c].text)
+                text = columns_[c].text(value);
+            else if (!value.isNull())
+                text = value.toString();
+            auto *item = new QStandardItem(text);
+            item->setEditable(false);
+            if (columns_[c].length == 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model_->setItem(r, c, item);
+        }
+    }
+    syncing_ = false;
+    MoveListTo(keep >= 0 && keep < rows ? keep : 0);
+}
+
+int RegisterWindow::CurrentListRow() const {
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return -1;
+    const int row = DBGrid1->currentIndex().row();
+    return row >= 0 && row < rows ? row : 0;
+}
+
+int RegisterWindow::FindListRow(const QString &field, qint64 value) const {
+    for (int r = 0; r < list_.RecordCount(); ++r) {
+        const QVariant v = list_.Value(r, field);
+        if (!v.isNull() && v.toLongLong() == value)
+            return r;
+    }
+    return -1;
+}
+
+void RegisterWindow::MoveListTo(int row) {
+    syncing_ = true;
+    if (row >= 0 && row < model_->rowCount()) {
+        const QModelIndex index = model_->index(row, 0);
+        DBGrid1->setCurrentIndex(index);
+        DBGrid1->scrollTo(index);
+    } else {
+        DBGrid1->setCurrentIndex(QModelIndex());
+    }
+    syncing_ = false;
+}
+
+bool RegisterWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyRelease) {
+        // The grid has moved (or not) by now: show the row it shows.
+        const int row = CurrentListRow();
+        if (row >= 0)
+            ListRowPicked(row);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RegisterWindow::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    CenterOnMainWindow(this);
+    ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
+    FitGridColumns(DBGrid1);
+}
+
+void RegisterWindow::SpeedButton7Click() { accept(); }
+
+} // namespace regkit
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace regkit {
+
+QString ChoosePictureFile(QWidget *parent) {
+    const QString filter = QStringLiteral(
+        "All (*.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf);;"
+        "GIF (*.gif);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;TIFF (*.tif *.tiff);;"
+        "ICO (*.ico);;EMF (*.emf);;WMF (*.wmf)");
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Abrir imagem"), QString(), filter);
+}
+
+void ShowPicture(QLabel *box, const QString &path) {
+    box->clear();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QPixmap picture;
+    if (picture.load(path))
+        box->setPixmap(picture);
+}
+
+} // namespace regkit

@@ -1,0 +1,151 @@
+#include "catalog/UnitCentroCusto.h"
+
+#include "shell/FormKit.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+const QString kListSql = QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
+constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
+constexpr int kNameLength = 30;
+
+QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+} // namespace
+
+TFormCentroCusto::TFormCentroCusto(QWidget *parent)
+    : regkit::RegisterWindow("FormCentroCusto", QStringLiteral("Centro de Custo Despesas"),
+                             QStringLiteral("Centro de Custo Despesas"), QSize(520, 500), parent) {
+    const int width = Panel3->width();
+    const int height = Panel3->height();
+
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 54, 200, 20));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 74, 90, 24));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Nome do Centro de Custo"), QRect(112, 54, 250, 20));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(112, 74, 300, 24));
+    Edit2->setMaxLength(kNameLength);
+    UpperCaseTyping(Edit1);
+    UpperCaseTyping(Edit2);
+
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+               {QStringLiteral("NOME"), QStringLiteral("CENTRO DE CUSTO"), kNameLength, {}}},
+              QRect(12, 110, width - 24, height - 110 - 70));
+    BitBtn1->setGeometry(width - 172, height - 62, 160, 52);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormCentroCusto::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormCentroCusto::SpeedButton3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormCentroCusto::BitBtn1Click);
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { BitBtn1->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormCentroCusto::FormCreate() {
+    try {
+        RefreshList(kListSql);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    ShowRow(CurrentListRow());
+}
+
+void TFormCentroCusto::Refresh() { RefreshList(kListSql); }
+
+void TFormCentroCusto::ShowRow(int row) {
+    const TQuery &q = List();
+    const bool any = row >= 0 && row < q.RecordCount();
+    Edit1->setText(any ? PlainNumber(q.Value(row, QStringLiteral("CODIGO"))) : QString());
+    Edit2->setText(any ? q.Value(row, QStringLiteral("NOME")).toString() : QString());
+}
+
+bool TFormCentroCusto::TypedCode(qint64 *code) {
+    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
+        return true;
+    regkit::Tell(QStringLiteral("Código de centro de custo inválido: informe um número inteiro a partir de 1."));
+    Edit1->setFocus();
+    return false;
+}
+
+void TFormCentroCusto::SpeedButton1Click() {
+    Edit1->clear();
+    try {
+        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from CENTROCUSTO"));
+        Edit1->setText(QString::number(highest.isNull() ? 1 : highest.toLongLong() + 1));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    Edit2->clear();
+    Edit1->setFocus();
+}
+
+void TFormCentroCusto::BitBtn1Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    const QString name = Edit2->text().trimmed().left(kNameLength);
+    try {
+        Transaction transaction;
+        const QVariant id =
+            regkit::Scalar(QStringLiteral("select first 1 ID from CENTROCUSTO where CODIGO = ?"), {code});
+        if (id.isNull())
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into CENTROCUSTO (ID, CODIGO, NOME) values (GEN_ID(CENTROCUSTO, 1), ?, ?)"),
+                   QStringLiteral("EXEC"), {code, name});
+        else
+            RunSql(QStringLiteral("Atualiza"), QStringLiteral("update CENTROCUSTO set CODIGO = ?, NOME = ? where ID = ?"),
+                   QStringLiteral("EXEC"), {code, name, id});
+        transaction.commit();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("O centro de custo não foi gravado.\n") + e.userMessage());
+        return;
+    }
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    const int row = FindListRow(QStringLiteral("CODIGO"), code);
+    MoveListTo(row);
+    ShowRow(row >= 0 ? row : CurrentListRow());
+}
+
+void TFormCentroCusto::SpeedButton3Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    try {
+        const QVariant stored = regkit::Scalar(
+            QStringLiteral("select first 1 coalesce(NOME, '') from CENTROCUSTO where CODIGO = ?"), {code});
+        if (stored.isNull()) {
+            regkit::Tell(QStringLiteral("O centro de custo %1 não está cadastrado.").arg(code));
+            return;
+        }
+        const QString named = QString::number(code) + QStringLiteral(" - ") + stored.toString().trimmed();
+        const bool used =
+            !regkit::Scalar(QStringLiteral("select first 1 1 from DESPLOJA where CCUSTO = ?"), {code}).isNull() ||
+            !regkit::Scalar(QStringLiteral("select first 1 1 from ESTFIC where CCUSTO = ?"), {code}).isNull();
+        if (used) {
+            regkit::Tell(QStringLiteral("O centro de custo %1 já tem lançamentos\ne não pode ser excluído.").arg(named));
+            return;
+        }
+        if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nCentro de custo %1").arg(named))) {
+            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from CENTROCUSTO where CODIGO = ?"),
+                   QStringLiteral("EXEC"), {code});
+            Refresh();
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("O centro de custo não foi excluído.\n") + e.userMessage());
+        return;
+    }
+    ShowRow(CurrentListRow());
+}

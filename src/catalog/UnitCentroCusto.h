@@ -1,0 +1,34 @@
+#pragma once
+// The cost centres window: creates, renames and deletes the rows of
+// CENTROCUSTO, by which the shop expenses are totalled.
+//
+// The two fields are not bound to the list: clicking the list does not fill
+// them. A code that is no whole number from 1 up is refused with a message;
+// a save the database refuses keeps the typed fields. "Excluir" deletes the
+// cost centre whose code the fields show, after a question that names it,
+// and refuses one that expenses or stock issues still name.
+#include "catalog/RegisterKit.h"
+
+class QLabel;
+class QLineEdit;
+
+class TFormCentroCusto : public regkit::RegisterWindow {
+    Q_OBJECT
+public:
+    explicit TFormCentroCusto(QWidget *parent = nullptr);
+
+    QLabel *Label1;      // "Codigo"
+    QLineEdit *Edit1;    // CODIGO
+    QLabel *Label2;      // "Nome do Centro de Custo"
+    QLineEdit *Edit2;    // NOME (30)
+
+    void FormCreate();
+    void SpeedButton1Click();  // "Novo"
+    void SpeedButton3Click();  // "Excluir"
+    void BitBtn1Click();       // "Confirme"
+
+private:
+    void Refresh();
+    void ShowRow(int row);
+    bool TypedCode(qint64 *code);
+};

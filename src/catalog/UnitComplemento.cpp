@@ -1,0 +1,245 @@
+#include "catalog/UnitComplemento.h"
+
+#include "catalog/Pictures.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The group's name beside each complement, looked up by its code.
+const QString kListSql = QStringLiteral(
+    "select C.ID, C.CODIGO, C.NOME, C.GRUPO, C.VALOR,"
+    " (select first 1 T.NOME from TIPOS T where T.CODIGO = C.GRUPO) as CATEGORIA"
+    " from COMPLEMENTO C order by C.CODIGO");
+constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
+constexpr int kNameLength = 30;
+
+QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+} // namespace
+
+TFormComplemento::TFormComplemento(QWidget *parent)
+    : regkit::RegisterWindow("FormComplemento", QStringLiteral(".: Grupos / Família :."),
+                             QStringLiteral("Cadastro Complementos"), QSize(600, 580), parent) {
+    const int width = Panel3->width();
+
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 90, 24));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(104, 56, 110, 24));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Complemento"), QRect(12, 88, 90, 24));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(104, 88, 260, 24));
+    Edit2->setMaxLength(kNameLength);
+    Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Categoria"), QRect(12, 120, 90, 24));
+    DBLookupComboBox1 = Child<QComboBox>(Panel3, "DBLookupComboBox1", QRect(104, 120, 260, 24));
+    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("Valor"), QRect(12, 152, 90, 24));
+    Edit4 = Child<QLineEdit>(Panel3, "Edit4", QRect(104, 152, 110, 24));
+    Edit4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpperCaseTyping(Edit1);
+    UpperCaseTyping(Edit2);
+
+    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(width - 212, 52, 200, 86));
+    GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
+    Image3 = Child<QLabel>(GroupBox1, "Image3", QRect(6, 22, 188, 58));
+    Image3->setAlignment(Qt::AlignCenter);
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Alterar Imagem"),
+                                      QRect(width - 212, 142, 200, 32), "insert-image");
+
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+               {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
+               {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), 20, {}}},
+              QRect(12, 188, width - 24, Panel3->height() - 188 - 70));
+    BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
+
+    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormComplemento::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormComplemento::SpeedButton3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormComplemento::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormComplemento::BitBtn2Click);
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { Edit4->setFocus(); });
+    OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormComplemento::LoadGroups() {
+    DBLookupComboBox1->clear();
+    DBLookupComboBox1->addItem(QString(), qint64(0));
+    TQuery groups(QStringLiteral("Grupos"));
+    groups.SetSql(QStringLiteral("select CODIGO, NOME from TIPOS where CODIGO is not null order by CODIGO"));
+    groups.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+    for (int r = 0; r < groups.RecordCount(); ++r)
+        DBLookupComboBox1->addItem(groups.Value(r, QStringLiteral("NOME")).toString(),
+                                   groups.Value(r, QStringLiteral("CODIGO")).toLongLong());
+}
+
+void TFormComplemento::FormCreate() {
+    try {
+        LoadGroups();
+        RefreshList(kListSql);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    ShowRow(CurrentListRow(), false);
+}
+
+void TFormComplemento::Refresh() { RefreshList(kListSql); }
+
+qint64 TFormComplemento::ChosenGroup() const { return DBLookupComboBox1->currentData().toLongLong(); }
+
+void TFormComplemento::ChooseGroup(qint64 group) {
+    const int index = group == 0 ? 0 : DBLookupComboBox1->findData(group);
+    DBLookupComboBox1->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void TFormComplemento::ShowRow(int row, bool withGroup) {
+    const TQuery &q = List();
+    if (row < 0 || row >= q.RecordCount()) {
+        Edit1->clear();
+        Edit2->clear();
+        Edit4->clear();
+        ChooseGroup(0);
+    } else {
+        const QVariant code = q.Value(row, QStringLiteral("CODIGO"));
+        Edit1->setText(code.isNull() ? QString() : SixDigits(code.toLongLong()));
+        Edit2->setText(q.Value(row, QStringLiteral("NOME")).toString());
+        Edit4->setText(FormatFloat(QStringLiteral("0.00"), q.Value(row, QStringLiteral("VALOR")).toDouble()));
+        ChooseGroup(withGroup ? q.Value(row, QStringLiteral("GRUPO")).toLongLong() : 0);
+    }
+    LoadPicture();
+}
+
+void TFormComplemento::ListRowPicked(int row) { ShowRow(row, true); }
+
+void TFormComplemento::LoadPicture() {
+    Image3->clear();
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty())
+        return;
+    qint64 code = 0;
+    if (regkit::ParseWhole(text, 0, kMaxCode, &code)) {
+        Edit1->setText(SixDigits(code));
+        regkit::ShowPicture(Image3, catalog::PicturePath(QStringLiteral("CP"), SixDigits(code)));
+    } else {
+        Edit1->setText(text);
+    }
+}
+
+bool TFormComplemento::TypedCode(qint64 *code) {
+    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
+        return true;
+    regkit::Tell(QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."));
+    Edit1->setFocus();
+    return false;
+}
+
+void TFormComplemento::SpeedButton1Click() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit4->clear();
+    ChooseGroup(0);
+    try {
+        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from COMPLEMENTO"));
+        Edit1->setText(SixDigits(highest.isNull() ? 1 : highest.toLongLong() + 1));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    LoadPicture();
+    Edit1->setFocus();
+}
+
+void TFormComplemento::BitBtn1Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    double price = 0;
+    const QString priceText = Edit4->text().trimmed();
+    if (!priceText.isEmpty() && (!TryStrToFloat(priceText, &price) || !std::isfinite(price) || price < 0 ||
+                                 price > 1e9)) {
+        regkit::Tell(QStringLiteral("Valor inválido: \"%1\".\nInforme o preço com vírgula, por exemplo 2,50.")
+                         .arg(priceText));
+        Edit4->setFocus();
+        return;
+    }
+    price = std::round(price * 100.0) / 100.0;
+    const QString name = Edit2->text().left(kNameLength);
+    const qint64 group = ChosenGroup();
+    try {
+        Transaction transaction;
+        const bool exists =
+            !regkit::Scalar(QStringLiteral("select first 1 ID from COMPLEMENTO where CODIGO = ?"), {code}).isNull();
+        if (exists)
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("update COMPLEMENTO set NOME = ?, GRUPO = ?, VALOR = ? where CODIGO = ?"),
+                   QStringLiteral("EXEC"), {name, group, price, code});
+        else
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into COMPLEMENTO (ID, CODIGO, NOME, GRUPO, VALOR)"
+                                  " values (GEN_ID(OUTROS, 1), ?, ?, ?, ?)"),
+                   QStringLiteral("EXEC"), {code, name, group, price});
+        transaction.commit();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("O complemento não foi gravado.\n") + e.userMessage());
+        return;
+    }
+    try {
+        Refresh();
+        MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    Edit4->setText(FormatFloat(QStringLiteral("0.00"), price));
+    LoadPicture();
+}
+
+void TFormComplemento::SpeedButton3Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    try {
+        const QVariant found = regkit::Scalar(
+            QStringLiteral("select first 1 coalesce(NOME, '') from COMPLEMENTO where CODIGO = ?"), {code});
+        if (found.isNull()) {
+            regkit::Tell(QStringLiteral("O complemento %1 não está cadastrado.").arg(SixDigits(code)));
+            return;
+        }
+        const QString stored = found.toString().trimmed();
+        if (regkit::Confirm(
+                QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2").arg(SixDigits(code), stored))) {
+            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from COMPLEMENTO where CODIGO = ?"),
+                   QStringLiteral("EXEC"), {code});
+            Refresh();
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("O complemento não foi excluído.\n") + e.userMessage());
+        return;
+    }
+    Edit1->setFocus();
+    ShowRow(CurrentListRow(), false);
+}
+
+void TFormComplemento::BitBtn2Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    const QString source = choosePicture ? choosePicture() : QString();
+    if (source.isEmpty())
+        return;
+    QString error;
+    if (!catalog::StorePicture(source, catalog::PicturePath(QStringLiteral("CP"), SixDigits(code)), &error))
+        regkit::Tell(error);
+    LoadPicture();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The paid complements window: the extras with a price that the order
+// screen offers for every product of one group (COMPLEMENTO), each with its
+// icon "imagens/CP<code in six digits>.jpg".
+//
+// The fields are a working copy: nothing is written until "Confirme". A
+// code that is no whole number from 1 up, or a price that does not read as
+// a number, is refused with a message and writes nothing; a save the
+// database refuses keeps the typed fields. "Excluir" deletes the complement
+// whose code the fields show, after a question that names it.
+#include "catalog/RegisterKit.h"
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+class TFormComplemento : public regkit::RegisterWindow {
+    Q_OBJECT
+public:
+    explicit TFormComplemento(QWidget *parent = nullptr);
+
+    QLabel *Label1;                 // "Codigo"
+    QLineEdit *Edit1;               // the complement code
+    QLabel *Label2;                 // "Complemento"
+    QLineEdit *Edit2;               // the name (30)
+    QLabel *Label3;                 // "Categoria"
+    QComboBox *DBLookupComboBox1;   // the groups by name; item data: the group code (0 = none)
+    QLabel *Label4;                 // "Valor"
+    QLineEdit *Edit4;               // the price
+    QGroupBox *GroupBox1;           // "Icone do Produto"
+    QLabel *Image3;                 // the icon
+    QPushButton *BitBtn2;           // "&Alterar Imagem"
+
+    // The picture file chosen for "&Alterar Imagem"; an empty text cancels.
+    std::function<QString()> choosePicture;
+
+    // The group chosen in "Categoria" (0 when none).
+    qint64 ChosenGroup() const;
+    // Chooses the group in "Categoria"; an unknown code leaves it empty.
+    void ChooseGroup(qint64 group);
+
+    void FormCreate();
+    void SpeedButton1Click();  // "Novo"
+    void SpeedButton3Click();  // "Excluir"
+    void BitBtn1Click();       // "Confirme"
+    void BitBtn2Click();       // "&Alterar Imagem"
+    void LoadPicture();
+
+protected:
+    void ListRowPicked(int row) override;
+
+private:
+    void Refresh();
+    void LoadGroups();
+    void ShowRow(int row, bool withGroup);
+    bool TypedCode(qint64 *code);
+};

@@ -1,0 +1,1243 @@
+#include "catalog/UnitProd.h"
+
+#include "catalog/Pictures.h"
+#include "platform/AnsiText.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kWidth = 1100;
+constexpr int kHeight = 690;
+constexpr int kTitleHeight = 49;
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+const QString kOk = QStringLiteral("1");
+const QString kYesNo = QStringLiteral("2");
+
+// The value IPI takes whenever the shown row is posted from the list (the
+// column is read by no part of the system).
+constexpr int kPostedMark = 7746;
+
+// How a bound field shows and stores its column.
+enum class FieldKind { Text, Money, Quantity };
+
+struct BoundField {
+    QLineEdit *TFormProd::*edit;
+    const char *column;
+    FieldKind kind;
+};
+
+// The data-bound fields of the shown row.
+const BoundField kBound[] = {
+    {&TFormProd::DBEdit2, "NOME", FieldKind::Text},
+    {&TFormProd::DBEdit4, "UNIDADE", FieldKind::Text},
+    {&TFormProd::DBEdit11, "MINIMO", FieldKind::Quantity},
+    {&TFormProd::DBEdit20, "BALANCA", FieldKind::Text},
+    {&TFormProd::DBEdit14, "LOCACAO", FieldKind::Text},
+    {&TFormProd::DBEdit9, "CUSTO", FieldKind::Money},
+    {&TFormProd::DBEdit8, "VALOR", FieldKind::Money},
+    {&TFormProd::DBEdit17, "CUBAGEM", FieldKind::Money},
+    {&TFormProd::DBEdit3, "CLAS", FieldKind::Text},
+    {&TFormProd::DBEdit18, "COMPOSICAO", FieldKind::Text},
+    {&TFormProd::DBEdit5, "VFAMILIA", FieldKind::Money},
+    {&TFormProd::DBEdit13, "VALOR", FieldKind::Money},
+    {&TFormProd::DBEdit6, "VGRANDE", FieldKind::Money},
+    {&TFormProd::DBEdit7, "VPEQUENA", FieldKind::Money},
+    {&TFormProd::DBEdit16, "PESO", FieldKind::Money},
+};
+
+QString ShownText(const QVariant &value, FieldKind kind) {
+    const TField field(QString(), value);
+    if (field.IsNull())
+        return QString();
+    switch (kind) {
+    case FieldKind::Money: return FormatFloat(QStringLiteral("0.00"), field.AsFloat());
+    case FieldKind::Quantity: return FormatFloat(QStringLiteral("0.###"), field.AsFloat());
+    case FieldKind::Text: break;
+    }
+    return field.AsString();
+}
+
+// "%" and "_" typed into a search stand for themselves.
+QString ContainsPattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// A code typed as a whole number is kept with six digits; other text as it is.
+QString NormalizedCode(const QString &code) {
+    bool ok = false;
+    const int number = code.toInt(&ok);
+    return ok ? FormatFloat(QStringLiteral("000000"), number) : code;
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QToolButton *MakeTool(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                      const char *icon) {
+    auto *b = MakeButton<QToolButton>(parent, name, caption, geometry, icon);
+    b->setToolButtonStyle(icon ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);  // like the original speed buttons: a click leaves the focus alone
+    return b;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &geometry, int maxLength, bool upper) {
+    auto *e = Child<QLineEdit>(parent, name, geometry);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (upper)
+        UpperCaseTyping(e);
+    return e;
+}
+
+QTableView *MakeGrid(QWidget *parent, const char *name, const QRect &geometry, QStandardItemModel *model) {
+    auto *grid = Child<QTableView>(parent, name, geometry);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// A "." typed into a number field becomes ",".
+void CommaForDot(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = edit->cursorPosition();
+        QString fixed = text;
+        fixed.replace(QLatin1Char('.'), QLatin1Char(','));
+        edit->setText(fixed);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+QStandardItem *Cell(const QString &text, bool right = false) {
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    if (right)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void ReportDatabaseError(const fb::Error &e) { ShowDatabaseError(e.userMessage()); }
+
+} // namespace
+
+// --- Building the window ------------------------------------------------------
+
+TFormProd::TFormProd(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormProd"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(".:  Cadastro de Produto  :."));
+    setFixedSize(kWidth, kHeight);
+    choosePicture = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(
+            owner, QStringLiteral("Abrir imagem"), QString(),
+            QStringLiteral("All (*.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico);;"
+                           "GIF Image (*.gif);;Portable Network Graphics (*.png);;"
+                           "JPEG Image File (*.jpg *.jpeg);;Bitmaps (*.bmp);;TIFF Images (*.tif *.tiff);;"
+                           "Icons (*.ico)"));
+    };
+    BuildControls();
+    ConnectControls();
+    FormCreate();
+}
+
+TFormProd::~TFormProd() {
+    if (!closed_)
+        FormClose();
+}
+
+void TFormProd::BuildControls() {
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Produtos "),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const int bodyWidth = body.width();
+    const int bodyHeight = body.height();
+
+    // Button bar.
+    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, 42));
+    SpeedButton13 = MakeTool(Panel4, "SpeedButton13", QStringLiteral("&Novo"), QRect(4, 3, 100, 36), "document-new");
+    SpeedButton14 = MakeTool(Panel4, "SpeedButton14", QStringLiteral("&Excluir"), QRect(106, 3, 100, 36), "edit-delete");
+    SpeedButton21 = MakeTool(Panel4, "SpeedButton21", QStringLiteral("[F2] - Peq/nome"), QRect(208, 3, 150, 36),
+                             "edit-find");
+    SpeedButton20 = MakeTool(Panel4, "SpeedButton20", QStringLiteral("[F3] - Pes/Codigo"), QRect(360, 3, 160, 36),
+                             "edit-find");
+    DBNavigator2 = Child<QFrame>(Panel4, "DBNavigator2", QRect(560, 3, 160, 36));
+    NavFirst = MakeTool(DBNavigator2, "NavFirst", QString(), QRect(0, 0, 40, 36), "go-first");
+    NavPrior = MakeTool(DBNavigator2, "NavPrior", QString(), QRect(40, 0, 40, 36), "go-previous");
+    NavNext = MakeTool(DBNavigator2, "NavNext", QString(), QRect(80, 0, 40, 36), "go-next");
+    NavLast = MakeTool(DBNavigator2, "NavLast", QString(), QRect(120, 0, 40, 36), "go-last");
+    NavFirst->setToolTip(QStringLiteral("Primeiro"));
+    NavPrior->setToolTip(QStringLiteral("Anterior"));
+    NavNext->setToolTip(QStringLiteral("Próximo"));
+    NavLast->setToolTip(QStringLiteral("Último"));
+    SpeedButton16 = MakeTool(Panel4, "SpeedButton16", QStringLiteral("&Saida"), QRect(bodyWidth - 104, 3, 100, 36),
+                             "application-exit");
+
+    // Left column: the product's fields.
+    constexpr int kLabelX = 8, kFieldX = 112, kRow = 30;
+    int y = 50;
+    auto label = [this](const char *name, const QString &caption, const QRect &r) {
+        QLabel *l = MakeLabel(Panel3, name, caption, r);
+        l->setFont(PixelFont(13, true));
+        return l;
+    };
+    label("Label1", QStringLiteral("Codigo"), QRect(kLabelX, y, 100, 24));
+    Edit1 = MakeEdit(Panel3, "Edit1", QRect(kFieldX, y, 150, 26), 14, true);
+    Edit1->setFont(PixelFont(15, true));
+    y += kRow;
+    label("Label2", QStringLiteral("Grupo"), QRect(kLabelX, y, 100, 24));
+    DBLookupComboBox3 = Child<QComboBox>(Panel3, "DBLookupComboBox3", QRect(kFieldX, y, 240, 24));
+    y += kRow;
+    label("Label3", QStringLiteral("Produto"), QRect(kLabelX, y, 100, 24));
+    DBEdit2 = MakeEdit(Panel3, "DBEdit2", QRect(kFieldX, y, 340, 24), 40, true);
+    y += kRow;
+    label("Label4", QStringLiteral("Unidade"), QRect(kLabelX, y, 100, 24));
+    DBEdit4 = MakeEdit(Panel3, "DBEdit4", QRect(kFieldX, y, 50, 24), 2, true);
+    label("Label30", QStringLiteral("Estoque do Produto"), QRect(kFieldX + 70, y, 150, 24));
+    Label31 = Child<QLabel>(Panel3, "Label31", QRect(kFieldX + 222, y, 118, 24));
+    Label31->setFont(PixelFont(15, true));
+    Label31->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    y += kRow;
+    label("Label5", QStringLiteral("Fornecedor"), QRect(kLabelX, y, 100, 24));
+    DBLookupComboBox1 = Child<QComboBox>(Panel3, "DBLookupComboBox1", QRect(kFieldX, y, 240, 24));
+    y += kRow;
+    label("Label6", QStringLiteral("Minimo"), QRect(kLabelX, y, 100, 24));
+    DBEdit11 = MakeEdit(Panel3, "DBEdit11", QRect(kFieldX, y, 90, 24), 0, false);
+    label("Label7", QStringLiteral("Produto Balança"), QRect(kFieldX + 110, y, 120, 24));
+    DBEdit20 = MakeEdit(Panel3, "DBEdit20", QRect(kFieldX + 232, y, 40, 24), 16, true);
+    y += kRow;
+    label("Label8", QStringLiteral("Locação"), QRect(kLabelX, y, 100, 24));
+    DBEdit14 = MakeEdit(Panel3, "DBEdit14", QRect(kFieldX, y, 90, 24), 5, true);
+    y += kRow;
+    label("Label9", QStringLiteral("Custo"), QRect(kLabelX, y, 100, 24));
+    DBEdit9 = MakeEdit(Panel3, "DBEdit9", QRect(kFieldX, y, 90, 24), 0, false);
+    label("Label10", QStringLiteral("Venda "), QRect(kFieldX + 110, y, 60, 24));
+    DBEdit8 = MakeEdit(Panel3, "DBEdit8", QRect(kFieldX + 172, y, 90, 24), 0, false);
+    y += kRow;
+    label("Label11", QStringLiteral("Promoção"), QRect(kLabelX, y, 100, 24));
+    DBEdit17 = MakeEdit(Panel3, "DBEdit17", QRect(kFieldX, y, 90, 24), 0, false);
+    label("Label14", QStringLiteral("Vlr Contabil"), QRect(kFieldX + 110, y, 100, 24));
+    DBText3 = Child<QLabel>(Panel3, "DBText3", QRect(kFieldX + 212, y, 90, 24));
+    y += kRow;
+    label("Label12", QStringLiteral("Ult Entrada"), QRect(kLabelX, y, 100, 24));
+    DBText1 = Child<QLabel>(Panel3, "DBText1", QRect(kFieldX, y, 90, 24));
+    label("Label13", QStringLiteral("Ult Saida"), QRect(kFieldX + 110, y, 100, 24));
+    DBText2 = Child<QLabel>(Panel3, "DBText2", QRect(kFieldX + 212, y, 90, 24));
+    for (QLabel *t : {DBText1, DBText2, DBText3}) {
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+        t->setIndent(3);
+    }
+    y += kRow + 4;
+    QLabel *printer1 = label("Label15", QStringLiteral("Imprimir esse item na impressora da cozinha ? (0=Não imprime)"),
+                             QRect(kLabelX, y, 440, 20));
+    printer1->setFont(PixelFont(12, true));
+    y += 20;
+    QLabel *printer2 = label("Label16",
+                             QStringLiteral("(1,2,3,4 p/coz, churras....) Informe 5 para imprimir 1 e 2 simultaneamente"),
+                             QRect(kLabelX, y, 440, 20));
+    printer2->setFont(PixelFont(11, false));
+    y += 22;
+    DBEdit3 = MakeEdit(Panel3, "DBEdit3", QRect(kFieldX, y, 40, 24), 4, true);
+    label("Label17", QStringLiteral("Composião"), QRect(kFieldX + 60, y, 90, 24));
+    DBEdit18 = MakeEdit(Panel3, "DBEdit18", QRect(kFieldX + 150, y, 30, 24), 1, true);
+    SpeedButton17 = MakeTool(Panel3, "SpeedButton17", QStringLiteral("Composição"), QRect(kFieldX + 190, y - 2, 130, 28),
+                             "view-list-tree");
+    y += kRow + 4;
+    CheckBox2 = Child<QCheckBox>(Panel3, "CheckBox2", QRect(kLabelX, y, 450, 24));
+    CheckBox2->setText(QStringLiteral("Produto deve ser exibido separadamente na comanda (não juntar)"));
+    y += kRow + 6;
+    SpeedButton18 = MakeTool(Panel3, "SpeedButton18", QStringLiteral("&Confirmar / Salvar"),
+                             QRect(kLabelX, y, 444, 48), "document-save");
+    SpeedButton18->setFont(PixelFont(16, true));
+
+    // Middle column: picture, pizza sizes, accompaniments.
+    constexpr int kMidX = 470, kMidWidth = 280;
+    GroupBoxImagem = Child<QGroupBox>(Panel3, "GroupBoxImagem", QRect(kMidX, 46, kMidWidth, 96));
+    GroupBoxImagem->setTitle(QStringLiteral("Icone do Produto"));
+    Image4 = Child<QLabel>(GroupBoxImagem, "Image4", QRect(8, 22, 150, 66));
+    Image4->setAlignment(Qt::AlignCenter);
+    Image4->setFrameShape(QFrame::Panel);
+    Image4->setFrameShadow(QFrame::Sunken);
+    SpeedButton19 = MakeTool(GroupBoxImagem, "SpeedButton19", QStringLiteral("&Alterar Imagem"),
+                             QRect(164, 40, 110, 30), nullptr);
+
+    CheckBox1 = Child<QCheckBox>(Panel3, "CheckBox1", QRect(kMidX, 148, kMidWidth, 24));
+    CheckBox1->setText(QStringLiteral("Opção Pizzaria"));
+    GroupBoxPizza = Child<QGroupBox>(Panel3, "GroupBoxPizza", QRect(kMidX, 174, kMidWidth, 176));
+    GroupBoxPizza->setTitle(QStringLiteral("| Tabela de preços pizza |"));
+    QLineEdit **names[] = {&Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
+    QLineEdit **prices[] = {&DBEdit5, &DBEdit13, &DBEdit6, &DBEdit7, &DBEdit16};
+    const char *nameIds[] = {"Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
+    const char *priceIds[] = {"DBEdit5", "DBEdit13", "DBEdit6", "DBEdit7", "DBEdit16"};
+    const char *labelIds[] = {"LabelT1", "LabelT2", "LabelT3", "LabelT4", "LabelT5"};
+    for (int i = 0; i < 5; ++i) {
+        const int rowY = 24 + i * 29;
+        MakeLabel(GroupBoxPizza, labelIds[i], QStringLiteral("%1-").arg(i + 1), QRect(8, rowY, 20, 24));
+        *names[i] = MakeEdit(GroupBoxPizza, nameIds[i], QRect(30, rowY, 140, 24), 15, true);
+        *prices[i] = MakeEdit(GroupBoxPizza, priceIds[i], QRect(176, rowY, 94, 24), 0, false);
+    }
+
+    GroupBoxAcomp = Child<QGroupBox>(Panel3, "GroupBoxAcomp", QRect(kMidX, 356, kMidWidth, bodyHeight - 362));
+    GroupBoxAcomp->setTitle(QStringLiteral("| Adcionar Ingrediente |"));
+    Edit10 = MakeEdit(GroupBoxAcomp, "Edit10", QRect(8, 22, 190, 24), 120, true);
+    SpeedButton9 = MakeTool(GroupBoxAcomp, "SpeedButton9", QString(), QRect(202, 20, 32, 28), "list-add");
+    SpeedButton9->setToolTip(QStringLiteral("Adicionar"));
+    SpeedButton10 = MakeTool(GroupBoxAcomp, "SpeedButton10", QString(), QRect(238, 20, 32, 28), "list-remove");
+    SpeedButton10->setToolTip(QStringLiteral("Excluir Complemento"));
+    acompModel_ = new QStandardItemModel(0, 1, this);
+    acompModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("PRODUTO"));
+    DBGrid3 = MakeGrid(GroupBoxAcomp, "DBGrid3", QRect(8, 52, kMidWidth - 16, GroupBoxAcomp->height() - 60),
+                       acompModel_);
+
+    // Right column: the product list.
+    listModel_ = new QStandardItemModel(0, 3, this);
+    listModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("CODIGO"));
+    listModel_->setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"));
+    listModel_->setHeaderData(2, Qt::Horizontal, QStringLiteral("VALOR      ."));
+    listModel_->setHeaderData(0, Qt::Horizontal, 14, kFieldLengthRole);
+    listModel_->setHeaderData(1, Qt::Horizontal, 40, kFieldLengthRole);
+    listModel_->setHeaderData(2, Qt::Horizontal, 0, kFieldLengthRole);
+    constexpr int kListX = 760;
+    DBGrid1 = MakeGrid(Panel3, "DBGrid1", QRect(kListX, 46, bodyWidth - kListX - 4, bodyHeight - 50), listModel_);
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->setColumnWidth(0, 70);
+    DBGrid1->setColumnWidth(1, 150);
+    DBGrid1->setColumnWidth(2, 98);
+
+    // The quick search box, over the fields.
+    Panel10 = MakePanel(Panel3, "Panel10", QRect(287, 51, 340, 330));
+    Panel10->setFrameShape(QFrame::Box);
+    Label23 = MakeLabel(Panel10, "Label23", QStringLiteral("Nome Pesquisa"), QRect(8, 6, 200, 22));
+    Label23->setFont(PixelFont(14, true));
+    SpeedButton22 = MakeTool(Panel10, "SpeedButton22", QString(), QRect(306, 4, 28, 26), "window-close");
+    SpeedButton22->setToolTip(QStringLiteral("Fechar"));
+    Edit9 = MakeEdit(Panel10, "Edit9", QRect(8, 32, 324, 26), 40, false);
+    UpperCaseAlways(Edit9);
+    searchModel_ = new QStandardItemModel(0, 2, this);
+    searchModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("CODIGO"));
+    searchModel_->setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"));
+    DBGrid5 = MakeGrid(Panel10, "DBGrid5", QRect(8, 62, 324, 260), searchModel_);
+    DBGrid5->setColumnWidth(0, 84);
+    DBGrid5->setColumnWidth(1, 223);
+    Panel10->hide();
+
+    // The initial stock box.
+    Panel9 = MakePanel(Panel3, "Panel9", QRect(88, 176, 260, 112));
+    Panel9->setFrameShape(QFrame::Box);
+    Label40 = MakeLabel(Panel9, "Label40", QStringLiteral("Informe o Estoque Inicial"), QRect(8, 6, 244, 24));
+    Label40->setFont(PixelFont(15, true));
+    Label41 = MakeLabel(Panel9, "Label41", QStringLiteral("Estoque"), QRect(8, 40, 70, 24));
+    Edit3 = MakeEdit(Panel9, "Edit3", QRect(80, 40, 100, 26), 15, false);
+    BitBtn3 = MakeButton<QPushButton>(Panel9, "BitBtn3", QStringLiteral("Confirme"), QRect(80, 74, 100, 30),
+                                      "dialog-ok");
+    Panel9->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+
+    // Hints.
+    Edit1->setToolTip(QStringLiteral(
+        "Digitar o codigo do produto e teclar ENTER\npara CADASTRAR novo produto utilize a tecla novo\n"
+        "o sistema criará seguencialmente o proximo codigo\nse não sabe o codigo do produto pode-se usar o botão\n"
+        "\"Localizar\", a busca será feira atraves do nome do produto\nou parte do nome"));
+    DBEdit11->setToolTip(QStringLiteral("Informar a quantidade minima que\ndeve haver no estoque deste produto\n"
+                                        "informação necessaria para que o sistema \n"
+                                        "possa atraves de relatorio solicitar reposição"));
+    DBEdit14->setToolTip(QStringLiteral("Informe aqui a localização\ndo produto no seu estoque\n"
+                                        "Ex:  A-001  (Estante A Prateleira 001)"));
+    DBEdit2->setToolTip(QStringLiteral("Nome do produto \"tente abreviar para que caiba no espaço (40 Caracteres)\""));
+    DBEdit4->setToolTip(QStringLiteral("Informar a Unidade \"EX: PC, KG, MT UN....\""));
+    DBEdit9->setToolTip(QStringLiteral("Custo do produto, \"só usar a virgula para separar centavos\""));
+    for (QLineEdit *price : {DBEdit8, DBEdit17})
+        price->setToolTip(QStringLiteral("Valor de venda do produto, \"só usar a virgula para separar centavos\""));
+
+    // Tab order of the fields.
+    QWidget *order[] = {Edit1,    DBLookupComboBox3, DBEdit2, DBEdit4,  DBLookupComboBox1, DBEdit11, DBEdit20,
+                        DBEdit14, DBEdit9,           DBEdit8, DBEdit17, DBEdit3,           DBEdit18, CheckBox2,
+                        Edit4,    DBEdit5,           Edit5,   DBEdit13, Edit6,             DBEdit6,  Edit7,
+                        DBEdit7,  Edit8,             DBEdit16, Edit10,  DBGrid3,           DBGrid1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TFormProd::ConnectControls() {
+    connect(SpeedButton13, &QToolButton::clicked, this, &TFormProd::SpeedButton1Click);
+    connect(SpeedButton14, &QToolButton::clicked, this, &TFormProd::SpeedButton2Click);
+    connect(SpeedButton21, &QToolButton::clicked, this, &TFormProd::SpeedButton21Click);
+    connect(SpeedButton20, &QToolButton::clicked, this, &TFormProd::SpeedButton20Click);
+    connect(SpeedButton16, &QToolButton::clicked, this, &TFormProd::SpeedButton4Click);
+    connect(SpeedButton18, &QToolButton::clicked, this, &TFormProd::SpeedButton7Click);
+    connect(SpeedButton17, &QToolButton::clicked, this, &TFormProd::SpeedButton5Click);
+    connect(SpeedButton19, &QToolButton::clicked, this, &TFormProd::SpeedButton8Click);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TFormProd::SpeedButton6Click);
+    connect(SpeedButton10, &QToolButton::clicked, this, &TFormProd::SpeedButton12Click);
+    connect(SpeedButton22, &QToolButton::clicked, this, &TFormProd::SpeedButton22Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormProd::BitBtn3Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TFormProd::CheckBox1Click);
+    connect(Timer1, &QTimer::timeout, this, &TFormProd::Timer1Timer);
+    connect(Edit9, &QLineEdit::textChanged, this, &TFormProd::Edit9Change);
+    connect(DBGrid5, &QTableView::doubleClicked, this, &TFormProd::DBGrid5DblClick);
+    OnEnter(DBGrid5, [this] { DBGrid5DblClick(); });
+
+    QToolButton *nav[] = {NavFirst, NavPrior, NavNext, NavLast};
+    for (int i = 0; i < 4; ++i)
+        connect(nav[i], &QToolButton::clicked, this, [this, i] { DBNavigator1Click(i); });
+
+    // The list: a click, or a move by the keys, posts the shown row and loads
+    // the one picked.
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        // A click on another row was handled when the row changed.
+        if (listModel_->item(index.row(), 0)->text() == ShownCode())
+            Button1Click();
+    });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!syncing_)
+            Button1Click();
+    });
+
+    // The two fields of the sale price show one column.
+    connect(DBEdit8, &QLineEdit::textEdited, DBEdit13, &QLineEdit::setText);
+    connect(DBEdit13, &QLineEdit::textEdited, DBEdit8, &QLineEdit::setText);
+    connect(DBEdit18, &QLineEdit::textChanged, this, &TFormProd::Timer1Timer);
+
+    CommaForDot(DBEdit9);
+    CommaForDot(Edit3);
+
+    // Enter moves on.
+    const auto moveTo = [](QWidget *target) { return [target] { target->setFocus(Qt::TabFocusReason); }; };
+    OnEnter(Edit1, moveTo(DBLookupComboBox3));
+    OnEnter(Edit9, moveTo(DBLookupComboBox3));
+    for (QLineEdit *e : {DBEdit2, DBEdit18, DBEdit20}) {
+        OnEnter(e, [this] {
+            DBEdit2->setText(CleanText(DBEdit2->text()));
+            DBEdit4->setFocus(Qt::TabFocusReason);
+        });
+    }
+    OnEnter(DBEdit4, moveTo(DBLookupComboBox1));
+    OnEnter(DBLookupComboBox1, moveTo(DBEdit11));
+    OnEnter(DBEdit11, moveTo(DBEdit14));
+    OnEnter(DBEdit3, moveTo(DBEdit14));
+    OnEnter(DBEdit9, moveTo(DBEdit8));
+    OnEnter(DBEdit5, moveTo(DBEdit13));
+    OnEnter(DBEdit13, moveTo(DBEdit6));
+    OnEnter(DBEdit6, moveTo(DBEdit7));
+    OnEnter(DBEdit7, [this] { SpeedButton7Click(); });
+    OnEnter(DBEdit16, [this] { SpeedButton7Click(); });
+    OnEnter(Edit3, moveTo(BitBtn3));
+    OnEnter(Edit10, [this] { SpeedButton6Click(); });
+    for (QWidget *w : std::initializer_list<QWidget *>{DBLookupComboBox3, DBEdit14, DBEdit8, DBEdit17, Edit4, Edit5,
+                                                       Edit6, Edit7, Edit8}) {
+        OnEnter(w, [this] { focusNextChild(); });
+    }
+
+    Edit1->installEventFilter(this);
+}
+
+// --- Opening and closing ------------------------------------------------------
+
+void TFormProd::FormCreate() {
+    LoadList();
+    LoadSizeNames();
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select venda from empresa"), QStringLiteral("OPEN"));
+        const QVariant venda = Logon()->Atualiza->IsEmpty() ? QVariant()
+                                                            : Logon()->Atualiza->Value(0, QStringLiteral("VENDA"));
+        CheckBox1->setChecked(!venda.isNull() && venda.isValid() && venda.toInt() == 0);
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    // The shown product: the first by name.
+    QString first;
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by nome"),
+               QStringLiteral("OPEN"));
+        if (!Logon()->Atualiza->IsEmpty())
+            first = Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    LoadShown(first);
+    ShowProduct();
+    LocateList(ShownCode());
+}
+
+void TFormProd::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    closed_ = false;
+    FormShow();
+}
+
+void TFormProd::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
+    CenterOnMainWindow(this);
+    LoadCombos();
+    ShowProduct();
+    FitGridColumns(DBGrid1);
+    Timer1->start();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::FormClose() {
+    closed_ = true;
+    Timer1->stop();
+    CloseSharedQueries();
+    if (TLogon *dm = Logon())
+        dm->Produtos->Close();
+}
+
+void TFormProd::done(int result) {
+    if (!closed_)
+        FormClose();
+    QDialog::done(result);
+}
+
+// --- The shown product --------------------------------------------------------
+
+QString TFormProd::ShownCode() const {
+    return hasShown_ ? shown_.value(QStringLiteral("CODIGO")).toString() : QString();
+}
+
+int TFormProd::ShownId() const { return hasShown_ ? shown_.value(QStringLiteral("ID")).toInt() : 0; }
+
+bool TFormProd::LoadShown(const QString &code) {
+    hasShown_ = false;
+    shown_.clear();
+    if (code.isEmpty())
+        return false;
+    try {
+        TQuery *q = Logon()->Produtos;
+        q->Close();
+        q->SetSql(QStringLiteral("select first 1 * from produtos where codigo = ? order by id"), {code});
+        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        if (q->IsEmpty())
+            return false;
+        for (const QString &column : q->FieldNames())
+            shown_.insert(column, q->Value(0, column));
+        hasShown_ = true;
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    return hasShown_;
+}
+
+void TFormProd::ShowProduct() {
+    Edit1->setText(ShownCode());
+    for (const BoundField &f : kBound)
+        (this->*f.edit)->setText(ShownText(shown_.value(QString::fromLatin1(f.column)), f.kind));
+    CheckBox2->setChecked(shown_.value(QStringLiteral("JUNTAR")).toString() == QLatin1String("S"));
+    const auto choose = [this](QComboBox *combo, const char *column) {
+        const QVariant v = shown_.value(QString::fromLatin1(column));
+        combo->setCurrentIndex(v.isNull() || !v.isValid() ? -1 : combo->findData(v.toInt()));
+    };
+    choose(DBLookupComboBox3, "CLASSE");
+    choose(DBLookupComboBox1, "FORNECEDOR");
+    DBText1->setText(TField(QString(), shown_.value(QStringLiteral("DATAENTRADA"))).AsString());
+    DBText2->setText(TField(QString(), shown_.value(QStringLiteral("DATASAIDA"))).AsString());
+    DBText3->setText(ShownText(shown_.value(QStringLiteral("CONTABIL")), FieldKind::Money));
+    LoadStock();
+    LoadAccompaniments();
+    LoadPicture();
+    Timer1Timer();
+}
+
+void TFormProd::LoadStock() {
+    Label31->clear();
+    if (!hasShown_)
+        return;
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select sum(entrada) as ent, sum(saida) as sai from estfic where codigo = ?"),
+               QStringLiteral("OPEN"), {ShownCode()});
+        const TQuery *q = Logon()->Atualiza;
+        const double stock =
+            q->FieldByName(QStringLiteral("ENT")).AsFloat() - q->FieldByName(QStringLiteral("SAI")).AsFloat();
+        Label31->setText(FormatFloat(QStringLiteral("0.###"), stock));
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+}
+
+void TFormProd::LoadAccompaniments() {
+    acompModel_->removeRows(0, acompModel_->rowCount());
+    if (!hasShown_)
+        return;
+    try {
+        TQuery *q = Logon()->Acompanha;
+        q->Close();
+        q->SetSql(QStringLiteral("select id, produto from acompanha where codigo = ? order by id"), {ShownCode()});
+        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            QStandardItem *item = Cell(q->Value(r, QStringLiteral("PRODUTO")).toString());
+            item->setData(q->Value(r, QStringLiteral("ID")), Qt::UserRole);
+            acompModel_->appendRow(item);
+        }
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+}
+
+void TFormProd::LoadPicture() {
+    Image4->clear();
+    const QString code = Edit1->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const QString path = catalog::PicturePath(QString(), code);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QPixmap picture;
+    if (picture.load(path))
+        Image4->setPixmap(picture);
+}
+
+void TFormProd::LoadList() {
+    const QString current = ShownCode();
+    syncing_ = true;
+    listModel_->removeRows(0, listModel_->rowCount());
+    try {
+        TQuery *q = Logon()->Navegar;
+        q->Close();
+        q->SetSql(QStringLiteral("select codigo, nome, valor from produtos order by codigo"));
+        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            listModel_->appendRow({Cell(q->Value(r, QStringLiteral("CODIGO")).toString()),
+                                   Cell(q->Value(r, QStringLiteral("NOME")).toString()),
+                                   Cell(ShownText(q->Value(r, QStringLiteral("VALOR")), FieldKind::Money), true)});
+        }
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    syncing_ = false;
+    LocateList(current);
+}
+
+void TFormProd::LocateList(const QString &code) {
+    syncing_ = true;
+    QModelIndex found;
+    for (int r = 0; r < listModel_->rowCount() && !found.isValid(); ++r)
+        if (listModel_->item(r, 0)->text() == code)
+            found = listModel_->index(r, 0);
+    if (found.isValid())
+        DBGrid1->setCurrentIndex(found);
+    else
+        DBGrid1->setCurrentIndex(QModelIndex());
+    syncing_ = false;
+}
+
+void TFormProd::LoadCombos() {
+    const auto fill = [](QComboBox *combo, TQuery *q, const QString &sql) {
+        const QVariant keep = combo->currentData();
+        combo->clear();
+        q->Close();
+        q->SetSql(sql);
+        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        for (int r = 0; r < q->RecordCount(); ++r)
+            combo->addItem(q->Value(r, QStringLiteral("NOME")).toString(), q->Value(r, QStringLiteral("CODIGO")).toInt());
+        combo->setCurrentIndex(keep.isValid() ? combo->findData(keep) : -1);
+    };
+    try {
+        fill(DBLookupComboBox3, Logon()->Tipos, QStringLiteral("select codigo, nome from tipos order by codigo"));
+        fill(DBLookupComboBox1, Logon()->Fornecedor,
+             QStringLiteral("select codigo, nome from fornecedor order by codigo"));
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+}
+
+void TFormProd::LoadSizeNames() {
+    QLineEdit *fields[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select local from moeda order by moeda"),
+               QStringLiteral("OPEN"));
+        const TQuery *q = Logon()->Atualiza;
+        // With fewer than five rows the last name repeats; with none the
+        // fields stay blank.
+        for (int i = 0; i < 5 && q->RecordCount() > 0; ++i)
+            fields[i]->setText(q->Value(std::min(i, q->RecordCount() - 1), QStringLiteral("LOCAL")).toString());
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+}
+
+// --- Code entry ---------------------------------------------------------------
+
+bool TFormProd::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible() && !closed_) {
+        // Leaving the field for another control of this window; a message
+        // window taking the focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormProd::Edit1Exit() {
+    if (inExit_ || closed_)
+        return;
+    inExit_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{inExit_};
+
+    const auto tail = [this](const QString &code) {
+        LoadShown(code);
+        ShowProduct();
+        LocateList(code);
+    };
+
+    const QString previous = ShownCode();
+    QString code = CleanText(Edit1->text()).trimmed().toUpper();
+    if (code.left(5) == QLatin1String("PRATO")) {
+        AskUser(kTitle, QStringLiteral("          Palavra \"PRATO\" é reservado ao sistema         "), kOk);
+        Edit1->setFocus(Qt::OtherFocusReason);
+        tail(previous);
+        return;
+    }
+    if (code.isEmpty()) {
+        tail(previous);
+        reject();
+        return;
+    }
+    code = NormalizedCode(code);
+    if (code == QLatin1String("000000")) {
+        AskUser(kTitle, QStringLiteral("Codigo não aceito no Sistema"), kOk);
+        return;
+    }
+    Edit1->setText(code);
+    if (!LoadShown(code)) {
+        if (AskUser(kTitle, QStringLiteral("Produto nao Localizado, Cadastra?"), kYesNo) != QLatin1String("S")) {
+            Edit1->setFocus(Qt::OtherFocusReason);
+            tail(previous);
+            return;
+        }
+        try {
+            // Inserted only while no row has the code: another workstation
+            // may have created it since the look-up.
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into produtos (id, codigo, composicao) "
+                                  "select gen_id(produtos, 1), cast(? as varchar(14)), 'N' from rdb$database "
+                                  "where not exists (select 1 from produtos where codigo = cast(? as varchar(14)))"),
+                   QStringLiteral("EXEC"), {code, code});
+        } catch (const fb::Error &e) {
+            ReportDatabaseError(e);
+            tail(previous);
+            Edit1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        LoadShown(code);
+        LoadList();
+        DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
+    }
+    tail(code);
+}
+
+void TFormProd::SpeedButton1Click() {
+    ShowProduct();  // the shown row's edits are dropped
+    Edit1->clear();
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by codigo desc"),
+               QStringLiteral("OPEN"));
+        const TQuery *q = Logon()->Atualiza;
+        if (q->IsEmpty()) {
+            Edit1->setText(QStringLiteral("000001"));  // the first product of a new catalogue
+        } else {
+            bool ok = false;
+            const qint64 last = q->FieldByName(QStringLiteral("CODIGO")).AsString().trimmed().toLongLong(&ok);
+            if (ok)
+                Edit1->setText(FormatFloat(QStringLiteral("000000"), double(last + 1)));
+        }
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Saving ----------------------------------------------------------------------
+
+void TFormProd::SpeedButton7Click() {
+    if (!hasShown_)
+        return;
+    const QString code = ShownCode();
+    QStringList sets;
+    QVariantList params;
+    const auto add = [&](const char *assignment, const QVariant &value) {
+        sets << QString::fromLatin1(assignment);
+        params << value;
+    };
+    const auto addNumber = [&](const char *assignment, QLineEdit *field) {
+        double value = 0;
+        if (TryStrToFloat(field->text(), &value))
+            add(assignment, value);
+    };
+
+    const QString name = CleanText(DBEdit2->text().left(40));
+    if (!name.trimmed().isEmpty())
+        add("nome = ?", name);
+    if (DBLookupComboBox3->currentIndex() >= 0)
+        add("classe = ?", DBLookupComboBox3->currentData().toInt());
+    if (!DBEdit4->text().trimmed().isEmpty())
+        add("unidade = ?", DBEdit4->text().left(2));
+    if (DBLookupComboBox1->currentIndex() >= 0)
+        add("fornecedor = ?", DBLookupComboBox1->currentData().toInt());
+    if (!DBEdit14->text().trimmed().isEmpty())
+        add("locacao = ?", DBEdit14->text());
+    if (!DBEdit18->text().trimmed().isEmpty())
+        add("composicao = ?", DBEdit18->text());
+    addNumber("minimo = ?", DBEdit11);
+    add("juntar = ?", CheckBox2->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    add("balanca = ?", DBEdit20->text().trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+    addNumber("peso = ?", DBEdit16);
+    addNumber("vpequena = ?", DBEdit7);
+    addNumber("vgrande = ?", DBEdit6);
+    addNumber("vfamilia = ?", DBEdit5);
+    addNumber("custo = ?", DBEdit9);
+    addNumber("valor = ?", DBEdit8);
+    addNumber("cubagem = ?", DBEdit17);
+    if (!DBEdit3->text().trimmed().isEmpty())
+        add("clas = ?", DBEdit3->text());
+    params << code;
+
+    try {
+        Transaction transaction;
+        TQuery *update = Logon()->Atualiza;
+        update->Close();
+        update->SetSql(QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) +
+                           QStringLiteral(" where codigo = ?"),
+                       params);
+        const qint64 changed = update->ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+        if (changed == 0) {
+            transaction.rollback();
+            AskUser(kTitle,
+                    QStringLiteral("O produto %1 não existe mais: foi excluído em outra estação.\n"
+                                   "Nada foi gravado.")
+                        .arg(code),
+                    kOk);
+            return;
+        }
+        QLineEdit *sizes[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
+        for (int n = 1; n <= 5; ++n)
+            RunSql(QStringLiteral("Atualiza"), QStringLiteral("update moeda set local = ? where moeda = ?"),
+                   QStringLiteral("EXEC"), {sizes[n - 1]->text(), n});
+        transaction.commit();
+    } catch (const fb::Error &e) {
+        // Nothing was written; the fields keep what was typed.
+        ShowDatabaseError(QStringLiteral("O produto não foi gravado.\n") + e.userMessage());
+        return;
+    }
+
+    LoadList();
+    LocateList(code);
+    bool noStockRows = false;
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select first 1 id from estfic where codigo = ?"),
+               QStringLiteral("OPEN"), {code});
+        noStockRows = Logon()->Atualiza->IsEmpty();
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    LoadShown(code);
+    ShowProduct();
+    if (noStockRows)
+        ShowInitialStock();
+    else
+        Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::ShowInitialStock() {
+    Panel9->move(88, 176);
+    Edit3->setText(QStringLiteral("0"));
+    Panel9->show();
+    Panel9->raise();
+    Edit3->setFocus(Qt::OtherFocusReason);
+    Edit3->selectAll();
+}
+
+void TFormProd::BitBtn3Click() {
+    if (!hasShown_) {
+        Panel9->hide();
+        return;
+    }
+    double quantity = 0;
+    if (!TryStrToFloat(Edit3->text(), &quantity)) {
+        AskUser(kTitle, QStringLiteral("  Informar valor numerico   "), kOk);
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("insert into estfic (id, codigo, data, historico, entrada) "
+                              "values (gen_id(estfic, 1), ?, ?, ?, ?)"),
+               QStringLiteral("EXEC"), {ShownCode(), QDate::currentDate(), QStringLiteral("Estoque Inicial"), quantity});
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Panel9->hide();
+    LoadStock();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Accompaniments ---------------------------------------------------------------
+
+void TFormProd::SpeedButton6Click() {
+    const QString text = Edit10->text().trimmed().toUpper();
+    if (!text.isEmpty() && hasShown_) {
+        try {
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into acompanha (id, codigo, produto) values (gen_id(acompanha, 1), ?, ?)"),
+                   QStringLiteral("EXEC"), {ShownCode(), text});
+        } catch (const fb::Error &e) {
+            ReportDatabaseError(e);
+            return;  // the line stays in the field
+        }
+        LoadAccompaniments();
+    }
+    Edit10->clear();
+}
+
+void TFormProd::SpeedButton12Click() {
+    const QModelIndex current = DBGrid3->currentIndex();
+    if (!current.isValid())
+        return;
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from acompanha where id = ?"),
+               QStringLiteral("EXEC"), {acompModel_->item(current.row(), 0)->data(Qt::UserRole)});
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    LoadAccompaniments();
+}
+
+// --- Deleting ----------------------------------------------------------------------
+
+void TFormProd::SpeedButton2Click() {
+    ShowProduct();  // the shown row's edits are dropped
+    if (!hasShown_)
+        return;
+    const QString code = ShownCode();
+    const QString name = shown_.value(QStringLiteral("NOME")).toString().trimmed();
+    // Rows that moved stock or record a sale keep the product: its history
+    // must stay whole for the stock, closing and sales reports.
+    const QString historySql = QStringLiteral(
+        "select count(*) from estfic where codigo = ? and (coalesce(entrada, 0) <> 0 or coalesce(saida, 0) <> 0 "
+        "or nfiscal is not null or pedido is not null or caixa is not null)");
+    const QString refusal = QStringLiteral("O produto %1 tem movimento de estoque ou vendas registradas\n"
+                                           "e não pode ser excluído: o histórico seria perdido.")
+                                .arg(code);
+    try {
+        RunSql(QStringLiteral("Atualiza"), historySql, QStringLiteral("OPEN"), {code});
+        if (Logon()->Atualiza->Value(0, QStringLiteral("COUNT")).toLongLong() > 0) {
+            AskUser(kTitle, refusal, kOk);
+            return;
+        }
+        const QString question = QStringLiteral("Deseja Excluir Este Registro ?\n%1%2")
+                                     .arg(code, name.isEmpty() ? QString() : QStringLiteral(" - ") + name);
+        if (AskUser(kTitle, question, kYesNo) != QLatin1String("S"))
+            return;
+
+        Transaction transaction;
+        // Checked again inside the deletion, in case a sale came in meanwhile.
+        RunSql(QStringLiteral("Atualiza"), historySql, QStringLiteral("OPEN"), {code});
+        if (Logon()->Atualiza->Value(0, QStringLiteral("COUNT")).toLongLong() > 0) {
+            transaction.rollback();
+            AskUser(kTitle, refusal, kOk);
+            return;
+        }
+        // What is left of the ledger are rows that moved nothing (an initial
+        // stock of 0): they go with the product.
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from estfic where codigo = ?"),
+               QStringLiteral("EXEC"), {code});
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from produtos where id = ?"),
+               QStringLiteral("EXEC"), {ShownId()});
+        transaction.commit();
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+        return;
+    }
+    QString next;
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by codigo"),
+               QStringLiteral("OPEN"));
+        if (!Logon()->Atualiza->IsEmpty())
+            next = Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    LoadShown(next);
+    LoadList();
+    ShowProduct();
+    LocateList(next);
+}
+
+// --- The list ------------------------------------------------------------------------
+
+bool TFormProd::PostShown(bool *changed) {
+    if (changed)
+        *changed = false;
+    if (!hasShown_)
+        return true;
+    QStringList sets{QStringLiteral("ipi = ?")};
+    QVariantList params{kPostedMark};
+    QStringList written;
+    for (const BoundField &f : kBound) {
+        const QLineEdit *edit = this->*f.edit;
+        const QString column = QString::fromLatin1(f.column);
+        const QString text = edit->text();
+        if (text == ShownText(shown_.value(column), f.kind) || written.contains(column))
+            continue;
+        written << column;
+        QVariant value;
+        if (f.kind == FieldKind::Text) {
+            if (!text.isEmpty())
+                value = text;
+        } else if (!text.trimmed().isEmpty()) {
+            double number = 0;
+            if (!TryStrToFloat(text, &number)) {
+                AskUser(kTitle, QStringLiteral("'%1' não é um valor numérico válido.").arg(text), kOk);
+                return false;
+            }
+            value = number;
+        }
+        sets << column.toLower() + QStringLiteral(" = ?");
+        params << value;
+    }
+    const auto combo = [&](QComboBox *box, const char *column) {
+        const QVariant stored = shown_.value(QString::fromLatin1(column));
+        const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
+        const bool same = (stored.isNull() || !stored.isValid()) ? !chosen.isValid()
+                                                                 : chosen.isValid() && chosen.toInt() == stored.toInt();
+        if (!same) {
+            sets << QString::fromLatin1(column).toLower() + QStringLiteral(" = ?");
+            params << (chosen.isValid() ? QVariant(chosen.toInt()) : QVariant());
+        }
+    };
+    combo(DBLookupComboBox3, "CLASSE");
+    combo(DBLookupComboBox1, "FORNECEDOR");
+    params << ShownId();
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where id = ?"),
+               QStringLiteral("EXEC"), params);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("As alterações do produto não foram gravadas.\n") + e.userMessage());
+        return false;
+    }
+    if (changed)
+        *changed = sets.size() > 1;
+    return true;
+}
+
+void TFormProd::Button1Click() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    const QString listCode = current.isValid() ? listModel_->item(current.row(), 0)->text() : QString();
+    bool changed = false;
+    if (!PostShown(&changed)) {
+        LocateList(ShownCode());  // stays on the product whose edits were kept
+        return;
+    }
+    if (!listCode.trimmed().isEmpty())
+        LoadShown(listCode);
+    else
+        LoadShown(ShownCode());
+    const QString code = ShownCode();
+    if (changed)
+        LoadList();  // the list shows what was written
+    LocateList(code);
+    ShowProduct();
+}
+
+void TFormProd::DBNavigator1Click(int button) {
+    ShowProduct();  // the navigator drops the shown row's edits
+    const int rows = listModel_->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex current = DBGrid1->currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    switch (button) {
+    case 0: row = 0; break;
+    case 1: row = std::max(0, row - 1); break;
+    case 2: row = std::min(rows - 1, row + 1); break;
+    default: row = rows - 1; break;
+    }
+    syncing_ = true;
+    DBGrid1->setCurrentIndex(listModel_->index(row, 0));
+    syncing_ = false;
+    Button1Click();
+}
+
+// --- Quick search -----------------------------------------------------------------------
+
+void TFormProd::SpeedButton21Click() {
+    ShowProduct();
+    Label23->setText(QStringLiteral("Nome Pesquisa"));
+    Edit9->clear();
+    Edit9Change();
+    Panel10->move(287, 51);
+    Panel10->show();
+    Panel10->raise();
+    Edit9->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::SpeedButton20Click() {
+    ShowProduct();
+    Label23->setText(QStringLiteral("Codigo Pesquisa"));
+    Edit9->clear();
+    Edit9Change();
+    Panel10->move(287, 51);
+    Panel10->show();
+    Panel10->raise();
+    Edit9->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::Edit9Change() {
+    searchModel_->removeRows(0, searchModel_->rowCount());
+    const QString text = Edit9->text().toUpper();
+    if (!ansi::Representable(text))
+        return;  // no name or code holds such a character
+    const bool byName = Label23->text().startsWith(QLatin1String("Nome"));
+    try {
+        RunSql(QStringLiteral("Pesquisa"),
+               byName ? QStringLiteral("select first 78 codigo, nome from produtos "
+                                       "where nome like cast(? as varchar(512)) escape '\\' order by nome")
+                      : QStringLiteral("select first 78 codigo, nome from produtos "
+                                       "where codigo like cast(? as varchar(512)) escape '\\' order by codigo"),
+               QStringLiteral("OPEN"), {ContainsPattern(text)});
+        const TQuery *q = Logon()->Pesquisa;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            searchModel_->appendRow({Cell(q->Value(r, QStringLiteral("CODIGO")).toString()),
+                                     Cell(q->Value(r, QStringLiteral("NOME")).toString())});
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    if (searchModel_->rowCount() > 0)
+        DBGrid5->setCurrentIndex(searchModel_->index(0, 0));
+}
+
+void TFormProd::DBGrid5DblClick() {
+    const QModelIndex current = DBGrid5->currentIndex();
+    if (current.isValid()) {
+        // The list moves to the first product with that exact name.
+        const QString name = searchModel_->item(current.row(), 1)->text();
+        for (int r = 0; r < listModel_->rowCount(); ++r) {
+            if (listModel_->item(r, 1)->text() == name) {
+                syncing_ = true;
+                DBGrid1->setCurrentIndex(listModel_->index(r, 0));
+                syncing_ = false;
+                break;
+            }
+        }
+        Button1Click();
+    }
+    Panel10->hide();
+}
+
+void TFormProd::SpeedButton22Click() { Panel10->hide(); }
+
+// --- Picture, pizza option, composition ------------------------------------------------
+
+void TFormProd::SpeedButton8Click() {
+    if (!hasShown_)
+        return;
+    const QString chosen = choosePicture ? choosePicture(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    const QString target = catalog::PicturePath(QString(), ShownCode());
+    if (target.isEmpty()) {
+        AskUser(kTitle,
+                QStringLiteral("O código \"%1\" tem caracteres que não podem fazer parte do nome de um arquivo:\n"
+                               "a imagem não foi gravada.")
+                    .arg(ShownCode()),
+                kOk);
+        return;
+    }
+    QString error;
+    if (!catalog::StorePicture(chosen, target, &error)) {
+        AskUser(kTitle, error, kOk);
+        return;
+    }
+    LoadPicture();
+}
+
+void TFormProd::CheckBox1Click() {
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("update empresa set venda = ?"), QStringLiteral("EXEC"),
+               {CheckBox1->isChecked() ? 0 : 1});
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    Timer1Timer();
+}
+
+void TFormProd::Timer1Timer() {
+    SpeedButton17->setEnabled(DBEdit18->text().trimmed() == QLatin1String("S"));
+    CheckBox1->setText(CheckBox1->isChecked() ? QStringLiteral("Desabilita opção pizzaria")
+                                              : QStringLiteral("Habilita opção pizzaria"));
+    GroupBoxPizza->setVisible(CheckBox1->isChecked());
+}
+
+void TFormProd::SpeedButton5Click() {
+    if (openComposition)
+        openComposition(Edit1->text(), DBEdit2->text(), DBEdit8->text());
+}
+
+void TFormProd::SpeedButton4Click() {
+    ShowProduct();
+    try {
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from produtos where codigo = ''"),
+               QStringLiteral("EXEC"));
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    accept();
+}

@@ -1,0 +1,222 @@
+#include "catalog/UnitTipos.h"
+
+#include "catalog/Pictures.h"
+#include "shell/FormKit.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+const QString kListSql = QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
+constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
+constexpr int kNameLength = 20;
+
+QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+
+QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+} // namespace
+
+TFormTipos::TFormTipos(QWidget *parent)
+    : regkit::RegisterWindow("FormTipos", QStringLiteral(".: CATEGORIAS DOS PRODUTOS :."),
+                             QStringLiteral("Cadastro de Categorias"), QSize(560, 560), parent) {
+    const int width = Panel3->width();
+
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 64, 24));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(80, 56, 110, 24));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Nome"), QRect(12, 88, 64, 24));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(80, 88, 240, 24));
+    Edit2->setMaxLength(kNameLength);
+    UpperCaseTyping(Edit1);
+    UpperCaseTyping(Edit2);
+
+    RadioGroup1 = Child<QGroupBox>(Panel3, "RadioGroup1", QRect(12, 122, 308, 52));
+    RadioGroup1->setTitle(QStringLiteral("| Ativar no Cardapio |"));
+    RadioSim = new QRadioButton(QStringLiteral("SIM"), RadioGroup1);
+    RadioSim->setObjectName(QStringLiteral("RadioSim"));
+    RadioNao = new QRadioButton(QStringLiteral("NAO"), RadioGroup1);
+    RadioNao->setObjectName(QStringLiteral("RadioNao"));
+    auto *radios = new QHBoxLayout(RadioGroup1);
+    radios->addWidget(RadioSim);
+    radios->addWidget(RadioNao);
+    RadioSim->setChecked(true);
+
+    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(width - 212, 52, 200, 86));
+    GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
+    Image3 = Child<QLabel>(GroupBox1, "Image3", QRect(6, 22, 188, 58));
+    Image3->setAlignment(Qt::AlignCenter);
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Alterar Imagem"),
+                                      QRect(width - 212, 142, 200, 32), "insert-image");
+
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+               {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
+               {QStringLiteral("ATIVO"), QStringLiteral("ATIVO"), 1, {}}},
+              QRect(12, 186, width - 24, Panel3->height() - 186 - 70));
+    DBGrid1->setColumnWidth(0, 75);
+    DBGrid1->setColumnWidth(1, 200);
+    BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
+
+    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormTipos::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormTipos::SpeedButton3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormTipos::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormTipos::BitBtn2Click);
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { BitBtn1->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormTipos::FormCreate() {
+    try {
+        RefreshList(kListSql);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    ShowRow(CurrentListRow());
+}
+
+void TFormTipos::Refresh() { RefreshList(kListSql); }
+
+void TFormTipos::ShowRow(int row) {
+    const TQuery &q = List();
+    if (row < 0 || row >= q.RecordCount()) {
+        Edit1->clear();
+        Edit2->clear();
+        RadioSim->setChecked(true);
+    } else {
+        Edit1->setText(PlainNumber(q.Value(row, QStringLiteral("CODIGO"))));
+        Edit2->setText(q.Value(row, QStringLiteral("NOME")).toString());
+        const bool inactive = q.Value(row, QStringLiteral("ATIVO")).toString() == QLatin1String("N");
+        (inactive ? RadioNao : RadioSim)->setChecked(true);
+    }
+    LoadPicture();
+}
+
+void TFormTipos::ListRowPicked(int row) { ShowRow(row); }
+
+void TFormTipos::LoadPicture() {
+    Image3->clear();
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty())
+        return;
+    qint64 code = 0;
+    if (regkit::ParseWhole(text, 0, kMaxCode, &code)) {
+        Edit1->setText(SixDigits(code));
+        regkit::ShowPicture(Image3, catalog::PicturePath(QStringLiteral("G"), SixDigits(code)));
+    } else {
+        Edit1->setText(text);
+    }
+}
+
+bool TFormTipos::TypedCode(qint64 *code) {
+    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
+        return true;
+    regkit::Tell(QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."));
+    Edit1->setFocus();
+    return false;
+}
+
+void TFormTipos::SpeedButton1Click() {
+    try {
+        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from TIPOS"));
+        Edit1->setText(QString::number(highest.isNull() ? 1 : highest.toLongLong() + 1));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    Edit2->clear();
+    LoadPicture();
+    Edit1->setFocus();
+}
+
+void TFormTipos::BitBtn1Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    const QString name = Edit2->text().left(kNameLength);
+    const QString active = RadioNao->isChecked() ? QStringLiteral("N") : QStringLiteral("S");
+    try {
+        Transaction transaction;
+        const bool exists =
+            !regkit::Scalar(QStringLiteral("select first 1 ID from TIPOS where CODIGO = ?"), {code}).isNull();
+        if (exists)
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("update TIPOS set NOME = ?, ATIVO = ? where CODIGO = ?"), QStringLiteral("EXEC"),
+                   {name, active, code});
+        else
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into TIPOS (ID, CODIGO, NOME, ATIVO) values (GEN_ID(OUTROS, 1), ?, ?, ?)"),
+                   QStringLiteral("EXEC"), {code, name, active});
+        transaction.commit();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("A categoria não foi gravada.\n") + e.userMessage());
+        return;
+    }
+    try {
+        Refresh();
+        MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    LoadPicture();
+}
+
+void TFormTipos::SpeedButton3Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    try {
+        const QVariant stored =
+            regkit::Scalar(QStringLiteral("select first 1 coalesce(NOME, '') from TIPOS where CODIGO = ?"), {code});
+        if (stored.isNull()) {
+            regkit::Tell(QStringLiteral("A categoria %1 não está cadastrada.").arg(SixDigits(code)));
+            return;
+        }
+        const bool hasProducts =
+            !regkit::Scalar(QStringLiteral("select first 1 1 from PRODUTOS where CLASSE = ?"), {code}).isNull();
+        const bool hasComplements =
+            !regkit::Scalar(QStringLiteral("select first 1 1 from COMPLEMENTO where GRUPO = ?"), {code}).isNull();
+        if (hasProducts || hasComplements) {
+            regkit::Tell(QStringLiteral("A categoria %1 - %2 não pode ser excluída:\nainda há %3 nesta categoria.")
+                             .arg(SixDigits(code), stored.toString().trimmed(),
+                                  hasProducts ? QStringLiteral("produtos") : QStringLiteral("complementos")));
+            return;
+        }
+        if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
+                                .arg(SixDigits(code), stored.toString().trimmed()))) {
+            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from TIPOS where CODIGO = ?"),
+                   QStringLiteral("EXEC"), {code});
+            Refresh();
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(QStringLiteral("A categoria não foi excluída.\n") + e.userMessage());
+        return;
+    }
+    ShowRow(CurrentListRow());
+    Edit1->setFocus();
+}
+
+void TFormTipos::BitBtn2Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    const QString source = choosePicture ? choosePicture() : QString();
+    if (source.isEmpty())
+        return;
+    QString error;
+    if (!catalog::StorePicture(source, catalog::PicturePath(QStringLiteral("G"), SixDigits(code)), &error))
+        regkit::Tell(error);
+    LoadPicture();
+}
