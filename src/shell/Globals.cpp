@@ -16,6 +16,7 @@ QString CompanyCity;
 QString CompanyState;
 QString CompanyCnpj;
 QString CompanyStateRegistration;
+QString CompanyPhone;
 
 QString TerminalNumber = QStringLiteral("01");
 QString PrinterKind = QStringLiteral("0");

@@ -23,6 +23,7 @@ extern QString CompanyCity;
 extern QString CompanyState;
 extern QString CompanyCnpj;
 extern QString CompanyStateRegistration;
+extern QString CompanyPhone;  // EMPRESA.FAX
 
 // This workstation and its printer kind.
 extern QString TerminalNumber;   // "01" by default

@@ -1,5 +1,14 @@
 #include "shell/PrincipalCommands.h"
 
+#include "catalog/UnitProd.h"
+#include "catalog/UnitCentroCusto.h"
+#include "catalog/UnitCliente.h"
+#include "catalog/UnitComplemento.h"
+#include "catalog/UnitFPaga.h"
+#include "catalog/UnitTipos.h"
+#include "catalog/UnitEmpresa.h"
+#include "catalog/UnitForne.h"
+#include "catalog/UnitVendedor.h"
 #include "shell/UnitConfCor.h"
 #include "shell/UnitConfSis.h"
 #include "shell/UnitLimpa.h"
@@ -48,9 +57,9 @@ std::vector<PrincipalCommand> PrincipalCommands(TPrincipal *p) {
         {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet},
         {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", kNotYet},
         {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kPrintCash), "TFormFecha", kNotYet},
-        {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", kNotYet},
+        {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p)},
         {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet},
-        {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", kNotYet},
+        {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p)},
         {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", kNotYet},
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", kNotYet},
         {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet},
@@ -85,21 +94,21 @@ std::vector<PrincipalCommand> PrincipalCommands(TPrincipal *p) {
         {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", kNotYet},
         {"Relatórios 2", "", "Sair Sistema", "application-exit", None(), "", closeProgram},
 
-        {"Funcionarios", "Controle Funcionarios", "Cadastro de Profissionais", "system-users", Pattern(6, 8), "TFormVendedor", kNotYet},
+        {"Funcionarios", "Controle Funcionarios", "Cadastro de Profissionais", "system-users", Pattern(6, 8), "TFormVendedor", Modal<TFormVendedor>(p)},
         {"Funcionarios", "Controle Funcionarios", "Controle de vales", "financial-account", Pattern(2, 8), "TFormDebCreFunc", kNotYet},
         {"Funcionarios", "Controle Funcionarios", "Ficha de movimento", "financial-list", None(), "TFormValeFic", kNotYet},
         {"Funcionarios", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram},
 
         {"Cadastros", "Cadastros", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p)},
-        {"Cadastros", "Cadastros", "Cadastro produtos", "package-x-generic", Pattern(1, 1), "TFormProd", kNotYet},
-        {"Cadastros", "Cadastros", "Cadastro da empresa", "go-home", Pattern(7), "TFormEmpresa", kNotYet},
-        {"Cadastros", "Cadastros", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", kNotYet},
-        {"Cadastros", "Cadastros", "Cadastro Fornecedor", "x-office-address-book", Pattern(1, 8), "TFormForne", kNotYet},
+        {"Cadastros", "Cadastros", "Cadastro produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p)},
+        {"Cadastros", "Cadastros", "Cadastro da empresa", "go-home", Pattern(7), "TFormEmpresa", Modal<TFormEmpresa>(p)},
+        {"Cadastros", "Cadastros", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p)},
+        {"Cadastros", "Cadastros", "Cadastro Fornecedor", "x-office-address-book", Pattern(1, 8), "TFormForne", Modal<TFormForne>(p)},
         {"Cadastros", "Cadastros", "Manutenção de Senhas", "preferences-desktop-user-password", Pattern(4), "TFormManSen", Modal<TFormManSen>(p)},
-        {"Cadastros", "Cadastros", "Centro de Custos Despesas", "financial-budget", None(), "TFormCentroCusto", kNotYet},
-        {"Cadastros", "Cadastros", "Grupo  Categorias", "system-file-manager", Pattern(7), "TFormTipos", kNotYet},
-        {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", kNotYet},
-        {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", kNotYet},
+        {"Cadastros", "Cadastros", "Centro de Custos Despesas", "financial-budget", None(), "TFormCentroCusto", Modal<TFormCentroCusto>(p)},
+        {"Cadastros", "Cadastros", "Grupo  Categorias", "system-file-manager", Pattern(7), "TFormTipos", Modal<TFormTipos>(p)},
+        {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", Modal<TFormComplemento>(p)},
+        {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p)},
         {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", kNotYet},
         {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", kNotYet},
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram},

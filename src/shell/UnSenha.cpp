@@ -197,6 +197,7 @@ void TFormProtecao::ReadCompany() {
     CompanyState = text("ESTADO");
     CompanyCnpj = text("CNPJ");
     CompanyStateRegistration = text("iestadual");
+    CompanyPhone = text("fax");
 }
 
 void TFormProtecao::SpeedButton2Click() {

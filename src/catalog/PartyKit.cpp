@@ -1,0 +1,84 @@
+#include "catalog/PartyKit.h"
+
+#include "shell/UnitLogon.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <limits>
+
+namespace party {
+
+namespace {
+
+QVariant Scalar(const QString &sql, const QVariantList &params = {}) {
+    TQuery q(QStringLiteral("PartyKit"));
+    q.SetSql(sql, params);
+    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+    return q.Eof() ? QVariant() : q.Value(0, q.FieldNames().value(0));
+}
+
+} // namespace
+
+bool ParseCode(const QString &text, qint64 *code) {
+    static const QRegularExpression whole(QStringLiteral("^[+]?[0-9]{1,18}$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return false;
+    const qint64 value = t.toLongLong();
+    if (value > std::numeric_limits<qint32>::max())
+        return false;
+    *code = value;
+    return true;
+}
+
+QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+
+QString PlainCode(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return QString::number(value.toLongLong());
+}
+
+qint64 DrawCode(const char *generator, const char *table) {
+    const QString gen = QString::fromLatin1(generator);
+    qint64 code = Scalar(QStringLiteral("select GEN_ID(%1, 1) from GERAID").arg(gen)).toLongLong();
+    const QVariant highest = Scalar(QStringLiteral("select max(CODIGO) from %1").arg(QString::fromLatin1(table)));
+    if (!highest.isNull() && highest.toLongLong() >= code) {
+        // One step past the highest code: still a single atomic advance, so
+        // a workstation drawing meanwhile gets another value.
+        code = Scalar(QStringLiteral("select GEN_ID(%1, cast(? as bigint)) from GERAID").arg(gen),
+                      {highest.toLongLong() - code + 1})
+                   .toLongLong();
+    }
+    return code;
+}
+
+bool CodeTaken(const char *table, qint64 code) {
+    return !Scalar(QStringLiteral("select first 1 1 from %1 where CODIGO = ?").arg(QString::fromLatin1(table)),
+                   {code})
+                .isNull();
+}
+
+bool HasHistory(const HistoryColumns &columns, qint64 code) {
+    for (const auto &[table, column] : columns) {
+        if (!Scalar(QStringLiteral("select first 1 1 from %1 where %2 = ?")
+                        .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                    {code})
+                 .isNull())
+            return true;
+    }
+    return false;
+}
+
+void LowerCaseTyping(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString lower = text.toLower();
+        if (lower == text)
+            return;
+        const int cursor = edit->cursorPosition() + int(lower.size() - text.size());
+        edit->setText(lower);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+} // namespace party

@@ -1,0 +1,965 @@
+#include "catalog/UnitCliente.h"
+
+#include "catalog/Pictures.h"
+#include "catalog/UnitBusca.h"
+#include "platform/AnsiText.h"
+#include "platform/DataSet.h"
+#include "platform/FbClient.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QColor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <limits>
+
+namespace {
+
+constexpr int kWidth = 860;
+constexpr int kHeight = 640;
+constexpr int kTitleHeight = 49;
+constexpr int kBarHeight = 44;
+constexpr int kRowHeight = 29;
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+const QString kOk = QStringLiteral("1");
+const QString kYesNo = QStringLiteral("2");
+
+// The window's fields after "Codigo", in the order of DBEdit2..DBEdit17.
+enum class Kind { Upper, Lower, Number, Date, Points };
+struct FieldDef {
+    const char *column;
+    int length;  // characters; 0 for numbers and dates
+    Kind kind;
+};
+const FieldDef kFields[] = {
+    {"NOME", 40, Kind::Upper},     {"ENDERECO", 50, Kind::Upper}, {"CIDADE", 20, Kind::Upper},
+    {"ESTADO", 2, Kind::Upper},    {"CEP", 9, Kind::Upper},       {"FONE", 18, Kind::Upper},
+    {"FAX", 18, Kind::Upper},      {"LIMITE", 0, Kind::Number},   {"PAGINA", 40, Kind::Lower},
+    {"EMAIL", 40, Kind::Lower},    {"CONTATO", 40, Kind::Upper},  {"CNPJ", 18, Kind::Upper},
+    {"ESTADUAL", 18, Kind::Upper}, {"NASC", 0, Kind::Date},       {"FIDELIDADE", 0, Kind::Points},
+    {"OBS", 60, Kind::Upper},
+};
+constexpr int kFieldCount = int(std::size(kFields));
+
+// Business codes are stored in an INTEGER column.
+constexpr qint64 kLargestCode = std::numeric_limits<qint32>::max();
+
+QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+
+// A typed code: digits only (blanks around allowed), 1 .. the largest INTEGER.
+bool ReadCode(const QString &text, qint64 *code) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return false;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > '9')
+            return false;
+    const qint64 v = t.toLongLong();
+    if (v < 1 || v > kLargestCode)
+        return false;
+    *code = v;
+    return true;
+}
+
+// Letters typed or pasted become small letters at once.
+void LowerCaseTyping(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const QString lower = text.toLower();
+        if (lower == text)
+            return;
+        const int cursor = edit->cursorPosition() + int(lower.size() - text.size());
+        edit->setText(lower);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// A database failure told to the user; the window keeps what was typed.
+void ShowError(const QString &text) { ShowDatabaseError(text); }
+
+TLogon *Module() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm;
+}
+
+} // namespace
+
+namespace catalog {
+
+qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra) {
+    // A customer whose code was typed, or a delivery customer known by its
+    // telephone, may already hold a value the generator reaches: such values
+    // are passed over. The bound keeps a table full of such codes from
+    // looping for ever.
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        const fb::Result drawn =
+            att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) as ID from RDB$DATABASE"), {}, tra);
+        const qint64 code = drawn.rows.isEmpty() ? 0 : drawn.rows[0][0].toLongLong();
+        if (code < 1 || code > kLargestCode)
+            break;
+        const fb::Result taken =
+            att.execute(QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ?"), {code}, tra);
+        if (taken.rows.isEmpty())
+            return code;
+    }
+    throw fb::Error(QStringLiteral("Não há código livre para um novo cliente."));
+}
+
+} // namespace catalog
+
+TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormCliente"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(".:  Cadastro de Cliente  :."));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Clientes"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const int bodyWidth = body.width();
+    const int bodyHeight = body.height();
+    Panel3 = MakePanel(Panel1, "Panel3", body);
+
+    // Top bar.
+    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, kBarHeight));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Cliente"), QRect(0, 0, 125, kBarHeight),
+                                      "document-new");
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(125, 0, 115, kBarHeight),
+                                      "edit-find");
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(240, 0, 105, kBarHeight),
+                                      "edit-delete");
+    NavFirst = MakeButton<QToolButton>(Panel4, "NavFirst", QString(), QRect(360, 0, 44, kBarHeight), "go-first");
+    NavPrior = MakeButton<QToolButton>(Panel4, "NavPrior", QString(), QRect(404, 0, 44, kBarHeight), "go-previous");
+    NavNext = MakeButton<QToolButton>(Panel4, "NavNext", QString(), QRect(448, 0, 44, kBarHeight), "go-next");
+    NavLast = MakeButton<QToolButton>(Panel4, "NavLast", QString(), QRect(492, 0, 44, kBarHeight), "go-last");
+    NavFirst->setToolTip(QStringLiteral("Primeiro"));
+    NavPrior->setToolTip(QStringLiteral("Anterior"));
+    NavNext->setToolTip(QStringLiteral("Próximo"));
+    NavLast->setToolTip(QStringLiteral("Último"));
+    BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"),
+                                      QRect(bodyWidth - 115, 0, 115, kBarHeight), "go-previous");
+
+    // Fields: a label at the left of each box; some rows hold two.
+    const int top = kBarHeight + 8;
+    const auto field = [this, top](const char *labelName, const QString &caption, const char *editName, int row,
+                                   int labelX, int labelWidth, int editWidth) {
+        const int y = top + row * kRowHeight;
+        QLabel *label = MakeLabel(Panel3, labelName, caption, QRect(labelX, y, labelWidth, 24));
+        label->setFont(PixelFont(12, true));
+        auto *edit = Child<QLineEdit>(Panel3, editName, QRect(labelX + labelWidth + 4, y, editWidth, 24));
+        label->setBuddy(edit);
+        return edit;
+    };
+    constexpr int kLeft = 6, kLabel = 108, kWide = 450, kRight = 300, kRightLabel = 134;
+    DBEdit1 = field("Label1", QStringLiteral("Codigo"), "DBEdit1", 0, kLeft, kLabel, 90);
+    DBEdit2 = field("Label2", QStringLiteral("Razão Social"), "DBEdit2", 1, kLeft, kLabel, kWide);
+    DBEdit3 = field("Label3", QStringLiteral("Endereço"), "DBEdit3", 2, kLeft, kLabel, kWide);
+    DBEdit4 = field("Label4", QStringLiteral("Cidade"), "DBEdit4", 3, kLeft, kLabel, 170);
+    DBEdit5 = field("Label5", QStringLiteral("Estado"), "DBEdit5", 3, kRight, kRightLabel, 40);
+    DBEdit6 = field("Label6", QStringLiteral("CEP"), "DBEdit6", 4, kLeft, kLabel, 110);
+    DBEdit7 = field("Label7", QStringLiteral("Telefone"), "DBEdit7", 4, kRight, kRightLabel, 140);
+    DBEdit8 = field("Label8", QStringLiteral("Fax/Celular"), "DBEdit8", 5, kLeft, kLabel, 150);
+    DBEdit9 = field("Label9", QStringLiteral("Limite Crédido ('0'  p/ilimitado)"), "DBEdit9", 5, 272, 244, 80);
+    DBEdit10 = field("Label10", QStringLiteral("Internet/Site"), "DBEdit10", 6, kLeft, kLabel, kWide);
+    DBEdit11 = field("Label11", QStringLiteral("E-mail"), "DBEdit11", 7, kLeft, kLabel, kWide);
+    DBEdit12 = field("Label12", QStringLiteral("Contato"), "DBEdit12", 8, kLeft, kLabel, kWide);
+    DBEdit13 = field("Label13", QStringLiteral("CPF/CNPJ"), "DBEdit13", 9, kLeft, kLabel, 170);
+    DBEdit14 = field("Label14", QStringLiteral("RG/Ins.Estadual"), "DBEdit14", 9, kRight, kRightLabel, 140);
+    DBEdit15 = field("Label15", QStringLiteral("Fund/Nasc."), "DBEdit15", 10, kLeft, kLabel, 110);
+    DBEdit16 = field("Label16", QStringLiteral("Pontos Fidelidade"), "DBEdit16", 10, kRight, kRightLabel, 80);
+    DBEdit17 = field("Label17", QStringLiteral("Observação"), "DBEdit17", 11, kLeft, kLabel, kWide);
+    DBEdit9->setAlignment(Qt::AlignRight);
+    DBEdit16->setAlignment(Qt::AlignRight);
+    DBEdit1->setMaxLength(10);
+    DBEdit15->setMaxLength(10);
+    DBEdit9->setMaxLength(18);
+    DBEdit16->setMaxLength(18);
+    UpperCaseTyping(DBEdit1);
+    const QList<QLineEdit *> edits = Fields();
+    for (int i = 0; i < kFieldCount; ++i) {
+        QLineEdit *edit = edits[i];
+        if (kFields[i].length > 0)
+            edit->setMaxLength(kFields[i].length);
+        if (kFields[i].kind == Kind::Upper)
+            UpperCaseTyping(edit);
+        else if (kFields[i].kind != Kind::Date)
+            LowerCaseTyping(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            dirty_.insert(edit);
+            StartEditing();
+        });
+    }
+    // A code typed in "Codigo" is settled when the field is left (DBEdit1Exit).
+    DBEdit15->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+
+    // The photo.
+    constexpr int kPhotoPanelWidth = kPhotoWidth + 20;
+    Panel5 = MakePanel(Panel3, "Panel5", QRect(bodyWidth - kPhotoPanelWidth - 6, top, kPhotoPanelWidth, 318));
+    QLabel *photoCaption = MakeLabel(Panel5, "Label18", QStringLiteral("Foto do Cliente"),
+                                     QRect(0, 4, kPhotoPanelWidth, 20));
+    photoCaption->setAlignment(Qt::AlignCenter);
+    photoCaption->setFont(PixelFont(13, true));
+    Image1 = Child<QLabel>(Panel5, "Image1", QRect(10, 26, kPhotoWidth, kPhotoHeight));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFrameShape(QFrame::Box);
+    BitBtn5 = MakeButton<QPushButton>(Panel5, "BitBtn5", QStringLiteral("Alterar foto cliente"),
+                                      QRect(10, 26 + kPhotoHeight + 6, kPhotoWidth, 30), "camera-photo");
+
+    // The list and the save button.
+    const int gridTop = top + 12 * kRowHeight + 8;
+    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, bodyWidth - 206, bodyHeight - gridTop));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    model_ = new QStandardItemModel(0, 3, this);
+    const char *const titles[3] = {"CODIGO", "NOME", "FONE"};
+    const int lengths[3] = {0, 40, 18};
+    for (int c = 0; c < 3; ++c) {
+        model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
+        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
+    }
+    DBGrid1->setModel(model_);
+    BitBtn6 = MakeButton<QPushButton>(Panel3, "BitBtn6", QStringLiteral("Confirmar e Salvar"),
+                                      QRect(bodyWidth - 198, gridTop + 10, 198, bodyHeight - gridTop - 20),
+                                      "document-save");
+    BitBtn6->setFont(PixelFont(15, true));
+
+    // Enter moves on; some fields skip ahead, the last ones save.
+    const auto next = [](QLineEdit *from, QLineEdit *to) { OnEnter(from, [to] { to->setFocus(Qt::TabFocusReason); }); };
+    next(DBEdit1, DBEdit2);
+    next(DBEdit2, DBEdit3);
+    next(DBEdit3, DBEdit4);
+    next(DBEdit4, DBEdit5);
+    next(DBEdit5, DBEdit6);
+    next(DBEdit6, DBEdit7);
+    next(DBEdit7, DBEdit8);
+    next(DBEdit8, DBEdit10);
+    next(DBEdit10, DBEdit11);
+    next(DBEdit11, DBEdit12);
+    next(DBEdit9, DBEdit12);
+    next(DBEdit12, DBEdit13);
+    next(DBEdit13, DBEdit14);
+    next(DBEdit14, DBEdit15);
+    next(DBEdit17, DBEdit16);
+    OnEnter(DBEdit15, [this] { BitBtn6Click(); });
+    OnEnter(DBEdit16, [this] { BitBtn6Click(); });
+    QWidget *order[] = {DBEdit1, DBEdit2, DBEdit3,  DBEdit4,  DBEdit5,  DBEdit6,  DBEdit7,  DBEdit8, DBEdit9,
+                        DBEdit10, DBEdit11, DBEdit12, DBEdit13, DBEdit14, DBEdit15, DBEdit16, DBEdit17};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    choosePicture = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Foto do Cliente"), QString(),
+                                            QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp *.gif);;Todos (*)"));
+    };
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormCliente::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormCliente::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormCliente::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormCliente::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormCliente::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(NavFirst, &QToolButton::clicked, this, &TFormCliente::First);
+    connect(NavPrior, &QToolButton::clicked, this, &TFormCliente::Prior);
+    connect(NavNext, &QToolButton::clicked, this, &TFormCliente::Next);
+    connect(NavLast, &QToolButton::clicked, this, &TFormCliente::Last);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &now) {
+                if (syncing_ || !now.isValid() || (state_ != State::Insert && now.row() == current_))
+                    return;
+                if (!SaveBeforeMove()) {
+                    SyncGrid();
+                    return;
+                }
+                MoveTo(now.row());
+            });
+    DBEdit1->installEventFilter(this);
+
+    // Opening: every customer, the first one shown.
+    try {
+        LoadRows();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+    }
+    ShowRow(0);
+    ShowPhoto();
+}
+
+TFormCliente::~TFormCliente() = default;
+
+QList<QLineEdit *> TFormCliente::Fields() const {
+    return {DBEdit2,  DBEdit3,  DBEdit4,  DBEdit5,  DBEdit6,  DBEdit7,  DBEdit8,  DBEdit9,
+            DBEdit10, DBEdit11, DBEdit12, DBEdit13, DBEdit14, DBEdit15, DBEdit16, DBEdit17};
+}
+
+// --- The list of customers -------------------------------------------------------
+
+void TFormCliente::LoadRows() {
+    const int keep = (current_ >= 0 && current_ < rows_.size()) ? rows_[current_].id : 0;
+    TQuery list(QStringLiteral("TabCliente"));
+    // The table's natural order: the order the rows were made in.
+    list.SetSql(QStringLiteral("select ID, CODIGO, NOME, FONE from CLIENTES order by ID"));
+    TLogon *dm = Module();
+    list.Open(dm->Connection(), dm->CurrentTransaction());
+    rows_.clear();
+    current_ = -1;
+    for (int r = 0; r < list.RecordCount(); ++r) {
+        Row row;
+        row.id = list.Value(r, QStringLiteral("ID")).toInt();
+        const QVariant code = list.Value(r, QStringLiteral("CODIGO"));
+        row.hasCode = !code.isNull();
+        row.code = code.toLongLong();
+        row.name = list.Value(r, QStringLiteral("NOME")).toString();
+        row.phone = list.Value(r, QStringLiteral("FONE")).toString();
+        if (row.id == keep && keep != 0)
+            current_ = int(rows_.size());
+        rows_.push_back(row);
+    }
+    FillGrid();
+}
+
+void TFormCliente::FillGrid() {
+    syncing_ = true;
+    model_->setRowCount(int(rows_.size()));
+    for (int r = 0; r < rows_.size(); ++r) {
+        const Row &row = rows_[r];
+        const QString texts[3] = {row.hasCode ? SixDigits(row.code) : QString(), row.name, row.phone};
+        for (int c = 0; c < 3; ++c) {
+            auto *item = new QStandardItem(texts[c]);
+            item->setEditable(false);
+            model_->setItem(r, c, item);
+        }
+    }
+    syncing_ = false;
+}
+
+void TFormCliente::SyncGrid() {
+    syncing_ = true;
+    if (state_ != State::Insert && current_ >= 0 && current_ < rows_.size())
+        DBGrid1->setCurrentIndex(model_->index(current_, 0));
+    else {
+        DBGrid1->selectionModel()->clearSelection();
+        DBGrid1->setCurrentIndex(QModelIndex());
+    }
+    syncing_ = false;
+}
+
+int TFormCliente::CurrentId() const {
+    if (state_ == State::Insert || current_ < 0 || current_ >= rows_.size())
+        return 0;
+    return rows_[current_].id;
+}
+
+QString TFormCliente::ShownCode() const {
+    if (state_ == State::Insert)
+        return insertCode_ > 0 ? QString::number(insertCode_) : QString();
+    if (current_ < 0 || current_ >= rows_.size() || !rows_[current_].hasCode)
+        return QString();
+    return QString::number(rows_[current_].code);
+}
+
+void TFormCliente::ClearFields() {
+    filling_ = true;
+    DBEdit1->clear();
+    for (QLineEdit *edit : Fields())
+        edit->clear();
+    filling_ = false;
+}
+
+void TFormCliente::FillFields(int id) {
+    ClearFields();
+    if (id == 0)
+        return;
+    QStringList columns;
+    for (const FieldDef &f : kFields)
+        columns << QLatin1String(f.column);
+    TQuery row(QStringLiteral("TabCliente"));
+    row.SetSql(QStringLiteral("select CODIGO, %1 from CLIENTES where ID = ?").arg(columns.join(QStringLiteral(", "))),
+               {id});
+    try {
+        TLogon *dm = Module();
+        row.Open(dm->Connection(), dm->CurrentTransaction());
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    if (row.IsEmpty())
+        return;  // deleted on another workstation meanwhile
+    filling_ = true;
+    const TField code = row.FieldByName(QStringLiteral("CODIGO"));
+    DBEdit1->setText(code.IsNull() ? QString() : SixDigits(code.Value().toLongLong()));
+    const QList<QLineEdit *> edits = Fields();
+    for (int i = 0; i < kFieldCount; ++i) {
+        const TField value = row.FieldByName(QLatin1String(kFields[i].column));
+        QString text;
+        if (!value.IsNull()) {
+            switch (kFields[i].kind) {
+            case Kind::Number: text = FormatFloat(QStringLiteral("0.##"), value.AsFloat()); break;
+            case Kind::Points: text = FormatFloat(QStringLiteral("0"), value.AsFloat()); break;
+            case Kind::Date: text = value.AsDate().toString(QStringLiteral("dd/MM/yyyy")); break;
+            default: text = value.AsString(); break;
+            }
+        }
+        edits[i]->setText(text);
+        edits[i]->setCursorPosition(0);
+    }
+    filling_ = false;
+}
+
+void TFormCliente::ShowRow(int index) {
+    state_ = State::Browse;
+    dirty_.clear();
+    if (rows_.isEmpty())
+        current_ = -1;
+    else
+        current_ = qBound(0, index, int(rows_.size()) - 1);
+    FillFields(CurrentId());
+    SyncGrid();
+}
+
+bool TFormCliente::ShowId(int id) {
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].id == id) {
+            ShowRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TFormCliente::LocateCode(qint64 code) {
+    const auto find = [this, code] {
+        for (int r = 0; r < rows_.size(); ++r)
+            if (rows_[r].hasCode && rows_[r].code == code)
+                return r;
+        return -1;
+    };
+    int index = find();
+    if (index < 0) {
+        // Perhaps made on another workstation since the list was read.
+        try {
+            LoadRows();
+        } catch (const fb::Error &e) {
+            ShowError(e.userMessage());
+            return false;
+        }
+        index = find();
+        if (index < 0) {
+            ShowRow(current_);
+            return false;
+        }
+    }
+    ShowRow(index);
+    ShowPhoto();
+    return true;
+}
+
+// --- Editing state ------------------------------------------------------------------
+
+void TFormCliente::StartEditing() {
+    if (filling_ || state_ != State::Browse)
+        return;
+    if (current_ >= 0) {
+        state_ = State::Edit;
+        return;
+    }
+    // No customer at all: typing begins the first one, with the proposed code.
+    try {
+        proposedCode_ = ProposedCode();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    beforeInsert_ = -1;
+    state_ = State::Insert;
+    insertCode_ = proposedCode_;
+    if (DBEdit1->text().trimmed().isEmpty())
+        DBEdit1->setText(SixDigits(insertCode_));
+}
+
+void TFormCliente::StartNewRow(qint64 code) {
+    if (state_ != State::Insert)
+        beforeInsert_ = current_;
+    state_ = State::Insert;
+    insertCode_ = code;
+    dirty_.clear();
+    ClearFields();
+    DBEdit1->setText(SixDigits(code));
+    SyncGrid();
+}
+
+void TFormCliente::Cancel() {
+    if (state_ == State::Insert) {
+        state_ = State::Browse;
+        proposedCode_ = 0;
+        insertCode_ = 0;
+        ShowRow(beforeInsert_ >= 0 ? beforeInsert_ : 0);
+        return;
+    }
+    ShowRow(current_);
+}
+
+qint64 TFormCliente::ProposedCode() {
+    TLogon *dm = Module();
+    TQuery *q = dm->QGeraId;
+    q->Close();
+    q->SetSql(QStringLiteral("SELECT GEN_ID(CLIENTE,0) AS teste FROM GeraID"));
+    q->Open(dm->Connection(), dm->CurrentTransaction());
+    const qint64 value = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("TESTE")).AsInteger();
+    q->Close();
+    return value + 1;
+}
+
+// --- Commands -----------------------------------------------------------------------
+
+void TFormCliente::BitBtn1Click() {
+    Cancel();
+    try {
+        proposedCode_ = ProposedCode();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    StartNewRow(proposedCode_);
+    ShowPhoto();
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCliente::DBEdit1Exit() {
+    if (exiting_)
+        return;
+    exiting_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{exiting_};
+
+    const QString text = DBEdit1->text().trimmed();
+    if (text.isEmpty()) {
+        ShowPhoto();
+        return;
+    }
+    const qint64 shown = state_ == State::Insert ? insertCode_
+                         : (current_ >= 0 && rows_[current_].hasCode) ? rows_[current_].code
+                                                                       : 0;
+    qint64 code = 0;
+    if (!ReadCode(text, &code)) {
+        AskUser(kTitle, QStringLiteral("Código inválido: digite somente números (até %1).").arg(kLargestCode), kOk);
+        DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
+        return;
+    }
+    DBEdit1->setText(SixDigits(code));
+    if (code == shown)
+        return;  // the shown customer's own code: nothing changes, edits kept
+
+    int foundId = 0;
+    try {
+        RunSql(QStringLiteral("Pesquisa"), QStringLiteral("select id,codigo from clientes where codigo = ? order by id"),
+               QStringLiteral("OPEN"), {code});
+        const TQuery *q = Module()->Pesquisa;
+        if (!q->IsEmpty())
+            foundId = q->Value(0, QStringLiteral("ID")).toInt();
+        Module()->Pesquisa->Close();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
+        return;
+    }
+
+    if (foundId != 0) {
+        // That customer is shown; pending changes of the one left are dropped.
+        if (!ShowId(foundId)) {
+            try {
+                LoadRows();
+            } catch (const fb::Error &e) {
+                ShowError(e.userMessage());
+            }
+            if (!ShowId(foundId))
+                Cancel();
+        }
+        ShowPhoto();
+        return;
+    }
+
+    // No customer has the code: it can only name a new customer. A stored
+    // customer's code is never changed here (its sales and accounts keep it).
+    const bool yes = AskUser(kTitle, QStringLiteral("Cliente nao Localizado, Cadastra?"), kYesNo) == QLatin1String("S");
+    if (state_ == State::Insert) {
+        if (yes) {
+            insertCode_ = code;
+        } else {
+            state_ = State::Browse;
+            proposedCode_ = insertCode_ = 0;
+            ShowRow(0);
+        }
+    } else if (yes) {
+        StartNewRow(code);
+    } else {
+        DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
+    }
+    ShowPhoto();
+}
+
+bool TFormCliente::ReadFields(QVariantList *values) {
+    const QList<QLineEdit *> edits = Fields();
+    values->clear();
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QString text = edits[i]->text().trimmed();
+        const auto refuse = [&](const QString &message) {
+            AskUser(kTitle, message, kOk);
+            edits[i]->setFocus(Qt::OtherFocusReason);
+            edits[i]->selectAll();
+            return false;
+        };
+        switch (kFields[i].kind) {
+        case Kind::Number:
+        case Kind::Points: {
+            double value = 0;
+            if (!text.isEmpty() && !TryStrToFloat(text, &value))
+                return refuse(kFields[i].kind == Kind::Number
+                                  ? QStringLiteral("Limite de crédito inválido: \"%1\".\nDigite um valor como 1500,00.")
+                                        .arg(text)
+                                  : QStringLiteral("Pontos de fidelidade inválidos: \"%1\".").arg(text));
+            if (value < 0 || value > 1e12)
+                return refuse(QStringLiteral("Valor fora do limite: \"%1\".").arg(text));
+            values->append(value);
+            break;
+        }
+        case Kind::Date: {
+            if (text.isEmpty()) {
+                values->append(QVariant(QMetaType(QMetaType::QDate)));
+                break;
+            }
+            QDate date;
+            if (!TryStrToDate(text, &date))
+                return refuse(QStringLiteral("Data inválida: \"%1\".\nDigite a data como dd/mm/aaaa.").arg(text));
+            // A birth or foundation date is never in the future: a year
+            // typed with two digits that lands there is of the last century.
+            if (date > QDate::currentDate() && text.section(QLatin1Char('/'), 2).trimmed().size() == 2)
+                date = date.addYears(-100);
+            values->append(date);
+            break;
+        }
+        default:
+            if (!ansi::Representable(text))
+                return refuse(QStringLiteral("O texto \"%1\" tem caracteres que não podem ser gravados.").arg(text));
+            values->append(text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
+            break;
+        }
+    }
+    return true;
+}
+
+bool TFormCliente::Save() {
+    if (state_ == State::Browse)
+        return true;
+    // A code typed but not yet checked (the field was not left) is settled first.
+    qint64 typed = 0;
+    const qint64 rowCode = state_ == State::Insert ? insertCode_ : (current_ >= 0 ? rows_[current_].code : 0);
+    const QString codeText = DBEdit1->text().trimmed();
+    if (!codeText.isEmpty() && (!ReadCode(codeText, &typed) || typed != rowCode)) {
+        DBEdit1Exit();
+        if (state_ == State::Browse)
+            return true;
+    }
+    if (state_ == State::Insert && insertCode_ < 1) {
+        AskUser(kTitle, QStringLiteral("Digite o código do cliente."), kOk);
+        DBEdit1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    QVariantList values;
+    if (!ReadFields(&values))
+        return false;
+
+    const QList<QLineEdit *> edits = Fields();
+    int savedId = 0;
+    qint64 savedCode = 0;
+    try {
+        if (state_ == State::Edit) {
+            QStringList sets;
+            QVariantList params;
+            for (int i = 0; i < kFieldCount; ++i) {
+                if (!dirty_.contains(edits[i]))
+                    continue;  // columns not typed in are left as they are
+                sets << QStringLiteral("%1 = ?").arg(QLatin1String(kFields[i].column));
+                params << values[i];
+            }
+            savedId = CurrentId();
+            if (!sets.isEmpty()) {
+                params << savedId;
+                TQuery *update = Module()->Atualiza;
+                update->SetSql(QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                               params);
+                if (update->ExecSql(Module()->Connection(), Module()->CurrentTransaction()) == 0) {
+                    AskUser(kTitle,
+                            QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
+                                           "Nada foi gravado."),
+                            kOk);
+                    return false;
+                }
+            }
+        } else {
+            Transaction transaction;
+            fb::Attachment &att = Module()->Connection();
+            if (insertCode_ == proposedCode_) {
+                // The proposed code is drawn now: another workstation may have
+                // taken it since it was shown.
+                savedCode = catalog::DrawCustomerCode(att, Module()->CurrentTransaction());
+                savedId = int(savedCode);
+            } else {
+                RunSql(QStringLiteral("Atualiza"), QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ?"),
+                       QStringLiteral("OPEN"), {insertCode_});
+                if (!Module()->Atualiza->IsEmpty()) {
+                    transaction.rollback();
+                    AskUser(kTitle,
+                            QStringLiteral("Já existe um cliente com o código %1.\nNada foi gravado.")
+                                .arg(SixDigits(insertCode_)),
+                            kOk);
+                    return false;
+                }
+                savedCode = insertCode_;
+                const fb::Result drawn =
+                    att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) from RDB$DATABASE"), {},
+                                Module()->CurrentTransaction());
+                savedId = drawn.rows.value(0).value(0).toInt();
+            }
+            QStringList columns{QStringLiteral("ID"), QStringLiteral("CODIGO")};
+            QVariantList params{savedId, savedCode};
+            for (int i = 0; i < kFieldCount; ++i) {
+                columns << QLatin1String(kFields[i].column);
+                params << values[i];
+            }
+            RunSql(QStringLiteral("Atualiza"),
+                   QStringLiteral("insert into CLIENTES (%1) values (%2)")
+                       .arg(columns.join(QStringLiteral(", ")),
+                            QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   QStringLiteral("EXEC"), params);
+            transaction.commit();
+        }
+    } catch (const fb::Error &e) {
+        ShowError(QStringLiteral("O cliente não foi gravado.\n%1").arg(e.userMessage()));
+        return false;
+    }
+
+    const bool inserted = state_ == State::Insert;
+    const qint64 proposal = proposedCode_;
+    state_ = State::Browse;
+    dirty_.clear();
+    proposedCode_ = insertCode_ = 0;
+    try {
+        LoadRows();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+    }
+    if (!ShowId(savedId))
+        ShowRow(current_);
+    if (inserted && proposal != 0 && savedCode != proposal && savedCode != 0)
+        AskUser(kTitle,
+                QStringLiteral("O código %1 já foi usado em outra estação.\nO cliente foi gravado com o código %2.")
+                    .arg(SixDigits(proposal), SixDigits(savedCode)),
+                kOk);
+    ShowPhoto();
+    return true;
+}
+
+bool TFormCliente::BitBtn6Click() { return Save(); }
+
+bool TFormCliente::SaveBeforeMove() { return state_ == State::Browse || Save(); }
+
+void TFormCliente::MoveTo(int index) {
+    ShowRow(index);
+    ShowPhoto();
+}
+
+void TFormCliente::First() {
+    if (SaveBeforeMove())
+        MoveTo(0);
+}
+
+void TFormCliente::Prior() {
+    if (SaveBeforeMove())
+        MoveTo(current_ - 1);
+}
+
+void TFormCliente::Next() {
+    if (SaveBeforeMove())
+        MoveTo(current_ + 1);
+}
+
+void TFormCliente::Last() {
+    if (SaveBeforeMove())
+        MoveTo(int(rows_.size()) - 1);
+}
+
+void TFormCliente::BitBtn2Click() {
+    Cancel();
+    {
+        TFormBusca search(this);
+        search.exec();
+    }
+    const QString chosen = SelectedCode.trimmed();
+    qint64 code = 0;
+    if (!chosen.isEmpty() && ReadCode(chosen, &code))
+        LocateCode(code);
+    ShowPhoto();
+}
+
+void TFormCliente::BitBtn3Click() {
+    if (state_ == State::Insert) {
+        // A new customer not saved yet: there is nothing stored to delete.
+        Cancel();
+        ShowPhoto();
+        return;
+    }
+    const QString code = ShownCode();
+    Cancel();
+    if (code.isEmpty())
+        return;
+    if (code == QLatin1String("1")) {
+        AskUser(kTitle, QStringLiteral("Cliente Consumidor não excluir"), kOk);
+        return;
+    }
+    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Cliente ?"), kYesNo) != QLatin1String("S"))
+        return;
+    const int id = CurrentId();
+    const int index = current_;
+    try {
+        Transaction transaction;
+        // Sales, receivables, open tabs and deliveries name the customer by
+        // code: such a customer stays, or they would name no one.
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select first 1 1 as USADO from RDB$DATABASE where"
+                              " exists (select 1 from RECARQ where CODIGO = ?)"
+                              " or exists (select 1 from FATURA where CODCLIENTE = ?)"
+                              " or exists (select 1 from CABMESA where CLIENTE = ?)"
+                              " or exists (select 1 from ESTFIC where CLIENTE = ?)"
+                              " or exists (select 1 from DELIVERE where CODIGO = ?)"),
+               QStringLiteral("OPEN"), {code.toLongLong(), code.toLongLong(), code.toLongLong(), code.toLongLong(),
+                                       code.toLongLong()});
+        if (!Module()->Atualiza->IsEmpty()) {
+            transaction.rollback();
+            AskUser(kTitle,
+                    QStringLiteral("Este cliente tem vendas, contas, comandas ou entregas registradas\n"
+                                   "e não pode ser excluído."),
+                    kOk);
+            return;
+        }
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from CLIENTES where ID = ?"), QStringLiteral("EXEC"),
+               {id});
+        transaction.commit();
+        LoadRows();
+    } catch (const fb::Error &e) {
+        ShowError(e.userMessage());
+        return;
+    }
+    ShowRow(index);
+    ShowPhoto();
+}
+
+void TFormCliente::BitBtn5Click() {
+    const QString code = ShownCode();
+    if (code.isEmpty())
+        return;
+    if (state_ == State::Insert) {
+        // The code of a new customer is settled only when it is saved.
+        AskUser(kTitle, QStringLiteral("Grave o cliente antes de alterar a foto."), kOk);
+        return;
+    }
+    const QString chosen = choosePicture ? choosePicture() : QString();
+    if (chosen.isEmpty())
+        return;
+    const QString target = catalog::PicturePath(QStringLiteral("C"), code);
+    QString error;
+    if (target.isEmpty() ||
+        !catalog::StorePhoto(chosen, target, QSize(kPhotoWidth, kPhotoHeight), &error)) {
+        AskUser(kTitle, error.isEmpty() ? QStringLiteral("Não foi possível gravar a foto.") : error, kOk);
+        return;
+    }
+    ShowPhoto();
+}
+
+void TFormCliente::ShowPhoto() {
+    Image1->clear();
+    qint64 code = 0;
+    const QString text = ShownCode();
+    const QString name = ReadCode(text, &code) ? QString::number(code) : QStringLiteral("0");
+    const QString path = catalog::PicturePath(QStringLiteral("C"), name);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QPixmap photo;
+    if (photo.load(path))
+        Image1->setPixmap(photo);
+}
+
+void TFormCliente::BitBtn4Click() {
+    Cancel();
+    accept();
+}
+
+void TFormCliente::reject() { BitBtn4Click(); }
+
+void TFormCliente::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        if (state_ != State::Browse)
+            Cancel();
+        SelectedCode = ShownCode();
+        if (TLogon *dm = Logon())
+            dm->Pesquisa->Close();
+    }
+    QDialog::done(result);
+}
+
+// --- Showing and keys -----------------------------------------------------------------
+
+void TFormCliente::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    closed_ = false;
+    FormShow();
+}
+
+void TFormCliente::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4, Panel5}, Panel2);
+    RoundPanel(Panel5, 20, true, 1, QColor(Qt::black));
+    FitGridColumns(DBGrid1);
+    CenterOnMainWindow(this);
+}
+
+bool TFormCliente::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == DBEdit1 && event->type() == QEvent::FocusOut) {
+        // Leaving the field for another control of this window; a message
+        // window taking the focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DBEdit1Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,187 @@
+#include "catalog/UnitEmpresa.h"
+
+#include "platform/AnsiText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kHeight = 420;
+constexpr int kTitleHeight = 49;
+
+struct Column {
+    const char *name;
+    const char *caption;
+    const char *hint;
+    int length;
+    bool fixedOnceStored;
+    QRect label;  // the edit sits under its caption
+};
+const Column kColumns[] = {
+    {"EMPRESA", "Empresa", "Nome da Empresa", 40, true, QRect(16, 12, 500, 16)},
+    {"ENDERECO", "Endereço", "Endereço da Empresa", 40, true, QRect(16, 60, 500, 16)},
+    {"CIDADE", "Cidade", nullptr, 20, true, QRect(16, 108, 250, 16)},
+    {"ESTADO", "Estado", nullptr, 2, true, QRect(280, 108, 60, 16)},
+    {"CNPJ", "CNPJ", nullptr, 20, false, QRect(16, 156, 240, 16)},
+    {"IESTADUAL", "I Estadual", nullptr, 20, false, QRect(276, 156, 240, 16)},
+    {"FAX", "Telefone", "Fone", 20, false, QRect(16, 204, 240, 16)},
+};
+constexpr int kFieldCount = int(std::size(kColumns));
+
+} // namespace
+
+TFormEmpresa::TFormEmpresa(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormEmpresa"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Cadastro da Empresa"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = Child<QFrame>(this, "Panel1", rect());
+    Panel1->setAutoFillBackground(true);
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro da Empresa"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = Child<QFrame>(Panel1, "Panel3", body);
+    Panel3->setAutoFillBackground(true);
+
+    QLineEdit **edits[kFieldCount] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4, &DBEdit5, &DBEdit6, &DBEdit7};
+    for (int i = 0; i < kFieldCount; ++i) {
+        const Column &c = kColumns[i];
+        const QByteArray labelName = "Label" + QByteArray::number(i + 1);
+        const QByteArray editName = "DBEdit" + QByteArray::number(i + 1);
+        QLabel *label = MakeLabel(Panel3, labelName.constData(), QString::fromUtf8(c.caption), c.label);
+        label->setFont(PixelFont(13, true));
+        auto *edit = Child<QLineEdit>(Panel3, editName.constData(),
+                                      QRect(c.label.x(), c.label.y() + 18, c.label.width(), 26));
+        edit->setFont(PixelFont(15, false));
+        edit->setMaxLength(c.length);
+        if (c.hint)
+            edit->setToolTip(QString::fromUtf8(c.hint));
+        UpperCaseTyping(edit);
+        label->setBuddy(edit);
+        *edits[i] = edit;
+    }
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Retornar/Salvar"),
+                                      QRect(body.width() - 196, body.height() - 70, 180, 56), "document-save");
+    BitBtn1->setFont(PixelFont(14, true));
+    BitBtn1->setToolTip(QStringLiteral("Confirma e retornar ao menu principal"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    // Enter moves down the form; from "I Estadual" and "Telefone" to the button.
+    const QVector<QLineEdit *> order{DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6};
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QLineEdit *next = order[i + 1];
+        OnEnter(order[i], [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+    OnEnter(DBEdit6, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    OnEnter(DBEdit7, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+
+    Load();
+}
+
+void TFormEmpresa::Load() {
+    QLineEdit *const edits[kFieldCount] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7};
+    stored_.clear();
+    try {
+        TQuery q(QStringLiteral("Empresa"));
+        q.SetSql(QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ, IESTADUAL, FAX from EMPRESA"));
+        q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        hasRow_ = !q.Eof();
+        for (const Column &c : kColumns)
+            stored_ << (hasRow_ ? q.FieldByName(QString::fromLatin1(c.name)).AsString() : QString());
+    } catch (const fb::Error &e) {
+        for (int i = 0; i < kFieldCount; ++i)
+            stored_ << QString();
+        for (QLineEdit *edit : edits)
+            edit->setEnabled(false);
+        BitBtn1->setEnabled(false);
+        ShowDatabaseError(e.userMessage());
+    }
+    for (int i = 0; i < kFieldCount; ++i) {
+        QLineEdit *edit = edits[i];
+        edit->setText(stored_[i]);
+        // The identity of the company is entered once, then shown only.
+        edit->setReadOnly(kColumns[i].fixedOnceStored && !stored_[i].trimmed().isEmpty());
+    }
+}
+
+bool TFormEmpresa::BitBtn1Click() {
+    QLineEdit *const edits[kFieldCount] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7};
+    QStringList values;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QString text = edits[i]->isReadOnly() ? stored_[i] : edits[i]->text().trimmed();
+        if (!ansi::Representable(text)) {
+            AskUser(QStringLiteral("ATENÇÃO"),
+                    QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
+                        .arg(QString::fromUtf8(kColumns[i].caption)),
+                    QStringLiteral("1"));
+            edits[i]->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        values << text;
+    }
+
+    if (values != stored_ || !hasRow_) {
+        QStringList sets;
+        QStringList names;
+        QVariantList params;
+        for (int i = 0; i < kFieldCount; ++i) {
+            names << QString::fromLatin1(kColumns[i].name);
+            sets << names.last() + QStringLiteral(" = ?");
+            params << (values[i].isEmpty() ? QVariant() : QVariant(values[i]));
+        }
+        try {
+            Transaction transaction;
+            TQuery q(QStringLiteral("Empresa"));
+            // The table holds one row: it is written whole, as every writer does.
+            q.SetSql(QStringLiteral("update EMPRESA set %1").arg(sets.join(QStringLiteral(", "))), params);
+            if (q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction()) == 0) {
+                QStringList marks;
+                for (int i = 0; i < kFieldCount; ++i)
+                    marks << QStringLiteral("?");
+                q.SetSql(QStringLiteral("insert into EMPRESA (%1) values (%2)")
+                             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         params);
+                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+            }
+            transaction.commit();
+        } catch (const fb::Error &e) {
+            // Nothing changed: the edits stay for another try, the globals
+            // keep what the tickets print now.
+            ShowDatabaseError(e.userMessage());
+            return false;
+        }
+    }
+
+    CompanyName = values[0];
+    CompanyAddress = values[1];
+    CompanyCity = values[2];
+    CompanyState = values[3];
+    CompanyCnpj = values[4];
+    CompanyStateRegistration = values[5];
+    CompanyPhone = values[6];
+    accept();
+    return true;
+}
+
+void TFormEmpresa::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormEmpresa::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    CenterOnMainWindow(this);
+    DBEdit5->setFocus(Qt::OtherFocusReason);
+}

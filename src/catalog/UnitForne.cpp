@@ -1,0 +1,613 @@
+#include "catalog/UnitForne.h"
+
+#include "catalog/PartyKit.h"
+#include "catalog/UnitBuscaForne.h"
+#include "platform/AnsiText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = 760;
+constexpr int kHeight = 620;
+constexpr int kTitleHeight = 49;
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+
+// The columns the fields show, in the order of DBEdit1..DBEdit13, then
+// OPERADOR (shown, never written).
+struct Column {
+    const char *name;
+    const char *caption;
+    int length;
+    QRect label;  // the edit sits under its caption
+};
+const Column kColumns[] = {
+    {"CODIGO", "Codigo", 0, QRect(10, 6, 100, 16)},
+    {"NOME", "Fornecedor", 40, QRect(120, 6, 420, 16)},
+    {"ENDERECO", "Endereço", 40, QRect(10, 54, 380, 16)},
+    {"CIDADE", "Cidade", 20, QRect(400, 54, 180, 16)},
+    {"ESTADO", "Estado", 2, QRect(590, 54, 44, 16)},
+    {"CEP", "CEP", 9, QRect(644, 54, 90, 16)},
+    {"CNPJ", "CNPJ/CPF", 20, QRect(10, 102, 190, 16)},
+    {"ESTADUAL", "I Estadual/Identidade", 18, QRect(210, 102, 180, 16)},
+    {"FONE", "Telefone", 18, QRect(400, 102, 160, 16)},
+    {"FAX", "Fax", 18, QRect(570, 102, 164, 16)},
+    {"EMAIL", "Email", 40, QRect(10, 150, 355, 16)},
+    {"PAGINA", "homepage", 40, QRect(375, 150, 359, 16)},
+    {"CONTATO", "Contato", 40, QRect(10, 198, 355, 16)},
+};
+constexpr int kFieldCount = int(std::size(kColumns));
+constexpr int kOperator = kFieldCount + 1;  // OPERADOR's place in a row (ID is 0)
+
+const char *const kHistoryNote =
+    "Este fornecedor está em produtos, compras ou contas a pagar\ne não pode ser excluído.";
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QString SelectSql() {
+    QStringList names{QStringLiteral("ID")};
+    for (const Column &c : kColumns)
+        names << QString::fromLatin1(c.name);
+    names << QStringLiteral("OPERADOR");
+    return QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", ")));
+}
+
+// A field's text as stored: an empty field is null.
+QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormForne"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(".:  Cadastro de Fornecedor  :."));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Fornecedor"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const int w = body.width();
+
+    // Top bar.
+    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Fornecedor"), QRect(0, 0, 150, 44),
+                                      "document-new");
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(150, 0, 110, 44),
+                                      "edit-find");
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(260, 0, 100, 44),
+                                      "edit-delete");
+    DBNavigator1 = Child<QFrame>(Panel4, "DBNavigator1", QRect(372, 4, 4 * 44, 36));
+    NavFirst = MakeButton<QToolButton>(DBNavigator1, "NavFirst", QString(), QRect(0, 0, 44, 36), "go-first");
+    NavPrior = MakeButton<QToolButton>(DBNavigator1, "NavPrior", QString(), QRect(44, 0, 44, 36), "go-previous");
+    NavNext = MakeButton<QToolButton>(DBNavigator1, "NavNext", QString(), QRect(88, 0, 44, 36), "go-next");
+    NavLast = MakeButton<QToolButton>(DBNavigator1, "NavLast", QString(), QRect(132, 0, 44, 36), "go-last");
+    NavFirst->setToolTip(QStringLiteral("Primeiro"));
+    NavPrior->setToolTip(QStringLiteral("Anterior"));
+    NavNext->setToolTip(QStringLiteral("Próximo"));
+    NavLast->setToolTip(QStringLiteral("Último"));
+    BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"), QRect(w - 120, 0, 120, 44),
+                                      "go-previous");
+
+    // Fields.
+    Panel5 = MakePanel(Panel3, "Panel5", QRect(0, 44, w, 250));
+    QLineEdit **edits[kFieldCount] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4,  &DBEdit5,  &DBEdit6, &DBEdit7,
+                                      &DBEdit8, &DBEdit9, &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13};
+    for (int i = 0; i < kFieldCount; ++i) {
+        const Column &c = kColumns[i];
+        const QByteArray labelName = "Label" + QByteArray::number(i + 1);
+        const QByteArray editName = "DBEdit" + QByteArray::number(i + 1);
+        QLabel *label = MakeLabel(Panel5, labelName.constData(), QString::fromUtf8(c.caption), c.label);
+        label->setFont(PixelFont(12, true));
+        auto *edit = Child<QLineEdit>(Panel5, editName.constData(),
+                                      QRect(c.label.x(), c.label.y() + 18, c.label.width(), 24));
+        if (c.length > 0)
+            edit->setMaxLength(c.length);
+        label->setBuddy(edit);
+        *edits[i] = edit;
+    }
+    DBEdit1->setMaxLength(10);
+    for (QLineEdit *edit : Fields()) {
+        if (edit == DBEdit11 || edit == DBEdit12)
+            party::LowerCaseTyping(edit);
+        else
+            UpperCaseTyping(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this] { FieldEdited(); });
+    }
+    MakeLabel(Panel5, "Label14", QStringLiteral("Ultima Alteração feita por"), QRect(375, 198, 359, 16))
+        ->setFont(PixelFont(12, true));
+    DBText1 = Child<QLabel>(Panel5, "DBText1", QRect(375, 216, 359, 24));
+    DBText1->setFrameShape(QFrame::Panel);
+    DBText1->setFrameShadow(QFrame::Sunken);
+
+    // Grid and "Confirmar e Salvar".
+    const int gridTop = 44 + 250 + 4;
+    model_ = new QStandardItemModel(0, 3, this);
+    const char *const titles[3] = {"CODIGO", "NOME", "FONE"};
+    const int lengths[3] = {0, 40, 18};
+    for (int c = 0; c < 3; ++c) {
+        model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
+        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
+    }
+    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("Confirmar e Salvar"),
+                                      QRect(w - 160, gridTop + 20, 160, 90), "document-save");
+    BitBtn5->setFont(PixelFont(13, true));
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormForne::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormForne::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormForne::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormForne::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(NavFirst, &QToolButton::clicked, this, &TFormForne::NavFirstClick);
+    connect(NavPrior, &QToolButton::clicked, this, &TFormForne::NavPriorClick);
+    connect(NavNext, &QToolButton::clicked, this, &TFormForne::NavNextClick);
+    connect(NavLast, &QToolButton::clicked, this, &TFormForne::NavLastClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &index) {
+                if (filling_ || !index.isValid() || index.row() == current_ || index.row() >= rows_.size())
+                    return;
+                // Posting may read the rows again: the target is found by its ID.
+                const QVariant id = rows_[index.row()].at(0);
+                if (id.isNull())
+                    SyncGrid();  // only the new row has no ID, and it is shown
+                else
+                    MoveToId(id);
+            });
+
+    // Enter moves through the fields; Enter in "Contato" saves.
+    const QVector<QLineEdit *> fields = Fields();
+    for (int i = 0; i + 1 < fields.size(); ++i) {
+        QLineEdit *next = fields[i + 1];
+        OnEnter(fields[i], [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+    OnEnter(DBEdit13, [this] { BitBtn5Click(); });
+    DBEdit1->installEventFilter(this);
+
+    try {
+        Reload();
+        current_ = rows_.isEmpty() ? -1 : 0;
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    ShowRow();
+}
+
+TFormForne::~TFormForne() = default;
+
+QVector<QLineEdit *> TFormForne::Fields() const {
+    return {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7,
+            DBEdit8, DBEdit9, DBEdit10, DBEdit11, DBEdit12, DBEdit13};
+}
+
+// --- Rows ----------------------------------------------------------------
+
+void TFormForne::Reload() {
+    TQuery q(QStringLiteral("TabForne"));
+    q.SetSql(SelectSql());
+    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+    const QStringList names = q.FieldNames();
+    QVector<Row> rows;
+    rows.reserve(q.RecordCount());
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        Row row;
+        for (const QString &name : names)
+            row << q.Value(r, name);
+        rows << row;
+    }
+    rows_ = rows;
+    state_ = State::Browse;
+    if (current_ >= rows_.size())
+        current_ = rows_.size() - 1;
+    FillGrid();
+}
+
+bool TFormForne::LocateId(const QVariant &id) {
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (!rows_[r].at(0).isNull() && rows_[r].at(0).toLongLong() == id.toLongLong()) {
+            current_ = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TFormForne::LocateCode(qint64 code) {
+    for (int r = 0; r < rows_.size(); ++r) {
+        const QVariant value = rows_[r].at(1);
+        if (!value.isNull() && value.toLongLong() == code) {
+            current_ = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFormForne::FillGrid() {
+    filling_ = true;
+    model_->setRowCount(rows_.size());
+    for (int r = 0; r < rows_.size(); ++r) {
+        const Row &row = rows_[r];
+        auto *code = new QStandardItem(party::PlainCode(row.at(1)));
+        code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model_->setItem(r, 0, code);
+        model_->setItem(r, 1, new QStandardItem(row.at(2).toString()));
+        model_->setItem(r, 2, new QStandardItem(row.at(9).toString()));
+    }
+    filling_ = false;
+    SyncGrid();
+}
+
+void TFormForne::SyncGrid() {
+    filling_ = true;
+    DBGrid1->setCurrentIndex(current_ >= 0 ? model_->index(current_, 0) : QModelIndex());
+    filling_ = false;
+}
+
+void TFormForne::ShowRow() {
+    filling_ = true;
+    const bool any = current_ >= 0 && current_ < rows_.size();
+    const QVector<QLineEdit *> fields = Fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant value = any ? rows_[current_].at(i + 1) : QVariant();
+        if (i == 0)
+            fields[i]->setText(value.isNull() ? QString() : party::SixDigits(value.toLongLong()));
+        else
+            fields[i]->setText(value.toString());
+    }
+    DBText1->setText(any ? rows_[current_].at(kOperator).toString() : QString());
+    filling_ = false;
+    SyncGrid();
+}
+
+void TFormForne::FieldEdited() {
+    if (filling_ || state_ != State::Browse)
+        return;
+    if (current_ >= 0) {
+        state_ = State::Edit;
+        return;
+    }
+    // Typing into an empty register starts a new supplier; its code is drawn
+    // when it is saved unless one is typed.
+    filling_ = true;
+    rows_ << Row(kOperator + 1);
+    previous_ = -1;
+    current_ = rows_.size() - 1;
+    state_ = State::Insert;
+    FillGrid();
+    filling_ = false;
+}
+
+void TFormForne::Cancel() {
+    if (state_ == State::Insert && current_ >= 0 && current_ < rows_.size() && rows_[current_].at(0).isNull()) {
+        rows_.remove(current_);
+        current_ = previous_ >= 0 && previous_ < rows_.size() ? previous_ : (rows_.isEmpty() ? -1 : 0);
+        FillGrid();
+    }
+    state_ = State::Browse;
+    ShowRow();
+}
+
+void TFormForne::BeginInsert(const QVariant &code) {
+    previous_ = current_;
+    Row row(kOperator + 1);
+    row[1] = code;
+    rows_ << row;
+    current_ = rows_.size() - 1;
+    state_ = State::Insert;
+    FillGrid();
+    ShowRow();
+}
+
+// --- Saving -----------------------------------------------------------------
+
+bool TFormForne::Post() {
+    if (state_ == State::Browse || current_ < 0)
+        return true;
+    const QVector<QLineEdit *> fields = Fields();
+    for (int i = 1; i < fields.size(); ++i) {
+        if (!ansi::Representable(fields[i]->text())) {
+            AskUser(kTitle,
+                    QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
+                        .arg(QString::fromUtf8(kColumns[i].caption)),
+                    QStringLiteral("1"));
+            fields[i]->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    QVariantList values;  // NOME .. CONTATO
+    for (int i = 1; i < fields.size(); ++i)
+        values << Stored(fields[i]->text());
+
+    QVariant id;
+    try {
+        if (state_ == State::Insert) {
+            qint64 code = 0;
+            const QString typed = DBEdit1->text().trimmed();
+            if (typed.isEmpty()) {
+                code = party::DrawCode("FORNECEDOR", "FORNECEDOR");
+                drawnCode_ = code;
+            } else if (!party::ParseCode(typed, &code)) {
+                AskUser(kTitle, QStringLiteral("Código inválido: digite somente números."), QStringLiteral("1"));
+                DBEdit1->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            Transaction transaction;
+            if (party::CodeTaken("FORNECEDOR", code)) {
+                transaction.rollback();
+                AskUser(kTitle,
+                        QStringLiteral("Já existe um fornecedor com o código %1.\nNada foi gravado.")
+                            .arg(party::SixDigits(code)),
+                        QStringLiteral("1"));
+                return false;
+            }
+            // A drawn code came from the generator and is this row's ID too.
+            QStringList names{QStringLiteral("ID"), QStringLiteral("CODIGO")};
+            QStringList marks{code == drawnCode_ ? QStringLiteral("?") : QStringLiteral("GEN_ID(FORNECEDOR, 1)"),
+                              QStringLiteral("?")};
+            QVariantList params;
+            if (code == drawnCode_)
+                params << code;
+            params << code;
+            for (int i = 1; i < kFieldCount; ++i) {
+                names << QString::fromLatin1(kColumns[i].name);
+                marks << QStringLiteral("?");
+            }
+            params << values;
+            TQuery insert(QStringLiteral("TabForne"));
+            insert.SetSql(QStringLiteral("insert into FORNECEDOR (%1) values (%2) returning ID")
+                              .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                          params);
+            insert.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+            id = insert.Value(0, QStringLiteral("ID"));
+            transaction.commit();
+        } else {
+            id = rows_[current_].at(0);
+            QStringList sets;
+            for (int i = 1; i < kFieldCount; ++i)
+                sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(kColumns[i].name));
+            TQuery update(QStringLiteral("TabForne"));
+            update.SetSql(QStringLiteral("update FORNECEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                          values + QVariantList{id});
+            if (update.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction()) == 0) {
+                AskUser(kTitle,
+                        QStringLiteral("Este fornecedor não existe mais: foi excluído em outra estação.\n"
+                                       "Nada foi gravado."),
+                        QStringLiteral("1"));
+                Reload();
+                current_ = rows_.isEmpty() ? -1 : 0;
+                ShowRow();
+                return true;
+            }
+        }
+        Reload();
+    } catch (const fb::Error &e) {
+        // The edits stay in the fields: the user corrects them or cancels.
+        ShowDatabaseError(e.userMessage());
+        return false;
+    }
+    if (!LocateId(id))
+        current_ = rows_.isEmpty() ? -1 : 0;
+    ShowRow();
+    return true;
+}
+
+bool TFormForne::BitBtn5Click() {
+    const bool saved = Post();
+    update();
+    return saved;
+}
+
+// --- Moving -------------------------------------------------------------------
+
+void TFormForne::MoveBy(const std::function<int()> &target) {
+    if (!Post()) {
+        SyncGrid();
+        return;
+    }
+    const int row = target();
+    if (row >= 0 && row < rows_.size())
+        current_ = row;
+    state_ = State::Browse;
+    ShowRow();
+}
+
+void TFormForne::MoveToId(const QVariant &id) {
+    if (!Post()) {
+        SyncGrid();
+        return;
+    }
+    LocateId(id);
+    ShowRow();
+}
+
+void TFormForne::NavFirstClick() { MoveBy([] { return 0; }); }
+void TFormForne::NavPriorClick() { MoveBy([this] { return current_ - 1; }); }
+void TFormForne::NavNextClick() { MoveBy([this] { return current_ + 1; }); }
+void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; }); }
+
+// --- Commands -----------------------------------------------------------------
+
+void TFormForne::BitBtn1Click() {
+    Cancel();
+    try {
+        drawnCode_ = party::DrawCode("FORNECEDOR", "FORNECEDOR");
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    BeginInsert(drawnCode_);
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormForne::DBEdit1Exit() {
+    if (leaving_)
+        return;
+    const QString typed = DBEdit1->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    qint64 code = 0;
+    if (!party::ParseCode(typed, &code)) {
+        AskUser(kTitle, QStringLiteral("Código inválido: digite somente números."), QStringLiteral("1"));
+        const QVariant shown = current_ >= 0 ? rows_[current_].at(1) : QVariant();
+        filling_ = true;
+        DBEdit1->setText(shown.isNull() ? QString() : party::SixDigits(shown.toLongLong()));
+        filling_ = false;
+        return;
+    }
+    leaving_ = true;
+    filling_ = true;
+    DBEdit1->setText(party::SixDigits(code));
+    filling_ = false;
+    try {
+        TQuery find(QStringLiteral("TabForne"));
+        find.SetSql(QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
+        find.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
+        if (!find.Eof()) {
+            const QVariant foundId = find.Value(0, QStringLiteral("ID"));
+            if (shownId.isNull() || foundId.toLongLong() != shownId.toLongLong()) {
+                // Another supplier has the code: it is shown, and whatever was
+                // typed for the shown one is dropped.
+                Cancel();
+                if (!LocateId(foundId)) {
+                    Reload();
+                    LocateId(foundId);
+                }
+                ShowRow();
+            }
+        } else if (AskUser(kTitle, QStringLiteral("Fornecedor nao Localizado, Cadastra?"), QStringLiteral("2")) ==
+                   QLatin1String("S")) {
+            if (state_ == State::Insert) {
+                rows_[current_][1] = code;
+                FillGrid();
+            } else {
+                // A stored supplier keeps its code: the typed one starts a new supplier.
+                Cancel();
+                BeginInsert(code);
+            }
+        } else {
+            Cancel();
+            current_ = rows_.isEmpty() ? -1 : 0;
+            ShowRow();
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    leaving_ = false;
+}
+
+void TFormForne::BitBtn2Click() {
+    Cancel();
+    {
+        TFormBuscaForne search(this);
+        search.exec();
+    }
+    qint64 code = 0;
+    if (SelectedCode.trimmed().isEmpty() || !party::ParseCode(SelectedCode, &code))
+        return;
+    try {
+        const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
+        Reload();
+        if (!LocateCode(code) && !LocateId(shownId))
+            current_ = rows_.isEmpty() ? -1 : 0;
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    ShowRow();
+}
+
+void TFormForne::BitBtn3Click() {
+    if (current_ < 0)
+        return;
+    const bool unsaved = state_ == State::Insert;
+    const QString typed = DBEdit1->text().trimmed();
+    Cancel();
+    // A new supplier that was never saved just goes away.
+    if (unsaved || typed.isEmpty() || current_ < 0)
+        return;
+    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("2")) != QLatin1String("S"))
+        return;
+    const Row row = rows_[current_];
+    try {
+        Transaction transaction;
+        if (!row.at(1).isNull() && party::HasHistory({{"PRODUTOS", "FORNECEDOR"}, {"COMPRAS", "FORNE"},
+                                                      {"PAGARQ", "CODIGO"}},
+                                                     row.at(1).toLongLong())) {
+            transaction.rollback();
+            AskUser(kTitle, QString::fromUtf8(kHistoryNote), QStringLiteral("1"));
+            return;
+        }
+        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from FORNECEDOR where ID = ?"),
+               QStringLiteral("EXEC"), {row.at(0)});
+        transaction.commit();
+        Reload();
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    ShowRow();
+}
+
+void TFormForne::BitBtn4Click() {
+    Cancel();
+    accept();
+}
+
+void TFormForne::reject() { BitBtn4Click(); }
+
+void TFormForne::done(int result) {
+    if (TLogon *dm = Logon())
+        dm->Pesquisa->Close();
+    QDialog::done(result);
+}
+
+// --- Window -------------------------------------------------------------------
+
+void TFormForne::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormForne::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4, Panel5, DBGrid1}, Panel2);
+    FitGridColumns(DBGrid1);
+    CenterOnMainWindow(this);
+}
+
+bool TFormForne::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == DBEdit1 && event->type() == QEvent::FocusOut) {
+        // Leaving the field for another control of this window; a message
+        // window taking the focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            DBEdit1Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}

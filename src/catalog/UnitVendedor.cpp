@@ -1,0 +1,537 @@
+#include "catalog/UnitVendedor.h"
+
+#include "catalog/PartyKit.h"
+#include "platform/AnsiText.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Passwords.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 600;
+constexpr int kTitleHeight = 49;
+
+const QString kTitle = QStringLiteral("ATENÇÃO");
+
+// The stored columns of Row::texts, in order; the last two are dates.
+struct Column {
+    const char *name;
+    const char *caption;
+    int length;
+};
+const Column kTextColumns[] = {
+    {"NOME", "Nome", 30},         {"ENDERECO", "Endereço", 30}, {"CIDADE", "Cidade", 20},
+    {"ESTADO", "Estado", 2},      {"CNPJ", "CPF", 20},          {"ESTADUAL", "RG", 20},
+    {"FONE", "Telefone", 14},     {"ADMISSAO", "Admissao", 10}, {"AFASTA", "Afastamento", 10},
+};
+constexpr int kTextCount = int(std::size(kTextColumns));
+constexpr int kFirstDate = 7;
+
+const char *const kHistoryNote = "Este funcionário tem vendas, comandas ou vales registrados\n"
+                                 "e não pode ser excluído. Informe a data de Afastamento.";
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormVendedor"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(".:  Cadastro de Funcionario / Vendedores :."));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);  // black until the theme is applied
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Funcionario"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const int w = body.width();
+
+    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("&Novo"), QRect(0, 0, 115, 44),
+                                      "document-new");
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 44),
+                                      "edit-delete");
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retornar"), QRect(w - 115, 0, 115, 44),
+                                      "go-previous");
+
+    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(0, 48, w, 262));
+    GroupBox1->setTitle(QStringLiteral("| Funcionarios |"));
+    GroupBox1->setFont(PixelFont(13, true));
+    auto field = [this](const char *labelName, const char *caption, const char *editName, const QRect &r) {
+        QLabel *label = MakeLabel(GroupBox1, labelName, QString::fromUtf8(caption), QRect(r.x(), r.y(), r.width(), 16));
+        label->setFont(PixelFont(12, true));
+        auto *edit = Child<QLineEdit>(GroupBox1, editName, QRect(r.x(), r.y() + 18, r.width(), 24));
+        edit->setFont(PixelFont(13, false));
+        label->setBuddy(edit);
+        return edit;
+    };
+    Edit1 = field("Label1", "Codigo", "Edit1", QRect(10, 24, 100, 0));
+    DBEdit1 = field("Label2", "Nome", "DBEdit1", QRect(120, 24, 340, 0));
+    DBEdit2 = field("Label3", "Endereço", "DBEdit2", QRect(10, 72, 340, 0));
+    DBEdit3 = field("Label4", "Cidade", "DBEdit3", QRect(360, 72, 180, 0));
+    DBEdit4 = field("Label5", "Estado", "DBEdit4", QRect(550, 72, 50, 0));
+    DBEdit5 = field("Label6", "SENHA", "DBEdit5", QRect(10, 120, 140, 0));
+    DBEdit6 = field("Label7", "CPF", "DBEdit6", QRect(160, 120, 190, 0));
+    DBEdit7 = field("Label8", "RG", "DBEdit7", QRect(360, 120, 190, 0));
+    DBEdit8 = field("Label9", "Telefone", "DBEdit8", QRect(10, 168, 160, 0));
+    DBEdit9 = field("Label10", "Admissao", "DBEdit9", QRect(180, 168, 110, 0));
+    DBEdit10 = field("Label11", "Afastamento", "DBEdit10", QRect(300, 168, 110, 0));
+    Edit1->setMaxLength(10);
+    DBEdit5->setEchoMode(QLineEdit::Password);
+    DBEdit5->setMaxLength(20);
+    const QVector<QLineEdit *> texts = TextFields();
+    for (int i = 0; i < kTextCount; ++i)
+        texts[i]->setMaxLength(kTextColumns[i].length);
+    for (QLineEdit *edit : {Edit1, DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7, DBEdit8, DBEdit9,
+                            DBEdit10})
+        UpperCaseTyping(edit);
+    for (QLineEdit *edit : texts + QVector<QLineEdit *>{DBEdit5})
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { FieldEdited(edit); });
+
+    const int gridTop = 48 + 262 + 6;
+    model_ = new QStandardItemModel(0, 2, this);
+    model_->setHeaderData(0, Qt::Horizontal, QStringLiteral("CODIGO"));
+    model_->setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"));
+    model_->setHeaderData(0, Qt::Horizontal, 0, kFieldLengthRole);
+    model_->setHeaderData(1, Qt::Horizontal, 30, kFieldLengthRole);
+    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4",
+                                      QStringLiteral("&Confirmar\nCadastro\nAlteração"),
+                                      QRect(w - 160, gridTop + 20, 160, 110), "document-save");
+    BitBtn4->setFont(PixelFont(15, true));
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormVendedor::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormVendedor::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormVendedor::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &index) {
+                if (!filling_ && index.isValid())
+                    PickRow(index.row());
+            });
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { PickRow(index.row()); });
+
+    // Enter moves through the fields; Enter in "Afastamento" confirms.
+    const QVector<QLineEdit *> order{DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5,
+                                     DBEdit6, DBEdit7, DBEdit8, DBEdit9, DBEdit10};
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QLineEdit *next = order[i + 1];
+        OnEnter(order[i], [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+    OnEnter(DBEdit10, [this] { BitBtn4Click(); });
+    Edit1->installEventFilter(this);
+
+    try {
+        Reload(false);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    current_ = rows_.isEmpty() ? -1 : 0;
+    ShowRow();
+    if (current_ >= 0)
+        Edit1->setText(party::SixDigits(rows_[current_].code));
+}
+
+TFormVendedor::~TFormVendedor() = default;
+
+QVector<QLineEdit *> TFormVendedor::TextFields() const {
+    return {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit6, DBEdit7, DBEdit8, DBEdit9, DBEdit10};
+}
+
+bool TFormVendedor::HasPendingChanges() const {
+    for (const Row &row : rows_)
+        if (row.dirty)
+            return true;
+    return false;
+}
+
+// --- Rows ----------------------------------------------------------------
+
+void TFormVendedor::Reload(bool keepPending) {
+    // The password column is never read: the window only replaces it.
+    QStringList names{QStringLiteral("ID"), QStringLiteral("CODIGO")};
+    for (const Column &c : kTextColumns)
+        names << QString::fromLatin1(c.name);
+    TQuery q(QStringLiteral("Vendedor"));
+    q.SetSql(QStringLiteral("select %1 from VENDEDOR order by CODIGO, ID").arg(names.join(QStringLiteral(", "))));
+    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+
+    QVector<Row> rows;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        Row row;
+        row.id = q.Value(r, QStringLiteral("ID"));
+        row.code = q.Value(r, QStringLiteral("CODIGO")).toLongLong();
+        for (int i = 0; i < kTextCount; ++i) {
+            const QVariant value = q.Value(r, QString::fromLatin1(kTextColumns[i].name));
+            row.texts << (i >= kFirstDate ? DateToStr(value.toDate()) : value.toString());
+        }
+        rows << row;
+    }
+    if (keepPending) {
+        for (const Row &pending : std::as_const(rows_)) {
+            if (!pending.dirty)
+                continue;
+            if (pending.id.isNull()) {
+                rows << pending;
+                continue;
+            }
+            for (Row &row : rows)
+                if (row.id.toLongLong() == pending.id.toLongLong())
+                    row = pending;
+            // A changed row that another workstation deleted is gone.
+        }
+    }
+    rows_ = rows;
+    if (current_ >= rows_.size())
+        current_ = rows_.size() - 1;
+    FillGrid();
+}
+
+int TFormVendedor::FindCode(qint64 code) const {
+    for (int r = 0; r < rows_.size(); ++r)
+        if (rows_[r].code == code)
+            return r;
+    return -1;
+}
+
+void TFormVendedor::FillGrid() {
+    filling_ = true;
+    model_->setRowCount(rows_.size());
+    for (int r = 0; r < rows_.size(); ++r) {
+        auto *code = new QStandardItem(QString::number(rows_[r].code));
+        code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model_->setItem(r, 0, code);
+        model_->setItem(r, 1, new QStandardItem(rows_[r].texts.value(0)));
+    }
+    filling_ = false;
+    SyncGrid();
+}
+
+void TFormVendedor::SyncGrid() {
+    filling_ = true;
+    DBGrid1->setCurrentIndex(current_ >= 0 ? model_->index(current_, 0) : QModelIndex());
+    filling_ = false;
+}
+
+void TFormVendedor::ShowRow() {
+    filling_ = true;
+    const bool any = current_ >= 0 && current_ < rows_.size();
+    const QVector<QLineEdit *> fields = TextFields();
+    for (int i = 0; i < kTextCount; ++i)
+        fields[i]->setText(any ? rows_[current_].texts.value(i) : QString());
+    DBEdit5->setText(any ? rows_[current_].password : QString());
+    filling_ = false;
+    SyncGrid();
+}
+
+void TFormVendedor::PickRow(int row) {
+    if (row < 0 || row >= rows_.size())
+        return;
+    current_ = row;
+    ShowRow();
+    Edit1->setText(party::SixDigits(rows_[row].code));
+}
+
+void TFormVendedor::FieldEdited(QLineEdit *edit) {
+    if (filling_ || current_ < 0 || current_ >= rows_.size())
+        return;
+    Row &row = rows_[current_];
+    if (edit == DBEdit5) {
+        row.password = edit->text();
+    } else {
+        const int i = int(TextFields().indexOf(edit));
+        row.texts[i] = edit->text();
+        if (i == 0)
+            model_->item(current_, 1)->setText(edit->text());
+    }
+    row.dirty = true;
+}
+
+// --- Commands -----------------------------------------------------------------
+
+void TFormVendedor::BitBtn1Click() {
+    Edit1->clear();
+    try {
+        drawnCode_ = party::DrawCode("VENDEDOR", "VENDEDOR");
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    if (!rows_.isEmpty()) {
+        current_ = rows_.size() - 1;
+        ShowRow();
+    }
+    Edit1->setText(party::SixDigits(drawnCode_));
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormVendedor::Edit1Exit(bool byKeyboard) {
+    if (leaving_)
+        return;
+    const QString typed = Edit1->text().trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[+]?[0-9]+$"));
+    qint64 code = 0;
+    if (!party::ParseCode(typed, &code)) {
+        if (digits.match(typed).hasMatch()) {
+            AskUser(kTitle, QStringLiteral("Código inválido: número grande demais."), QStringLiteral("1"));
+            Edit1->clear();
+            Edit1->setFocus(Qt::OtherFocusReason);
+        } else if (byKeyboard) {
+            // Leaving an empty "Codigo" (or one that is no number) closes the window.
+            close();
+        }
+        return;
+    }
+    leaving_ = true;
+    const int found = FindCode(code);
+    if (found >= 0) {
+        current_ = found;
+        ShowRow();
+        Edit1->setText(QString::number(code));
+        DBEdit1->setFocus(Qt::OtherFocusReason);
+    } else if (AskUser(kTitle, QStringLiteral("Vendedor Nao Cadastrado"), QStringLiteral("2")) ==
+               QLatin1String("S")) {
+        Row row;
+        row.code = code;
+        for (int i = 0; i < kTextCount; ++i)
+            row.texts << QString();
+        row.dirty = true;
+        rows_ << row;
+        current_ = rows_.size() - 1;
+        FillGrid();
+        ShowRow();
+        Edit1->setText(QString::number(code));
+        DBEdit1->setFocus(Qt::OtherFocusReason);
+    } else {
+        Edit1->clear();
+        Edit1->setFocus(Qt::OtherFocusReason);
+    }
+    leaving_ = false;
+}
+
+bool TFormVendedor::BitBtn4Click() {
+    // Checks first: a bad date or a character the database cannot hold stops
+    // the confirm on that employee, before anything is written.
+    struct Write {
+        int row;
+        QVariantList values;  // the texts as stored
+        QString hash;         // empty: the password stays
+    };
+    QVector<Write> writes;
+    for (int r = 0; r < rows_.size(); ++r) {
+        const Row &row = rows_[r];
+        if (!row.dirty)
+            continue;
+        Write write{r, {}, {}};
+        for (int i = 0; i < kTextCount; ++i) {
+            const QString text = row.texts.value(i).trimmed();
+            QString problem;
+            if (i >= kFirstDate) {
+                QDate date;
+                if (text.isEmpty())
+                    write.values << QVariant();
+                else if (TryStrToDate(text, &date))
+                    write.values << date;
+                else
+                    problem = QStringLiteral("\"%1\" não é uma data válida (dd/mm/aa).").arg(text);
+            } else if (!ansi::Representable(text)) {
+                problem = QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.")
+                              .arg(QString::fromUtf8(kTextColumns[i].caption));
+            } else {
+                write.values << Stored(row.texts.value(i));
+            }
+            if (!problem.isEmpty()) {
+                PickRow(r);
+                AskUser(kTitle, problem + QStringLiteral("\nNada foi gravado."), QStringLiteral("1"));
+                TextFields()[i]->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
+        writes << write;
+    }
+    if (writes.isEmpty())
+        return true;
+
+    const qint64 shownCode = current_ >= 0 ? rows_[current_].code : 0;
+    try {
+        // Hashing takes a moment: done before any row is locked.
+        for (Write &write : writes) {
+            const QString &typed = rows_[write.row].password;
+            if (!NormalizeCredential(typed).isEmpty())
+                write.hash = HashPassword(typed);
+        }
+        Transaction transaction;
+        for (const Write &write : writes) {
+            const Row &row = rows_[write.row];
+            TQuery q(QStringLiteral("Vendedor"));
+            QStringList names;
+            for (const Column &c : kTextColumns)
+                names << QString::fromLatin1(c.name);
+            if (row.id.isNull()) {
+                if (party::CodeTaken("VENDEDOR", row.code)) {
+                    transaction.rollback();
+                    PickRow(write.row);
+                    AskUser(kTitle,
+                            QStringLiteral("Já existe um funcionário com o código %1.\nNada foi gravado.")
+                                .arg(party::SixDigits(row.code)),
+                            QStringLiteral("1"));
+                    return false;
+                }
+                // A drawn code came from the generator and is the row's ID too.
+                const bool drawn = row.code == drawnCode_;
+                QStringList marks;
+                for (int i = 0; i < names.size() + 3; ++i)
+                    marks << QStringLiteral("?");
+                if (!drawn)
+                    marks[0] = QStringLiteral("GEN_ID(VENDEDOR, 1)");
+                QVariantList params;
+                if (drawn)
+                    params << row.code;
+                params << row.code << (write.hash.isEmpty() ? QVariant() : QVariant(write.hash)) << write.values;
+                q.SetSql(QStringLiteral("insert into VENDEDOR (ID, CODIGO, CEP, %1) values (%2)")
+                             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         params);
+                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+            } else {
+                QStringList sets;
+                for (const QString &name : names)
+                    sets << name + QStringLiteral(" = ?");
+                QVariantList params = write.values;
+                if (!write.hash.isEmpty()) {
+                    sets << QStringLiteral("CEP = ?");
+                    params << write.hash;
+                }
+                params << row.id;
+                q.SetSql(QStringLiteral("update VENDEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                         params);
+                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
+            }
+        }
+        transaction.commit();
+        for (Row &row : rows_) {
+            row.dirty = false;
+            row.password.clear();
+        }
+        Reload(false);
+    } catch (const fb::Error &e) {
+        // Every change stays in the window, to be confirmed again.
+        ShowDatabaseError(e.userMessage());
+        return false;
+    } catch (const std::exception &e) {
+        ShowDatabaseError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    const int found = FindCode(shownCode);
+    current_ = found >= 0 ? found : (rows_.isEmpty() ? -1 : 0);
+    ShowRow();
+    return true;
+}
+
+void TFormVendedor::BitBtn2Click() {
+    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("2")) == QLatin1String("S") &&
+        current_ >= 0) {
+        const Row row = rows_[current_];
+        if (row.id.isNull()) {
+            // Never stored: it only leaves the window.
+            rows_.remove(current_);
+            if (current_ >= rows_.size())
+                current_ = rows_.size() - 1;
+            FillGrid();
+            ShowRow();
+        } else {
+            try {
+                Transaction transaction;
+                if (party::HasHistory({{"FATURA", "VENDEDOR"},
+                                       {"RECARQ", "VENDEDOR"},
+                                       {"CABMESA", "VENDEDOR"},
+                                       {"MESA", "VEND"},
+                                       {"ESTFIC", "VENDEDOR"},
+                                       {"VALES", "CODIGO"}},
+                                      row.code)) {
+                    transaction.rollback();
+                    AskUser(kTitle, QString::fromUtf8(kHistoryNote), QStringLiteral("1"));
+                } else {
+                    RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from Vendedor where id = ?"),
+                           QStringLiteral("EXEC"), {row.id});
+                    transaction.commit();
+                    rows_.remove(current_);  // its pending changes go with it
+                    Reload(true);
+                    ShowRow();
+                }
+            } catch (const fb::Error &e) {
+                ShowDatabaseError(e.userMessage());
+            }
+        }
+    }
+    Edit1->setText(current_ >= 0 ? QString::number(rows_[current_].code) : QString());
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormVendedor::BitBtn3Click() { close(); }
+
+void TFormVendedor::done(int result) {
+    CloseSharedQueries();
+    QDialog::done(result);
+}
+
+// --- Window -------------------------------------------------------------------
+
+void TFormVendedor::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormVendedor::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4, GroupBox1, DBGrid1}, Panel2);
+    FitGridColumns(DBGrid1);
+    CenterOnMainWindow(this);
+}
+
+bool TFormVendedor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                Edit1Exit(true);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && !leaving_ && isVisible()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                Edit1Exit(true);
+            else if (reason == Qt::MouseFocusReason)
+                Edit1Exit(false);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
