@@ -341,6 +341,7 @@ void TFormBalcao::BuildTabPage() {
     Edit4 = MakeEdit(Panel31, "Edit4", QRect(206, 66, 50, 28));
     SmallLabel(Panel31, "LabelCoz", QStringLiteral("Coz"), QRect(258, 50, 30, 16), 12, true);
     Edit6 = MakeEdit(Panel31, "Edit6", QRect(258, 66, 30, 28));
+    Edit6->setMaxLength(1);  // kitchen printers 0 to 5
     Edit6->setText(QStringLiteral("0"));
     SmallLabel(Panel31, "LabelValor", QStringLiteral("Valor"), QRect(290, 50, 60, 16), 12, true);
     Edit5 = MakeEdit(Panel31, "Edit5", QRect(290, 66, 94, 28));

@@ -181,12 +181,14 @@ void MarkLines(const QVector<int> &ids, const QString &value, int printer, QStri
 
 // Send failures with the note on the pending lines, then notes that do not
 // concern the lines (a numbering that could not be saved); one message.
-void ShowKitchenMessages(const QStringList &failures, const QStringList &notes) {
+void ShowKitchenMessages(const QStringList &failures, const QStringList &notes, bool linesStayPending = true) {
     QStringList parts;
     if (!failures.isEmpty())
         parts << failures.join(QLatin1Char('\n')) +
-                     QStringLiteral("\n\nOs itens dessas impressoras continuam pendentes: use [F4] ou "
-                                    "\"Reimprimir Cozinha\" para enviá-los de novo.");
+                     (linesStayPending
+                          ? QStringLiteral("\n\nOs itens dessas impressoras continuam pendentes: use [F4] ou "
+                                           "\"Reimprimir Cozinha\" para enviá-los de novo.")
+                          : QStringLiteral("\n\nOs itens continuam marcados: use \"Imprimir\" para enviá-los de novo."));
     if (!notes.isEmpty())
         parts << notes.join(QLatin1Char('\n'));
     if (!parts.isEmpty())
@@ -441,9 +443,9 @@ KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const Q
     return route;
 }
 
-void ShowKitchenFailures(const QStringList &failures, QWidget *parent) {
+void ShowKitchenFailures(const QStringList &failures, QWidget *parent, bool linesStayPending) {
     (void)parent;
-    ShowKitchenMessages(failures, {});
+    ShowKitchenMessages(failures, {}, linesStayPending);
 }
 
 // ---- the producers ----------------------------------------------------------------

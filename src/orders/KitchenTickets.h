@@ -134,8 +134,9 @@ KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const Q
                                 QWidget *parent = nullptr);
 
 // Shows the failures of kitchen sends in the message window, with the note
-// that the lines stay pending for F4 or the reprint.
-void ShowKitchenFailures(const QStringList &failures, QWidget *parent = nullptr);
+// that the lines stay pending for F4 or the reprint (or, for the reprint
+// itself, that its marks stay for another try).
+void ShowKitchenFailures(const QStringList &failures, QWidget *parent = nullptr, bool linesStayPending = true);
 
 // ---- the producers ----------------------------------------------------------------
 // The immediate ticket is wanted for this item: printer "1".."5", setup.INI

@@ -255,7 +255,7 @@ void TFormReCozinha::BitBtn2Click() {
         return;
     }
     if (!failures.isEmpty()) {
-        orders::ShowKitchenFailures(failures, this);
+        orders::ShowKitchenFailures(failures, this, false);
         return;
     }
     accept();
