@@ -1,6 +1,6 @@
 #include "catalog/PartyKit.h"
 
-#include "shell/UnitLogon.h"
+#include "catalog/RegisterKit.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -8,16 +8,7 @@
 
 namespace party {
 
-namespace {
-
-QVariant Scalar(const QString &sql, const QVariantList &params = {}) {
-    TQuery q(QStringLiteral("PartyKit"));
-    q.SetSql(sql, params);
-    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-    return q.Eof() ? QVariant() : q.Value(0, q.FieldNames().value(0));
-}
-
-} // namespace
+using regkit::Scalar;
 
 bool ParseCode(const QString &text, qint64 *code) {
     static const QRegularExpression whole(QStringLiteral("^[+]?[0-9]{1,18}$"));
@@ -29,14 +20,6 @@ bool ParseCode(const QString &text, qint64 *code) {
         return false;
     *code = value;
     return true;
-}
-
-QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
-
-QString PlainCode(const QVariant &value) {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    return QString::number(value.toLongLong());
 }
 
 qint64 DrawCode(const char *generator, const char *table) {

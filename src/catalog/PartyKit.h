@@ -1,6 +1,6 @@
 #pragma once
 // What the party registers (suppliers, employees) share: party codes
-// as the windows show and read them, new codes drawn so that two
+// as the windows read them (regkit::SixDigits shows them), new codes drawn so that two
 // workstations never get the same one, the check that keeps a party with
 // history from being deleted, and lower-case typing.
 #include <QString>
@@ -15,12 +15,6 @@ namespace party {
 // A party code typed in a field: a whole number that fits the INTEGER
 // column, blanks around allowed. False for anything else.
 bool ParseCode(const QString &text, qint64 *code);
-
-// The code as six digits ("000123"); longer codes keep all their digits.
-QString SixDigits(qint64 code);
-
-// The code of a column value as plain digits; empty for null.
-QString PlainCode(const QVariant &value);
 
 // A new code for the table, drawn from its generator, which also gives the
 // new row's ID: the generator is advanced (never only read), so two

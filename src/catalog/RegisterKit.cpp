@@ -9,11 +9,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
+#include <limits>
 
 namespace regkit {
 
@@ -36,6 +38,14 @@ bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value) {
     return true;
 }
 
+bool TypedCode(QLineEdit *field, qint64 low, qint64 high, const QString &refusal, qint64 *code) {
+    if (ParseWhole(field->text(), low, high, code))
+        return true;
+    Tell(refusal);
+    field->setFocus();
+    return false;
+}
+
 QVariant Scalar(const QString &sql, const QVariantList &params) {
     TLogon *dm = Logon();
     if (!dm)
@@ -46,10 +56,68 @@ QVariant Scalar(const QString &sql, const QVariantList &params) {
     return q.Eof() ? QVariant() : q.Value(0, q.FieldNames().value(0));
 }
 
+QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+
+QString PlainCode(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return QString::number(value.toLongLong());
+}
+
+QString ContainsPattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+ThemedFrame MakeThemedFrame(QDialog *window, const char *objectName, const QString &caption, const QString &title,
+                            const QSize &size) {
+    window->setObjectName(QLatin1String(objectName));
+    window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    window->setWindowTitle(caption);
+    window->setFixedSize(size);
+
+    ThemedFrame f;
+    f.frame = MakePanel(window, "Panel1", window->rect());
+    SetControlColor(f.frame, 0);  // black until the theme is applied
+    f.title = TitleBar(f.frame, "Panel2", title, TitleBarRect(f.frame->size(), kTitleHeight));
+    f.title->setAutoFillBackground(true);
+    f.body = ContentRect(f.frame->size(), kTitleHeight);
+    return f;
+}
+
+QToolButton *MakeCloseButton(QLabel *titleBar, const char *name) {
+    auto *close = MakeButton<QToolButton>(titleBar, name, QString(),
+                                          QRect(titleBar->width() - 35, 0, 35, kTitleHeight), "window-close");
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setToolTip(QStringLiteral("Fechar"));
+    return close;
+}
+
+QTableView *MakeList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model) {
+    auto *grid = Child<QTableView>(parent, name, geometry);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
 RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, const QString &title,
                                const QSize &size, QWidget *parent)
     : QDialog(parent) {
-    constexpr int kTitleHeight = 49;
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -74,14 +142,9 @@ RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, c
         b->setFont(PixelFont(13, true));
     }
 
-    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect());
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->installEventFilter(this);
     model_ = new QStandardItemModel(0, 0, this);
-    DBGrid1->setModel(model_);
+    DBGrid1 = MakeList(Panel3, "DBGrid1", QRect(), model_);
+    DBGrid1->installEventFilter(this);
 
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirme"), QRect(), "document-save");
     BitBtn1->setFont(PixelFont(15, true));
@@ -95,12 +158,6 @@ RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, c
                 if (!syncing_ && current.isValid())
                     ListRowPicked(current.row());
             });
-}
-
-QFrame *RegisterWindow::MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
 }
 
 void RegisterWindow::SetupGrid(const std::vector<Column> &columns, const QRect &geometry) {
@@ -196,8 +253,11 @@ void RegisterWindow::SpeedButton7Click() { accept(); }
 
 } // namespace regkit
 
+#include "catalog/Pictures.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPixmap>
 
 namespace regkit {
@@ -217,6 +277,41 @@ void ShowPicture(QLabel *box, const QString &path) {
     QPixmap picture;
     if (picture.load(path))
         box->setPixmap(picture);
+}
+
+PictureBox MakePictureBox(QWidget *body) {
+    const int width = body->width();
+    PictureBox p;
+    p.GroupBox1 = Child<QGroupBox>(body, "GroupBox1", QRect(width - 212, 52, 200, 86));
+    p.GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
+    p.Image3 = Child<QLabel>(p.GroupBox1, "Image3", QRect(6, 22, 188, 58));
+    p.Image3->setAlignment(Qt::AlignCenter);
+    p.BitBtn2 = MakeButton<QPushButton>(body, "BitBtn2", QStringLiteral("&Alterar Imagem"),
+                                        QRect(width - 212, 142, 200, 32), "insert-image");
+    return p;
+}
+
+void ShowCodePicture(QLineEdit *codeField, QLabel *box, const QString &prefix) {
+    box->clear();
+    const QString text = codeField->text().trimmed();
+    if (text.isEmpty())
+        return;
+    qint64 code = 0;
+    if (ParseWhole(text, 0, std::numeric_limits<qint32>::max(), &code)) {
+        codeField->setText(SixDigits(code));
+        ShowPicture(box, catalog::PicturePath(prefix, SixDigits(code)));
+    } else {
+        codeField->setText(text);
+    }
+}
+
+bool ReplacePicture(const QString &source, const QString &prefix, qint64 code) {
+    if (source.isEmpty())
+        return false;
+    QString error;
+    if (!catalog::StorePicture(source, catalog::PicturePath(prefix, SixDigits(code)), &error))
+        Tell(error);
+    return true;
 }
 
 } // namespace regkit

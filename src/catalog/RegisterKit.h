@@ -16,14 +16,20 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemModel;
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
 namespace regkit {
+
+// The height of the title bar of the catalog's themed windows.
+constexpr int kTitleHeight = 49;
 
 extern const QString kTitle;  // "ATENÇÃO"
 
@@ -35,9 +41,46 @@ bool Confirm(const QString &text);
 // anything else (letters, fractions, too large).
 bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value);
 
+// The code typed in the field: a whole number within [low, high]. Anything
+// else tells the user `refusal`, puts the focus back on the field and
+// answers false.
+bool TypedCode(QLineEdit *field, qint64 low, qint64 high, const QString &refusal, qint64 *code);
+
 // The first column of the first row of a statement, null when none.
 // Joins the transaction of a live Transaction guard. Throws fb::Error.
 QVariant Scalar(const QString &sql, const QVariantList &params = {});
+
+// A code as six digits ("000123"); longer codes keep all their digits.
+QString SixDigits(qint64 code);
+
+// The code of a column value as plain digits; empty for null.
+QString PlainCode(const QVariant &value);
+
+// The typed text as a LIKE pattern, for "... LIKE ? ESCAPE '\\'", that finds
+// it anywhere: "%", "_" and "\\" typed by the user stand for themselves.
+QString ContainsPattern(const QString &text);
+
+// A panel that paints its own background.
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry);
+
+// The frame of a frameless themed window. The window gets its object name,
+// caption and fixed size; `frame` (Panel1) fills it, black until the theme
+// is applied, and holds the title bar (Panel2) over `body`, the place left
+// for the window's content.
+struct ThemedFrame {
+    QFrame *frame;
+    QLabel *title;
+    QRect body;
+};
+ThemedFrame MakeThemedFrame(QDialog *window, const char *objectName, const QString &caption, const QString &title,
+                            const QSize &size);
+
+// The close button at the right end of a title bar.
+QToolButton *MakeCloseButton(QLabel *titleBar, const char *name);
+
+// A read-only list showing the model: whole rows, one at a time, no row
+// numbers.
+QTableView *MakeList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model);
 
 // One column of the list: the field, its title, its declared text length
 // (0 for numbers) for FitGridColumns, and how its value is shown.
@@ -86,9 +129,6 @@ protected:
     // Painted and sized on every show.
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A panel that paints its own background.
-    QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry);
-
     QStandardItemModel *model_ = nullptr;
     std::vector<Column> columns_;
     QString listSql_;
@@ -111,5 +151,25 @@ QString ChoosePictureFile(QWidget *parent);
 // Shows the picture file in the box, or an empty box when the file is
 // missing or unreadable (no message).
 void ShowPicture(QLabel *box, const QString &path);
+
+// The picture of a register row (a group, a complement) at the right top of
+// the body: the box "Icone do Produto" with the picture, and under it the
+// button "&Alterar Imagem".
+struct PictureBox {
+    QGroupBox *GroupBox1;
+    QLabel *Image3;
+    QPushButton *BitBtn2;
+};
+PictureBox MakePictureBox(QWidget *body);
+
+// Shows the picture "<prefix><code>" of the code in the field, the field
+// rewritten with six digits when it holds a whole number; an empty box for
+// an empty field or any other text.
+void ShowCodePicture(QLineEdit *codeField, QLabel *box, const QString &prefix);
+
+// Stores the chosen file as the picture "<prefix><code in six digits>", a
+// failure telling the user why. An empty choice changes nothing and answers
+// false.
+bool ReplacePicture(const QString &source, const QString &prefix, qint64 code);
 
 } // namespace regkit

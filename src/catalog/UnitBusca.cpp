@@ -1,5 +1,6 @@
 #include "catalog/UnitBusca.h"
 
+#include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/DataSet.h"
 #include "shell/FormKit.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 480;
-constexpr int kTitleHeight = 49;
 constexpr int kSearchHeight = 70;
 constexpr int kDetailHeight = 62;
 
@@ -84,35 +84,20 @@ private:
     QVector<Row> rows_;
 };
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent), Pesquisa(new TQuery(QStringLiteral("Pesquisa"))) {
-    setObjectName(QStringLiteral("FormBusca"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Busca"));
-    setFixedSize(kWidth, kHeight);
+    const regkit::ThemedFrame frame = regkit::MakeThemedFrame(
+        this, "FormBusca", QStringLiteral("Busca"), QStringLiteral("Pesquisa de Clientes"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    SpeedButton1 = regkit::MakeCloseButton(Panel2, "SpeedButton1");
 
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Pesquisa de Clientes"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QString(),
-                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setToolTip(QStringLiteral("Fechar"));
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const QRect body = frame.body;
 
     // The search text and the field searched.
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight + kDetailHeight));
+    Panel3 =
+        regkit::MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight + kDetailHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Digite Pesquisar"), QRect(8, 4, 200, 20));
     Label1->setFont(PixelFont(13, true));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(8, 26, 262, 29));
@@ -142,12 +127,8 @@ TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent), Pesquisa(new TQuery(Q
     // The list.
     model_ = new CustomerRows(this);
     const int gridTop = body.y() + Panel3->height() + 4;
-    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
+                               model_);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormBusca::SpeedButton1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Pick(); });

@@ -1,6 +1,6 @@
 #include "catalog/UnitBuscaForne.h"
 
-#include "catalog/PartyKit.h"
+#include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 430;
-constexpr int kTitleHeight = 49;
 constexpr int kSearchHeight = 64;
 
 // A name holds at most 40 characters: longer texts find nothing, and the
@@ -33,44 +32,17 @@ struct Column {
 };
 const Column kColumns[] = {{"CODIGO", 0}, {"NOME", 40}, {"ENDERECO", 50}, {"CNPJ", 18}};
 
-// The typed text as a LIKE pattern that finds it anywhere in the name.
-QString ContainsPattern(const QString &text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormBuscaForne"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Busca"));
-    setFixedSize(kWidth, kHeight);
+    const regkit::ThemedFrame frame = regkit::MakeThemedFrame(
+        this, "FormBuscaForne", QStringLiteral("Busca"), QStringLiteral("Pesquisa Fornecedor"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    SpeedButton1 = regkit::MakeCloseButton(Panel2, "SpeedButton1");
 
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Pesquisa Fornecedor"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QString(),
-                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setToolTip(QStringLiteral("Fechar"));
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight));
+    const QRect body = frame.body;
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Digite Pesquisar"), QRect(8, 4, 200, 20));
     Label1->setFont(PixelFont(13, true));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(8, 26, 380, 29));
@@ -85,12 +57,8 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
         model_->setHeaderData(c, Qt::Horizontal, kColumns[c].length, kFieldLengthRole);
     }
     const int gridTop = body.y() + kSearchHeight + 4;
-    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
+                               model_);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormBuscaForne::SpeedButton1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
@@ -113,7 +81,7 @@ void TFormBuscaForne::Reload(const QString &sql, const QVariantList &params) {
         for (int r = 0; r < query->RecordCount(); ++r) {
             for (int c = 0; c < int(std::size(kColumns)); ++c) {
                 const QVariant value = query->Value(r, QString::fromLatin1(kColumns[c].field));
-                auto *item = new QStandardItem(c == 0 ? party::PlainCode(value)
+                auto *item = new QStandardItem(c == 0 ? regkit::PlainCode(value)
                                                       : TField(QString(), value).AsString());
                 if (c == 0)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -138,7 +106,7 @@ void TFormBuscaForne::Edit1Change() {
         return;
     }
     Reload(QStringLiteral("SELECT first 25 * FROM fornecedor WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\'"),
-           {ContainsPattern(text)});
+           {regkit::ContainsPattern(text)});
 }
 
 QString TFormBuscaForne::CurrentCode() const {

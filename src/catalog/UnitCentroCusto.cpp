@@ -17,8 +17,6 @@ const QString kListSql = QStringLiteral("select ID, CODIGO, NOME from CENTROCUST
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = 30;
 
-QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-
 } // namespace
 
 TFormCentroCusto::TFormCentroCusto(QWidget *parent)
@@ -35,7 +33,7 @@ TFormCentroCusto::TFormCentroCusto(QWidget *parent)
     UpperCaseTyping(Edit1);
     UpperCaseTyping(Edit2);
 
-    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("CENTRO DE CUSTO"), kNameLength, {}}},
               QRect(12, 110, width - 24, height - 110 - 70));
     BitBtn1->setGeometry(width - 172, height - 62, 160, 52);
@@ -63,16 +61,14 @@ void TFormCentroCusto::Refresh() { RefreshList(kListSql); }
 void TFormCentroCusto::ShowRow(int row) {
     const TQuery &q = List();
     const bool any = row >= 0 && row < q.RecordCount();
-    Edit1->setText(any ? PlainNumber(q.Value(row, QStringLiteral("CODIGO"))) : QString());
+    Edit1->setText(any ? regkit::PlainCode(q.Value(row, QStringLiteral("CODIGO"))) : QString());
     Edit2->setText(any ? q.Value(row, QStringLiteral("NOME")).toString() : QString());
 }
 
 bool TFormCentroCusto::TypedCode(qint64 *code) {
-    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
-        return true;
-    regkit::Tell(QStringLiteral("Código de centro de custo inválido: informe um número inteiro a partir de 1."));
-    Edit1->setFocus();
-    return false;
+    return regkit::TypedCode(
+        Edit1, 1, kMaxCode,
+        QStringLiteral("Código de centro de custo inválido: informe um número inteiro a partir de 1."), code);
 }
 
 void TFormCentroCusto::SpeedButton1Click() {

@@ -1,5 +1,7 @@
 #include "catalog/UnitCliente.h"
 
+#include "catalog/PartyKit.h"
+#include "catalog/RegisterKit.h"
 #include "catalog/Pictures.h"
 #include "catalog/UnitBusca.h"
 #include "platform/AnsiText.h"
@@ -31,7 +33,6 @@ namespace {
 
 constexpr int kWidth = 860;
 constexpr int kHeight = 640;
-constexpr int kTitleHeight = 49;
 constexpr int kBarHeight = 44;
 constexpr int kRowHeight = 29;
 
@@ -59,7 +60,7 @@ constexpr int kFieldCount = int(std::size(kFields));
 // Business codes are stored in an INTEGER column.
 constexpr qint64 kLargestCode = std::numeric_limits<qint32>::max();
 
-QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
+using regkit::SixDigits;
 
 // A typed code: digits only (blanks around allowed), 1 .. the largest INTEGER.
 bool ReadCode(const QString &text, qint64 *code) {
@@ -74,24 +75,6 @@ bool ReadCode(const QString &text, qint64 *code) {
         return false;
     *code = v;
     return true;
-}
-
-// Letters typed or pasted become small letters at once.
-void LowerCaseTyping(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString lower = text.toLower();
-        if (lower == text)
-            return;
-        const int cursor = edit->cursorPosition() + int(lower.size() - text.size());
-        edit->setText(lower);
-        edit->setCursorPosition(cursor);
-    });
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
 }
 
 // A database failure told to the user; the window keeps what was typed.
@@ -130,24 +113,19 @@ qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra) {
 } // namespace catalog
 
 TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormCliente"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".:  Cadastro de Cliente  :."));
-    setFixedSize(kWidth, kHeight);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormCliente", QStringLiteral(".:  Cadastro de Cliente  :."),
+                                QStringLiteral("Cadastro de Clientes"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
 
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Clientes"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const QRect body = frame.body;
     const int bodyWidth = body.width();
     const int bodyHeight = body.height();
-    Panel3 = MakePanel(Panel1, "Panel3", body);
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
 
     // Top bar.
-    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, kBarHeight));
+    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, kBarHeight));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Cliente"), QRect(0, 0, 125, kBarHeight),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(125, 0, 115, kBarHeight),
@@ -209,7 +187,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
         if (kFields[i].kind == Kind::Upper)
             UpperCaseTyping(edit);
         else if (kFields[i].kind != Kind::Date)
-            LowerCaseTyping(edit);
+            party::LowerCaseTyping(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, edit] {
             dirty_.insert(edit);
             StartEditing();
@@ -220,7 +198,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
 
     // The photo.
     constexpr int kPhotoPanelWidth = kPhotoWidth + 20;
-    Panel5 = MakePanel(Panel3, "Panel5", QRect(bodyWidth - kPhotoPanelWidth - 6, top, kPhotoPanelWidth, 318));
+    Panel5 = regkit::MakePanel(Panel3, "Panel5", QRect(bodyWidth - kPhotoPanelWidth - 6, top, kPhotoPanelWidth, 318));
     QLabel *photoCaption = MakeLabel(Panel5, "Label18", QStringLiteral("Foto do Cliente"),
                                      QRect(0, 4, kPhotoPanelWidth, 20));
     photoCaption->setAlignment(Qt::AlignCenter);
@@ -233,11 +211,6 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
 
     // The list and the save button.
     const int gridTop = top + 12 * kRowHeight + 8;
-    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, bodyWidth - 206, bodyHeight - gridTop));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
     model_ = new QStandardItemModel(0, 3, this);
     const char *const titles[3] = {"CODIGO", "NOME", "FONE"};
     const int lengths[3] = {0, 40, 18};
@@ -245,7 +218,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
         model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
         model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
     }
-    DBGrid1->setModel(model_);
+    DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, bodyWidth - 206, bodyHeight - gridTop), model_);
     BitBtn6 = MakeButton<QPushButton>(Panel3, "BitBtn6", QStringLiteral("Confirmar e Salvar"),
                                       QRect(bodyWidth - 198, gridTop + 10, 198, bodyHeight - gridTop - 20),
                                       "document-save");

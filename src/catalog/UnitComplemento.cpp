@@ -26,9 +26,6 @@ const QString kListSql = QStringLiteral(
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = 30;
 
-QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
-QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-
 } // namespace
 
 TFormComplemento::TFormComplemento(QWidget *parent)
@@ -49,14 +46,12 @@ TFormComplemento::TFormComplemento(QWidget *parent)
     UpperCaseTyping(Edit1);
     UpperCaseTyping(Edit2);
 
-    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(width - 212, 52, 200, 86));
-    GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
-    Image3 = Child<QLabel>(GroupBox1, "Image3", QRect(6, 22, 188, 58));
-    Image3->setAlignment(Qt::AlignCenter);
-    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Alterar Imagem"),
-                                      QRect(width - 212, 142, 200, 32), "insert-image");
+    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
+    GroupBox1 = picture.GroupBox1;
+    Image3 = picture.Image3;
+    BitBtn2 = picture.BitBtn2;
 
-    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
                {QStringLiteral("CATEGORIA"), QStringLiteral("CATEGORIA"), 20, {}}},
               QRect(12, 188, width - 24, Panel3->height() - 188 - 70));
@@ -114,7 +109,7 @@ void TFormComplemento::ShowRow(int row, bool withGroup) {
         ChooseGroup(0);
     } else {
         const QVariant code = q.Value(row, QStringLiteral("CODIGO"));
-        Edit1->setText(code.isNull() ? QString() : SixDigits(code.toLongLong()));
+        Edit1->setText(code.isNull() ? QString() : regkit::SixDigits(code.toLongLong()));
         Edit2->setText(q.Value(row, QStringLiteral("NOME")).toString());
         Edit4->setText(FormatFloat(QStringLiteral("0.00"), q.Value(row, QStringLiteral("VALOR")).toDouble()));
         ChooseGroup(withGroup ? q.Value(row, QStringLiteral("GRUPO")).toLongLong() : 0);
@@ -124,26 +119,12 @@ void TFormComplemento::ShowRow(int row, bool withGroup) {
 
 void TFormComplemento::ListRowPicked(int row) { ShowRow(row, true); }
 
-void TFormComplemento::LoadPicture() {
-    Image3->clear();
-    const QString text = Edit1->text().trimmed();
-    if (text.isEmpty())
-        return;
-    qint64 code = 0;
-    if (regkit::ParseWhole(text, 0, kMaxCode, &code)) {
-        Edit1->setText(SixDigits(code));
-        regkit::ShowPicture(Image3, catalog::PicturePath(QStringLiteral("CP"), SixDigits(code)));
-    } else {
-        Edit1->setText(text);
-    }
-}
+void TFormComplemento::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("CP")); }
 
 bool TFormComplemento::TypedCode(qint64 *code) {
-    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
-        return true;
-    regkit::Tell(QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."));
-    Edit1->setFocus();
-    return false;
+    return regkit::TypedCode(Edit1, 1, kMaxCode,
+                             QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."),
+                             code);
 }
 
 void TFormComplemento::SpeedButton1Click() {
@@ -153,7 +134,7 @@ void TFormComplemento::SpeedButton1Click() {
     ChooseGroup(0);
     try {
         const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from COMPLEMENTO"));
-        Edit1->setText(SixDigits(highest.isNull() ? 1 : highest.toLongLong() + 1));
+        Edit1->setText(regkit::SixDigits(highest.isNull() ? 1 : highest.toLongLong() + 1));
     } catch (const fb::Error &e) {
         ShowDatabaseError(e.userMessage());
     }
@@ -213,12 +194,12 @@ void TFormComplemento::SpeedButton3Click() {
         const QVariant found = regkit::Scalar(
             QStringLiteral("select first 1 coalesce(NOME, '') from COMPLEMENTO where CODIGO = ?"), {code});
         if (found.isNull()) {
-            regkit::Tell(QStringLiteral("O complemento %1 não está cadastrado.").arg(SixDigits(code)));
+            regkit::Tell(QStringLiteral("O complemento %1 não está cadastrado.").arg(regkit::SixDigits(code)));
             return;
         }
         const QString stored = found.toString().trimmed();
         if (regkit::Confirm(
-                QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2").arg(SixDigits(code), stored))) {
+                QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2").arg(regkit::SixDigits(code), stored))) {
             RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from COMPLEMENTO where CODIGO = ?"),
                    QStringLiteral("EXEC"), {code});
             Refresh();
@@ -235,11 +216,6 @@ void TFormComplemento::BitBtn2Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    const QString source = choosePicture ? choosePicture() : QString();
-    if (source.isEmpty())
-        return;
-    QString error;
-    if (!catalog::StorePicture(source, catalog::PicturePath(QStringLiteral("CP"), SixDigits(code)), &error))
-        regkit::Tell(error);
-    LoadPicture();
+    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("CP"), code))
+        LoadPicture();
 }

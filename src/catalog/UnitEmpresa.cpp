@@ -1,5 +1,6 @@
 #include "catalog/UnitEmpresa.h"
 
+#include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 420;
-constexpr int kTitleHeight = 49;
 
 struct Column {
     const char *name;
@@ -40,20 +40,13 @@ constexpr int kFieldCount = int(std::size(kColumns));
 } // namespace
 
 TFormEmpresa::TFormEmpresa(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormEmpresa"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Cadastro da Empresa"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = Child<QFrame>(this, "Panel1", rect());
-    Panel1->setAutoFillBackground(true);
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro da Empresa"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = Child<QFrame>(Panel1, "Panel3", body);
-    Panel3->setAutoFillBackground(true);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormEmpresa", QStringLiteral("Cadastro da Empresa"),
+                                QStringLiteral("Cadastro da Empresa"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    const QRect body = frame.body;
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
 
     QLineEdit **edits[kFieldCount] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4, &DBEdit5, &DBEdit6, &DBEdit7};
     for (int i = 0; i < kFieldCount; ++i) {

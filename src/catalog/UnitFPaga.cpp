@@ -49,7 +49,6 @@ const char *const kHelpLines[] = {
 };
 
 QString TwoDigits(qint64 code) { return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')); }
-QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 
 } // namespace
 
@@ -85,7 +84,7 @@ TFormFPaga::TFormFPaga(QWidget *parent)
         help << QString::fromUtf8(line);
     Memo1->setPlainText(help.join(QLatin1Char('\n')));
 
-    SetupGrid({{QStringLiteral("CD"), QStringLiteral("CD"), 0, PlainNumber},
+    SetupGrid({{QStringLiteral("CD"), QStringLiteral("CD"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
                {QStringLiteral("BX"), QStringLiteral("BX"), 1, {}},
                {QStringLiteral("DAV"), QStringLiteral("DAV"), 1, {}}},
@@ -118,7 +117,7 @@ void TFormFPaga::Refresh() { RefreshList(kListSql); }
 void TFormFPaga::ShowRow(int row) {
     const TQuery &q = List();
     const bool any = row >= 0 && row < q.RecordCount();
-    Edit1->setText(any ? PlainNumber(q.Value(row, QStringLiteral("CD"))) : QString());
+    Edit1->setText(any ? regkit::PlainCode(q.Value(row, QStringLiteral("CD"))) : QString());
     Edit2->setText(any ? q.Value(row, QStringLiteral("NOME")).toString() : QString());
     Edit3->setText(any ? q.Value(row, QStringLiteral("BX")).toString() : QString());
     Edit4->setText(any ? q.Value(row, QStringLiteral("DAV")).toString() : QString());
@@ -158,11 +157,8 @@ void TFormFPaga::Edit1Exit() {
 }
 
 bool TFormFPaga::TypedCode(qint64 *code) {
-    if (regkit::ParseWhole(Edit1->text(), kLowestCode, kHighestCode, code))
-        return true;
-    regkit::Tell(QStringLiteral("O código da forma de pagamento deve ser um número de 01 a 99."));
-    Edit1->setFocus();
-    return false;
+    return regkit::TypedCode(Edit1, kLowestCode, kHighestCode,
+                             QStringLiteral("O código da forma de pagamento deve ser um número de 01 a 99."), code);
 }
 
 void TFormFPaga::SpeedButton1Click() {

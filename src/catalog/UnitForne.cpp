@@ -1,5 +1,6 @@
 #include "catalog/UnitForne.h"
 
+#include "catalog/RegisterKit.h"
 #include "catalog/PartyKit.h"
 #include "catalog/UnitBuscaForne.h"
 #include "platform/AnsiText.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 620;
-constexpr int kTitleHeight = 49;
 
 const QString kTitle = QStringLiteral("ATENÇÃO");
 
@@ -56,12 +56,6 @@ constexpr int kOperator = kFieldCount + 1;  // OPERADOR's place in a row (ID is 
 const char *const kHistoryNote =
     "Este fornecedor está em produtos, compras ou contas a pagar\ne não pode ser excluído.";
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 QString SelectSql() {
     QStringList names{QStringLiteral("ID")};
     for (const Column &c : kColumns)
@@ -76,22 +70,17 @@ QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVar
 } // namespace
 
 TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormForne"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".:  Cadastro de Fornecedor  :."));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Fornecedor"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormForne", QStringLiteral(".:  Cadastro de Fornecedor  :."),
+                                QStringLiteral("Cadastro de Fornecedor"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    const QRect body = frame.body;
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
     const int w = body.width();
 
     // Top bar.
-    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
+    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Fornecedor"), QRect(0, 0, 150, 44),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(150, 0, 110, 44),
@@ -111,7 +100,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
                                       "go-previous");
 
     // Fields.
-    Panel5 = MakePanel(Panel3, "Panel5", QRect(0, 44, w, 250));
+    Panel5 = regkit::MakePanel(Panel3, "Panel5", QRect(0, 44, w, 250));
     QLineEdit **edits[kFieldCount] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4,  &DBEdit5,  &DBEdit6, &DBEdit7,
                                       &DBEdit8, &DBEdit9, &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13};
     for (int i = 0; i < kFieldCount; ++i) {
@@ -150,12 +139,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
         model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
         model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
     }
-    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("Confirmar e Salvar"),
                                       QRect(w - 160, gridTop + 20, 160, 90), "document-save");
     BitBtn5->setFont(PixelFont(13, true));
@@ -254,7 +238,7 @@ void TFormForne::FillGrid() {
     model_->setRowCount(rows_.size());
     for (int r = 0; r < rows_.size(); ++r) {
         const Row &row = rows_[r];
-        auto *code = new QStandardItem(party::PlainCode(row.at(1)));
+        auto *code = new QStandardItem(regkit::PlainCode(row.at(1)));
         code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model_->setItem(r, 0, code);
         model_->setItem(r, 1, new QStandardItem(row.at(2).toString()));
@@ -277,7 +261,7 @@ void TFormForne::ShowRow() {
     for (int i = 0; i < fields.size(); ++i) {
         const QVariant value = any ? rows_[current_].at(i + 1) : QVariant();
         if (i == 0)
-            fields[i]->setText(value.isNull() ? QString() : party::SixDigits(value.toLongLong()));
+            fields[i]->setText(value.isNull() ? QString() : regkit::SixDigits(value.toLongLong()));
         else
             fields[i]->setText(value.toString());
     }
@@ -363,7 +347,7 @@ bool TFormForne::Post() {
                 transaction.rollback();
                 AskUser(kTitle,
                         QStringLiteral("Já existe um fornecedor com o código %1.\nNada foi gravado.")
-                            .arg(party::SixDigits(code)),
+                            .arg(regkit::SixDigits(code)),
                         QStringLiteral("1"));
                 return false;
             }
@@ -477,13 +461,13 @@ void TFormForne::DBEdit1Exit() {
         AskUser(kTitle, QStringLiteral("Código inválido: digite somente números."), QStringLiteral("1"));
         const QVariant shown = current_ >= 0 ? rows_[current_].at(1) : QVariant();
         filling_ = true;
-        DBEdit1->setText(shown.isNull() ? QString() : party::SixDigits(shown.toLongLong()));
+        DBEdit1->setText(shown.isNull() ? QString() : regkit::SixDigits(shown.toLongLong()));
         filling_ = false;
         return;
     }
     leaving_ = true;
     filling_ = true;
-    DBEdit1->setText(party::SixDigits(code));
+    DBEdit1->setText(regkit::SixDigits(code));
     filling_ = false;
     try {
         TQuery find(QStringLiteral("TabForne"));

@@ -1,5 +1,6 @@
 #include "catalog/UnitLcProd.h"
 
+#include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 500;
-constexpr int kTitleHeight = 49;
 constexpr int kSearchHeight = 64;
 constexpr int kCurrentHeight = 40;
 
@@ -88,46 +88,20 @@ private:
     QVector<Row> rows_;
 };
 
-// The typed text as a LIKE pattern that finds it anywhere; "%", "_" and the
-// escape character typed by the user stand for themselves.
-QString ContainsPattern(const QString &text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormLcPro::TFormLcPro(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormLcPro"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Localiza Produto"));
-    setFixedSize(kWidth, kHeight);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormLcPro", QStringLiteral("Localiza Produto"),
+                                QStringLiteral("Pesquisa Produtos"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    SpeedButton2 = regkit::MakeCloseButton(Panel2, "SpeedButton2");
 
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Pesquisa Produtos"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
-                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
-    SpeedButton2->setAutoRaise(true);
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    SpeedButton2->setToolTip(QStringLiteral("Fechar"));
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const QRect body = frame.body;
 
     // The search line and the choice of field.
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight));
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kSearchHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Digite"), QRect(8, 18, 60, 29));
     Label1->setFont(PixelFont(15, true));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(70, 18, 250, 29));
@@ -162,13 +136,8 @@ TFormLcPro::TFormLcPro(QWidget *parent) : QDialog(parent) {
     // The list.
     model_ = new ProductRows(this);
     const int gridTop = currentTop + kCurrentHeight + 4;
-    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
-                                QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
+                               model_);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 80);
     DBGrid1->setColumnWidth(1, 288);
@@ -235,7 +204,7 @@ void TFormLcPro::Edit1Change() {
                                 "WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\'")
                : QStringLiteral("SELECT first 25 codigo, nome, valor FROM PRODUTOS "
                                 "WHERE CODIGO LIKE cast(? as varchar(512)) ESCAPE '\\'"),
-           {ContainsPattern(text)});
+           {regkit::ContainsPattern(text)});
 }
 
 void TFormLcPro::RadioGroup1Click() {

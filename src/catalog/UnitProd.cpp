@@ -1,6 +1,7 @@
 #include "catalog/UnitProd.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int kWidth = 1100;
 constexpr int kHeight = 690;
-constexpr int kTitleHeight = 49;
 
 const QString kTitle = QStringLiteral("ATENÇÃO");
 const QString kOk = QStringLiteral("1");
@@ -83,17 +83,6 @@ QString ShownText(const QVariant &value, FieldKind kind) {
     return field.AsString();
 }
 
-// "%" and "_" typed into a search stand for themselves.
-QString ContainsPattern(const QString &text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 // A code typed as a whole number is kept with six digits; other text as it is.
 QString NormalizedCode(const QString &code) {
     bool ok = false;
@@ -101,11 +90,7 @@ QString NormalizedCode(const QString &code) {
     return ok ? FormatFloat(QStringLiteral("000000"), number) : code;
 }
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
+using regkit::MakePanel;
 
 QToolButton *MakeTool(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
                       const char *icon) {
@@ -125,12 +110,7 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &geometry, in
 }
 
 QTableView *MakeGrid(QWidget *parent, const char *name, const QRect &geometry, QStandardItemModel *model) {
-    auto *grid = Child<QTableView>(parent, name, geometry);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
+    QTableView *grid = regkit::MakeList(parent, name, geometry, model);
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
@@ -159,15 +139,27 @@ QStandardItem *Cell(const QString &text, bool right = false) {
 
 void ReportDatabaseError(const fb::Error &e) { ShowDatabaseError(e.userMessage()); }
 
+// The code of the first product in the order ("nome", "codigo"); empty when
+// there is none or the database fails (the failure is told).
+QString FirstCode(const char *order) {
+    try {
+        RunSql(QStringLiteral("Atualiza"),
+               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by %1")
+                   .arg(QLatin1String(order)),
+               QStringLiteral("OPEN"));
+        if (!Logon()->Atualiza->IsEmpty())
+            return Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
+    } catch (const fb::Error &e) {
+        ReportDatabaseError(e);
+    }
+    return QString();
+}
+
 } // namespace
 
 // --- Building the window ------------------------------------------------------
 
 TFormProd::TFormProd(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormProd"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".:  Cadastro de Produto  :."));
-    setFixedSize(kWidth, kHeight);
     choosePicture = [](QWidget *owner) {
         return QFileDialog::getOpenFileName(
             owner, QStringLiteral("Abrir imagem"), QString(),
@@ -187,12 +179,12 @@ TFormProd::~TFormProd() {
 }
 
 void TFormProd::BuildControls() {
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Produtos "),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormProd", QStringLiteral(".:  Cadastro de Produto  :."),
+                                QStringLiteral("Cadastro de Produtos "), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    const QRect body = frame.body;
     Panel3 = MakePanel(Panel1, "Panel3", body);
     const int bodyWidth = body.width();
     const int bodyHeight = body.height();
@@ -493,16 +485,7 @@ void TFormProd::FormCreate() {
         ReportDatabaseError(e);
     }
     // The shown product: the first by name.
-    QString first;
-    try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by nome"),
-               QStringLiteral("OPEN"));
-        if (!Logon()->Atualiza->IsEmpty())
-            first = Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    const QString first = FirstCode("nome");
     LoadShown(first);
     ShowProduct();
     LocateList(ShownCode());
@@ -1004,16 +987,7 @@ void TFormProd::SpeedButton2Click() {
         ReportDatabaseError(e);
         return;
     }
-    QString next;
-    try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by codigo"),
-               QStringLiteral("OPEN"));
-        if (!Logon()->Atualiza->IsEmpty())
-            next = Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    const QString next = FirstCode("codigo");
     LoadShown(next);
     LoadList();
     ShowProduct();
@@ -1152,7 +1126,7 @@ void TFormProd::Edit9Change() {
                                        "where nome like cast(? as varchar(512)) escape '\\' order by nome")
                       : QStringLiteral("select first 78 codigo, nome from produtos "
                                        "where codigo like cast(? as varchar(512)) escape '\\' order by codigo"),
-               QStringLiteral("OPEN"), {ContainsPattern(text)});
+               QStringLiteral("OPEN"), {regkit::ContainsPattern(text)});
         const TQuery *q = Logon()->Pesquisa;
         for (int r = 0; r < q->RecordCount(); ++r)
             searchModel_->appendRow({Cell(q->Value(r, QStringLiteral("CODIGO")).toString()),

@@ -21,10 +21,6 @@ const QString kListSql = QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIP
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = 20;
 
-QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
-
-QString PlainNumber(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-
 } // namespace
 
 TFormTipos::TFormTipos(QWidget *parent)
@@ -51,14 +47,12 @@ TFormTipos::TFormTipos(QWidget *parent)
     radios->addWidget(RadioNao);
     RadioSim->setChecked(true);
 
-    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(width - 212, 52, 200, 86));
-    GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
-    Image3 = Child<QLabel>(GroupBox1, "Image3", QRect(6, 22, 188, 58));
-    Image3->setAlignment(Qt::AlignCenter);
-    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Alterar Imagem"),
-                                      QRect(width - 212, 142, 200, 32), "insert-image");
+    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
+    GroupBox1 = picture.GroupBox1;
+    Image3 = picture.Image3;
+    BitBtn2 = picture.BitBtn2;
 
-    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, PlainNumber},
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
                {QStringLiteral("ATIVO"), QStringLiteral("ATIVO"), 1, {}}},
               QRect(12, 186, width - 24, Panel3->height() - 186 - 70));
@@ -96,7 +90,7 @@ void TFormTipos::ShowRow(int row) {
         Edit2->clear();
         RadioSim->setChecked(true);
     } else {
-        Edit1->setText(PlainNumber(q.Value(row, QStringLiteral("CODIGO"))));
+        Edit1->setText(regkit::PlainCode(q.Value(row, QStringLiteral("CODIGO"))));
         Edit2->setText(q.Value(row, QStringLiteral("NOME")).toString());
         const bool inactive = q.Value(row, QStringLiteral("ATIVO")).toString() == QLatin1String("N");
         (inactive ? RadioNao : RadioSim)->setChecked(true);
@@ -106,26 +100,12 @@ void TFormTipos::ShowRow(int row) {
 
 void TFormTipos::ListRowPicked(int row) { ShowRow(row); }
 
-void TFormTipos::LoadPicture() {
-    Image3->clear();
-    const QString text = Edit1->text().trimmed();
-    if (text.isEmpty())
-        return;
-    qint64 code = 0;
-    if (regkit::ParseWhole(text, 0, kMaxCode, &code)) {
-        Edit1->setText(SixDigits(code));
-        regkit::ShowPicture(Image3, catalog::PicturePath(QStringLiteral("G"), SixDigits(code)));
-    } else {
-        Edit1->setText(text);
-    }
-}
+void TFormTipos::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("G")); }
 
 bool TFormTipos::TypedCode(qint64 *code) {
-    if (regkit::ParseWhole(Edit1->text(), 1, kMaxCode, code))
-        return true;
-    regkit::Tell(QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."));
-    Edit1->setFocus();
-    return false;
+    return regkit::TypedCode(Edit1, 1, kMaxCode,
+                             QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."),
+                             code);
 }
 
 void TFormTipos::SpeedButton1Click() {
@@ -181,7 +161,7 @@ void TFormTipos::SpeedButton3Click() {
         const QVariant stored =
             regkit::Scalar(QStringLiteral("select first 1 coalesce(NOME, '') from TIPOS where CODIGO = ?"), {code});
         if (stored.isNull()) {
-            regkit::Tell(QStringLiteral("A categoria %1 não está cadastrada.").arg(SixDigits(code)));
+            regkit::Tell(QStringLiteral("A categoria %1 não está cadastrada.").arg(regkit::SixDigits(code)));
             return;
         }
         const bool hasProducts =
@@ -190,12 +170,12 @@ void TFormTipos::SpeedButton3Click() {
             !regkit::Scalar(QStringLiteral("select first 1 1 from COMPLEMENTO where GRUPO = ?"), {code}).isNull();
         if (hasProducts || hasComplements) {
             regkit::Tell(QStringLiteral("A categoria %1 - %2 não pode ser excluída:\nainda há %3 nesta categoria.")
-                             .arg(SixDigits(code), stored.toString().trimmed(),
+                             .arg(regkit::SixDigits(code), stored.toString().trimmed(),
                                   hasProducts ? QStringLiteral("produtos") : QStringLiteral("complementos")));
             return;
         }
         if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
-                                .arg(SixDigits(code), stored.toString().trimmed()))) {
+                                .arg(regkit::SixDigits(code), stored.toString().trimmed()))) {
             RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from TIPOS where CODIGO = ?"),
                    QStringLiteral("EXEC"), {code});
             Refresh();
@@ -212,11 +192,6 @@ void TFormTipos::BitBtn2Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    const QString source = choosePicture ? choosePicture() : QString();
-    if (source.isEmpty())
-        return;
-    QString error;
-    if (!catalog::StorePicture(source, catalog::PicturePath(QStringLiteral("G"), SixDigits(code)), &error))
-        regkit::Tell(error);
-    LoadPicture();
+    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("G"), code))
+        LoadPicture();
 }

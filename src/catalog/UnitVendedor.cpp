@@ -1,5 +1,6 @@
 #include "catalog/UnitVendedor.h"
 
+#include "catalog/RegisterKit.h"
 #include "catalog/PartyKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 600;
-constexpr int kTitleHeight = 49;
 
 const QString kTitle = QStringLiteral("ATENÇÃO");
 
@@ -46,32 +46,21 @@ constexpr int kFirstDate = 7;
 const char *const kHistoryNote = "Este funcionário tem vendas, comandas ou vales registrados\n"
                                  "e não pode ser excluído. Informe a data de Afastamento.";
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 } // namespace
 
 TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormVendedor"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".:  Cadastro de Funcionario / Vendedores :."));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Cadastro de Funcionario"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const regkit::ThemedFrame frame =
+        regkit::MakeThemedFrame(this, "FormVendedor", QStringLiteral(".:  Cadastro de Funcionario / Vendedores :."),
+                                QStringLiteral("Cadastro de Funcionario"), QSize(kWidth, kHeight));
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    const QRect body = frame.body;
+    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
     const int w = body.width();
 
-    Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
+    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("&Novo"), QRect(0, 0, 115, 44),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 44),
@@ -119,12 +108,7 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     model_->setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"));
     model_->setHeaderData(0, Qt::Horizontal, 0, kFieldLengthRole);
     model_->setHeaderData(1, Qt::Horizontal, 30, kFieldLengthRole);
-    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4",
                                       QStringLiteral("&Confirmar\nCadastro\nAlteração"),
                                       QRect(w - 160, gridTop + 20, 160, 110), "document-save");
@@ -159,7 +143,7 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     current_ = rows_.isEmpty() ? -1 : 0;
     ShowRow();
     if (current_ >= 0)
-        Edit1->setText(party::SixDigits(rows_[current_].code));
+        Edit1->setText(regkit::SixDigits(rows_[current_].code));
 }
 
 TFormVendedor::~TFormVendedor() = default;
@@ -259,7 +243,7 @@ void TFormVendedor::PickRow(int row) {
         return;
     current_ = row;
     ShowRow();
-    Edit1->setText(party::SixDigits(rows_[row].code));
+    Edit1->setText(regkit::SixDigits(rows_[row].code));
 }
 
 void TFormVendedor::FieldEdited(QLineEdit *edit) {
@@ -291,7 +275,7 @@ void TFormVendedor::BitBtn1Click() {
         current_ = rows_.size() - 1;
         ShowRow();
     }
-    Edit1->setText(party::SixDigits(drawnCode_));
+    Edit1->setText(regkit::SixDigits(drawnCode_));
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -403,7 +387,7 @@ bool TFormVendedor::BitBtn4Click() {
                     PickRow(write.row);
                     AskUser(kTitle,
                             QStringLiteral("Já existe um funcionário com o código %1.\nNada foi gravado.")
-                                .arg(party::SixDigits(row.code)),
+                                .arg(regkit::SixDigits(row.code)),
                             QStringLiteral("1"));
                     return false;
                 }

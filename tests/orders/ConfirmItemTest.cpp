@@ -9,6 +9,8 @@
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "support/OrderSeed.h"
+#include "support/ProductCatalogue.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -31,25 +33,14 @@ const QString kPlaceholder = QStringLiteral("Digite 0 [zero] para pesquisar prod
 
 // Products with six-digit codes, as the code field stores them.
 void Catalogue(TestDatabase &db) {
-    const struct {
-        const char *code, *name;
-        double valor, cubagem;
-        const char *clas, *composicao, *juntar;
-        double vgrande;
-    } rows[] = {
-        {"000123", "FILE DE FRANGO", 25.00, 0, "2", "N", "N", 0},
-        {"000124", "CHOPP 300ML", 10.00, 8.00, "1", "N", "N", 0},
-        {"000130", "HAMBURGUER", 10.00, 0, "1", "N", "N", 0},
-        {"000140", "PIZZA CALABRESA", 45.00, 0, "3", "N", "S", 0},
-        {"000005", "COMBO FAMILIA", 60.00, 0, "3", "S", "S", 0},
-        {"000200", "PIZZA MUSSARELA", 40.00, 0, "4", "N", "N", 50.00},
-    };
-    for (const auto &r : rows)
-        db.exec("insert into produtos (id, codigo, nome, valor, cubagem, classe, clas, composicao, juntar, "
-                "vgrande, ativo) values (gen_id(produtos, 1), ?, ?, ?, ?, 1, ?, ?, ?, ?, 'S')",
-                {QString::fromLatin1(r.code), QString::fromLatin1(r.name), r.valor, r.cubagem,
-                 QString::fromLatin1(r.clas), QString::fromLatin1(r.composicao), QString::fromLatin1(r.juntar),
-                 r.vgrande});
+    support::AddProducts(db, {
+        {"000123", "FILE DE FRANGO", 25.00, 0, "2", "N", "N"},
+        {"000124", "CHOPP 300ML", 10.00, 8.00, "1", "N", "N"},
+        {"000130", "HAMBURGUER", 10.00, 0, "1", "N", "N"},
+        {"000140", "PIZZA CALABRESA", 45.00, 0, "3", "N", "S"},
+        {"000005", "COMBO FAMILIA", 60.00, 0, "3", "S", "S"},
+        {"000200", "PIZZA MUSSARELA", 40.00, 0, "4", "N", "N", nullptr, 50.00},
+    });
 }
 
 QByteArray Crlf(std::initializer_list<QByteArray> lines) {
@@ -88,15 +79,7 @@ protected:
         form->Timer1Timer();
         Settle();
     }
-    void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(5);
-        if (form && form->isVisible() && !QApplication::activeModalWidget() && !form->isActiveWindow()) {
-            form->activateWindow();
-            (void)QTest::qWaitForWindowActive(form.get(), 1000);
-            QTest::qWait(5);
-        }
-    }
+    void Settle() { support::Settle(form.get()); }
     // Tab 000005 selected and the code field reached, as the waiter does.
     void AtCodeField(const QString &label = QStringLiteral("000005")) {
         form->Edit1->setFocus();

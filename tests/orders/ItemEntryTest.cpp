@@ -9,6 +9,8 @@
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/ProductCatalogue.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -32,26 +34,14 @@ namespace {
 
 // Products with six-digit codes as the code field looks them up.
 void Catalogue(TestDatabase &db) {
-    const struct {
-        const char *code, *name;
-        double valor, cubagem;
-        const char *clas, *composicao, *balanca;
-        double vgrande;
-    } rows[] = {
-        {"000123", "FILE DE FRANGO", 25.00, 0, "2", "N", "N", 0},
-        {"000124", "CHOPP 300ML", 10.00, 8.00, "1", "N", "N", 0},
-        {"000005", "COMBO FAMILIA", 60.00, 0, "3", "S", "N", 0},
-        {"000456", "QUEIJO KG", 40.00, 0, "0", "N", "S", 0},
-        {"000777", "BRINDE", 0, 0, "0", "N", "N", 0},
-        {"000200", "PIZZA MUSSARELA", 40.00, 0, "4", "N", "N", 50.00},
-    };
-    for (const auto &r : rows)
-        db.exec("insert into produtos (id, codigo, nome, valor, cubagem, classe, clas, composicao, balanca, "
-                "vgrande, ativo) values ((select coalesce(max(id), 0) + 1 from produtos), ?, ?, ?, ?, 1, ?, ?, ?, "
-                "?, 'S')",
-                {QString::fromLatin1(r.code), QString::fromLatin1(r.name), r.valor, r.cubagem,
-                 QString::fromLatin1(r.clas), QString::fromLatin1(r.composicao), QString::fromLatin1(r.balanca),
-                 r.vgrande});
+    support::AddProducts(db, {
+        {"000123", "FILE DE FRANGO", 25.00, 0, "2", "N", nullptr, "N"},
+        {"000124", "CHOPP 300ML", 10.00, 8.00, "1", "N", nullptr, "N"},
+        {"000005", "COMBO FAMILIA", 60.00, 0, "3", "S", nullptr, "N"},
+        {"000456", "QUEIJO KG", 40.00, 0, "0", "N", nullptr, "S"},
+        {"000777", "BRINDE", 0, 0, "0", "N", nullptr, "N"},
+        {"000200", "PIZZA MUSSARELA", 40.00, 0, "4", "N", nullptr, "N", 50.00},
+    });
 }
 
 } // namespace
@@ -160,15 +150,7 @@ protected:
         form->Timer1Timer();
         Settle();
     }
-    void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(5);
-        if (form && form->isVisible() && !QApplication::activeModalWidget() && !form->isActiveWindow()) {
-            form->activateWindow();
-            (void)QTest::qWaitForWindowActive(form.get(), 1000);
-            QTest::qWait(5);
-        }
-    }
+    void Settle() { support::Settle(form.get()); }
     // The tab 000005 selected and the code field reached with the keyboard.
     void AtCodeField() {
         form->Edit1->setFocus();
