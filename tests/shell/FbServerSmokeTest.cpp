@@ -5,6 +5,7 @@
 
 #include <firebird/Interface.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -246,7 +247,14 @@ TEST(FbServerSmoke, FailedStartGivesCleanErrorAndLeavesNothing) {
         EXPECT_TRUE(error.contains(QLatin1String(c.expected))) << error.toStdString();
         EXPECT_FALSE(server.isRunning());
         EXPECT_TRUE(server.address().isEmpty());
-        for (const QString &left : QDir(QDir::tempPath()).entryList({QStringLiteral("garfio-fbserver-*")}))
-            EXPECT_TRUE(before.contains(left)) << left.toStdString();
+        // Only this process's folders count: other test programs may be
+        // starting servers of their own at the same moment.
+        const QDir temp(QDir::tempPath());
+        for (const QString &left : temp.entryList({QStringLiteral("garfio-fbserver-*")})) {
+            QFile owner(temp.filePath(left + QStringLiteral("/owner.pid")));
+            const bool ours = owner.open(QIODevice::ReadOnly) &&
+                              owner.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+            EXPECT_TRUE(before.contains(left) || !ours) << left.toStdString();
+        }
     }
 }
