@@ -1,5 +1,6 @@
 #include "orders/OrderTabs.h"
 
+#include "closing/CashPeriod.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -75,13 +76,8 @@ bool IsDeliveryLabel(const QString &label) {
 }
 
 CashState OrderTabs::ReadCashState() {
-    CashState state;
-    RunSql(QStringLiteral("ContCaixa"), QStringLiteral("select * from contcaixa "), QStringLiteral("open"));
-    state.number = int(Logon()->ContCaixa->FieldByName(QStringLiteral("CAIXA")).AsInteger());
-    RunSql(QStringLiteral("contdata"), QStringLiteral("select * from contdata where  caixa = ?"),
-           QStringLiteral("open"), {state.number});
-    state.date = Logon()->ContData->FieldByName(QStringLiteral("DATA")).AsString();
-    return state;
+    const closing::OpenCash cash = closing::ReadOpenCash();
+    return CashState{cash.number, cash.dateText};
 }
 
 bool OrderTabs::HasReservation(const QString &label, const QDate &day) {

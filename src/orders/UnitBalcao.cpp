@@ -3,6 +3,12 @@
 #include "catalog/UnitBusca.h"
 #include "catalog/UnitCliente.h"
 #include "catalog/UnitLcPro.h"
+#include "closing/TabClosingCommands.h"
+#include "closing/UnitAbrFec.h"
+#include "closing/UnitSangria.h"
+#include "closing/UnitFidelidade.h"
+#include "closing/UnitPagaantes.h"
+#include "closing/UnitFecSimples.h"
 #include "orders/BalcaoRoutines.h"
 #include "orders/ConfirmItem.h"
 #include "orders/FocusFlow.h"
@@ -629,8 +635,8 @@ void TFormBalcao::SpeedButton12Click() {
                              last ? &last->prices : nullptr, OptionMaskB);
 }
 void TFormBalcao::BitBtn9Click() { orders::BitBtn9Click(this); }
-void TFormBalcao::BitBtn10Click() {}
-void TFormBalcao::BitBtn11Click() {}
+void TFormBalcao::BitBtn10Click() { closing::PreBillCommand(this); }
+void TFormBalcao::BitBtn11Click() { closing::PayTabCommand(this); }
 void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
 void TFormBalcao::SpeedButton22Click() {}
 void TFormBalcao::SpeedButton33Click() {}
@@ -654,15 +660,15 @@ void TFormBalcao::dxBarLargeButton282Click() {
 }
 void TFormBalcao::dxBarLargeButton263Click() {}
 void TFormBalcao::dxBarLargeButton262Click() {}
-void TFormBalcao::dxBarLargeButton152Click() {}
-void TFormBalcao::dxBarLargeButton163Click() {}
-void TFormBalcao::dxBarLargeButton67Click() {}
+void TFormBalcao::dxBarLargeButton152Click() { closing::ReopenTabCommand(this); }
+void TFormBalcao::dxBarLargeButton163Click() { closing::PeoplePerTableCommand(this); }
+void TFormBalcao::dxBarLargeButton67Click() { closing::AdvancePaymentCommand(this); }
 void TFormBalcao::dxBarLargeButton268Click() {}
-void TFormBalcao::dxBarLargeButton236Click() {}
+void TFormBalcao::dxBarLargeButton236Click() { closing::CashPeriodCommand(this, [this] { ShowCashState(); }); }
 void TFormBalcao::dxBarLargeButton237Click() {}
 void TFormBalcao::dxBarLargeButton284Click() {}
 void TFormBalcao::dxBarLargeButton238Click() {}
-void TFormBalcao::dxBarLargeButton241Click() {}
+void TFormBalcao::dxBarLargeButton241Click() { closing::SangriaCommand(this); }
 void TFormBalcao::dxBarLargeButton242Click() {}
 void TFormBalcao::dxBarLargeButton243Click() {}
 void TFormBalcao::dxBarLargeButton244Click() {}
@@ -727,7 +733,7 @@ void TFormBalcao::dxBarLargeButton271Click() {
         ShowDatabaseError(e.userMessage());
     }
 }
-void TFormBalcao::dxBarLargeButton283Click() {}
+void TFormBalcao::dxBarLargeButton283Click() { closing::LoyaltyCommand(this); }
 void TFormBalcao::dxBarLargeButton256Click() {}
 void TFormBalcao::dxBarLargeButton257Click() {}
 void TFormBalcao::dxBarLargeButton260Click() {}
@@ -736,8 +742,8 @@ void TFormBalcao::dxBarLargeButton101Click() {}
 void TFormBalcao::dxBarLargeButton7Click() {}
 void TFormBalcao::dxBarLargeButton254Click() {}
 void TFormBalcao::dxBarLargeButton42Click() {}
-void TFormBalcao::dxBarLargeButton250Click() {}
+void TFormBalcao::dxBarLargeButton250Click() { closing::MinimumConsumptionCommand(this); }
 void TFormBalcao::dxBarLargeButton251Click() { orders::dxBarLargeButton251Click(this); }
 void TFormBalcao::dxBarLargeButton252Click() {}
 void TFormBalcao::dxBarLargeButton253Click() { EnsureScaleWindow(this)->exec(); }
-void TFormBalcao::dxBarLargeButton51Click() {}
+void TFormBalcao::dxBarLargeButton51Click() { closing::PreBillSettingCommand(this); }

@@ -9,6 +9,7 @@
 #include "catalog/UnitEmpresa.h"
 #include "catalog/UnitForne.h"
 #include "catalog/UnitVendedor.h"
+#include "closing/UnitAbrFec.h"
 #include "shell/UnitConfCor.h"
 #include "shell/UnitConfSis.h"
 #include "shell/UnitLimpa.h"
@@ -55,7 +56,7 @@ std::vector<PrincipalCommand> PrincipalCommands(TPrincipal *p) {
         // tab, group, caption, icon, guard, window opened, opener
         {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p)},
         {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet},
-        {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", kNotYet},
+        {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", Modal<TFormAbrFec>(p)},
         {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kPrintCash), "TFormFecha", kNotYet},
         {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p)},
         {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet},

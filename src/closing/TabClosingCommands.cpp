@@ -1,0 +1,173 @@
+#include "closing/TabClosingCommands.h"
+
+#include "closing/ClosingRules.h"
+#include "closing/UnitCliMesa.h"
+#include "closing/UnitConsumacao.h"
+#include "closing/UnitFecCom.h"
+#include "closing/UnitFechaSim.h"
+#include "closing/UnitReabrirCom.h"
+#include "closing/UnitRecDin.h"
+#include "orders/UnitBalcao.h"
+#include "shell/Globals.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace closing {
+
+std::function<void(TFormBalcao *, const PaymentHandover &)> ShowPaymentWindow = ShowFecCom;
+
+namespace {
+
+const QString kAttention = QStringLiteral("ATENÇÃO");
+constexpr int kCashierRight = 32;        // LoginRights: " Função de Caixa/Fechar venda"
+constexpr int kWaiterPassword = 1;       // OptionMaskA: " Solicitar senha garcom"
+constexpr int kReopenWithoutPrompt = 128;  // OptionMaskB: "Reabrir Comandas"
+constexpr int kReopenRight = 131072;     // rights: "Reabrir Comanda"
+
+bool IsSet(int mask, int bit) { return HasRight(mask, bit) == QLatin1String("S"); }
+
+QString Text(const TQuery *q, const char *field) {
+    return q->HasField(QLatin1String(field)) ? q->FieldByName(QLatin1String(field)).AsString() : QString();
+}
+
+void ReadHeader(const QString &label) {
+    RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"), QStringLiteral("open"),
+           {label});
+}
+
+void ReadCustomer(const QString &code) {
+    RunSql(QStringLiteral("clientes"), QStringLiteral("select * from Clientes where codigo = ?"),
+           QStringLiteral("open"), {code});
+}
+
+// The pre-bill rule and the payment, up to the refresh; a refusal has been
+// shown when it returns.
+void PayReadTab(TFormBalcao *screen) {
+    QString label = screen->Edit1->text().trimmed();
+    ReadHeader(label);
+    RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
+           {label});
+    const TQuery *header = Logon()->CabMesa;
+    if (header->IsEmpty()) {
+        AskUser(kAttention, QStringLiteral("|     Comanda não Localizada      |"), QStringLiteral("1"));
+        return;
+    }
+    const QString customer = Text(header, "CLIENTE");
+    if (!customer.isEmpty())
+        ReadCustomer(customer);
+    screen->Label13->setText(Text(Logon()->Clientes, "NOME").left(15));
+
+    if (!MayPayTab(screen->Edit1->text(), header->FieldByName(QStringLiteral("STATUS")).Value(), OptionMaskA)) {
+        AskUser(kAttention, kPreBillFirst, QStringLiteral("1"));
+        screen->Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    if (!customer.isEmpty())
+        ReadCustomer(customer);
+    const PaymentHandover handover{customer,
+                                   screen->Edit1->text() + QStringLiteral(" - ") +
+                                       Text(Logon()->Clientes, "NOME").left(15),
+                                   screen->Edit1->text()};
+    if (ShowPaymentWindow)
+        ShowPaymentWindow(screen, handover);
+
+    label = screen->Edit1->text().trimmed().isEmpty() ? QStringLiteral("0") : screen->Edit1->text();
+    ReadHeader(label);
+    if (!IsSet(OptionMaskA, kWaiterPassword))
+        screen->Edit2->setText(Text(Logon()->CabMesa, "VENDEDOR"));
+    screen->Edit1->clear();
+    screen->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+void PayTabCommand(TFormBalcao *screen) {
+    if (!screen->BitBtn11->isEnabled())
+        return;
+    try {
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
+               QStringLiteral("exec"));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+        return;
+    }
+    screen->JuntaMesa.clear();
+    if (!IsSet(LoginRights, kCashierRight)) {
+        AskUser(kAttention, QStringLiteral("  Função não autorizada...  "), QStringLiteral("1"));
+        return;
+    }
+
+    {
+        TFormRecDin charges(screen, &screen->JuntaMesa);
+        charges.Edit7->setText(screen->Edit1->text());
+        charges.exec();
+        // Closed without "&Confirma" (Esc): nothing was chosen, nothing is paid.
+        if (!charges.Confirmed()) {
+            screen->AtuaMesaClick();
+            screen->BitBtn24Click();
+            return;
+        }
+        screen->Edit1->setText(charges.Edit7->text().trimmed());
+    }
+    SelectedCode = screen->Edit1->text().trimmed();
+    if (screen->Edit1->text().isEmpty())
+        screen->Edit1->setText(QStringLiteral("0"));
+
+    try {
+        PayReadTab(screen);
+        // The screen shows the tab again while it exists; a paid tab is gone.
+        screen->Edit1->setText(Text(Logon()->CabMesa, "MESA"));
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    screen->AtuaMesaClick();
+    screen->BitBtn24Click();
+}
+
+void ReopenTabCommand(TFormBalcao *screen) {
+    AuthorisationScope allowed;
+    const bool waived = IsSet(OptionMaskB, kReopenWithoutPrompt);
+    if (waived) {
+        allowed.Decide(true);
+    } else {
+        allowed.Prompt();
+        if (!allowed.Decide(AuthoriserMaster == QLatin1String("S") || IsSet(CurrentRights, kReopenRight),
+                            QStringLiteral("|      Acesso não autorizado     |")))
+            return;
+    }
+    {
+        TFormReabrirCom form(screen, screen->Edit1->text());
+        form.exec();
+    }
+    screen->BitBtn24Click();
+    if (waived) {
+        screen->AtuaMesaClick();
+        screen->BitBtn24Click();
+    }
+}
+
+void PeoplePerTableCommand(TFormBalcao *screen) {
+    TFormCliMesa form(screen);
+    form.exec();
+}
+
+void MinimumConsumptionCommand(TFormBalcao *screen) {
+    if (auto allowed = Guard(GuardPattern::PromptForMaster, 0, kNotAuthorisedText)) {
+        TFormConsumacao form(screen);
+        form.exec();
+    }
+}
+
+void PreBillSettingCommand(TFormBalcao *screen) {
+    TFormFechasim form(screen);
+    form.exec();
+}
+
+} // namespace closing

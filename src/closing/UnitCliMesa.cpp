@@ -1,0 +1,220 @@
+#include "closing/UnitCliMesa.h"
+
+#include "closing/ClosingRules.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 520;
+constexpr int kTitleHeight = 41;
+constexpr int kFieldsHeight = 110;
+constexpr int kButtonBarHeight = 50;
+constexpr int kLabelLength = 30;  // CABMESA.MESA
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+class TabsModel : public QAbstractTableModel {
+public:
+    TabsModel(const QVector<TFormCliMesa::Row> &rows, QObject *parent) : QAbstractTableModel(parent), rows_(rows) {}
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        const TFormCliMesa::Row &row = rows_[index.row()];
+        return index.column() == 0 ? row.MESA : row.CLIMESA;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal)
+            return {};
+        if (role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("MESA") : QStringLiteral("CLIMESA");
+        if (role == kFieldLengthRole)
+            return section == 0 ? kLabelLength : 0;
+        return {};
+    }
+
+private:
+    const QVector<TFormCliMesa::Row> &rows_;
+};
+
+// A whole number of the text (32-bit), blanks around allowed.
+bool WholeNumber(const QString &text, int *value) {
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (digits.match(t).hasMatch())
+        *value = t.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+namespace closing {
+
+QString PeopleTotalLine() {
+    RunSql(QStringLiteral("pesquisa"), QStringLiteral("select sum(climesa) as clientemesa from cabmesa "),
+           QStringLiteral("open"));
+    const TQuery *q = Logon()->Pesquisa;
+    const double total = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("CLIENTEMESA")).AsFloat();
+    return QStringLiteral("Total de Clientes  ") + FormatFloat(QStringLiteral("0"), total);
+}
+
+int SetPeople(const QString &label, int people) {
+    TLogon *dm = Logon();
+    TQuery *q = dm->Atualiza;
+    q->Close();
+    q->SetSql(QStringLiteral("update cabmesa set climesa = ? where mesa = ?"), {people, label});
+    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+}
+
+} // namespace closing
+
+TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormCliMesa"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(": Numero de Clientes por mesa :"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Clientes p/mesa"), TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
+                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
+    SpeedButton2->setAutoRaise(true);
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setToolTip(QStringLiteral("Fechar"));
+
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    model_ = new TabsModel(CDSMesa, this);
+    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
+                                QRect(body.x(), body.y(), body.width(),
+                                      body.height() - kFieldsHeight - kButtonBarHeight));
+    DBGrid1->setModel(model_);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setFont(PixelFont(14));
+
+    Panel3 = MakePanel(Panel1, "Panel3",
+                       QRect(body.x(), DBGrid1->geometry().bottom() + 1, body.width(), kFieldsHeight));
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa"), QRect(12, 8, 120, 24));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 32, 180, 28));
+    Edit1->setMaxLength(kLabelLength);
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Num. Clientes"), QRect(204, 8, 120, 24));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(204, 32, 100, 28));
+    for (QLabel *label : {Label1, Label2})
+        label->setFont(PixelFont(14, true));
+    for (QLineEdit *edit : {Edit1, Edit2})
+        edit->setFont(PixelFont(16, true));
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label4 = MakeLabel(Panel3, "Label4", QString(), QRect(12, 70, body.width() - 24, 28));
+    Label4->setFont(PixelFont(16, true));
+
+    Panel4 = MakePanel(Panel1, "Panel4",
+                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Confirma"),
+                                      QRect(Panel4->width() - 156, 5, 150, 40), "dialog-ok");
+    BitBtn1->setFont(PixelFont(13, true));
+    BitBtn1->setAutoDefault(false);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, BitBtn1);
+    OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
+    OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormCliMesa::BitBtn1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormCliMesa::SpeedButton2Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { DBGrid1DblClick(index.row()); });
+
+    Refresh();
+    Edit1->clear();
+    Edit2->clear();
+}
+
+void TFormCliMesa::Refresh() {
+    CDSMesa.clear();
+    try {
+        Label4->setText(closing::PeopleTotalLine());
+        RunSql(QStringLiteral("pesquisa"), QStringLiteral("select mesa, climesa from cabmesa order by mesa"),
+               QStringLiteral("open"));
+        const TQuery &tabs = *Logon()->Pesquisa;
+        for (int r = 0; r < tabs.RecordCount(); ++r) {
+            const TField people(QString(), tabs.Value(r, QStringLiteral("CLIMESA")));
+            CDSMesa.push_back({TField(QString(), tabs.Value(r, QStringLiteral("MESA"))).AsString(),
+                               people.IsNull() ? QString() : FormatFloat(QStringLiteral("0"), people.AsFloat())});
+        }
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    static_cast<TabsModel *>(model_)->Reset();
+}
+
+void TFormCliMesa::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormCliMesa::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
+    FitGridColumns(DBGrid1);
+    CenterOnScreen(this);
+    Refresh();
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCliMesa::DBGrid1DblClick(int row) {
+    if (row < 0 || row >= CDSMesa.size())
+        return;
+    Edit1->setText(CDSMesa[row].MESA);
+    Edit2->setText(CDSMesa[row].CLIMESA.isEmpty() ? QStringLiteral("0") : CDSMesa[row].CLIMESA);
+}
+
+void TFormCliMesa::BitBtn1Click() {
+    int people = 1;
+    if (!WholeNumber(Edit2->text(), &people))
+        people = 1;
+    Edit2->setText(QString::number(people));
+    Edit1->setText(closing::TabLabel(Edit1->text()));
+    if (Edit1->text().isEmpty())
+        return;
+    try {
+        closing::SetPeople(Edit1->text(), people);
+    } catch (const fb::Error &e) {
+        ShowDatabaseError(e.userMessage());
+    }
+    Refresh();
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCliMesa::SpeedButton2Click() { reject(); }

@@ -1,0 +1,98 @@
+#include "closing/UnitConsumacao.h"
+
+#include "closing/ClosingRules.h"
+#include "platform/LineFile.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitMensagem.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 230;
+constexpr int kTitleHeight = 41;
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// The text as stored: a number as typed, anything else "0".
+QString ValueOrZero(const QString &text) {
+    double value = 0;
+    return TryStrToFloat(text, &value) ? text : QStringLiteral("0");
+}
+
+} // namespace
+
+TFormConsumacao::TFormConsumacao(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormConsumacao"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral(":: Consumação Minima ::"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Consumo Minimo"), TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Informar Valor da Consumação Minima"), QRect(16, 12, 370, 24));
+    Label1->setFont(PixelFont(16, true));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Valor"), QRect(16, 48, 60, 28));
+    Label2->setFont(PixelFont(15, true));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(80, 48, 140, 28));
+    Edit1->setFont(PixelFont(16, true));
+    Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setBuddy(Edit1);
+    Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Deixe o valor 0 (zero) para não cobrar consumação"),
+                       QRect(16, 84, 380, 22));
+    Label3->setFont(PixelFont(12));
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Confirmar"),
+                                      QRect(Panel3->width() - 156, Panel3->height() - 50, 140, 40), "dialog-ok");
+    BitBtn1->setFont(PixelFont(13, true));
+
+    // A typed "." is the decimal comma.
+    connect(Edit1, &QLineEdit::textEdited, Edit1, [this](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = Edit1->cursorPosition();
+        Edit1->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        Edit1->setCursorPosition(cursor);
+    });
+    OnEnter(Edit1, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormConsumacao::BitBtn1Click);
+
+    const QString file = closing::ConsumacaoFile();
+    Edit1->setText(settings::Exists(file) ? ValueOrZero(settings::Line(file, 0)) : QStringLiteral("0"));
+}
+
+void TFormConsumacao::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormConsumacao::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    CenterOnScreen(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
+}
+
+void TFormConsumacao::BitBtn1Click() {
+    Edit1->setText(ValueOrZero(Edit1->text()));
+    QString error;
+    if (!settings::WriteLines(closing::ConsumacaoFile(), {Edit1->text()}, &error)) {
+        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Não foi possível gravar a consumação mínima.\n") + error,
+                QStringLiteral("1"));
+        return;
+    }
+    accept();
+}

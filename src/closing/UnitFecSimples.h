@@ -1,0 +1,103 @@
+#pragma once
+// "Fechamento para simples conferencia": the pre-bill of one open tab. The
+// order screen's F5 opens it (closing::PreBillCommand) with the tab label in
+// Edit2 and "label - customer" in Label24:
+//
+//     TFormFecSimples form(screen);
+//     form.Edit2->setText(label);
+//     form.exec();
+//
+// "&Fechar/Imprimir" records on the tab's CABMESA row the people count
+// (CLIMESA), the cover and service choices (COUVER, TAXA), the time of the
+// pre-bill (FECHADO) and a note in OBS, prints the ticket of PreBillText.h
+// to the destination of setup.INI line 12 when line 3 is "S", and marks the
+// tab pre-billed (STATUS 1) - also when printing is off. The status is set
+// only once the ticket has reached its destination, so a printer that fails
+// leaves the tab open for another pre-bill instead of locking it out.
+//
+// A delivery tab ("Delivery" S) first hands over to the delivery details
+// window through the hook set with closing::SetDeliveryDetailsHook; with no
+// hook set the ticket goes out without courier, control number or notes.
+#include "platform/Money.h"
+#include "shell/TicketBuffer.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class TFormBalcao;
+
+class TFormFecSimples : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormFecSimples(QWidget *parent = nullptr);
+
+    QFrame *Panel1;          // the frame
+    QLabel *Panel2;          // title "Fechamento Simples Conferência"
+    QFrame *Panel3;          // the body
+    QLineEdit *Edit2;        // "Mesa/Comanda": the tab label
+    QLineEdit *Edit1;        // "Cliente a mesa": people at the table
+    QLineEdit *Edit12;       // "Confirma Couver": S/N
+    QLineEdit *Edit13;       // "Confirma Tx Serviço": S/N
+    QLineEdit *Edit15;       // "Listar Ingrediente": S/N, kept in ingred.INI
+    QLineEdit *Edit22;       // "Desconto  (%)"
+    QLineEdit *MaskEdit1;    // "Delivery": S marks a delivery tab
+    QPushButton *BitBtn1;    // "&Fechar/Imprimir"
+    QPushButton *BitBtn2;    // "&Retornar"
+    QLabel *Label24;         // hidden: "label - customer", set by the opener
+    QLineEdit *Edit3;        // hidden: service percentage (setup.INI line 1)
+    QLineEdit *Edit5;        // hidden: cover charge per person (setup.INI line 2)
+    // The ticket as composed for its destination.
+    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
+    // From the delivery details window.
+    QString ControlNumber;
+    QStringList Observations;
+
+    // Defaults from ingred.INI and setup.INI and the people count of the tab
+    // the shared CabMesa holds (run by the constructor).
+    void FormCreate();
+    void FormShow();
+    // The pre-bill command.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // Leaving the fields: a whole-number label gets six digits, an unreadable
+    // people count becomes "1", an unreadable discount "0".
+    void Edit2Exit();
+    void Edit1Exit();
+    void Edit22Exit();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void RunCommand();
+    bool shown_ = false;
+};
+
+namespace closing {
+
+// What the delivery details window leaves for the delivery pre-bill.
+struct DeliveryDetails {
+    QString courierText;    // the courier entry chosen ("00003 - NOME")
+    QString controlNumber;
+    QStringList observations;  // five lines
+};
+// Shows the delivery details window for the tab being pre-billed (the
+// pre-bill window and the items total are given) and answers what it left.
+using DeliveryDetailsHook = std::function<DeliveryDetails(TFormFecSimples &preBill, Money itemsTotal)>;
+void SetDeliveryDetailsHook(DeliveryDetailsHook hook);
+
+// "F5 Imp Conferencia" of the order screen: the rights test (own rights
+// " Função de Caixa/Fechar venda" or "Fechar comanda", no prompt), then the
+// pre-bill window for the tab in Edit1; afterwards the waiter field takes the
+// tab's waiter, the tab field is emptied and the table map refreshed.
+void PreBillCommand(TFormBalcao *screen);
+
+} // namespace closing

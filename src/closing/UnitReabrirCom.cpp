@@ -1,0 +1,134 @@
+#include "closing/UnitReabrirCom.h"
+
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitLogon.h"
+#include "shell/UnitMensagem.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 200;
+constexpr int kTitleHeight = 41;
+constexpr int kButtonBarHeight = 50;
+constexpr int kLabelLength = 30;  // CABMESA.MESA
+
+QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+} // namespace
+
+QString ReopenLabel(const QString &typed) {
+    double value = 0;
+    // Beyond what six-digit formatting can hold as a whole number the text
+    // is kept as typed.
+    if (!TryStrToFloat(typed, &value) || std::abs(value) >= 1e15)
+        return typed;
+    return FormatFloat(QStringLiteral("000000"), value);
+}
+
+namespace closing {
+
+int ReopenTab(const QString &label) {
+    TLogon *dm = Logon();
+    TQuery *q = dm->Atualiza;
+    q->Close();
+    q->SetSql(QStringLiteral("update cabmesa set status = ? where mesa = ?"), {0, label});
+    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+}
+
+} // namespace closing
+
+TFormReabrirCom::TFormReabrirCom(QWidget *parent, const QString &tabLabel) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormReabrirCom"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Reabrir Comanda"));
+    setFixedSize(kWidth, kHeight);
+
+    Panel1 = MakePanel(this, "Panel1", rect());
+    SetControlColor(Panel1, 0);
+    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Reabrir Comandas / mesas"),
+                      TitleBarRect(Panel1->size(), kTitleHeight));
+    Panel2->setAutoFillBackground(true);
+    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), body.height() - kButtonBarHeight));
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa/Comanda"), QRect(16, 30, 130, 28));
+    Label1->setFont(PixelFont(15, true));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(166, 30, 210, 28));
+    Edit2->setFont(PixelFont(16, true));
+    Edit2->setMaxLength(kLabelLength);
+    Label1->setBuddy(Edit2);
+
+    Panel4 = MakePanel(Panel1, "Panel4",
+                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Confirma"), QRect(6, 5, 150, 40),
+                                      "dialog-ok");
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&2-Retornar"),
+                                      QRect(Panel4->width() - 156, 5, 150, 40), "go-previous");
+    for (QPushButton *b : {BitBtn1, BitBtn3}) {
+        b->setFont(PixelFont(13, true));
+        b->setAutoDefault(false);
+    }
+
+    OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    Edit2->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormReabrirCom::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormReabrirCom::BitBtn3Click);
+
+    Edit2->setText(tabLabel);
+}
+
+bool TFormReabrirCom::eventFilter(QObject *watched, QEvent *event) {
+    // Leaving the field for another control of the window; a message taking
+    // the keyboard is not leaving it.
+    if (watched == Edit2 && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit2Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormReabrirCom::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormReabrirCom::FormShow() {
+    ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
+    CenterOnScreen(this);
+    Edit2->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormReabrirCom::Edit2Exit() {
+    const QString label = ReopenLabel(Edit2->text());
+    if (label != Edit2->text())
+        Edit2->setText(label);
+}
+
+void TFormReabrirCom::BitBtn1Click() {
+    Edit2Exit();
+    if (AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Deseja reabrir essa mesa ?"), QStringLiteral("2")) ==
+        QLatin1String("S")) {
+        try {
+            closing::ReopenTab(Edit2->text());
+        } catch (const fb::Error &e) {
+            ShowDatabaseError(e.userMessage());
+        }
+    }
+    accept();
+}
+
+void TFormReabrirCom::BitBtn3Click() { reject(); }

@@ -1,0 +1,452 @@
+// The cash period: opening, closing with open tabs, reopening an earlier
+// number, the numbering rule, two workstations opening at the same moment,
+// and the order screen reloading its cash state after the window.
+#include "closing/CashPeriod.h"
+#include "closing/UnitAbrFec.h"
+#include "orders/UnitBalcao.h"
+#include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "shell/UnitAcessos.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+using closing::CashPeriod;
+using support::OrderSeed;
+
+namespace {
+
+const QString kOpened = QStringLiteral("|             Foi Aberto Novo Caixa             |");
+const QString kClosed = QStringLiteral("|             O Caixa foi Fechado             |");
+const QString kAlreadyOpen = QStringLiteral("|         Caixa ja aberto...          |");
+const QString kAlreadyClosed = QStringLiteral("|         Caixa ja Fechado...          |");
+const QString kFillIn = QStringLiteral("|        Preencha os Campos Data e Valor       |");
+
+// The operator and the authoriser the window records, put back afterwards.
+class CashTest : public ::testing::Test {
+protected:
+    CashTest()
+        : operator_(OperatorName), authoriser_(AuthoriserName), cash_(OpenCashNumber), date_(CashDate),
+          login_(LoginRights), rights_(CurrentRights) {
+        OperatorName = QStringLiteral("Jose");
+        AuthoriserName = QStringLiteral("GERENTE");
+    }
+    ~CashTest() override {
+        OperatorName = operator_;
+        AuthoriserName = authoriser_;
+        OpenCashNumber = cash_;
+        CashDate = date_;
+        LoginRights = login_;
+        CurrentRights = rights_;
+    }
+
+    // CONTCAIXA as "CAIXA/NUMEDADOR" per row.
+    QStringList State() {
+        QStringList out;
+        for (const auto &row : db.query("select caixa, numedador from contcaixa").rows)
+            out << row[0].toString() + "/" + row[1].toString();
+        return out;
+    }
+    QList<int> Periods() {
+        QList<int> out;
+        for (const auto &row : db.query("select caixa from contdata order by id").rows)
+            out << row[0].toInt();
+        return out;
+    }
+    // HISTORICO as "OPERADOR|ACAO", in order; HORA checked for its form.
+    QStringList History() {
+        static const QRegularExpression stamp(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+        QStringList out;
+        for (const auto &row : db.query("select hora, operador, acao from historico order by id").rows) {
+            EXPECT_TRUE(stamp.match(row[0].toString()).hasMatch()) << row[0].toString().toStdString();
+            out << row[1].toString() + "|" + row[2].toString();
+        }
+        return out;
+    }
+    void SetCash(int caixa, int numedador) {
+        db.exec("delete from contcaixa");
+        db.exec("insert into contcaixa (caixa, numedador) values (?, ?)", {caixa, numedador});
+    }
+    void AddPeriod(int number, const QDate &date) {
+        db.exec("insert into contdata (id, caixa, data, abertura) values (gen_id(contcaixa, 1), ?, ?, 0)",
+                {number, date});
+    }
+    std::unique_ptr<TFormAbrFec> Show() {
+        auto f = std::make_unique<TFormAbrFec>();
+        EXPECT_TRUE(support::ShowActive(f.get()));
+        return f;
+    }
+
+    TestDatabase db;
+
+private:
+    QString operator_, authoriser_;
+    int cash_;
+    QString date_;
+    int login_, rights_;
+};
+
+} // namespace
+
+TEST_F(CashTest, OpeningTheFirstPeriodEver) {
+    support::MessageRecorder messages;
+    auto f = Show();
+    EXPECT_EQ(f->windowTitle(), "Abertura e Fechamento do Movimento do Caixa");
+    EXPECT_EQ(f->Label4->text(), "Caixa Fechado");
+    EXPECT_EQ(f->Label6->text(), "");
+    EXPECT_EQ(f->Edit1->text(), "JOSE");
+    EXPECT_FALSE(f->Edit1->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *>{f->MaskEdit1, f->Edit3, f->Edit4, f->BitBtn4, f->BitBtn6})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    f->BitBtn2->click();
+    EXPECT_TRUE(f->MaskEdit1->isEnabled());
+    EXPECT_EQ(f->MaskEdit1->date(), QDate::currentDate());
+    EXPECT_EQ(QApplication::focusWidget(), f->MaskEdit1);
+    f->MaskEdit1->setDate(QDate(2024, 3, 15));
+    f->Edit3->setFocus();
+    f->Edit3->selectAll();
+    QTest::keyClicks(f->Edit3, "150.5");  // the point is typed as the comma
+    EXPECT_EQ(f->Edit3->text(), "150,5");
+    QTest::keyClick(f->Edit3, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->BitBtn4);
+    f->BitBtn4->click();
+
+    EXPECT_EQ(messages.texts(), QStringList{kOpened});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->Label4->text(), "Caixa Aberto");
+    EXPECT_EQ(f->Label6->text(), "0000001");
+    EXPECT_EQ(State(), QStringList{"1/1"});
+    const auto rows = db.query("select caixa, data, abertura, operador from contdata").rows;
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), 1);
+    EXPECT_EQ(rows[0][1].toDate(), QDate(2024, 3, 15));
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 150.5);
+    EXPECT_EQ(rows[0][3].toString(), "JOSE");
+    EXPECT_EQ(History(), QStringList{"GERENTE|Abriu Caixa"});
+    // Every later window finds it through the one routine.
+    const closing::OpenCash cash = closing::ReadOpenCash();
+    EXPECT_EQ(cash.number, 1);
+    EXPECT_EQ(cash.date, QDate(2024, 3, 15));
+    EXPECT_EQ(cash.dateText, "15/03/24");
+}
+
+TEST_F(CashTest, OpeningRefusedWhileOpenOrWithoutAValue) {
+    SetCash(7, 7);
+    AddPeriod(7, QDate(2024, 3, 1));
+    support::MessageRecorder messages;
+    auto f = Show();
+    EXPECT_EQ(f->Label4->text(), "Caixa Aberto");
+    EXPECT_EQ(f->Label6->text(), "0000007");
+    f->BitBtn2->click();
+    f->Edit3->setText("12,5X");
+    f->BitBtn4->click();
+    EXPECT_EQ(messages.texts(), QStringList{kFillIn});
+    EXPECT_EQ(f->focusWidget(), f->MaskEdit1);
+    f->Edit3->setText("12,5");
+    f->BitBtn4->click();
+    EXPECT_EQ(messages.texts(), QStringList({kFillIn, kAlreadyOpen}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(State(), QStringList{"7/7"});
+    EXPECT_EQ(Periods(), QList<int>{7});
+    EXPECT_TRUE(History().isEmpty());
+}
+
+TEST_F(CashTest, TheOpeningCashFieldRefusesWhatIsNotANumber) {
+    support::MessageRecorder messages;
+    auto f = Show();
+    f->BitBtn2->click();
+    f->Edit3->setFocus();
+    // A blank field becomes "0" before the key.
+    f->Edit3->clear();
+    QTest::keyClicks(f->Edit3, "5");
+    EXPECT_EQ(f->Edit3->text(), "05");
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // Text that is not a number loses its last character; the key is lost.
+    f->Edit3->setText("12a");
+    QTest::keyClicks(f->Edit3, "7");
+    EXPECT_EQ(messages.texts(), QStringList{"|    erro no preencimento    -> 12a  |"});
+    EXPECT_EQ(f->Edit3->text(), "12");
+}
+
+TEST_F(CashTest, NumbersFollowTheLastIssuedWhateverWasReopened) {
+    CashPeriod period(db.logon());
+    const QDateTime now = QDateTime::currentDateTime();
+    SetCash(0, 41);
+    for (int n : {17, 41})
+        AddPeriod(n, QDate(2024, 1, 1));
+
+    auto out = period.Open(QDate(2024, 2, 1), 0, "JOSE", "GERENTE", now);
+    EXPECT_EQ(out.status, CashPeriod::Status::Done);
+    EXPECT_EQ(out.number, 42);
+    EXPECT_EQ(State(), QStringList{"42/42"});
+    EXPECT_EQ(period.Close("GERENTE", now).status, CashPeriod::Status::Done);
+    EXPECT_EQ(State(), QStringList{"0/42"});
+
+    out = period.Reopen(17, "GERENTE", now);
+    EXPECT_EQ(out.status, CashPeriod::Status::Done);
+    EXPECT_EQ(State(), QStringList{"17/42"});
+    EXPECT_EQ(period.Open(QDate(2024, 2, 2), 0, "JOSE", "GERENTE", now).status, CashPeriod::Status::AlreadyOpen);
+    EXPECT_EQ(period.Reopen(41, "GERENTE", now).status, CashPeriod::Status::AlreadyOpen);
+    EXPECT_EQ(period.Close("GERENTE", now).status, CashPeriod::Status::Done);
+    out = period.Open(QDate(2024, 2, 3), 0, "JOSE", "GERENTE", now);
+    EXPECT_EQ(out.number, 43);
+    EXPECT_EQ(Periods(), QList<int>({17, 41, 42, 43}));
+    EXPECT_EQ(History(), QStringList({"GERENTE|Abriu Caixa", "GERENTE|Fechou Caixa", "GERENTE|Reabriu Caixa",
+                                      "GERENTE|Fechou Caixa", "GERENTE|Abriu Caixa"}));
+}
+
+TEST_F(CashTest, ClosingWithOpenTabsAsksWithTheirCount) {
+    OrderSeed::RestaurantWithTabs(db);
+    const QString question =
+        QStringLiteral("| Existe(m) 3 comanda(s) s/fechar!\r Fecha o caixa assim mesmo ?");
+    {
+        support::MessageRecorder messages([](const QString &) { return false; });
+        auto f = Show();
+        f->BitBtn1->click();
+        EXPECT_EQ(messages.texts(), QStringList{question});
+        EXPECT_EQ(f->Label4->text(), "Caixa Aberto");
+        EXPECT_EQ(State(), QStringList{"7/7"});
+        EXPECT_TRUE(History().isEmpty());
+    }
+    support::MessageRecorder messages;
+    auto f = Show();
+    f->BitBtn1->click();
+    EXPECT_EQ(messages.texts(), QStringList({question, kClosed}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Label4->text(), "Caixa Fechado");
+    EXPECT_EQ(f->Label6->text(), "");
+    EXPECT_EQ(State(), QStringList{"0/7"});
+    EXPECT_EQ(db.scalar("select count(*) from cabmesa").toInt(), 3);  // tabs stay open
+
+    f->BitBtn1->click();
+    EXPECT_EQ(messages.texts().mid(2), QStringList({question, kAlreadyClosed}));
+    EXPECT_EQ(History(), QStringList{"GERENTE|Fechou Caixa"});
+}
+
+TEST_F(CashTest, ReopeningOnlyANumberOnRecord) {
+    OrderSeed::Restaurant(db);  // period 7 on record
+    OrderSeed::CloseCash(db);
+    support::MessageRecorder messages;
+    auto f = Show();
+    const auto reopen = [&](const QString &typed, QWidget *next) {
+        support::ShowActive(f.get());  // back from the last message window
+        f->BitBtn5->click();
+        EXPECT_TRUE(f->Edit4->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), f->Edit4);
+        EXPECT_TRUE(f->BitBtn6->isEnabled());
+        f->Edit4->selectAll();
+        QTest::keyClicks(f->Edit4, typed);
+        if (next)
+            next->setFocus(Qt::MouseFocusReason);  // leaving the field reopens
+        else
+            QTest::keyClick(f->Edit4, Qt::Key_Return);
+        EXPECT_FALSE(f->Edit4->isEnabled());
+    };
+
+    reopen("99", f->BitBtn6);
+    EXPECT_EQ(messages.texts(), QStringList{"|   Caixa numero 99 não encontrado... nada foi alterado   |"});
+    reopen("0", f->BitBtn6);
+    reopen("ABC", nullptr);
+    EXPECT_EQ(f->Edit4->text(), "0");
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(f->Label4->text(), "Caixa Fechado");
+    EXPECT_EQ(State(), QStringList{"0/7"});
+    EXPECT_TRUE(History().isEmpty());
+
+    reopen("7", nullptr);  // Enter goes to "Confirmar", which leaves the field
+    EXPECT_EQ(QApplication::focusWidget(), f->BitBtn6);
+    EXPECT_EQ(f->Label4->text(), "Caixa Aberto");
+    EXPECT_EQ(f->Label6->text(), "0000007");
+    EXPECT_EQ(State(), QStringList{"7/7"});
+    EXPECT_EQ(Periods(), QList<int>{7});  // no new period
+    EXPECT_EQ(History(), QStringList{"GERENTE|Reabriu Caixa"});
+    f->BitBtn6->click();
+    EXPECT_FALSE(f->BitBtn6->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f->BitBtn3);
+
+    // While a period is open nothing is reopened.
+    reopen("7", f->BitBtn3);
+    EXPECT_EQ(messages.texts().last(), kAlreadyOpen);
+    EXPECT_EQ(History().size(), 1);
+}
+
+TEST_F(CashTest, ReturnWhileTheNumberFieldHasTheFocusReopensFirst) {
+    OrderSeed::Restaurant(db);
+    OrderSeed::CloseCash(db);
+    support::MessageRecorder messages;
+    auto f = Show();
+    f->BitBtn5->click();
+    f->Edit4->selectAll();
+    QTest::keyClicks(f->Edit4, "7");
+    QTest::mouseClick(f->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(State(), QStringList{"7/7"});
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Two workstations, each with its own connection, open and close the period
+// over and over at the same time, starting from an empty CONTCAIXA: every
+// number is issued once, none is skipped, and every opening reported has its
+// rows.
+TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
+    db.exec("delete from contcaixa");
+    TLogon other;
+    other.askConnectionProblem = [] { return false; };
+    other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    ASSERT_TRUE(other.ConnectTo(db.path())) << other.LastConnectError().toStdString();
+
+    constexpr int kRounds = 12;
+    struct Tally {
+        QList<int> opened;
+        QStringList failures;
+    };
+    const auto run = [](TLogon *logon, Tally *tally) {
+        CashPeriod period(*logon);
+        for (int i = 0; i < kRounds; ++i) {
+            const auto out = period.Open(QDate(2024, 5, 1), 10, "JOSE", "GERENTE", QDateTime::currentDateTime());
+            if (out.status == CashPeriod::Status::Failed)
+                tally->failures << out.error;
+            if (!out.done())
+                continue;
+            tally->opened << out.number;
+            const auto closed = period.Close("GERENTE", QDateTime::currentDateTime());
+            if (closed.status == CashPeriod::Status::Failed)
+                tally->failures << closed.error;
+        }
+    };
+    Tally a, b;
+    std::thread first(run, &db.logon(), &a);
+    std::thread second(run, &other, &b);
+    first.join();
+    second.join();
+
+    EXPECT_TRUE(a.failures.isEmpty()) << a.failures.join("\n").toStdString();
+    EXPECT_TRUE(b.failures.isEmpty()) << b.failures.join("\n").toStdString();
+    QList<int> all = a.opened + b.opened;
+    std::sort(all.begin(), all.end());
+    ASSERT_FALSE(all.isEmpty());
+    QList<int> expected;
+    for (int n = 1; n <= all.size(); ++n)
+        expected << n;
+    EXPECT_EQ(all, expected);
+    QList<int> periods = Periods();
+    std::sort(periods.begin(), periods.end());
+    EXPECT_EQ(periods, expected);
+    EXPECT_EQ(State(), QStringList{QStringLiteral("0/%1").arg(all.size())});
+    EXPECT_EQ(db.scalar("select count(*) from historico where acao = 'Abriu Caixa'").toInt(), all.size());
+}
+
+// A second workstation opens while the first holds its new number
+// uncommitted: it never reports an opening of its own, and the next opening
+// gets the next number.
+TEST_F(CashTest, AnOpeningRacingAnotherIsToldThePeriodIsOpen) {
+    SetCash(0, 41);
+    TLogon other;
+    other.askConnectionProblem = [] { return false; };
+    other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    ASSERT_TRUE(other.ConnectTo(db.path()));
+    CashPeriod mine(db.logon()), theirs(other);
+    CashPeriod::Outcome raced;
+    std::thread racer;
+    mine.afterIssue = [&](int) {
+        racer = std::thread([&] {
+            raced = theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
+        });
+    };
+    const auto out = mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+    racer.join();
+    EXPECT_EQ(out.status, CashPeriod::Status::Done);
+    EXPECT_EQ(out.number, 42);
+    EXPECT_EQ(raced.status, CashPeriod::Status::AlreadyOpen);
+    EXPECT_EQ(raced.number, 42);
+
+    EXPECT_EQ(theirs.Close("CAIXA", QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
+    EXPECT_EQ(theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime()).number, 43);
+    EXPECT_EQ(Periods(), QList<int>({42, 43}));
+}
+
+// A failed write is reported and leaves nothing behind, never "Foi Aberto".
+TEST_F(CashTest, AFailedOpeningWritesNothingAndSaysSo) {
+    SetCash(0, 5);
+    // A lock held by another workstation past the lock timeout.
+    db.logon().Connection().setLockTimeout(1);
+    fb::ConnectParams p;
+    p.database = db.path();
+    auto other = fb::Attachment::Connect(p);
+    fb::Transaction holder(*other);
+    other->execute("update contcaixa set numedador = numedador", {}, &holder);
+
+    support::MessageRecorder messages;
+    auto f = Show();
+    f->BitBtn2->click();
+    f->BitBtn4->click();
+    holder.rollback();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("O caixa não foi aberto; nada foi gravado.")) << messages.texts()[0].toStdString();
+    EXPECT_FALSE(messages.texts().contains(kOpened));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->BitBtn4->isEnabled());  // may be tried again
+    EXPECT_EQ(State(), QStringList{"0/5"});
+    EXPECT_TRUE(Periods().isEmpty());
+    EXPECT_TRUE(History().isEmpty());
+
+    f->BitBtn4->click();
+    EXPECT_EQ(messages.texts().last(), kOpened);
+    EXPECT_EQ(State(), QStringList{"6/6"});
+}
+
+// The order screen's command: the supervisor prompt, the window, and the
+// screen's cash state read again once it has closed.
+TEST_F(CashTest, TheOrderScreenReloadsItsCashStateAfterTheWindow) {
+    OrderSeed::Restaurant(db);
+    support::InsertUser(db, "GERENTE", HashPassword("ger"), "N", 16);
+    support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 32);
+    support::MessageRecorder messages;
+    TFormBalcao screen;
+    EXPECT_EQ(OpenCashNumber, OrderSeed::kCashNumber);
+    const auto answer = [](const QString &name, const QString &password) {
+        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
+            a->EditNome->setText(name);
+            a->EditSenha->setText(password);
+            a->SpeedButton1Click();
+        });
+    };
+
+    auto refused = answer("CAIXA", "cx");
+    screen.dxBarLargeButton236Click();
+    EXPECT_TRUE(refused->handled);
+    EXPECT_EQ(messages.texts(), QStringList{"       Acesso não autorizado         "});
+
+    auto allowed = answer("GERENTE", "ger");
+    auto window = support::WhenShown<TFormAbrFec>([](TFormAbrFec *f) {
+        f->BitBtn1Click();
+        f->BitBtn3Click();
+    });
+    screen.dxBarLargeButton236Click();
+    EXPECT_TRUE(allowed->handled);
+    EXPECT_TRUE(window->handled);
+    EXPECT_EQ(messages.texts().last(), kClosed);
+    EXPECT_EQ(History(), QStringList{"GERENTE|Fechou Caixa"});
+    EXPECT_EQ(OpenCashNumber, 0);
+    EXPECT_EQ(screen.Label14->text(), "Caixa N. 0000000  ");
+    EXPECT_EQ(screen.Label12->text(), "-- >  Caixa Fechado  <--");
+    EXPECT_FALSE(screen.BitBtn10->isEnabled());
+    EXPECT_EQ(CurrentRights, LoginRights);
+}

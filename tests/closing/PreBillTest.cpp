@@ -1,0 +1,417 @@
+// The pre-bill: the ticket text of a tab (merged lines, a pizza of two
+// flavours, a fraction, minimum consumption, service and cover charges, an
+// advance, the closing message) as it reaches a port, the columns written on
+// the tab also when printing is off, the refusals, a printer failure that
+// leaves the tab open for another pre-bill, and the rights of F5.
+#include "closing/PreBillText.h"
+#include "closing/UnitFecSimples.h"
+#include "orders/UnitBalcao.h"
+#include "platform/AnsiText.h"
+#include "platform/NumberText.h"
+#include "shell/Globals.h"
+#include "shell/UnitLogon.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using support::OrderSeed;
+
+namespace {
+
+const QString kDashes = QString(37, '-');
+const QString kEquals = QString(37, '=');
+const QString kLabel = QStringLiteral("000021");
+
+// A value line as the ticket lays it out: 36 columns, the value at the right.
+QString V(const QString &label, const QString &value) {
+    return label.leftJustified(34 - int(value.size()), ' ', true) + "  " + value;
+}
+
+QByteArray Crlf(const QStringList &lines) {
+    QByteArray out;
+    for (const QString &l : lines)
+        out += ansi::Encode(l) + "\r\n";
+    return out;
+}
+
+class Globals {
+public:
+    Globals()
+        : a_(OptionMaskA), b_(OptionMaskB), login_(LoginRights), name_(CompanyName), address_(CompanyAddress),
+          city_(CompanyCity), state_(CompanyState) {}
+    ~Globals() {
+        OptionMaskA = a_;
+        OptionMaskB = b_;
+        LoginRights = login_;
+        CompanyName = name_;
+        CompanyAddress = address_;
+        CompanyCity = city_;
+        CompanyState = state_;
+    }
+
+private:
+    int a_, b_, login_;
+    QString name_, address_, city_, state_;
+};
+
+class PreBillTest : public ::testing::Test {
+protected:
+    PreBillTest() {
+        OrderSeed::Restaurant(db);
+        db.exec("update empresa set fax = '(11) 5555-1234', titulo = 'MESA', cnpj = '12.345.678/0001-90'");
+        CompanyName = "PIZZARIA BELLA";
+        CompanyAddress = "RUA DAS FLORES 100";
+        CompanyCity = "SAO PAULO";
+        CompanyState = "SP";
+        OptionMaskA = closing::prebill::kMergeLines | closing::prebill::kCompanyAddress | closing::prebill::kCnpjLine;
+        OptionMaskB = 0;
+        LoginRights = 32;
+        setup("S");
+        writeRizav("portas.INI", {port()});
+        writeRizav("MensagemCupom.INI", {"     Obrigado e volte sempre", "   ", "    Agradecemos a preferencia",
+                                         "", "", "SEXTA LINHA NAO SAI"});
+        writeRizav("Consumacao.INI", {"100"});
+    }
+
+    void writeRizav(const QString &name, const QStringList &lines) { db.root().writeBytes("rizav/" + name, Crlf(lines)); }
+    // setup.INI: service 10 %, cover 5,00 per person, pre-bill printing on or
+    // off, the pre-bill to a port.
+    void setup(const QString &print, const QString &destination = "Informa porta") {
+        QStringList lines(23);
+        lines[0] = "Tx Servico";
+        lines[1] = "10";
+        lines[2] = "5,00";
+        lines[3] = print;
+        lines[12] = destination;
+        lines[22] = "Couver";
+        writeRizav("setup.INI", lines);
+    }
+    QString port() const { return out.filePath("prebill.prn"); }
+    QStringList printed() const {
+        QFile f(port());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = ansi::Decode(f.readAll()).split("\r\n");
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The fixture tab: two cans of soda in two lines, a pizza of two flavours,
+    // half a portion of fries, two people, an advance of 30,00.
+    int fixtureTab(const QVariant &status = {}) {
+        const int id = OrderSeed::Tab(db, kLabel, 3, status, {}, QTime(19, 30, 0));
+        OrderSeed::Line(db, kLabel, "10", "REFRIGERANTE LATA", 1, 5.00, 3);
+        OrderSeed::Line(db, kLabel, "/20/21/", "CALABRESA##MUSSARELA##", 1, 50.00, 3);
+        OrderSeed::Line(db, kLabel, "30", "BATATA FRITA", 0.5, 25.00, 3);
+        OrderSeed::Line(db, kLabel, "10", "REFRIGERANTE LATA", 1, 5.00, 3);
+        db.exec("update cabmesa set climesa = 2, obs = 'VIP' where id = ?", {id});
+        OrderSeed::Advance(db, id, 30.00);
+        return id;
+    }
+
+    // The pre-bill window for the label, as F5 opens it, with its command run.
+    std::unique_ptr<TFormFecSimples> preBill(const QString &label, const QString &people = {}) {
+        RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {label});
+        auto form = std::make_unique<TFormFecSimples>();
+        form->Edit2->setText(label);
+        if (!people.isEmpty())
+            form->Edit1->setText(people);
+        form->BitBtn1Click();
+        return form;
+    }
+
+    QVariant column(const char *name, const QString &label = kLabel) {
+        return db.scalar(QStringLiteral("select %1 from cabmesa where mesa = ?").arg(QLatin1String(name)), {label});
+    }
+
+    TestDatabase db;
+    Globals saved;
+    QTemporaryDir out;
+};
+
+TEST_F(PreBillTest, TheTicketOfATabReachesThePortLineByLine) {
+    fixtureTab();
+    support::MessageRecorder messages;
+    auto form = preBill(kLabel);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    const QString today = DateToStr(QDate::currentDate());
+    const QStringList expected = {
+        "      PRE \u2013 FECHAMENTO DA CONTA",
+        "           Seja Bem Vindo",
+        "           PIZZARIA BELLA",
+        "         RUA DAS FLORES 100",
+        "            SAO PAULO SP",
+        "      CNPJ: 12.345.678/0001-90",
+        "     Telefone : (11) 5555-1234",
+        kDashes,
+        "MESA.:000021",
+        "Garcom....:JOAO",
+        "Abertura  :" + today + "   19:30:00",
+        "<fechamento>",
+        kEquals,
+        "DESCRICAO          QTD  VALOR  TOTAL",
+        kEquals,
+        "REFRIGERANTE LATA   2   5,00   10,00",
+        "1/2 CALABRESA",
+        "1/2 MUSSARELA",
+        "                    1  50,00   50,00",
+        "BATATA FRITA      0,5  25,00   12,50",
+        kEquals,
+        V("Total", "72,50"),
+        V("Consumacao", "27,50"),
+        V("Total", "100,00"),
+        V("Tx Servico", "10,00"),
+        V("Couver", "10,00"),
+        V(" ", "-------------"),
+        V("Total", "120,00"),
+        "",
+        V("CONSUMIDOR", "30,00"),
+        " ",
+        V("A Receber", "90,00"),
+        "Desp p/Pessoas [2] 45,00",
+        kDashes,
+        "     Obrigado e volte sempre",
+        "    Agradecemos a preferencia",
+        kDashes,
+        "", "", "", "", "", "", "", "",
+    };
+    QStringList lines = printed();
+    static const QRegularExpression closing("^Fechamento:\\d\\d/\\d\\d/\\d\\d   \\d\\d:\\d\\d:\\d\\d$");
+    for (QString &l : lines)
+        if (closing.match(l).hasMatch())
+            l = "<fechamento>";
+    ASSERT_EQ(lines.size(), expected.size()) << lines.join("\n").toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+
+    // The en dash goes out as the one byte of the code page.
+    QFile f(port());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("      PRE \x96 FECHAMENTO"));
+
+    EXPECT_EQ(column("STATUS").toInt(), 1);
+    EXPECT_EQ(column("CLIMESA").toInt(), 2);
+    EXPECT_EQ(column("OBS").toString(), "2 000021VIP");
+}
+
+TEST_F(PreBillTest, WithPrintingOffTheTabIsStillMarkedAndItsColumnsWritten) {
+    setup("N");
+    fixtureTab();
+    support::MessageRecorder messages;
+    RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {kLabel});
+    TFormFecSimples form;
+    EXPECT_EQ(form.Edit1->text(), "2");   // the people count of the tab
+    EXPECT_EQ(form.Edit12->text(), "S");  // cover and service charged by default
+    EXPECT_EQ(form.Edit13->text(), "S");
+    EXPECT_EQ(form.MaskEdit1->text(), "N");
+    form.Edit1->setText("3");
+    form.Edit12->setText("x");
+    form.Edit15->setText("S");
+    form.BitBtn1Click();
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(port()));
+    EXPECT_EQ(column("STATUS").toInt(), 1);
+    EXPECT_EQ(column("CLIMESA").toInt(), 3);
+    EXPECT_EQ(column("COUVER").toString(), "N");
+    EXPECT_EQ(column("TAXA").toString(), "S");
+    EXPECT_EQ(column("OBS").toString(), "3 000021VIP");
+    EXPECT_FALSE(column("FECHADO").isNull());
+    EXPECT_EQ(QString::fromLatin1(db.root().readBytes("rizav/ingred.INI")), "S\r\n");
+}
+
+TEST_F(PreBillTest, RefusalsAndTheReprintOption) {
+    struct Case {
+        const char *what;
+        QVariant status;
+        int optionA;
+        QString label;
+        QString message;     // empty: printed
+        int statusAfter;
+        bool climesaWritten;
+    };
+    const Case cases[] = {
+        {"pre-billed", 1, 0, kLabel, "  Comanda Fechada..  ", 1, false},
+        {"pre-billed, reprint allowed", 1, closing::prebill::kReprintBilled, kLabel, {}, 1, true},
+        {"another state", 2, 0, kLabel, " Mesa fechada..  reabrir primeiro...  ", 2, true},
+        {"no such tab", 0, 0, "000099", "  Mesa nao localizada.  ", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cabmesa");
+        db.exec("delete from antecipado");
+        QFile::remove(port());
+        fixtureTab(c.status);
+        OptionMaskA = c.optionA;
+        support::MessageRecorder messages;
+        auto form = preBill(c.label, "4");
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+            EXPECT_FALSE(printed().isEmpty());
+            EXPECT_EQ(column("OBS").toString(), "4 000021VIP");
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+            EXPECT_FALSE(QFile::exists(port()));
+        }
+        EXPECT_EQ(column("STATUS").toInt(), c.statusAfter);
+        EXPECT_EQ(column("CLIMESA").toInt(), c.climesaWritten ? 4 : 2);
+    }
+}
+
+// A printer that takes nothing leaves the tab unmarked, so that F5 can print
+// the pre-bill again instead of refusing it as already pre-billed.
+TEST_F(PreBillTest, APortThatFailsLeavesTheTabOpen) {
+    writeRizav("portas.INI", {out.filePath("no-such-folder/prebill.prn")});
+    fixtureTab();
+    support::MessageRecorder messages;
+    auto form = preBill(kLabel);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(column("STATUS").toInt(), 0);
+
+    writeRizav("portas.INI", {port()});
+    support::MessageRecorder again;
+    preBill(kLabel);
+    EXPECT_TRUE(again.texts().isEmpty()) << again.texts().join("|").toStdString();
+    EXPECT_FALSE(printed().isEmpty());
+    EXPECT_EQ(column("STATUS").toInt(), 1);
+}
+
+TEST_F(PreBillTest, TicketOptions) {
+    closing::PreBillInput in;
+    in.label = "000030";
+    in.tabWord = "MESA";
+    in.serviceCaption = "Tx Servico";
+    in.servicePercent = "10";
+    in.coverPerPerson = "5,00";
+    in.coverCaption = "Couver";
+    in.now = QDateTime(QDate(2026, 3, 4), QTime(21, 5, 0));
+    in.items = {{1, "10", "REFRIGERANTE LATA", 1, Money::fromCents(500), {}},
+                {2, "10", "REFRIGERANTE LATA", 2, Money::fromCents(500), {}},
+                {3, "30", "BATATA FRITA", 0.5, Money::fromCents(2500), {}},
+                {4, "30", "BATATA FRITA", 0.5, Money::fromCents(2500), {}}};
+    const auto has = [](const QStringList &lines, const QString &line) { return lines.contains(line); };
+
+    // Without the merge option every line prints on its own; with it whole
+    // quantities merge and fractions never do.
+    in.optionMaskA = 0;
+    QStringList lines = closing::ComposePreBill(in);
+    EXPECT_EQ(lines.count("REFRIGERANTE LATA   1   5,00    5,00"), 1);
+    EXPECT_EQ(lines.count("REFRIGERANTE LATA   2   5,00   10,00"), 1);
+    in.optionMaskA = closing::prebill::kMergeLines;
+    lines = closing::ComposePreBill(in);
+    EXPECT_TRUE(has(lines, "REFRIGERANTE LATA   3   5,00   15,00"));
+    EXPECT_EQ(lines.count("BATATA FRITA      0,5  25,00   12,50"), 2);
+    EXPECT_TRUE(has(lines, "Fechamento:04/03/26   21:05:00"));
+
+    // Code before the name, no unit price.
+    in.optionMaskA = closing::prebill::kProductCode;
+    in.optionMaskB = closing::prebill::kNoUnitPrice;
+    lines = closing::ComposePreBill(in);
+    EXPECT_TRUE(has(lines, "COD   DESCRICAO          QTD   TOTAL"));
+    EXPECT_TRUE(has(lines, "10 REFRIGERANTE LATA" + QString(7, ' ') + "2   10,00"));
+    in.optionMaskB = 0;
+
+    // Nobody at the table: no cover, no share per person; a discount.
+    in.choices.people = 0;
+    in.choices.discountText = "10";
+    lines = closing::ComposePreBill(in);
+    EXPECT_TRUE(has(lines, V("Desconto 10%", "4,00")));
+    EXPECT_TRUE(has(lines, V("Tx Servico", "3,60")));
+    EXPECT_TRUE(has(lines, V("Couver", "0,00")));
+    EXPECT_TRUE(has(lines, V("A Receber", "39,60")));
+    EXPECT_FALSE(lines.filter("Desp p/Pessoas").size());
+
+    // A delivery fee stops the service and cover lines.
+    in.choices.people = 2;
+    in.choices.discountText = "0";
+    in.deliveryFee = Money::fromCents(700);
+    lines = closing::ComposePreBill(in);
+    EXPECT_TRUE(has(lines, V("Tx de Entrega", "7,00")));
+    EXPECT_FALSE(lines.filter("Tx Servico").size());
+    EXPECT_TRUE(has(lines, V("A Receber", "47,00")));
+    EXPECT_TRUE(has(lines, "Desp p/Pessoas [2] 23,50"));
+}
+
+TEST_F(PreBillTest, LeavingTheFieldsNormalisesThem) {
+    fixtureTab();
+    TFormFecSimples form;
+    form.Edit2->setText(" 21 ");
+    form.Edit2Exit();
+    EXPECT_EQ(form.Edit2->text(), "000021");
+    form.Edit1->setText("dois");
+    form.Edit1Exit();
+    EXPECT_EQ(form.Edit1->text(), "1");
+    form.Edit22->setText("abc");
+    form.Edit22Exit();
+    EXPECT_EQ(form.Edit22->text(), "0");
+}
+
+// F5 on the order screen: the rights of the logged-in user, the window for a
+// tab or for a label without one, the tab field emptied afterwards.
+TEST_F(PreBillTest, F5RightsAndFlow) {
+    fixtureTab();
+    std::unique_ptr<TFormBalcao> made;
+    {
+        support::MessageRecorder creation;
+        made = std::make_unique<TFormBalcao>();
+    }
+    TFormBalcao &screen = *made;
+    {
+        LoginRights = 0;
+        support::MessageRecorder messages;
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->reject(); }, 300);
+        screen.Edit1->setText(kLabel);
+        closing::PreBillCommand(&screen);
+        QTest::qWait(350);
+        EXPECT_EQ(messages.texts(), QStringList{"  Função não autorizada...  "});
+        EXPECT_FALSE(opened->handled);
+        EXPECT_EQ(column("STATUS").toInt(), 0);
+    }
+    for (int rights : {32, 8192}) {
+        SCOPED_TRACE(rights);
+        db.exec("update cabmesa set status = 0 where mesa = ?", {kLabel});
+        LoginRights = rights;
+        support::MessageRecorder messages;
+        QString shownLabel;
+        auto opened = support::WhenShown<TFormFecSimples>([&](TFormFecSimples *f) {
+            shownLabel = f->Edit2->text();
+            f->BitBtn1->click();
+        });
+        screen.JuntaMesa = QStringList{"000099"};
+        screen.Edit1->setText(kLabel);
+        closing::PreBillCommand(&screen);
+        EXPECT_TRUE(opened->handled);
+        EXPECT_EQ(shownLabel, kLabel);
+        EXPECT_TRUE(screen.JuntaMesa.isEmpty());
+        EXPECT_EQ(column("STATUS").toInt(), 1);
+        EXPECT_TRUE(screen.Edit1->text().isEmpty());
+        EXPECT_EQ(screen.Edit2->text(), "3");  // the tab's waiter
+    }
+    {
+        // A label without a tab still opens the window, which finds nothing.
+        support::MessageRecorder messages;
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
+        screen.Edit1->setText("000077");
+        closing::PreBillCommand(&screen);
+        EXPECT_TRUE(opened->handled);
+        EXPECT_TRUE(messages.texts().contains("  Mesa nao localizada.  "));
+    }
+}
+
+} // namespace

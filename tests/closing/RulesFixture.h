@@ -1,0 +1,70 @@
+#pragma once
+// The order screen under test for the closing commands: a seeded restaurant,
+// the screen shown as its opener shows it, and the globals it changes put
+// back afterwards.
+#include "closing/TabClosingCommands.h"
+#include "orders/UnitBalcao.h"
+#include "shell/Globals.h"
+#include "shell/UnitAcessos.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace rules {
+
+class SavedGlobals {
+public:
+    SavedGlobals()
+        : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), date_(CashDate), login_(LoginRights),
+          code_(SelectedCode), name_(OperatorName), master_(OperatorMaster),
+          payment_(closing::ShowPaymentWindow) {}
+    ~SavedGlobals() {
+        OptionMaskA = a_;
+        OptionMaskB = b_;
+        OpenCashNumber = cash_;
+        CashDate = date_;
+        LoginRights = login_;
+        SelectedCode = code_;
+        OperatorName = name_;
+        OperatorMaster = master_;
+        RestoreLoggedInRights();
+        closing::ShowPaymentWindow = payment_;
+    }
+
+private:
+    int a_, b_, cash_;
+    QString date_;
+    int login_;
+    QString code_, name_, master_;
+    std::function<void(TFormBalcao *, const closing::PaymentHandover &)> payment_;
+};
+
+class ScreenTest : public ::testing::Test {
+protected:
+    // The screen, created once the database holds what the test needs.
+    void Open() {
+        form = std::make_unique<TFormBalcao>();
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        Settle();
+        form->Timer1Timer();
+        Settle();
+    }
+    void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(5);
+    }
+    QString Status(const QString &label) {
+        return db.scalar("select status from cabmesa where mesa = ?", {label}).toString();
+    }
+
+    SavedGlobals globals;
+    TestDatabase db;
+    std::unique_ptr<TFormBalcao> form;
+};
+
+} // namespace rules
