@@ -93,20 +93,26 @@ CashPeriod::Outcome CashPeriod::Run(const std::function<Step(Outcome &)> &attemp
     return out;
 }
 
+bool CashPeriod::ReadClosedState(State &s, Outcome &out) {
+    s = ReadState();
+    if (!s.hasRow) {
+        // No row to wait on: serialise the first opening on GERAID's row.
+        Exec(QStringLiteral("select id from geraid with lock"));
+        s = ReadState();
+    }
+    if (s.caixa == 0)
+        return true;
+    out.status = Status::AlreadyOpen;
+    out.number = s.caixa;
+    return false;
+}
+
 CashPeriod::Outcome CashPeriod::Open(const QDate &businessDate, double openingCash, const QString &operatorName,
                                      const QString &authoriser, const QDateTime &now) {
     return Run([&](Outcome &out) {
-        State s = ReadState();
-        if (!s.hasRow) {
-            // No row to wait on: serialise the first opening on GERAID's row.
-            Exec(QStringLiteral("select id from geraid with lock"));
-            s = ReadState();
-        }
-        if (s.caixa != 0) {
-            out.status = Status::AlreadyOpen;
-            out.number = s.caixa;
+        State s;
+        if (!ReadClosedState(s, out))
             return Step::Finished;
-        }
         const int number = s.numedador + 1;
         if (!s.hasRow) {
             Exec(QStringLiteral("insert into contcaixa (caixa,NUMEDADOR) values (?,?)"), {number, number});
@@ -149,16 +155,9 @@ CashPeriod::Outcome CashPeriod::Close(const QString &authoriser, const QDateTime
 CashPeriod::Outcome CashPeriod::Reopen(int number, const QString &authoriser, const QDateTime &now) {
     return Run([&](Outcome &out) {
         out.number = number;
-        State s = ReadState();
-        if (!s.hasRow) {
-            Exec(QStringLiteral("select id from geraid with lock"));
-            s = ReadState();
-        }
-        if (s.caixa != 0) {
-            out.status = Status::AlreadyOpen;
-            out.number = s.caixa;
+        State s;
+        if (!ReadClosedState(s, out))
             return Step::Finished;
-        }
         const fb::Result known =
             Exec(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
         if (number == 0 || Int(known, 0, "N") == 0) {

@@ -110,6 +110,11 @@ private:
     enum class Step { Finished, Again };
     Outcome Run(const std::function<Step(Outcome &)> &attempt);
     fb::Result Exec(const QString &sql, const QVariantList &params = {});
+    // Reads the state for an opening or a reopening; with no CONTCAIXA row
+    // GERAID's row is locked first, so that two first openings wait on each
+    // other. While a period is open, `out` says AlreadyOpen with its number
+    // and the answer is false.
+    bool ReadClosedState(State &s, Outcome &out);
     void WriteHistory(const QString &action, const QString &authoriser, const QDateTime &now);
 
     TLogon &logon_;

@@ -16,6 +16,11 @@ namespace closing {
 
 namespace {
 
+// setup.INI lines: the payment printer and its pitch; "Informa porta" sends
+// to the device of portas.INI line 1.
+constexpr int kDestinationLine = 15;
+constexpr int kPitchLine = 8;
+constexpr int kPortasLine = 1;
 // OptionMaskA (EMPRESA.SCC5)
 constexpr int kCnpjLine = 128;
 constexpr int kProductCode = 256;
@@ -253,7 +258,7 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *error, bool showMessage) {
     if (SetupLine(6).trimmed() != QLatin1String("S"))
         return true;
-    const QString destination = SetupLine(15);
+    const QString destination = SetupLine(kDestinationLine);
     const DestinationKind kind = ClassifyDestination(destination);
     if (kind == DestinationKind::Discard)
         return true;
@@ -264,7 +269,7 @@ bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *
     if (kind == DestinationKind::Port || kind == DestinationKind::Printer)
         buffer.addBytes(QByteArray("\x1b" "vd"));  // the cash drawer pulse of 100
     RouteOptions options;
-    options.portasLine = 1;
+    options.portasLine = kPortasLine;
     options.parent = parent;
     options.showMessage = false;
     QString reason;
@@ -277,6 +282,14 @@ bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *
                 reason + QStringLiteral("\nA venda foi gravada; o recibo pode ser impresso de novo."),
                 QStringLiteral("1"));
     return false;
+}
+
+bool RouteCashSlip(const TicketBuffer &buffer, QWidget *parent) {
+    RouteOptions options;
+    options.portasLine = kPortasLine;
+    options.pitch = PitchBytes(SetupLine(kPitchLine));
+    options.parent = parent;
+    return RouteTicket(buffer, SetupLine(kDestinationLine), options);
 }
 
 } // namespace closing

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QWidget;
+class TicketBuffer;
 
 namespace closing {
 
@@ -51,5 +52,12 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 // reason is also shown, saying that the receipt can be printed again.
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent = nullptr, QString *error = nullptr,
                          bool showMessage = true);
+
+// Sends a cash slip (an advance payment receipt, a withdrawal or top-up)
+// where the payment receipt goes: setup.INI line 15 ("Informa porta":
+// portas.INI line 1), with the pitch of setup.INI line 8 first on a printer.
+// A slip that did not reach its destination is reported to the user and
+// answers false.
+bool RouteCashSlip(const TicketBuffer &buffer, QWidget *parent);
 
 } // namespace closing

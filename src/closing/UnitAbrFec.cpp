@@ -27,12 +27,6 @@ const QString kOk = QStringLiteral("1");
 
 void Tell(const QString &text) { AskUser(kAttention, text, kOk); }
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 // A whole number typed in the reopen field; 0 for anything else.
 int TypedNumber(const QString &text) {
     double value = 0;
@@ -44,16 +38,12 @@ int TypedNumber(const QString &text) {
 } // namespace
 
 TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
-    setObjectName(QStringLiteral("FormAbrFec"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Abertura e Fechamento do Movimento do Caixa"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Abertura do Caixa"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormAbrFec", QStringLiteral("Abertura e Fechamento do Movimento do Caixa"),
+                         QStringLiteral("Abertura do Caixa"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     const QFont labelFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(16, true);

@@ -26,12 +26,6 @@ constexpr int kFieldsHeight = 110;
 constexpr int kButtonBarHeight = 50;
 constexpr int kLabelLength = 30;  // CABMESA.MESA
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 class TabsModel : public QAbstractTableModel {
 public:
     TabsModel(const QVector<TFormCliMesa::Row> &rows, QObject *parent) : QAbstractTableModel(parent), rows_(rows) {}
@@ -94,22 +88,18 @@ int SetPeople(const QString &label, int people) {
 } // namespace closing
 
 TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormCliMesa"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(": Numero de Clientes por mesa :"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Clientes p/mesa"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormCliMesa", QStringLiteral(": Numero de Clientes por mesa :"),
+                         QStringLiteral("Clientes p/mesa"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
     SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
                                            QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
     SpeedButton2->setAutoRaise(true);
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     SpeedButton2->setToolTip(QStringLiteral("Fechar"));
 
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const QRect &body = themed.body;
     model_ = new TabsModel(CDSMesa, this);
     DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
                                 QRect(body.x(), body.y(), body.width(),
@@ -121,7 +111,7 @@ TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setFont(PixelFont(14));
 
-    Panel3 = MakePanel(Panel1, "Panel3",
+    Panel3 = FilledPanel(Panel1, "Panel3",
                        QRect(body.x(), DBGrid1->geometry().bottom() + 1, body.width(), kFieldsHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa"), QRect(12, 8, 120, 24));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 32, 180, 28));
@@ -137,8 +127,7 @@ TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
     Label4 = MakeLabel(Panel3, "Label4", QString(), QRect(12, 70, body.width() - 24, 28));
     Label4->setFont(PixelFont(16, true));
 
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Confirma"),
                                       QRect(Panel4->width() - 156, 5, 150, 40), "dialog-ok");
     BitBtn1->setFont(PixelFont(13, true));

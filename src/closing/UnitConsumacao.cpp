@@ -18,12 +18,6 @@ constexpr int kWidth = 420;
 constexpr int kHeight = 230;
 constexpr int kTitleHeight = 41;
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 // The text as stored: a number as typed, anything else "0".
 QString ValueOrZero(const QString &text) {
     double value = 0;
@@ -33,16 +27,12 @@ QString ValueOrZero(const QString &text) {
 } // namespace
 
 TFormConsumacao::TFormConsumacao(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormConsumacao"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(":: Consumação Minima ::"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Consumo Minimo"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormConsumacao", QStringLiteral(":: Consumação Minima ::"),
+                         QStringLiteral("Consumo Minimo"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Informar Valor da Consumação Minima"), QRect(16, 12, 370, 24));
     Label1->setFont(PixelFont(16, true));

@@ -63,12 +63,6 @@ constexpr int kFixedCharges = 32;  // OptionMaskB: "Não permitir alterar (couve
 constexpr int kAskTaxNumber = 1024;  // OptionMaskA: " Solicitar CPF na impressao da  nota"
 constexpr int kCustomerCodeLength = 9;
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 bool ReadsAsNumber(const QString &text, double *value = nullptr) {
     double v = 0;
     const bool ok = TryStrToFloat(text, &v);
@@ -110,10 +104,6 @@ QString SetupValue(const QString &line, const QString &otherwise) {
 } // namespace
 
 TFormFecCom::TFormFecCom(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormFecCom"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Fechar Comanda"));
-    setFixedSize(kWidth, kHeight);
     BuildLayout();
     try {
         FormCreate();
@@ -125,13 +115,13 @@ TFormFecCom::TFormFecCom(QWidget *parent) : QDialog(parent) {
 TFormFecCom::~TFormFecCom() = default;
 
 void TFormFecCom::BuildLayout() {
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Fechamento Comanda / Pagamento"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), body.height() - kButtonBarHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormFecCom", QStringLiteral("Fechar Comanda"),
+                         QStringLiteral("Fechamento Comanda / Pagamento"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    const QRect &body = themed.body;
+    Panel3 = FilledPanel(Panel1, "Panel3", AboveBottomBar(body, kButtonBarHeight));
 
     const QFont captionFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(17, true);
@@ -283,8 +273,7 @@ void TFormFecCom::BuildLayout() {
     BitBtn4 = MakeButton<QPushButton>(GroupBox1, "BitBtn4", QStringLiteral("Fechar"), QRect(300, 140, 90, 26));
     GroupBox1->hide();
 
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     BitBtn6 = MakeButton<QPushButton>(Panel4, "BitBtn6", QStringLiteral("F2- Confirma"), QRect(8, 8, 200, 44),
                                       "list-add");
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("F11- Pagamento Comanda"),
@@ -522,10 +511,8 @@ void TFormFecCom::FormShow() {
     CenterOnMainWindow(this, parentWidget());
     Label36->setText(Label15->text());
     LoadPixPicture();
-    Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
-                                   closing::PerPerson(AmountOf(Label15->text()), Edit4->text().toInt()).toDouble()));
-    SpeedButton3Click();
-    Edit31->setText(Label15->text().trimmed());
+    ShowPerPerson();
+    Refigure(false);
     Label41->setText(QStringLiteral("Dinheiro "));
     Edit24->setFocus(Qt::OtherFocusReason);
     Edit24->selectAll();
@@ -572,6 +559,18 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TFormFecCom::ShowPerPerson() {
+    Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
+                                   closing::PerPerson(AmountOf(Label15->text()), Edit4->text().toInt()).toDouble()));
+}
+
+void TFormFecCom::Refigure(bool perPerson) {
+    SpeedButton3Click();
+    if (perPerson)
+        ShowPerPerson();
+    Edit31->setText(Label15->text().trimmed());
+}
+
 void TFormFecCom::SpeedButton3Click() {
     for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Label37),
                        static_cast<QWidget *>(Label14), static_cast<QWidget *>(Label19)}) {
@@ -605,8 +604,7 @@ void TFormFecCom::Edit3Exit() {
         Edit3->setText(QStringLiteral("0"));
     SetAmount(Label14, subtotal_.percent(StrToFloat(Edit3->text())));
     Edit28->setText(Label14->text().trimmed());
-    SpeedButton3Click();
-    Edit31->setText(Label15->text().trimmed());
+    Refigure(false);
 }
 
 void TFormFecCom::Edit28Exit() {
@@ -617,10 +615,7 @@ void TFormFecCom::Edit28Exit() {
     }
     SetAmount(Label14, Money::fromDouble(value));
     Edit28->setText(FormatFloat(QStringLiteral("0.00"), value));
-    SpeedButton3Click();
-    Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
-                                   closing::PerPerson(AmountOf(Label15->text()), Edit4->text().toInt()).toDouble()));
-    Edit31->setText(Label15->text().trimmed());
+    Refigure(true);
 }
 
 void TFormFecCom::Edit4Exit() {
@@ -628,27 +623,20 @@ void TFormFecCom::Edit4Exit() {
     if (!WholeNumber(Edit4->text(), &n) || n < 1)
         Edit4->setText(QStringLiteral("1"));
     SetAmount(Label19, AmountOf(Edit5->text()).times(Edit4->text().toInt()));
-    SpeedButton3Click();
-    Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
-                                   closing::PerPerson(AmountOf(Label15->text()), Edit4->text().toInt()).toDouble()));
-    Edit31->setText(Label15->text().trimmed());
+    Refigure(true);
 }
 
 void TFormFecCom::Edit5Exit() {
     if (!ReadsAsNumber(Edit5->text()))
         Edit5->setText(QStringLiteral("0"));
     SetAmount(Label19, AmountOf(Edit5->text()).times(Edit4->text().toInt()));
-    SpeedButton3Click();
-    Edit31->setText(Label15->text().trimmed());
+    Refigure(false);
 }
 
 void TFormFecCom::Edit9Exit() {
     if (!ReadsAsNumber(Edit9->text()))
         Edit9->setText(QStringLiteral("0"));
-    SpeedButton3Click();
-    Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
-                                   closing::PerPerson(AmountOf(Label15->text()), Edit4->text().toInt()).toDouble()));
-    Edit31->setText(Label15->text().trimmed());
+    Refigure(true);
 }
 
 void TFormFecCom::Edit6Exit() {

@@ -172,6 +172,11 @@ private:
     void ShowLines();
     void LoadPixPicture();
     void SetAmount(QLabel *label, Money value);
+    // The total shared by the people at the table (Label22).
+    void ShowPerPerson();
+    // The figures computed again after a charge changed, the amount received
+    // set to the new total; with perPerson the share per person too.
+    void Refigure(bool perPerson);
     // Looks the code up; true with the customer chosen when found.
     bool FindCustomer(const QString &code, QString *name, QString *blocked);
     QString WalkInName();

@@ -75,19 +75,12 @@ QLineEdit *Field(QWidget *parent, const char *name, const char *caption, int y, 
 } // namespace
 
 TFormFecSimples::TFormFecSimples(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormFecSimples"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Fechamento para simples conferencia"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = Child<QFrame>(this, "Panel1", rect());
-    Panel1->setAutoFillBackground(true);
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Fechamento Simples Conferência"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = Child<QFrame>(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
-    Panel3->setAutoFillBackground(true);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormFecSimples", QStringLiteral("Fechamento para simples conferencia"),
+                         QStringLiteral("Fechamento Simples Conferência"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     Edit2 = Field(Panel3, "Edit2", "Mesa/Comanda", 16, 160);
     UpperCaseTyping(Edit2);

@@ -18,25 +18,15 @@ constexpr int kWidth = 360;
 constexpr int kHeight = 220;
 constexpr int kTitleHeight = 41;
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormFechasim::TFormFechasim(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormFechasim"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Força fechamento"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Pre Conta"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormFechasim", QStringLiteral("Força fechamento"), QStringLiteral("Pre Conta"),
+                         QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Forçar imprimir pre conta de"), QRect(16, 10, 300, 22));
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("fechamento "), QRect(16, 32, 300, 22));

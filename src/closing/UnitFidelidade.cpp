@@ -25,12 +25,6 @@ constexpr int kCentre = 18;            // the company name is centred on this co
 constexpr int kTrailingLines = 6;
 constexpr int kLoyaltyRight = 16;      // " Abrir Caixa/Sangria/Reforço"
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 namespace closing {
@@ -54,20 +48,15 @@ void LoyaltyCommand(QWidget *parent) {
 } // namespace closing
 
 TFormFidelidade::TFormFidelidade(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormFidelidade"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Ponto Fedelidade"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    const QRect titleRect = TitleBarRect(Panel1->size(), kTitleHeight);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Ponto Fedelidade"), titleRect);
-    Panel2->setAutoFillBackground(true);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormFidelidade", QStringLiteral("Ponto Fedelidade"), QStringLiteral("Ponto Fedelidade"),
+                         QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
     SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QString(),
-                                           QRect(titleRect.width() - 40, 4, 34, 34), "window-close");
+                                           QRect(Panel2->width() - 40, 4, 34, 34), "window-close");
     SpeedButton1->setAutoRaise(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     const QFont labelFont = PixelFont(15, true);
     const QFont valueFont = PixelFont(18, true);

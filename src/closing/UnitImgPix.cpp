@@ -22,30 +22,19 @@ constexpr int kTitleHeight = 41;
 constexpr int kImageWidth = 266;
 constexpr int kImageHeight = 252;
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormImgPix::TFormImgPix(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormImgPix"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".: Logo da empresa em vendas :."));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    const QRect titleRect = TitleBarRect(Panel1->size(), kTitleHeight);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Imagem do QrCode PIX"), titleRect);
-    Panel2->setAutoFillBackground(true);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormImgPix", QStringLiteral(".: Logo da empresa em vendas :."),
+                         QStringLiteral("Imagem do QrCode PIX"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
     SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QStringLiteral("(ESC)"),
-                                           QRect(titleRect.width() - 70, 4, 64, 34));
+                                           QRect(Panel2->width() - 70, 4, 64, 34));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFont(PixelFont(16, true));
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     Image4 = Child<QLabel>(Panel3, "Image4", QRect(16, 12, kImageWidth, kImageHeight));
     Image4->setAlignment(Qt::AlignCenter);

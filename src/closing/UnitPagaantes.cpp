@@ -1,6 +1,7 @@
 #include "closing/UnitPagaantes.h"
 
 #include "closing/ClosingRules.h"
+#include "closing/PaymentReceipt.h"
 #include "orders/UnitBalcao.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -31,11 +32,6 @@ constexpr int kClienteLength = 30;   // ANTECIPADO.CLIENTE
 constexpr int kTipoLength = 2;       // ANTECIPADO.TIPO
 // The receipt's own font size: fonte.INI is not applied to it.
 constexpr int kReceiptFontSize = 10;
-// setup.INI lines: the receipt's destination and the printer's pitch.
-constexpr int kDestinationLine = 15;
-constexpr int kPitchLine = 8;
-// "Informa porta" sends this receipt to the device of portas.INI line 1.
-constexpr int kPortasLine = 1;
 constexpr int kTrailingLines = 4;
 // OptionMaskB (EMPRESA.SCC4): "Pagto Antecipado" without the supervisor prompt.
 constexpr int kAdvanceWithoutPrompt = 16;
@@ -51,19 +47,6 @@ const QString kBadValue = QStringLiteral("      Informe um Valor Valido!    ");
 const QString kFillError = QStringLiteral("|      Erro no Preenchimento     |");
 
 void Tell(const QString &text) { AskUser(kAttention, text, QStringLiteral("1")); }
-
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-bool IsEnter(const QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent *>(event)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
 
 QString HeaderText(const char *field) {
     const TQuery *header = Logon()->CabMesa;
@@ -169,17 +152,12 @@ void AdvancePaymentCommand(TFormBalcao *screen) {
 } // namespace closing
 
 TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormPagaantes"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral(".: Pagamento Parcial :. "));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Antecipação de Pagamento"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormPagaantes", QStringLiteral(".: Pagamento Parcial :. "),
+                         QStringLiteral("Antecipação de Pagamento"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     const QFont labelFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(16, true);
@@ -281,7 +259,7 @@ void TFormPagaantes::FormShow() {
 
 bool TFormPagaantes::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1) {
-        if (IsEnter(event)) {
+        if (IsEnterKey(event)) {
             Edit2->setFocus(Qt::TabFocusReason);
             Edit2->selectAll();
             return true;
@@ -294,7 +272,7 @@ bool TFormPagaantes::eventFilter(QObject *watched, QEvent *event) {
                 Edit1Exit();
         }
     } else if (watched == Edit2 && event->type() == QEvent::KeyPress) {
-        if (IsEnter(event)) {
+        if (IsEnterKey(event)) {
             BitBtn1->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -418,13 +396,9 @@ void TFormPagaantes::BitBtn1Click() {
     }
     Edit2->setText(FormatFloat(QStringLiteral("0.00"), amount.toDouble()));
     ComposeReceipt(implomva, label, Edit3->text() + QLatin1Char('/') + formText, Edit2->text(), QDate::currentDate());
-    RouteOptions options;
-    options.portasLine = kPortasLine;
-    options.pitch = PitchBytes(SetupLine(kPitchLine));
-    options.parent = this;
     // A receipt that did not reach its printer has been reported by the
     // routing; the advance is recorded, so the window closes either way.
-    RouteTicket(implomva, SetupLine(kDestinationLine).trimmed(), options);
+    closing::RouteCashSlip(implomva, this);
     accept();
 }
 

@@ -22,12 +22,6 @@ constexpr int kTitleHeight = 41;
 constexpr int kButtonBarHeight = 50;
 constexpr int kLabelLength = 30;  // CABMESA.MESA
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 QString ReopenLabel(const QString &typed) {
@@ -52,18 +46,13 @@ int ReopenTab(const QString &label) {
 } // namespace closing
 
 TFormReabrirCom::TFormReabrirCom(QWidget *parent, const QString &tabLabel) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormReabrirCom"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Reabrir Comanda"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Reabrir Comandas / mesas"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), body.height() - kButtonBarHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormReabrirCom", QStringLiteral("Reabrir Comanda"),
+                         QStringLiteral("Reabrir Comandas / mesas"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    const QRect &body = themed.body;
+    Panel3 = FilledPanel(Panel1, "Panel3", AboveBottomBar(body, kButtonBarHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa/Comanda"), QRect(16, 30, 130, 28));
     Label1->setFont(PixelFont(15, true));
     Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(166, 30, 210, 28));
@@ -71,8 +60,7 @@ TFormReabrirCom::TFormReabrirCom(QWidget *parent, const QString &tabLabel) : QDi
     Edit2->setMaxLength(kLabelLength);
     Label1->setBuddy(Edit2);
 
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Confirma"), QRect(6, 5, 150, 40),
                                       "dialog-ok");
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&2-Retornar"),

@@ -27,12 +27,6 @@ constexpr int kButtonBarHeight = 54;
 constexpr int kLabelLength = 30;  // CABMESA.MESA
 constexpr int kFixedCharges = 32; // OptionMaskB: "Não permitir alterar (couvert/TX Servico no pagamento)"
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 // A number of a setup.INI line formatted with the mask; `otherwise` when the
 // line is not a number.
 QString SetupNumber(const QString &line, const QString &mask, const QString &otherwise) {
@@ -69,18 +63,13 @@ int WriteCharges(const QString &label, const QString &service, const QString &co
 } // namespace closing
 
 TFormRecDin::TFormRecDin(QWidget *parent, QStringList *joinedTabs) : QDialog(parent), juntaMesa_(joinedTabs) {
-    setObjectName(QStringLiteral("FormRecDin"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Recebimentos"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Fechamento Comanda / Pagamento"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), body.height() - kButtonBarHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormRecDin", QStringLiteral("Recebimentos"),
+                         QStringLiteral("Fechamento Comanda / Pagamento"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    const QRect &body = themed.body;
+    Panel3 = FilledPanel(Panel1, "Panel3", AboveBottomBar(body, kButtonBarHeight));
 
     const QFont labelFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(17, true);
@@ -129,8 +118,7 @@ TFormRecDin::TFormRecDin(QWidget *parent, QStringList *joinedTabs) : QDialog(par
     Edit3->hide();
     Edit5->hide();
 
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     BitBtn14 = MakeButton<QPushButton>(Panel4, "BitBtn14", QStringLiteral("&Confirma"),
                                        QRect(Panel4->width() - 176, 6, 170, 42), "dialog-ok");
     BitBtn14->setFont(PixelFont(14, true));

@@ -1,6 +1,7 @@
 #include "closing/UnitSangria.h"
 
 #include "closing/CashPeriod.h"
+#include "closing/PaymentReceipt.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -25,41 +26,19 @@ constexpr int kTitleHeight = 41;
 constexpr int kDescriptionLength = 25;  // SANGRIA.HISTORICO
 constexpr int kCompanyNameLength = 36;
 constexpr int kFeedLines = 8;
-// "Informa porta" sends this slip to the device of portas.INI line 1.
-constexpr int kPortasLine = 1;
-// setup.INI lines: the slip's destination and the printer's pitch.
-constexpr int kDestinationLine = 15;
-constexpr int kPitchLine = 8;
 
 const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kRule = QStringLiteral("=================================");
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-bool IsEnter(const QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int k = static_cast<const QKeyEvent *>(event)->key();
-    return k == Qt::Key_Return || k == Qt::Key_Enter;
-}
-
 } // namespace
 
 TFormSangria::TFormSangria(QWidget *parent, int cashNumber) : QDialog(parent), cashNumber_(cashNumber) {
-    setObjectName(QStringLiteral("FormSangria"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Sangria e Reforço"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Sangria e Reforço"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormSangria", QStringLiteral("Sangria e Reforço"), QStringLiteral("Sangria e Reforço"),
+                         QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
     const QFont labelFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(16, true);
@@ -117,7 +96,7 @@ void TFormSangria::FormShow() {
 
 bool TFormSangria::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        if (IsEnter(event)) {
+        if (IsEnterKey(event)) {
             Edit2->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -125,12 +104,12 @@ bool TFormSangria::eventFilter(QObject *watched, QEvent *event) {
             Edit1->insert(QStringLiteral(","));
             return true;
         }
-    } else if (watched == Edit2 && IsEnter(event)) {
+    } else if (watched == Edit2 && IsEnterKey(event)) {
         Edit3->setFocus(Qt::TabFocusReason);
         return true;
     } else if (watched == Edit2 && event->type() == QEvent::FocusOut) {
         Edit2Exit();
-    } else if (watched == Edit3 && IsEnter(event)) {
+    } else if (watched == Edit3 && IsEnterKey(event)) {
         BitBtn1->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -189,11 +168,7 @@ void TFormSangria::BitBtn1Click() {
         return;
     }
     ComposeSlip(implomva, kind, amount, description, QDateTime::currentDateTime());
-    RouteOptions options;
-    options.portasLine = kPortasLine;
-    options.pitch = PitchBytes(SetupLine(kPitchLine));
-    options.parent = this;
-    RouteTicket(implomva, SetupLine(kDestinationLine), options);
+    closing::RouteCashSlip(implomva, this);
     accept();
 }
 

@@ -1,7 +1,11 @@
 #include "shell/FormKit.h"
 
+#include "shell/LayoutHelpers.h"
+
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +109,36 @@ QRect ContentRect(const QSize &frame, int titleHeight) {
                  frame.height() - 2 * kThemeBorder - titleHeight);
 }
 
+QFrame *FilledPanel(QWidget *parent, const char *name, const QRect &geometry) {
+    auto *panel = Child<QFrame>(parent, name, geometry);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
+                                   const QString &title, const QSize &size, int titleHeight) {
+    window->setObjectName(QLatin1String(objectName));
+    window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    window->setWindowTitle(caption);
+    window->setFixedSize(size);
+
+    ThemedWindowFrame f;
+    f.frame = FilledPanel(window, "Panel1", window->rect());
+    SetControlColor(f.frame, 0);  // black until the theme is applied
+    f.title = TitleBar(f.frame, "Panel2", title, TitleBarRect(f.frame->size(), titleHeight));
+    f.title->setAutoFillBackground(true);
+    f.body = ContentRect(f.frame->size(), titleHeight);
+    return f;
+}
+
+QRect BottomBarRect(const QRect &body, int height) {
+    return QRect(body.x(), body.bottom() + 1 - height, body.width(), height);
+}
+
+QRect AboveBottomBar(const QRect &body, int height) {
+    return QRect(body.x(), body.y(), body.width(), body.height() - height);
+}
+
 void SetTextColor(QWidget *control, const QColor &colour) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -128,6 +162,13 @@ void UpperCaseAlways(QLineEdit *edit) { edit->setValidator(new UpperCaseValidato
 
 void OnEnter(QWidget *control, std::function<void()> action) {
     control->installEventFilter(new EnterFilter(control, std::move(action)));
+}
+
+bool IsEnterKey(const QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void CenterOnMainWindow(QWidget *window, QWidget *caller) {

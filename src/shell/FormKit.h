@@ -13,6 +13,9 @@
 #include <functional>
 
 class QColor;
+class QDialog;
+class QEvent;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -62,6 +65,26 @@ constexpr int kThemeBorder = 8;
 QRect TitleBarRect(const QSize &frame, int titleHeight);
 QRect ContentRect(const QSize &frame, int titleHeight);
 
+// A panel that paints its own background.
+QFrame *FilledPanel(QWidget *parent, const char *name, const QRect &geometry);
+
+// Opens a frameless themed window: it gets its object name, caption and
+// fixed size; `frame` (Panel1) fills it, black until the theme is applied,
+// and holds the title bar (Panel2), titleHeight high, over `body`, the place
+// (in the frame) left for the window's panels.
+struct ThemedWindowFrame {
+    QFrame *frame;
+    QLabel *title;
+    QRect body;
+};
+ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
+                                   const QString &title, const QSize &size, int titleHeight);
+
+// A bar `height` high along the bottom of the body, and the part of the body
+// above it.
+QRect BottomBarRect(const QRect &body, int height);
+QRect AboveBottomBar(const QRect &body, int height);
+
 // The colour of the control's own text (a label's caption).
 void SetTextColor(QWidget *control, const QColor &colour);
 
@@ -78,6 +101,9 @@ void UpperCaseAlways(QLineEdit *edit);
 // Return or Enter pressed in the control runs the action in place of the
 // key's own use (moving to the next field, pressing the window's button).
 void OnEnter(QWidget *control, std::function<void()> action);
+
+// The event is Return or Enter pressed (for a window's own event filter).
+bool IsEnterKey(const QEvent *event);
 
 // Moves the window so that its centre is the centre of the program's visible
 // main window; without one, of the caller's window when a caller is given;

@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
+#include "RulesFixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -421,13 +422,7 @@ TEST_F(CashTest, TheOrderScreenReloadsItsCashStateAfterTheWindow) {
     support::MessageRecorder messages;
     TFormBalcao screen;
     EXPECT_EQ(OpenCashNumber, OrderSeed::kCashNumber);
-    const auto answer = [](const QString &name, const QString &password) {
-        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
-            a->EditNome->setText(name);
-            a->EditSenha->setText(password);
-            a->SpeedButton1Click();
-        });
-    };
+    const auto answer = rules::AnswerPrompt;
 
     auto refused = answer("CAIXA", "cx");
     screen.dxBarLargeButton236Click();

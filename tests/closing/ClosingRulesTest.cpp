@@ -213,13 +213,7 @@ TEST_F(ClosingSettingsCommands, MinimumConsumptionNeedsAMasterAuthoriser) {
     support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 131071);
     support::MessageRecorder messages;
     Open();
-    const auto authorise = [](const QString &name, const QString &password) {
-        return support::WhenShown<TFormAcessos>([=](TFormAcessos *f) {
-            f->EditNome->setText(name);
-            f->EditSenha->setText(password);
-            f->SpeedButton1Click();
-        });
-    };
+    const auto authorise = rules::AnswerPrompt;
     auto refused = authorise("CAIXA", "cx");
     form->dxBarLargeButton250Click();
     EXPECT_TRUE(refused->handled);

@@ -11,6 +11,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
+#include "RulesFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -164,13 +165,7 @@ TEST(Fidelidade, CompanyNameIsCentredOnColumn18) {
 TEST_F(FidelidadeTest, TheOrderScreenCommandNeedsRight16) {
     support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 32);
     support::InsertUser(db, "GERENTE", HashPassword("ge"), "N", 16);
-    const auto answer = [](const QString &name, const QString &password) {
-        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
-            a->EditNome->setText(name);
-            a->EditSenha->setText(password);
-            a->SpeedButton1Click();
-        });
-    };
+    const auto answer = rules::AnswerPrompt;
     support::MessageRecorder messages;
     auto refused = answer("CAIXA", "cx");
     closing::LoyaltyCommand(nullptr);

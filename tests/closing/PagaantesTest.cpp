@@ -9,6 +9,7 @@
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
 #include "RulesFixture.h"
+#include "SlipFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,22 +24,8 @@ using support::OrderSeed;
 
 namespace {
 
-QByteArray Crlf(const QStringList &lines) {
-    QByteArray out;
-    for (const QString &l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
-
-QStringList PortLines(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
+using slips::Crlf;
+using slips::PortLines;
 
 QStringList Receipt(const QString &label, const QString &payer, const QString &value) {
     QStringList lines{"RECIBO PAGTO PACIAL",
@@ -65,10 +52,9 @@ QStringList Receipt(const QString &label, const QString &payer, const QString &v
 // The restaurant with its tabs (000012 has id `tab12`), a second payment
 // form, the company header of the receipt, and the receipt sent to a port
 // file through portas.INI line 1.
-class PagaantesTest : public ::testing::Test {
+class PagaantesTest : public slips::SlipTest {
 protected:
-    PagaantesTest()
-        : saved_{CompanyName, CompanyAddress, CompanyCity, CompanyState} {
+    PagaantesTest() {
         OrderSeed::RestaurantWithTabs(db);
         tab12 = db.scalar("select id from cabmesa where mesa = '000012'").toInt();
         db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) "
@@ -77,23 +63,8 @@ protected:
         CompanyAddress = QStringLiteral("RUA DAS FLORES, 100");
         CompanyCity = QStringLiteral("SANTOS");
         CompanyState = QStringLiteral("SP");
-        Destination(QStringLiteral("Informa porta"));
-        db.root().writeBytes("rizav/portas.INI", Crlf({out.filePath("lpt0"), port()}));
-        printer.emplace(QStringList{"Caixa"}, "Caixa", QStringList{"Caixa"});
-    }
-    ~PagaantesTest() override {
-        CompanyName = saved_[0];
-        CompanyAddress = saved_[1];
-        CompanyCity = saved_[2];
-        CompanyState = saved_[3];
     }
 
-    void Destination(const QString &line15) {
-        QStringList setup(20);
-        setup[15] = line15;
-        db.root().writeBytes("rizav/setup.INI", Crlf(setup));
-    }
-    QString port() const { return out.filePath("caixa.prn"); }
     std::unique_ptr<TFormPagaantes> Show(const QString &label) {
         auto f = std::make_unique<TFormPagaantes>(nullptr);
         f->Edit1->setText(label);
@@ -109,13 +80,7 @@ protected:
         return rows;
     }
 
-    TestDatabase db;
-    QTemporaryDir out;
-    std::optional<RecordingPrinter> printer;
     int tab12 = 0;
-
-private:
-    QStringList saved_;
 };
 
 } // namespace
@@ -276,13 +241,7 @@ TEST_F(PagaantesCommand, WaivedOrAuthorisedTheWindowOpensOnTheTab) {
     setup[15] = QStringLiteral("Nao Imprimir");
     db.root().writeBytes("rizav/setup.INI", Crlf(setup));
     Open();
-    const auto answer = [](const QString &name, const QString &password) {
-        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
-            a->EditNome->setText(name);
-            a->EditSenha->setText(password);
-            a->SpeedButton1Click();
-        });
-    };
+    const auto answer = rules::AnswerPrompt;
     support::MessageRecorder messages;
     const int tab5 = db.scalar("select id from cabmesa where mesa = '000005'").toInt();
 

@@ -11,6 +11,7 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
+#include "SlipFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,7 @@ namespace {
 
 Money R(double v) { return Money::fromDouble(v); }
 
-QByteArray Crlf(const QStringList &lines) {
-    QByteArray out;
-    for (const QString &l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
+using slips::Crlf;
 
 class PaymentReceiptTest : public ::testing::Test {
 protected:

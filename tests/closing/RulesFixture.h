@@ -6,15 +6,26 @@
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "shell/UnitAcessos.h"
+#include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
 
-#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace rules {
+
+// Answers the next supervisor prompt with the name and password.
+inline std::shared_ptr<support::Expectation> AnswerPrompt(const QString &name, const QString &password) {
+    return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
+        a->EditNome->setText(name);
+        a->EditSenha->setText(password);
+        a->SpeedButton1Click();
+    });
+}
 
 class SavedGlobals {
 public:
@@ -54,10 +65,7 @@ protected:
         form->Timer1Timer();
         Settle();
     }
-    void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(5);
-    }
+    void Settle() { support::Settle(form.get()); }
     QString Status(const QString &label) {
         return db.scalar("select status from cabmesa where mesa = ?", {label}).toString();
     }

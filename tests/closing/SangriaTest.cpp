@@ -11,6 +11,8 @@
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
+#include "SlipFixture.h"
+#include "RulesFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,24 +31,14 @@ using support::OrderSeed;
 
 namespace {
 
-const QString kDateLine = QStringLiteral("<data - hora>");
+using slips::Crlf;
 
-QByteArray Crlf(const QStringList &lines) {
-    QByteArray out;
-    for (const QString &l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
+const QString kDateLine = QStringLiteral("<data - hora>");
 
 // The slip's lines as written to the port, the date line replaced by a
 // marker once it has the program's form.
 QStringList PortLines(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines = slips::PortLines(path);
     static const QRegularExpression stamp(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d - \\d\\d:\\d\\d:\\d\\d$"));
     for (QString &l : lines)
         if (stamp.match(l).hasMatch())
@@ -56,11 +48,10 @@ QStringList PortLines(const QString &path) {
 
 // A restaurant with period 7 open, the company and workstation globals of a
 // printed slip, the slip sent to a port file, the messages recorded.
-class SangriaTest : public ::testing::Test {
+class SangriaTest : public slips::SlipTest {
 protected:
     SangriaTest()
-        : saved_{CompanyName, CompanyAddress, CompanyCity, CompanyState, TerminalNumber, OperatorName},
-          pitch_(NormalPitch), cash_(OpenCashNumber) {
+        : saved_{TerminalNumber, OperatorName}, pitch_(NormalPitch), cash_(OpenCashNumber) {
         OrderSeed::Restaurant(db);
         CompanyName = QStringLiteral("  CANTINA DO PORTO RESTAURANTE E PIZZARIA LTDA  ");
         CompanyAddress = QStringLiteral(" RUA DAS FLORES, 100 ");
@@ -69,24 +60,14 @@ protected:
         TerminalNumber = QStringLiteral("03");
         OperatorName = QStringLiteral("JOSE");
         NormalPitch = QByteArray(1, '\x12');
-        QStringList setup(20);
-        setup[15] = QStringLiteral("Informa porta");
-        db.root().writeBytes("rizav/setup.INI", Crlf(setup));
-        db.root().writeBytes("rizav/portas.INI", Crlf({out.filePath("lpt0"), port()}));
-        printer.emplace(QStringList{"Caixa"}, "Caixa", QStringList{"Caixa"});
     }
     ~SangriaTest() override {
-        CompanyName = saved_[0];
-        CompanyAddress = saved_[1];
-        CompanyCity = saved_[2];
-        CompanyState = saved_[3];
-        TerminalNumber = saved_[4];
-        OperatorName = saved_[5];
+        TerminalNumber = saved_[0];
+        OperatorName = saved_[1];
         NormalPitch = pitch_;
         OpenCashNumber = cash_;
     }
 
-    QString port() const { return out.filePath("caixa.prn"); }
     std::unique_ptr<TFormSangria> Show() {
         auto f = std::make_unique<TFormSangria>(nullptr, OrderSeed::kCashNumber);
         EXPECT_TRUE(support::ShowActive(f.get()));
@@ -112,10 +93,6 @@ protected:
                         .join('|');
         return rows;
     }
-
-    TestDatabase db;
-    QTemporaryDir out;
-    std::optional<RecordingPrinter> printer;
 
 private:
     QStringList saved_;
@@ -229,13 +206,7 @@ TEST_F(SangriaTest, WhatIsNotRecordedIsNotPrinted) {
 TEST_F(SangriaTest, TheOrderScreenCommandNeedsARightAndAnOpenPeriod) {
     support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 32);
     support::InsertUser(db, "GARCOM", HashPassword("ga"), "N", 16);
-    const auto answer = [](const QString &name, const QString &password) {
-        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
-            a->EditNome->setText(name);
-            a->EditSenha->setText(password);
-            a->SpeedButton1Click();
-        });
-    };
+    const auto answer = rules::AnswerPrompt;
     support::MessageRecorder messages;
 
     auto refused = answer("GARCOM", "ga");

@@ -12,6 +12,7 @@
 #include "shell/UnitBuscaVendedor.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
@@ -109,15 +110,7 @@ protected:
     }
     // Lets queued work run. When a message window closed, the keyboard goes
     // back to the screen, as the window manager gives it back.
-    void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(5);
-        if (form && form->isVisible() && !QApplication::activeModalWidget() && !form->isActiveWindow()) {
-            form->activateWindow();
-            (void)QTest::qWaitForWindowActive(form.get(), 1000);
-            QTest::qWait(5);
-        }
-    }
+    void Settle() { support::Settle(form.get()); }
     // The control that has the keyboard in the screen.
     QWidget *Focused() const { return form->focusWidget(); }
     // Types into the field and presses Enter, as a waiter does.
