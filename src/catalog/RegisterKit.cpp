@@ -6,7 +6,6 @@
 #include "shell/UnitMensagem.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,70 +63,13 @@ QString PlainCode(const QVariant &value) {
     return QString::number(value.toLongLong());
 }
 
-QString ContainsPattern(const QString &text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-ThemedFrame MakeThemedFrame(QDialog *window, const char *objectName, const QString &caption, const QString &title,
-                            const QSize &size) {
-    window->setObjectName(QLatin1String(objectName));
-    window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    window->setWindowTitle(caption);
-    window->setFixedSize(size);
-
-    ThemedFrame f;
-    f.frame = MakePanel(window, "Panel1", window->rect());
-    SetControlColor(f.frame, 0);  // black until the theme is applied
-    f.title = TitleBar(f.frame, "Panel2", title, TitleBarRect(f.frame->size(), kTitleHeight));
-    f.title->setAutoFillBackground(true);
-    f.body = ContentRect(f.frame->size(), kTitleHeight);
-    return f;
-}
-
-QToolButton *MakeCloseButton(QLabel *titleBar, const char *name) {
-    auto *close = MakeButton<QToolButton>(titleBar, name, QString(),
-                                          QRect(titleBar->width() - 35, 0, 35, kTitleHeight), "window-close");
-    close->setAutoRaise(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setToolTip(QStringLiteral("Fechar"));
-    return close;
-}
-
-QTableView *MakeList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model) {
-    auto *grid = Child<QTableView>(parent, name, geometry);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
 RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, const QString &title,
                                const QSize &size, QWidget *parent)
     : QDialog(parent) {
-    setObjectName(QLatin1String(objectName));
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(size);
-
-    Panel1 = Child<QFrame>(this, "Panel1", rect());
-    Panel1->setAutoFillBackground(true);
-    Panel2 = TitleBar(Panel1, "Panel2", title, TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    Panel3 = MakePanel(Panel1, "Panel3", ContentRect(Panel1->size(), kTitleHeight));
+    const ThemedFrame frame = MakeThemedFrame(this, objectName, caption, title, size);
+    Panel1 = frame.frame;
+    Panel2 = frame.title;
+    Panel3 = MakePanel(Panel1, "Panel3", frame.body);
 
     const int width = Panel3->width();
     Panel4 = MakePanel(Panel3, "Panel4", QRect(0, 0, width, 44));

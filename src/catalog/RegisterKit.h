@@ -8,6 +8,7 @@
 // The list is the window's own query (never a shared one), read whole on
 // every refresh; the grid shows it row for row.
 #include "platform/DataSet.h"
+#include "shell/FormKit.h"
 
 #include <QDialog>
 #include <QString>
@@ -56,31 +57,27 @@ QString SixDigits(qint64 code);
 // The code of a column value as plain digits; empty for null.
 QString PlainCode(const QVariant &value);
 
-// The typed text as a LIKE pattern, for "... LIKE ? ESCAPE '\\'", that finds
-// it anywhere: "%", "_" and "\\" typed by the user stand for themselves.
-QString ContainsPattern(const QString &text);
+using ::ContainsPattern;  // the LIKE pattern of a search field (FormKit.h)
 
-// A panel that paints its own background.
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry);
+// The catalog windows' names for the shared frame pieces of FormKit.h; their
+// title bar is kTitleHeight high.
+inline QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
+    return FilledPanel(parent, name, geometry);
+}
 
-// The frame of a frameless themed window. The window gets its object name,
-// caption and fixed size; `frame` (Panel1) fills it, black until the theme
-// is applied, and holds the title bar (Panel2) over `body`, the place left
-// for the window's content.
-struct ThemedFrame {
-    QFrame *frame;
-    QLabel *title;
-    QRect body;
-};
-ThemedFrame MakeThemedFrame(QDialog *window, const char *objectName, const QString &caption, const QString &title,
-                            const QSize &size);
+using ThemedFrame = ThemedWindowFrame;
+inline ThemedFrame MakeThemedFrame(QDialog *window, const char *objectName, const QString &caption,
+                                   const QString &title, const QSize &size) {
+    return OpenThemedWindow(window, objectName, caption, title, size, kTitleHeight);
+}
 
-// The close button at the right end of a title bar.
-QToolButton *MakeCloseButton(QLabel *titleBar, const char *name);
+inline QToolButton *MakeCloseButton(QLabel *titleBar, const char *name) {
+    return TitleCloseButton(titleBar, name, kTitleHeight);
+}
 
-// A read-only list showing the model: whole rows, one at a time, no row
-// numbers.
-QTableView *MakeList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model);
+inline QTableView *MakeList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model) {
+    return ReadOnlyList(parent, name, geometry, model);
+}
 
 // One column of the list: the field, its title, its declared text length
 // (0 for numbers) for FitGridColumns, and how its value is shown.

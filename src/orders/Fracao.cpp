@@ -28,33 +28,17 @@ constexpr int kTitleHeight = 49;
 constexpr int kRowHeight = 44;
 constexpr int kProductCodeLength = 14;   // PRODUTOS.CODIGO
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 } // namespace
 
 TFormFracao::TFormFracao(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormFracao"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Venda de Pizza Fracionada "));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Venda de Pizza Fracionada "),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    BtnFechar = MakeButton<QToolButton>(Panel2, "BtnFechar", QString(),
-                                        QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
-    BtnFechar->setAutoRaise(true);
-    BtnFechar->setFocusPolicy(Qt::NoFocus);
-    BtnFechar->setToolTip(QStringLiteral("Fechar"));
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", body);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormFracao", QStringLiteral("Venda de Pizza Fracionada "),
+                         QStringLiteral("Venda de Pizza Fracionada "), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    BtnFechar = TitleCloseButton(Panel2, "BtnFechar", kTitleHeight);
+    const QRect &body = themed.body;
+    Panel3 = FilledPanel(Panel1, "Panel3", body);
 
     static const char *const editNames[] = {"Edit1", "Edit2", "Edit3", "Edit4"};
     static const char *const labelNames[] = {"Label3", "Label5", "Label7", "Label9"};

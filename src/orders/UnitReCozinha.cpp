@@ -9,7 +9,6 @@
 
 #include <QAbstractTableModel>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -66,12 +65,6 @@ private:
     const QVector<TFormReCozinha::Line> &lines_;
 };
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 QString Text(const TQuery &query, int row, const char *field) {
     return TField(QString(), query.Value(row, QLatin1String(field))).AsString();
 }
@@ -103,38 +96,25 @@ QString ReprintLabel(const QString &label) {
 }
 
 TFormReCozinha::TFormReCozinha(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormReCozinha"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"));
-    setFixedSize(kWidth, kHeight);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormReCozinha", QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"),
+                         QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    SpeedButton2 = TitleCloseButton(Panel2, "SpeedButton2", kTitleHeight);
 
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("CONTROLE DA COZINHA - REIMPRESSÃO"),
-                      TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-    SpeedButton2 = MakeButton<QToolButton>(Panel2, "SpeedButton2", QString(),
-                                           QRect(Panel2->width() - 35, 0, 35, kTitleHeight), "window-close");
-    SpeedButton2->setAutoRaise(true);
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    SpeedButton2->setToolTip(QStringLiteral("Fechar"));
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kLabelBarHeight));
+    const QRect &body = themed.body;
+    Panel3 = FilledPanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kLabelBarHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa/Comanda :"), QRect(12, 6, 150, 28));
     Label1->setFont(PixelFont(16, true));
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("mesa"), QRect(166, 6, 400, 28));
     Label2->setFont(PixelFont(16, true));
 
     model_ = new LinesModel(CDSMesa, this);
-    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
-                                QRect(body.x(), body.y() + kLabelBarHeight, body.width(),
-                                      body.height() - kLabelBarHeight - kButtonBarHeight));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = ReadOnlyList(Panel1, "DBGrid1",
+                           QRect(body.x(), body.y() + kLabelBarHeight, body.width(),
+                                 body.height() - kLabelBarHeight - kButtonBarHeight),
+                           model_);
     DBGrid1->setFont(PixelFont(13));
     DBGrid1->setColumnWidth(0, 40);
     DBGrid1->setColumnWidth(1, 36);
@@ -142,8 +122,7 @@ TFormReCozinha::TFormReCozinha(QWidget *parent) : QDialog(parent) {
     DBGrid1->setColumnWidth(3, 350);
     DBGrid1->setColumnWidth(4, 294);
 
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retorna"), QRect(6, 5, 150, 40),
                                       "go-previous");
     BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));

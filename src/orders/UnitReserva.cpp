@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,12 +94,6 @@ private:
     QVector<Row> rows_;
 };
 
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 // Runs a statement of the data module's Atualiza query; answers the rows it
 // touched.
 qint64 Execute(const QString &sql, const QVariantList &params) {
@@ -126,20 +119,15 @@ QString ReservationTable(const QString &typed) {
 }
 
 TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormReserva"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Reserva de Mesas"));
-    setFixedSize(kWidth, kHeight);
-
-    Panel1 = MakePanel(this, "Panel1", rect());
-    SetControlColor(Panel1, 0);  // black until the theme is applied
-    Panel2 = TitleBar(Panel1, "Panel2", QStringLiteral("Reserva de Mesas"), TitleBarRect(Panel1->size(), kTitleHeight));
-    Panel2->setAutoFillBackground(true);
-
-    const QRect body = ContentRect(Panel1->size(), kTitleHeight);
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormReserva", QStringLiteral("Reserva de Mesas"), QStringLiteral("Reserva de Mesas"),
+                         QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    const QRect &body = themed.body;
 
     // The fields.
-    Panel3 = MakePanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kFieldsHeight));
+    Panel3 = FilledPanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kFieldsHeight));
     const QFont labelFont = PixelFont(15, true);
     const QFont fieldFont = PixelFont(16, true);
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Data"), QRect(12, 10, 70, 28));
@@ -168,18 +156,13 @@ TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
 
     // The list.
     CDSReserva = new ReservationRows(this);
-    DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
-                                QRect(body.x(), body.y() + kFieldsHeight, body.width(),
-                                      body.height() - kFieldsHeight - kButtonBarHeight));
-    DBGrid1->setModel(CDSReserva);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = ReadOnlyList(Panel1, "DBGrid1",
+                           QRect(body.x(), body.y() + kFieldsHeight, body.width(),
+                                 body.height() - kFieldsHeight - kButtonBarHeight),
+                           CDSReserva);
 
     // The buttons.
-    Panel4 = MakePanel(Panel1, "Panel4",
-                       QRect(body.x(), body.bottom() + 1 - kButtonBarHeight, body.width(), kButtonBarHeight));
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     const int buttonWidth = body.width() / 4;
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Nova Reserva"),
                                       QRect(0, 4, buttonWidth - 4, 40), "document-new");

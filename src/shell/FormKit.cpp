@@ -6,12 +6,15 @@
 #include <QColor>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStringList>
+#include <QTableView>
+#include <QToolButton>
 #include <QValidator>
 #include <QWidget>
 
@@ -117,18 +120,43 @@ QFrame *FilledPanel(QWidget *parent, const char *name, const QRect &geometry) {
 
 ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
                                    const QString &title, const QSize &size, int titleHeight) {
+    return OpenThemedWindow(window, objectName, caption, title, size, titleHeight, "Panel1", "Panel2");
+}
+
+ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
+                                   const QString &title, const QSize &size, int titleHeight,
+                                   const char *frameName, const char *titleName) {
     window->setObjectName(QLatin1String(objectName));
     window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     window->setWindowTitle(caption);
     window->setFixedSize(size);
 
     ThemedWindowFrame f;
-    f.frame = FilledPanel(window, "Panel1", window->rect());
+    f.frame = FilledPanel(window, frameName, window->rect());
     SetControlColor(f.frame, 0);  // black until the theme is applied
-    f.title = TitleBar(f.frame, "Panel2", title, TitleBarRect(f.frame->size(), titleHeight));
+    f.title = TitleBar(f.frame, titleName, title, TitleBarRect(f.frame->size(), titleHeight));
     f.title->setAutoFillBackground(true);
     f.body = ContentRect(f.frame->size(), titleHeight);
     return f;
+}
+
+QToolButton *TitleCloseButton(QLabel *titleBar, const char *name, int titleHeight) {
+    auto *close = MakeButton<QToolButton>(titleBar, name, QString(),
+                                          QRect(titleBar->width() - 35, 0, 35, titleHeight), "window-close");
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setToolTip(QStringLiteral("Fechar"));
+    return close;
+}
+
+QTableView *ReadOnlyList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model) {
+    auto *grid = Child<QTableView>(parent, name, geometry);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    return grid;
 }
 
 QRect BottomBarRect(const QRect &body, int height) {
@@ -159,6 +187,16 @@ void UpperCaseTyping(QLineEdit *edit) {
 }
 
 void UpperCaseAlways(QLineEdit *edit) { edit->setValidator(new UpperCaseValidator(edit)); }
+
+QString ContainsPattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
 
 void OnEnter(QWidget *control, std::function<void()> action) {
     control->installEventFilter(new EnterFilter(control, std::move(action)));

@@ -1,8 +1,9 @@
 #pragma once
 // The small pieces the windows are built from: fonts sized in pixels with
 // families a Debian system has, children made with their object name and
-// geometry, labels, buttons and the white title bar of the themed windows,
-// text colour, capitals as typed, Enter moving on, and placing a window.
+// geometry, labels, buttons, the frame, title bar and close button of the
+// themed windows, read-only lists, text colour, capitals as typed, search
+// patterns, Enter moving on, and placing a window.
 // Panel colours, the theme and rounded corners are in LayoutHelpers.h.
 #include <QFont>
 #include <QIcon>
@@ -12,12 +13,15 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemModel;
 class QColor;
 class QDialog;
 class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTableView;
+class QToolButton;
 class QWidget;
 
 // The typefaces of the windows. Each asks for the family the window was drawn
@@ -79,6 +83,19 @@ struct ThemedWindowFrame {
 };
 ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
                                    const QString &title, const QSize &size, int titleHeight);
+// The same with other names for the frame and the title bar (windows whose
+// frame is not Panel1 or whose title bar is not Panel2).
+ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, const QString &caption,
+                                   const QString &title, const QSize &size, int titleHeight,
+                                   const char *frameName, const char *titleName);
+
+// The close button at the right end of a title bar `titleHeight` high:
+// 35 pixels wide, flat, never taking the focus, hint "Fechar".
+QToolButton *TitleCloseButton(QLabel *titleBar, const char *name, int titleHeight);
+
+// A read-only list showing the model: whole rows, one at a time, no row
+// numbers.
+QTableView *ReadOnlyList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model);
 
 // A bar `height` high along the bottom of the body, and the part of the body
 // above it.
@@ -97,6 +114,11 @@ void UpperCaseTyping(QLineEdit *edit);
 // validator: the field changes once a keystroke). For search and credential
 // fields, whose text is never shown back from the database.
 void UpperCaseAlways(QLineEdit *edit);
+
+// The text typed in a search field as a LIKE pattern, for
+// "... LIKE ? ESCAPE '\\'", that finds it anywhere: "%", "_" and "\\" typed
+// by the user stand for themselves.
+QString ContainsPattern(const QString &text);
 
 // Return or Enter pressed in the control runs the action in place of the
 // key's own use (moving to the next field, pressing the window's button).

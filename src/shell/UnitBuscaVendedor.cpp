@@ -9,7 +9,6 @@
 
 #include <QAbstractTableModel>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -19,6 +18,7 @@
 namespace {
 
 constexpr int kTitleHeight = 49;  // Panel1
+constexpr int kSearchHeight = 45; // Panel2
 
 // The rows of PesqBusca as the grid shows them: CODIGO and NOME.
 class EmployeeListModel : public QAbstractTableModel {
@@ -65,39 +65,20 @@ private:
 // characters); the pattern, escapes included, then fits its parameter.
 constexpr int kLongestSearch = 250;
 
-// The typed text as a LIKE pattern that finds it anywhere in the name; "%",
-// "_" and the escape character typed by the user stand for themselves.
-QString ContainsPattern(const QString &text) {
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 } // namespace
 
 TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormBuscaVendedor"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Pesquisa Vendedores"));
-    setFixedSize(541, 382);
-
-    Panel3 = Child<QFrame>(this, "Panel3", rect());
-    SetControlColor(Panel3, 0);
-
-    Panel1 = TitleBar(Panel3, "Panel1", QStringLiteral("Pesquisa Vendedores"),
-                      TitleBarRect(Panel3->size(), kTitleHeight));
-    SpeedButton1 = MakeButton<QToolButton>(Panel1, "SpeedButton1", QString(),
-                                           QRect(Panel1->width() - 35, 0, 35, kTitleHeight), "window-close");
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setToolTip(QStringLiteral("Fechar"));
+    // The frame is Panel3 and the title bar Panel1.
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormBuscaVendedor", QStringLiteral("Pesquisa Vendedores"),
+                         QStringLiteral("Pesquisa Vendedores"), QSize(541, 382), kTitleHeight, "Panel3", "Panel1");
+    Panel3 = themed.frame;
+    Panel1 = themed.title;
+    SpeedButton1 = TitleCloseButton(Panel1, "SpeedButton1", kTitleHeight);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormBuscaVendedor::SpeedButton1Click);
 
-    Panel2 = Child<QFrame>(Panel3, "Panel2", QRect(8, 57, 525, 45));
+    const QRect &body = themed.body;
+    Panel2 = Child<QFrame>(Panel3, "Panel2", QRect(body.x(), body.y(), body.width(), kSearchHeight));
     Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("Digite"), QRect(12, 8, 60, 29));
     Label1->setFont(PixelFont(15, true));
     Edit1 = Child<QLineEdit>(Panel2, "Edit1", QRect(76, 8, 330, 29));
@@ -107,12 +88,9 @@ TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
     Label1->setBuddy(Edit1);
 
     model_ = new EmployeeListModel(this);
-    DBGrid1 = Child<QTableView>(Panel3, "DBGrid1", QRect(8, 102, 525, 272));
-    DBGrid1->setModel(model_);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1",
+                           QRect(body.x(), body.y() + kSearchHeight, body.width(), body.height() - kSearchHeight),
+                           model_);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { accept(); });
     // Enter in the search text or the list closes the window on the highlighted row.
     OnEnter(Edit1, [this] { accept(); });

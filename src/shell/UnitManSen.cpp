@@ -12,7 +12,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,15 +75,6 @@ const QString kLastMasterDelete =
 const QString kUserGone = QStringLiteral("Este usuário não existe mais: foi excluído em outra estação.\n"
                                          "Nada foi gravado.");
 
-// A panel that paints its own background.
-QFrame *MakePanel(QWidget *parent, const char *name, const QRect &geometry) {
-    auto *panel = Child<QFrame>(parent, name, geometry);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
-
 bool IsNavigationKey(int key) {
     switch (key) {
     case Qt::Key_Up:
@@ -102,24 +92,21 @@ bool IsNavigationKey(int key) {
 } // namespace
 
 TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FormManSen"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(kWidth, kHeight);
+    // The window has no caption of its own; its frame is Panel2 and its
+    // title bar Panel4.
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormManSen", QString(), QStringLiteral("Cadastro Usuario do Sistema"),
+                         QSize(kWidth, kHeight), kTitleHeight, "Panel2", "Panel4");
+    Panel2 = themed.frame;
+    Panel4 = themed.title;
 
-    Panel2 = MakePanel(this, "Panel2", rect());
-    SetControlColor(Panel2, 0);  // black until the theme is applied
-
-    Panel4 = TitleBar(Panel2, "Panel4", QStringLiteral("Cadastro Usuario do Sistema"),
-                      TitleBarRect(Panel2->size(), kTitleHeight));
-    Panel4->setAutoFillBackground(true);
-
-    const QRect body = ContentRect(Panel2->size(), kTitleHeight);
+    const QRect &body = themed.body;
     const int bodyWidth = body.width();
     const int bodyHeight = body.height();
-    Panel3 = MakePanel(Panel2, "Panel3", body);
+    Panel3 = FilledPanel(Panel2, "Panel3", body);
 
     // Button bar.
-    Panel5 = MakePanel(Panel3, "Panel5", QRect(0, 0, bodyWidth, 41));
+    Panel5 = FilledPanel(Panel3, "Panel5", QRect(0, 0, bodyWidth, 41));
     BitBtn3 = MakeButton<QPushButton>(Panel5, "BitBtn3", QStringLiteral("&Novo"), QRect(0, 0, 115, 41),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel5, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 41),
@@ -129,7 +116,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
 
     // Edit area.
     constexpr int kEditAreaHeight = 222;
-    Panel1 = MakePanel(Panel3, "Panel1", QRect(0, 41, bodyWidth, kEditAreaHeight));
+    Panel1 = FilledPanel(Panel3, "Panel1", QRect(0, 41, bodyWidth, kEditAreaHeight));
 
     Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("Nome"), QRect(10, 8, 48, 24));
     DBEdit1 = Child<QLineEdit>(Panel1, "DBEdit1", QRect(60, 8, 170, 24));
@@ -195,12 +182,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     Memo1->setPlainText(help.join(QLatin1Char('\n')));
 
     // Grid and "&Confirmar".
-    Panel8 = MakePanel(Panel3, "Panel8", QRect(0, bodyHeight - 130, bodyWidth, 130));
-    DBGrid1 = Child<QTableView>(Panel8, "DBGrid1", QRect(0, 0, bodyWidth - 160, 130));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    Panel8 = FilledPanel(Panel3, "Panel8", QRect(0, bodyHeight - 130, bodyWidth, 130));
     model_ = new QStandardItemModel(0, 3, this);
     const QString titles[3] = {QStringLiteral("NOME"), QStringLiteral("MASTER"), QStringLiteral("CRIPTY")};
     const int lengths[3] = {15, 1, 0};
@@ -208,7 +190,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
         model_->setHeaderData(c, Qt::Horizontal, titles[c]);
         model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
     }
-    DBGrid1->setModel(model_);
+    DBGrid1 = ReadOnlyList(Panel8, "DBGrid1", QRect(0, 0, bodyWidth - 160, 130), model_);
     DBGrid1->setColumnWidth(2, 57);
     BitBtn5 = MakeButton<QPushButton>(Panel8, "BitBtn5", QStringLiteral("&Confirmar"),
                                       QRect(bodyWidth - 150, 10, 150, 110), "document-save");
@@ -443,7 +425,7 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
             ComboBox1Click();
             return false;
         }
-        if (IsEnter(key)) {
+        if (IsEnterKey(event)) {
             ComboBox1Click();
             DBEdit2->setFocus();
             return true;
