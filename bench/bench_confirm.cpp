@@ -175,10 +175,7 @@ class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto core = times.find("BM_StoreTenItems"), bare = times.find("BM_BareStatements");
-        if (core != times.end() && bare != times.end() && bare->second > 0)
-            std::printf("confirming 10 items with 2 complements each: %.2f ms, bare statements %.2f ms, ratio %.2f\n",
-                        core->second, bare->second, core->second / bare->second);
+        Ratio("confirming 10 items with 2 complements each", "BM_StoreTenItems", "BM_BareStatements");
         const auto press = times.find("BM_F2Press");
         if (press != times.end())
             std::printf("F2 press of one item (store, tab reload, table map): %.2f ms\n", press->second);

@@ -149,12 +149,6 @@ public:
         Ratio("reload of a 60-line tab", "BM_ReloadTab", "BM_BareStatements");
         Ratio("table map refresh, 151 tabs", "BM_TableMapRefresh", "BM_TableMapBareStatements");
     }
-    void Ratio(const char *what, const char *measured, const char *bareName) {
-        const auto m = times.find(measured), bare = times.find(bareName);
-        if (m != times.end() && bare != times.end() && bare->second > 0)
-            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m->second, bare->second,
-                        m->second / bare->second);
-    }
 };
 
 } // namespace

@@ -207,12 +207,6 @@ public:
         Ratio("paying a 30-line tab, embedded", "BM_PayTab", "BM_PayTabBareStatements");
         Ratio("paying a 30-line tab, server on 127.0.0.1", "BM_PayTabServer", "BM_PayTabServerBareStatements");
     }
-    void Ratio(const char *what, const char *measured, const char *bareName) {
-        const auto m = times.find(measured), bare = times.find(bareName);
-        if (m != times.end() && bare != times.end() && bare->second > 0)
-            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m->second, bare->second,
-                        m->second / bare->second);
-    }
 };
 
 } // namespace

@@ -64,4 +64,6 @@ void LowerCaseTyping(QLineEdit *edit) {
     });
 }
 
+QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
 } // namespace party

@@ -32,6 +32,9 @@ using HistoryColumns = std::vector<std::pair<const char *, const char *>>;
 // True when any of them names the code. Throws fb::Error.
 bool HasHistory(const HistoryColumns &columns, qint64 code);
 
+// A field's text as a column stores it: an empty field is null.
+QVariant Stored(const QString &text);
+
 // Letters typed or pasted into the field become small letters at once, the
 // cursor staying after what was typed (e-mail and site fields).
 void LowerCaseTyping(QLineEdit *edit);

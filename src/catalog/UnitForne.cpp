@@ -64,9 +64,6 @@ QString SelectSql() {
     return QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", ")));
 }
 
-// A field's text as stored: an empty field is null.
-QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
 } // namespace
 
 TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
@@ -327,7 +324,7 @@ bool TFormForne::Post() {
     }
     QVariantList values;  // NOME .. CONTATO
     for (int i = 1; i < fields.size(); ++i)
-        values << Stored(fields[i]->text());
+        values << party::Stored(fields[i]->text());
 
     QVariant id;
     try {

@@ -46,8 +46,6 @@ constexpr int kFirstDate = 7;
 const char *const kHistoryNote = "Este funcionário tem vendas, comandas ou vales registrados\n"
                                  "e não pode ser excluído. Informe a data de Afastamento.";
 
-QVariant Stored(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-
 } // namespace
 
 TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
@@ -352,7 +350,7 @@ bool TFormVendedor::BitBtn4Click() {
                 problem = QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.")
                               .arg(QString::fromUtf8(kTextColumns[i].caption));
             } else {
-                write.values << Stored(row.texts.value(i));
+                write.values << party::Stored(row.texts.value(i));
             }
             if (!problem.isEmpty()) {
                 PickRow(r);

@@ -1,28 +1,13 @@
 #include "closing/ClosingRules.h"
 
+#include "orders/OrderTabs.h"
+#include "orders/ProductSizes.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/UnitBiblioteca.h"
 
-#include <QRegularExpression>
-
 namespace closing {
-
-namespace {
-
-// A whole number of the label, within the signed 32-bit range.
-bool WholeNumber(const QString &text, int *value) {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return false;
-    bool ok = false;
-    *value = t.toInt(&ok);
-    return ok;
-}
-
-} // namespace
 
 QString ConsumacaoFile() { return paths::RizavFile(QStringLiteral("Consumacao.INI")); }
 QString FechasimFile() { return paths::RizavFile(QStringLiteral("fechasim.INI")); }
@@ -54,16 +39,8 @@ bool MayPayTab(const QString &label, const QVariant &status, int optionMaskA) {
     return !PreBillRequired() || preBilled || HasRight(optionMaskA, kPayWithoutPreBill) == QLatin1String("S");
 }
 
-QString TabLabel(const QString &typed) {
-    int n = 0;
-    if (WholeNumber(typed, &n))
-        return FormatFloat(QStringLiteral("000000"), n);
-    return typed.trimmed();
-}
+QString TabLabel(const QString &typed) { return orders::SixDigitCode(typed); }
 
-bool IsPhoneLabel(const QString &label) {
-    int n = 0;
-    return WholeNumber(label, &n) && n > 1000000;
-}
+bool IsPhoneLabel(const QString &label) { return orders::IsDeliveryLabel(label); }
 
 } // namespace closing

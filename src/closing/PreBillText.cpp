@@ -1,5 +1,7 @@
 #include "closing/PreBillText.h"
 
+#include "closing/ClosingRules.h"
+
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -331,9 +333,7 @@ PreBillInput ReadPreBill(const QString &label, const PreBillChoices &choices) {
     in.servicePercent = SetupLine(1);
     in.coverPerPerson = SetupLine(2);
     in.coverCaption = SetupLine(22);
-    double minimum = 0;
-    if (TryStrToFloat(settings::Line(paths::RizavFile(QStringLiteral("Consumacao.INI")), 0).trimmed(), &minimum))
-        in.minimumConsumption = Money::fromDouble(minimum);
+    in.minimumConsumption = MinimumConsumption();
     in.closingMessage = settings::ReadLines(paths::RizavFile(QStringLiteral("MensagemCupom.INI"))).mid(0, 5);
     return in;
 }

@@ -1,5 +1,6 @@
 #include "orders/KitchenTickets.h"
 
+#include "orders/ProductSizes.h"
 #include "orders/UnitBalcao.h"
 #include "platform/DataPaths.h"
 #include "platform/FbClient.h"
@@ -274,14 +275,6 @@ bool SetNextKitchenOrderNumber(const QString &text, QString *error) {
 
 // ---- ticket blocks ----------------------------------------------------------------
 
-QString KitchenLabel(const QString &typed) {
-    const QString label = typed.trimmed();
-    qint64 value = 0;
-    if (WholeNumber(label, &value))
-        return FormatFloat(QStringLiteral("000000"), double(value));
-    return label;
-}
-
 KitchenTab KitchenTab::Read(const QString &label) {
     KitchenTab tab;
     tab.mesa = label;
@@ -513,7 +506,7 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
 }
 
 void BitBtn9Click(TFormBalcao *form) {
-    const QString label = KitchenLabel(form->Edit1->text());
+    const QString label = SixDigitCode(form->Edit1->text());
     if (label.isEmpty()) {
         AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Informar comanda  "), QStringLiteral("1"));
         return;

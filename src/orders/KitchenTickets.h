@@ -46,10 +46,6 @@ QString KitchenOrderNumberText();
 // could not be written.
 bool SetNextKitchenOrderNumber(const QString &text, QString *error = nullptr);
 
-// The tab label as F4 looks its lines up: blanks trimmed, a whole number
-// written with six digits at least ("12" -> "000012").
-QString KitchenLabel(const QString &typed);
-
 // ---- ticket blocks ----------------------------------------------------------------
 // The tab header a ticket is headed with (CABMESA by label).
 struct KitchenTab {

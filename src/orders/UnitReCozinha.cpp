@@ -1,6 +1,7 @@
 #include "orders/UnitReCozinha.h"
 
 #include "orders/KitchenTickets.h"
+#include "orders/ProductSizes.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 
@@ -82,18 +82,6 @@ QStringList ComplementNames(int lineId) {
 }
 
 } // namespace
-
-QString ReprintLabel(const QString &label) {
-    const QString text = label.trimmed();
-    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    if (wholeNumber.match(text).hasMatch()) {
-        bool inRange = false;
-        const int n = text.toInt(&inRange);
-        if (inRange)
-            return FormatFloat(QStringLiteral("000000"), n);
-    }
-    return text;
-}
 
 TFormReCozinha::TFormReCozinha(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed =
@@ -197,7 +185,7 @@ void TFormReCozinha::DBGrid1DblClick(int row) {
 }
 
 void TFormReCozinha::BitBtn2Click() {
-    const QString label = ReprintLabel(Label2->text());
+    const QString label = orders::SixDigitCode(Label2->text());
     if (label.isEmpty()) {
         AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Informar comanda  "), QStringLiteral("1"));
         return;

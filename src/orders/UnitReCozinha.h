@@ -31,10 +31,6 @@ class QShowEvent;
 class QTableView;
 class QToolButton;
 
-// The tab label as the reprint heads its tickets with it: blanks trimmed, a
-// whole number written with six digits at least ("5" -> "000005").
-QString ReprintLabel(const QString &label);
-
 class TFormReCozinha : public QDialog {
     Q_OBJECT
 public:

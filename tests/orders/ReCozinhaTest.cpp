@@ -3,6 +3,7 @@
 // "REIMPRESSAO", through port files and recorded printers; nothing of the
 // tab, the order numbering or the monitor queue changes.
 #include "orders/UnitBalcao.h"
+#include "orders/ProductSizes.h"
 #include "orders/UnitReCozinha.h"
 #include "platform/AnsiText.h"
 #include "shell/Globals.h"
@@ -158,7 +159,7 @@ TEST_F(ReCozinhaTest, TheLabelIsTrimmedAndAWholeNumberTakesSixDigits) {
     } cases[] = {{"  12 ", "000012"}, {"000005", "000005"}, {"1234567", "1234567"},
                  {"VIP 1", "VIP 1"},  {" AV01 ", "AV01"},    {"   ", ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(ReprintLabel(c.typed), c.label) << c.typed;
+        EXPECT_EQ(orders::SixDigitCode(c.typed), c.label) << c.typed;
 }
 
 TEST_F(ReCozinhaTest, TheRibbonCommandNeedsATabAndOpensTheWindowOnIt) {
