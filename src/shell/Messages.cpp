@@ -1,0 +1,21 @@
+#include "shell/Messages.h"
+
+#include "shell/UnitMensagem.h"
+
+namespace msg {
+
+const QString kAtencao = QStringLiteral("ATENÇÃO");
+const QString kErro = QStringLiteral("ERRO");
+const QString kBancoDeDados = QStringLiteral("Banco de Dados");
+
+void Warn(const QString &text, const QString &title) { AskUser(title, text, QStringLiteral("1")); }
+
+bool Ask(const QString &text, const QString &title) {
+    return AskUser(title, text, QStringLiteral("2")) == QLatin1String("S");
+}
+
+void Error(const QString &text) { Warn(text, kErro); }
+
+void DatabaseError(const QString &text) { ShowDatabaseError(text); }
+
+} // namespace msg
