@@ -1,11 +1,11 @@
 #include "closing/UnitCliMesa.h"
+#include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
 #include <QFrame>
@@ -160,7 +160,7 @@ void TFormCliMesa::Refresh() {
                                people.IsNull() ? QString() : FormatFloat(QStringLiteral("0"), people.AsFloat())});
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     static_cast<TabsModel *>(model_)->Reset();
 }
@@ -198,7 +198,7 @@ void TFormCliMesa::BitBtn1Click() {
     try {
         closing::SetPeople(Edit1->text(), people);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     Refresh();
     Edit1->clear();

@@ -1,11 +1,11 @@
 #include "closing/UnitConsumacao.h"
+#include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -80,8 +80,7 @@ void TFormConsumacao::BitBtn1Click() {
     Edit1->setText(ValueOrZero(Edit1->text()));
     QString error;
     if (!settings::WriteLines(closing::ConsumacaoFile(), {Edit1->text()}, &error)) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Não foi possível gravar a consumação mínima.\n") + error,
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível gravar a consumação mínima.\n") + error);
         return;
     }
     accept();

@@ -1,11 +1,11 @@
 #include "closing/UnitFechaSim.h"
+#include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -66,8 +66,7 @@ void TFormFechasim::BitBtn1Click() {
     const QString value = Edit1->text().trimmed() == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
     QString error;
     if (!settings::WriteLines(paths::RizavFile(QStringLiteral("fechasim.ini")), {value}, &error)) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Não foi possível gravar a opção da pré-conta.\n") + error,
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível gravar a opção da pré-conta.\n") + error);
         return;
     }
     accept();

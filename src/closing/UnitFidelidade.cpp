@@ -1,4 +1,5 @@
 #include "closing/UnitFidelidade.h"
+#include "shell/Messages.h"
 
 #include "catalog/UnitBusca.h"
 #include "platform/NumberText.h"
@@ -7,7 +8,6 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 #include "shell/UnitVisao.h"
 
 #include <QFrame>
@@ -127,7 +127,7 @@ void TFormFidelidade::ShowCustomer(const QString &typed) {
                 Label4->setText(FormatFloat(QStringLiteral("0"), points_));
             }
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
         }
     }
     if (!found) {
@@ -173,7 +173,7 @@ void TFormFidelidade::BitBtn2Click() {
     try {
         closing::RedeemPoints(Label5->text(), points_);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("Os pontos não foram zerados.\n\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("Os pontos não foram zerados.\n\n") + e.userMessage());
         return;
     }
     // What is left is what was earned since the customer was read.

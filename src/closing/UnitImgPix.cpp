@@ -1,9 +1,9 @@
 #include "closing/UnitImgPix.h"
+#include "shell/Messages.h"
 
 #include "closing/PaymentQr.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -107,7 +107,7 @@ bool TFormImgPix::BitBtn1Click() {
     const QString chosen = OpenPictureDialog1->selectedFiles().constFirst();
     QString error;
     if (!closing::StorePixPicture(chosen, &error)) {
-        AskUser(QStringLiteral("ATENÇÃO"), error, QStringLiteral("1"));
+        msg::Warn(error);
         return false;
     }
     QImageReader reader(chosen);

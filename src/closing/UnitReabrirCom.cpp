@@ -1,10 +1,10 @@
 #include "closing/UnitReabrirCom.h"
+#include "shell/Messages.h"
 
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -108,12 +108,11 @@ void TFormReabrirCom::Edit2Exit() {
 
 void TFormReabrirCom::BitBtn1Click() {
     Edit2Exit();
-    if (AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Deseja reabrir essa mesa ?"), QStringLiteral("2")) ==
-        QLatin1String("S")) {
+    if (msg::Ask(QStringLiteral("Deseja reabrir essa mesa ?"))) {
         try {
             closing::ReopenTab(Edit2->text());
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
         }
     }
     accept();

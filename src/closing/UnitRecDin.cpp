@@ -1,4 +1,5 @@
 #include "closing/UnitRecDin.h"
+#include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
 #include "platform/DataPaths.h"
@@ -9,7 +10,6 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -201,7 +201,7 @@ void TFormRecDin::FormShow() {
         preBilled = ReadTab(Edit7->text()) &&
                     Logon()->CabMesa->FieldByName(QStringLiteral("STATUS")).AsString() == QLatin1String("1");
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     if (preBilled) {
         LoadFlagsWhenPreBilled();
@@ -228,7 +228,7 @@ void TFormRecDin::Edit7Exit() {
         if (ReadTab(label))
             LoadFlagsWhenPreBilled();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -255,7 +255,7 @@ void TFormRecDin::BitBtn14Click() {
             closing::WriteCharges(Edit7->text(), Edit13->text(), Edit12->text());
     } catch (const fb::Error &e) {
         // Nothing recorded: the choices stay on screen to confirm again.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     joined_ = joined;

@@ -1,10 +1,10 @@
 #include "orders/ProductSizes.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -250,17 +250,17 @@ void RecalculatePrice(const SizeFields &fields, const ProductPrices *lastProduct
         pricing = PriceFraction(code, fields.page, fields.sizes && !fields.sizes->isHidden(), sizeText,
                                 (optionMaskB & kKeepHighestPizzaPrice) != 0);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     for (const QString &message : pricing.messages)
-        AskUser(Attention(), message, QStringLiteral("1"));
+        msg::Warn(message, Attention());
     if (pricing.printerFound && fields.printer)
         fields.printer->setText(pricing.printer);
     if (pricing.sizesShown)
         ShowSizeList(fields);
     if (!pricing.price)
-        AskUser(Attention(), NoPricedPartMessage(), QStringLiteral("1"));
+        msg::Warn(NoPricedPartMessage(), Attention());
     fields.price->setText(pricing.price.value_or(Money()).text());
 }
 

@@ -1,4 +1,5 @@
 #include "orders/UnitReCozinha.h"
+#include "shell/Messages.h"
 
 #include "orders/KitchenTickets.h"
 #include "orders/ProductSizes.h"
@@ -6,7 +7,6 @@
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
 #include <QFrame>
@@ -168,7 +168,7 @@ void TFormReCozinha::FillList() {
     } catch (const fb::Error &e) {
         CDSMesa.clear();
         model->Reset();
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     model->Reset();
@@ -187,7 +187,7 @@ void TFormReCozinha::DBGrid1DblClick(int row) {
 void TFormReCozinha::BitBtn2Click() {
     const QString label = orders::SixDigitCode(Label2->text());
     if (label.isEmpty()) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Informar comanda  "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Informar comanda  "));
         return;
     }
     QStringList failures;
@@ -218,7 +218,7 @@ void TFormReCozinha::BitBtn2Click() {
         }
     } catch (const fb::Error &e) {
         // What was sent is sent; the window stays open for another try.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!failures.isEmpty()) {

@@ -1,11 +1,11 @@
 #include "orders/UnitReserva.h"
+#include "shell/Messages.h"
 
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -28,7 +28,6 @@ constexpr int kButtonBarHeight = 48;
 constexpr int kLabelLength = 30;     // RESERVA.MESA
 constexpr int kCustomerLength = 30;  // RESERVA.CLIENTE
 
-const QString kTitle = QStringLiteral("ATENÇÃO");
 const QString kBadDate = QStringLiteral("Data da reserva inválida.\n"
                                         "Digite o dia, o mês e o ano da reserva (dd/mm/aa).");
 const QString kReservationGone = QStringLiteral("Esta reserva não existe mais: foi excluída em outro terminal "
@@ -209,7 +208,7 @@ void TFormReserva::LoadList() {
         rows->Fill(*Logon()->Pesquisa);
     } catch (const fb::Error &e) {
         rows->Clear();
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     if (rows->rowCount() > 0)
         DBGrid1->setCurrentIndex(rows->index(0, 0));
@@ -270,7 +269,7 @@ void TFormReserva::BitBtn4Click() {
     const int id = Edit3->text().trimmed().toInt(&isNumber);
     QDate day;
     if (!TryStrToDate(MaskEdit1->text(), &day)) {
-        AskUser(kTitle, kBadDate, QStringLiteral("1"));
+        msg::Warn(kBadDate);
         FocusDate();
         return;
     }
@@ -285,13 +284,13 @@ void TFormReserva::BitBtn4Click() {
             // Deleted meanwhile: what is in the fields becomes a new one on the next "Confirmar".
             Edit3->clear();
             LoadList();
-            AskUser(kTitle, kReservationGone, QStringLiteral("1"));
+            msg::Warn(kReservationGone);
             BitBtn4->setFocus(Qt::OtherFocusReason);
             return;
         }
     } catch (const fb::Error &e) {
         // Nothing was stored: the fields keep what was typed.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         LoadList();
         return;
     }
@@ -306,7 +305,7 @@ void TFormReserva::BitBtn3Click() {
     try {
         Execute(QStringLiteral("delete FROM reserva where id = ?"), {id.toInt()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     LoadList();
 }

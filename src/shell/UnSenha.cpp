@@ -1,4 +1,5 @@
 #include "shell/UnSenha.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
@@ -7,7 +8,6 @@
 #include "shell/Passwords.h"
 #include "shell/Startup.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 #include "shell/UnitPrincipal.h"
 
 #include <QApplication>
@@ -209,7 +209,7 @@ void TFormProtecao::SpeedButton2Click() {
         matched = CheckLogin(EditNome->text(), EditSenha->text(), &user);
     } catch (const fb::Error &e) {
         // The press ends with the database's message; the window stays open.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
 
@@ -224,11 +224,11 @@ void TFormProtecao::SpeedButton2Click() {
     }
 
     ++Failures;
-    AskUser(QStringLiteral("ATENÇÃO"), RefusalText(), QStringLiteral("1"));
+    msg::Warn(RefusalText());
     EditNome->setFocus(Qt::OtherFocusReason);
     if (Failures > 3) {
         QApplication::beep();
-        AskUser(QStringLiteral("ATENÇÃO"), ClosingText(), QStringLiteral("1"));
+        msg::Warn(ClosingText());
         TerminateProgram();
         reject();
     }

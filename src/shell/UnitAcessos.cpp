@@ -1,4 +1,5 @@
 #include "shell/UnitAcessos.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
@@ -7,7 +8,6 @@
 #include "shell/Passwords.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kWrongPair = QStringLiteral("Usuário ou Senha -> Está Incorreta");
 
 // Guarded commands under way; the outermost one gives the rights back to
@@ -134,7 +133,7 @@ bool AuthorisationScope::Prompt() {
 bool AuthorisationScope::Decide(bool allowed, const QString &refusal) {
     allowed_ = allowed;
     if (!allowed && !refusal.isEmpty())
-        AskUser(kAttention, refusal, QStringLiteral("1"));
+        msg::Warn(refusal);
     return allowed;
 }
 
@@ -272,7 +271,7 @@ void TFormAcessos::SpeedButton1Click() {
         match = FindAuthoriser(EditNome->text(), EditSenha->text(), &user);
     } catch (const fb::Error &e) {
         // The press ends; the prompt stays open for another try or "Cancela".
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     AuthoriserName.clear();
@@ -286,7 +285,7 @@ void TFormAcessos::SpeedButton1Click() {
         return;
     }
     ++failures_;
-    AskUser(kAttention, kWrongPair, QStringLiteral("1"));
+    msg::Warn(kWrongPair);
     if (failures_ >= kMaxAttempts) {
         reject();
         return;

@@ -1,11 +1,11 @@
 #include "shell/UnitBuscaVendedor.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
 #include <QFrame>
@@ -111,7 +111,7 @@ void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) 
         model->Fill(*query);
     } catch (const fb::Error &e) {
         model->Clear();
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     if (model->rowCount() > 0)
         DBGrid1->setCurrentIndex(model->index(0, 0));

@@ -1,11 +1,11 @@
 #include "shell/UnitConfCor.h"
+#include "shell/Messages.h"
 
 #include "platform/RoundFrame.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 #include "shell/UnitPrincipal.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ void ShowError(const QString &text) {
     if (Logon() && Logon()->showError)
         Logon()->showError(text);
     else
-        AskUser(QStringLiteral("ERRO"), text, QStringLiteral("1"));
+        msg::Warn(text, msg::kErro);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "shell/UnitPorta.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "platform/RawPort.h"
-#include "shell/UnitMensagem.h"
 
 #include <QHash>
 
@@ -92,7 +92,7 @@ void ReportOutputError(const QString &text) {
     if (Handler())
         Handler()(text);
     else
-        AskUser(QStringLiteral("ATENÇÃO"), text, QStringLiteral("1"));
+        msg::Warn(text);
 }
 
 void SetOutputErrorHandler(std::function<void(const QString &)> handler) { Handler() = std::move(handler); }

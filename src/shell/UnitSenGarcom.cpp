@@ -1,11 +1,11 @@
 #include "shell/UnitSenGarcom.h"
+#include "shell/Messages.h"
 
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -144,7 +144,7 @@ void TFormSenGarcom::Edit42Exit() {
             Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         running = false;
         return;
     }
@@ -152,7 +152,7 @@ void TFormSenGarcom::Edit42Exit() {
         Edit43->setFocus(Qt::OtherFocusReason);
         Edit43->selectAll();
     } else if (code != QLatin1String("0")) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Garcom não Localizado.. "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Garcom não Localizado.. "));
         Edit42->clear();
         Edit42->setFocus(Qt::OtherFocusReason);
     }
@@ -177,7 +177,7 @@ void TFormSenGarcom::BitBtn1Click() {
                 }
             }
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
             return;
         }
     }
