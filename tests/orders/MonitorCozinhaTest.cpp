@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
+#include "support/SavedGlobals.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
@@ -33,27 +34,6 @@ const QString kDeleteOne = QStringLiteral("Deseja Excluir Este Registro ?");
 const QString kDeleteAll = QStringLiteral("Deseja Excluir todos os Registros ?");
 const QString kRefused = QStringLiteral("     Usuario não autorizado      ");
 
-// The globals the screen and the authorisation touch, put back after each test.
-class SavedGlobals {
-public:
-    SavedGlobals()
-        : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), login_(LoginRights), date_(CashDate),
-          name_(OperatorName), master_(OperatorMaster) {}
-    ~SavedGlobals() {
-        OptionMaskA = a_;
-        OptionMaskB = b_;
-        OpenCashNumber = cash_;
-        LoginRights = login_;
-        CashDate = date_;
-        OperatorName = name_;
-        OperatorMaster = master_;
-        RestoreLoggedInRights();
-    }
-
-private:
-    int a_, b_, cash_, login_;
-    QString date_, name_, master_;
-};
 
 // Answers every supervisor prompt that shows by typing a user and password
 // (nothing typed: "Cancela").
@@ -137,7 +117,7 @@ protected:
         form->DBGrid2->setCurrentIndex(form->DBGrid2->model()->index(row, 0));
     }
 
-    SavedGlobals globals;
+    support::SavedGlobals globals;
     TestDatabase db;
     std::unique_ptr<TFormBalcao> form;
 };

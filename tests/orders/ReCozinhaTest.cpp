@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitPorta.h"
+#include "support/SavedGlobals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/RecordingPrinter.h"
@@ -34,24 +35,6 @@ namespace {
 const QString kSeparator = QStringLiteral("- - - - - - - - - - - - - - - - - - -");
 const QString kNow = QStringLiteral("<data  -  hora>");
 
-// The globals the order screen sets, put back after each test.
-class SavedGlobals {
-public:
-    SavedGlobals()
-        : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), login_(LoginRights), date_(CashDate) {}
-    ~SavedGlobals() {
-        OptionMaskA = a_;
-        OptionMaskB = b_;
-        OpenCashNumber = cash_;
-        LoginRights = login_;
-        CashDate = date_;
-        RestoreLoggedInRights();
-    }
-
-private:
-    int a_, b_, cash_, login_;
-    QString date_;
-};
 
 // The lines of a ticket written to a port: windows-1252, each line ended by
 // CR LF; the date and time line is given as kNow.
@@ -146,7 +129,7 @@ protected:
         return out;
     }
 
-    SavedGlobals globals;
+    support::SavedGlobals globals;
     TestDatabase db;
     QStringList outputErrors;
 };
