@@ -52,3 +52,23 @@ QString Path() { return Rizav("pedido.INI"); }
 namespace setupredeini {
 QString Path() { return Rizav("SetupRede.ini"); }
 } // namespace setupredeini
+
+namespace bancoini {
+QString Path() { return Rizav("banco.INI"); }
+} // namespace bancoini
+
+namespace avulsoini {
+QString Path() { return Rizav("AVULSO.INI"); }
+} // namespace avulsoini
+
+namespace primeiroini {
+QString Path() { return Rizav("primeiro.INI"); }
+} // namespace primeiroini
+
+namespace terminalini {
+QString Path() { return paths::ProgramFile(QStringLiteral("terminal.ini")); }
+} // namespace terminalini
+
+namespace templogoini {
+QString Path() { return Rizav("templogo.ini"); }
+} // namespace templogoini

@@ -115,3 +115,35 @@ namespace setupredeini {
 QString Path();
 enum Entry : int { ServerAddress = 0, Remote = 1 };
 } // namespace setupredeini
+
+// banco.INI (rizav): line 0 the database administrator's password of this
+// installation; optional.
+namespace bancoini {
+QString Path();
+enum Entry : int { DbaPassword = 0 };
+} // namespace bancoini
+
+// AVULSO.INI (rizav): line 0 the number of the walk-in customer's tab.
+namespace avulsoini {
+QString Path();
+enum Entry : int { WalkInNumber = 0 };
+} // namespace avulsoini
+
+// primeiro.INI (rizav): the first master user of an unattended installation,
+// taken off the disk when read.
+namespace primeiroini {
+QString Path();
+enum Entry : int { UserName = 0, Password = 1 };
+} // namespace primeiroini
+
+// terminal.ini (program folder): line 0 this workstation's number.
+namespace terminalini {
+QString Path();
+enum Entry : int { TerminalNumber = 0 };
+} // namespace terminalini
+
+// templogo.ini (rizav): line 0 the picture shown in the main window.
+namespace templogoini {
+QString Path();
+enum Entry : int { Picture = 0 };
+} // namespace templogoini

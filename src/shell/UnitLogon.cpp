@@ -44,7 +44,7 @@ QString TLogon::LocalDatabasePath() { return paths::MapPath(QString::fromLatin1(
 QString TLogon::DbaPassword() {
     // banco.INI line 0 holds the database administrator's password of this
     // installation; the file is optional.
-    return settings::LineOr(paths::RizavFile(QStringLiteral("banco.INI")), 0,
+    return settings::LineOr(bancoini::Path(), bancoini::DbaPassword,
                             QString::fromLatin1(kDefaultDbaPassword));
 }
 
