@@ -5,16 +5,17 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 
 namespace closing {
 
-QString ConsumacaoFile() { return paths::RizavFile(QStringLiteral("Consumacao.INI")); }
-QString FechasimFile() { return paths::RizavFile(QStringLiteral("fechasim.INI")); }
+QString ConsumacaoFile() { return consumacaoini::Path(); }
+QString FechasimFile() { return fechasimini::Path(); }
 
 Money MinimumConsumption() {
     double value = 0;
-    if (!TryStrToFloat(settings::Line(ConsumacaoFile(), 0), &value))
+    if (!TryStrToFloat(settings::Line(ConsumacaoFile(), consumacaoini::MinimumConsumption), &value))
         return {};
     const Money minimum = Money::fromDouble(value);
     return minimum.cents() > 0 ? minimum : Money();
@@ -28,7 +29,7 @@ bool PreBillRequired() {
     const QString file = FechasimFile();
     if (!settings::Exists(file))
         return true;
-    return settings::Line(file, 0).trimmed() == QLatin1String("S");
+    return settings::Line(file, fechasimini::SimpleClosing).trimmed() == QLatin1String("S");
 }
 
 bool MayPayTab(const QString &label, const QVariant &status, int optionMaskA) {

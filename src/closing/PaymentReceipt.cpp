@@ -4,6 +4,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -18,9 +19,9 @@ namespace {
 
 // setup.INI lines: the payment printer and its pitch; "Informa porta" sends
 // to the device of portas.INI line 1.
-constexpr int kDestinationLine = 15;
-constexpr int kPitchLine = 8;
-constexpr int kPortasLine = 1;
+constexpr int kDestinationLine = setupini::ReceiptDestination;
+constexpr int kPitchLine = setupini::Pitch;
+constexpr int kPortasLine = portasini::Receipt;
 // OptionMaskA (EMPRESA.SCC5)
 constexpr int kCnpjLine = 128;
 constexpr int kProductCode = 256;
@@ -62,15 +63,15 @@ ReceiptSettings ReadReceiptSettings() {
     s.companyState = CompanyState;
     s.optionMaskA = OptionMaskA;
     s.optionMaskB = OptionMaskB;
-    s.serviceCaption = SetupLine(0);
-    s.coverCaption = SetupLine(22);
+    s.serviceCaption = SetupLine(setupini::ServiceCaption);
+    s.coverCaption = SetupLine(setupini::CoverCaption);
     bool ok = false;
-    const int feed = SetupLine(9).trimmed().toInt(&ok);
+    const int feed = SetupLine(setupini::FeedLines).trimmed().toInt(&ok);
     s.feedLines = ok ? feed : 7;
-    const QString message = paths::RizavFile(QStringLiteral("MensagemCupom.INI"));
+    const QString message = mensagemcupomini::Path();
     s.hasClosingMessage = settings::Exists(message);
     if (s.hasClosingMessage)
-        s.closingMessage = settings::ReadLines(message).mid(0, 5);
+        s.closingMessage = settings::ReadLines(message).mid(0, mensagemcupomini::kPrintedLines);
     return s;
 }
 
@@ -256,7 +257,7 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 }
 
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *error, bool showMessage) {
-    if (SetupLine(6).trimmed() != QLatin1String("S"))
+    if (SetupLine(setupini::PrintReceipt).trimmed() != QLatin1String("S"))
         return true;
     const QString destination = SetupLine(kDestinationLine);
     const DestinationKind kind = ClassifyDestination(destination);

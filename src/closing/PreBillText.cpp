@@ -6,6 +6,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -329,12 +330,12 @@ PreBillInput ReadPreBill(const QString &label, const PreBillChoices &choices) {
         in.advances << PreBillAdvance{TField(QString(), q2.Value(r, QStringLiteral("CLIENTE"))).AsString(),
                                       TField(QString(), q2.Value(r, QStringLiteral("VALOR"))).AsMoney()};
 
-    in.serviceCaption = SetupLine(0);
-    in.servicePercent = SetupLine(1);
-    in.coverPerPerson = SetupLine(2);
-    in.coverCaption = SetupLine(22);
+    in.serviceCaption = SetupLine(setupini::ServiceCaption);
+    in.servicePercent = SetupLine(setupini::ServicePercent);
+    in.coverPerPerson = SetupLine(setupini::CoverPerPerson);
+    in.coverCaption = SetupLine(setupini::CoverCaption);
     in.minimumConsumption = MinimumConsumption();
-    in.closingMessage = settings::ReadLines(paths::RizavFile(QStringLiteral("MensagemCupom.INI"))).mid(0, 5);
+    in.closingMessage = settings::ReadLines(mensagemcupomini::Path()).mid(0, mensagemcupomini::kPrintedLines);
     return in;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -61,7 +62,7 @@ TFormConsumacao::TFormConsumacao(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &TFormConsumacao::BitBtn1Click);
 
     const QString file = closing::ConsumacaoFile();
-    Edit1->setText(settings::Exists(file) ? ValueOrZero(settings::Line(file, 0)) : QStringLiteral("0"));
+    Edit1->setText(settings::Exists(file) ? ValueOrZero(settings::Line(file, consumacaoini::MinimumConsumption)) : QStringLiteral("0"));
 }
 
 void TFormConsumacao::showEvent(QShowEvent *event) {

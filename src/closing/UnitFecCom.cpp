@@ -13,6 +13,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -348,7 +349,7 @@ void TFormFecCom::FormCreate() {
     Label9->setText(ticket_.caption);
 
     // The receivables options: "S" for each when the file is missing.
-    const QString options = paths::RizavFile(QStringLiteral("pagamento.INI"));
+    const QString options = pagamentoini::Path();
     const bool hasOptions = settings::Exists(options);
     QLineEdit *flags[] = {Edit7, Edit8, Edit10, Edit11};
     for (int i = 0; i < 4; ++i)
@@ -432,9 +433,9 @@ void TFormFecCom::LoadTab() {
     SetAmount(Label5, subtotal_);
 
     // Charges of this workstation, unless the tab waives them.
-    const QString setup = paths::RizavFile(QStringLiteral("setup.INI"));
-    Edit5->setText(SetupValue(settings::Line(setup, 2), QStringLiteral("0,00")));
-    Edit3->setText(SetupValue(settings::Line(setup, 1), QStringLiteral("0,00")));
+    const QString setup = setupini::Path();
+    Edit5->setText(SetupValue(settings::Line(setup, setupini::CoverPerPerson), QStringLiteral("0,00")));
+    Edit3->setText(SetupValue(settings::Line(setup, setupini::ServicePercent), QStringLiteral("0,00")));
     if (taxa == QLatin1String("N"))
         Edit3->setText(QStringLiteral("0"));
     if (couver == QLatin1String("N"))
@@ -968,7 +969,7 @@ void TFormFecCom::BitBtn4Click() {
         values << f->text();
     }
     QString error;
-    if (!settings::WriteLines(paths::RizavFile(QStringLiteral("pagamento.INI")), values, &error))
+    if (!settings::WriteLines(pagamentoini::Path(), values, &error))
         AskUser(kAttention, error, kOk);
     GroupBox1->hide();
 }

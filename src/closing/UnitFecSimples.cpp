@@ -8,6 +8,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -42,8 +43,8 @@ closing::DeliveryDetailsHook &DeliveryHook() {
 
 void Tell(const QString &text) { AskUser(kAttention, text, kOneButton); }
 
-QString IngredFile() { return paths::RizavFile(QStringLiteral("ingred.INI")); }
-QString SetupFile() { return paths::RizavFile(QStringLiteral("setup.INI")); }
+QString IngredFile() { return ingredini::Path(); }
+QString SetupFile() { return setupini::Path(); }
 
 bool ReadsAsNumber(const QString &text) {
     double v = 0;
@@ -139,15 +140,15 @@ bool TFormFecSimples::eventFilter(QObject *watched, QEvent *event) {
 void TFormFecSimples::FormCreate() {
     Edit15->setText(QStringLiteral("N"));
     if (settings::Exists(IngredFile()))
-        Edit15->setText(settings::Line(IngredFile(), 0));
+        Edit15->setText(settings::Line(IngredFile(), ingredini::Note));
 
     Edit3->setText(QStringLiteral("10"));
     Edit5->setText(QStringLiteral("0"));
     const bool haveSetup = settings::Exists(SetupFile());
     if (haveSetup) {
-        Edit3->setText(settings::Line(SetupFile(), 1));
+        Edit3->setText(settings::Line(SetupFile(), setupini::ServicePercent));
         double cover = 0;
-        Edit5->setText(TryStrToFloat(settings::Line(SetupFile(), 2).trimmed(), &cover)
+        Edit5->setText(TryStrToFloat(settings::Line(SetupFile(), setupini::CoverPerPerson).trimmed(), &cover)
                            ? PadLeftNumber(QStringLiteral("#0.00"), 12, cover).trimmed()
                            : QStringLiteral("0,00"));
     }
@@ -350,7 +351,7 @@ void TFormFecSimples::RunCommand() {
     }
 
     // 16. The ticket, when pre-bills are printed.
-    if (SetupLine(3).trimmed() == QLatin1String("S")) {
+    if (SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S")) {
         choices.people = int(people);
         choices.chargeCover = Edit12->text() != QLatin1String("N");
         choices.chargeService = Edit13->text() != QLatin1String("N");
@@ -363,9 +364,9 @@ void TFormFecSimples::RunCommand() {
         for (const QString &line : closing::ComposePreBill(input))
             implomva.add(line);
         RouteOptions options;
-        options.portasLine = 0;
+        options.portasLine = portasini::PreBill;
         options.parent = this;
-        if (!RouteTicket(implomva, SetupLine(12), options)) {
+        if (!RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options)) {
             // The failure was shown; the tab is not marked, so that the
             // pre-bill can be printed again.
             reject();

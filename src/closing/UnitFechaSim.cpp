@@ -6,6 +6,7 @@
 #include "platform/LineFile.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -65,7 +66,7 @@ void TFormFechasim::FormShow() {
 void TFormFechasim::BitBtn1Click() {
     const QString value = Edit1->text().trimmed() == QLatin1String("N") ? QStringLiteral("N") : QStringLiteral("S");
     QString error;
-    if (!settings::WriteLines(paths::RizavFile(QStringLiteral("fechasim.ini")), {value}, &error)) {
+    if (!settings::WriteLines(fechasimini::Path(), {value}, &error)) {
         msg::Warn(QStringLiteral("Não foi possível gravar a opção da pré-conta.\n") + error);
         return;
     }

@@ -8,6 +8,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
@@ -187,11 +188,11 @@ void TFormRecDin::FormShow() {
         JoinedField(i)->clear();
 
     // The charges of this workstation; a missing file charges nothing.
-    const QString setup = paths::RizavFile(QStringLiteral("setup.INI"));
+    const QString setup = setupini::Path();
     const bool hasSetup = settings::Exists(setup);
-    Edit5->setText(hasSetup ? SetupNumber(settings::Line(setup, 2), QStringLiteral("#0.00"), QStringLiteral("0,00"))
+    Edit5->setText(hasSetup ? SetupNumber(settings::Line(setup, setupini::CoverPerPerson), QStringLiteral("#0.00"), QStringLiteral("0,00"))
                             : QStringLiteral("0,00"));
-    Edit3->setText(hasSetup ? SetupNumber(settings::Line(setup, 1), QStringLiteral("#0"), QStringLiteral("0"))
+    Edit3->setText(hasSetup ? SetupNumber(settings::Line(setup, setupini::ServicePercent), QStringLiteral("#0"), QStringLiteral("0"))
                             : QStringLiteral("0"));
 
     if (Edit7->text().isEmpty())

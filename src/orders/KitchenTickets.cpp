@@ -7,6 +7,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const QString kFirstLinePrefix = QStringLiteral("PEDIDO       :");
 
-QString PedidoFile() { return paths::RizavFile(QStringLiteral("pedido.INI")); }
+QString PedidoFile() { return pedidoini::Path(); }
 
 // A whole number as typed in a settings file or a field: blanks around
 // allowed, nothing else.
@@ -96,11 +97,13 @@ struct Send {
 
 QVector<Send> SendsOf(int printer) {
     switch (printer) {
-    case 1: return {{13, 2, 1}};
-    case 2: return {{14, 3, 2}};
-    case 3: return {{18, 4, 3}};
-    case 4: return {{19, 5, 4}};
-    case 5: return {{13, 2, 1}, {14, 3, 2}};
+    case 1: return {{setupini::Kitchen1Destination, portasini::Kitchen1, 1}};
+    case 2: return {{setupini::Kitchen2Destination, portasini::Kitchen2, 2}};
+    case 3: return {{setupini::Kitchen3Destination, portasini::Kitchen3, 3}};
+    case 4: return {{setupini::Kitchen4Destination, portasini::Kitchen4, 4}};
+    case 5:
+        return {{setupini::Kitchen1Destination, portasini::Kitchen1, 1},
+                {setupini::Kitchen2Destination, portasini::Kitchen2, 2}};
     default: return {};
     }
 }
@@ -255,7 +258,7 @@ private:
 int DrawKitchenOrderNumber(QString *error) {
     qint64 value = 0;
     int number = 1;
-    if (WholeNumber(settings::Line(PedidoFile(), 0), &value) && value > INT_MIN && value < INT_MAX)
+    if (WholeNumber(settings::Line(PedidoFile(), pedidoini::NextOrder), &value) && value > INT_MIN && value < INT_MAX)
         number = int(value);
     QString why;
     if (!settings::WriteLines(PedidoFile(), {QString::number(number + 1)}, &why) && error)
@@ -263,7 +266,7 @@ int DrawKitchenOrderNumber(QString *error) {
     return number;
 }
 
-QString KitchenOrderNumberText() { return settings::Line(PedidoFile(), 0); }
+QString KitchenOrderNumberText() { return settings::Line(PedidoFile(), pedidoini::NextOrder); }
 
 bool SetNextKitchenOrderNumber(const QString &text, QString *error) {
     qint64 value = 0;
@@ -367,7 +370,7 @@ void ReprintTicketItem(TicketBuffer &buffer, const QString &name, double quantit
 
 void KitchenTicketFeed(TicketBuffer &buffer) {
     qint64 lines = 7;
-    if (!WholeNumber(SetupLine(9), &lines))
+    if (!WholeNumber(SetupLine(setupini::FeedLines), &lines))
         lines = 7;
     for (qint64 i = 0; i < std::min<qint64>(lines, 1000); ++i)
         buffer.add(QStringLiteral("."));
@@ -421,7 +424,7 @@ KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const Q
             } else {
                 RouteOptions options;
                 options.portasLine = send.portasLine;
-                options.pitch = PitchBytes(SetupLine(8));
+                options.pitch = PitchBytes(SetupLine(setupini::Pitch));
                 options.kitchen = ticket;
                 options.parent = parent;
                 options.showMessage = false;
@@ -447,7 +450,8 @@ bool ImmediateTicketWanted(const QString &printer, const QString &label) {
     const QString p = printer.trimmed();
     if (p.size() != 1 || p[0] < QLatin1Char('1') || p[0] > QLatin1Char('5'))
         return false;
-    if (SetupLine(4).trimmed() == QLatin1String("N") || SetupLine(5).trimmed() != QLatin1String("S"))
+    if (SetupLine(setupini::KitchenTickets).trimmed() == QLatin1String("N") ||
+        SetupLine(setupini::KitchenEachItem).trimmed() != QLatin1String("S"))
         return false;
     qint64 number = 0;
     if (!WholeNumber(label, &number))

@@ -4,6 +4,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
@@ -265,7 +266,7 @@ int OrderTabs::RemoveMalformedTabs(const QString &walkInLabel) {
 }
 
 QString OrderTabs::WalkInLabel() {
-    const QString text = settings::Line(paths::RizavFile(QStringLiteral("AVULSO.INI")), 0).trimmed();
+    const QString text = settings::Line(avulsoini::Path(), avulsoini::WalkInNumber).trimmed();
     double n = 0;
     if (!TryStrToFloat(text, &n) || n < 1 || n != std::floor(n))
         return QString();

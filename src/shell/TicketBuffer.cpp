@@ -5,6 +5,7 @@
 #include "platform/LineFile.h"
 #include "platform/Printing.h"
 #include "platform/RawPort.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
 
@@ -34,16 +35,16 @@ void TicketBuffer::addBytes(const QByteArray &bytes) { lines_.append(ansi::Decod
 int TicketFontSize(TicketBuffer::Kind kind) {
     const bool kitchen = kind == TicketBuffer::Kind::Kitchen;
     int size = 0;
-    if (WholeNumber(settings::Line(paths::RizavFile(QStringLiteral("fonte.INI")), kitchen ? 1 : 0), &size) &&
+    if (WholeNumber(settings::Line(fonteini::Path(), kitchen ? fonteini::KitchenSize : fonteini::ReceiptSize), &size) &&
         size >= 1)
         return size;
     return kitchen ? 14 : 7;
 }
 
-QString SetupLine(int k) { return settings::Line(paths::RizavFile(QStringLiteral("setup.INI")), k); }
+QString SetupLine(int k) { return settings::Line(setupini::Path(), k); }
 
 QString PortName(int k) {
-    const QString file = paths::RizavFile(QStringLiteral("portas.INI"));
+    const QString file = portasini::Path();
     if (!settings::Exists(file))
         return QStringLiteral("LPT1");
     return settings::Line(file, k).trimmed();
@@ -92,7 +93,7 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
             const int k = options.portasLine;
             ok = false;
             why = QStringLiteral("Nenhuma porta foi informada em \"%1\" na Configuração da Comanda.")
-                      .arg(k >= 0 && k < 6 ? QString::fromUtf8(fields[k]) : QStringLiteral("Portas"));
+                      .arg(k >= 0 && k < portasini::Count ? QString::fromUtf8(fields[k]) : QStringLiteral("Portas"));
             break;
         }
         ok = rawport::WriteAll(port, printing::LinesToBytes(buffer.lines()), &why);

@@ -4,6 +4,8 @@
 // that sends the composed lines to the destination configured for them in
 // setup.INI: the preview, nothing, a raw port, the kitchen monitor or a
 // printer.
+#include "shell/SettingsFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -66,7 +68,7 @@ DestinationKind ClassifyDestination(const QString &value, bool kitchen = false);
 struct RouteOptions {
     // portas.INI line used for "Informa porta": 0 pre-bill and cash tickets,
     // 1 payment receipt, 2..5 kitchen printers 1..4.
-    int portasLine = 0;
+    int portasLine = portasini::PreBill;
     // Written as a line of its own before the text when the ticket goes to a
     // printer (never to a port). See PitchBytes.
     QByteArray pitch;

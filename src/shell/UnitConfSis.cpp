@@ -2,9 +2,10 @@
 
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/OptionsStore.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -20,8 +21,6 @@ constexpr int kWidth = 960;
 constexpr int kHeight = 560;
 constexpr int kTitleHeight = 41;
 constexpr int kRow = 27;
-
-const QString kDefaultTitle = QStringLiteral("MESA");
 
 // Captions of boxes 1 to 23, leading blanks included.
 const char *const kCaptions[24] = {
@@ -50,6 +49,13 @@ const char *const kCaptions[24] = {
     "Excluir item Delivery",
     " Não mostrar na comanda valor unitario",
 };
+
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
+}
 
 QLabel *Caption(QWidget *parent, const char *name, const QString &text, int x, int y, bool bold) {
     QLabel *label = MakeLabel(parent, name, text, QRect(x, y, 0, 0));
@@ -139,20 +145,18 @@ void TFormConfSis::FormCreate() {
         CheckBox[box]->setChecked(false);
     loaded_ = false;
     try {
-        RunSql(QStringLiteral("Empresa"), QStringLiteral("select * from empresa"), QStringLiteral("open"));
-        TQuery *q = Logon()->Empresa;
-        const int a = q->Eof() ? 0 : int(q->FieldByName(QStringLiteral("SCC5")).AsInteger());
-        const int b = q->Eof() ? 0 : int(q->FieldByName(QStringLiteral("SCC4")).AsInteger());
+        const options::SystemOptions stored = options::ReadSystemOptions(Connection());
         for (int box = 1; box <= 23; ++box)
-            CheckBox[box]->setChecked(HasRight(box <= 13 ? a : b, BitOf(box)) == QLatin1String("S"));
-        Edit1->setText(q->Eof() ? QString() : q->FieldByName(QStringLiteral("TITULO")).AsString().toUpper());
+            CheckBox[box]->setChecked(HasRight(box <= 13 ? stored.maskA : stored.maskB, BitOf(box)) ==
+                                      QLatin1String("S"));
+        Edit1->setText(stored.title);
         loaded_ = true;
     } catch (const fb::Error &e) {
         // Saving boxes that do not show the stored options would clear them.
         ShowError(QStringLiteral("Não foi possível ler a configuração do sistema.\n\n") + e.userMessage());
     }
     if (Edit1->text().trimmed().isEmpty())
-        Edit1->setText(kDefaultTitle);
+        Edit1->setText(options::kDefaultTitle);
     BitBtn1->setEnabled(loaded_);
 }
 
@@ -186,19 +190,20 @@ void TFormConfSis::ShowError(const QString &text) {
     if (Logon() && Logon()->showError)
         Logon()->showError(text);
     else
-        AskUser(QStringLiteral("ERRO"), text, QStringLiteral("1"));
+        msg::Error(text);
 }
 
 bool TFormConfSis::BitBtn1Click() {
     if (!loaded_)
         return false;
-    const int a = MaskA();
-    const int b = MaskB();
+    options::SystemOptions chosen;
+    chosen.maskA = MaskA();
+    chosen.maskB = MaskB();
     if (Edit1->text().trimmed().isEmpty())
-        Edit1->setText(kDefaultTitle);
+        Edit1->setText(options::kDefaultTitle);
+    chosen.title = Edit1->text();
     try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update empresa set titulo = ?, scc5 = ?, scc4 = ?"),
-               QStringLiteral("exec"), {Edit1->text().toUpper(), a, b});
+        options::SaveSystemOptions(Connection(), chosen);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         return false;

@@ -3,7 +3,7 @@
 // SCC5 (13 screen and receipt options) and SCC4 (10 operation options, seven
 // of which waive the supervisor prompt), and TITULO, the word printed before
 // a tab's label on tickets. Loaded when the window is created; "Confirmar"
-// rewrites all three.
+// rewrites all three (OptionsStore reads and writes the row).
 #include <QDialog>
 
 class QCheckBox;

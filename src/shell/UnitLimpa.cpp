@@ -1,9 +1,10 @@
 #include "shell/UnitLimpa.h"
 
+#include "shell/DataReset.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,104 +20,16 @@ constexpr int kWidth = 428;
 constexpr int kHeight = 301;
 constexpr int kTitleHeight = 41;
 
-const QString kDoneText = QStringLiteral("|       Processo Concluindo       |");
+bool ValidRow(int row) { return row >= 1 && row <= reset::kGroupCount; }
 
-struct GroupDef {
-    const char *caption;
-    QStringList statements;
-};
-
-// The five groups, row 1 first. The statements keep their exact texts. Row 5
-// also empties what hangs on the open tabs it deletes: the items'
-// complements, the kitchen monitor queue and the tabs' advance payments.
-const QList<GroupDef> &Groups() {
-    static const QList<GroupDef> groups = {
-        {"Arquivo de Produtos",
-         {QStringLiteral("delete from produtos "), QStringLiteral("delete from estfic "),
-          QStringLiteral("delete from TIPBAIXA "), QStringLiteral("delete from KitMaster "),
-          QStringLiteral("delete from KITPROD ")}},
-        {"Ficha de Movimento do estoque",
-         {QStringLiteral("delete from estfic "), QStringLiteral("update produtos set estgeral = '0'"),
-          QStringLiteral("delete from Servico ")}},
-        {"Contas a Receber", {QStringLiteral("delete from RecFic"), QStringLiteral("delete from RecArq")}},
-        {"Contas a Pagar", {QStringLiteral("delete from PagFic"), QStringLiteral("delete from PagArq")}},
-        {"Controle de Caixa/Faturamento",
-         {QStringLiteral("delete from DespLoja"), QStringLiteral("delete from Servico"),
-          QStringLiteral("delete from Fatura"), QStringLiteral("delete from CabMesa"),
-          QStringLiteral("delete from Mesa"), QStringLiteral("delete from AcompMesa"),
-          QStringLiteral("delete from Cozinha2"), QStringLiteral("delete from Antecipado"),
-          QStringLiteral("delete from Couver"), QStringLiteral("delete from Sangria"),
-          QStringLiteral("update RecArq set caixa = '0',caixaBaixa = '0'"),
-          QStringLiteral("update estfic set caixa = '0'"), QStringLiteral("delete from ContData"),
-          QStringLiteral("delete from ContCaixa")}},
-    };
-    return groups;
-}
-
-bool ValidRow(int row) { return row >= 1 && row <= kResetGroupCount; }
-
-QString Captions(const QList<int> &rows) {
-    QStringList names;
-    for (int row : rows)
-        names << ResetGroupCaption(row);
-    return names.join(QStringLiteral(", "));
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
 }
 
 } // namespace
-
-QString ResetGroupCaption(int row) {
-    return ValidRow(row) ? QString::fromLatin1(Groups().at(row - 1).caption) : QString();
-}
-
-QStringList ResetGroupStatements(int row) { return ValidRow(row) ? Groups().at(row - 1).statements : QStringList(); }
-
-ResetOutcome RunDataReset(const QList<int> &rows) {
-    ResetOutcome outcome;
-    for (int row : rows) {
-        if (!ValidRow(row))
-            continue;
-        try {
-            Transaction whole;
-            for (const QString &sql : ResetGroupStatements(row))
-                RunSql(QStringLiteral("Atualiza"), sql, QStringLiteral("exec"));
-            whole.commit();
-            outcome.emptied << row;
-        } catch (const fb::Error &e) {
-            // The transaction is gone with the guard: nothing of this group
-            // was kept. The next groups still run.
-            outcome.failed << row;
-            outcome.reasons << e.userMessage();
-        }
-    }
-    return outcome;
-}
-
-QString DataResetMessage(const ResetOutcome &outcome) {
-    if (outcome.emptied.isEmpty() && outcome.failed.isEmpty())
-        return QStringLiteral("Nenhum arquivo foi marcado com S:\nnada foi zerado.");
-    if (outcome.failed.isEmpty())
-        return kDoneText + QStringLiteral("\nArquivos zerados: ") + Captions(outcome.emptied);
-
-    QStringList lines;
-    lines << (outcome.emptied.isEmpty() ? QStringLiteral("Nenhum arquivo foi zerado.")
-                                        : QStringLiteral("Arquivos zerados: ") + Captions(outcome.emptied));
-    lines << QStringLiteral("Arquivos NÃO zerados (nada foi apagado neles): ") + Captions(outcome.failed);
-    // Why, once per distinct reason (a lost connection fails every group the
-    // same way).
-    QStringList seen;
-    for (int i = 0; i < outcome.failed.size(); ++i) {
-        const QString reason = outcome.reasons.value(i);
-        if (seen.contains(reason))
-            continue;
-        seen << reason;
-        QList<int> same;
-        for (int j = i; j < outcome.failed.size(); ++j)
-            if (outcome.reasons.value(j) == reason)
-                same << outcome.failed.at(j);
-        lines << QString() << Captions(same) + QStringLiteral(": ") + reason;
-    }
-    return lines.join(QLatin1Char('\n'));
-}
 
 TFormLimpa::TFormLimpa(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormLimpa"));
@@ -138,9 +51,9 @@ TFormLimpa::TFormLimpa(QWidget *parent) : QDialog(parent) {
     QLineEdit **fields[] = {&Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
     const char *labelNames[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
     const char *fieldNames[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6"};
-    for (int row = 1; row <= kResetGroupCount; ++row) {
+    for (int row = 1; row <= reset::kGroupCount; ++row) {
         const int y = 40 + (row - 1) * 29;
-        QLabel *label = MakeLabel(Panel1, labelNames[row - 1], ResetGroupCaption(row), QRect(40, y + 2, 280, 22));
+        QLabel *label = MakeLabel(Panel1, labelNames[row - 1], reset::GroupCaption(row), QRect(40, y + 2, 280, 22));
         label->setFont(PixelFont(14, true));
         *labels[row - 1] = label;
 
@@ -156,8 +69,8 @@ TFormLimpa::TFormLimpa(QWidget *parent) : QDialog(parent) {
     }
     // Enter moves down a row, and from the last row to "Confirmar"; it never
     // confirms by itself.
-    for (int row = 1; row <= kResetGroupCount; ++row) {
-        QWidget *next = row < kResetGroupCount ? static_cast<QWidget *>(RowField(row + 1)) : nullptr;
+    for (int row = 1; row <= reset::kGroupCount; ++row) {
+        QWidget *next = row < reset::kGroupCount ? static_cast<QWidget *>(RowField(row + 1)) : nullptr;
         OnEnter(RowField(row), [this, next] { (next ? next : BitBtn3)->setFocus(Qt::TabFocusReason); });
     }
 
@@ -214,24 +127,30 @@ void TFormLimpa::EditExit(QLineEdit *edit) {
 void TFormLimpa::BitBtn3Click() {
     BitBtn3->setEnabled(false);
     QList<int> rows;
-    for (int row = 1; row <= kResetGroupCount; ++row) {
+    for (int row = 1; row <= reset::kGroupCount; ++row) {
         EditExit(RowField(row));
         if (RowField(row)->text() == QLatin1String("S"))
             rows << row;
     }
 
+    QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ResetOutcome outcome = RunDataReset(rows);
+    try {
+        reset::RunDataReset(Connection(), rows);
+    } catch (const reset::ResetFailed &failed) {
+        failure = failed.message();
+    } catch (const fb::Error &e) {
+        failure = QStringLiteral("Nenhum arquivo foi zerado.\n\n") + e.userMessage();
+    }
     QApplication::restoreOverrideCursor();
 
-    AskUser(QStringLiteral("ATENÇÃO"), DataResetMessage(outcome), QStringLiteral("1"));
-    if (outcome.failed.isEmpty()) {
+    if (failure.isEmpty()) {
+        msg::Warn(reset::DoneMessage(rows));
         accept();
         return;
     }
-    // What was emptied is done; what failed stays marked for another try.
-    for (int row : outcome.emptied)
-        RowField(row)->setText(QStringLiteral("N"));
+    // Nothing was emptied: the marks stay for another try.
+    msg::Warn(failure);
     BitBtn3->setEnabled(true);
 }
 

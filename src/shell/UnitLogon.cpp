@@ -4,6 +4,7 @@
 #include "platform/LineFile.h"
 #include "shell/Globals.h"
 #include "shell/NewDatabase.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitErro.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ QString TLogon::LocalDatabasePath() { return paths::MapPath(QString::fromLatin1(
 QString TLogon::DbaPassword() {
     // banco.INI line 0 holds the database administrator's password of this
     // installation; the file is optional.
-    return settings::LineOr(paths::RizavFile(QStringLiteral("banco.INI")), 0,
+    return settings::LineOr(bancoini::Path(), bancoini::DbaPassword,
                             QString::fromLatin1(kDefaultDbaPassword));
 }
 
@@ -225,14 +226,15 @@ void TLogon::Disconnect() { conn_.reset(); }
 QString TLogon::ChooseDatabase() {
     QString candidate;
     bool hasCandidate = false;
-    const QString setupRede = paths::RizavFile(QStringLiteral("SetupRede.Ini"));
+    const QString setupRede = setupredeini::Path();
     if (QFileInfo(setupRede).isFile()) {
         // Set up for a server: its address is line 0, else this computer.
         hasCandidate = true;
         candidate = QStringLiteral("127.0.0.1");
         const QStringList lines = settings::ReadLines(setupRede);
-        if (!lines.isEmpty() && !lines.first().trimmed().isEmpty())
-            candidate = lines.first();
+        const QString address = lines.value(setupredeini::ServerAddress);
+        if (!address.trimmed().isEmpty())
+            candidate = address;
         embeddedLibrary_ = false;
     } else {
         embeddedLibrary_ = true;

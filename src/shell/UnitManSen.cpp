@@ -2,10 +2,11 @@
 
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/Passwords.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
+#include "shell/UserStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextDocument>
 
@@ -27,10 +27,6 @@ namespace {
 constexpr int kWidth = 631;
 constexpr int kHeight = 558;
 constexpr int kTitleHeight = 49;
-
-// The users as the window lists them. The stored password is not read: the
-// window never shows it and only ever replaces it.
-const char *const kUsersSql = "select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID";
 
 const char *const kCaptions[TFormManSen::kBoxCount] = {
     " Acesso cadastro de produtos",
@@ -67,13 +63,14 @@ const char *const kHelpLines[] = {
     "AS SENHAS NÃO PODEM SER REPETIDAS",
 };
 
-const QString kTitle = QStringLiteral("ATENÇÃO");
-const QString kMasterRequired =
-    QStringLiteral("Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
-const QString kLastMasterDelete =
-    QStringLiteral("Este é o único usuário Master [S] do sistema \ne não pode ser excluído");
-const QString kUserGone = QStringLiteral("Este usuário não existe mais: foi excluído em outra estação.\n"
-                                         "Nada foi gravado.");
+QString MaskText(const QVariant &mask) { return mask.isNull() ? QString() : QString::number(mask.toLongLong()); }
+
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
+}
 
 bool IsNavigationKey(int key) {
     switch (key) {
@@ -183,13 +180,12 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
 
     // Grid and "&Confirmar".
     Panel8 = FilledPanel(Panel3, "Panel8", QRect(0, bodyHeight - 130, bodyWidth, 130));
-    model_ = new QStandardItemModel(0, 3, this);
-    const QString titles[3] = {QStringLiteral("NOME"), QStringLiteral("MASTER"), QStringLiteral("CRIPTY")};
-    const int lengths[3] = {15, 1, 0};
-    for (int c = 0; c < 3; ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, titles[c]);
-        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
-    }
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    model_ = new RowsModel({{QStringLiteral("NOME"), QStringLiteral("NOME"), 15, {}, left},
+                            {QStringLiteral("MASTER"), QStringLiteral("MASTER"), 1, {}, left},
+                            {QStringLiteral("SISTEMA"), QStringLiteral("CRIPTY"), 0, MaskText,
+                             Qt::AlignRight | Qt::AlignVCenter}},
+                           this);
     DBGrid1 = ReadOnlyList(Panel8, "DBGrid1", QRect(0, 0, bodyWidth - 160, 130), model_);
     DBGrid1->setColumnWidth(2, 57);
     BitBtn5 = MakeButton<QPushButton>(Panel8, "BitBtn5", QStringLiteral("&Confirmar"),
@@ -225,90 +221,44 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     FormCreate();
 }
 
-TFormManSen::~TFormManSen() { FormClose(); }
+TFormManSen::~TFormManSen() = default;
 
 void TFormManSen::ShowError(const QString &text) {
     if (Logon() && Logon()->showError)
         Logon()->showError(text);
     else
-        AskUser(QStringLiteral("ERRO"), text, QStringLiteral("1"));
+        msg::Error(text);
 }
 
-// --- The users query -------------------------------------------------------
+// --- The users list -----------------------------------------------------------
 
 void TFormManSen::OpenUsers() {
-    TLogon *dm = Logon();
-    if (!dm)
-        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    TQuery *q = dm->Quorvel;
-    q->Close();
-    q->SetSql(QString::fromLatin1(kUsersSql));
-    q->Open(dm->Connection(), dm->CurrentTransaction());
-    FillGrid();
+    model_->Fill(users::ReadUsers(Connection()));
     SetCurrentRow(0);
 }
 
-void TFormManSen::FillGrid() {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    const int rows = q ? q->RecordCount() : 0;
-    syncing_ = true;
-    model_->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        const QVariant mask = q->Value(r, QStringLiteral("SISTEMA"));
-        const QString texts[3] = {q->Value(r, QStringLiteral("NOME")).toString(),
-                                  q->Value(r, QStringLiteral("MASTER")).toString(),
-                                  mask.isNull() ? QString() : QString::number(mask.toLongLong())};
-        for (int c = 0; c < 3; ++c) {
-            auto *item = new QStandardItem(texts[c]);
-            item->setEditable(false);
-            if (c == 2)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            model_->setItem(r, c, item);
-        }
-    }
-    syncing_ = false;
-}
+int TFormManSen::CurrentRow() const { return current_; }
 
-int TFormManSen::CurrentRow() const {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    return q && !q->Eof() ? q->RecNo() : -1;
-}
-
-int TFormManSen::CurrentId() const {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    if (!q || q->Eof())
-        return 0;
-    return q->Value(q->RecNo(), QStringLiteral("ID")).toInt();
-}
+int TFormManSen::CurrentId() const { return current_ < 0 ? 0 : model_->Value(current_, QStringLiteral("ID")).toInt(); }
 
 void TFormManSen::SetCurrentRow(int row) {
-    TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    if (!q)
-        return;
-    if (row >= 0 && row < q->RecordCount())
-        q->SetRecNo(row);
-    else
-        q->First();
-    // The bound edits follow the current row; the password field stays blank
-    // (a blank password keeps the stored one).
-    const bool any = !q->Eof();
-    DBEdit1->setText(any ? q->Value(q->RecNo(), QStringLiteral("NOME")).toString() : QString());
-    DBEdit3->setText(any ? q->Value(q->RecNo(), QStringLiteral("MASTER")).toString() : QString());
-    const QVariant mask = any ? q->Value(q->RecNo(), QStringLiteral("SISTEMA")) : QVariant();
-    DBEdit4->setText(mask.isNull() ? QString() : QString::number(mask.toLongLong()));
+    const int rows = model_->rowCount();
+    current_ = row >= 0 && row < rows ? row : (rows > 0 ? 0 : -1);
+    // The edits follow the current row; the password field stays blank (a
+    // blank password keeps the stored one).
+    const bool any = current_ >= 0;
+    DBEdit1->setText(any ? model_->Value(current_, QStringLiteral("NOME")).toString() : QString());
+    DBEdit3->setText(any ? model_->Value(current_, QStringLiteral("MASTER")).toString() : QString());
+    DBEdit4->setText(any ? MaskText(model_->Value(current_, QStringLiteral("SISTEMA"))) : QString());
     DBEdit2->clear();
     syncing_ = true;
-    if (any)
-        DBGrid1->setCurrentIndex(model_->index(q->RecNo(), 0));
-    else
-        DBGrid1->setCurrentIndex(QModelIndex());
+    DBGrid1->setCurrentIndex(any ? model_->index(current_, 0) : QModelIndex());
     syncing_ = false;
 }
 
 bool TFormManSen::LocateId(int id) {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    for (int r = 0; q && r < q->RecordCount(); ++r) {
-        if (q->Value(r, QStringLiteral("ID")).toString() == QString::number(id)) {
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->Value(r, QStringLiteral("ID")).toInt() == id) {
             SetCurrentRow(r);
             return true;
         }
@@ -317,9 +267,8 @@ bool TFormManSen::LocateId(int id) {
 }
 
 bool TFormManSen::LocateName(const QString &name) {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    for (int r = 0; q && r < q->RecordCount(); ++r) {
-        if (q->Value(r, QStringLiteral("NOME")).toString() == name) {
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (model_->Value(r, QStringLiteral("NOME")).toString() == name) {
             SetCurrentRow(r);
             return true;
         }
@@ -343,19 +292,15 @@ void TFormManSen::MaskToBoxes(int mask) {
 }
 
 void TFormManSen::BitBtn4Click() {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
-    int mask = 0;  // no user or a null mask ticks nothing
-    if (q && !q->Eof())
-        mask = q->Value(q->RecNo(), QStringLiteral("SISTEMA")).toInt();
-    MaskToBoxes(mask);
+    // No user or a null mask ticks nothing.
+    MaskToBoxes(current_ < 0 ? 0 : model_->Value(current_, QStringLiteral("SISTEMA")).toInt());
 }
 
 void TFormManSen::BitBtn6Click() {
-    const TQuery *q = Logon() ? Logon()->Quorvel : nullptr;
     SetCurrentRow(0);
     ComboBox1->clear();
-    for (int r = 0; q && r < q->RecordCount(); ++r)
-        ComboBox1->addItem(q->Value(r, QStringLiteral("NOME")).toString());
+    for (int r = 0; r < model_->rowCount(); ++r)
+        ComboBox1->addItem(model_->Value(r, QStringLiteral("NOME")).toString());
     SetCurrentRow(0);
     ComboBox1->setCurrentIndex(0);
 }
@@ -391,16 +336,6 @@ void TFormManSen::FormShow() {
         DBGrid1->setColumnWidth(2, need);
         DBGrid1->setColumnWidth(0, DBGrid1->columnWidth(0) - short_);
     }
-}
-
-void TFormManSen::FormClose() {
-    if (TLogon *dm = Logon())
-        dm->Quorvel->Close();
-}
-
-void TFormManSen::done(int result) {
-    FormClose();
-    QDialog::done(result);
 }
 
 void TFormManSen::reject() { BitBtn1Click(); }
@@ -467,14 +402,7 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
 void TFormManSen::BitBtn3Click() {
     DBEdit1->setEnabled(true);
     try {
-        // The id is drawn first and the row inserted with it, so the window
-        // always finds its own row even while another workstation draws from
-        // the same generator.
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select GEN_ID(SENHA, 1) as ID from GERAID"),
-               QStringLiteral("OPEN"));
-        const int id = int(Logon()->Atualiza->FieldByName(QStringLiteral("ID")).AsInteger());
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("insert into QUORVEL (ID) values (?)"),
-               QStringLiteral("EXEC"), {id});
+        const int id = users::CreateUser(Connection());
         OpenUsers();
         LocateId(id);
     } catch (const fb::Error &e) {
@@ -485,50 +413,25 @@ void TFormManSen::BitBtn3Click() {
     MaskToBoxes(0);
 }
 
-bool TFormManSen::IsLastMaster(int id) {
-    RunSql(QStringLiteral("Atualiza"), QStringLiteral("select ID from QUORVEL where MASTER = 'S' with lock"),
-           QStringLiteral("OPEN"));
-    const TQuery *q = Logon()->Atualiza;
-    bool isMaster = false;
-    for (int r = 0; r < q->RecordCount(); ++r)
-        if (q->Value(r, QStringLiteral("ID")).toInt() == id)
-            isMaster = true;
-    return isMaster && q->RecordCount() == 1;
-}
-
 void TFormManSen::BitBtn5Click() {
     if (CurrentRow() < 0)
         return;  // no user to save
-    const QString name = DBEdit1->text();
-    const QString typedPassword = DBEdit2->text();
-    const QString master = DBEdit3->text();
-    const int mask = BoxesMask();
-    const int id = CurrentId();
+    users::UserChange change;
+    change.id = CurrentId();
+    change.name = DBEdit1->text();
+    change.password = DBEdit2->text();
+    change.master = DBEdit3->text();
+    change.mask = BoxesMask();
     try {
-        // Hashing takes a moment: done before any row is locked.
-        const bool newPassword = !NormalizeCredential(typedPassword).isEmpty();
-        const QString hash = newPassword ? HashPassword(typedPassword) : QString();
-
-        Transaction transaction;
-        if (master != QLatin1String("S") && IsLastMaster(id)) {
-            transaction.rollback();
-            AskUser(kTitle, kMasterRequired, QStringLiteral("1"));
-            return;
+        try {
+            users::SaveUser(Connection(), change);
+        } catch (const users::UserRefused &refused) {
+            msg::Warn(refused.message());
+            if (refused.reason() != users::UserRefused::Reason::UserGone)
+                return;
         }
-        TQuery *update = Logon()->Atualiza;
-        if (newPassword)
-            update->SetSql(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SENHA = ?, SISTEMA = ? where ID = ?"),
-                           {name, master, hash, mask, id});
-        else
-            update->SetSql(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SISTEMA = ? where ID = ?"),
-                           {name, master, mask, id});
-        const qint64 changed = update->ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
-        transaction.commit();
-        if (changed == 0)
-            AskUser(kTitle, kUserGone, QStringLiteral("1"));
-
         OpenUsers();
-        LocateId(id);
+        LocateId(change.id);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         return;
@@ -542,17 +445,11 @@ void TFormManSen::BitBtn5Click() {
 
 void TFormManSen::BitBtn2Click() {
     try {
-        if (AskUser(kTitle, QStringLiteral("Excluir Usuario?"), QStringLiteral("2")) == QLatin1String("S") &&
-            CurrentRow() >= 0) {
-            const int id = CurrentId();
-            Transaction transaction;
-            if (IsLastMaster(id)) {
-                transaction.rollback();
-                AskUser(kTitle, kLastMasterDelete, QStringLiteral("1"));
-            } else {
-                RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from QUORVEL where ID = ?"),
-                       QStringLiteral("EXEC"), {id});
-                transaction.commit();
+        if (msg::Ask(QStringLiteral("Excluir Usuario?")) && CurrentRow() >= 0) {
+            try {
+                users::DeleteUser(Connection(), CurrentId());
+            } catch (const users::UserRefused &refused) {
+                msg::Warn(refused.message());
             }
         }
         OpenUsers();
@@ -566,13 +463,8 @@ void TFormManSen::BitBtn2Click() {
 void TFormManSen::BitBtn1Click() {
     try {
         OpenUsers();
-        bool anyMaster = false;
-        const TQuery *q = Logon()->Quorvel;
-        for (int r = 0; r < q->RecordCount(); ++r)
-            if (q->Value(r, QStringLiteral("MASTER")).toString() == QLatin1String("S"))
-                anyMaster = true;
-        if (!anyMaster) {
-            AskUser(kTitle, kMasterRequired, QStringLiteral("1"));
+        if (!users::HasMaster(model_->Rows())) {
+            msg::Warn(users::kMasterRequired);
             return;
         }
     } catch (const fb::Error &e) {

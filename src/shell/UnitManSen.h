@@ -7,7 +7,8 @@
 // shown, a blank field on "&Confirmar" keeps the stored password, and a typed
 // one is stored as a salted hash. At least one master user always remains:
 // neither "&Excluir" nor "&Confirmar" removes the last one, and "&Retornar"
-// does not leave a table without any.
+// does not leave a table without any. The reading and writing of the users
+// is UserStore's; the window shows, gathers what was typed and calls it.
 #include <QDialog>
 #include <QString>
 
@@ -18,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStandardItemModel;
+class RowsModel;
 class QTableView;
 class QShowEvent;
 
@@ -59,7 +60,7 @@ public:
     QPushButton *BitBtn6;     // hidden: refill the user list
     QPlainTextEdit *Memo1;    // the help text
     QFrame *Panel8;
-    QTableView *DBGrid1;      // NOME, MASTER, SISTEMA ("CRIPTY")
+    QTableView *DBGrid1;      // NOME, MASTER, SISTEMA ("CRIPTY"): the users list
     QPushButton *BitBtn5;     // "&Confirmar"
 
     // The mask the ticked boxes make, hidden boxes included (0..262143).
@@ -69,13 +70,12 @@ public:
     // CheckBox<k>, k = 1..18.
     QCheckBox *Box(int k) const { return boxes_[k - 1]; }
 
-    // The current user: the users query's current row (0 when there is none).
+    // The current user: the list's current row (-1, and id 0, when there is none).
     int CurrentId() const;
     int CurrentRow() const;
 
     void FormCreate();
     void FormShow();
-    void FormClose();
     void BitBtn1Click();   // "&Retornar"
     void BitBtn2Click();   // "&Excluir"
     void BitBtn3Click();   // "&Novo"
@@ -88,29 +88,24 @@ public:
     // Leaving the window by any way other than "&Retornar" (Esc, the window
     // manager) runs the same check as "&Retornar".
     void reject() override;
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Reopens the users query; the first user becomes current.
+    // Reads the users again; the first user becomes current.
     void OpenUsers();
     // Makes the row with that ID current; false (and no move) when absent.
     bool LocateId(int id);
     bool LocateName(const QString &name);
-    // Moves the users query to the row and shows it in the edits and the grid.
+    // Makes the row current and shows it in the edits and the grid.
     void SetCurrentRow(int row);
-    void FillGrid();
     // Shows a database or other error in the platform's error box.
     void ShowError(const QString &text);
-    // Inside a transaction: true when `id` is the only row with MASTER "S".
-    // Locks the master rows until the transaction ends, so that two
-    // workstations cannot each remove one of the last two masters.
-    bool IsLastMaster(int id);
 
     QCheckBox *boxes_[kBoxCount];
-    QStandardItemModel *model_;
+    RowsModel *model_;
+    int current_ = -1;
     bool syncing_ = false;  // the grid is being moved by the program
 };

@@ -6,6 +6,7 @@
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
@@ -44,12 +45,12 @@ bool TakeUnattendedUser(QString *name, QString *password) {
     if (!QFileInfo(file).isFile())
         return false;
     QStringList lines = settings::ReadLines(file);
-    *name = lines.value(0);
-    *password = lines.value(1);
+    *name = lines.value(primeiroini::UserName);
+    *password = lines.value(primeiroini::Password);
     if (!QFile::remove(file)) {
-        while (lines.size() < 2)
+        while (lines.size() <= primeiroini::Password)
             lines << QString();
-        lines[1].clear();
+        lines[primeiroini::Password].clear();
         settings::WriteLines(file, lines);
     }
     return true;
@@ -84,7 +85,7 @@ void CreateMasterUser(const QString &name, const QString &password) {
            QStringLiteral("exec"), {StoredName(name), HashPassword(password), kAllRights});
 }
 
-QString FirstUserSettingsFile() { return paths::RizavFile(QStringLiteral("primeiro.INI")); }
+QString FirstUserSettingsFile() { return primeiroini::Path(); }
 
 FirstUserResult EnsureFirstMasterUser() {
     QString name, password;

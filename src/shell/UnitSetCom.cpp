@@ -6,6 +6,7 @@
 #include "platform/Printing.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitPorta.h"
 
 #include <QComboBox>
@@ -32,8 +33,6 @@ const QString kReceiptSizeDefault = QStringLiteral("7");
 // Kitchen tickets print at 14 when fonte.INI says nothing; the window starts
 // there too, so that saving it without a change keeps that size.
 const QString kKitchenSizeDefault = QStringLiteral("14");
-
-QString File(const char *name) { return paths::RizavFile(QLatin1String(name)); }
 
 bool WholeNumber(const QString &text, int *value) {
     bool ok = false;
@@ -277,20 +276,20 @@ void TFormSetCom::BuildWindow() {
 
 void TFormSetCom::FormCreate() {
     // 1. Font sizes.
-    const QString fonte = File("fonte.INI");
+    const QString fonte = fonteini::Path();
     ComboBox7->setCurrentIndex(FontSizes().indexOf(kReceiptSizeDefault));
     ComboBox9->setCurrentIndex(FontSizes().indexOf(kKitchenSizeDefault));
     if (settings::Exists(fonte)) {
         const QStringList f = settings::ReadLines(fonte);
-        ComboBox7->setCurrentIndex(SizeIndex(f.value(0), kReceiptSizeDefault));
-        ComboBox9->setCurrentIndex(SizeIndex(f.value(1), kKitchenSizeDefault));
+        ComboBox7->setCurrentIndex(SizeIndex(f.value(fonteini::ReceiptSize), kReceiptSizeDefault));
+        ComboBox9->setCurrentIndex(SizeIndex(f.value(fonteini::KitchenSize), kKitchenSizeDefault));
     }
 
     // 2. Item merging.
     Edit21->setText(QStringLiteral("S"));
-    const QString junta = File("junta.INI");
+    const QString junta = juntaini::Path();
     if (settings::Exists(junta))
-        Edit21->setText(settings::Line(junta, 0));
+        Edit21->setText(settings::Line(junta, juntaini::MergeItems));
 
     // 3. Defaults of setup.INI.
     Edit6->setText(QStringLiteral("Tx Opcional"));
@@ -323,45 +322,45 @@ void TFormSetCom::FormCreate() {
 
     // 5. Ports.
     QLineEdit *ports[] = {Edit19, Edit20, Edit22, Edit23, Edit26, Edit27};
-    const QString portas = File("portas.INI");
+    const QString portas = portasini::Path();
     const bool havePorts = settings::Exists(portas);
     const QStringList p = havePorts ? settings::ReadLines(portas) : QStringList();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < portasini::Count; ++i)
         ports[i]->setText(havePorts ? p.value(i) : kDefaultPort);
 
     // 6. setup.INI as stored.
-    const QString setup = File("setup.INI");
+    const QString setup = setupini::Path();
     if (settings::Exists(setup)) {
         const QStringList s = settings::ReadLines(setup);
-        Edit6->setText(s.value(0));
-        Edit1->setText(s.value(1));
-        Edit2->setText(s.value(2));
-        Edit3->setText(s.value(3));
-        Edit13->setText(s.value(4));
-        Edit14->setText(s.value(5));
-        Edit4->setText(s.value(6));
-        Edit5->setText(s.value(7));
+        Edit6->setText(s.value(setupini::ServiceCaption));
+        Edit1->setText(s.value(setupini::ServicePercent));
+        Edit2->setText(s.value(setupini::CoverPerPerson));
+        Edit3->setText(s.value(setupini::PrintPreBill));
+        Edit13->setText(s.value(setupini::KitchenTickets));
+        Edit14->setText(s.value(setupini::KitchenEachItem));
+        Edit4->setText(s.value(setupini::PrintReceipt));
+        Edit5->setText(s.value(setupini::PreviewTab));
         int pitch = 0;
-        if (!WholeNumber(s.value(8), &pitch) || pitch < 0 || pitch >= ComboBox8->count())
+        if (!WholeNumber(s.value(setupini::Pitch), &pitch) || pitch < 0 || pitch >= ComboBox8->count())
             pitch = 0;
         ComboBox8->setCurrentIndex(pitch);
-        Edit9->setText(s.value(9));
-        SetDestination(ComboBox1, s.value(12));
-        SetDestination(ComboBox2, s.value(13));
-        SetDestination(ComboBox3, s.value(14));
-        SetDestination(ComboBox4, s.value(15));
-        Edit16->setText(s.value(16));
-        Edit17->setText(s.value(17));
-        SetDestination(ComboBox5, s.value(18));
-        SetDestination(ComboBox6, s.value(19));
-        Edit18->setText(s.value(20));
-        Edit24->setText(s.value(21));
-        Edit25->setText(s.value(22));
+        Edit9->setText(s.value(setupini::FeedLines));
+        SetDestination(ComboBox1, s.value(setupini::PreBillDestination));
+        SetDestination(ComboBox2, s.value(setupini::Kitchen1Destination));
+        SetDestination(ComboBox3, s.value(setupini::Kitchen2Destination));
+        SetDestination(ComboBox4, s.value(setupini::ReceiptDestination));
+        Edit16->setText(s.value(setupini::DrawerEnabled));
+        Edit17->setText(s.value(setupini::DrawerCommand));
+        SetDestination(ComboBox5, s.value(setupini::Kitchen3Destination));
+        SetDestination(ComboBox6, s.value(setupini::Kitchen4Destination));
+        Edit18->setText(s.value(setupini::BlockDelivery));
+        Edit24->setText(s.value(setupini::ForceLineSkip));
+        Edit25->setText(s.value(setupini::CoverCaption));
     }
 
     // 7. The closing message.
     implomva->setPlainText(QStringLiteral("     Obrigado e volte sempre\n    Agradecemos a preferencia"));
-    const QString message = File("MensagemCupom.INI");
+    const QString message = mensagemcupomini::Path();
     if (settings::Exists(message))
         implomva->setPlainText(settings::ReadLines(message).join(QLatin1Char('\n')));
 
@@ -431,17 +430,17 @@ bool TFormSetCom::BitBtn1Click() {
         return false;
     };
 
-    if (!write(File("junta.INI"), {Edit21->text()}))
+    if (!write(juntaini::Path(), {Edit21->text()}))
         return false;
 
     const QString message = implomva->toPlainText();
-    if (!write(File("MensagemCupom.INI"), message.isEmpty() ? QStringList() : message.split(QLatin1Char('\n'))))
+    if (!write(mensagemcupomini::Path(), message.isEmpty() ? QStringList() : message.split(QLatin1Char('\n'))))
         return false;
 
-    if (!write(File("fonte.INI"), {ComboBox7->currentText(), ComboBox9->currentText()}))
+    if (!write(fonteini::Path(), {ComboBox7->currentText(), ComboBox9->currentText()}))
         return false;
 
-    if (!write(File("portas.INI"),
+    if (!write(portasini::Path(),
                {Edit19->text(), Edit20->text(), Edit22->text(), Edit23->text(), Edit26->text(), Edit27->text()}))
         return false;
 
@@ -452,32 +451,31 @@ bool TFormSetCom::BitBtn1Click() {
     if (!DecimalNumber(Edit2->text()))
         Edit2->setText(QStringLiteral("0"));
 
-    const QStringList setup = {
-        Edit6->text(),
-        Edit1->text(),
-        Edit2->text(),
-        Edit3->text(),
-        Edit13->text(),
-        Edit14->text(),
-        Edit4->text(),
-        Edit5->text(),
-        QString::number(ComboBox8->currentIndex()),
-        Edit9->text(),
-        QStringLiteral("Obrigado"),
-        QStringLiteral("Volte Sempre"),
-        ComboBox1->currentText(),
-        ComboBox2->currentText(),
-        ComboBox3->currentText(),
-        ComboBox4->currentText(),
-        Edit16->text(),
-        Edit17->text(),
-        ComboBox5->currentText(),
-        ComboBox6->currentText(),
-        Edit18->text(),
-        Edit24->text(),
-        Edit25->text(),
-    };
-    if (!write(File("setup.INI"), setup))
+    QStringList setup(setupini::Count);
+    setup[setupini::ServiceCaption] = Edit6->text();
+    setup[setupini::ServicePercent] = Edit1->text();
+    setup[setupini::CoverPerPerson] = Edit2->text();
+    setup[setupini::PrintPreBill] = Edit3->text();
+    setup[setupini::KitchenTickets] = Edit13->text();
+    setup[setupini::KitchenEachItem] = Edit14->text();
+    setup[setupini::PrintReceipt] = Edit4->text();
+    setup[setupini::PreviewTab] = Edit5->text();
+    setup[setupini::Pitch] = QString::number(ComboBox8->currentIndex());
+    setup[setupini::FeedLines] = Edit9->text();
+    setup[setupini::Thanks] = QStringLiteral("Obrigado");
+    setup[setupini::ComeBack] = QStringLiteral("Volte Sempre");
+    setup[setupini::PreBillDestination] = ComboBox1->currentText();
+    setup[setupini::Kitchen1Destination] = ComboBox2->currentText();
+    setup[setupini::Kitchen2Destination] = ComboBox3->currentText();
+    setup[setupini::ReceiptDestination] = ComboBox4->currentText();
+    setup[setupini::DrawerEnabled] = Edit16->text();
+    setup[setupini::DrawerCommand] = Edit17->text();
+    setup[setupini::Kitchen3Destination] = ComboBox5->currentText();
+    setup[setupini::Kitchen4Destination] = ComboBox6->currentText();
+    setup[setupini::BlockDelivery] = Edit18->text();
+    setup[setupini::ForceLineSkip] = Edit24->text();
+    setup[setupini::CoverCaption] = Edit25->text();
+    if (!write(setupini::Path(), setup))
         return false;
 
     accept();

@@ -4,6 +4,7 @@
 #include "platform/LineFile.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ QString TFormSetupRede::NormalIPv4(const QString &text) {
     return normal.join(QLatin1Char('.'));
 }
 
-QString TFormSetupRede::SettingsFile() { return paths::RizavFile(QStringLiteral("SetupRede.ini")); }
+QString TFormSetupRede::SettingsFile() { return setupredeini::Path(); }
 
 TFormSetupRede::TFormSetupRede(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormSetupRede"));
@@ -162,10 +163,10 @@ void TFormSetupRede::FormCreate() {
             probe.close();
             const QStringList lines = settings::ReadLines(file);
             server = false;
-            if (!lines.isEmpty())
-                address = lines.at(0).trimmed();
-            if (lines.size() > 1)
-                server = lines.at(1).trimmed() == QLatin1String("1");
+            if (lines.size() > setupredeini::ServerAddress)
+                address = lines.at(setupredeini::ServerAddress).trimmed();
+            if (lines.size() > setupredeini::Remote)
+                server = lines.at(setupredeini::Remote).trimmed() == QLatin1String("1");
         } else {
             address.clear();
             server = true;

@@ -6,6 +6,7 @@
 #include "platform/Printing.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 
@@ -129,9 +130,9 @@ void TFormVisao::FormCreate() {
     ComboBox2->addItems(printing::Backend().printers());
     if (ComboBox2->count() > 0)
         ComboBox2->setCurrentIndex(0);
-    const QString setup = paths::RizavFile(QStringLiteral("setup.INI"));
+    const QString setup = setupini::Path();
     if (settings::Exists(setup)) {
-        const QString wanted = settings::Line(setup, 12).trimmed();
+        const QString wanted = settings::Line(setup, setupini::PreBillDestination).trimmed();
         if (!wanted.isEmpty()) {
             const int at = ComboBox2->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (at >= 0)

@@ -1,7 +1,9 @@
-// The data reset against a real database: every table of the schema holds a
-// row, the operator marks groups and confirms, and we look at which tables
-// were emptied, what the message said, and what a failing group left behind.
-// Also the help window.
+// The data reset window against a real database: the operator marks groups
+// and confirms, and we look at the message, the tables and what the window
+// does next. What each group empties is DataResetTest's. Also the help
+// window.
+#include "ResetTables.h"
+#include "shell/DataReset.h"
 #include "shell/UnitAjuda.h"
 #include "shell/UnitLimpa.h"
 #include "shell/UnitMensagem.h"
@@ -17,43 +19,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace resettest;
+
 namespace {
-
-const QString kDone = QStringLiteral("|       Processo Concluindo       |");
-
-// Gives every table of the schema one row more, so that an emptied table
-// shows as empty and a kept one does not. The rows the group updates carry
-// non-zero values to see the updates by.
-QStringList FillEveryTable(TestDatabase &db) {
-    QStringList tables;
-    const fb::Result r = db.query(
-        "select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null");
-    for (const auto &row : r.rows)
-        tables << row.at(0).toString();
-    for (const QString &t : tables) {
-        if (t == QLatin1String("EMPRESA") || t == QLatin1String("GERAID"))
-            continue;  // one seeded row each, which must stay the only one
-        db.exec(QStringLiteral("insert into %1 (ID) values (900)").arg(t));
-    }
-    db.exec("update produtos set estgeral = 5");
-    db.exec("update recarq set caixa = 3, caixabaixa = 4");
-    db.exec("update estfic set caixa = 3");
-    return tables;
-}
-
-QStringList EmptyTables(TestDatabase &db, const QStringList &tables) {
-    QStringList empty;
-    for (const QString &t : tables)
-        if (db.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt() == 0)
-            empty << t;
-    empty.sort();
-    return empty;
-}
-
-QStringList Sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 // The window as the main window shows it.
 struct Window {
@@ -89,46 +57,21 @@ struct Window {
     }
 };
 
-const QStringList kProducts = {"PRODUTOS", "ESTFIC", "TIPBAIXA", "KITMASTER", "KITPROD"};
-const QStringList kStock = {"ESTFIC", "SERVICO"};
-const QStringList kReceivables = {"RECFIC", "RECARQ"};
-const QStringList kPayables = {"PAGFIC", "PAGARQ"};
-const QStringList kCash = {"DESPLOJA", "SERVICO",   "FATURA",  "CABMESA",  "MESA",     "ACOMPMESA", "COZINHA2",
-                           "ANTECIPADO", "COUVER", "SANGRIA", "CONTDATA", "CONTCAIXA"};
-
-QStringList Union(std::initializer_list<QStringList> lists) {
-    QStringList all;
-    for (const QStringList &l : lists)
-        for (const QString &t : l)
-            if (!all.contains(t))
-                all << t;
-    return Sorted(all);
-}
-
-struct GroupCase {
-    const char *label;
-    QList<int> rows;
-    QStringList emptied;
-    QString message;
-};
-
 } // namespace
 
-TEST(Limpa, EachGroupEmptiesExactlyItsTablesAndSaysWhich) {
-    const GroupCase cases[] = {
-        {"products", {1}, kProducts, kDone + "\nArquivos zerados: Arquivo de Produtos"},
-        {"stock ledger", {2}, kStock, kDone + "\nArquivos zerados: Ficha de Movimento do estoque"},
-        {"receivables", {3}, kReceivables, kDone + "\nArquivos zerados: Contas a Receber"},
-        {"payables", {4}, kPayables, kDone + "\nArquivos zerados: Contas a Pagar"},
-        {"cash and billing", {5}, kCash, kDone + "\nArquivos zerados: Controle de Caixa/Faturamento"},
-        {"products and stock ledger", {1, 2}, Union({kProducts, kStock}),
-         kDone + "\nArquivos zerados: Arquivo de Produtos, Ficha de Movimento do estoque"},
-        {"all five", {5, 4, 3, 2, 1}, Union({kProducts, kStock, kReceivables, kPayables, kCash}),
-         kDone + "\nArquivos zerados: Arquivo de Produtos, Ficha de Movimento do estoque, Contas a Receber, "
-                 "Contas a Pagar, Controle de Caixa/Faturamento"},
+TEST(Limpa, ConfirmarEmptiesTheMarkedGroupsSaysWhichAndCloses) {
+    struct Case {
+        const char *label;
+        QList<int> rows;
+        QStringList emptied;
+        QString message;
+    };
+    const Case cases[] = {
+        {"products and cash", {1, 5}, Union({kProducts, kCash}),
+         kDone + "\nArquivos zerados: Arquivo de Produtos, Controle de Caixa/Faturamento"},
         {"none marked", {}, {}, "Nenhum arquivo foi marcado com S:\nnada foi zerado."},
     };
-    for (const GroupCase &c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         TestDatabase db;
         const QStringList tables = FillEveryTable(db);
@@ -138,88 +81,33 @@ TEST(Limpa, EachGroupEmptiesExactlyItsTablesAndSaysWhich) {
         EXPECT_EQ(EmptyTables(db, tables), Sorted(c.emptied));
         EXPECT_FALSE(w.f.isVisible());
         EXPECT_EQ(w.f.result(), QDialog::Accepted);
-
-        // The updates: stock to zero with the ledger; cash period numbers to
-        // zero on what the cash reset keeps.
-        const bool stock = c.rows.contains(2);
-        const bool cash = c.rows.contains(5);
-        if (!c.emptied.contains("PRODUTOS")) {
-            EXPECT_EQ(db.scalar("select estgeral from produtos").toDouble(), stock ? 0 : 5);
-        }
-        if (!c.emptied.contains("RECARQ")) {
-            EXPECT_EQ(db.scalar("select caixa from recarq").toInt(), cash ? 0 : 3);
-            EXPECT_EQ(db.scalar("select caixabaixa from recarq").toInt(), cash ? 0 : 4);
-        }
-        if (!c.emptied.contains("ESTFIC")) {
-            EXPECT_EQ(db.scalar("select caixa from estfic").toInt(), cash ? 0 : 3);
-        }
-        // The company row and the generator row are nobody's group.
-        EXPECT_EQ(db.scalar("select count(*) from empresa").toInt(), 1);
-        EXPECT_EQ(db.scalar("select count(*) from geraid").toInt(), 1);
     }
 }
 
-struct FailureCase {
-    const char *label;
-    int failing;             // the row whose group fails
-    const char *lockedTable; // a delete of this table fails (its last statement where it can)
-    QStringList kept;        // the failing group's tables, all still holding their row
-    int other;               // a row marked with it, which is emptied
-    QStringList otherTables;
-};
+TEST(Limpa, AFailedResetKeepsTheWindowOpenWithEveryMarkForAnotherTry) {
+    TestDatabase db;
+    const QStringList tables = FillEveryTable(db);
+    db.exec("create exception E_LIMPA_TESTE 'apagamento recusado pelo teste'");
+    db.exec("create trigger T_LIMPA_TESTE for PAGARQ active before delete position 0 as "
+            "begin exception E_LIMPA_TESTE; end");
 
-TEST(Limpa, AGroupThatFailsMidwayKeepsAllItsTablesAndTheOthersStillRun) {
-    const FailureCase cases[] = {
-        {"products", 1, "KITPROD", kProducts, 4, kPayables},
-        {"stock ledger", 2, "SERVICO", {"ESTFIC", "SERVICO"}, 3, kReceivables},
-        {"receivables", 3, "RECARQ", kReceivables, 4, kPayables},
-        {"payables", 4, "PAGARQ", kPayables, 3, kReceivables},
-        {"cash and billing", 5, "CONTCAIXA", kCash, 4, kPayables},
-        {"cash and billing, halfway", 5, "COUVER", kCash, 1, kProducts},
-    };
-    for (const FailureCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        TestDatabase db;
-        const QStringList tables = FillEveryTable(db);
-        db.exec("create exception E_LIMPA_TESTE 'apagamento recusado pelo teste'");
-        db.exec(QStringLiteral("create trigger T_LIMPA_TESTE for %1 active before delete position 0 as "
-                               "begin exception E_LIMPA_TESTE; end")
-                    .arg(QLatin1String(c.lockedTable)));
+    Window w;
+    w.Mark({1, 4});
+    const QString message = w.Confirm();
+    EXPECT_TRUE(message.startsWith("Nenhum arquivo foi zerado.\n"
+                                   "Arquivos NÃO zerados (nada foi apagado neles): Arquivo de Produtos, "
+                                   "Contas a Pagar\n\nContas a Pagar: "))
+        << message.toStdString();
+    EXPECT_EQ(EmptyTables(db, tables), QStringList());
 
-        Window w;
-        w.Mark({c.failing, c.other});
-        const QString message = w.Confirm();
-
-        const QString expectedHead = QStringLiteral("Arquivos zerados: %1\n"
-                                                    "Arquivos NÃO zerados (nada foi apagado neles): %2\n\n%2: ")
-                                         .arg(ResetGroupCaption(c.other), ResetGroupCaption(c.failing));
-        EXPECT_TRUE(message.startsWith(expectedHead)) << message.toStdString();
-        EXPECT_TRUE(message.contains("apagamento recusado pelo teste")) << message.toStdString();
-
-        EXPECT_EQ(EmptyTables(db, tables), Sorted(c.otherTables));
-        for (const QString &t : c.kept)
-            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 1) << t.toStdString();
-        // Its updates were undone with its deletes.
-        if (c.failing == 2) {
-            EXPECT_EQ(db.scalar("select estgeral from produtos").toDouble(), 5);
-        }
-        if (c.failing == 5) {
-            EXPECT_EQ(db.scalar("select caixa from recarq").toInt(), 3);
-            if (!c.otherTables.contains("ESTFIC")) {
-                EXPECT_EQ(db.scalar("select caixa from estfic").toInt(), 3);
-            }
-        }
-
-        // The window stays, with only the failed row still marked.
-        EXPECT_TRUE(w.f.isVisible());
-        EXPECT_TRUE(w.f.BitBtn3->isEnabled());
-        for (int row = 1; row <= kResetGroupCount; ++row)
-            EXPECT_EQ(w.f.RowField(row)->text(), row == c.failing ? "S" : "N") << row;
-        w.f.BitBtn2->click();
-    }
+    EXPECT_TRUE(w.f.isVisible());
+    EXPECT_TRUE(w.f.BitBtn3->isEnabled());
+    for (int row = 1; row <= reset::kGroupCount; ++row)
+        EXPECT_EQ(w.f.RowField(row)->text(), row == 1 || row == 4 ? "S" : "N") << row;
+    w.f.BitBtn2->click();
 }
 
-TEST(Limpa, ARowLockedOnAnotherWorkstationLeavesItsGroupWholeUntilTriedAgain) {
+TEST(Limpa, ARowLockedOnAnotherWorkstationKeepsTheWindowOpenUntilTriedAgain) {
     TestDatabase db;
     const QStringList tables = FillEveryTable(db);
     db.logon().Connection().setLockTimeout(1);
@@ -236,7 +124,6 @@ TEST(Limpa, ARowLockedOnAnotherWorkstationLeavesItsGroupWholeUntilTriedAgain) {
                                    "Arquivos NÃO zerados (nada foi apagado neles): Contas a Receber\n\n"
                                    "Contas a Receber: O registro está em uso em outra estação."))
         << message.toStdString();
-    // RECFIC went first and came back with the rollback.
     EXPECT_EQ(EmptyTables(db, tables), QStringList());
     EXPECT_TRUE(w.f.isVisible());
 
@@ -250,7 +137,7 @@ TEST(Limpa, ARowLockedOnAnotherWorkstationLeavesItsGroupWholeUntilTriedAgain) {
 TEST(Limpa, FieldsTakeOnlySOrNAndEnterWalksDownToConfirmar) {
     TestDatabase db;
     Window w;
-    for (int row = 1; row <= kResetGroupCount; ++row)
+    for (int row = 1; row <= reset::kGroupCount; ++row)
         EXPECT_EQ(w.f.RowField(row)->text(), "N");
     // The focus starts in the bottom row; a lower-case s shows as S.
     ASSERT_EQ(QApplication::focusWidget(), w.f.Edit6);

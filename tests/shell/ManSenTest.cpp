@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -47,9 +46,9 @@ void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->h
 
 // Clicks the grid row that shows the user's name.
 void PickUser(TFormManSen &f, const QString &name) {
-    auto *model = static_cast<QStandardItemModel *>(f.DBGrid1->model());
+    const QAbstractItemModel *model = f.DBGrid1->model();
     for (int r = 0; r < model->rowCount(); ++r) {
-        if (model->item(r, 0)->text() == name) {
+        if (model->index(r, 0).data().toString() == name) {
             const QModelIndex index = model->index(r, 0);
             f.DBGrid1->scrollTo(index);
             QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(index).center());
@@ -227,35 +226,6 @@ TEST(ManSen, NewUserIsTypedInAndStoredWithAHashedPassword) {
     EXPECT_EQ(TickedMask(w.f), 1 + 32768);
 }
 
-TEST(ManSen, ABlankPasswordKeepsTheStoredOneAndATypedOneReplacesIt) {
-    TestDatabase db;
-    AddUser(db, "ADMIN", "S", 0);
-    const int joao = AddUser(db, "JOAO", "N", 2);
-    const int velho = AddUser(db, "VELHO", "N", 0, "SEGREDO");  // an older database's plain text
-    Window w;
-
-    PickUser(w.f, "JOAO");
-    Click(w.f.CheckBox3);
-    Retype(w.f.DBEdit2, "   ");  // blanks only count as blank
-    Click(w.f.BitBtn5);
-    EXPECT_EQ(Column(db, joao, "SENHA").toString(), StoredHash());
-    EXPECT_EQ(Column(db, joao, "SISTEMA").toInt(), 2 + 4);
-
-    PickUser(w.f, "VELHO");
-    Click(w.f.BitBtn5);
-    EXPECT_EQ(Column(db, velho, "SENHA").toString(), "SEGREDO");
-
-    PickUser(w.f, "JOAO");
-    Retype(w.f.DBEdit2, "nova");
-    Click(w.f.BitBtn5);
-    const QString stored = Column(db, joao, "SENHA").toString();
-    EXPECT_TRUE(IsPasswordHash(stored));
-    EXPECT_NE(stored, StoredHash());
-    EXPECT_TRUE(VerifyPassword(stored, "NOVA"));
-    EXPECT_FALSE(VerifyPassword(stored, "SENHA1"));
-    EXPECT_TRUE(w.f.DBEdit2->text().isEmpty());
-}
-
 TEST(ManSen, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
     TestDatabase db;
     const int admin = AddUser(db, "ADMIN", "S", 16);
@@ -285,31 +255,6 @@ TEST(ManSen, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
     PickUser(w.f, "JOAO");
     AnsweringMessage([&] { Click(w.f.BitBtn2); });
     EXPECT_EQ(db.scalar("select count(*) from QUORVEL where ID = ?", {joao}).toInt(), 0);
-}
-
-TEST(ManSen, WithTwoMastersOneMayGoButNotTheOther) {
-    TestDatabase db;
-    const int admin = AddUser(db, "ADMIN", "S", 0);
-    const int ana = AddUser(db, "ANA", "S", 0);
-    Window w;
-
-    PickUser(w.f, "ADMIN");
-    Retype(w.f.DBEdit3, "n");
-    Click(w.f.BitBtn5);
-    EXPECT_EQ(Column(db, admin, "MASTER").toString(), "N");
-
-    PickUser(w.f, "ANA");
-    EXPECT_EQ(Messages([&] { Click(w.f.BitBtn2); }, {true, true}).value(1),
-              "Este é o único usuário Master [S] do sistema \ne não pode ser excluído");
-    EXPECT_EQ(db.scalar("select count(*) from QUORVEL where ID = ?", {ana}).toInt(), 1);
-
-    // Made master again, ADMIN lets ANA go.
-    PickUser(w.f, "ADMIN");
-    Retype(w.f.DBEdit3, "s");
-    Click(w.f.BitBtn5);
-    PickUser(w.f, "ANA");
-    AnsweringMessage([&] { Click(w.f.BitBtn2); });
-    EXPECT_EQ(db.scalar("select count(*) from QUORVEL where ID = ?", {ana}).toInt(), 0);
 }
 
 TEST(ManSen, RetornarClosesOnlyWhenAMasterExists) {

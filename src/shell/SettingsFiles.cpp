@@ -1,0 +1,74 @@
+#include "shell/SettingsFiles.h"
+
+#include "platform/DataPaths.h"
+#include "platform/LineFile.h"
+
+namespace {
+QString Rizav(const char *name) { return paths::RizavFile(QLatin1String(name)); }
+} // namespace
+
+namespace setupini {
+QString Path() { return Rizav("setup.INI"); }
+QString Line(Entry k) { return settings::Line(Path(), k); }
+} // namespace setupini
+
+namespace portasini {
+QString Path() { return Rizav("portas.INI"); }
+} // namespace portasini
+
+namespace fonteini {
+QString Path() { return Rizav("fonte.INI"); }
+} // namespace fonteini
+
+namespace juntaini {
+QString Path() { return Rizav("junta.INI"); }
+} // namespace juntaini
+
+namespace mensagemcupomini {
+QString Path() { return Rizav("MensagemCupom.INI"); }
+} // namespace mensagemcupomini
+
+namespace pagamentoini {
+QString Path() { return Rizav("pagamento.INI"); }
+} // namespace pagamentoini
+
+namespace consumacaoini {
+QString Path() { return Rizav("Consumacao.INI"); }
+} // namespace consumacaoini
+
+namespace fechasimini {
+// Found whatever its capitals; created with these when missing.
+QString Path() { return Rizav("fechasim.ini"); }
+} // namespace fechasimini
+
+namespace ingredini {
+QString Path() { return Rizav("ingred.INI"); }
+} // namespace ingredini
+
+namespace pedidoini {
+QString Path() { return Rizav("pedido.INI"); }
+} // namespace pedidoini
+
+namespace setupredeini {
+QString Path() { return Rizav("SetupRede.ini"); }
+} // namespace setupredeini
+
+namespace bancoini {
+QString Path() { return Rizav("banco.INI"); }
+} // namespace bancoini
+
+namespace avulsoini {
+QString Path() { return Rizav("AVULSO.INI"); }
+} // namespace avulsoini
+
+namespace primeiroini {
+QString Path() { return Rizav("primeiro.INI"); }
+} // namespace primeiroini
+
+namespace terminalini {
+QString Path() { return paths::ProgramFile(QStringLiteral("terminal.ini")); }
+} // namespace terminalini
+
+namespace templogoini {
+QString Path() { return Rizav("templogo.ini"); }
+} // namespace templogoini
