@@ -60,6 +60,7 @@ public:
     QToolButton *SpeedButton16;   // "&Saida"
 
     QLineEdit *Edit1;             // "Codigo"
+    QLabel *LabelDica;            // beside "Codigo" while the catalogue is empty: type a code or "&Novo"
     QComboBox *DBLookupComboBox3; // "Grupo": CLASSE
     QLineEdit *DBEdit2;           // "Produto": NOME
     QLineEdit *DBEdit4;           // "Unidade": UNIDADE
@@ -167,6 +168,9 @@ private:
     // *changed tells whether a column other than IPI was written.
     bool PostShown(bool *changed = nullptr);
     void ShowInitialStock();
+    // The empty catalogue's hint line and placeholder, shown while the list
+    // has no product.
+    void ShowEmptyCatalogHint();
 
     QMap<QString, QVariant> shown_;  // the shown row, by column
     bool hasShown_ = false;
