@@ -11,7 +11,13 @@
 //
 // A save that fails says why and leaves the fields as typed. A product with
 // stock movements or sales is never deleted with its history: "&Excluir"
-// refuses it and says why.
+// refuses it and says why. What is read and written goes through
+// catalog::ProductStore; the window lays out, checks what was typed, calls
+// and shows.
+//
+// Leaving the code field empty closes the window; while the catalogue has
+// no product a hint beside the field (and in it) tells a new user to type a
+// code or press "&Novo" first.
 //
 //     TFormProd form(this);
 //     form.exec();
