@@ -40,6 +40,8 @@ constexpr int kHeight = 690;
 // empty code field closes the window, so a new user is told to type a code
 // or press "&Novo" first.
 const QString kEmptyCatalogHint = QStringLiteral("Digite o código do produto ou clique em Novo");
+// The same inside the code field, short enough to show whole there.
+const QString kCodePlaceholder = QStringLiteral("Digite o código");
 
 catalog::ProductStore Store() { return catalog::ProductStore(Logon()->Connection()); }
 
@@ -613,7 +615,7 @@ void TFormProd::LoadList() {
 void TFormProd::ShowEmptyCatalogHint() {
     const bool empty = listModel_->rowCount() == 0;
     LabelDica->setVisible(empty);
-    Edit1->setPlaceholderText(empty ? kEmptyCatalogHint : QString());
+    Edit1->setPlaceholderText(empty ? kCodePlaceholder : QString());
 }
 
 void TFormProd::LocateList(const QString &code) {

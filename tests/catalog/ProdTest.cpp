@@ -477,7 +477,8 @@ TEST(Prod, AnEmptyCatalogueTellsANewUserToTypeACodeOrPressNovo) {
         auto f = OpenForm();
         EXPECT_TRUE(f->LabelDica->isVisible());
         EXPECT_EQ(f->LabelDica->text(), hint);
-        EXPECT_EQ(f->Edit1->placeholderText(), hint);
+        EXPECT_EQ(f->Edit1->placeholderText(), "Digite o código");
+        EXPECT_LT(f->Edit1->fontMetrics().horizontalAdvance(f->Edit1->placeholderText()), f->Edit1->width() - 8);
         EXPECT_EQ(f->focusWidget(), f->Edit1);
         // The whole hint is readable beside the code field, clear of the picture.
         const QRect needed = f->LabelDica->fontMetrics().boundingRect(
