@@ -29,6 +29,10 @@ QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QL
 
 // --- Product groups --------------------------------------------------------------
 
+QString GroupStore::ListSql() {
+    return QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
+}
+
 qint64 GroupStore::NextCode() { return HighestPlusOne(att_, QStringLiteral("select max(CODIGO) from TIPOS")); }
 
 void GroupStore::Save(const Group &group) {
@@ -76,6 +80,13 @@ void GroupStore::Delete(qint64 code) {
 }
 
 // --- Paid complements ------------------------------------------------------------
+
+QString ComplementStore::ListSql() {
+    // The group's name beside each complement, looked up by its code.
+    return QStringLiteral("select C.ID, C.CODIGO, C.NOME, C.GRUPO, C.VALOR,"
+                          " (select first 1 T.NOME from TIPOS T where T.CODIGO = C.GRUPO) as CATEGORIA"
+                          " from COMPLEMENTO C order by C.CODIGO");
+}
 
 QVector<GroupChoice> ComplementStore::Groups() {
     const fb::Result r =
@@ -127,6 +138,10 @@ void ComplementStore::Delete(qint64 code) {
 }
 
 // --- Payment forms ---------------------------------------------------------------
+
+QString PaymentFormStore::ListSql() {
+    return QStringLiteral("select ID, CD, NOME, BX, DAV from FORMAPAGA order by CD");
+}
 
 QString PaymentFormStore::TwoDigits(qint64 code) {
     return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
@@ -201,6 +216,10 @@ void PaymentFormStore::Delete(qint64 code) {
 }
 
 // --- Cost centres ----------------------------------------------------------------
+
+QString CostCentreStore::ListSql() {
+    return QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
+}
 
 qint64 CostCentreStore::NextCode() {
     return HighestPlusOne(att_, QStringLiteral("select max(CODIGO) from CENTROCUSTO"));

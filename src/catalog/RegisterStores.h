@@ -36,6 +36,9 @@ struct Group {
 class GroupStore {
 public:
     explicit GroupStore(fb::Attachment &att) : att_(att) {}
+
+    // The window's list, read whole on every refresh.
+    static QString ListSql();
     static constexpr int kNameLength = 20;
 
     // The highest code + 1; 1 on an empty table.
@@ -69,6 +72,9 @@ struct GroupChoice {
 class ComplementStore {
 public:
     explicit ComplementStore(fb::Attachment &att) : att_(att) {}
+
+    // The window's list, read whole on every refresh.
+    static QString ListSql();
     static constexpr int kNameLength = 30;
 
     // The groups with a code, in code order.
@@ -95,6 +101,9 @@ struct PaymentForm {
 class PaymentFormStore {
 public:
     explicit PaymentFormStore(fb::Attachment &att) : att_(att) {}
+
+    // The window's list, read whole on every refresh.
+    static QString ListSql();
     static constexpr int kLowestCode = 1;
     static constexpr int kHighestCode = 99;
     static constexpr int kCashCode = 1;
@@ -130,6 +139,9 @@ struct CostCentre {
 class CostCentreStore {
 public:
     explicit CostCentreStore(fb::Attachment &att) : att_(att) {}
+
+    // The window's list, read whole on every refresh.
+    static QString ListSql();
     static constexpr int kNameLength = 30;
 
     qint64 NextCode();

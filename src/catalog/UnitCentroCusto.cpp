@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = catalog::CostCentreStore::kNameLength;
 
@@ -50,14 +49,14 @@ TFormCentroCusto::TFormCentroCusto(QWidget *parent)
 
 void TFormCentroCusto::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::CostCentreStore::ListSql());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormCentroCusto::Refresh() { RefreshList(kListSql); }
+void TFormCentroCusto::Refresh() { RefreshList(catalog::CostCentreStore::ListSql()); }
 
 void TFormCentroCusto::ShowRow(int row) {
     const TQuery &q = List();

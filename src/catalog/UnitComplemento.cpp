@@ -19,11 +19,6 @@
 
 namespace {
 
-// The group's name beside each complement, looked up by its code.
-const QString kListSql = QStringLiteral(
-    "select C.ID, C.CODIGO, C.NOME, C.GRUPO, C.VALOR,"
-    " (select first 1 T.NOME from TIPOS T where T.CODIGO = C.GRUPO) as CATEGORIA"
-    " from COMPLEMENTO C order by C.CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = catalog::ComplementStore::kNameLength;
 
@@ -81,14 +76,14 @@ void TFormComplemento::LoadGroups() {
 void TFormComplemento::FormCreate() {
     try {
         LoadGroups();
-        RefreshList(kListSql);
+        RefreshList(catalog::ComplementStore::ListSql());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow(), false);
 }
 
-void TFormComplemento::Refresh() { RefreshList(kListSql); }
+void TFormComplemento::Refresh() { RefreshList(catalog::ComplementStore::ListSql()); }
 
 qint64 TFormComplemento::ChosenGroup() const { return DBLookupComboBox1->currentData().toLongLong(); }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CD, NOME, BX, DAV from FORMAPAGA order by CD");
 constexpr int kNameLength = catalog::PaymentFormStore::kNameLength;
 
 const char *const kHelpLines[] = {
@@ -105,14 +104,14 @@ TFormFPaga::TFormFPaga(QWidget *parent)
 
 void TFormFPaga::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::PaymentFormStore::ListSql());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormFPaga::Refresh() { RefreshList(kListSql); }
+void TFormFPaga::Refresh() { RefreshList(catalog::PaymentFormStore::ListSql()); }
 
 void TFormFPaga::ShowRow(int row) {
     const TQuery &q = List();

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = catalog::GroupStore::kNameLength;
 
@@ -75,14 +74,14 @@ TFormTipos::TFormTipos(QWidget *parent)
 
 void TFormTipos::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::GroupStore::ListSql());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormTipos::Refresh() { RefreshList(kListSql); }
+void TFormTipos::Refresh() { RefreshList(catalog::GroupStore::ListSql()); }
 
 void TFormTipos::ShowRow(int row) {
     const TQuery &q = List();
