@@ -8,7 +8,7 @@
 //     QString error;
 //     const QString target = catalog::PicturePath(QStringLiteral("G"), groupCode);
 //     if (target.isEmpty() || !catalog::StorePicture(chosenFile, target, &error))
-//         AskUser("ATENÇÃO", error, "1");
+//         msg::Warn(error);
 #include <QSize>
 #include <QString>
 

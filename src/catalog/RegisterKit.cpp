@@ -3,7 +3,7 @@
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
+#include "shell/Messages.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -17,12 +17,6 @@
 #include <limits>
 
 namespace regkit {
-
-const QString kTitle = QStringLiteral("ATENÇÃO");
-
-void Tell(const QString &text) { AskUser(kTitle, text, QStringLiteral("1")); }
-
-bool Confirm(const QString &text) { return AskUser(kTitle, text, QStringLiteral("2")) == QLatin1String("S"); }
 
 bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value) {
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,18}$"));
@@ -40,7 +34,7 @@ bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value) {
 bool TypedCode(QLineEdit *field, qint64 low, qint64 high, const QString &refusal, qint64 *code) {
     if (ParseWhole(field->text(), low, high, code))
         return true;
-    Tell(refusal);
+    msg::Warn(refusal);
     field->setFocus();
     return false;
 }
@@ -252,7 +246,7 @@ bool ReplacePicture(const QString &source, const QString &prefix, qint64 code) {
         return false;
     QString error;
     if (!catalog::StorePicture(source, catalog::PicturePath(prefix, SixDigits(code)), &error))
-        Tell(error);
+        msg::Warn(error);
     return true;
 }
 

@@ -32,12 +32,6 @@ namespace regkit {
 // The height of the title bar of the catalog's themed windows.
 constexpr int kTitleHeight = 49;
 
-extern const QString kTitle;  // "ATENÇÃO"
-
-// The message window with one Ok button / with "Sim" and "Não" (true on "Sim").
-void Tell(const QString &text);
-bool Confirm(const QString &text);
-
 // A whole number within [low, high], blanks around allowed; false for
 // anything else (letters, fractions, too large).
 bool ParseWhole(const QString &text, qint64 low, qint64 high, qint64 *value);

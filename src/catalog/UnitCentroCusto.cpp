@@ -1,8 +1,9 @@
 #include "catalog/UnitCentroCusto.h"
 
+#include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +14,8 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
-constexpr int kNameLength = 30;
+constexpr int kNameLength = catalog::CostCentreStore::kNameLength;
 
 } // namespace
 
@@ -49,14 +49,14 @@ TFormCentroCusto::TFormCentroCusto(QWidget *parent)
 
 void TFormCentroCusto::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::CostCentreStore::ListSql());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormCentroCusto::Refresh() { RefreshList(kListSql); }
+void TFormCentroCusto::Refresh() { RefreshList(catalog::CostCentreStore::ListSql()); }
 
 void TFormCentroCusto::ShowRow(int row) {
     const TQuery &q = List();
@@ -74,10 +74,9 @@ bool TFormCentroCusto::TypedCode(qint64 *code) {
 void TFormCentroCusto::SpeedButton1Click() {
     Edit1->clear();
     try {
-        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from CENTROCUSTO"));
-        Edit1->setText(QString::number(highest.isNull() ? 1 : highest.toLongLong() + 1));
+        Edit1->setText(QString::number(catalog::CostCentreStore(Logon()->Connection()).NextCode()));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     Edit2->clear();
     Edit1->setFocus();
@@ -87,27 +86,16 @@ void TFormCentroCusto::BitBtn1Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    const QString name = Edit2->text().trimmed().left(kNameLength);
     try {
-        Transaction transaction;
-        const QVariant id =
-            regkit::Scalar(QStringLiteral("select first 1 ID from CENTROCUSTO where CODIGO = ?"), {code});
-        if (id.isNull())
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into CENTROCUSTO (ID, CODIGO, NOME) values (GEN_ID(CENTROCUSTO, 1), ?, ?)"),
-                   QStringLiteral("EXEC"), {code, name});
-        else
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("update CENTROCUSTO set CODIGO = ?, NOME = ? where ID = ?"),
-                   QStringLiteral("EXEC"), {code, name, id});
-        transaction.commit();
+        catalog::CostCentreStore(Logon()->Connection()).Save({code, Edit2->text()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("O centro de custo não foi gravado.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("O centro de custo não foi gravado.\n") + e.userMessage());
         return;
     }
     try {
         Refresh();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     const int row = FindListRow(QStringLiteral("CODIGO"), code);
@@ -119,28 +107,18 @@ void TFormCentroCusto::SpeedButton3Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
+    catalog::CostCentreStore store(Logon()->Connection());
     try {
-        const QVariant stored = regkit::Scalar(
-            QStringLiteral("select first 1 coalesce(NOME, '') from CENTROCUSTO where CODIGO = ?"), {code});
-        if (stored.isNull()) {
-            regkit::Tell(QStringLiteral("O centro de custo %1 não está cadastrado.").arg(code));
-            return;
-        }
-        const QString named = QString::number(code) + QStringLiteral(" - ") + stored.toString().trimmed();
-        const bool used =
-            !regkit::Scalar(QStringLiteral("select first 1 1 from DESPLOJA where CCUSTO = ?"), {code}).isNull() ||
-            !regkit::Scalar(QStringLiteral("select first 1 1 from ESTFIC where CCUSTO = ?"), {code}).isNull();
-        if (used) {
-            regkit::Tell(QStringLiteral("O centro de custo %1 já tem lançamentos\ne não pode ser excluído.").arg(named));
-            return;
-        }
-        if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nCentro de custo %1").arg(named))) {
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from CENTROCUSTO where CODIGO = ?"),
-                   QStringLiteral("EXEC"), {code});
+        const QString named = store.CheckDelete(code);
+        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nCentro de custo %1").arg(named))) {
+            store.Delete(code);
             Refresh();
         }
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("O centro de custo não foi excluído.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("O centro de custo não foi excluído.\n") + e.userMessage());
         return;
     }
     ShowRow(CurrentListRow());

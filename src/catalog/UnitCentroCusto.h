@@ -6,7 +6,7 @@
 // them. A code that is no whole number from 1 up is refused with a message;
 // a save the database refuses keeps the typed fields. "Excluir" deletes the
 // cost centre whose code the fields show, after a question that names it,
-// and refuses one that expenses or stock issues still name.
+// and refuses one that shop expenses still name (CostCentreStore).
 #include "catalog/RegisterKit.h"
 
 class QLabel;

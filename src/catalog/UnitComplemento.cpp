@@ -1,10 +1,11 @@
 #include "catalog/UnitComplemento.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,13 +19,8 @@
 
 namespace {
 
-// The group's name beside each complement, looked up by its code.
-const QString kListSql = QStringLiteral(
-    "select C.ID, C.CODIGO, C.NOME, C.GRUPO, C.VALOR,"
-    " (select first 1 T.NOME from TIPOS T where T.CODIGO = C.GRUPO) as CATEGORIA"
-    " from COMPLEMENTO C order by C.CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
-constexpr int kNameLength = 30;
+constexpr int kNameLength = catalog::ComplementStore::kNameLength;
 
 } // namespace
 
@@ -73,25 +69,21 @@ TFormComplemento::TFormComplemento(QWidget *parent)
 void TFormComplemento::LoadGroups() {
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItem(QString(), qint64(0));
-    TQuery groups(QStringLiteral("Grupos"));
-    groups.SetSql(QStringLiteral("select CODIGO, NOME from TIPOS where CODIGO is not null order by CODIGO"));
-    groups.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-    for (int r = 0; r < groups.RecordCount(); ++r)
-        DBLookupComboBox1->addItem(groups.Value(r, QStringLiteral("NOME")).toString(),
-                                   groups.Value(r, QStringLiteral("CODIGO")).toLongLong());
+    for (const catalog::GroupChoice &g : catalog::ComplementStore(Logon()->Connection()).Groups())
+        DBLookupComboBox1->addItem(g.name, g.code);
 }
 
 void TFormComplemento::FormCreate() {
     try {
         LoadGroups();
-        RefreshList(kListSql);
+        RefreshList(catalog::ComplementStore::ListSql());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow(), false);
 }
 
-void TFormComplemento::Refresh() { RefreshList(kListSql); }
+void TFormComplemento::Refresh() { RefreshList(catalog::ComplementStore::ListSql()); }
 
 qint64 TFormComplemento::ChosenGroup() const { return DBLookupComboBox1->currentData().toLongLong(); }
 
@@ -133,10 +125,9 @@ void TFormComplemento::SpeedButton1Click() {
     Edit4->clear();
     ChooseGroup(0);
     try {
-        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from COMPLEMENTO"));
-        Edit1->setText(regkit::SixDigits(highest.isNull() ? 1 : highest.toLongLong() + 1));
+        Edit1->setText(regkit::SixDigits(catalog::ComplementStore(Logon()->Connection()).NextCode()));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     LoadPicture();
     Edit1->setFocus();
@@ -150,39 +141,25 @@ void TFormComplemento::BitBtn1Click() {
     const QString priceText = Edit4->text().trimmed();
     if (!priceText.isEmpty() && (!TryStrToFloat(priceText, &price) || !std::isfinite(price) || price < 0 ||
                                  price > 1e9)) {
-        regkit::Tell(QStringLiteral("Valor inválido: \"%1\".\nInforme o preço com vírgula, por exemplo 2,50.")
-                         .arg(priceText));
+        msg::Warn(QStringLiteral("Valor inválido: \"%1\".\nInforme o preço com vírgula, por exemplo 2,50.")
+                      .arg(priceText));
         Edit4->setFocus();
         return;
     }
-    price = std::round(price * 100.0) / 100.0;
-    const QString name = Edit2->text().left(kNameLength);
-    const qint64 group = ChosenGroup();
+    const Money money = Money::fromDouble(price);
     try {
-        Transaction transaction;
-        const bool exists =
-            !regkit::Scalar(QStringLiteral("select first 1 ID from COMPLEMENTO where CODIGO = ?"), {code}).isNull();
-        if (exists)
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("update COMPLEMENTO set NOME = ?, GRUPO = ?, VALOR = ? where CODIGO = ?"),
-                   QStringLiteral("EXEC"), {name, group, price, code});
-        else
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into COMPLEMENTO (ID, CODIGO, NOME, GRUPO, VALOR)"
-                                  " values (GEN_ID(OUTROS, 1), ?, ?, ?, ?)"),
-                   QStringLiteral("EXEC"), {code, name, group, price});
-        transaction.commit();
+        catalog::ComplementStore(Logon()->Connection()).Save({code, Edit2->text(), ChosenGroup(), money});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("O complemento não foi gravado.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("O complemento não foi gravado.\n") + e.userMessage());
         return;
     }
     try {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
-    Edit4->setText(FormatFloat(QStringLiteral("0.00"), price));
+    Edit4->setText(FormatFloat(QStringLiteral("0.00"), money.toDouble()));
     LoadPicture();
 }
 
@@ -190,22 +167,19 @@ void TFormComplemento::SpeedButton3Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
+    catalog::ComplementStore store(Logon()->Connection());
     try {
-        const QVariant found = regkit::Scalar(
-            QStringLiteral("select first 1 coalesce(NOME, '') from COMPLEMENTO where CODIGO = ?"), {code});
-        if (found.isNull()) {
-            regkit::Tell(QStringLiteral("O complemento %1 não está cadastrado.").arg(regkit::SixDigits(code)));
-            return;
-        }
-        const QString stored = found.toString().trimmed();
-        if (regkit::Confirm(
-                QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2").arg(regkit::SixDigits(code), stored))) {
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from COMPLEMENTO where CODIGO = ?"),
-                   QStringLiteral("EXEC"), {code});
+        const QString stored = store.CheckDelete(code);
+        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2")
+                         .arg(regkit::SixDigits(code), stored))) {
+            store.Delete(code);
             Refresh();
         }
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("O complemento não foi excluído.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("O complemento não foi excluído.\n") + e.userMessage());
         return;
     }
     Edit1->setFocus();

@@ -1,10 +1,11 @@
 #include "catalog/UnitFPaga.h"
 
+#include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -12,15 +13,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <cmath>
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CD, NOME, BX, DAV from FORMAPAGA order by CD");
-constexpr int kNameLength = 20;
+constexpr int kNameLength = catalog::PaymentFormStore::kNameLength;
 
 const char *const kHelpLines[] = {
     "Considerações:",
@@ -48,7 +47,7 @@ const char *const kHelpLines[] = {
     "pode ultrapassar 2 digitos",
 };
 
-QString TwoDigits(qint64 code) { return QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(qint64 code) { return catalog::PaymentFormStore::TwoDigits(code); }
 
 } // namespace
 
@@ -105,14 +104,14 @@ TFormFPaga::TFormFPaga(QWidget *parent)
 
 void TFormFPaga::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::PaymentFormStore::ListSql());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormFPaga::Refresh() { RefreshList(kListSql); }
+void TFormFPaga::Refresh() { RefreshList(catalog::PaymentFormStore::ListSql()); }
 
 void TFormFPaga::ShowRow(int row) {
     const TQuery &q = List();
@@ -146,13 +145,12 @@ void TFormFPaga::Edit1Exit() {
     const qint64 code = std::llround(number);
     Edit1->setText(code < 0 ? QString::number(code) : TwoDigits(code));
     try {
-        TQuery found(QStringLiteral("Forma"));
-        found.SetSql(QStringLiteral("select first 1 NOME, BX from FORMAPAGA where CD = ?"), {code});
-        found.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        Edit2->setText(found.Eof() ? QString() : found.Value(0, QStringLiteral("NOME")).toString());
-        Edit3->setText(found.Eof() ? QString() : found.Value(0, QStringLiteral("BX")).toString());
+        const std::optional<catalog::PaymentForm> found =
+            catalog::PaymentFormStore(Logon()->Connection()).Find(code);
+        Edit2->setText(found ? found->name : QString());
+        Edit3->setText(found ? found->bx : QString());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -165,28 +163,11 @@ void TFormFPaga::SpeedButton1Click() {
     Edit1->clear();
     Edit2->clear();
     try {
-        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CD) from FORMAPAGA"));
-        qint64 code = highest.isNull() ? 1 : highest.toLongLong() + 1;
-        if (code > kHighestCode || code < kLowestCode) {
-            // Past 99: the first free code, if any is left.
-            code = 0;
-            TQuery used(QStringLiteral("Codigos"));
-            used.SetSql(QStringLiteral("select distinct CD from FORMAPAGA where CD between ? and ?"),
-                        {kLowestCode, kHighestCode});
-            used.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-            QSet<qint64> taken;
-            for (int r = 0; r < used.RecordCount(); ++r)
-                taken.insert(used.Value(r, QStringLiteral("CD")).toLongLong());
-            for (qint64 c = kLowestCode; c <= kHighestCode && code == 0; ++c)
-                if (!taken.contains(c))
-                    code = c;
-        }
-        if (code == 0)
-            regkit::Tell(QStringLiteral("Todos os códigos de 01 a 99 já estão em uso."));
-        else
-            Edit1->setText(TwoDigits(code));
+        Edit1->setText(TwoDigits(catalog::PaymentFormStore(Logon()->Connection()).NextCode()));
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     Edit1->setFocus();
 }
@@ -195,24 +176,10 @@ void TFormFPaga::BitBtn1Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    const QString name = Edit2->text().left(kNameLength);
-    const QString bx = Edit3->text().left(1);
-    const QString dav = Edit4->text().left(1);
     try {
-        Transaction transaction;
-        const bool exists =
-            !regkit::Scalar(QStringLiteral("select first 1 ID from FORMAPAGA where CD = ?"), {code}).isNull();
-        if (exists)
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("update FORMAPAGA set NOME = ?, BX = ?, DAV = ? where CD = ?"),
-                   QStringLiteral("EXEC"), {name, bx, dav, code});
-        else
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into FORMAPAGA (ID, CD, NOME, DAV, BX) values (GEN_ID(FORMAPAGA, 1), ?, ?, ?, ?)"),
-                   QStringLiteral("EXEC"), {code, name, dav, bx});
-        transaction.commit();
+        catalog::PaymentFormStore(Logon()->Connection()).Save({code, Edit2->text(), Edit3->text(), Edit4->text()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("A forma de pagamento não foi gravada.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("A forma de pagamento não foi gravada.\n") + e.userMessage());
         return;
     }
     Edit1->setText(TwoDigits(code));
@@ -220,7 +187,7 @@ void TFormFPaga::BitBtn1Click() {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CD"), code));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -228,36 +195,17 @@ void TFormFPaga::SpeedButton3Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
+    catalog::PaymentFormStore store(Logon()->Connection());
     try {
-        const QVariant stored = regkit::Scalar(
-            QStringLiteral("select first 1 coalesce(NOME, '') from FORMAPAGA where CD = ?"), {code});
-        if (stored.isNull()) {
-            regkit::Tell(QStringLiteral("A forma de pagamento %1 não está cadastrada.").arg(TwoDigits(code)));
-            return;
-        }
-        const QString named = TwoDigits(code) + QStringLiteral(" - ") + stored.toString().trimmed();
-        if (code == 1) {
-            regkit::Tell(QStringLiteral("A forma de pagamento %1 é reservada pelo sistema (Dinheiro)\n"
-                                        "e não pode ser excluída.")
-                             .arg(named));
-            return;
-        }
-        // Payment lines begin with the form's code in two digits.
-        const bool used = !regkit::Scalar(QStringLiteral("select first 1 1 from RECARQ where DUPLICATA starting with ?"),
-                                          {TwoDigits(code)})
-                               .isNull();
-        if (used) {
-            regkit::Tell(QStringLiteral("A forma de pagamento %1 já foi usada em pagamentos\n"
-                                        "e não pode ser excluída.")
-                             .arg(named));
-            return;
-        }
-        if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nForma de pagamento %1").arg(named)))
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from FORMAPAGA where CD = ?"),
-                   QStringLiteral("EXEC"), {code});
+        const QString named = store.CheckDelete(code);
+        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nForma de pagamento %1").arg(named)))
+            store.Delete(code);
         Refresh();
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("A forma de pagamento não foi excluída.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("A forma de pagamento não foi excluída.\n") + e.userMessage());
         return;
     }
     MoveListTo(0);

@@ -1,13 +1,14 @@
 #include "catalog/UnitLcProd.h"
 
+#include "catalog/ProductStore.h"
 #include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -31,6 +32,9 @@ constexpr int kCurrentHeight = 40;
 // Longer search texts than this find nothing (a name holds at most 40
 // characters); the pattern, escapes included, then fits its parameter.
 constexpr int kLongestSearch = 250;
+// Products listed on opening (by name) and for a search text.
+constexpr int kFirstListed = 20;
+constexpr int kSearchListed = 25;
 
 // CODIGO, NOME and VALOR of the listed products.
 class ProductRows : public QAbstractTableModel {
@@ -42,13 +46,12 @@ public:
     };
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Fill(const TQuery &query) {
+    void Fill(const QVector<catalog::ProductLine> &lines) {
         beginResetModel();
         rows_.clear();
-        for (int r = 0; r < query.RecordCount(); ++r) {
-            const TField price(QString(), query.Value(r, QStringLiteral("VALOR")));
-            rows_.push_back({TField(QString(), query.Value(r, QStringLiteral("CODIGO"))).AsString(),
-                             TField(QString(), query.Value(r, QStringLiteral("NOME"))).AsString(),
+        for (const catalog::ProductLine &line : lines) {
+            const TField price(QString(), line.price);
+            rows_.push_back({line.code, line.name,
                              price.IsNull() ? QString() : FormatFloat(QStringLiteral("0.00"), price.AsFloat())});
         }
         endResetModel();
@@ -159,7 +162,7 @@ TFormLcPro::TFormLcPro(QWidget *parent) : QDialog(parent) {
 
 void TFormLcPro::FormCreate() {
     RadioNome->setChecked(true);
-    Reload(QStringLiteral("Select  first 20 codigo, nome, valor from Produtos \r\norder by nome"), {});
+    Reload([](catalog::ProductStore &store) { return store.FirstByName(kFirstListed); });
 }
 
 int TFormLcPro::ItemIndex() const { return RadioCodigo->isChecked() ? 1 : 0; }
@@ -170,14 +173,14 @@ QString TFormLcPro::CurrentCode() const {
     return row ? row->code : QString();
 }
 
-void TFormLcPro::Reload(const QString &sql, const QVariantList &params) {
+void TFormLcPro::Reload(const std::function<QVector<catalog::ProductLine>(catalog::ProductStore &)> &read) {
     auto *rows = static_cast<ProductRows *>(model_);
     try {
-        RunSql(QStringLiteral("pesquisa"), sql, QStringLiteral("open"), params);
-        rows->Fill(*Logon()->Pesquisa);
+        catalog::ProductStore store(Logon()->Connection());
+        rows->Fill(read(store));
     } catch (const fb::Error &e) {
         rows->Clear();
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     if (rows->rowCount() > 0)
         DBGrid1->setCurrentIndex(rows->index(0, 0));
@@ -199,12 +202,10 @@ void TFormLcPro::Edit1Change() {
         static_cast<ProductRows *>(model_)->Clear();
         return;
     }
-    Reload(ItemIndex() == 0
-               ? QStringLiteral("SELECT first 25 codigo, nome, valor FROM PRODUTOS "
-                                "WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\'")
-               : QStringLiteral("SELECT first 25 codigo, nome, valor FROM PRODUTOS "
-                                "WHERE CODIGO LIKE cast(? as varchar(512)) ESCAPE '\\'"),
-           {regkit::ContainsPattern(text)});
+    const bool byName = ItemIndex() == 0;
+    Reload([&](catalog::ProductStore &store) {
+        return store.Search(regkit::ContainsPattern(text), byName, kSearchListed, false);
+    });
 }
 
 void TFormLcPro::RadioGroup1Click() {

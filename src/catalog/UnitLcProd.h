@@ -14,6 +14,13 @@
 #include <QDialog>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace catalog {
+class ProductStore;
+struct ProductLine;
+}
 
 class QAbstractTableModel;
 class QButtonGroup;
@@ -62,7 +69,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Reload(const QString &sql, const QVariantList &params);
+    void Reload(const std::function<QVector<catalog::ProductLine>(catalog::ProductStore &)> &read);
     void ShowCurrent();
     QAbstractTableModel *model_;
     QButtonGroup *radioButtons_;

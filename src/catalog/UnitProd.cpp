@@ -1,14 +1,15 @@
 #include "catalog/UnitProd.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/ProductStore.h"
 #include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,13 +36,14 @@ namespace {
 constexpr int kWidth = 1100;
 constexpr int kHeight = 690;
 
-const QString kTitle = QStringLiteral("ATENÇÃO");
-const QString kOk = QStringLiteral("1");
-const QString kYesNo = QStringLiteral("2");
+// What the window says while the catalogue has no product: leaving the
+// empty code field closes the window, so a new user is told to type a code
+// or press "&Novo" first.
+const QString kEmptyCatalogHint = QStringLiteral("Digite o código do produto ou clique em Novo");
+// The same inside the code field, short enough to show whole there.
+const QString kCodePlaceholder = QStringLiteral("Digite o código");
 
-// The value IPI takes whenever the shown row is posted from the list (the
-// column is read by no part of the system).
-constexpr int kPostedMark = 7746;
+catalog::ProductStore Store() { return catalog::ProductStore(Logon()->Connection()); }
 
 // How a bound field shows and stores its column.
 enum class FieldKind { Text, Money, Quantity };
@@ -81,13 +83,6 @@ QString ShownText(const QVariant &value, FieldKind kind) {
     case FieldKind::Text: break;
     }
     return field.AsString();
-}
-
-// A code typed as a whole number is kept with six digits; other text as it is.
-QString NormalizedCode(const QString &code) {
-    bool ok = false;
-    const int number = code.toInt(&ok);
-    return ok ? FormatFloat(QStringLiteral("000000"), number) : code;
 }
 
 using regkit::MakePanel;
@@ -137,18 +132,13 @@ QStandardItem *Cell(const QString &text, bool right = false) {
     return item;
 }
 
-void ReportDatabaseError(const fb::Error &e) { ShowDatabaseError(e.userMessage()); }
+void ReportDatabaseError(const fb::Error &e) { msg::DatabaseError(e.userMessage()); }
 
-// The code of the first product in the order ("nome", "codigo"); empty when
-// there is none or the database fails (the failure is told).
-QString FirstCode(const char *order) {
+// The code of the first product by name or by code; empty when there is
+// none or the database fails (the failure is told).
+QString FirstCode(bool byName) {
     try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by %1")
-                   .arg(QLatin1String(order)),
-               QStringLiteral("OPEN"));
-        if (!Logon()->Atualiza->IsEmpty())
-            return Logon()->Atualiza->FieldByName(QStringLiteral("CODIGO")).AsString();
+        return Store().FirstCode(byName);
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -220,6 +210,12 @@ void TFormProd::BuildControls() {
     label("Label1", QStringLiteral("Codigo"), QRect(kLabelX, y, 100, 24));
     Edit1 = MakeEdit(Panel3, "Edit1", QRect(kFieldX, y, 150, 26), 14, true);
     Edit1->setFont(PixelFont(15, true));
+    // Between the code field and the picture box, on two lines.
+    LabelDica = MakeLabel(Panel3, "LabelDica", kEmptyCatalogHint, QRect(kFieldX + 156, y - 4, 196, 32));
+    LabelDica->setFont(PixelFont(12, true));
+    LabelDica->setWordWrap(true);
+    LabelDica->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LabelDica->hide();
     y += kRow;
     label("Label2", QStringLiteral("Grupo"), QRect(kLabelX, y, 100, 24));
     DBLookupComboBox3 = Child<QComboBox>(Panel3, "DBLookupComboBox3", QRect(kFieldX, y, 240, 24));
@@ -477,15 +473,12 @@ void TFormProd::FormCreate() {
     LoadList();
     LoadSizeNames();
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select venda from empresa"), QStringLiteral("OPEN"));
-        const QVariant venda = Logon()->Atualiza->IsEmpty() ? QVariant()
-                                                            : Logon()->Atualiza->Value(0, QStringLiteral("VENDA"));
-        CheckBox1->setChecked(!venda.isNull() && venda.isValid() && venda.toInt() == 0);
+        CheckBox1->setChecked(Store().PizzaOption());
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
     // The shown product: the first by name.
-    const QString first = FirstCode("nome");
+    const QString first = FirstCode(true);
     LoadShown(first);
     ShowProduct();
     LocateList(ShownCode());
@@ -535,15 +528,10 @@ bool TFormProd::LoadShown(const QString &code) {
     if (code.isEmpty())
         return false;
     try {
-        TQuery *q = Logon()->Produtos;
-        q->Close();
-        q->SetSql(QStringLiteral("select first 1 * from produtos where codigo = ? order by id"), {code});
-        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        if (q->IsEmpty())
-            return false;
-        for (const QString &column : q->FieldNames())
-            shown_.insert(column, q->Value(0, column));
-        hasShown_ = true;
+        if (const std::optional<catalog::StoredProduct> found = Store().Find(code)) {
+            shown_ = found->columns;
+            hasShown_ = true;
+        }
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -575,13 +563,7 @@ void TFormProd::LoadStock() {
     if (!hasShown_)
         return;
     try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select sum(entrada) as ent, sum(saida) as sai from estfic where codigo = ?"),
-               QStringLiteral("OPEN"), {ShownCode()});
-        const TQuery *q = Logon()->Atualiza;
-        const double stock =
-            q->FieldByName(QStringLiteral("ENT")).AsFloat() - q->FieldByName(QStringLiteral("SAI")).AsFloat();
-        Label31->setText(FormatFloat(QStringLiteral("0.###"), stock));
+        Label31->setText(FormatFloat(QStringLiteral("0.###"), Store().Stock(ShownCode())));
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -592,13 +574,9 @@ void TFormProd::LoadAccompaniments() {
     if (!hasShown_)
         return;
     try {
-        TQuery *q = Logon()->Acompanha;
-        q->Close();
-        q->SetSql(QStringLiteral("select id, produto from acompanha where codigo = ? order by id"), {ShownCode()});
-        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        for (int r = 0; r < q->RecordCount(); ++r) {
-            QStandardItem *item = Cell(q->Value(r, QStringLiteral("PRODUTO")).toString());
-            item->setData(q->Value(r, QStringLiteral("ID")), Qt::UserRole);
+        for (const catalog::Accompaniment &line : Store().Accompaniments(ShownCode())) {
+            QStandardItem *item = Cell(line.text);
+            item->setData(line.id, Qt::UserRole);
             acompModel_->appendRow(item);
         }
     } catch (const fb::Error &e) {
@@ -624,20 +602,20 @@ void TFormProd::LoadList() {
     syncing_ = true;
     listModel_->removeRows(0, listModel_->rowCount());
     try {
-        TQuery *q = Logon()->Navegar;
-        q->Close();
-        q->SetSql(QStringLiteral("select codigo, nome, valor from produtos order by codigo"));
-        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        for (int r = 0; r < q->RecordCount(); ++r) {
-            listModel_->appendRow({Cell(q->Value(r, QStringLiteral("CODIGO")).toString()),
-                                   Cell(q->Value(r, QStringLiteral("NOME")).toString()),
-                                   Cell(ShownText(q->Value(r, QStringLiteral("VALOR")), FieldKind::Money), true)});
-        }
+        for (const catalog::ProductLine &line : Store().List())
+            listModel_->appendRow({Cell(line.code), Cell(line.name), Cell(ShownText(line.price, FieldKind::Money), true)});
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
     syncing_ = false;
     LocateList(current);
+    ShowEmptyCatalogHint();
+}
+
+void TFormProd::ShowEmptyCatalogHint() {
+    const bool empty = listModel_->rowCount() == 0;
+    LabelDica->setVisible(empty);
+    Edit1->setPlaceholderText(empty ? kCodePlaceholder : QString());
 }
 
 void TFormProd::LocateList(const QString &code) {
@@ -654,20 +632,17 @@ void TFormProd::LocateList(const QString &code) {
 }
 
 void TFormProd::LoadCombos() {
-    const auto fill = [](QComboBox *combo, TQuery *q, const QString &sql) {
+    const auto fill = [](QComboBox *combo, const QVector<catalog::NamedCode> &rows) {
         const QVariant keep = combo->currentData();
         combo->clear();
-        q->Close();
-        q->SetSql(sql);
-        q->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        for (int r = 0; r < q->RecordCount(); ++r)
-            combo->addItem(q->Value(r, QStringLiteral("NOME")).toString(), q->Value(r, QStringLiteral("CODIGO")).toInt());
+        for (const catalog::NamedCode &row : rows)
+            combo->addItem(row.name, row.code);
         combo->setCurrentIndex(keep.isValid() ? combo->findData(keep) : -1);
     };
     try {
-        fill(DBLookupComboBox3, Logon()->Tipos, QStringLiteral("select codigo, nome from tipos order by codigo"));
-        fill(DBLookupComboBox1, Logon()->Fornecedor,
-             QStringLiteral("select codigo, nome from fornecedor order by codigo"));
+        catalog::ProductStore store = Store();
+        fill(DBLookupComboBox3, store.Groups());
+        fill(DBLookupComboBox1, store.Suppliers());
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -676,13 +651,11 @@ void TFormProd::LoadCombos() {
 void TFormProd::LoadSizeNames() {
     QLineEdit *fields[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select local from moeda order by moeda"),
-               QStringLiteral("OPEN"));
-        const TQuery *q = Logon()->Atualiza;
         // With fewer than five rows the last name repeats; with none the
         // fields stay blank.
-        for (int i = 0; i < 5 && q->RecordCount() > 0; ++i)
-            fields[i]->setText(q->Value(std::min(i, q->RecordCount() - 1), QStringLiteral("LOCAL")).toString());
+        const QStringList names = Store().SizeNames();
+        for (int i = 0; i < names.size() && i < 5; ++i)
+            fields[i]->setText(names[i]);
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -719,7 +692,7 @@ void TFormProd::Edit1Exit() {
     const QString previous = ShownCode();
     QString code = CleanText(Edit1->text()).trimmed().toUpper();
     if (code.left(5) == QLatin1String("PRATO")) {
-        AskUser(kTitle, QStringLiteral("          Palavra \"PRATO\" é reservado ao sistema         "), kOk);
+        msg::Warn(QStringLiteral("          Palavra \"PRATO\" é reservado ao sistema         "));
         Edit1->setFocus(Qt::OtherFocusReason);
         tail(previous);
         return;
@@ -729,14 +702,14 @@ void TFormProd::Edit1Exit() {
         reject();
         return;
     }
-    code = NormalizedCode(code);
+    code = catalog::ProductStore::NormalizedCode(code);
     if (code == QLatin1String("000000")) {
-        AskUser(kTitle, QStringLiteral("Codigo não aceito no Sistema"), kOk);
+        msg::Warn(QStringLiteral("Codigo não aceito no Sistema"));
         return;
     }
     Edit1->setText(code);
     if (!LoadShown(code)) {
-        if (AskUser(kTitle, QStringLiteral("Produto nao Localizado, Cadastra?"), kYesNo) != QLatin1String("S")) {
+        if (!msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
             Edit1->setFocus(Qt::OtherFocusReason);
             tail(previous);
             return;
@@ -744,11 +717,7 @@ void TFormProd::Edit1Exit() {
         try {
             // Inserted only while no row has the code: another workstation
             // may have created it since the look-up.
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into produtos (id, codigo, composicao) "
-                                  "select gen_id(produtos, 1), cast(? as varchar(14)), 'N' from rdb$database "
-                                  "where not exists (select 1 from produtos where codigo = cast(? as varchar(14)))"),
-                   QStringLiteral("EXEC"), {code, code});
+            Store().Create(code);
         } catch (const fb::Error &e) {
             ReportDatabaseError(e);
             tail(previous);
@@ -766,18 +735,9 @@ void TFormProd::SpeedButton1Click() {
     ShowProduct();  // the shown row's edits are dropped
     Edit1->clear();
     try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select first 1 codigo from produtos where codigo is not null order by codigo desc"),
-               QStringLiteral("OPEN"));
-        const TQuery *q = Logon()->Atualiza;
-        if (q->IsEmpty()) {
-            Edit1->setText(QStringLiteral("000001"));  // the first product of a new catalogue
-        } else {
-            bool ok = false;
-            const qint64 last = q->FieldByName(QStringLiteral("CODIGO")).AsString().trimmed().toLongLong(&ok);
-            if (ok)
-                Edit1->setText(FormatFloat(QStringLiteral("000000"), double(last + 1)));
-        }
+        const QString next = Store().NextCode();
+        if (!next.isEmpty())
+            Edit1->setText(next);
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -790,70 +750,50 @@ void TFormProd::SpeedButton7Click() {
     if (!hasShown_)
         return;
     const QString code = ShownCode();
-    QStringList sets;
-    QVariantList params;
-    const auto add = [&](const char *assignment, const QVariant &value) {
-        sets << QString::fromLatin1(assignment);
-        params << value;
-    };
-    const auto addNumber = [&](const char *assignment, QLineEdit *field) {
+    const auto number = [](QLineEdit *field) -> std::optional<double> {
         double value = 0;
         if (TryStrToFloat(field->text(), &value))
-            add(assignment, value);
+            return value;
+        return std::nullopt;
     };
-
-    const QString name = CleanText(DBEdit2->text().left(40));
-    if (!name.trimmed().isEmpty())
-        add("nome = ?", name);
+    const auto money = [&](QLineEdit *field) -> std::optional<Money> {
+        if (const std::optional<double> value = number(field))
+            return Money::fromDouble(*value);
+        return std::nullopt;
+    };
+    catalog::ProductEdits edits;
+    edits.code = code;
+    edits.name = CleanText(DBEdit2->text().left(40));
     if (DBLookupComboBox3->currentIndex() >= 0)
-        add("classe = ?", DBLookupComboBox3->currentData().toInt());
-    if (!DBEdit4->text().trimmed().isEmpty())
-        add("unidade = ?", DBEdit4->text().left(2));
+        edits.group = DBLookupComboBox3->currentData().toInt();
+    edits.unit = DBEdit4->text();
     if (DBLookupComboBox1->currentIndex() >= 0)
-        add("fornecedor = ?", DBLookupComboBox1->currentData().toInt());
-    if (!DBEdit14->text().trimmed().isEmpty())
-        add("locacao = ?", DBEdit14->text());
-    if (!DBEdit18->text().trimmed().isEmpty())
-        add("composicao = ?", DBEdit18->text());
-    addNumber("minimo = ?", DBEdit11);
-    add("juntar = ?", CheckBox2->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-    add("balanca = ?", DBEdit20->text().trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
-    addNumber("peso = ?", DBEdit16);
-    addNumber("vpequena = ?", DBEdit7);
-    addNumber("vgrande = ?", DBEdit6);
-    addNumber("vfamilia = ?", DBEdit5);
-    addNumber("custo = ?", DBEdit9);
-    addNumber("valor = ?", DBEdit8);
-    addNumber("cubagem = ?", DBEdit17);
-    if (!DBEdit3->text().trimmed().isEmpty())
-        add("clas = ?", DBEdit3->text());
-    params << code;
+        edits.supplier = DBLookupComboBox1->currentData().toInt();
+    edits.location = DBEdit14->text();
+    edits.composite = DBEdit18->text();
+    edits.minimum = number(DBEdit11);
+    edits.keepApart = CheckBox2->isChecked();
+    edits.scale = DBEdit20->text().trimmed() == QLatin1String("S");
+    edits.size5 = money(DBEdit16);
+    edits.size4 = money(DBEdit7);
+    edits.size3 = money(DBEdit6);
+    edits.size1 = money(DBEdit5);
+    edits.cost = money(DBEdit9);
+    edits.price = money(DBEdit8);
+    edits.promotion = money(DBEdit17);
+    edits.kitchenPrinter = DBEdit3->text();
+    for (QLineEdit *size : {Edit4, Edit5, Edit6, Edit7, Edit8})
+        edits.sizeNames << size->text();
 
+    catalog::ProductStore store = Store();
     try {
-        Transaction transaction;
-        TQuery *update = Logon()->Atualiza;
-        update->Close();
-        update->SetSql(QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) +
-                           QStringLiteral(" where codigo = ?"),
-                       params);
-        const qint64 changed = update->ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
-        if (changed == 0) {
-            transaction.rollback();
-            AskUser(kTitle,
-                    QStringLiteral("O produto %1 não existe mais: foi excluído em outra estação.\n"
-                                   "Nada foi gravado.")
-                        .arg(code),
-                    kOk);
-            return;
-        }
-        QLineEdit *sizes[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
-        for (int n = 1; n <= 5; ++n)
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("update moeda set local = ? where moeda = ?"),
-                   QStringLiteral("EXEC"), {sizes[n - 1]->text(), n});
-        transaction.commit();
+        store.Save(edits);
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
         // Nothing was written; the fields keep what was typed.
-        ShowDatabaseError(QStringLiteral("O produto não foi gravado.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("O produto não foi gravado.\n") + e.userMessage());
         return;
     }
 
@@ -861,9 +801,7 @@ void TFormProd::SpeedButton7Click() {
     LocateList(code);
     bool noStockRows = false;
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("select first 1 id from estfic where codigo = ?"),
-               QStringLiteral("OPEN"), {code});
-        noStockRows = Logon()->Atualiza->IsEmpty();
+        noStockRows = !store.HasStockRows(code);
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -891,15 +829,12 @@ void TFormProd::BitBtn3Click() {
     }
     double quantity = 0;
     if (!TryStrToFloat(Edit3->text(), &quantity)) {
-        AskUser(kTitle, QStringLiteral("  Informar valor numerico   "), kOk);
+        msg::Warn(QStringLiteral("  Informar valor numerico   "));
         Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
     try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("insert into estfic (id, codigo, data, historico, entrada) "
-                              "values (gen_id(estfic, 1), ?, ?, ?, ?)"),
-               QStringLiteral("EXEC"), {ShownCode(), QDate::currentDate(), QStringLiteral("Estoque Inicial"), quantity});
+        Store().AddInitialStock(ShownCode(), quantity, QDate::currentDate());
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
         Edit3->setFocus(Qt::OtherFocusReason);
@@ -916,9 +851,7 @@ void TFormProd::SpeedButton6Click() {
     const QString text = Edit10->text().trimmed().toUpper();
     if (!text.isEmpty() && hasShown_) {
         try {
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into acompanha (id, codigo, produto) values (gen_id(acompanha, 1), ?, ?)"),
-                   QStringLiteral("EXEC"), {ShownCode(), text});
+            Store().AddAccompaniment(ShownCode(), text);
         } catch (const fb::Error &e) {
             ReportDatabaseError(e);
             return;  // the line stays in the field
@@ -933,8 +866,7 @@ void TFormProd::SpeedButton12Click() {
     if (!current.isValid())
         return;
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from acompanha where id = ?"),
-               QStringLiteral("EXEC"), {acompModel_->item(current.row(), 0)->data(Qt::UserRole)});
+        Store().DeleteAccompaniment(acompModel_->item(current.row(), 0)->data(Qt::UserRole).toInt());
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -949,45 +881,22 @@ void TFormProd::SpeedButton2Click() {
         return;
     const QString code = ShownCode();
     const QString name = shown_.value(QStringLiteral("NOME")).toString().trimmed();
-    // Rows that moved stock or record a sale keep the product: its history
-    // must stay whole for the stock, closing and sales reports.
-    const QString historySql = QStringLiteral(
-        "select count(*) from estfic where codigo = ? and (coalesce(entrada, 0) <> 0 or coalesce(saida, 0) <> 0 "
-        "or nfiscal is not null or pedido is not null or caixa is not null)");
-    const QString refusal = QStringLiteral("O produto %1 tem movimento de estoque ou vendas registradas\n"
-                                           "e não pode ser excluído: o histórico seria perdido.")
-                                .arg(code);
+    catalog::ProductStore store = Store();
     try {
-        RunSql(QStringLiteral("Atualiza"), historySql, QStringLiteral("OPEN"), {code});
-        if (Logon()->Atualiza->Value(0, QStringLiteral("COUNT")).toLongLong() > 0) {
-            AskUser(kTitle, refusal, kOk);
-            return;
-        }
+        store.CheckDelete(code);
         const QString question = QStringLiteral("Deseja Excluir Este Registro ?\n%1%2")
                                      .arg(code, name.isEmpty() ? QString() : QStringLiteral(" - ") + name);
-        if (AskUser(kTitle, question, kYesNo) != QLatin1String("S"))
+        if (!msg::Ask(question))
             return;
-
-        Transaction transaction;
-        // Checked again inside the deletion, in case a sale came in meanwhile.
-        RunSql(QStringLiteral("Atualiza"), historySql, QStringLiteral("OPEN"), {code});
-        if (Logon()->Atualiza->Value(0, QStringLiteral("COUNT")).toLongLong() > 0) {
-            transaction.rollback();
-            AskUser(kTitle, refusal, kOk);
-            return;
-        }
-        // What is left of the ledger are rows that moved nothing (an initial
-        // stock of 0): they go with the product.
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from estfic where codigo = ?"),
-               QStringLiteral("EXEC"), {code});
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from produtos where id = ?"),
-               QStringLiteral("EXEC"), {ShownId()});
-        transaction.commit();
+        store.Delete(code, ShownId());
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
         return;
     }
-    const QString next = FirstCode("codigo");
+    const QString next = FirstCode(false);
     LoadShown(next);
     LoadList();
     ShowProduct();
@@ -1001,8 +910,7 @@ bool TFormProd::PostShown(bool *changed) {
         *changed = false;
     if (!hasShown_)
         return true;
-    QStringList sets{QStringLiteral("ipi = ?")};
-    QVariantList params{kPostedMark};
+    QVector<catalog::ColumnValue> changes;
     QStringList written;
     for (const BoundField &f : kBound) {
         const QLineEdit *edit = this->*f.edit;
@@ -1018,37 +926,31 @@ bool TFormProd::PostShown(bool *changed) {
         } else if (!text.trimmed().isEmpty()) {
             double number = 0;
             if (!TryStrToFloat(text, &number)) {
-                AskUser(kTitle, QStringLiteral("'%1' não é um valor numérico válido.").arg(text), kOk);
+                msg::Warn(QStringLiteral("'%1' não é um valor numérico válido.").arg(text));
                 return false;
             }
             value = number;
         }
-        sets << column.toLower() + QStringLiteral(" = ?");
-        params << value;
+        changes.push_back({column, value});
     }
     const auto combo = [&](QComboBox *box, const char *column) {
         const QVariant stored = shown_.value(QString::fromLatin1(column));
         const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
         const bool same = (stored.isNull() || !stored.isValid()) ? !chosen.isValid()
                                                                  : chosen.isValid() && chosen.toInt() == stored.toInt();
-        if (!same) {
-            sets << QString::fromLatin1(column).toLower() + QStringLiteral(" = ?");
-            params << (chosen.isValid() ? QVariant(chosen.toInt()) : QVariant());
-        }
+        if (!same)
+            changes.push_back({QString::fromLatin1(column), chosen.isValid() ? QVariant(chosen.toInt()) : QVariant()});
     };
     combo(DBLookupComboBox3, "CLASSE");
     combo(DBLookupComboBox1, "FORNECEDOR");
-    params << ShownId();
     try {
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where id = ?"),
-               QStringLiteral("EXEC"), params);
+        Store().PostColumns(ShownId(), changes);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("As alterações do produto não foram gravadas.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("As alterações do produto não foram gravadas.\n") + e.userMessage());
         return false;
     }
     if (changed)
-        *changed = sets.size() > 1;
+        *changed = !changes.isEmpty();
     return true;
 }
 
@@ -1121,16 +1023,8 @@ void TFormProd::Edit9Change() {
         return;  // no name or code holds such a character
     const bool byName = Label23->text().startsWith(QLatin1String("Nome"));
     try {
-        RunSql(QStringLiteral("Pesquisa"),
-               byName ? QStringLiteral("select first 78 codigo, nome from produtos "
-                                       "where nome like cast(? as varchar(512)) escape '\\' order by nome")
-                      : QStringLiteral("select first 78 codigo, nome from produtos "
-                                       "where codigo like cast(? as varchar(512)) escape '\\' order by codigo"),
-               QStringLiteral("OPEN"), {regkit::ContainsPattern(text)});
-        const TQuery *q = Logon()->Pesquisa;
-        for (int r = 0; r < q->RecordCount(); ++r)
-            searchModel_->appendRow({Cell(q->Value(r, QStringLiteral("CODIGO")).toString()),
-                                     Cell(q->Value(r, QStringLiteral("NOME")).toString())});
+        for (const catalog::ProductLine &line : Store().Search(regkit::ContainsPattern(text), byName, 78, true))
+            searchModel_->appendRow({Cell(line.code), Cell(line.name)});
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -1168,16 +1062,14 @@ void TFormProd::SpeedButton8Click() {
         return;
     const QString target = catalog::PicturePath(QString(), ShownCode());
     if (target.isEmpty()) {
-        AskUser(kTitle,
-                QStringLiteral("O código \"%1\" tem caracteres que não podem fazer parte do nome de um arquivo:\n"
-                               "a imagem não foi gravada.")
-                    .arg(ShownCode()),
-                kOk);
+        msg::Warn(QStringLiteral("O código \"%1\" tem caracteres que não podem fazer parte do nome de um arquivo:\n"
+                                 "a imagem não foi gravada.")
+                      .arg(ShownCode()));
         return;
     }
     QString error;
     if (!catalog::StorePicture(chosen, target, &error)) {
-        AskUser(kTitle, error, kOk);
+        msg::Warn(error);
         return;
     }
     LoadPicture();
@@ -1185,8 +1077,7 @@ void TFormProd::SpeedButton8Click() {
 
 void TFormProd::CheckBox1Click() {
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("update empresa set venda = ?"), QStringLiteral("EXEC"),
-               {CheckBox1->isChecked() ? 0 : 1});
+        Store().SetPizzaOption(CheckBox1->isChecked());
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }
@@ -1208,8 +1099,7 @@ void TFormProd::SpeedButton5Click() {
 void TFormProd::SpeedButton4Click() {
     ShowProduct();
     try {
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from produtos where codigo = ''"),
-               QStringLiteral("EXEC"));
+        Store().DeleteBlankCodes();
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }

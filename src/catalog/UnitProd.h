@@ -11,7 +11,13 @@
 //
 // A save that fails says why and leaves the fields as typed. A product with
 // stock movements or sales is never deleted with its history: "&Excluir"
-// refuses it and says why.
+// refuses it and says why. What is read and written goes through
+// catalog::ProductStore; the window lays out, checks what was typed, calls
+// and shows.
+//
+// Leaving the code field empty closes the window; while the catalogue has
+// no product a hint beside the field (and in it) tells a new user to type a
+// code or press "&Novo" first.
 //
 //     TFormProd form(this);
 //     form.exec();
@@ -60,6 +66,7 @@ public:
     QToolButton *SpeedButton16;   // "&Saida"
 
     QLineEdit *Edit1;             // "Codigo"
+    QLabel *LabelDica;            // beside "Codigo" while the catalogue is empty: type a code or "&Novo"
     QComboBox *DBLookupComboBox3; // "Grupo": CLASSE
     QLineEdit *DBEdit2;           // "Produto": NOME
     QLineEdit *DBEdit4;           // "Unidade": UNIDADE
@@ -167,6 +174,9 @@ private:
     // *changed tells whether a column other than IPI was written.
     bool PostShown(bool *changed = nullptr);
     void ShowInitialStock();
+    // The empty catalogue's hint line and placeholder, shown while the list
+    // has no product.
+    void ShowEmptyCatalogHint();
 
     QMap<QString, QVariant> shown_;  // the shown row, by column
     bool hasShown_ = false;

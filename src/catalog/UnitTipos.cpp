@@ -1,9 +1,10 @@
 #include "catalog/UnitTipos.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,9 +18,8 @@
 
 namespace {
 
-const QString kListSql = QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
 constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
-constexpr int kNameLength = 20;
+constexpr int kNameLength = catalog::GroupStore::kNameLength;
 
 } // namespace
 
@@ -74,14 +74,14 @@ TFormTipos::TFormTipos(QWidget *parent)
 
 void TFormTipos::FormCreate() {
     try {
-        RefreshList(kListSql);
+        RefreshList(catalog::GroupStore::ListSql());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow(CurrentListRow());
 }
 
-void TFormTipos::Refresh() { RefreshList(kListSql); }
+void TFormTipos::Refresh() { RefreshList(catalog::GroupStore::ListSql()); }
 
 void TFormTipos::ShowRow(int row) {
     const TQuery &q = List();
@@ -110,10 +110,9 @@ bool TFormTipos::TypedCode(qint64 *code) {
 
 void TFormTipos::SpeedButton1Click() {
     try {
-        const QVariant highest = regkit::Scalar(QStringLiteral("select max(CODIGO) from TIPOS"));
-        Edit1->setText(QString::number(highest.isNull() ? 1 : highest.toLongLong() + 1));
+        Edit1->setText(QString::number(catalog::GroupStore(Logon()->Connection()).NextCode()));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     Edit2->clear();
@@ -125,30 +124,17 @@ void TFormTipos::BitBtn1Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    const QString name = Edit2->text().left(kNameLength);
-    const QString active = RadioNao->isChecked() ? QStringLiteral("N") : QStringLiteral("S");
     try {
-        Transaction transaction;
-        const bool exists =
-            !regkit::Scalar(QStringLiteral("select first 1 ID from TIPOS where CODIGO = ?"), {code}).isNull();
-        if (exists)
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("update TIPOS set NOME = ?, ATIVO = ? where CODIGO = ?"), QStringLiteral("EXEC"),
-                   {name, active, code});
-        else
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into TIPOS (ID, CODIGO, NOME, ATIVO) values (GEN_ID(OUTROS, 1), ?, ?, ?)"),
-                   QStringLiteral("EXEC"), {code, name, active});
-        transaction.commit();
+        catalog::GroupStore(Logon()->Connection()).Save({code, Edit2->text(), !RadioNao->isChecked()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("A categoria não foi gravada.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("A categoria não foi gravada.\n") + e.userMessage());
         return;
     }
     try {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     LoadPicture();
 }
@@ -157,31 +143,19 @@ void TFormTipos::SpeedButton3Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
+    catalog::GroupStore store(Logon()->Connection());
     try {
-        const QVariant stored =
-            regkit::Scalar(QStringLiteral("select first 1 coalesce(NOME, '') from TIPOS where CODIGO = ?"), {code});
-        if (stored.isNull()) {
-            regkit::Tell(QStringLiteral("A categoria %1 não está cadastrada.").arg(regkit::SixDigits(code)));
-            return;
-        }
-        const bool hasProducts =
-            !regkit::Scalar(QStringLiteral("select first 1 1 from PRODUTOS where CLASSE = ?"), {code}).isNull();
-        const bool hasComplements =
-            !regkit::Scalar(QStringLiteral("select first 1 1 from COMPLEMENTO where GRUPO = ?"), {code}).isNull();
-        if (hasProducts || hasComplements) {
-            regkit::Tell(QStringLiteral("A categoria %1 - %2 não pode ser excluída:\nainda há %3 nesta categoria.")
-                             .arg(regkit::SixDigits(code), stored.toString().trimmed(),
-                                  hasProducts ? QStringLiteral("produtos") : QStringLiteral("complementos")));
-            return;
-        }
-        if (regkit::Confirm(QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
-                                .arg(regkit::SixDigits(code), stored.toString().trimmed()))) {
-            RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from TIPOS where CODIGO = ?"),
-                   QStringLiteral("EXEC"), {code});
+        const QString name = store.CheckDelete(code);
+        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
+                         .arg(regkit::SixDigits(code), name))) {
+            store.Delete(code);
             Refresh();
         }
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(QStringLiteral("A categoria não foi excluída.\n") + e.userMessage());
+        msg::DatabaseError(QStringLiteral("A categoria não foi excluída.\n") + e.userMessage());
         return;
     }
     ShowRow(CurrentListRow());

@@ -255,6 +255,38 @@ void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &obse
     }
 }
 
+// The indexes the deletion checks of the payment forms and the cost centres
+// read through: "RECARQ.DUPLICATA starting with" the form's two digits and
+// "DESPLOJA.CCUSTO =" the cost centre's code. Without them each check reads
+// a year of payment lines or expenses. Each is created when no index of
+// its name exists yet, new databases included; one that cannot be created
+// (a table an old database lacks) only leaves its check slower and is tried
+// again at the next start.
+void EnsureHistoryIndexes(fb::Attachment &att) {
+    struct HistoryIndex {
+        const char *name;
+        const char *table;
+        const char *column;
+    };
+    static const HistoryIndex kHistoryIndexes[] = {
+        {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
+        {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"},
+    };
+    for (const HistoryIndex &ix : kHistoryIndexes) {
+        try {
+            const fb::Result found = att.execute(
+                QStringLiteral("select 1 from rdb$indices where rdb$index_name = ?"), {QString::fromLatin1(ix.name)});
+            if (!found.rows.isEmpty())
+                continue;
+            // Names are the program's own constants.
+            att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(QString::fromLatin1(ix.name), QString::fromLatin1(ix.table),
+                                 QString::fromLatin1(ix.column)));
+        } catch (const fb::Error &) {
+        }
+    }
+}
+
 } // namespace
 
 SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
@@ -350,4 +382,5 @@ void UpgradeSchema(const UpgradeObserver &observe) {
         }
     }
     dm->Atualiza->Close();
+    EnsureHistoryIndexes(dm->Connection());
 }

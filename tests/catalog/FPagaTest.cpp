@@ -83,12 +83,9 @@ TEST(FPaga, CodesAreTwoDigitsFromOneTo99) {
     w.f.BitBtn1->click();
     EXPECT_EQ(db.scalar("select NOME || BX from FORMAPAGA where CD = 7").toString(), "CONTA CLIENTEN");
 
-    // The next proposal; past 99 the first free code.
+    // The next proposal.
     w.f.SpeedButton1->click();
     EXPECT_EQ(w.f.Edit1->text(), "08");
-    AddForm(db, 99, "ULTIMA", "S");
-    w.f.SpeedButton1->click();
-    EXPECT_EQ(w.f.Edit1->text(), "02");
 }
 
 TEST(FPaga, DeletionAndRefusedSaves) {
@@ -106,10 +103,9 @@ TEST(FPaga, DeletionAndRefusedSaves) {
         const char *code;
         const char *message;
     };
+    // A refusal is shown as it is (the rules: PaymentFormStore's tests).
     const Case refused[] = {
-        {"1", "A forma de pagamento 01 - DINHEIRO é reservada pelo sistema (Dinheiro)\ne não pode ser excluída."},
         {"2", "A forma de pagamento 02 - CARTAO já foi usada em pagamentos\ne não pode ser excluída."},
-        {"9", "A forma de pagamento 09 não está cadastrada."},
     };
     for (const Case &c : refused) {
         support::MessageRecorder messages;

@@ -247,25 +247,13 @@ TEST(Prod, CodesTypedIntoTheCodeField) {
 }
 
 TEST(Prod, NovoProposesTheCodeAfterTheGreatest) {
-    struct Case {
-        QStringList codes;
-        const char *proposed;
-    };
-    const Case cases[] = {
-        {{}, "000001"},
-        {{"000099", "99"}, "000100"},
-        {{"000099", "A1"}, ""},  // A1 sorts last and is no number
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.proposed);
-        TestDatabase db;
-        for (const QString &code : c.codes)
-            AddProduct(db, code, "P" + code);
-        auto f = OpenForm();
-        QTest::mouseClick(f->SpeedButton13, Qt::LeftButton);
-        EXPECT_EQ(f->Edit1->text(), QString::fromUtf8(c.proposed));
-        EXPECT_EQ(f->focusWidget(), f->Edit1);
-    }
+    // Which code is proposed: ProductStore's tests.
+    TestDatabase db;
+    AddProduct(db, "000099", "P99");
+    auto f = OpenForm();
+    QTest::mouseClick(f->SpeedButton13, Qt::LeftButton);
+    EXPECT_EQ(f->Edit1->text(), "000100");
+    EXPECT_EQ(f->focusWidget(), f->Edit1);
 }
 
 TEST(Prod, AFailingSaveSaysSoAndKeepsTheEdits) {
@@ -322,7 +310,8 @@ TEST(Prod, DeletionKeepsEveryProductWithHistory) {
     bool sayYes = true;
     support::MessageRecorder messages([&](const QString &) { return sayYes; });
     auto f = OpenForm();
-    for (const char *code : {"000001", "000003"}) {
+    // Which ledger rows keep a product: ProductStore's tests.
+    for (const char *code : {"000001"}) {
         SCOPED_TRACE(code);
         messages.seen.clear();
         TypeCode(*f, code);
@@ -478,4 +467,47 @@ TEST(Prod, PizzaOptionAndAccompaniments) {
     EXPECT_EQ(db.scalar("select list(produto) from acompanha").toString(), "BORDA RECHEADA");
     EXPECT_EQ(g->DBGrid3->model()->rowCount(), 1);
     EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST(Prod, AnEmptyCatalogueTellsANewUserToTypeACodeOrPressNovo) {
+    const QString hint = QStringLiteral("Digite o código do produto ou clique em Novo");
+    {
+        TestDatabase db;
+        support::MessageRecorder messages;
+        auto f = OpenForm();
+        EXPECT_TRUE(f->LabelDica->isVisible());
+        EXPECT_EQ(f->LabelDica->text(), hint);
+        EXPECT_EQ(f->Edit1->placeholderText(), "Digite o código");
+        EXPECT_LT(f->Edit1->fontMetrics().horizontalAdvance(f->Edit1->placeholderText()), f->Edit1->width() - 8);
+        EXPECT_EQ(f->focusWidget(), f->Edit1);
+        // The whole hint is readable beside the code field, clear of the picture.
+        const QRect needed = f->LabelDica->fontMetrics().boundingRect(
+            QRect(0, 0, f->LabelDica->width(), 1000), Qt::TextWordWrap, hint);
+        EXPECT_LE(needed.height(), f->LabelDica->height());
+        EXPECT_FALSE(f->LabelDica->geometry().intersects(f->GroupBoxImagem->geometry()));
+        EXPECT_FALSE(f->LabelDica->geometry().intersects(f->Edit1->geometry()));
+
+        // The first product created: the hint goes.
+        TypeCode(*f, "1");
+        EXPECT_EQ(messages.texts(), QStringList{"Produto nao Localizado, Cadastra?"});
+        EXPECT_FALSE(f->LabelDica->isVisible());
+        EXPECT_TRUE(f->Edit1->placeholderText().isEmpty());
+    }
+    {
+        // Leaving the empty code field still closes the window.
+        TestDatabase db;
+        auto f = OpenForm();
+        f->DBEdit2->setFocus(Qt::MouseFocusReason);
+        Settle();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->result(), QDialog::Rejected);
+    }
+    {
+        // A catalogue with products shows none of it.
+        TestDatabase db;
+        AddProduct(db, "000001", "CAFE");
+        auto f = OpenForm();
+        EXPECT_FALSE(f->LabelDica->isVisible());
+        EXPECT_TRUE(f->Edit1->placeholderText().isEmpty());
+    }
 }

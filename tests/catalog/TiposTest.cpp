@@ -187,20 +187,14 @@ TEST(Tipos, ExcluirDeletesTheShownGroupAfterNamingIt) {
         EXPECT_EQ(w.f.DBGrid1->model()->rowCount(), 2);
         EXPECT_EQ(w.f.focusWidget(), w.f.Edit1);
     }
-    // Groups that products or complements still belong to stay.
-    for (const char *code : {"2", "3"}) {
-        support::MessageRecorder messages;
-        Type(w.f.Edit1, code);
-        w.f.SpeedButton3->click();
-        ASSERT_EQ(messages.texts().size(), 1);
-        EXPECT_TRUE(messages.texts()[0].contains("não pode ser excluída")) << messages.texts()[0].toStdString();
-    }
-    EXPECT_EQ(db.scalar("select count(*) from TIPOS").toInt(), 2);
-    // A code that no group has.
+    // A group that products still belong to stays, and the window says why
+    // (every refusal: GroupStore's tests).
     support::MessageRecorder messages;
-    Type(w.f.Edit1, "9");
+    Type(w.f.Edit1, "2");
     w.f.SpeedButton3->click();
-    EXPECT_EQ(messages.texts(), QStringList{"A categoria 000009 não está cadastrada."});
+    EXPECT_EQ(messages.texts(), QStringList{"A categoria 000002 - BEBIDAS não pode ser excluída:\n"
+                                            "ainda há produtos nesta categoria."});
+    EXPECT_EQ(db.scalar("select count(*) from TIPOS").toInt(), 2);
 }
 
 TEST(Tipos, PictureIsStoredScaledAndShown) {

@@ -1,0 +1,135 @@
+// The deletion checks of the registers over a year of sales: whether a
+// payment form is named by a payment line (RECARQ.DUPLICATA starting with its
+// two digits) and whether a cost centre is named by a shop expense
+// (DESPLOJA.CCUSTO), each over 200,000 rows, for a form and a cost centre
+// that nothing names (the check reads until it is sure: the worst case).
+//
+// Measured first on the database as it was made (no index on those
+// columns, as an older database has it), then after the schema upgrade has
+// added its indexes; the figures of both are printed after the table.
+#include "catalog/RegisterStores.h"
+#include "shell/SchemaUpgrade.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include "BenchDatabase.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kUnusedForm = 50;      // a payment form no line names
+constexpr int kUnusedCentre = 77;    // a cost centre no expense names
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+    bool upgraded = false;
+
+    Fixture() {
+        OpenBenchDatabase(dir, logon);
+        Seed(logon->Connection());
+    }
+    ~Fixture() { SetLogon(nullptr); }
+
+    // A year of payment lines over forms 01 to 09 and of expenses over cost
+    // centres 1 to 5, written in one transaction by the engine itself.
+    static void Seed(fb::Attachment &att) {
+        fb::Transaction tra(att);
+        att.execute(QStringLiteral("insert into FORMAPAGA (ID, CD, NOME, BX, DAV) "
+                                   "values (GEN_ID(FORMAPAGA, 1), ?, 'SEM USO', 'S', 'N')"),
+                    {kUnusedForm}, &tra);
+        att.execute(QStringLiteral("insert into CENTROCUSTO (ID, CODIGO, NOME) values (GEN_ID(CENTROCUSTO, 1), ?, "
+                                   "'SEM USO')"),
+                    {kUnusedCentre}, &tra);
+        att.execute(QStringLiteral(
+                        "execute block (n integer = ?) as declare i integer = 0; begin "
+                        "while (i < n) do begin "
+                        "insert into RECARQ (ID, DUPLICATA, VALOR, CAIXA, EMISSAO) values (gen_id(RECARQ, 1), "
+                        "lpad(mod(:i, 9) + 1, 2, '0') || '-' || :i, 10, :i / 600 + 1, dateadd(-mod(:i, 365) day "
+                        "to current_date)); "
+                        "insert into DESPLOJA (ID, DATA, HISTORICO, VALOR, CAIXA, CCUSTO) values (gen_id(DESPESAS, 1), "
+                        "dateadd(-mod(:i, 365) day to current_date), 'DESPESA', 5, :i / 600 + 1, mod(:i, 5) + 1); "
+                        "i = i + 1; end end"),
+                    {kRows}, &tra);
+        tra.commit();
+    }
+
+    // The schema upgrade as the next start runs it.
+    void Upgrade() {
+        if (!upgraded)
+            UpgradeSchema();
+        upgraded = true;
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+Fixture &Shared() {
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void PaymentFormCheck(benchmark::State &state) {
+    catalog::PaymentFormStore store(Shared().logon->Connection());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.CheckDelete(kUnusedForm));
+}
+void CostCentreCheck(benchmark::State &state) {
+    catalog::CostCentreStore store(Shared().logon->Connection());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.CheckDelete(kUnusedCentre));
+}
+
+void BM_PaymentFormCheckNoIndex(benchmark::State &state) { PaymentFormCheck(state); }
+void BM_CostCentreCheckNoIndex(benchmark::State &state) { CostCentreCheck(state); }
+void BM_PaymentFormCheckIndexed(benchmark::State &state) {
+    Shared().Upgrade();
+    PaymentFormCheck(state);
+}
+void BM_CostCentreCheckIndexed(benchmark::State &state) {
+    Shared().Upgrade();
+    CostCentreCheck(state);
+}
+
+class IndexReporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Before("payment form deletion check over 200000 payment lines", "BM_PaymentFormCheckNoIndex",
+               "BM_PaymentFormCheckIndexed");
+        Before("cost centre deletion check over 200000 expenses", "BM_CostCentreCheckNoIndex",
+               "BM_CostCentreCheckIndexed");
+    }
+
+private:
+    void Before(const char *what, const char *before, const char *after) const {
+        const auto b = times.find(before), a = times.find(after);
+        if (b != times.end() && a != times.end() && a->second > 0)
+            std::printf("%s: %.3f ms without the index, %.3f ms with it (%.0f times faster)\n", what, b->second,
+                        a->second, b->second / a->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // In this order: the upgrade runs before the indexed pair.
+    BENCHMARK(BM_PaymentFormCheckNoIndex)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_CostCentreCheckNoIndex)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_PaymentFormCheckIndexed)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_CostCentreCheckIndexed)->Unit(benchmark::kMillisecond);
+    IndexReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}
