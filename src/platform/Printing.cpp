@@ -10,6 +10,14 @@
 #include <QRegularExpression>
 
 #include <cups/cups.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
@@ -18,9 +26,9 @@ namespace {
 
 const QString kJobName = QStringLiteral("Garfio 26 plus");
 
-// Every exchange with the print system is bounded: a server that does not
-// accept the connection within kConnectMs, or stops answering for
-// kAnswerSeconds, is given up on with a message instead of a frozen screen.
+// A connection gives up on a server that does not take it within kConnectMs
+// and asks libcups to give up after kAnswerSeconds of silence; the hard bound
+// on a whole exchange is Bounded() below.
 constexpr int kConnectMs = 3000;
 constexpr double kAnswerSeconds = 5.0;
 
@@ -41,6 +49,7 @@ struct Cups {
     decltype(&cupsStartDocument) startDocument = nullptr;
     decltype(&cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&cupsFinishDocument) finishDocument = nullptr;
+    decltype(&cupsCancelJob2) cancelJob = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
     decltype(&cupsLastErrorString) lastErrorString = nullptr;
     bool loaded = false;
@@ -68,7 +77,7 @@ private:
                    Bind(lib, c.freeDests, "cupsFreeDests") && Bind(lib, c.getOption, "cupsGetOption") &&
                    Bind(lib, c.createJob, "cupsCreateJob") && Bind(lib, c.startDocument, "cupsStartDocument") &&
                    Bind(lib, c.writeRequestData, "cupsWriteRequestData") &&
-                   Bind(lib, c.finishDocument, "cupsFinishDocument") && Bind(lib, c.lastError, "cupsLastError") &&
+                   Bind(lib, c.finishDocument, "cupsFinishDocument") && Bind(lib, c.cancelJob, "cupsCancelJob2") && Bind(lib, c.lastError, "cupsLastError") &&
                    Bind(lib, c.lastErrorString, "cupsLastErrorString");
         return c;
     }
@@ -316,40 +325,93 @@ QString StripCommands(const QString &line) {
     return out;
 }
 
+// Runs one exchange with the print system on a thread of its own, on a
+// connection of its own, and waits for it at most kAnswerMs. libcups retries
+// a silent server for minutes whatever timeout its connection is given, so
+// the bound is kept here: past it the exchange is abandoned (it learns so
+// through `abandoned` and cancels a job it may still create) and the caller
+// gets no answer.
+constexpr int kAnswerMs = 5000;
+
+template <typename T>
+std::optional<T> Bounded(std::function<T(Connection &, const std::atomic<bool> &abandoned)> work) {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<T> result;
+        std::atomic<bool> abandoned{false};
+    };
+    auto state = std::make_shared<State>();
+    std::thread([state, work = std::move(work)] {
+        Connection c;
+        T r = work(c, state->abandoned);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->result = std::move(r);
+        state->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->mutex);
+    if (!state->done.wait_for(lock, std::chrono::milliseconds(kAnswerMs), [&] { return state->result.has_value(); })) {
+        state->abandoned = true;
+        return std::nullopt;
+    }
+    return state->result;
+}
+
+const QString kSilent = QStringLiteral(
+    "O sistema de impressão (CUPS) não respondeu. Verifique se o serviço de impressão está em execução.");
+
 class SystemPrinters final : public PrinterBackend {
 public:
     QStringList printers() override {
-        QStringList names;
-        Connection c;
-        if (!c)
-            return names;
-        cups_dest_t *dests = nullptr;
-        const int count = c.cups().getDests(c.http(), &dests);
-        for (int k = 0; k < count; ++k)
-            if (!dests[k].instance && !names.contains(QString::fromUtf8(dests[k].name)))
-                names.append(QString::fromUtf8(dests[k].name));
-        c.cups().freeDests(count, dests);
-        return names;
+        struct Listing {
+            QStringList names;
+            bool answered = false;
+        };
+        const std::optional<Listing> listing = Bounded<Listing>([](Connection &c, const std::atomic<bool> &) {
+            Listing l;
+            if (!c)
+                return l;
+            cups_dest_t *dests = nullptr;
+            const int count = c.cups().getDests(c.http(), &dests);
+            for (int k = 0; k < count; ++k)
+                if (!dests[k].instance && !l.names.contains(QString::fromUtf8(dests[k].name)))
+                    l.names.append(QString::fromUtf8(dests[k].name));
+            c.cups().freeDests(count, dests);
+            const ipp_status_t status = c.cups().lastError();
+            l.answered = count > 0 || (status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE &&
+                                       status != IPP_STATUS_ERROR_INTERNAL);
+            return l;
+        });
+        unavailable_ = listing && listing->answered ? QString() : kSilent;
+        return listing ? listing->names : QStringList();
     }
 
     QString defaultPrinter() override {
-        Connection c;
-        if (!c)
-            return {};
-        cups_dest_t *dest = c.cups().getNamedDest(c.http(), nullptr, nullptr);
-        if (!dest)
-            return {};
-        const QString name = QString::fromUtf8(dest->name);
-        c.cups().freeDests(1, dest);
-        return name;
+        const std::optional<QString> name = Bounded<QString>([](Connection &c, const std::atomic<bool> &) {
+            if (!c)
+                return QString();
+            cups_dest_t *dest = c.cups().getNamedDest(c.http(), nullptr, nullptr);
+            if (!dest)
+                return QString();
+            const QString n = QString::fromUtf8(dest->name);
+            c.cups().freeDests(1, dest);
+            return n;
+        });
+        if (!name)
+            unavailable_ = kSilent;
+        return name.value_or(QString());
     }
 
+    QString unavailable() override { return unavailable_; }
+
     bool isRaw(const QString &queue) override {
-        Connection c;
-        bool raw = false;
-        if (c)
-            c.problem(queue, &raw);
-        return raw;
+        return Bounded<bool>([queue](Connection &c, const std::atomic<bool> &) {
+                   bool raw = false;
+                   if (c)
+                       c.problem(queue, &raw);
+                   return raw;
+               })
+            .value_or(false);
     }
 
     bool sendRaw(const QString &queue, const QByteArray &bytes, QString *error) override {
@@ -362,25 +424,38 @@ public:
             return fail(QStringLiteral("O sistema de impressão (CUPS) não está instalado neste computador para "
                                        "imprimir em \"%1\".")
                             .arg(queue));
-        Connection c;
-        if (const QString why = c.problem(queue); !why.isEmpty())
-            return fail(why);
-        const Cups &cups = c.cups();
-        const QByteArray name = queue.toUtf8();
-        const QByteArray title = kJobName.toUtf8();
-        const int job = cups.createJob(c.http(), name.constData(), title.constData(), 0, nullptr);
-        if (job <= 0)
-            return fail(c.failure(queue));
-        if (cups.startDocument(c.http(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) !=
-                HTTP_STATUS_CONTINUE ||
-            cups.writeRequestData(c.http(), bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE) {
-            const QString why = c.failure(queue);
-            cups.finishDocument(c.http(), name.constData());
-            return fail(why);
-        }
-        if (cups.finishDocument(c.http(), name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-            return fail(c.failure(queue));
-        return true;
+        const std::optional<QString> why =
+            Bounded<QString>([queue, bytes](Connection &c, const std::atomic<bool> &abandoned) -> QString {
+                if (const QString problem = c.problem(queue); !problem.isEmpty())
+                    return problem;
+                const Cups &cups = c.cups();
+                const QByteArray name = queue.toUtf8();
+                const QByteArray title = kJobName.toUtf8();
+                if (abandoned)
+                    return NoServer(queue);
+                const int job = cups.createJob(c.http(), name.constData(), title.constData(), 0, nullptr);
+                if (job <= 0)
+                    return c.failure(queue);
+                if (abandoned) {
+                    // Too late: the caller was told the ticket did not print.
+                    cups.cancelJob(c.http(), name.constData(), job, 0);
+                    return NoServer(queue);
+                }
+                if (cups.startDocument(c.http(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1) !=
+                        HTTP_STATUS_CONTINUE ||
+                    cups.writeRequestData(c.http(), bytes.constData(), size_t(bytes.size())) !=
+                        HTTP_STATUS_CONTINUE) {
+                    const QString failure = c.failure(queue);
+                    cups.finishDocument(c.http(), name.constData());
+                    return failure;
+                }
+                if (cups.finishDocument(c.http(), name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+                    return c.failure(queue);
+                return QString();
+            });
+        if (!why)
+            return fail(NoServer(queue));
+        return why->isEmpty() ? true : fail(*why);
     }
 
     bool printText(const QString &queue, const QStringList &lines, int pointSize, QString *error) override {
@@ -389,16 +464,17 @@ public:
                 *error = text;
             return false;
         };
-        {
-            // Qt's own print path waits on the print system without a bound:
-            // it is only taken once the queue has answered and can print.
-            Connection c;
-            if (const QString why = c.problem(queue); !why.isEmpty())
-                return fail(Cups::Get().loaded ? why
-                                               : QStringLiteral("A impressora \"%1\" não está instalada neste "
-                                                                "computador.")
-                                                     .arg(queue));
-        }
+        // Qt's own print path waits on the print system without a bound: it
+        // is only taken once the queue has answered and can print.
+        const std::optional<QString> problem = Bounded<QString>(
+            [queue](Connection &c, const std::atomic<bool> &) { return c.problem(queue); });
+        if (!problem)
+            return fail(NoServer(queue));
+        if (!problem->isEmpty())
+            return fail(Cups::Get().loaded ? *problem
+                                           : QStringLiteral("A impressora \"%1\" não está instalada neste "
+                                                            "computador.")
+                                                 .arg(queue));
         const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
         if (info.isNull())
             return fail(QStringLiteral("A impressora \"%1\" não está instalada neste computador.").arg(queue));
@@ -430,6 +506,9 @@ public:
             return fail(QStringLiteral("A impressão em \"%1\" falhou.").arg(queue));
         return true;
     }
+
+private:
+    QString unavailable_;
 };
 
 PrinterBackend *gOverride = nullptr;
@@ -449,6 +528,8 @@ QString ResolvePrinter(const QString &name) {
     PrinterBackend &b = Backend();
     const QString wanted = name.trimmed();
     const QStringList all = b.printers();
+    if (all.isEmpty() && !b.unavailable().isEmpty())
+        return {};  // the print system did not answer: asking for its default would wait again
     for (const QString &p : all)
         if (p.compare(wanted, Qt::CaseInsensitive) == 0)
             return p;

@@ -23,6 +23,9 @@ public:
     virtual QStringList printers() = 0;
     // The default queue; empty when there is none.
     virtual QString defaultPrinter() = 0;
+    // Why the last printers() or defaultPrinter() got no answer from the
+    // print system (a Portuguese sentence); empty when it answered.
+    virtual QString unavailable() { return {}; }
     virtual bool isRaw(const QString &queue) = 0;
     // One job holding exactly these bytes. False with a Portuguese *error.
     virtual bool sendRaw(const QString &queue, const QByteArray &bytes, QString *error) = 0;
@@ -41,7 +44,8 @@ void SetPrinterBackend(PrinterBackend *backend);
 // The installed queue whose name equals `name` without regard to case (blanks
 // around it ignored; failing that, blanks inside it standing for the "_" of a
 // CUPS queue name); the default queue when none does; empty when neither
-// exists.
+// exists, or when the print system did not answer (Backend().unavailable()
+// then says so).
 QString ResolvePrinter(const QString &name);
 
 // The bytes a raw queue or a port receives for these lines: each line in
@@ -57,7 +61,8 @@ QStringList PageLines(const QStringList &lines);
 // Prints the lines on the queue: the exact bytes on a raw queue, the page
 // lines (PageLines) in the ticket font at pointSize elsewhere; nothing when no
 // page line is left. A queue that is missing, stopped or refusing jobs fails
-// at once; every wait on the print system is bounded by a few seconds. False
+// at once; every wait on the print system is bounded by a few seconds (a
+// print system that does not answer is reported, never waited for). False
 // with a Portuguese *error.
 bool PrintLines(const QString &queue, const QStringList &lines, int pointSize, QString *error);
 

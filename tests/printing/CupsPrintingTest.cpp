@@ -18,8 +18,13 @@
 #include <QProcess>
 #include <QTextEdit>
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -278,4 +283,40 @@ TEST_F(CupsPrintingTest, StoppedRefusingAndMissingQueuesFailAtOnceWithAMessage) 
     EXPECT_TRUE(error.contains("\"Balcao\" não está instalada")) << error.toStdString();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(cups->jobCount(), jobs);
+}
+
+TEST_F(CupsPrintingTest, APrintSystemThatNeverAnswersFailsWithinItsTimeout) {
+    // A socket that takes the connection and never answers, as a scheduler
+    // that hangs. CUPS reads its server once per thread: a thread of its own
+    // talks to the silent socket while this one keeps the private scheduler.
+    const QString silent = cups->dir() + "/run/silent.sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, silent.toLocal8Bit().constData(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+
+    const QByteArray ours = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", silent.toLocal8Bit());
+    bool sent = true;
+    QString sendError, routeError;
+    bool routed = true;
+    std::thread station([&] {
+        sent = printing::Backend().sendRaw("Termica", "x\r\n", &sendError);
+        routed = RouteTicket(Ticket({"x"}), "Termica", {}, &routeError);
+    });
+    station.join();
+    qputenv("CUPS_SERVER", ours);
+    ::close(listener);
+
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(sendError.contains("não respondeu")) << sendError.toStdString();
+    EXPECT_FALSE(routed);
+    EXPECT_TRUE(routeError.contains("não respondeu")) << routeError.toStdString();
+    EXPECT_TRUE(routeError.contains("Termica")) << routeError.toStdString();
+    EXPECT_EQ(messages.size(), 1);
+    // This thread's scheduler still answers.
+    EXPECT_TRUE(printing::Backend().printers().contains("Termica"));
 }
