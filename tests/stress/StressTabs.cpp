@@ -71,7 +71,8 @@ struct Counts {
 
 class Worker {
 public:
-    Worker(int index, const QString &journal, quint32 seed) : index_(index), journal_(journal), rng_(seed) {}
+    Worker(int index, const QString &journal, quint32 seed)
+        : index_(index), seed_(seed), journal_(journal), rng_(seed) {}
 
     int run(const QString &db, int seconds, int tabs) {
         logon_ = std::make_unique<TLogon>();
@@ -105,8 +106,8 @@ public:
         QStringList why;
         for (auto it = counts_.why.cbegin(); it != counts_.why.cend(); ++it)
             why << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
-        Say(QStringLiteral("worker %1: opened %2 (already open %3), items %4 (tab not open %5), monitor %6, "
-                           "paid %7, refused %8, errors %9%10")
+        Say(QStringLiteral("worker %1 (seed %11): opened %2 (already open %3), items %4 (tab not open %5), "
+                           "monitor %6, paid %7, refused %8, errors %9%10")
                 .arg(index_)
                 .arg(counts_.opened)
                 .arg(counts_.alreadyOpen)
@@ -116,7 +117,8 @@ public:
                 .arg(counts_.paid)
                 .arg(counts_.refused)
                 .arg(counts_.errors)
-                .arg(why.isEmpty() ? QString() : QStringLiteral("\n    ") + why.join(QStringLiteral("\n    "))));
+                .arg(why.isEmpty() ? QString() : QStringLiteral("\n    ") + why.join(QStringLiteral("\n    ")))
+                .arg(seed_));
         SetLogon(nullptr);
         return 0;
     }
@@ -217,6 +219,7 @@ private:
     }
 
     int index_;
+    quint32 seed_;
     QFile journal_;
     QRandomGenerator rng_;
     std::unique_ptr<TLogon> logon_;
