@@ -8,6 +8,7 @@ qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev
 libgtest-dev libgmock-dev libbenchmark-dev
+cups cups-bsd poppler-utils
 fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 
 missing=""
@@ -24,5 +25,7 @@ if [ -n "$missing" ]; then
     # The server package must not start a system-wide service here; the
     # program uses the embedded engine and the tests start their own server.
     echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
+    # cups (a private scheduler per print test) starts no service where
+    # there is no systemd; the tests never use the system's scheduler.
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi

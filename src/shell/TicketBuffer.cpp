@@ -103,6 +103,13 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
         const QString queue = printing::ResolvePrinter(destination);
         if (queue.isEmpty()) {
             ok = false;
+            const QString silent = printing::Backend().unavailable();
+            if (!silent.isEmpty()) {
+                why = destination.trimmed().isEmpty()
+                          ? silent
+                          : QStringLiteral("Impressora \"%1\": %2").arg(destination.trimmed(), silent);
+                break;
+            }
             why = destination.trimmed().isEmpty()
                       ? QStringLiteral("Nenhuma impressora foi configurada para este documento e não há "
                                        "impressora padrão neste computador.")

@@ -234,9 +234,71 @@ TEST_F(PrintRoutingTest, OtherNamesPrintPagesOnThatPrinterOrTheDefault) {
         ASSERT_EQ(printer.jobs.size(), 1);
         EXPECT_EQ(printer.jobs[0].queue, c.queue);
         EXPECT_FALSE(printer.jobs[0].raw);
-        EXPECT_EQ(printer.jobs[0].lines, QStringList({"\x0F", "linha 1", "", "linha 3"}));
+        // The pitch line is a printer command: a page shows none of it.
+        EXPECT_EQ(printer.jobs[0].lines, QStringList({"linha 1", "", "linha 3"}));
         EXPECT_EQ(printer.jobs[0].pointSize, 9);
     }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(PageLinesTest, PrinterCommandsAreRemovedWholeBeforeAPageIsDrawn) {
+    const auto line = [](const QByteArray &bytes) { return ansi::Decode(bytes); };
+    const struct {
+        QByteArray in;
+        const char *out;  // nullptr: the line is left out
+    } cases[] = {
+        {"\x0F", nullptr},
+        {"\x0E", nullptr},
+        {"\x12", nullptr},
+        {"\x1Bvd", nullptr},
+        {"\x1Bv\x8C", nullptr},
+        {QByteArray("\x1Bp\x00\x19\xFA", 5), nullptr},
+        {QByteArray("\x1D\xF9\x20\x00\x1Bt\x08\x1Bv\x8C", 10), nullptr},
+        {"\x1B@", nullptr},
+        {"\x1DVA\x03", nullptr},
+        {"\x1DV\x01", nullptr},
+        {QByteArray("\x10\x14\x01\x00\x05", 5), nullptr},
+        {"\x12MOVIMENTO DO CAIXA", "MOVIMENTO DO CAIXA"},
+        {"\x1B(s10hFECHAMENTO", "FECHAMENTO"},
+        {"\x1B(s0p10H" "Cupom", "Cupom"},
+        {QByteArray("\x1B!\x08Total\x1B!\x00 12,50", 17), "Total 12,50"},
+        {QByteArray("\x1B" "E\x01Negrito\x1B" "E\x00", 13), "Negrito"},
+        {"\x1D!\x11GRANDE", "GRANDE"},
+        {QByteArray("\x1D(k\x03\x00\x31\x43\x05" "fim", 11), "fim"},
+        {"Caf\xE9 \x93" "especial\x94", "Café “especial”"},
+        {"", ""},
+        {"   ", "   "},
+        {"\x1B", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.toHex(' ').toStdString());
+        const QStringList page = printing::PageLines({line(c.in)});
+        if (c.out)
+            EXPECT_EQ(page, QStringList{QString::fromUtf8(c.out)});
+        else
+            EXPECT_TRUE(page.isEmpty()) << page.value(0).toStdString();
+    }
+}
+
+TEST_F(PrintRoutingTest, APageQueueGetsNoCommandsAndNoJobForAPulseAlone) {
+    TicketBuffer receipt;
+    receipt.add("        FECHAMENTO DA CONTA");
+    receipt.add("Total                          10,00");
+    receipt.addBytes("\x1Bvd");
+    ASSERT_TRUE(RouteTicket(receipt, "Caixa Laser"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].lines,
+              QStringList({"        FECHAMENTO DA CONTA", "Total                          10,00"}));
+
+    // The separate one-line pulse job of a kitchen ticket: nothing to put on paper.
+    TicketBuffer pulse;
+    pulse.addBytes("\x1Bvd");
+    EXPECT_TRUE(RouteTicket(pulse, "Caixa Laser"));
+    EXPECT_EQ(printer.jobs.size(), 1);
+    // The raw queue still gets it.
+    EXPECT_TRUE(RouteTicket(pulse, "Cozinha Termica"));
+    ASSERT_EQ(printer.jobs.size(), 2);
+    EXPECT_EQ(printer.jobs[1].bytes, QByteArray("\x1Bvd\r\n"));
     EXPECT_TRUE(messages.isEmpty());
 }
 

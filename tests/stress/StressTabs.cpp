@@ -1,0 +1,490 @@
+// Several workstations at once on one Firebird server on 127.0.0.1: each
+// process opens tabs, confirms items onto them (some with a complement),
+// queues kitchen monitor rows and pays tabs, often the same tabs as the other
+// processes; some processes are killed with SIGKILL half-way. Afterwards the
+// database is checked:
+//   - no sale twice: each sale number has one FATURA, no tab was paid twice,
+//     and a paid tab's header is gone;
+//   - the money rows of each sale (RECARQ) add up to its total, and its
+//     stock issues (ESTFIC) plus its service charge make the same total;
+//   - the stock issues match the items sold: per product, the quantities
+//     confirmed equal those issued plus those still on open tabs (each
+//     process confirms only its own products, so the count is exact for the
+//     processes that were not killed);
+//   - no orphan rows: MESA, ACOMPMESA and COZINHA2 rows of a tab whose
+//     header is gone, stock issues of a sale that does not exist.
+//
+//   stress_tabs [--processes N] [--seconds S] [--kill K] [--tabs T]
+//
+// Exit status 0 when every invariant holds, 1 when one fails, 77 when no
+// Firebird server is installed here. Each worker writes a journal of what it
+// committed; a killed worker may have committed one step more than its
+// journal says, which the checks allow for.
+#include "closing/CashPeriod.h"
+#include "closing/TabPayment.h"
+#include "orders/ConfirmItem.h"
+#include "orders/KitchenTickets.h"
+#include "orders/OrderTabs.h"
+#include "shell/Globals.h"
+#include "shell/TicketBuffer.h"
+#include "shell/UnitLogon.h"
+#include "support/FbServer.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kProductsPerWorker = 4;
+constexpr int kMaxSteps = 5000;  // per worker, whatever the time
+
+QString Six(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString ProductCode(int worker, int p) { return Six(worker * 100 + p); }
+Money ProductPrice(int p) { return Money::fromCents(250 * p + 90); }
+
+void Say(const QString &text) {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// The numbers a worker reports at its end.
+struct Counts {
+    int opened = 0, alreadyOpen = 0, stored = 0, notOpen = 0, monitor = 0, paid = 0, refused = 0, errors = 0;
+    QMap<QString, int> why;
+};
+
+class Worker {
+public:
+    Worker(int index, const QString &journal, quint32 seed)
+        : index_(index), seed_(seed), journal_(journal), rng_(seed) {}
+
+    int run(const QString &db, int seconds, int tabs) {
+        logon_ = std::make_unique<TLogon>();
+        SetLogon(logon_.get());
+        if (!logon_->ConnectTo(db)) {
+            Say(QStringLiteral("worker %1: cannot connect: %2").arg(index_).arg(logon_->LastConnectError()));
+            return 2;
+        }
+        if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return 2;
+        OpenCashNumber = closing::CashPeriod(*logon_).ReadState().caixa;
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 0; step < kMaxSteps && clock.elapsed() < seconds * 1000LL; ++step) {
+            const QString label = Six(1 + int(rng_.bounded(tabs)));
+            const quint32 dice = rng_.bounded(100);
+            const char *what = dice < 55 ? "confirma" : dice < 65 ? "monitor" : "pagamento";
+            try {
+                if (dice < 55)
+                    confirm(label);
+                else if (dice < 65)
+                    queueMonitor(label);
+                else
+                    pay(label);
+            } catch (const fb::Error &e) {
+                ++counts_.errors;
+                ++counts_.why[QStringLiteral("erro em %1: ").arg(QLatin1String(what)) +
+                              e.userMessage().simplified().left(100)];
+            }
+        }
+        QStringList why;
+        for (auto it = counts_.why.cbegin(); it != counts_.why.cend(); ++it)
+            why << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+        Say(QStringLiteral("worker %1 (seed %11): opened %2 (already open %3), items %4 (tab not open %5), "
+                           "monitor %6, paid %7, refused %8, errors %9%10")
+                .arg(index_)
+                .arg(counts_.opened)
+                .arg(counts_.alreadyOpen)
+                .arg(counts_.stored)
+                .arg(counts_.notOpen)
+                .arg(counts_.monitor)
+                .arg(counts_.paid)
+                .arg(counts_.refused)
+                .arg(counts_.errors)
+                .arg(why.isEmpty() ? QString() : QStringLiteral("\n    ") + why.join(QStringLiteral("\n    ")))
+                .arg(seed_));
+        SetLogon(nullptr);
+        return 0;
+    }
+
+private:
+    void note(const QString &line) {
+        journal_.write((line + QLatin1Char('\n')).toLatin1());
+        ::fsync(journal_.handle());
+    }
+
+    void confirm(const QString &label) {
+        if (orders::OrderTabs::OpenTab(label, QDateTime::currentDateTime()) ==
+            orders::OrderTabs::OpenResult::Opened)
+            ++counts_.opened;
+        else
+            ++counts_.alreadyOpen;
+        const int p = 1 + int(rng_.bounded(kProductsPerWorker));
+        orders::TabItemToStore item;
+        item.label = label;
+        item.waiter = 1 + int(rng_.bounded(2));
+        item.code = ProductCode(index_, p);
+        item.name = QStringLiteral("PRODUTO %1").arg(item.code);
+        item.quantity = 1 + int(rng_.bounded(3));
+        item.price = ProductPrice(p).toDouble();
+        item.printer = QStringLiteral("0");
+        if (rng_.bounded(4) == 0)
+            item.complements.append({QStringLiteral("SEM CEBOLA"), 0.0, 1});
+        const std::optional<orders::StoredLine> line = orders::StoreTabItem(item);
+        if (!line) {
+            ++counts_.notOpen;
+            return;
+        }
+        ++counts_.stored;
+        note(QStringLiteral("L %1 %2 %3 %4").arg(line->id).arg(label, item.code).arg(item.quantity));
+    }
+
+    // A kitchen ticket of the tab queued on the monitor, as the order screen
+    // does when the kitchen printer is "Monitor Cozinha".
+    void queueMonitor(const QString &label) {
+        const orders::KitchenTab tab = orders::KitchenTab::Read(label);
+        if (!tab.found)
+            return;
+        TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
+        buffer.add(QStringLiteral("PEDIDO"));
+        orders::KitchenItem k;
+        k.quantity = 1;
+        k.name = QStringLiteral("PRODUTO DO MONITOR");
+        const orders::KitchenRoute route =
+            orders::RouteKitchenTicket(buffer, 1, {k}, tab, QStringLiteral("1"), orders::KitchenSend::Ticket);
+        if (route.ok())
+            ++counts_.monitor;
+        else
+            ++counts_.why[QStringLiteral("monitor: ") + route.failures.join(QLatin1Char(' ')).left(80)];
+    }
+
+    void pay(const QString &label) {
+        fb::Attachment &att = logon_->Connection();
+        const fb::Result header = att.execute(QStringLiteral("select id from cabmesa where mesa = ?"), {label});
+        if (header.rows.isEmpty())
+            return;
+        closing::TabPaymentInput in;
+        in.tabKey = label;
+        in.tabId = header.rows[0][0].toInt();
+        const fb::Result lines =
+            att.execute(QStringLiteral("select id, quant, valor from mesa where mesa = ? order by id"), {label});
+        Money items;
+        for (const auto &row : lines.rows) {
+            const Money price = Money::fromDouble(row[2].toDouble());
+            in.shownItems.append({row[0].toInt(), row[1].toDouble(), price});
+            items += price.times(row[1].toDouble());
+        }
+        in.subtotal = items;
+        in.service = items.percent(10);
+        in.totalToPay = in.subtotal + in.service;
+        in.customerCode = QStringLiteral("1");
+        in.people = QStringLiteral("1");
+        in.dueDate = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+        in.cashDate = in.dueDate;
+        in.terminal = QString::number(index_ + 1);
+        in.ticketFlag = QStringLiteral("S");
+        // Sometimes two payment forms, sometimes change to give back.
+        const quint32 how = rng_.bounded(3);
+        if (how == 0 && in.totalToPay > Money::fromCents(100))
+            in.lines = {{4, QStringLiteral("CARTAO"), Money::fromCents(100), true},
+                        {1, QStringLiteral("DINHEIRO"), in.totalToPay - Money::fromCents(100), true}};
+        else if (how == 1)
+            in.lines = {{1, QStringLiteral("DINHEIRO"), in.totalToPay + Money::fromCents(500), true}};
+        else
+            in.lines = {{1, QStringLiteral("DINHEIRO"), in.totalToPay, true}};
+        try {
+            const closing::PaidSale sale = closing::PayTab(*logon_, in);
+            ++counts_.paid;
+            note(QStringLiteral("P %1 %2 %3 %4").arg(in.tabId).arg(sale.number).arg(label).arg(in.totalToPay.cents()));
+        } catch (const closing::PaymentRefused &r) {
+            ++counts_.refused;
+            ++counts_.why[QStringLiteral("recusa: ") + r.message().trimmed().left(60)];
+        }
+    }
+
+    int index_;
+    quint32 seed_;
+    QFile journal_;
+    QRandomGenerator rng_;
+    std::unique_ptr<TLogon> logon_;
+    Counts counts_;
+};
+
+// ---- the coordinator ----------------------------------------------------------------
+
+struct Journal {
+    QMap<int, QString> lineCode;  // MESA.ID -> code
+    QMap<QString, double> confirmed;  // code -> quantity confirmed
+    QVector<QList<int>> payments;  // tab id, sale number, total in cents
+};
+
+Journal ReadJournal(const QString &path) {
+    Journal j;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return j;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QList<QByteArray> w = raw.split(' ');
+        if (w.size() == 5 && w[0] == "L") {
+            j.lineCode.insert(w[1].toInt(), QString::fromLatin1(w[3]));
+            j.confirmed[QString::fromLatin1(w[3])] += w[4].toDouble();
+        } else if (w.size() == 5 && w[0] == "P") {
+            j.payments.append({w[1].toInt(), w[2].toInt(), w[4].toInt()});
+        }
+    }
+    return j;
+}
+
+class Checker {
+public:
+    explicit Checker(fb::Attachment &att) : att_(att) {}
+
+    void expect(bool ok, const QString &what) {
+        if (!ok) {
+            ++failures_;
+            Say(QStringLiteral("FALHA: ") + what);
+        }
+    }
+    int failures() const { return failures_; }
+
+    qint64 Cents(const QVariant &v) { return v.isNull() ? 0 : qint64(std::llround(v.toDouble() * 100.0)); }
+    fb::Result Rows(const QString &sql, const QVariantList &p = {}) { return att_.execute(sql, p); }
+    int Count(const QString &sql) { return Rows(sql).rows.value(0).value(0).toInt(); }
+
+    void run(const QVector<Journal> &journals, const QSet<int> &killed, int workers) {
+        // No sale twice.
+        for (const auto &r : Rows(QStringLiteral("select nota, count(*) from fatura group by nota having count(*) > 1")).rows)
+            expect(false, QStringLiteral("a venda %1 tem %2 linhas FATURA").arg(r[0].toInt()).arg(r[1].toInt()));
+        QMap<int, int> tabPaid;
+        for (int w = 0; w < journals.size(); ++w)
+            for (const QList<int> &p : journals[w].payments) {
+                ++tabPaid[p[0]];
+                const fb::Result f = Rows(QStringLiteral("select count(*), max(valor) from fatura where nota = ?"), {p[1]});
+                expect(f.rows[0][0].toInt() == 1,
+                       QStringLiteral("a venda %1 (comanda id %2) tem %3 FATURA").arg(p[1]).arg(p[0]).arg(f.rows[0][0].toInt()));
+                expect(Cents(f.rows[0][1]) == p[2],
+                       QStringLiteral("a venda %1 vale %2 e foi paga por %3 centavos").arg(p[1]).arg(Cents(f.rows[0][1])).arg(p[2]));
+                expect(Rows(QStringLiteral("select count(*) from cabmesa where id = ?"), {p[0]}).rows[0][0].toInt() == 0,
+                       QStringLiteral("a comanda id %1 foi paga e continua aberta").arg(p[0]));
+            }
+        for (auto it = tabPaid.cbegin(); it != tabPaid.cend(); ++it)
+            expect(it.value() == 1, QStringLiteral("a comanda id %1 foi paga %2 vezes").arg(it.key()).arg(it.value()));
+
+        // The money of each sale.
+        const fb::Result sales = Rows(QStringLiteral(
+            "select f.nota, f.valor, "
+            "(select sum(r.valor) from recarq r where r.nfiscal = f.nota), "
+            "(select sum(e.saida * e.valor) from estfic e where e.pedido = f.nota), "
+            "(select sum(s.valor) from servico s where s.controle = f.nota) "
+            "from fatura f"));
+        for (const auto &r : sales.rows) {
+            const qint64 total = Cents(r[1]);
+            expect(Cents(r[2]) == total, QStringLiteral("venda %1: total %2, RECARQ soma %3").arg(r[0].toInt()).arg(total).arg(Cents(r[2])));
+            expect(Cents(r[3]) + Cents(r[4]) == total,
+                   QStringLiteral("venda %1: total %2, itens em ESTFIC %3 + serviço %4")
+                       .arg(r[0].toInt()).arg(total).arg(Cents(r[3])).arg(Cents(r[4])));
+        }
+        sales_ = int(sales.rows.size());
+        expect(sales_ > 0, QStringLiteral("nenhuma venda foi feita: a carga não provou nada"));
+
+        // Stock issues match the items confirmed.
+        for (int w = 0; w < workers; ++w) {
+            for (int p = 1; p <= kProductsPerWorker; ++p) {
+                const QString code = ProductCode(w, p);
+                const double issued = Rows(QStringLiteral("select coalesce(sum(saida), 0) from estfic where codigo = ?"), {code}).rows[0][0].toDouble();
+                const double open = Rows(QStringLiteral("select coalesce(sum(quant), 0) from mesa where codigo = ?"), {code}).rows[0][0].toDouble();
+                const double confirmed = journals[w].confirmed.value(code);
+                if (killed.contains(w))
+                    expect(issued + open >= confirmed && issued + open <= confirmed + 3,
+                           QStringLiteral("produto %1 (processo morto): confirmado %2, baixado %3, em aberto %4").arg(code).arg(confirmed).arg(issued).arg(open));
+                else
+                    expect(issued + open == confirmed,
+                           QStringLiteral("produto %1: confirmado %2, baixado %3, em aberto %4").arg(code).arg(confirmed).arg(issued).arg(open));
+            }
+        }
+
+        // No orphans.
+        const struct {
+            const char *what, *sql;
+        } orphans[] = {
+            {"linhas MESA sem comanda", "select count(*) from mesa m where not exists (select 1 from cabmesa c where c.mesa = m.mesa)"},
+            {"complementos ACOMPMESA sem linha", "select count(*) from acompmesa a where not exists (select 1 from mesa m where m.id = a.idmesa)"},
+            {"linhas COZINHA2 sem comanda", "select count(*) from cozinha2 k where not exists (select 1 from cabmesa c where c.mesa = k.mesa)"},
+            {"baixas ESTFIC sem venda", "select count(*) from estfic e where e.pedido is not null and not exists (select 1 from fatura f where f.nota = e.pedido)"},
+            {"RECARQ sem venda", "select count(*) from recarq r where not exists (select 1 from fatura f where f.nota = r.nfiscal)"},
+        };
+        for (const auto &o : orphans) {
+            const int n = Count(QString::fromLatin1(o.sql));
+            expect(n == 0, QStringLiteral("%1: %2").arg(QLatin1String(o.what)).arg(n));
+        }
+    }
+    int sales() const { return sales_; }
+
+private:
+    fb::Attachment &att_;
+    int failures_ = 0;
+    int sales_ = 0;
+};
+
+void Seed(fb::Attachment &att, int workers) {
+    fb::Transaction tra(att);
+    att.execute(QStringLiteral("delete from contcaixa"), {}, &tra);
+    att.execute(QStringLiteral("insert into contcaixa (caixa, numedador) values (3, 3)"), {}, &tra);
+    for (int w = 1; w <= 2; ++w)
+        att.execute(QStringLiteral("update or insert into vendedor (codigo, nome) values (?, ?) matching (codigo)"),
+                    {w, QStringLiteral("GARCOM %1").arg(w)}, &tra);
+    for (int w = 0; w < workers; ++w)
+        for (int p = 1; p <= kProductsPerWorker; ++p)
+            att.execute(QStringLiteral("insert into produtos (id, codigo, nome, valor, custo, juntar, clas) "
+                                       "values (gen_id(produtos, 1), ?, ?, ?, 1, 'N', '0')"),
+                        {ProductCode(w, p), QStringLiteral("PRODUTO %1").arg(ProductCode(w, p)),
+                         ProductPrice(p).toDouble()},
+                        &tra);
+    tra.commit();
+}
+
+int Coordinate(int processes, int seconds, int kill, int tabs) {
+    if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
+        Say(QStringLiteral("no Firebird server installed here: nothing to stress"));
+        return 77;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TestFbServer server;
+    QString error;
+    if (!server.start(&error)) {
+        Say(QStringLiteral("the server did not start: ") + error);
+        return 1;
+    }
+    Say(QStringLiteral("server started in %1 ms").arg(clock.elapsed()));
+    QTemporaryDir root;
+    qputenv("QUORVEL_HOME", root.path().toLocal8Bit());
+    // The database file is a copy of the tests' template (creating the
+    // schema through the server would take far longer than the run).
+    if (!QFile::copy(TestDatabase::TemplateFor(TestDatabase::Kind::Current),
+                     server.dir() + QStringLiteral("/stress.fdb"))) {
+        Say(QStringLiteral("cannot copy the template database"));
+        return 1;
+    }
+    const QString db = server.databaseName(QStringLiteral("stress.fdb"));
+    auto logon = std::make_unique<TLogon>();
+    SetLogon(logon.get());
+    if (!logon->ConnectTo(db)) {
+        Say(QStringLiteral("cannot create the database: ") + logon->LastConnectError());
+        return 1;
+    }
+    Seed(logon->Connection(), processes);
+    Say(QStringLiteral("server and database ready in %1 ms").arg(clock.restart()));
+
+    // The workers: each its own data root (kitchen printer 1 is the monitor)
+    // and journal.
+    std::vector<std::unique_ptr<QProcess>> workers;
+    QStringList journals;
+    for (int w = 0; w < processes; ++w) {
+        const QString home = root.filePath(QStringLiteral("ws%1").arg(w));
+        QDir().mkpath(home + QStringLiteral("/rizav"));
+        QFile setup(home + QStringLiteral("/rizav/setup.INI"));
+        setup.open(QIODevice::WriteOnly);
+        for (int k = 0; k < 20; ++k)
+            setup.write(k == 13 ? "Monitor Cozinha\r\n" : "\r\n");
+        setup.close();
+        journals << root.filePath(QStringLiteral("journal%1.txt").arg(w));
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_HOME"), home);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--worker"), QString::number(w), QStringLiteral("--db"), db,
+                  QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tabs"),
+                  QString::number(tabs), QStringLiteral("--journal"), journals.last(), QStringLiteral("--seed"),
+                  QString::number(QRandomGenerator::global()->generate())});
+        workers.push_back(std::move(p));
+    }
+    for (auto &p : workers)
+        if (!p->waitForStarted(30000)) {
+            Say(QStringLiteral("a worker did not start"));
+            return 1;
+        }
+
+    // The last `kill` workers die half-way, without any warning.
+    QSet<int> killed;
+    if (kill > 0) {
+        QThread::msleep(quint64(seconds) * 500);
+        for (int w = processes - kill; w < processes; ++w) {
+            ::kill(pid_t(workers[w]->processId()), SIGKILL);
+            killed.insert(w);
+        }
+    }
+    int failed = 0;
+    for (int w = 0; w < processes; ++w) {
+        workers[w]->waitForFinished(seconds * 1000 + 120000);
+        if (!killed.contains(w) && (workers[w]->exitStatus() != QProcess::NormalExit || workers[w]->exitCode() != 0)) {
+            Say(QStringLiteral("worker %1 ended badly (code %2)").arg(w).arg(workers[w]->exitCode()));
+            ++failed;
+        }
+    }
+    for (int w : killed)
+        Say(QStringLiteral("worker %1 was killed half-way").arg(w));
+
+    Say(QStringLiteral("workers done in %1 ms").arg(clock.restart()));
+    QVector<Journal> read;
+    for (const QString &j : journals)
+        read.append(ReadJournal(j));
+    Checker check(logon->Connection());
+    check.run(read, killed, processes);
+    Say(QStringLiteral("%1 processes, %2 s, %3 killed: %4 sales checked, %5 tabs still open, %6 failures")
+            .arg(processes)
+            .arg(seconds)
+            .arg(killed.size())
+            .arg(check.sales())
+            .arg(check.Count(QStringLiteral("select count(*) from cabmesa")))
+            .arg(check.failures() + failed));
+    SetLogon(nullptr);
+    logon.reset();
+    server.stop();
+    return check.failures() + failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&](const char *name, int fallback) {
+        const int at = int(args.indexOf(QLatin1String(name)));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+    };
+    auto text = [&](const char *name) {
+        const int at = int(args.indexOf(QLatin1String(name)));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    const int seconds = std::max(1, option("--seconds", 10));
+    const int tabs = std::max(1, option("--tabs", 6));
+    if (args.contains(QLatin1String("--worker"))) {
+        Worker worker(option("--worker", 0), text("--journal"), quint32(text("--seed").toUInt()));
+        return worker.run(text("--db"), seconds, tabs);
+    }
+    const int processes = std::max(1, option("--processes", 4));
+    const int kill = std::clamp(option("--kill", 1), 0, processes - 1);
+    return Coordinate(processes, seconds, kill, tabs);
+}
