@@ -1,6 +1,5 @@
 #include "shell/UnitPrincipal.h"
 
-#include "orders/UnitBalcao.h"
 #include "shell/UnitAcessos.h"
 
 #include "platform/AnsiText.h"
@@ -12,6 +11,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/Startup.h"
 #include "shell/UnSenha.h"
@@ -55,6 +55,11 @@ const char *const kDateInstructions[] = {
 };
 
 const QString kAttention = QStringLiteral("ATENÇÃO");
+
+PrincipalParts &Parts() {
+    static PrincipalParts parts;
+    return parts;
+}
 
 // The status bar: its height and the widths of its two panels.
 constexpr int kStatusBarHeight = 35;
@@ -171,69 +176,27 @@ TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
 
 // --- The ribbon --------------------------------------------------------------
 
+void TPrincipal::Install(PrincipalParts parts) { Parts() = std::move(parts); }
+
 void TPrincipal::BuildRibbon() {
-    commands_ = PrincipalCommands(this);
-    buttons_.clear();
-    int tab = -1;
-    RibbonGroup *group = nullptr;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const PrincipalCommand &c = commands_[i];
-        if (tab < 0 || dxRibbon->TabCaption(tab) != c.tab) {
-            tab = dxRibbon->AddTab(c.tab);
-            group = nullptr;
-        }
-        if (!group || group->Caption() != c.group)
-            group = dxRibbon->AddGroup(tab, c.group);
-        RibbonButton *button = group->AddButton(c.caption, c.icon);
-        connect(button, &RibbonButton::clicked, this, [this, i] {
-            if (i < commands_.size())
-                RunPrincipalCommand(commands_[i]);
-        });
-        buttons_.push_back(button);
-        UpdateButton(i);
-    }
+    commands_ = new CommandRibbon(this);
+    commands_->Build(dxRibbon, Parts().commands ? Parts().commands(*this) : std::vector<Command>());
     rbCadastro = dxRibbon->TabPage(4);
     dxRibbon->SetCurrentIndex(0);
 }
 
-void TPrincipal::UpdateButton(std::size_t index) {
-    RibbonButton *button = buttons_[index];
-    const bool available = bool(commands_[index].opener);
-    button->setEnabled(available);
-    button->setToolTip(available ? QString() : QStringLiteral("Ainda não disponível nesta versão do sistema."));
-}
-
-int TPrincipal::FindCommand(const QString &caption, const QString &tab) const {
-    for (std::size_t i = 0; i < commands_.size(); ++i)
-        if (commands_[i].caption == caption && (tab.isNull() || commands_[i].tab == tab))
-            return int(i);
-    return -1;
-}
+const std::vector<Command> &TPrincipal::Commands() const { return commands_->Rows(); }
 
 RibbonButton *TPrincipal::CommandButton(const QString &caption, const QString &tab) const {
-    const int i = FindCommand(caption, tab);
-    return i < 0 ? nullptr : buttons_[std::size_t(i)];
+    return commands_->Button(commands_->Find(caption, tab));
 }
 
 bool TPrincipal::RunCommand(const QString &caption, const QString &tab) {
-    const int i = FindCommand(caption, tab);
-    if (i < 0 || !buttons_[std::size_t(i)]->isEnabled())
-        return false;
-    // A copy: the command's table may change while it runs.
-    const PrincipalCommand command = commands_[std::size_t(i)];
-    return RunPrincipalCommand(command);
+    return commands_->Click(commands_->Find(caption, tab));
 }
 
 int TPrincipal::SetOpener(const QString &caption, std::function<void()> opener, const QString &tab) {
-    int changed = 0;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        if (commands_[i].caption != caption || (!tab.isNull() && commands_[i].tab != tab))
-            continue;
-        commands_[i].opener = opener;
-        UpdateButton(i);
-        ++changed;
-    }
-    return changed;
+    return commands_->SetOpener(caption, std::move(opener), tab);
 }
 
 void TPrincipal::ApplyAccent() {
@@ -535,15 +498,21 @@ void TPrincipal::FormShow() {
 }
 
 void TPrincipal::OpenDeliveryDesk() {
-    AskUser(QStringLiteral("ATENÇÃO"),
-            QStringLiteral("Este usuário tem acesso somente ao Delivery, que ainda não está disponível "
-                           "nesta versão do sistema.\nO programa será encerrado."),
-            QStringLiteral("1"));
+    if (Parts().deliveryDesk) {
+        RunAction(QStringLiteral("Delivery"), [this] { Parts().deliveryDesk(this); });
+        return;
+    }
+    msg::Warn(QStringLiteral("Este usuário tem acesso somente ao Delivery, que ainda não está disponível "
+                             "nesta versão do sistema.\nO programa será encerrado."));
 }
 
 void TPrincipal::OpenOrderScreen() {
-    TFormBalcao f(this);
-    f.exec();
+    if (Parts().orderScreen) {
+        RunAction(QStringLiteral("Vendas Comandas"), [this] { Parts().orderScreen(this); });
+        return;
+    }
+    msg::Warn(QStringLiteral("Este usuário tem acesso somente às Comandas, que ainda não estão disponíveis "
+                             "nesta versão do sistema.\nO programa será encerrado."));
 }
 
 void TPrincipal::closeEvent(QCloseEvent *event) {
