@@ -11,6 +11,7 @@
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
 
 #include <QLabel>
@@ -23,7 +24,6 @@ std::function<void(orders::OrderScreen &, const PaymentHandover &)> ShowPaymentW
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 constexpr int kCashierRight = 32;        // LoginRights: " Função de Caixa/Fechar venda"
 constexpr int kWaiterPassword = 1;       // OptionMaskA: " Solicitar senha garcom"
 constexpr int kReopenWithoutPrompt = 128;  // OptionMaskB: "Reabrir Comandas"
@@ -54,7 +54,7 @@ void PayReadTab(orders::OrderScreen &screen) {
            {label});
     const TQuery *header = Logon()->CabMesa;
     if (header->IsEmpty()) {
-        AskUser(kAttention, QStringLiteral("|     Comanda não Localizada      |"), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("|     Comanda não Localizada      |"));
         return;
     }
     const QString customer = Text(header, "CLIENTE");
@@ -63,7 +63,7 @@ void PayReadTab(orders::OrderScreen &screen) {
     screen.SetTabCustomerName(Text(Logon()->Clientes, "NOME").left(15));
 
     if (!MayPayTab(screen.TabLabel(), header->FieldByName(QStringLiteral("STATUS")).Value(), OptionMaskA)) {
-        AskUser(kAttention, kPreBillFirst, QStringLiteral("1"));
+        msg::Warn(kPreBillFirst);
         screen.FocusTabLabel();
         return;
     }
@@ -94,12 +94,12 @@ void PayTabCommand(orders::OrderScreen &screen) {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     screen.JoinedTabs().clear();
     if (!IsSet(LoginRights, kCashierRight)) {
-        AskUser(kAttention, QStringLiteral("  Função não autorizada...  "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("  Função não autorizada...  "));
         return;
     }
 
@@ -124,7 +124,7 @@ void PayTabCommand(orders::OrderScreen &screen) {
         // The screen shows the tab again while it exists; a paid tab is gone.
         screen.SetTabLabel(Text(Logon()->CabMesa, "MESA"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     screen.ReloadTab();
     screen.RefreshMap();

@@ -54,7 +54,6 @@ const char *const kDateInstructions[] = {
     "o formato DD/MM/AA.",
 };
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 
 PrincipalParts &Parts() {
     static PrincipalParts parts;
@@ -68,7 +67,7 @@ constexpr int kOperatorPanelWidth = 250;
 
 // A database failure that the start cannot go on from: its message, then the end.
 void EndOnDatabaseError(const QString &message) {
-    ShowDatabaseError(message);
+    msg::DatabaseError(message);
     TerminateProgram();
 }
 
@@ -251,7 +250,7 @@ void TPrincipal::ConfigureTerminal() {
     Memo1->setPlainText(TerminalNumber);
     QString error;
     if (!settings::WriteLines(file, {TerminalNumber}, &error))
-        AskUser(kAttention, QStringLiteral("O número do terminal não foi gravado.\n\n") + error, QStringLiteral("1"));
+        msg::Warn(QStringLiteral("O número do terminal não foi gravado.\n\n") + error);
 }
 
 void TPrincipal::ChangeCentralPicture() {
@@ -269,19 +268,15 @@ void TPrincipal::ChangeCentralPicture() {
     // templogo.ini holds windows-1252 text: a name it cannot hold would name
     // another file at the next start.
     if (!ansi::Representable(path)) {
-        AskUser(kAttention,
-                QStringLiteral("O nome da imagem contém caracteres que o arquivo de configuração não guarda:\n%1\n\n"
+        msg::Warn(QStringLiteral("O nome da imagem contém caracteres que o arquivo de configuração não guarda:\n%1\n\n"
                                "Renomeie o arquivo ou a pasta e escolha a imagem de novo.")
-                    .arg(QDir::toNativeSeparators(path)),
-                QStringLiteral("1"));
+                    .arg(QDir::toNativeSeparators(path)));
         return;
     }
     QString error;
     const QPixmap picture = LoadPicture(path, &error);
     if (picture.isNull()) {
-        AskUser(kAttention,
-                QStringLiteral("Não foi possível abrir a imagem\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível abrir a imagem\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
     picture_ = picture;
@@ -289,8 +284,7 @@ void TPrincipal::ChangeCentralPicture() {
 
     Memo1->setPlainText(path);
     if (!settings::WriteLines(paths::RizavFile(QStringLiteral("templogo.ini")), {path}, &error))
-        AskUser(kAttention, QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error,
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error);
 }
 
 void TPrincipal::ResetLoyaltyPoints() {
@@ -298,17 +292,15 @@ void TPrincipal::ResetLoyaltyPoints() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update clientes set fidelidade = '0' "),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
-    AskUser(kAttention, QStringLiteral("     Arquivo Inicializado com Exito!     "), QStringLiteral("1"));
+    msg::Warn(QStringLiteral("     Arquivo Inicializado com Exito!     "));
 }
 
 void TPrincipal::ShowBackupRestore() {
-    AskUser(kAttention,
-            QStringLiteral("Utilize o Aplicativo instalado\r\njunto com o programa\r\n"
-                           "para fazer o Backup e restauração\r\nda base de dados"),
-            QStringLiteral("1"));
+    msg::Warn(QStringLiteral("Utilize o Aplicativo instalado\r\njunto com o programa\r\n"
+                           "para fazer o Backup e restauração\r\nda base de dados"));
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -322,10 +314,8 @@ void TPrincipal::FormCreate() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("delete from clientes where codigo is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("Banco de Dados"),
-                QStringLiteral("Não foi possível remover os produtos e clientes sem código.\n\n%1")
-                    .arg(e.userMessage()),
-                QStringLiteral("1"));
+        msg::DatabaseError(QStringLiteral("Não foi possível remover os produtos e clientes sem código.\n\n%1")
+                    .arg(e.userMessage()));
     }
 
     if (dxRibbon->Count() > 4 && dxRibbon->IsTabVisible(4))
@@ -533,8 +523,6 @@ void TPrincipal::FormClose() {
                QStringLiteral("insert into HISTORICO (id,hora,operador,acao) values (GEN_ID(HISTORICO,1),?,?,?)"),
                QStringLiteral("exec"), {when, LoginName, QStringLiteral("Saiu Programa")});
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("ATENÇÃO"),
-                QStringLiteral("Não foi possível registrar a saída do programa.\n\n%1").arg(e.userMessage()),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível registrar a saída do programa.\n\n%1").arg(e.userMessage()));
     }
 }
