@@ -1,14 +1,14 @@
 // The program block: one copy per workstation, the data module, the main
 // window (whose creation runs the login), then the message loop.
+#include "app/Application.h"
+#include "app/ProgramRun.h"
 #include "platform/FbClient.h"
 #include "platform/IconTheme.h"
-#include "shell/Startup.h"
 
-#include <QApplication>
 #include <QLocale>
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    GarfioApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EnsureIconTheme();
     // A termination signal closes the windows (the main window writes its

@@ -7,11 +7,11 @@
 #include "closing/UnitFechaSim.h"
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
-#include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
 
 #include <QLabel>
@@ -20,11 +20,10 @@
 
 namespace closing {
 
-std::function<void(TFormBalcao *, const PaymentHandover &)> ShowPaymentWindow = ShowFecCom;
+std::function<void(orders::OrderScreen &, const PaymentHandover &)> ShowPaymentWindow = ShowFecCom;
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 constexpr int kCashierRight = 32;        // LoginRights: " Função de Caixa/Fechar venda"
 constexpr int kWaiterPassword = 1;       // OptionMaskA: " Solicitar senha garcom"
 constexpr int kReopenWithoutPrompt = 128;  // OptionMaskB: "Reabrir Comandas"
@@ -48,90 +47,90 @@ void ReadCustomer(const QString &code) {
 
 // The pre-bill rule and the payment, up to the refresh; a refusal has been
 // shown when it returns.
-void PayReadTab(TFormBalcao *screen) {
-    QString label = screen->Edit1->text().trimmed();
+void PayReadTab(orders::OrderScreen &screen) {
+    QString label = screen.TabLabel().trimmed();
     ReadHeader(label);
     RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
            {label});
     const TQuery *header = Logon()->CabMesa;
     if (header->IsEmpty()) {
-        AskUser(kAttention, QStringLiteral("|     Comanda não Localizada      |"), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("|     Comanda não Localizada      |"));
         return;
     }
     const QString customer = Text(header, "CLIENTE");
     if (!customer.isEmpty())
         ReadCustomer(customer);
-    screen->Label13->setText(Text(Logon()->Clientes, "NOME").left(15));
+    screen.SetTabCustomerName(Text(Logon()->Clientes, "NOME").left(15));
 
-    if (!MayPayTab(screen->Edit1->text(), header->FieldByName(QStringLiteral("STATUS")).Value(), OptionMaskA)) {
-        AskUser(kAttention, kPreBillFirst, QStringLiteral("1"));
-        screen->Edit1->setFocus(Qt::OtherFocusReason);
+    if (!MayPayTab(screen.TabLabel(), header->FieldByName(QStringLiteral("STATUS")).Value(), OptionMaskA)) {
+        msg::Warn(kPreBillFirst);
+        screen.FocusTabLabel();
         return;
     }
 
     if (!customer.isEmpty())
         ReadCustomer(customer);
     const PaymentHandover handover{customer,
-                                   screen->Edit1->text() + QStringLiteral(" - ") +
+                                   screen.TabLabel() + QStringLiteral(" - ") +
                                        Text(Logon()->Clientes, "NOME").left(15),
-                                   screen->Edit1->text()};
+                                   screen.TabLabel()};
     if (ShowPaymentWindow)
         ShowPaymentWindow(screen, handover);
 
-    label = screen->Edit1->text().trimmed().isEmpty() ? QStringLiteral("0") : screen->Edit1->text();
+    label = screen.TabLabel().trimmed().isEmpty() ? QStringLiteral("0") : screen.TabLabel();
     ReadHeader(label);
     if (!IsSet(OptionMaskA, kWaiterPassword))
-        screen->Edit2->setText(Text(Logon()->CabMesa, "VENDEDOR"));
-    screen->Edit1->clear();
-    screen->Edit1->setFocus(Qt::OtherFocusReason);
+        screen.SetWaiterCode(Text(Logon()->CabMesa, "VENDEDOR"));
+    screen.SetTabLabel(QString());
+    screen.FocusTabLabel();
 }
 
 } // namespace
 
-void PayTabCommand(TFormBalcao *screen) {
-    if (!screen->BitBtn11->isEnabled())
+void PayTabCommand(orders::OrderScreen &screen) {
+    if (!screen.TabPaymentEnabled())
         return;
     try {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
-    screen->JuntaMesa.clear();
+    screen.JoinedTabs().clear();
     if (!IsSet(LoginRights, kCashierRight)) {
-        AskUser(kAttention, QStringLiteral("  Função não autorizada...  "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("  Função não autorizada...  "));
         return;
     }
 
     {
-        TFormRecDin charges(screen, &screen->JuntaMesa);
-        charges.Edit7->setText(screen->Edit1->text());
+        TFormRecDin charges(screen.ScreenWindow(), &screen.JoinedTabs());
+        charges.Edit7->setText(screen.TabLabel());
         charges.exec();
         // Closed without "&Confirma" (Esc): nothing was chosen, nothing is paid.
         if (!charges.Confirmed()) {
-            screen->AtuaMesaClick();
-            screen->BitBtn24Click();
+            screen.ReloadTab();
+            screen.RefreshMap();
             return;
         }
-        screen->Edit1->setText(charges.Edit7->text().trimmed());
+        screen.SetTabLabel(charges.Edit7->text().trimmed());
     }
-    SelectedCode = screen->Edit1->text().trimmed();
-    if (screen->Edit1->text().isEmpty())
-        screen->Edit1->setText(QStringLiteral("0"));
+    SelectedCode = screen.TabLabel().trimmed();
+    if (screen.TabLabel().isEmpty())
+        screen.SetTabLabel(QStringLiteral("0"));
 
     try {
         PayReadTab(screen);
         // The screen shows the tab again while it exists; a paid tab is gone.
-        screen->Edit1->setText(Text(Logon()->CabMesa, "MESA"));
+        screen.SetTabLabel(Text(Logon()->CabMesa, "MESA"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
-    screen->AtuaMesaClick();
-    screen->BitBtn24Click();
+    screen.ReloadTab();
+    screen.RefreshMap();
 }
 
-void ReopenTabCommand(TFormBalcao *screen) {
+void ReopenTabCommand(orders::OrderScreen &screen) {
     AuthorisationScope allowed;
     const bool waived = IsSet(OptionMaskB, kReopenWithoutPrompt);
     if (waived) {
@@ -143,30 +142,30 @@ void ReopenTabCommand(TFormBalcao *screen) {
             return;
     }
     {
-        TFormReabrirCom form(screen, screen->Edit1->text());
+        TFormReabrirCom form(screen.ScreenWindow(), screen.TabLabel());
         form.exec();
     }
-    screen->BitBtn24Click();
+    screen.RefreshMap();
     if (waived) {
-        screen->AtuaMesaClick();
-        screen->BitBtn24Click();
+        screen.ReloadTab();
+        screen.RefreshMap();
     }
 }
 
-void PeoplePerTableCommand(TFormBalcao *screen) {
-    TFormCliMesa form(screen);
+void PeoplePerTableCommand(orders::OrderScreen &screen) {
+    TFormCliMesa form(screen.ScreenWindow());
     form.exec();
 }
 
-void MinimumConsumptionCommand(TFormBalcao *screen) {
+void MinimumConsumptionCommand(orders::OrderScreen &screen) {
     if (auto allowed = Guard(GuardPattern::PromptForMaster, 0, kNotAuthorisedText)) {
-        TFormConsumacao form(screen);
+        TFormConsumacao form(screen.ScreenWindow());
         form.exec();
     }
 }
 
-void PreBillSettingCommand(TFormBalcao *screen) {
-    TFormFechasim form(screen);
+void PreBillSettingCommand(orders::OrderScreen &screen) {
+    TFormFechasim form(screen.ScreenWindow());
     form.exec();
 }
 

@@ -2,13 +2,13 @@
 // The order screen's commands that hand a tab to the closing windows or open
 // the closing settings: F9 (pay the tab), "Reabrir Comanda", "Qtd Pessoas na
 // mesa", "Consumo Minimo (ativar/valor)" and "Pre Conta de fechamento (S/N)".
-// The screen's handlers call them with itself:
+// The application layer's command table hands them the screen:
 //
-//     void TFormBalcao::BitBtn11Click() { closing::PayTabCommand(this); }
+//     parts.payTab = [](orders::OrderScreen &screen) { closing::PayTabCommand(screen); };
+#include "orders/OrderScreen.h"
+
 #include <QString>
 #include <functional>
-
-class TFormBalcao;
 
 namespace closing {
 
@@ -24,21 +24,21 @@ struct PaymentHandover {
 // passed the pre-bill rule: ShowFecCom. Tests may put another in its place;
 // left empty, F9 ends after the rule, refreshing the screen as after a
 // cancelled payment.
-extern std::function<void(TFormBalcao *screen, const PaymentHandover &handover)> ShowPaymentWindow;
+extern std::function<void(orders::OrderScreen &screen, const PaymentHandover &handover)> ShowPaymentWindow;
 
 // F9 "Pagto Comanda": the cashier's right (" Função de Caixa/Fechar venda"),
 // the charges window, the tab's existence, the pre-bill rule, then the
 // payment window; afterwards the tab is reloaded and the map redrawn.
-void PayTabCommand(TFormBalcao *screen);
+void PayTabCommand(orders::OrderScreen &screen);
 
 // "Reabrir Comanda": option bit 128 of OptionMaskB waives the supervisor
 // prompt; otherwise a master authoriser or rights bit 0x20000 is needed.
-void ReopenTabCommand(TFormBalcao *screen);
+void ReopenTabCommand(orders::OrderScreen &screen);
 // "Qtd Pessoas na mesa".
-void PeoplePerTableCommand(TFormBalcao *screen);
+void PeoplePerTableCommand(orders::OrderScreen &screen);
 // "Consumo Minimo (ativar/valor)": a master authoriser only.
-void MinimumConsumptionCommand(TFormBalcao *screen);
+void MinimumConsumptionCommand(orders::OrderScreen &screen);
 // "Pre Conta de fechamento (S/N)": no prompt.
-void PreBillSettingCommand(TFormBalcao *screen);
+void PreBillSettingCommand(orders::OrderScreen &screen);
 
 } // namespace closing

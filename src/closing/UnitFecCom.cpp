@@ -6,7 +6,7 @@
 #include "closing/PaymentReceipt.h"
 #include "closing/TabClosingCommands.h"
 #include "closing/UnitImgPix.h"
-#include "orders/UnitBalcao.h"
+#include "orders/OrderScreen.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -39,12 +39,12 @@
 
 namespace closing {
 
-void ShowFecCom(TFormBalcao *screen, const PaymentHandover &handover) {
-    TFormFecCom form(screen);
+void ShowFecCom(orders::OrderScreen &screen, const PaymentHandover &handover) {
+    TFormFecCom form(screen.ScreenWindow());
     form.Edit2->setText(handover.customer);
     form.Label24->setText(handover.caption);
     form.Edit27->setText(handover.label);
-    form.JoinedTabs = screen->JuntaMesa.mid(1);
+    form.JoinedTabs = screen.JoinedTabs().mid(1);
     form.exec();
 }
 

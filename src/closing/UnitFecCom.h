@@ -49,14 +49,16 @@ class QPushButton;
 class QShowEvent;
 class QTableWidget;
 class QToolButton;
-class TFormBalcao;
+namespace orders {
+class OrderScreen;
+}
 
 namespace closing {
 struct PaymentHandover;
 
 // F9's payment window for the order screen's tab (the hook of
 // TabClosingCommands): creates TFormFecCom with the hand-over and shows it.
-void ShowFecCom(TFormBalcao *screen, const PaymentHandover &handover);
+void ShowFecCom(orders::OrderScreen &screen, const PaymentHandover &handover);
 } // namespace closing
 
 class TFormFecCom : public QDialog {

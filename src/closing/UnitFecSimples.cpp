@@ -1,7 +1,7 @@
 #include "closing/UnitFecSimples.h"
 
 #include "closing/PreBillText.h"
-#include "orders/UnitBalcao.h"
+#include "orders/OrderScreen.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -384,7 +384,7 @@ namespace closing {
 
 void SetDeliveryDetailsHook(DeliveryDetailsHook hook) { DeliveryHook() = std::move(hook); }
 
-void PreBillCommand(TFormBalcao *screen) {
+void PreBillCommand(orders::OrderScreen &screen) {
     try {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = 0 where cliente is null"),
                QStringLiteral("exec"));
@@ -397,8 +397,8 @@ void PreBillCommand(TFormBalcao *screen) {
         Tell(QStringLiteral("  Função não autorizada...  "));
         return;
     }
-    screen->JuntaMesa.clear();
-    const QString typed = screen->Edit1->text();
+    screen.JoinedTabs().clear();
+    const QString typed = screen.TabLabel();
     const QString label = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed;
     const auto readTab = [&label] {
         RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"),
@@ -413,23 +413,23 @@ void PreBillCommand(TFormBalcao *screen) {
         return;
     }
     {
-        TFormFecSimples form(screen);
+        TFormFecSimples form(screen.ScreenWindow());
         form.Edit2->setText(typed);
-        form.Label24->setText(typed + QStringLiteral(" - ") + screen->Label13->text());
+        form.Label24->setText(typed + QStringLiteral(" - ") + screen.TabCustomerName());
         form.exec();
     }
     try {
         readTab();
         const TQuery *head = Logon()->CabMesa;
         if ((OptionMaskA & kOptionKeepWaiter) == 0 && !head->IsEmpty())
-            screen->Edit2->setText(head->FieldByName(QStringLiteral("VENDEDOR")).AsString());
+            screen.SetWaiterCode(head->FieldByName(QStringLiteral("VENDEDOR")).AsString());
     } catch (const fb::Error &e) {
         ShowDatabaseError(e.userMessage());
     }
-    screen->Edit1->clear();
-    screen->Edit1->setFocus(Qt::OtherFocusReason);
-    screen->AtuaMesaClick();
-    screen->BitBtn24Click();
+    screen.SetTabLabel(QString());
+    screen.FocusTabLabel();
+    screen.ReloadTab();
+    screen.RefreshMap();
 }
 
 } // namespace closing

@@ -31,7 +31,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-class TFormBalcao;
+namespace orders {
+class OrderScreen;
+}
 
 class TFormFecSimples : public QDialog {
     Q_OBJECT
@@ -98,6 +100,6 @@ void SetDeliveryDetailsHook(DeliveryDetailsHook hook);
 // " Função de Caixa/Fechar venda" or "Fechar comanda", no prompt), then the
 // pre-bill window for the tab in Edit1; afterwards the waiter field takes the
 // tab's waiter, the tab field is emptied and the table map refreshed.
-void PreBillCommand(TFormBalcao *screen);
+void PreBillCommand(orders::OrderScreen &screen);
 
 } // namespace closing

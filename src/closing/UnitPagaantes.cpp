@@ -2,7 +2,7 @@
 
 #include "closing/ClosingRules.h"
 #include "closing/PaymentReceipt.h"
-#include "orders/UnitBalcao.h"
+#include "orders/OrderScreen.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -110,43 +110,43 @@ AdvanceOutcome RecordAdvance(const QString &label, const QString &payer, const Q
     return out;
 }
 
-void AdvancePaymentCommand(TFormBalcao *screen) {
+void AdvancePaymentCommand(orders::OrderScreen &screen) {
     AuthorisationScope allowed;
     const bool waived = HasRight(OptionMaskB, kAdvanceWithoutPrompt) == QLatin1String("S");
     try {
         if (waived) {
             allowed.Decide(true);
-            TFormPagaantes form(screen);
-            form.Edit1->setText(screen->Edit1->text());
+            TFormPagaantes form(screen.ScreenWindow());
+            form.Edit1->setText(screen.TabLabel());
             form.exec();
         } else {
             allowed.Prompt();
-            if (screen->Edit1->text().trimmed().isEmpty())
-                screen->Edit1->setText(QStringLiteral("0"));
-            ReadHeader(screen->Edit1->text());
+            if (screen.TabLabel().trimmed().isEmpty())
+                screen.SetTabLabel(QStringLiteral("0"));
+            ReadHeader(screen.TabLabel());
             if (!allowed.Decide(HasRight(CurrentRights, kCashierRight) == QLatin1String("S"), kSilentRefusal)) {
-                screen->Edit3->setFocus(Qt::OtherFocusReason);
+                screen.FocusProductCode();
                 return;
             }
-            ReadHeader(screen->Edit1->text());
+            ReadHeader(screen.TabLabel());
             {
-                TFormPagaantes form(screen);
+                TFormPagaantes form(screen.ScreenWindow());
                 form.Edit1->setText(HeaderText("MESA"));
                 form.exec();
             }
-            screen->Edit1->setText(HeaderText("MESA"));
+            screen.SetTabLabel(HeaderText("MESA"));
         }
-        if (screen->Edit1->text().trimmed().isEmpty())
-            screen->Edit1->setText(QStringLiteral("0"));
-        ReadHeader(screen->Edit1->text());
+        if (screen.TabLabel().trimmed().isEmpty())
+            screen.SetTabLabel(QStringLiteral("0"));
+        ReadHeader(screen.TabLabel());
         if (HasRight(OptionMaskA, kWaiterPassword) != QLatin1String("S"))
-            screen->Edit2->setText(HeaderText("VENDEDOR"));
+            screen.SetWaiterCode(HeaderText("VENDEDOR"));
     } catch (const fb::Error &e) {
         ShowDatabaseError(e.userMessage());
     }
     // The tab shows its new advance ("Pag Antecipado") and balance.
-    screen->AtuaMesaClick();
-    screen->Edit3->setFocus(Qt::OtherFocusReason);
+    screen.ReloadTab();
+    screen.FocusProductCode();
 }
 
 } // namespace closing

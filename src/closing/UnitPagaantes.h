@@ -33,7 +33,9 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 class QTableWidget;
-class TFormBalcao;
+namespace orders {
+class OrderScreen;
+}
 
 namespace closing {
 
@@ -71,7 +73,7 @@ AdvanceOutcome RecordAdvance(const QString &label, const QString &payer, const Q
 // prompt, and the window opens with the tab's stored label only when the
 // authoriser's rights hold bit 32 (a refusal shows nothing). Afterwards the
 // screen shows the tab again and the focus goes to the product field.
-void AdvancePaymentCommand(TFormBalcao *screen);
+void AdvancePaymentCommand(orders::OrderScreen &screen);
 
 } // namespace closing
 

@@ -11,6 +11,7 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitBuscaVendedor.h"
 #include "shell/UnitLogon.h"
+#include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@ using orders::OrderTabs;
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kCashClosedOnEnter =
     QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |");
 
@@ -81,10 +81,10 @@ void TFormBalcao::Edit1Enter() {
         RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
                {HeaderField("MESA")});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     if (OpenCashNumber == 0)
-        AskUser(kAttention, kCashClosedOnEnter, QStringLiteral("1"));
+        msg::Warn(kCashClosedOnEnter);
     Label13->setText(HeaderField("NOMECLIENTE"));
     Edit7->setText(HeaderField("CLIENTE"));
 }
@@ -112,14 +112,13 @@ void TFormBalcao::Edit1Exit() {
     const QString label = orders::NormaliseLabel(Edit1->text());
     Edit1->setText(label);
     if (label == QLatin1String("999999")) {
-        AskUser(kAttention, kCashClosedOnEnter, QStringLiteral("1"));
+        msg::Warn(kCashClosedOnEnter);
         Edit1->clear();
         Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (OpenCashNumber == 0) {
-        AskUser(kAttention, QStringLiteral("  Caixa esta fechado... \n\rAbrir caixa para continuar "),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("  Caixa esta fechado... \n\rAbrir caixa para continuar "));
         Edit1->clear();
         return;
     }
@@ -133,7 +132,7 @@ void TFormBalcao::Edit1Exit() {
         // the label; later days keep theirs.
         const QDate today = QDate::currentDate();
         if (OrderTabs::HasReservation(label, today)) {
-            if (AskUser(kAttention, QStringLiteral("Mesa com Reserva"), QStringLiteral("2")) != QLatin1String("S")) {
+            if (!msg::Ask(QStringLiteral("Mesa com Reserva"))) {
                 Edit1->setFocus(Qt::OtherFocusReason);
                 return;
             }
@@ -147,8 +146,7 @@ void TFormBalcao::Edit1Exit() {
             return;
         }
         if (!exists) {
-            if (AskUser(kAttention, QStringLiteral("Mesa não foi aberta, dejesa abrir?"), QStringLiteral("2")) !=
-                QLatin1String("S")) {
+            if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
                 Label13->clear();
                 OrderTabs::ReadAllHeaders();
                 return;
@@ -177,7 +175,7 @@ void TFormBalcao::Edit1Exit() {
         }
         OrderTabs::ReadAllHeaders();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -193,7 +191,7 @@ void TFormBalcao::ReloadTab(bool quiet) {
             OrderTabs::ReadHeader(QStringLiteral("0"));
     } catch (const fb::Error &e) {
         if (!quiet)
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -241,18 +239,18 @@ void TFormBalcao::Edit2Exit() {
     if (!isNumber)
         Edit2->clear();
     if (Edit2->text().isEmpty()) {
-        AskUser(kAttention, QStringLiteral("informar um Garcom"), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("informar um Garcom"));
         Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
     try {
         if (!OrderTabs::WaiterExists(code)) {
-            AskUser(kAttention, QStringLiteral(" Atendente não localizado....   "), QStringLiteral("1"));
+            msg::Warn(QStringLiteral(" Atendente não localizado....   "));
             Edit2->setFocus(Qt::OtherFocusReason);
             return;
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     try {
@@ -260,7 +258,7 @@ void TFormBalcao::Edit2Exit() {
             Edit1->setText(QStringLiteral("0"));
         OrderTabs::SetWaiter(Edit1->text(), code);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     Label13->setText(CustomerName(15));
 }
@@ -312,7 +310,7 @@ void TFormBalcao::BitBtn24Click() {
         OrderTabs::PrepareTableMap();
         OrderTabs::ReadAllHeaders();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     // Only the set of the inner page in view is filled; the other is freed.
@@ -334,7 +332,7 @@ void TFormBalcao::mensagem(const QString &label) {
                 OrderTabs::ReadAllHeaders();
             } catch (const fb::Error &) {
             }
-            AskUser(kAttention, QStringLiteral("  nome da mesa não é valido. ") + label, QStringLiteral("1"));
+            msg::Warn(QStringLiteral("  nome da mesa não é valido. ") + label);
             return;
         }
     }

@@ -1,14 +1,5 @@
 #include "orders/UnitBalcao.h"
 
-#include "catalog/UnitBusca.h"
-#include "catalog/UnitCliente.h"
-#include "catalog/UnitLcPro.h"
-#include "closing/TabClosingCommands.h"
-#include "closing/UnitAbrFec.h"
-#include "closing/UnitSangria.h"
-#include "closing/UnitFidelidade.h"
-#include "closing/UnitPagaantes.h"
-#include "closing/UnitFecSimples.h"
 #include "orders/BalcaoRoutines.h"
 #include "orders/ConfirmItem.h"
 #include "orders/FocusFlow.h"
@@ -24,12 +15,14 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Ribbon.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
 
 #include <QApplication>
@@ -53,7 +46,6 @@
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kPromotionOff = QStringLiteral("Ativar Promoção");
 
 // Rights and options of this screen.
@@ -78,7 +70,23 @@ QString ButtonText(QString text) {
 
 bool IsSet(int mask, int bit) { return HasRight(mask, bit) == QLatin1String("S"); }
 
+OrderScreenParts &Parts() {
+    static OrderScreenParts parts;
+    return parts;
+}
+
 } // namespace
+
+void TFormBalcao::Install(OrderScreenParts parts) { Parts() = std::move(parts); }
+
+void TFormBalcao::BuildRibbon() {
+    dxRibbon = new Ribbon(this);
+    dxRibbon->setObjectName(QStringLiteral("dxRibbon"));
+    dxRibbon->setFont(PixelFont(12, false, Face::SegoeUI));
+    dxRibbon->setFocusPolicy(Qt::NoFocus);
+    commands_ = new CommandRibbon(this);
+    commands_->Build(dxRibbon, Parts().commands ? Parts().commands(*this) : std::vector<Command>());
+}
 
 TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     BuildWindow();
@@ -138,14 +146,14 @@ void TFormBalcao::Step(const std::function<void()> &step) {
     try {
         step();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
 void TFormBalcao::FormCreate() {
     CreateScaleWindow();
-    if (dxRibbon->count() > 0 && dxRibbon->isTabVisible(0))
-        dxRibbon->setCurrentIndex(0);
+    if (dxRibbon->Count() > 0 && dxRibbon->IsTabVisible(0))
+        dxRibbon->SetCurrentIndex(0);
 
     SpeedButton31->setText(ButtonText(QStringLiteral("[F2]\r\nConfirma\r\nIncluir\r\nPedido")));
     SpeedButton21->setText(ButtonText(QStringLiteral("Excluir Item\r\nda Comanda")));
@@ -356,18 +364,9 @@ void TFormBalcao::showEvent(QShowEvent *event) {
 }
 
 void TFormBalcao::FormShow() {
-    RibbonAccent = QStringLiteral("blue");
-    if (MenuAccent == QLatin1String("1"))
-        RibbonAccent = QStringLiteral("green");
-    else if (MenuAccent == QLatin1String("2"))
-        RibbonAccent = QStringLiteral("orange");
-    else if (MenuAccent == QLatin1String("3"))
-        RibbonAccent = QStringLiteral("purple");
-    else if (MenuAccent == QLatin1String("4"))
-        RibbonAccent = QStringLiteral("yellow");
-    dxRibbon->setStyleSheet(QStringLiteral("QTabBar::tab:selected { border-bottom: 3px solid %1; }")
-                                .arg(RibbonAccent == QLatin1String("yellow") ? QStringLiteral("goldenrod")
-                                                                             : RibbonAccent));
+    dxRibbon->SetAccent(Ribbon::Accent::Blue);
+    dxRibbon->SetAccentByName(MenuAccent);
+    RibbonAccent = Ribbon::AccentName(dxRibbon->CurrentAccent());
     FitGridColumns(DBGrid2);
 
     SetControlColor(this, BorderColor);
@@ -526,9 +525,10 @@ void TFormBalcao::PageControl1Change() {
         return;
     }
     const bool tabs = page == 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             dxBarLargeButton59, dxBarLargeButton64, dxBarLargeButton261, dxBarLargeButton263, dxBarLargeButton262,
-             dxBarLargeButton152, dxBarLargeButton163, dxBarLargeButton67, BitBtn9, BitBtn10, BitBtn11})
+    for (const char *name : {"dxBarLargeButton59", "dxBarLargeButton64", "dxBarLargeButton261", "dxBarLargeButton263",
+                             "dxBarLargeButton262", "dxBarLargeButton152", "dxBarLargeButton163", "dxBarLargeButton67"})
+        EnableCommand(QLatin1String(name), tabs);
+    for (QWidget *w : std::initializer_list<QWidget *>{BitBtn9, BitBtn10, BitBtn11})
         w->setEnabled(tabs);
     focus_->Enter(tabs ? static_cast<QWidget *>(Edit1) : static_cast<QWidget *>(Edit16));
 }
@@ -594,95 +594,80 @@ void TFormBalcao::AReservasdeMesas1Click() {
     form.exec();
 }
 
-// ---- ribbon commands of this screen ----------------------------------------------
+// ---- the ribbon's commands ------------------------------------------------------------
 
-void TFormBalcao::dxBarLargeButton59Click() {
-    // "Pesquisa Produtos": the product finder; its code goes into the
-    // product code field, whose own check then runs.
+const std::vector<Command> &TFormBalcao::Commands() const { return commands_->Rows(); }
+
+namespace {
+int RowOf(const CommandRibbon *commands, const QString &nameOrCaption) {
+    const int byName = commands->FindByName(nameOrCaption);
+    return byName >= 0 ? byName : commands->Find(nameOrCaption);
+}
+} // namespace
+
+RibbonButton *TFormBalcao::RibbonButtonOf(const QString &nameOrCaption) const {
+    return commands_->Button(RowOf(commands_, nameOrCaption));
+}
+
+bool TFormBalcao::ClickCommand(const QString &nameOrCaption) {
+    return commands_->Click(RowOf(commands_, nameOrCaption));
+}
+
+bool TFormBalcao::PressCommand(const QString &nameOrCaption) {
+    return commands_->Press(RowOf(commands_, nameOrCaption));
+}
+
+void TFormBalcao::EnableCommand(const QString &name, bool on) {
+    const int row = commands_->FindByName(name);
+    if (RibbonButton *button = commands_->Button(row))
+        button->setEnabled(on && bool(commands_->Rows()[std::size_t(row)].opener));
+}
+
+void TFormBalcao::dxBarLargeButton59Click() { PressCommand(QStringLiteral("dxBarLargeButton59")); }
+void TFormBalcao::dxBarLargeButton268Click() { PressCommand(QStringLiteral("dxBarLargeButton268")); }
+void TFormBalcao::dxBarLargeButton67Click() { PressCommand(QStringLiteral("dxBarLargeButton67")); }
+void TFormBalcao::dxBarLargeButton152Click() { PressCommand(QStringLiteral("dxBarLargeButton152")); }
+void TFormBalcao::dxBarLargeButton163Click() { PressCommand(QStringLiteral("dxBarLargeButton163")); }
+void TFormBalcao::dxBarLargeButton236Click() { PressCommand(QStringLiteral("dxBarLargeButton236")); }
+void TFormBalcao::dxBarLargeButton270Click() { PressCommand(QStringLiteral("dxBarLargeButton270")); }
+void TFormBalcao::dxBarLargeButton271Click() { PressCommand(QStringLiteral("dxBarLargeButton271")); }
+void TFormBalcao::dxBarLargeButton282Click() { PressCommand(QStringLiteral("dxBarLargeButton282")); }
+void TFormBalcao::dxBarLargeButton250Click() { PressCommand(QStringLiteral("dxBarLargeButton250")); }
+void TFormBalcao::dxBarLargeButton251Click() { PressCommand(QStringLiteral("dxBarLargeButton251")); }
+void TFormBalcao::dxBarLargeButton51Click() { PressCommand(QStringLiteral("dxBarLargeButton51")); }
+
+void TFormBalcao::SearchProduct(const std::function<bool()> &runFinder) {
+    // The finder's code goes into the product code field, whose own check
+    // then runs.
     PickedItemText.clear();
     Edit3->clear();
-    if (IsFormOpen<TFormLcPro>())
+    if (!runFinder())
         return;
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
     Edit3->setText(SelectedCode);
     Label9->clear();
     Edit3->setFocus(Qt::OtherFocusReason);
     focus_->Settle();
 }
 
-void TFormBalcao::dxBarLargeButton273Click() { AReservasdeMesas1Click(); }
+void TFormBalcao::ToggleKeyboard() { TouchKeyboard1->setVisible(!TouchKeyboard1->isVisible()); }
 
-void TFormBalcao::dxBarLargeButton269Click() { close(); }
-void TFormBalcao::dxBarLargeButton221Click() { close(); }
-void TFormBalcao::dxBarLargeButton229Click() { close(); }
-
-// ---- commands that later work fills ------------------------------------------------
-
-void TFormBalcao::SpeedButton31Click() { orders::ConfirmTabItem(this); }
-void TFormBalcao::SpeedButton30Click() {
-    if (TabItemEntry *entry = TabItemEntry::Of(this))
-        entry->SpeedButton30Click();
-}
-// The size chosen in the list prices the item: the size's column of the
-// product last read, or, for a fraction code, its parts in that size.
-void TFormBalcao::SpeedButton12Click() {
-    const TabItemEntry *entry = TabItemEntry::Of(this);
-    const auto &last = entry ? entry->LastProduct() : std::optional<orders::ProductInfo>();
-    orders::RecalculatePrice({Edit3, Edit5, Edit6, ComboBox1, Label27, orders::SizePage::Tab},
-                             last ? &last->prices : nullptr, OptionMaskB);
-}
-void TFormBalcao::BitBtn9Click() { orders::BitBtn9Click(this); }
-void TFormBalcao::BitBtn10Click() { closing::PreBillCommand(this); }
-void TFormBalcao::BitBtn11Click() { closing::PayTabCommand(this); }
-void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
-void TFormBalcao::SpeedButton22Click() {}
-void TFormBalcao::SpeedButton33Click() {}
-void TFormBalcao::SpeedButton32Click() {}
-void TFormBalcao::BitBtn5Click() {}
-void TFormBalcao::SpeedButton34Click() {}
-void TFormBalcao::mensGrupo(const QString &groupCode) { orders::mensGrupo(this, groupCode); }
-void TFormBalcao::mensGrupo2(const QString &groupCode) { orders::mensGrupo2(this, groupCode); }
-void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }
-void TFormBalcao::dxBarLargeButton280Click() {}
-void TFormBalcao::dxBarLargeButton64Click() {}
-void TFormBalcao::dxBarLargeButton261Click() {}
-void TFormBalcao::dxBarLargeButton282Click() {
+void TFormBalcao::ReprintKitchen() {
     if (Edit1->text().trimmed().isEmpty()) {
-        AskUser(kAttention, QStringLiteral("|   Selecione uma Mesa/Comanda.     |"), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("|   Selecione uma Mesa/Comanda.     |"));
         return;
     }
     TFormReCozinha form(this);
     form.Label2->setText(Edit1->text());
     form.exec();
 }
-void TFormBalcao::dxBarLargeButton263Click() {}
-void TFormBalcao::dxBarLargeButton262Click() {}
-void TFormBalcao::dxBarLargeButton152Click() { closing::ReopenTabCommand(this); }
-void TFormBalcao::dxBarLargeButton163Click() { closing::PeoplePerTableCommand(this); }
-void TFormBalcao::dxBarLargeButton67Click() { closing::AdvancePaymentCommand(this); }
-void TFormBalcao::dxBarLargeButton268Click() {}
-void TFormBalcao::dxBarLargeButton236Click() { closing::CashPeriodCommand(this, [this] { ShowCashState(); }); }
-void TFormBalcao::dxBarLargeButton237Click() {}
-void TFormBalcao::dxBarLargeButton284Click() {}
-void TFormBalcao::dxBarLargeButton238Click() {}
-void TFormBalcao::dxBarLargeButton241Click() { closing::SangriaCommand(this); }
-void TFormBalcao::dxBarLargeButton242Click() {}
-void TFormBalcao::dxBarLargeButton243Click() {}
-void TFormBalcao::dxBarLargeButton244Click() {}
-void TFormBalcao::dxBarLargeButton270Click() {
-    // "Cadastro de Clientes": the customer the register shows when it closes
-    // becomes the tab's customer.
+
+void TFormBalcao::ConfigureScale() { EnsureScaleWindow(this)->exec(); }
+
+void TFormBalcao::LinkCustomerFromRegister(const std::function<void()> &runRegister) {
+    // Without the right of their own the user passed a prompt, and the map
+    // is left as it is.
     const bool ownRight = HasRight(LoginRights, 8) == QLatin1String("S");
-    auto allowed = Guard(GuardPattern::OwnRightElsePrompt, 8, QStringLiteral("       Acesso não autorizado         "));
-    if (!allowed)
-        return;
-    {
-        TFormCliente form(this);
-        form.exec();
-    }
+    runRegister();
     if (ownRight)
         BitBtn24Click();
     bool isNumber = false;
@@ -695,16 +680,12 @@ void TFormBalcao::dxBarLargeButton270Click() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
                QStringLiteral("exec"), {code, Edit1->text()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
-void TFormBalcao::dxBarLargeButton271Click() {
-    // "Pesquisa Cliente": the chosen customer becomes the customer of the tab
-    // in Edit1, when that tab is open.
-    {
-        TFormBusca search(this);
-        search.exec();
-    }
+
+void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch) {
+    runSearch();
     if (SelectedCode.trimmed().isEmpty())
         return;
     if (Edit1->text().trimmed().isEmpty())
@@ -730,20 +711,59 @@ void TFormBalcao::dxBarLargeButton271Click() {
         Edit7->setText(customer->FieldByName(QStringLiteral("CODIGO")).AsString());
         Label13->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
-void TFormBalcao::dxBarLargeButton283Click() { closing::LoyaltyCommand(this); }
-void TFormBalcao::dxBarLargeButton256Click() {}
-void TFormBalcao::dxBarLargeButton257Click() {}
-void TFormBalcao::dxBarLargeButton260Click() {}
-void TFormBalcao::dxBarLargeButton259Click() {}
-void TFormBalcao::dxBarLargeButton101Click() {}
-void TFormBalcao::dxBarLargeButton7Click() {}
-void TFormBalcao::dxBarLargeButton254Click() {}
-void TFormBalcao::dxBarLargeButton42Click() {}
-void TFormBalcao::dxBarLargeButton250Click() { closing::MinimumConsumptionCommand(this); }
-void TFormBalcao::dxBarLargeButton251Click() { orders::dxBarLargeButton251Click(this); }
-void TFormBalcao::dxBarLargeButton252Click() {}
-void TFormBalcao::dxBarLargeButton253Click() { EnsureScaleWindow(this)->exec(); }
-void TFormBalcao::dxBarLargeButton51Click() { closing::PreBillSettingCommand(this); }
+
+// ---- orders::OrderScreen ----------------------------------------------------------------
+
+QString TFormBalcao::TabLabel() const { return Edit1->text(); }
+void TFormBalcao::SetTabLabel(const QString &label) { Edit1->setText(label); }
+QString TFormBalcao::WaiterCode() const { return Edit2->text(); }
+void TFormBalcao::SetWaiterCode(const QString &code) { Edit2->setText(code); }
+QString TFormBalcao::TabCustomerCode() const { return Edit7->text(); }
+QString TFormBalcao::TabCustomerName() const { return Label13->text(); }
+void TFormBalcao::SetTabCustomer(const QString &code, const QString &name) {
+    Edit7->setText(code);
+    Label13->setText(name);
+}
+void TFormBalcao::SetTabCustomerName(const QString &name) { Label13->setText(name); }
+void TFormBalcao::FocusTabLabel() { Edit1->setFocus(Qt::OtherFocusReason); }
+void TFormBalcao::FocusProductCode() { Edit3->setFocus(Qt::OtherFocusReason); }
+bool TFormBalcao::TabPaymentEnabled() const { return BitBtn11->isEnabled(); }
+int TFormBalcao::CashNumber() const { return OpenCashNumber; }
+QString TFormBalcao::BusinessDate() const { return CashDate; }
+
+// ---- the screen's own buttons -------------------------------------------------------------
+
+void TFormBalcao::SpeedButton31Click() { orders::ConfirmTabItem(this); }
+void TFormBalcao::SpeedButton30Click() {
+    if (TabItemEntry *entry = TabItemEntry::Of(this))
+        entry->SpeedButton30Click();
+}
+// The size chosen in the list prices the item: the size's column of the
+// product last read, or, for a fraction code, its parts in that size.
+void TFormBalcao::SpeedButton12Click() {
+    const TabItemEntry *entry = TabItemEntry::Of(this);
+    const auto &last = entry ? entry->LastProduct() : std::optional<orders::ProductInfo>();
+    orders::RecalculatePrice({Edit3, Edit5, Edit6, ComboBox1, Label27, orders::SizePage::Tab},
+                             last ? &last->prices : nullptr, OptionMaskB);
+}
+void TFormBalcao::BitBtn9Click() { orders::BitBtn9Click(this); }
+void TFormBalcao::BitBtn10Click() {
+    if (Parts().preBill)
+        RunAction(QStringLiteral("Fechar Conta"), [this] { Parts().preBill(*this); });
+}
+void TFormBalcao::BitBtn11Click() {
+    if (Parts().payTab)
+        RunAction(QStringLiteral("Receber Pagto Comanda"), [this] { Parts().payTab(*this); });
+}
+void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
+void TFormBalcao::SpeedButton22Click() {}
+void TFormBalcao::SpeedButton33Click() {}
+void TFormBalcao::SpeedButton32Click() {}
+void TFormBalcao::BitBtn5Click() {}
+void TFormBalcao::SpeedButton34Click() {}
+void TFormBalcao::mensGrupo(const QString &groupCode) { orders::mensGrupo(this, groupCode); }
+void TFormBalcao::mensGrupo2(const QString &groupCode) { orders::mensGrupo2(this, groupCode); }
+void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }

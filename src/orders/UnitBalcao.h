@@ -18,11 +18,15 @@
 // BitBtn24 (refresh of the table map); "pressing" a button means running its
 // click handler, which also works while the button is hidden or disabled.
 //
-// Commands of windows still to come (item entry, kitchen tickets, pre-bill,
-// payment, the counter sale, the cash period, registers and reports) are
-// member functions that do nothing yet; their buttons and keys are in place.
+// The ribbon shows the command table the application layer hands the screen
+// (TFormBalcao::Install): each row a caption, an icon, a guard and what it
+// opens; a row whose window is not in the program yet shows disabled. The
+// hand-offs to the pre-bill (F5) and the payment (F9) come the same way.
+// The screen's neighbours reach it through orders::OrderScreen.
+#include "orders/OrderScreen.h"
 #include "orders/OrderTabs.h"
 #include "platform/Money.h"
+#include "shell/Actions.h"
 
 #include <QDialog>
 #include <QString>
@@ -44,12 +48,27 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TMapaMesas;
+class Ribbon;
+class RibbonButton;
+class TFormBalcao;
 
-class TFormBalcao : public QDialog {
+// What the application layer hands the order screen: the command table of
+// its ribbon (the openers act on the screen given) and the hand-offs of F5
+// (pre-bill) and F9 (payment of the tab).
+struct OrderScreenParts {
+    std::function<std::vector<Command>(TFormBalcao &screen)> commands;
+    std::function<void(orders::OrderScreen &screen)> preBill;
+    std::function<void(orders::OrderScreen &screen)> payTab;
+};
+
+class TFormBalcao : public QDialog, public orders::OrderScreen {
     Q_OBJECT
 public:
     explicit TFormBalcao(QWidget *parent = nullptr);
     ~TFormBalcao() override;
+
+    // Sets the parts every order screen made afterwards uses.
+    static void Install(OrderScreenParts parts);
 
     // ---- in-memory datasets -------------------------------------------------
     // The selected tab's lines as shown in DBGrid3 (AtuaMesa fills it).
@@ -63,12 +82,7 @@ public:
     };
     QVector<TabRecebeRow> TabRecebe;
     // The counter sale's items.
-    struct TabMesaRow {
-        QString Codigo, Mesa, NomeP, Cozinha, Texto, TP, Complemento;
-        double Quant = 0;
-        Money Valor;
-        int Vend = 0;
-    };
+    using TabMesaRow = orders::CounterItem;
     QVector<TabMesaRow> TabMesa;
     // Kitchen lines of the counter sale.
     struct TabCozinhaRow {
@@ -103,26 +117,28 @@ public:
     int TouchGridWidth = 0;
 
     // ---- the window ------------------------------------------------------------
-    QTabWidget *dxRibbon;       // "Comandas", "Caixa", "Cardapio", "Configuração"
+    Ribbon *dxRibbon;           // "Comandas", "Caixa", "Cardapio", "Configuração"
     QTabWidget *PageControl1;   // the three pages
     QWidget *TabSheet1;         // "|  Co&mandas  |"
     QWidget *TabSheet2;         // "|  &Balcão  |"
     QWidget *TabSheet7;         // "Monitor Cozinha"
 
-    // Ribbon buttons, by the names the commands use.
-    QToolButton *dxBarLargeButton280, *dxBarLargeButton59, *dxBarLargeButton64, *dxBarLargeButton261,
-        *dxBarLargeButton282, *dxBarLargeButton263, *dxBarLargeButton262, *dxBarLargeButton152,
-        *dxBarLargeButton163, *dxBarLargeButton67, *dxBarLargeButton268, *dxBarLargeButton269,
-        *dxBarLargeButton236, *dxBarLargeButton237, *dxBarLargeButton284, *dxBarLargeButton238,
-        *dxBarLargeButton241, *dxBarLargeButton242, *dxBarLargeButton243, *dxBarLargeButton244,
-        *dxBarLargeButton270, *dxBarLargeButton271, *dxBarLargeButton283, *dxBarLargeButton273,
-        *dxBarLargeButton221, *dxBarLargeButton256, *dxBarLargeButton257, *dxBarLargeButton260,
-        *dxBarLargeButton259, *dxBarLargeButton101, *dxBarLargeButton7, *dxBarLargeButton254,
-        *dxBarLargeButton42, *dxBarLargeButton250, *dxBarLargeButton251, *dxBarLargeButton252,
-        *dxBarLargeButton253, *dxBarLargeButton51, *dxBarLargeButton229;
     // Colour accent of the ribbon, from MenuAccent when shown: "blue",
     // "green", "orange", "purple" or "yellow".
     QString RibbonAccent = QStringLiteral("blue");
+
+    // ---- the ribbon's commands ---------------------------------------------------
+    // The rows in ribbon order, with their guards and openers.
+    const std::vector<Command> &Commands() const;
+    // The button of the row with that component name ("dxBarLargeButton59")
+    // or, failing that, with that caption; null when none.
+    RibbonButton *RibbonButtonOf(const QString &nameOrCaption) const;
+    // Runs that row as a press of its button: nothing while the button is
+    // disabled. Answers true when its opener ran.
+    bool ClickCommand(const QString &nameOrCaption);
+    // Runs that row whatever its button's state, as a function key does;
+    // nothing when the row has no opener. Answers true when its opener ran.
+    bool PressCommand(const QString &nameOrCaption);
 
     // Tab page, left column.
     QFrame *Panel7;
@@ -295,7 +311,7 @@ public:
     // picture the picture of BtMenu.
     void BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture);
 
-    // ---- commands that later work fills -----------------------------------------
+    // ---- commands of the screen ---------------------------------------------------
     // Tab page buttons and keys.
     virtual void SpeedButton31Click();   // "Confirma" (F2): confirm the item onto the tab
     virtual void SpeedButton30Click();   // add complements
@@ -316,52 +332,63 @@ public:
     virtual void mensGrupo2(const QString &groupCode);
     // The scale window, made at creation.
     virtual void CreateScaleWindow();
-    // Ribbon: "Comandas" tab.
-    virtual void dxBarLargeButton280Click();  // "Pedido Delivery"
-    void dxBarLargeButton59Click();           // "Pesquisa Produtos" (F6): the product finder
-    virtual void dxBarLargeButton64Click();   // "Atualiza Tablet"
-    virtual void dxBarLargeButton261Click();  // "Excluir Comanda"
-    virtual void dxBarLargeButton282Click();  // "Reimprimir Cozinha"
-    virtual void dxBarLargeButton263Click();  // "Transferência Produtos"
-    virtual void dxBarLargeButton262Click();  // "Troca Cliente  de Mesa"
-    virtual void dxBarLargeButton152Click();  // "Reabrir Comanda"
-    virtual void dxBarLargeButton163Click();  // "Qtd Pessoas na mesa"
-    virtual void dxBarLargeButton67Click();   // "Pagto Antecipado"
+
+    // Presses of ribbon buttons, by the names the keys and the other
+    // commands use (each runs its row of the command table).
+    void dxBarLargeButton59Click();           // "Pesquisa Produtos" (F6)
     virtual void dxBarLargeButton268Click();  // "F3 - Teclado Virtual" (F3)
-    void dxBarLargeButton269Click();          // "Retornar": closes the screen
-    // Ribbon: "Caixa" tab.
-    virtual void dxBarLargeButton236Click();  // "Abrir/Fechar Mov. do Caixa"
-    virtual void dxBarLargeButton237Click();  // "Imprimir Mov. Caixa"
-    virtual void dxBarLargeButton284Click();  // "Fec.Tipo Pagamento"
-    virtual void dxBarLargeButton238Click();  // "Despesas do Caixa"
-    virtual void dxBarLargeButton241Click();  // "Sangria Reforço de Caixa"
-    virtual void dxBarLargeButton242Click();  // "Reimprimir comanda finalizada"
-    virtual void dxBarLargeButton243Click();  // "Relatório Cancelamentos"
-    virtual void dxBarLargeButton244Click();  // "Comissao por venda"
-    virtual void dxBarLargeButton270Click();  // "Cadastro de Clientes"
-    virtual void dxBarLargeButton271Click();  // "Pesquisa Cliente"
-    virtual void dxBarLargeButton283Click();  // "Ponto Fidelidade"
-    void dxBarLargeButton273Click();          // "Reserva de Mesa"
-    void dxBarLargeButton221Click();          // "Sair do Sistema": closes the screen
-    // Ribbon: "Cardapio" tab.
-    virtual void dxBarLargeButton256Click();  // "Grupo  Cardapio"
-    virtual void dxBarLargeButton257Click();  // "Produtos Cardapio"
-    virtual void dxBarLargeButton260Click();  // "Configuração"
-    virtual void dxBarLargeButton259Click();  // "Gerar QrCode"
-    // Ribbon: "Configuração" tab.
-    virtual void dxBarLargeButton101Click();  // "Configura Impr. Comanda"
-    virtual void dxBarLargeButton7Click();    // "Visualiza Comandas"
-    virtual void dxBarLargeButton254Click();  // "Mesas abertas e fechadas no caixa"
-    virtual void dxBarLargeButton42Click();   // "Rel. Mesas Abertas"
-    virtual void dxBarLargeButton250Click();  // "Consumo Minimo (ativar/valor)"
-    virtual void dxBarLargeButton251Click();  // "Numeração Pedido Cozinha"
-    virtual void dxBarLargeButton252Click();  // "Excluir mesas c/erros"
-    virtual void dxBarLargeButton253Click();  // "Configura Balança"
-    virtual void dxBarLargeButton51Click();   // "Pre Conta de fechamento (S/N)"
-    void dxBarLargeButton229Click();          // "Sair Sistema": closes the screen
+    void dxBarLargeButton67Click();           // "Pagto Antecipado"
+    void dxBarLargeButton152Click();          // "Reabrir Comanda"
+    void dxBarLargeButton163Click();          // "Qtd Pessoas na mesa"
+    void dxBarLargeButton236Click();          // "Abrir/Fechar Mov. do Caixa"
+    void dxBarLargeButton270Click();          // "Cadastro de Clientes"
+    void dxBarLargeButton271Click();          // "Pesquisa Cliente"
+    void dxBarLargeButton282Click();          // "Reimprimir Cozinha"
+    void dxBarLargeButton250Click();          // "Consumo Minimo (ativar/valor)"
+    void dxBarLargeButton251Click();          // "Numeração Pedido Cozinha"
+    void dxBarLargeButton51Click();           // "Pre Conta de fechamento (S/N)"
+
+    // What the ribbon's own rows do, after their guard.
+    // "Pesquisa Produtos": empties the product field, runs the finder (which
+    // answers false when a finder is open already) and takes its code.
+    void SearchProduct(const std::function<bool()> &runFinder);
+    // "F3 - Teclado Virtual": shows the on-screen keyboard, or hides it.
+    void ToggleKeyboard();
+    // "Reimprimir Cozinha": the kitchen reprint of the selected tab.
+    void ReprintKitchen();
+    // "Configura Balança": the scale window, modally (it stays made).
+    void ConfigureScale();
+    // "Cadastro de Clientes": runs the customer register; the customer it
+    // leaves chosen becomes the selected tab's customer.
+    void LinkCustomerFromRegister(const std::function<void()> &runRegister);
+    // "Pesquisa Cliente": runs the customer search; the customer chosen
+    // becomes the customer of the selected tab, when that tab exists.
+    void LinkCustomerFromSearch(const std::function<void()> &runSearch);
+
+    // ---- orders::OrderScreen ------------------------------------------------------
+    QWidget *ScreenWindow() override { return this; }
+    QString TabLabel() const override;
+    void SetTabLabel(const QString &label) override;
+    QString WaiterCode() const override;
+    void SetWaiterCode(const QString &code) override;
+    QString TabCustomerCode() const override;
+    QString TabCustomerName() const override;
+    void SetTabCustomer(const QString &code, const QString &name) override;
+    void SetTabCustomerName(const QString &name) override;
+    void FocusTabLabel() override;
+    void FocusProductCode() override;
+    void ReloadTab() override { AtuaMesaClick(); }
+    void RefreshMap() override { BitBtn24Click(); }
+    void RefreshCashState() override { ShowCashState(); }
+    bool TabPaymentEnabled() const override;
+    QStringList &JoinedTabs() override { return JuntaMesa; }
+    const QVector<orders::TabLine> &TabLines() const override { return QTabMesa; }
+    const QVector<orders::CounterItem> &CounterItems() const override { return TabMesa; }
+    int CashNumber() const override;
+    QString BusinessDate() const override;
 
     // The caption of the promotion state: "Ativar Promoção" = off.
-    bool PromotionOn() const;
+    bool PromotionOn() const override;
     // The enter and exit handlers of the fields.
     FocusFlow *Focus() const { return focus_; }
 
@@ -376,6 +403,8 @@ protected:
 private:
     void BuildWindow();
     void BuildRibbon();
+    // Enables the row's button when on and the row has an opener.
+    void EnableCommand(const QString &name, bool on);
     void BuildTabPage();
     void BuildCounterPage();
     void BuildMonitorPage();
@@ -389,6 +418,7 @@ private:
     // Runs a step of creation; a database error is shown and the step ends.
     void Step(const std::function<void()> &step);
 
+    CommandRibbon *commands_ = nullptr;
     QAbstractTableModel *tabLinesModel_ = nullptr;
     FocusFlow *focus_ = nullptr;
     bool shown_ = false;

@@ -1,17 +1,10 @@
 #include "shell/Startup.h"
 
-#include "orders/SetupBalanca.h"
-#include "platform/SingleInstance.h"
-#include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
-#include "shell/UnitPrincipal.h"
-
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 
 namespace {
 bool g_terminated = false;
-bool g_loopRunning = false;  // inside ProgramRun::Exec's message loop
+bool g_loopRunning = false;  // inside the program block's message loop
 } // namespace
 
 void TerminateProgram() {
@@ -26,72 +19,4 @@ bool ProgramTerminated() { return g_terminated; }
 
 void ClearProgramTermination() { g_terminated = false; }
 
-ProgramRun::ProgramRun() = default;
-
-ProgramRun::~ProgramRun() {
-    main_.reset();
-    if (logon_ && Logon() == logon_.get())
-        SetLogon(previousLogon_);
-    logon_.reset();
-    instance_.reset();
-}
-
-ProgramRun::Outcome ProgramRun::Start() {
-    ClearProgramTermination();
-
-    // One copy per workstation; a second one says so and touches nothing.
-    instance_ = std::make_unique<SingleInstance>(kInstanceName);
-    if (!instance_->Acquired()) {
-        instance_.reset();
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("Ja existe uma copia do programa em execução."),
-                QStringLiteral("1"));
-        return Outcome::AnotherCopy;
-    }
-
-    QApplication::setApplicationName(QStringLiteral("Garfio 26 plus"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Garfio 26 plus"));
-
-    // The data module connects (creating the database on the first start).
-    // Never go on without a database: say why and offer to try again.
-    logon_ = std::make_unique<TLogon>();
-    previousLogon_ = Logon();
-    SetLogon(logon_.get());
-    for (;;) {
-        const TLogon::StartResult r = logon_->DataModuleCreate();
-        if (r == TLogon::StartResult::Connected)
-            break;
-        if (r == TLogon::StartResult::Aborted)
-            return Outcome::NoDatabase;
-        const QString text = QStringLiteral("Não foi possível abrir o banco de dados\n%1\n\n%2\n\nTentar novamente?")
-                                 .arg(QDir::toNativeSeparators(logon_->DatabaseName()), logon_->LastConnectError());
-        if (AskUser(QStringLiteral("Banco de Dados"), text, QStringLiteral("2")) != QLatin1String("S"))
-            return Outcome::NoDatabase;
-    }
-
-    // The main window's creation cleans up, upgrades the schema, reads the
-    // workstation's settings and runs the login.
-    main_ = std::make_unique<TPrincipal>();
-    main_->FormCreate();
-    EnsureScaleWindow(main_.get());  // the hidden scale window, for the whole run
-    return ProgramTerminated() ? Outcome::Ended : Outcome::Running;
-}
-
-int ProgramRun::Exec() {
-    if (!main_ || ProgramTerminated())
-        return 0;
-    main_->showMaximized();
-    g_loopRunning = true;
-    const int code = QApplication::exec();
-    g_loopRunning = false;
-    return code;
-}
-
-int RunProgram() {
-    ProgramRun run;
-    const ProgramRun::Outcome outcome = run.Start();
-    if (outcome == ProgramRun::Outcome::AnotherCopy || outcome == ProgramRun::Outcome::NoDatabase)
-        return 1;
-    if (outcome == ProgramRun::Outcome::Ended)
-        return 0;
-    return run.Exec();
-}
+void SetMainLoopRunning(bool running) { g_loopRunning = running; }

@@ -1,13 +1,8 @@
 #pragma once
-// The program block: one copy per workstation, the data module, the main
-// window (whose creation upgrades the schema and runs the login), then the
-// message loop. Also the one way to end the program from a window.
+// The one way to end the program from a window, and the name of the lock
+// that keeps a second copy from starting. The program block itself
+// (ProgramRun) belongs to the application layer: app/ProgramRun.h.
 #include <QString>
-#include <memory>
-
-class SingleInstance;
-class TLogon;
-class TPrincipal;
 
 // Name of the lock that keeps a second copy of the program from starting.
 inline const QString kInstanceName = QStringLiteral("InstanciaIniciadaGarfio26");
@@ -20,38 +15,6 @@ void TerminateProgram();
 bool ProgramTerminated();
 // A new run starts with no end asked for (the program block calls it first).
 void ClearProgramTermination();
-
-// One run of the program. Start() does everything up to the message loop;
-// Exec() shows the main window and runs the loop. The objects it made go away
-// with it (the data module last).
-class ProgramRun {
-public:
-    enum class Outcome {
-        Running,      // a user logged in: the main window is ready to show
-        AnotherCopy,  // another copy holds the lock: nothing else was touched
-        NoDatabase,   // the database could not be opened and no retry was asked
-        Ended,        // the start-up ended the program (no login, upgrade failure...)
-    };
-
-    ProgramRun();
-    ~ProgramRun();
-    ProgramRun(const ProgramRun &) = delete;
-    ProgramRun &operator=(const ProgramRun &) = delete;
-
-    Outcome Start();
-    // Shows the main window maximised and runs the message loop; returns the
-    // program's exit code. Call only after Start() answered Running.
-    int Exec();
-
-    TLogon *DataModule() const { return logon_.get(); }
-    TPrincipal *MainWindow() const { return main_.get(); }
-
-private:
-    std::unique_ptr<SingleInstance> instance_;
-    std::unique_ptr<TLogon> logon_;
-    std::unique_ptr<TPrincipal> main_;
-    TLogon *previousLogon_ = nullptr;
-};
-
-// The whole program block: Start(), then the message loop when a user logged in.
-int RunProgram();
+// The program block tells while its message loop runs, so that
+// TerminateProgram ends that loop and no other.
+void SetMainLoopRunning(bool running);

@@ -1,6 +1,5 @@
 #include "shell/UnitPrincipal.h"
 
-#include "orders/UnitBalcao.h"
 #include "shell/UnitAcessos.h"
 
 #include "platform/AnsiText.h"
@@ -12,6 +11,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/Startup.h"
 #include "shell/UnSenha.h"
@@ -54,7 +54,11 @@ const char *const kDateInstructions[] = {
     "o formato DD/MM/AA.",
 };
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
+
+PrincipalParts &Parts() {
+    static PrincipalParts parts;
+    return parts;
+}
 
 // The status bar: its height and the widths of its two panels.
 constexpr int kStatusBarHeight = 35;
@@ -63,7 +67,7 @@ constexpr int kOperatorPanelWidth = 250;
 
 // A database failure that the start cannot go on from: its message, then the end.
 void EndOnDatabaseError(const QString &message) {
-    ShowDatabaseError(message);
+    msg::DatabaseError(message);
     TerminateProgram();
 }
 
@@ -171,69 +175,27 @@ TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
 
 // --- The ribbon --------------------------------------------------------------
 
+void TPrincipal::Install(PrincipalParts parts) { Parts() = std::move(parts); }
+
 void TPrincipal::BuildRibbon() {
-    commands_ = PrincipalCommands(this);
-    buttons_.clear();
-    int tab = -1;
-    RibbonGroup *group = nullptr;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const PrincipalCommand &c = commands_[i];
-        if (tab < 0 || dxRibbon->TabCaption(tab) != c.tab) {
-            tab = dxRibbon->AddTab(c.tab);
-            group = nullptr;
-        }
-        if (!group || group->Caption() != c.group)
-            group = dxRibbon->AddGroup(tab, c.group);
-        RibbonButton *button = group->AddButton(c.caption, c.icon);
-        connect(button, &RibbonButton::clicked, this, [this, i] {
-            if (i < commands_.size())
-                RunPrincipalCommand(commands_[i]);
-        });
-        buttons_.push_back(button);
-        UpdateButton(i);
-    }
+    commands_ = new CommandRibbon(this);
+    commands_->Build(dxRibbon, Parts().commands ? Parts().commands(*this) : std::vector<Command>());
     rbCadastro = dxRibbon->TabPage(4);
     dxRibbon->SetCurrentIndex(0);
 }
 
-void TPrincipal::UpdateButton(std::size_t index) {
-    RibbonButton *button = buttons_[index];
-    const bool available = bool(commands_[index].opener);
-    button->setEnabled(available);
-    button->setToolTip(available ? QString() : QStringLiteral("Ainda não disponível nesta versão do sistema."));
-}
-
-int TPrincipal::FindCommand(const QString &caption, const QString &tab) const {
-    for (std::size_t i = 0; i < commands_.size(); ++i)
-        if (commands_[i].caption == caption && (tab.isNull() || commands_[i].tab == tab))
-            return int(i);
-    return -1;
-}
+const std::vector<Command> &TPrincipal::Commands() const { return commands_->Rows(); }
 
 RibbonButton *TPrincipal::CommandButton(const QString &caption, const QString &tab) const {
-    const int i = FindCommand(caption, tab);
-    return i < 0 ? nullptr : buttons_[std::size_t(i)];
+    return commands_->Button(commands_->Find(caption, tab));
 }
 
 bool TPrincipal::RunCommand(const QString &caption, const QString &tab) {
-    const int i = FindCommand(caption, tab);
-    if (i < 0 || !buttons_[std::size_t(i)]->isEnabled())
-        return false;
-    // A copy: the command's table may change while it runs.
-    const PrincipalCommand command = commands_[std::size_t(i)];
-    return RunPrincipalCommand(command);
+    return commands_->Click(commands_->Find(caption, tab));
 }
 
 int TPrincipal::SetOpener(const QString &caption, std::function<void()> opener, const QString &tab) {
-    int changed = 0;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        if (commands_[i].caption != caption || (!tab.isNull() && commands_[i].tab != tab))
-            continue;
-        commands_[i].opener = opener;
-        UpdateButton(i);
-        ++changed;
-    }
-    return changed;
+    return commands_->SetOpener(caption, std::move(opener), tab);
 }
 
 void TPrincipal::ApplyAccent() {
@@ -288,7 +250,7 @@ void TPrincipal::ConfigureTerminal() {
     Memo1->setPlainText(TerminalNumber);
     QString error;
     if (!settings::WriteLines(file, {TerminalNumber}, &error))
-        AskUser(kAttention, QStringLiteral("O número do terminal não foi gravado.\n\n") + error, QStringLiteral("1"));
+        msg::Warn(QStringLiteral("O número do terminal não foi gravado.\n\n") + error);
 }
 
 void TPrincipal::ChangeCentralPicture() {
@@ -306,19 +268,15 @@ void TPrincipal::ChangeCentralPicture() {
     // templogo.ini holds windows-1252 text: a name it cannot hold would name
     // another file at the next start.
     if (!ansi::Representable(path)) {
-        AskUser(kAttention,
-                QStringLiteral("O nome da imagem contém caracteres que o arquivo de configuração não guarda:\n%1\n\n"
+        msg::Warn(QStringLiteral("O nome da imagem contém caracteres que o arquivo de configuração não guarda:\n%1\n\n"
                                "Renomeie o arquivo ou a pasta e escolha a imagem de novo.")
-                    .arg(QDir::toNativeSeparators(path)),
-                QStringLiteral("1"));
+                    .arg(QDir::toNativeSeparators(path)));
         return;
     }
     QString error;
     const QPixmap picture = LoadPicture(path, &error);
     if (picture.isNull()) {
-        AskUser(kAttention,
-                QStringLiteral("Não foi possível abrir a imagem\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível abrir a imagem\n%1\n\n%2").arg(QDir::toNativeSeparators(path), error));
         return;
     }
     picture_ = picture;
@@ -326,8 +284,7 @@ void TPrincipal::ChangeCentralPicture() {
 
     Memo1->setPlainText(path);
     if (!settings::WriteLines(paths::RizavFile(QStringLiteral("templogo.ini")), {path}, &error))
-        AskUser(kAttention, QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error,
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error);
 }
 
 void TPrincipal::ResetLoyaltyPoints() {
@@ -335,17 +292,15 @@ void TPrincipal::ResetLoyaltyPoints() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update clientes set fidelidade = '0' "),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
-    AskUser(kAttention, QStringLiteral("     Arquivo Inicializado com Exito!     "), QStringLiteral("1"));
+    msg::Warn(QStringLiteral("     Arquivo Inicializado com Exito!     "));
 }
 
 void TPrincipal::ShowBackupRestore() {
-    AskUser(kAttention,
-            QStringLiteral("Utilize o Aplicativo instalado\r\njunto com o programa\r\n"
-                           "para fazer o Backup e restauração\r\nda base de dados"),
-            QStringLiteral("1"));
+    msg::Warn(QStringLiteral("Utilize o Aplicativo instalado\r\njunto com o programa\r\n"
+                           "para fazer o Backup e restauração\r\nda base de dados"));
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -359,10 +314,8 @@ void TPrincipal::FormCreate() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("delete from clientes where codigo is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("Banco de Dados"),
-                QStringLiteral("Não foi possível remover os produtos e clientes sem código.\n\n%1")
-                    .arg(e.userMessage()),
-                QStringLiteral("1"));
+        msg::DatabaseError(QStringLiteral("Não foi possível remover os produtos e clientes sem código.\n\n%1")
+                    .arg(e.userMessage()));
     }
 
     if (dxRibbon->Count() > 4 && dxRibbon->IsTabVisible(4))
@@ -535,15 +488,21 @@ void TPrincipal::FormShow() {
 }
 
 void TPrincipal::OpenDeliveryDesk() {
-    AskUser(QStringLiteral("ATENÇÃO"),
-            QStringLiteral("Este usuário tem acesso somente ao Delivery, que ainda não está disponível "
-                           "nesta versão do sistema.\nO programa será encerrado."),
-            QStringLiteral("1"));
+    if (Parts().deliveryDesk) {
+        RunAction(QStringLiteral("Delivery"), [this] { Parts().deliveryDesk(this); });
+        return;
+    }
+    msg::Warn(QStringLiteral("Este usuário tem acesso somente ao Delivery, que ainda não está disponível "
+                             "nesta versão do sistema.\nO programa será encerrado."));
 }
 
 void TPrincipal::OpenOrderScreen() {
-    TFormBalcao f(this);
-    f.exec();
+    if (Parts().orderScreen) {
+        RunAction(QStringLiteral("Vendas Comandas"), [this] { Parts().orderScreen(this); });
+        return;
+    }
+    msg::Warn(QStringLiteral("Este usuário tem acesso somente às Comandas, que ainda não estão disponíveis "
+                             "nesta versão do sistema.\nO programa será encerrado."));
 }
 
 void TPrincipal::closeEvent(QCloseEvent *event) {
@@ -564,8 +523,6 @@ void TPrincipal::FormClose() {
                QStringLiteral("insert into HISTORICO (id,hora,operador,acao) values (GEN_ID(HISTORICO,1),?,?,?)"),
                QStringLiteral("exec"), {when, LoginName, QStringLiteral("Saiu Programa")});
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("ATENÇÃO"),
-                QStringLiteral("Não foi possível registrar a saída do programa.\n\n%1").arg(e.userMessage()),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível registrar a saída do programa.\n\n%1").arg(e.userMessage()));
     }
 }

@@ -2,8 +2,9 @@
 // The main window: its creation (clean-up, schema upgrade, the workstation's
 // start-up settings, the theme, the first master user and the login), its
 // first show (status line, restricted starts) and its close (exit record);
-// its ribbon, whose buttons are the commands of PrincipalCommands.h.
-#include "shell/PrincipalCommands.h"
+// its ribbon, whose buttons are the rows of the command table the
+// application layer hands it (TPrincipal::Install).
+#include "shell/Actions.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -18,11 +19,29 @@ class QStatusBar;
 class Ribbon;
 class RibbonButton;
 
+class CommandRibbon;
+class TPrincipal;
+
+// The main window's command rows are plain command rows.
+using PrincipalCommand = Command;
+
+// What the application layer hands the main window: the command table of its
+// ribbon (the openers act on the window given) and the windows of the
+// restricted starts, each shown modally over the parent.
+struct PrincipalParts {
+    std::function<std::vector<Command>(TPrincipal &principal)> commands;
+    std::function<void(QWidget *parent)> orderScreen;
+    std::function<void(QWidget *parent)> deliveryDesk;
+};
+
 class TPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     explicit TPrincipal(QWidget *parent = nullptr);
     ~TPrincipal() override;
+
+    // Sets the parts every main window made afterwards uses.
+    static void Install(PrincipalParts parts);
 
     // The ribbon: nine tabs of large buttons. Its tab of index 4 is
     // rbCadastro ("Cadastros"), made active at creation when it is visible.
@@ -40,7 +59,7 @@ public:
 
     // --- The ribbon's commands --------------------------------------------
     // The commands in ribbon order, with their guards and openers.
-    const std::vector<PrincipalCommand> &Commands() const { return commands_; }
+    const std::vector<Command> &Commands() const;
     // The button of the command with that caption (exactly as shown) on that
     // tab, or on the first tab that has it when no tab is given; null when none.
     RibbonButton *CommandButton(const QString &caption, const QString &tab = QString()) const;
@@ -84,8 +103,8 @@ public:
     void FormClose();
 
     // The windows of the restricted starts, shown modally; the program ends
-    // after them. Until the delivery desk and the order screen exist they
-    // say so and the program ends.
+    // after them. A window the program does not have yet is announced and the
+    // program ends.
     void OpenDeliveryDesk();
     void OpenOrderScreen();
 
@@ -102,8 +121,6 @@ protected:
 private:
     void BuildRibbon();
     void PaintStatusBar();
-    void UpdateButton(std::size_t index);
-    int FindCommand(const QString &caption, const QString &tab) const;
     void ShowPicture();
     void PlaceDatePanel();
 
@@ -111,8 +128,7 @@ private:
     QPixmap picture_;
     bool shown_ = false;
     bool exitRecorded_ = false;
-    std::vector<PrincipalCommand> commands_;
-    std::vector<RibbonButton *> buttons_;  // one per command, in the same order
+    CommandRibbon *commands_;
 };
 
 // The picture file named by "c:\Quorvel\rizav\templogo.ini" line 0 as a local

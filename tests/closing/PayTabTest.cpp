@@ -23,12 +23,12 @@ protected:
         db.exec("insert into clientes (id, codigo, nome) values (1, 77, 'MARIA DAS DORES DA SILVA')");
         db.exec("update cabmesa set cliente = 77 where mesa = '000012'");
         LoginRights = 32;
-        closing::ShowPaymentWindow = [this](TFormBalcao *screen, const closing::PaymentHandover &h) {
+        closing::ShowPaymentWindow = [this](orders::OrderScreen &screen, const closing::PaymentHandover &h) {
             paid << h.label;
             handover = h;
             selectedAtPayment = SelectedCode;
             if (payRemovesTab)
-                db.exec("delete from cabmesa where mesa = ?", {screen->Edit1->text()});
+                db.exec("delete from cabmesa where mesa = ?", {screen.TabLabel()});
         };
     }
     // Presses F9 with the label in the tab field; the charges window is

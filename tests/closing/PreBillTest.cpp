@@ -377,7 +377,7 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
         support::MessageRecorder messages;
         auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->reject(); }, 300);
         screen.Edit1->setText(kLabel);
-        closing::PreBillCommand(&screen);
+        closing::PreBillCommand(screen);
         QTest::qWait(350);
         EXPECT_EQ(messages.texts(), QStringList{"  Função não autorizada...  "});
         EXPECT_FALSE(opened->handled);
@@ -395,7 +395,7 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
         });
         screen.JuntaMesa = QStringList{"000099"};
         screen.Edit1->setText(kLabel);
-        closing::PreBillCommand(&screen);
+        closing::PreBillCommand(screen);
         EXPECT_TRUE(opened->handled);
         EXPECT_EQ(shownLabel, kLabel);
         EXPECT_TRUE(screen.JuntaMesa.isEmpty());
@@ -408,7 +408,7 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
         support::MessageRecorder messages;
         auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
         screen.Edit1->setText("000077");
-        closing::PreBillCommand(&screen);
+        closing::PreBillCommand(screen);
         EXPECT_TRUE(opened->handled);
         EXPECT_TRUE(messages.texts().contains("  Mesa nao localizada.  "));
     }

@@ -51,7 +51,7 @@ private:
     QString date_;
     int login_;
     QString code_, name_, master_;
-    std::function<void(TFormBalcao *, const closing::PaymentHandover &)> payment_;
+    std::function<void(orders::OrderScreen &, const closing::PaymentHandover &)> payment_;
 };
 
 class ScreenTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "catalog/UnitLcPro.h"
 #include "orders/MapaMesas.h"
 #include "orders/UnitBalcao.h"
+#include "platform/Ribbon.h"
 #include "orders/UnitReserva.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
@@ -549,7 +550,7 @@ TEST_F(BalcaoTest, FunctionKeysReachTheirCommandsOnEveryPage) {
     Settle();
     EXPECT_EQ(Focused(), form->Edit16);
     EXPECT_FALSE(form->BitBtn10->isEnabled());
-    EXPECT_FALSE(form->dxBarLargeButton59->isEnabled());
+    EXPECT_FALSE(form->RibbonButtonOf("dxBarLargeButton59")->isEnabled());
     for (int key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9})
         QTest::keyClick(form->Edit16, Qt::Key(key));
     EXPECT_EQ(form->pressed, QStringList({"TecladoVirtual", "SpeedButton22", "SpeedButton33", "SpeedButton32",
@@ -565,7 +566,7 @@ TEST_F(BalcaoTest, FunctionKeysReachTheirCommandsOnEveryPage) {
     form->PageControl1->setCurrentIndex(0);
     Settle();
     EXPECT_TRUE(form->BitBtn10->isEnabled());
-    EXPECT_TRUE(form->dxBarLargeButton59->isEnabled());
+    EXPECT_TRUE(form->RibbonButtonOf("dxBarLargeButton59")->isEnabled());
     EXPECT_EQ(Focused(), form->Edit1);
     EXPECT_TRUE(messages.texts().isEmpty());
 }
@@ -662,13 +663,13 @@ TEST_F(BalcaoTest, TheProductFinderAndTheReservationsOpenFromTheScreen) {
     // The ribbon's "Pesquisa Produtos" does the same.
     form->Edit3->clear();
     auto again = support::WhenShown<TFormLcPro>([](TFormLcPro *f) { f->SpeedButton2Click(); });
-    form->dxBarLargeButton59->click();
+    form->RibbonButtonOf("dxBarLargeButton59")->click();
     Settle();
     EXPECT_TRUE(again->handled);
     EXPECT_EQ(form->Edit3->text(), "000001");
 
     auto reservations = support::WhenShown<TFormReserva>([](TFormReserva *f) { f->BitBtn5Click(); });
-    form->dxBarLargeButton273->click();
+    form->RibbonButtonOf("dxBarLargeButton273")->click();
     Settle();
     EXPECT_TRUE(reservations->handled);
     EXPECT_TRUE(form->isVisible());
@@ -684,7 +685,7 @@ TEST_F(BalcaoTest, ClosingRemovesOnlyTabsThatAreReallyMalformed) {
     OrderSeed::Line(db, "AVOS", "10", "REFRIGERANTE LATA", 1, 5.00);
     support::MessageRecorder messages;
     Open();
-    form->dxBarLargeButton269->click();  // "Retornar"
+    form->RibbonButtonOf("dxBarLargeButton269")->click();  // "Retornar"
     EXPECT_FALSE(form->isVisible());
     const fb::Result left = db.query("select mesa from cabmesa order by mesa");
     QStringList labels;

@@ -1,7 +1,7 @@
 #include "platform/DataPaths.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
-#include "shell/Startup.h"
+#include "app/ProgramRun.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitPrimeiroUsuario.h"
 #include "shell/UnitPrincipal.h"

@@ -7,7 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
-#include "shell/PrincipalCommands.h"
+#include "shell/Actions.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitConfCor.h"

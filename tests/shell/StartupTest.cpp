@@ -5,7 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
-#include "shell/Startup.h"
+#include "app/ProgramRun.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitPrincipal.h"

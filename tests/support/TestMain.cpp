@@ -1,5 +1,6 @@
 // Entry point of every test program: a QApplication on the platform given by
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
+#include "app/Commands.h"
 #include "platform/IconTheme.h"
 
 #include <QApplication>
@@ -55,6 +56,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     EnsureIconTheme();
     WatchForStrayModals();
+    // The command tables, as the program block installs them.
+    InstallCommandTables();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,242 @@
+#include "app/Commands.h"
+
+#include "catalog/UnitBusca.h"
+#include "catalog/UnitCentroCusto.h"
+#include "catalog/UnitCliente.h"
+#include "catalog/UnitComplemento.h"
+#include "catalog/UnitEmpresa.h"
+#include "catalog/UnitFPaga.h"
+#include "catalog/UnitForne.h"
+#include "catalog/UnitLcPro.h"
+#include "catalog/UnitProd.h"
+#include "catalog/UnitTipos.h"
+#include "catalog/UnitVendedor.h"
+#include "closing/TabClosingCommands.h"
+#include "closing/UnitAbrFec.h"
+#include "closing/UnitFecSimples.h"
+#include "closing/UnitFidelidade.h"
+#include "closing/UnitPagaantes.h"
+#include "closing/UnitSangria.h"
+#include "orders/KitchenTickets.h"
+#include "orders/UnitBalcao.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/UnitConfCor.h"
+#include "shell/UnitConfSis.h"
+#include "shell/UnitLimpa.h"
+#include "shell/UnitManSen.h"
+#include "shell/UnitPrincipal.h"
+#include "shell/UnitSetCom.h"
+#include "shell/UnitSetupRede.h"
+
+namespace {
+
+// Creates the window over the parent, shows it modally and frees it when it closes.
+template <class F> std::function<void()> Modal(QWidget *parent) {
+    return [parent] {
+        F form(parent);
+        form.exec();
+    };
+}
+
+CommandGuard None() { return NoGuard(); }
+CommandGuard Pattern(int pattern, int bit = 0) { return GuardBy(pattern, bit); }
+
+// Nothing to open yet: the window comes with its subsystem.
+const std::function<void()> kNotYet;
+
+// The order screen's refusal texts.
+const QString M1 = QStringLiteral("       Acesso não autorizado         ");
+const QString M3 = QStringLiteral("|    Acesso não autorizado...     |");
+
+} // namespace
+
+std::vector<Command> PrincipalCommands(TPrincipal &principal) {
+    TPrincipal *p = &principal;
+    const auto closeProgram = [p] { p->close(); };
+
+    // Cash reports are for users who hold the right to print the cash
+    // ("Imprimir caixa", 64); holding stock rights is not enough.
+    constexpr int kPrintCash = 64;
+
+    // clang-format off
+    return {
+        // tab, group, caption, icon, guard, window opened, opener
+        {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p), QString()},
+        {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet, QString()},
+        {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", Modal<TFormAbrFec>(p), QString()},
+        {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kPrintCash), "TFormFecha", kNotYet, QString()},
+        {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
+        {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
+        {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
+        {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", kNotYet, QString()},
+        {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", kNotYet, QString()},
+        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
+        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
+        {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", kNotYet, QString()},
+        {"Principal", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Relatórios 1", "Relatorios", "Encerramento do dia", "text-calendar", Pattern(1, 64), "TFormFecha", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Faturamento por Período", "x-office-spreadsheet", Pattern(2, 64), "TFormFecMes", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Produtos Vencidos", "kalarm", None(), "TFormDatValid", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Cancelamento de Comandas", "folder-important", None(), "TFormRelCan", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Tabela de Vendas", "libreoffice-calc", Pattern(7), "TFormVenda", kNotYet, QString()},
+        {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", None(), "TFormRelCli", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", "preferences-system-users", None(), "TFormVendGarcom", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", kNotYet, QString()},
+        {"Relatórios 2", "", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Funcionarios", "Controle Funcionarios", "Cadastro de Profissionais", "system-users", Pattern(6, 8), "TFormVendedor", Modal<TFormVendedor>(p), QString()},
+        {"Funcionarios", "Controle Funcionarios", "Controle de vales", "financial-account", Pattern(2, 8), "TFormDebCreFunc", kNotYet, QString()},
+        {"Funcionarios", "Controle Funcionarios", "Ficha de movimento", "financial-list", None(), "TFormValeFic", kNotYet, QString()},
+        {"Funcionarios", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Cadastros", "Cadastros", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p), QString()},
+        {"Cadastros", "Cadastros", "Cadastro produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
+        {"Cadastros", "Cadastros", "Cadastro da empresa", "go-home", Pattern(7), "TFormEmpresa", Modal<TFormEmpresa>(p), QString()},
+        {"Cadastros", "Cadastros", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
+        {"Cadastros", "Cadastros", "Cadastro Fornecedor", "x-office-address-book", Pattern(1, 8), "TFormForne", Modal<TFormForne>(p), QString()},
+        {"Cadastros", "Cadastros", "Manutenção de Senhas", "preferences-desktop-user-password", Pattern(4), "TFormManSen", Modal<TFormManSen>(p), QString()},
+        {"Cadastros", "Cadastros", "Centro de Custos Despesas", "financial-budget", None(), "TFormCentroCusto", Modal<TFormCentroCusto>(p), QString()},
+        {"Cadastros", "Cadastros", "Grupo  Categorias", "system-file-manager", Pattern(7), "TFormTipos", Modal<TFormTipos>(p), QString()},
+        {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", Modal<TFormComplemento>(p), QString()},
+        {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p), QString()},
+        {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", kNotYet, QString()},
+        {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", kNotYet, QString()},
+        {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", kNotYet, QString()},
+        {"Estoque", "Estoque", "Balancete Mensal", "calligrasheets", Pattern(1, 2), "TFormBalMen", kNotYet, QString()},
+        {"Estoque", "Estoque", "Mov Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
+        {"Estoque", "Estoque", "Ficha de Movimento", "financial-list", Pattern(1, 2), "TFormFicMov2", kNotYet, QString()},
+        {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", kNotYet, QString()},
+        {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", kNotYet, QString()},
+        {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", kNotYet, QString()},
+        {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", kNotYet, QString()},
+        {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", kNotYet, QString()},
+        {"Estoque", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos Baixados", "dialog-positive", None(), "TFormRelBaixaX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos Emitidos", "text-calendar", None(), "TFormRelEmiX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos por Periodo", "office-calendar", None(), "TFormRelPeriodoX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", kNotYet, QString()},
+        {"C. Pagar", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", kNotYet, QString()},
+        {"C. Receber", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
+
+        {"Configuração", "Configurações", "Aparência do Sistema", "preferences-desktop-theme-global", None(), "TFormConfCor", [p] { p->OpenAppearance(); }, QString()},
+        {"Configuração", "Configurações", "Configura Rede (IP Servidor)", "network-server", Pattern(4), "TFormSetupRede", Modal<TFormSetupRede>(p), QString()},
+        {"Configuração", "Configurações", "Configura terminal de Rede", "computer", Pattern(4), "", [p] { p->ConfigureTerminal(); }, QString()},
+        {"Configuração", "Configurações", "Altera Imagem Central do Sistema", "preferences-desktop-wallpaper", None(), "", [p] { p->ChangeCentralPicture(); }, QString()},
+        {"Configuração", "Configurações", "Inicializar Arquivos", "sweeper", Pattern(4), "TFormLimpa", Modal<TFormLimpa>(p), QString()},
+        {"Configuração", "Configurações", "Histórico de Login/Logoff", "utilities-log-viewer", Pattern(4), "TFormHistQui", kNotYet, QString()},
+        {"Configuração", "Configurações", "Configuraçao do Sistema", "preferences-system", Pattern(4), "TFormConfSis", Modal<TFormConfSis>(p), QString()},
+        {"Configuração", "Configurações", "Zerar Ponto Fidelidade", "favorites", Pattern(4), "", [p] { p->ResetLoyaltyPoints(); }, QString()},
+        {"Configuração", "Configurações", " Backup Restore", "preferences-system-backup", None(), "", [p] { p->ShowBackupRestore(); }, QString()},
+        {"Configuração", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
+    };
+    // clang-format on
+}
+
+std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
+    TFormBalcao *s = &screen;
+    const auto closeScreen = [s] { s->close(); };
+
+    // Option bits of OptionMaskB that waive a supervisor prompt (pattern 3).
+    constexpr int kWaiveDelete = 2, kWaiveTransfer = 4, kWaiveMove = 8;
+
+    // clang-format off
+    return {
+        // tab, group, caption, icon, guard, window opened, opener, component name
+        {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", kNotYet, "dxBarLargeButton280"},
+        {"Comandas", "Vendas", "Pesquisa Produtos", "edit-find", None(), "TFormLcPro",
+         [s] { s->SearchProduct([s] {
+                   if (IsFormOpen<TFormLcPro>())
+                       return false;
+                   TFormLcPro finder(s);
+                   finder.exec();
+                   return true;
+               }); }, "dxBarLargeButton59"},
+        {"Comandas", "Vendas", "Atualiza Tablet", "view-refresh", None(), "", kNotYet, "dxBarLargeButton64"},
+        {"Comandas", "Vendas", "Excluir Comanda", "edit-delete", GuardBy(3, 512, M1, kWaiveDelete), "TFormExcCom", kNotYet, "dxBarLargeButton261"},
+        {"Comandas", "Vendas", "Reimprimir Cozinha", "document-print", None(), "TFormReCozinha", [s] { s->ReprintKitchen(); }, "dxBarLargeButton282"},
+        {"Comandas", "Vendas", "Transferência Produtos", "go-next", GuardBy(3, 4096, M3, kWaiveTransfer), "TFormMudMes", kNotYet, "dxBarLargeButton263"},
+        {"Comandas", "Vendas", "Troca Cliente  de Mesa", "exchange-positions", GuardBy(3, 4096, M3, kWaiveMove), "TFormMudaMesa", kNotYet, "dxBarLargeButton262"},
+        {"Comandas", "Vendas", "Reabrir Comanda", "document-revert", None(), "TFormReabrirCom", [s] { closing::ReopenTabCommand(*s); }, "dxBarLargeButton152"},
+        {"Comandas", "Vendas", "Qtd Pessoas na mesa", "system-users", None(), "TFormCliMesa", [s] { closing::PeoplePerTableCommand(*s); }, "dxBarLargeButton163"},
+        {"Comandas", "Vendas", "Pagto Antecipado", "wallet-open", None(), "TFormPagaantes", [s] { closing::AdvancePaymentCommand(*s); }, "dxBarLargeButton67"},
+        {"Comandas", "Vendas", "F3 - Teclado Virtual", "input-keyboard", None(), "", [s] { s->ToggleKeyboard(); }, "dxBarLargeButton268"},
+        {"Comandas", "Controle", "Retornar", "go-previous", None(), "", closeScreen, "dxBarLargeButton269"},
+
+        {"Caixa", "Relatorios", "Abrir/Fechar Mov. do Caixa", "view-calendar", None(), "TFormAbrFec",
+         [s] { closing::CashPeriodCommand(s, [s] { s->RefreshCashState(); }); }, "dxBarLargeButton236"},
+        {"Caixa", "Relatorios", "Imprimir Mov. Caixa", "document-print", GuardBy(2, 64, M1), "TFormFecha", kNotYet, "dxBarLargeButton237"},
+        {"Caixa", "Relatorios", "Fec.Tipo Pagamento", "view-statistics", GuardBy(2, 16, M1), "TFormFecDiaPag", kNotYet, "dxBarLargeButton284"},
+        {"Caixa", "Relatorios", "Despesas do Caixa", "document-edit", GuardBy(1, 32, M1), "TFormDesp", kNotYet, "dxBarLargeButton238"},
+        {"Caixa", "Relatorios", "Sangria Reforço de Caixa", "go-up", None(), "TFormSangria", [s] { closing::SangriaCommand(s); }, "dxBarLargeButton241"},
+        {"Caixa", "Relatorios", "Reimprimir comanda finalizada", "document-print-direct", None(), "TFormReCupom", kNotYet, "dxBarLargeButton242"},
+        {"Caixa", "Relatorios", "Relatório Cancelamentos", "dialog-cancel", None(), "TFormRelCan", kNotYet, "dxBarLargeButton243"},
+        {"Caixa", "Relatorios", "Comissao por venda", "view-financial-list", None(), "TFormComGar", kNotYet, "dxBarLargeButton244"},
+        {"Caixa", "Relatorios", "Cadastro de Clientes", "contact-new", GuardBy(1, 8, M1), "TFormCliente",
+         [s] { s->LinkCustomerFromRegister(Modal<TFormCliente>(s)); }, "dxBarLargeButton270"},
+        {"Caixa", "Relatorios", "Pesquisa Cliente", "edit-find-user", None(), "TFormBusca",
+         [s] { s->LinkCustomerFromSearch(Modal<TFormBusca>(s)); }, "dxBarLargeButton271"},
+        {"Caixa", "Relatorios", "Ponto Fidelidade", "favorite", None(), "TFormFidelidade", [s] { closing::LoyaltyCommand(s); }, "dxBarLargeButton283"},
+        {"Caixa", "Relatorios", "Reserva de Mesa", "appointment-new", None(), "TFormReserva", [s] { s->AReservasdeMesas1Click(); }, "dxBarLargeButton273"},
+        {"Caixa", "Sair", "Sair do Sistema", "application-exit", None(), "", closeScreen, "dxBarLargeButton221"},
+
+        {"Cardapio", "", "Grupo  Cardapio", "folder", None(), "TFormCardGrupo", kNotYet, "dxBarLargeButton256"},
+        {"Cardapio", "", "Produtos Cardapio", "view-list-details", None(), "TFormCardapio", kNotYet, "dxBarLargeButton257"},
+        {"Cardapio", "", "Configuração", "configure", None(), "TFormCardConfig", kNotYet, "dxBarLargeButton260"},
+        {"Cardapio", "", "Gerar QrCode", "view-barcode-qr", None(), "TFormCardQrCode", kNotYet, "dxBarLargeButton259"},
+
+        {"Configuração", "Relatórios", "Configura Impr. Comanda", "printer", None(), "TFormSetCom", Modal<TFormSetCom>(s), "dxBarLargeButton101"},
+        {"Configuração", "Relatórios", "Visualiza Comandas", "document-preview", GuardBy(2, 16, M1), "TFormVisComFec", kNotYet, "dxBarLargeButton7"},
+        {"Configuração", "Relatórios", "Mesas abertas e fechadas no caixa", "view-list-text", None(), "", kNotYet, "dxBarLargeButton254"},
+        {"Configuração", "Relatórios", "Rel. Mesas Abertas", "view-list-text", None(), "", kNotYet, "dxBarLargeButton42"},
+        {"Configuração", "Relatórios", "Consumo Minimo (ativar/valor)", "view-financial-list", None(), "TFormConsumacao", [s] { closing::MinimumConsumptionCommand(*s); }, "dxBarLargeButton250"},
+        {"Configuração", "Relatórios", "Numeração Pedido Cozinha", "format-list-ordered", None(), "", [s] { orders::dxBarLargeButton251Click(s); }, "dxBarLargeButton251"},
+        {"Configuração", "Relatórios", "Excluir mesas c/erros", "edit-clear", GuardBy(2, 16, kSilentRefusal), "", kNotYet, "dxBarLargeButton252"},
+        {"Configuração", "Relatórios", "Configura Balança", "configure", None(), "TFormSetupBal", [s] { s->ConfigureScale(); }, "dxBarLargeButton253"},
+        {"Configuração", "Relatórios", "Pre Conta de fechamento (S/N)", "document-properties", None(), "TFormFechasim", [s] { closing::PreBillSettingCommand(*s); }, "dxBarLargeButton51"},
+        {"Configuração", "Sair", "Sair Sistema", "application-exit", None(), "", closeScreen, "dxBarLargeButton229"},
+    };
+    // clang-format on
+}
+
+void InstallCommandTables() {
+    PrincipalParts principal;
+    principal.commands = PrincipalCommands;
+    principal.orderScreen = [](QWidget *parent) {
+        TFormBalcao screen(parent);
+        screen.exec();
+    };
+    TPrincipal::Install(std::move(principal));
+
+    OrderScreenParts screen;
+    screen.commands = OrderScreenCommands;
+    screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
+    screen.payTab = [](orders::OrderScreen &s) { closing::PayTabCommand(s); };
+    TFormBalcao::Install(std::move(screen));
+}

@@ -1,0 +1,81 @@
+#include "app/ProgramRun.h"
+
+#include "app/Commands.h"
+#include "orders/SetupBalanca.h"
+#include "platform/SingleInstance.h"
+#include "shell/UnitLogon.h"
+#include "shell/Messages.h"
+#include "shell/UnitPrincipal.h"
+
+#include <QApplication>
+#include <QDir>
+
+ProgramRun::ProgramRun() = default;
+
+ProgramRun::~ProgramRun() {
+    main_.reset();
+    if (logon_ && Logon() == logon_.get())
+        SetLogon(previousLogon_);
+    logon_.reset();
+    instance_.reset();
+}
+
+ProgramRun::Outcome ProgramRun::Start() {
+    ClearProgramTermination();
+    InstallCommandTables();
+
+    // One copy per workstation; a second one says so and touches nothing.
+    instance_ = std::make_unique<SingleInstance>(kInstanceName);
+    if (!instance_->Acquired()) {
+        instance_.reset();
+        msg::Warn(QStringLiteral("Ja existe uma copia do programa em execução."));
+        return Outcome::AnotherCopy;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Garfio 26 plus"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Garfio 26 plus"));
+
+    // The data module connects (creating the database on the first start).
+    // Never go on without a database: say why and offer to try again.
+    logon_ = std::make_unique<TLogon>();
+    previousLogon_ = Logon();
+    SetLogon(logon_.get());
+    for (;;) {
+        const TLogon::StartResult r = logon_->DataModuleCreate();
+        if (r == TLogon::StartResult::Connected)
+            break;
+        if (r == TLogon::StartResult::Aborted)
+            return Outcome::NoDatabase;
+        const QString text = QStringLiteral("Não foi possível abrir o banco de dados\n%1\n\n%2\n\nTentar novamente?")
+                                 .arg(QDir::toNativeSeparators(logon_->DatabaseName()), logon_->LastConnectError());
+        if (!msg::Ask(text, msg::kBancoDeDados))
+            return Outcome::NoDatabase;
+    }
+
+    // The main window's creation cleans up, upgrades the schema, reads the
+    // workstation's settings and runs the login.
+    main_ = std::make_unique<TPrincipal>();
+    main_->FormCreate();
+    EnsureScaleWindow(main_.get());  // the hidden scale window, for the whole run
+    return ProgramTerminated() ? Outcome::Ended : Outcome::Running;
+}
+
+int ProgramRun::Exec() {
+    if (!main_ || ProgramTerminated())
+        return 0;
+    main_->showMaximized();
+    SetMainLoopRunning(true);
+    const int code = QApplication::exec();
+    SetMainLoopRunning(false);
+    return code;
+}
+
+int RunProgram() {
+    ProgramRun run;
+    const ProgramRun::Outcome outcome = run.Start();
+    if (outcome == ProgramRun::Outcome::AnotherCopy || outcome == ProgramRun::Outcome::NoDatabase)
+        return 1;
+    if (outcome == ProgramRun::Outcome::Ended)
+        return 0;
+    return run.Exec();
+}
