@@ -5,9 +5,14 @@
 #include "shell/UnitLogon.h"
 
 #include <QTemporaryDir>
+#include <QStringList>
+#include <QVector>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+inline void ApplyBenchCacheSetting(fb::Attachment &att);
 
 inline void OpenBenchDatabase(const QTemporaryDir &dir, std::unique_ptr<TLogon> &logon) {
     qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
@@ -16,5 +21,87 @@ inline void OpenBenchDatabase(const QTemporaryDir &dir, std::unique_ptr<TLogon> 
     if (logon->DataModuleCreate() != TLogon::StartResult::Connected) {
         std::fprintf(stderr, "cannot create the database: %s\n", qPrintable(logon->LastConnectError()));
         std::exit(1);
+    }
+    ApplyBenchCacheSetting(logon->Connection());
+}
+
+// The statements a routine really runs, recorded through the data layer, so
+// that a benchmark can compare the routine with the same statements issued
+// bare (no logic, no dataset, the values as the routine bound them).
+template <class Routine>
+QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&routine) {
+    QVector<fb::RecordedStatement> out;
+    att.setStatementRecorder([&out](const fb::RecordedStatement &s) { out.append(s); });
+    try {
+        routine();
+    } catch (...) {
+        att.setStatementRecorder({});
+        throw;
+    }
+    att.setStatementRecorder({});
+    return out;
+}
+
+// Replays recorded statements bare: the statements of one recorded
+// transaction again in one transaction, a statement that ran alone again
+// alone. `map` may adjust a value (an id of the recorded run that differs in
+// this one).
+inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement> &statements,
+                       const std::function<QVariant(const QVariant &)> &map = {}) {
+    auto values = [&](const QVariantList &params) {
+        if (!map)
+            return params;
+        QVariantList out;
+        out.reserve(params.size());
+        for (const QVariant &v : params)
+            out.append(map(v));
+        return out;
+    };
+    for (qsizetype i = 0; i < statements.size();) {
+        const quint64 serial = statements[i].transaction;
+        if (serial == 0) {
+            att.execute(statements[i].sql, values(statements[i].params));
+            ++i;
+            continue;
+        }
+        fb::Transaction tra(att);
+        for (; i < statements.size() && statements[i].transaction == serial; ++i)
+            att.execute(statements[i].sql, values(statements[i].params), &tra);
+        tra.commit();
+    }
+}
+
+// Whole-number value of an id parameter, or -1 when the value is no id.
+inline qint64 IdValue(const QVariant &v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    default:
+        return -1;
+    }
+}
+
+// Statements of a routine may be left out of the prepared-statement cache
+// for a comparison: QUORVEL_BENCH_STATEMENT_CACHE=0.
+inline void ApplyBenchCacheSetting(fb::Attachment &att) {
+    if (qEnvironmentVariable("QUORVEL_BENCH_STATEMENT_CACHE") == QLatin1String("0"))
+        att.setStatementCacheSize(0);
+}
+
+// Prints recorded statements with their values (QUORVEL_BENCH_DUMP=1), to see
+// what a routine runs.
+inline void DumpStatements(const char *what, const QVector<fb::RecordedStatement> &statements) {
+    if (qEnvironmentVariable("QUORVEL_BENCH_DUMP") != QLatin1String("1"))
+        return;
+    std::fprintf(stderr, "%s: %d statements\n", what, int(statements.size()));
+    for (const fb::RecordedStatement &s : statements) {
+        QStringList values;
+        for (const QVariant &v : s.params)
+            values << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString().left(40));
+        std::fprintf(stderr, "  [%llu] %s | %s\n", static_cast<unsigned long long>(s.transaction),
+                     qPrintable(s.sql.simplified().left(160)), qPrintable(values.join(QStringLiteral(", "))));
     }
 }

@@ -1,7 +1,8 @@
 // Confirming items onto a tab: the data core storing 10 items, each with two
 // complements (one confirmation each: the key, the header's waiter and time,
 // the line and its complement rows in one transaction),
-// against the same statements issued bare through the data layer; and, for
+// against the statements those confirmations run, recorded through the data
+// layer and replayed bare; and, for
 // information, the whole F2 press of one item on the order screen (fields
 // read, the line stored, the tab reloaded, the table map refreshed).
 #include "orders/ConfirmItem.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTime>
 #include "BenchDatabase.h"
 #include "FigureReporter.h"
 
@@ -77,6 +77,8 @@ struct Fixture {
         att.execute("delete from acompmesa a where exists (select 1 from mesa m where m.id = a.idmesa and m.mesa = ?)",
                     {kTab});
         att.execute("delete from mesa where mesa = ?", {kTab});
+        // Complements replayed bare name lines of the recorded run.
+        att.execute("delete from acompmesa a where not exists (select 1 from mesa m where m.id = a.idmesa)");
     }
 };
 
@@ -114,37 +116,33 @@ void BM_StoreTenItems(benchmark::State &state) {
 }
 BENCHMARK(BM_StoreTenItems)->Unit(benchmark::kMillisecond);
 
-// (2) The statements each confirmation needs, issued bare in one transaction:
-// the key, the header, the line and its two complements.
+// (2) The statements ten confirmations really run, recorded through the data
+// layer from a run like the measured ones, issued bare: each confirmation's
+// statements again in one transaction.
+QVector<fb::RecordedStatement> RecordTenItems(Fixture &f) {
+    for (int p = 1; p <= kItems; ++p)
+        orders::StoreTabItem(ItemFor(p));  // what is read once per run is not recorded
+    f.Empty();
+    const QVector<fb::RecordedStatement> recorded = RecordStatements(f.logon->Connection(), [] {
+        for (int p = 1; p <= kItems; ++p)
+            orders::StoreTabItem(ItemFor(p));
+    });
+    f.Empty();
+    DumpStatements("confirming ten items", recorded);
+    return recorded;
+}
+
 void BM_BareStatements(benchmark::State &state) {
     Fixture &f = F();
+    static const QVector<fb::RecordedStatement> recorded = RecordTenItems(f);
     fb::Attachment &att = f.logon->Connection();
     for (auto _ : state) {
-        for (int p = 1; p <= kItems; ++p) {
-            const orders::TabItemToStore item = ItemFor(p);
-            fb::Transaction tra(att);
-            const int key =
-                att.execute("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID", {}, &tra).rows[0][0].toInt();
-            att.execute("update cabmesa set vendedor = ?, hora2 = ? where mesa = ? and (status is null or status <> 1)",
-                        {item.waiter, QTime::currentTime(), kTab}, &tra);
-            const fb::Result line = att.execute(
-                "insert into mesa (idmesa, mesa, quant, complemento, codigo, nomep, cozinha, valor, compl, impressora, "
-                "vend) values (?, ?, ?, ?, ?, ?, ?, ?, case when (select first 1 p.juntar from produtos p where "
-                "p.codigo = ?) = 'S' then gen_id(mesa, 0) end, ?, ?) returning id",
-                {key, kTab, item.quantity, QString::number(key), item.code, item.name, item.printer, item.price,
-                 item.code, item.printer, item.waiter},
-                &tra);
-            const int id = line.rows[0][0].toInt();
-            for (const orders::TabItemComplement &c : item.complements)
-                att.execute("insert into acompmesa (id, produto, codigo, idmesa, quant, cod) "
-                            "values (gen_id(acompmesa, 1), ?, ?, ?, ?, ?)",
-                            {c.text, QString::number(id), id, c.value, c.code}, &tra);
-            tra.commit();
-        }
+        ReplayBare(att, recorded);
         state.PauseTiming();
         f.Empty();
         state.ResumeTiming();
     }
+    state.counters["statements"] = double(recorded.size());
 }
 BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond);
 

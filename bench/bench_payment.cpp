@@ -1,8 +1,10 @@
 // Paying a tab of 30 lines served by two waiters, over two payment forms
 // with change, service and cover (the whole sale written in one transaction:
 // the claim of the tab, payment lines, header, service shares, stock issues,
-// sale dates and the removal of the tab), against the same statements
-// issued bare through the data layer in one transaction.
+// sale dates and the removal of the tab), against the statements a payment
+// runs, recorded through the data layer and replayed bare in one
+// transaction. QUORVEL_BENCH_STATEMENT_CACHE=0 measures without keeping
+// prepared statements.
 //
 // Embedded by default. With QUORVEL_BENCH_SERVER_DB set to a database name on
 // a Firebird server ("127.0.0.1/3050:/path/bench.fdb"; the file is created
@@ -41,6 +43,7 @@ struct Fixture {
                              qPrintable(logon->LastConnectError()));
                 std::exit(1);
             }
+            ApplyBenchCacheSetting(logon->Connection());
         }
         Seed(logon->Connection());
     }
@@ -48,6 +51,9 @@ struct Fixture {
 
     static void Seed(fb::Attachment &att) {
         fb::Transaction tra(att);
+        // Tab and line ids far from every other number the payment binds, so
+        // a replay can tell them apart.
+        att.execute("select gen_id(cabmesa, 1000000), gen_id(mesa, 2000000) from rdb$database", {}, &tra);
         att.execute("delete from contcaixa", {}, &tra);
         att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
         for (int w = 1; w <= 2; ++w)
@@ -108,59 +114,44 @@ struct Fixture {
         return in;
     }
 
-    // The statements a payment needs, bare, in one transaction.
-    void Bare(const closing::TabPaymentInput &in) {
-        fb::Attachment &att = logon->Connection();
-        fb::Transaction tra(att);
-        const QDate d = QDate::currentDate();
-        att.execute("select id, vendedor, delivery, data, hora, delyentrega, delytaxa from cabmesa "
-                    "where mesa = ? with lock",
-                    {kTab}, &tra);
-        att.execute("select id, codigo, nomep, quant, valor, vend from mesa where mesa = ? order by id", {kTab}, &tra);
-        att.execute("select tipo, valor, cliente from antecipado where idmesa = ? order by id", {tabId}, &tra);
-        att.execute("select caixa, numedador from contcaixa", {}, &tra);
-        att.execute("select first 1 nome from clientes where codigo = ?", {1}, &tra);
-        const int n = att.execute("SELECT first 1 GEN_ID(BORDA,1) AS teste FROM GeraID", {}, &tra).rows[0][0].toInt();
-        for (const auto &l : in.lines)
-            att.execute("insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,baixa,vendedor,nfiscal,caixa,"
-                        "terminal,valor) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?)",
-                        {QStringLiteral("01-000001"), 1, QStringLiteral("Consumidor"), d, d, d, 1, n, 3, 1,
-                         l.valor.toDouble()},
-                        &tra);
-        att.execute("insert into fatura (id,nota,tipo,caixa,data,cliente,valor,vendedor,comanda,nomecomanda,"
-                    "delyentrega,delytaxa,terminal) values (GEN_ID(FATURA,1),?,1,?,?,?,?,?,?,?,?,?,?)",
-                    {n, 3, d, QStringLiteral("000042 - Consumidor"), in.totalToPay.toDouble(), 1, 42, kTab, 0, 0.0, 1},
-                    &tra);
-        for (int k = 0; k < 3; ++k)
-            att.execute("insert into servico (id,data,tipo,caixa,valor,codigo,controle,terminal) "
-                        "values (GEN_ID(OUTROS,1),?,?,?,?,?,?,?)",
-                        {d, k < 2 ? 1 : 2, 3, 1.0, k + 1, n, 1}, &tra);
-        for (int p = 1; p <= kProducts; ++p)
-            att.execute("select first 1 composicao, valor, custo from produtos where codigo = ?",
-                        {QString::number(p)}, &tra);
-        for (int k = 0; k < kLines; ++k)
-            att.execute("insert into estfic (id,codigo,nfiscal,historico,saida,valor,vendedor,data,pedido,cliente,"
-                        "caixa,terminal) values (GEN_ID(ESTFIC,1),?,?,?,?,?,?,?,?,?,?,?)",
-                        {QString::number(k % kProducts + 1), n, QStringLiteral("Cli: 1   Valor: 5"), 1.0, 5.0,
-                         k % 2 + 1, d, n, 1, 3, 1},
-                        &tra);
-        for (int p = 1; p <= kProducts; ++p)
-            att.execute("update produtos set datasaida = ? where codigo = ?", {d, QString::number(p)}, &tra);
-        QString marks;
-        QVariantList texts, ids;
-        for (int id : lineIds) {
-            marks += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            texts << QString::number(id);
-            ids << id;
-        }
-        att.execute(QStringLiteral("delete from acompmesa where codigo in (") + marks + QLatin1Char(')'), texts, &tra);
-        att.execute(QStringLiteral("delete from mesa where id in (") + marks + QLatin1Char(')'), ids, &tra);
-        att.execute("select count(*) from mesa where mesa = ?", {kTab}, &tra);
-        att.execute("delete from cozinha2 where mesa = ?", {kTab}, &tra);
-        att.execute("delete from cabmesa where mesa = ?", {kTab}, &tra);
-        att.execute("select first 1 nome from vendedor where codigo = ?", {1}, &tra);
-        att.execute("select first 1 titulo, cnpj, fax from empresa", {}, &tra);
-        tra.commit();
+    // The statements one payment really runs, recorded from a payment of a
+    // tab like the measured ones (after a first payment, so that what is read
+    // once per run is not in it), with the ids of that tab.
+    QVector<fb::RecordedStatement> recorded;
+    int recordedTabId = 0;
+    QVector<int> recordedLineIds;
+    void Record() {
+        OpenTab();
+        closing::PayTab(*logon, Input());
+        OpenTab();
+        const closing::TabPaymentInput in = Input();
+        recorded = RecordStatements(logon->Connection(), [&] { closing::PayTab(*logon, in); });
+        DumpStatements("paying a tab", recorded);
+        recordedTabId = tabId;
+        recordedLineIds = lineIds;
+    }
+
+    // Those statements issued bare, on this iteration's tab.
+    void Bare() {
+        if (recorded.isEmpty())
+            Record();
+        ReplayBare(logon->Connection(), recorded, [this](const QVariant &v) -> QVariant {
+            const qint64 id = IdValue(v);
+            if (id >= 0) {
+                if (id == recordedTabId)
+                    return tabId;
+                const int line = recordedLineIds.indexOf(int(id));
+                return line >= 0 ? QVariant(lineIds[line]) : v;
+            }
+            if (v.metaType().id() == QMetaType::QString) {
+                bool ok = false;
+                const int n = v.toString().toInt(&ok);
+                const int line = ok ? recordedLineIds.indexOf(n) : -1;
+                if (line >= 0)
+                    return QString::number(lineIds[line]);
+            }
+            return v;
+        });
     }
 };
 
@@ -188,14 +179,16 @@ void Pay(benchmark::State &state, Fixture &f) {
 void Bare(benchmark::State &state, Fixture &f) {
     for (auto _ : state) {
         state.PauseTiming();
+        if (f.recorded.isEmpty())
+            f.Record();
         f.OpenTab();
-        const closing::TabPaymentInput in = f.Input();
         state.ResumeTiming();
-        f.Bare(in);
+        f.Bare();
     }
 }
 
 void BM_PayTab(benchmark::State &state) { Pay(state, Embedded()); }
+// The statements recorded from a payment, issued bare on the same tab.
 void BM_PayTabBareStatements(benchmark::State &state) { Bare(state, Embedded()); }
 void BM_PayTabServer(benchmark::State &state) { Pay(state, Server()); }
 void BM_PayTabServerBareStatements(benchmark::State &state) { Bare(state, Server()); }

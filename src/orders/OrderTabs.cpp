@@ -135,6 +135,9 @@ TabView OrderTabs::LoadTab(const QString &label, int optionMaskA) {
     TabView view;
     const QString key = label.trimmed();
     TLogon *dm = Logon();
+    // One transaction for the whole reload: through a server each statement
+    // of its own would cost a start and a commit on the network.
+    Transaction reload(dm);
 
     // Lines without quantity are left-overs of an interrupted entry.
     RunSql(QStringLiteral("mesa"),
@@ -217,6 +220,7 @@ TabView OrderTabs::LoadTab(const QString &label, int optionMaskA) {
         for (const QVector<QVariant> &row : advances.Data().rows)
             view.advance += Money::fromDouble(row.value(cAdv).toDouble());
     }
+    reload.commit();
 
     Money total;
     for (const TabLine &line : view.lines)

@@ -8,6 +8,9 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <vector>
+#include <QHash>
+#include <algorithm>
+#include <atomic>
 
 using namespace Firebird;
 
@@ -44,6 +47,7 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             case isc_att_shutdown:
             case isc_shutdown:
             case isc_conn_lost:
+            case isc_bad_db_handle:
                 kind = Error::Kind::ConnectionLost;
                 break;
             case isc_io_open_err:
@@ -89,6 +93,8 @@ QByteArray Dpb(const ConnectParams &p, bool create, int pageSize, const QString 
             b->insertString(&s.w, isc_dpb_password, p.password.toUtf8().constData());
         b->insertString(&s.w, isc_dpb_lc_ctype, "UTF8");
         b->insertInt(&s.w, isc_dpb_utf8_filename, 1);
+        if (p.connectTimeout > 0)
+            b->insertInt(&s.w, isc_dpb_connect_timeout, p.connectTimeout);
         if (create) {
             b->insertInt(&s.w, isc_dpb_page_size, pageSize);
             b->insertInt(&s.w, isc_dpb_sql_dialect, 3);
@@ -236,7 +242,73 @@ ParamKind KindOf(const QVariant &v) {
     }
 }
 
-void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &params, InputMessage &msg) {
+// Characters in a text (code points, not UTF-16 units).
+qsizetype CharCount(const QString &text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++n;
+    return n;
+}
+
+// The first `chars` characters of a text.
+QString FirstChars(const QString &text, qsizetype chars) {
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < text.size() && n < chars; ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++n;
+    while (i < text.size() && text.at(i).isLowSurrogate())
+        ++i;
+    return text.left(i);
+}
+
+// Bytes a character takes at most in a character set of the connection.
+unsigned BytesPerChar(unsigned charSet) {
+    switch (charSet) {
+    case 4:  // UTF8
+        return 4;
+    case 3:  // UNICODE_FSS
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// The longest text a message can carry in one value (its length is 16 bits).
+constexpr qsizetype kMaxMessageText = 65533;
+
+[[noreturn]] void RefuseLength(unsigned index, const QString &field, qsizetype length, qsizetype limit,
+                               const char *unit) {
+    const QString which = field.isEmpty() ? QStringLiteral("parâmetro %1").arg(index + 1)
+                                          : QStringLiteral("parâmetro %1 (%2)").arg(index + 1).arg(field);
+    throw Error(QStringLiteral("O valor do %1 tem %2 %3; o campo aceita no máximo %4. Nada foi gravado.")
+                    .arg(which)
+                    .arg(length)
+                    .arg(QLatin1String(unit))
+                    .arg(limit),
+                Error::Kind::ValueTooLong);
+}
+
+// Writes a value into a new blob of the transaction; returns its id.
+ISC_QUAD WriteBlob(ThrowStatusWrapper *st, IAttachment *att, ITransaction *tra, const QByteArray &data) {
+    ISC_QUAD id{};
+    IBlob *blob = att->createBlob(st, tra, &id, 0, nullptr);
+    try {
+        constexpr qsizetype kSegment = 32768;
+        for (qsizetype at = 0; at < data.size(); at += kSegment) {
+            const qsizetype n = std::min(kSegment, data.size() - at);
+            blob->putSegment(st, unsigned(n), data.constData() + at);
+        }
+        blob->close(st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &params, InputMessage &msg,
+                IAttachment *att, ITransaction *tra) {
     IMessageMetadata *in = stmt->getInputMetadata(st);
     const unsigned count = in->getCount(st);
     if (count != unsigned(params.size())) {
@@ -250,49 +322,97 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
     IMetadataBuilder *b = in->getBuilder(st);
     std::vector<QByteArray> texts(count);
     std::vector<ParamKind> kinds(count);
-    for (unsigned i = 0; i < count; ++i) {
-        const QVariant &v = params.at(int(i));
-        kinds[i] = KindOf(v);
-        // Each value travels in a type of its own; Firebird converts it to
-        // the parameter's.
-        auto describe = [&](unsigned type, unsigned length, unsigned charSet = 0) {
-            b->setType(st, i, type);
-            if (type == SQL_VARYING)
-                b->setCharSet(st, i, charSet);
-            b->setSubType(st, i, 0);
-            b->setScale(st, i, 0);
-            b->setLength(st, i, length);
-        };
-        switch (kinds[i]) {
-        case ParamKind::Null:
-            break;  // keep the parameter's own type, flagged null
-        case ParamKind::Text:
-            texts[i] = v.toString().toUtf8();
-            describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), 4);  // UTF8
-            break;
-        case ParamKind::Octets:
-            texts[i] = v.toByteArray();
-            describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), 1);  // OCTETS
-            break;
-        case ParamKind::Int:
-            describe(SQL_INT64, sizeof(ISC_INT64));
-            break;
-        case ParamKind::Double:
-            describe(SQL_DOUBLE, sizeof(double));
-            break;
-        case ParamKind::Bool:
-            describe(SQL_BOOLEAN, 1);
-            break;
-        case ParamKind::Date:
-            describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
-            break;
-        case ParamKind::Time:
-            describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
-            break;
-        case ParamKind::Stamp:
-            describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
-            break;
+    std::vector<bool> blobs(count, false);
+    try {
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant &v = params.at(int(i));
+            kinds[i] = KindOf(v);
+            // Each value travels in a type of its own; Firebird converts it to
+            // the parameter's.
+            auto describe = [&](unsigned type, unsigned length, unsigned charSet = 0) {
+                b->setType(st, i, type);
+                if (type == SQL_VARYING)
+                    b->setCharSet(st, i, charSet);
+                b->setSubType(st, i, 0);
+                b->setScale(st, i, 0);
+                b->setLength(st, i, length);
+            };
+            const unsigned ownType = in->getType(st, i) & ~1u;
+            if (kinds[i] == ParamKind::Text || kinds[i] == ParamKind::Octets) {
+                const bool text = kinds[i] == ParamKind::Text;
+                QString value = text ? v.toString() : QString();
+                texts[i] = text ? value.toUtf8() : v.toByteArray();
+                const QString field = QString::fromUtf8(in->getField(st, i));
+                if (ownType == SQL_BLOB) {
+                    // Any length: written into a blob, piece by piece.
+                    blobs[i] = true;
+                    b->setType(st, i, SQL_BLOB);
+                    b->setSubType(st, i, in->getSubType(st, i));
+                    b->setCharSet(st, i, text ? 4u : in->getCharSet(st, i));
+                    b->setScale(st, i, 0);
+                    b->setLength(st, i, sizeof(ISC_QUAD));
+                    continue;
+                }
+                if (ownType == SQL_TEXT || ownType == SQL_VARYING) {
+                    const unsigned charSet = in->getCharSet(st, i);
+                    const unsigned bytes = in->getLength(st, i);
+                    const bool byBytes = !text || charSet == 1 || charSet == 0;
+                    const qsizetype limit = byBytes ? qsizetype(bytes) : qsizetype(bytes / BytesPerChar(charSet));
+                    const qsizetype length = byBytes ? texts[i].size() : CharCount(value);
+                    if (length > limit) {
+                        // Blanks past the end are dropped, as the database
+                        // itself does; anything else is refused, never cut.
+                        bool onlyBlanks = false;
+                        if (text) {
+                            const QString head = FirstChars(value, limit);
+                            onlyBlanks = true;
+                            for (qsizetype k = head.size(); k < value.size() && onlyBlanks; ++k)
+                                onlyBlanks = value.at(k) == QLatin1Char(' ');
+                            if (onlyBlanks) {
+                                value = head;
+                                texts[i] = value.toUtf8();
+                            }
+                        }
+                        if (!onlyBlanks || texts[i].size() > kMaxMessageText)
+                            RefuseLength(i, field, length, limit, byBytes ? "bytes" : "caracteres");
+                    }
+                }
+                if (texts[i].size() > kMaxMessageText)
+                    RefuseLength(i, QString::fromUtf8(in->getField(st, i)), texts[i].size(), kMaxMessageText,
+                                 "bytes");
+                describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), text ? 4 : 1);
+                continue;
+            }
+            switch (kinds[i]) {
+            case ParamKind::Null:
+                break;  // keep the parameter's own type, flagged null
+            case ParamKind::Text:
+            case ParamKind::Octets:
+                break;
+            case ParamKind::Int:
+                describe(SQL_INT64, sizeof(ISC_INT64));
+                break;
+            case ParamKind::Double:
+                describe(SQL_DOUBLE, sizeof(double));
+                break;
+            case ParamKind::Bool:
+                describe(SQL_BOOLEAN, 1);
+                break;
+            case ParamKind::Date:
+                describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
+                break;
+            case ParamKind::Time:
+                describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
+                break;
+            case ParamKind::Stamp:
+                describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+                break;
+            }
         }
+    } catch (...) {
+        in->release();
+        b->release();
+        throw;
     }
     in->release();
     msg.meta = b->getMetadata(st);
@@ -309,6 +429,11 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
             break;
         case ParamKind::Text:
         case ParamKind::Octets: {
+            if (blobs[i]) {
+                const ISC_QUAD id = WriteBlob(st, att, tra, texts[i]);
+                std::memcpy(p, &id, sizeof(id));
+                break;
+            }
             const auto len = ISC_USHORT(texts[i].size());
             std::memcpy(p, &len, sizeof(len));
             std::memcpy(p + 2, texts[i].constData(), size_t(texts[i].size()));
@@ -393,6 +518,8 @@ QString Error::userMessage() const {
         return QStringLiteral("O arquivo do banco de dados não foi encontrado.\n\n%1").arg(message_);
     case Kind::NotConnected:
         return QStringLiteral("Sem conexão com o banco de dados.\n\n%1").arg(message_);
+    case Kind::ValueTooLong:
+        return message_;
     case Kind::Other:
         break;
     }
@@ -406,7 +533,95 @@ int Result::columnIndex(const QString &name) const {
     return -1;
 }
 
-Attachment::~Attachment() {
+// Prepared statements of one attachment, by SQL text, with what execute()
+// needs of their output description.
+struct Attachment::Cache {
+    struct Entry {
+        IStatement *stmt = nullptr;
+        IMessageMetadata *out = nullptr;
+        unsigned type = 0;
+        QVector<Column> columns;
+        std::vector<unsigned> offsets, nullOffsets;
+        unsigned messageLength = 0;
+        quint64 used = 0;
+    };
+    QHash<QString, Entry *> bySql;
+    quint64 clock = 0;
+
+    static void Release(Entry *e) {
+        if (e->out)
+            e->out->release();
+        if (e->stmt) {
+            Status s;
+            try {
+                e->stmt->free(&s.w);
+            } catch (const FbException &) {
+                e->stmt->release();  // connection gone: nothing to free on the server
+            }
+        }
+        delete e;
+    }
+    void clear() {
+        for (Entry *e : std::as_const(bySql))
+            Release(e);
+        bySql.clear();
+    }
+    // Makes room for one more under the limit, dropping the least used.
+    void trim(int limit) {
+        while (!bySql.isEmpty() && bySql.size() >= limit) {
+            auto oldest = bySql.begin();
+            for (auto it = bySql.begin(); it != bySql.end(); ++it)
+                if (it.value()->used < oldest.value()->used)
+                    oldest = it;
+            Release(oldest.value());
+            bySql.erase(oldest);
+        }
+    }
+};
+
+namespace {
+quint64 NextTransactionSerial() {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+bool Reusable(unsigned type) {
+    switch (type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_exec_procedure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+IAttachment *Attach(const ConnectParams &p) {
+    const QByteArray dpb = Dpb(p, false, 0, {});
+    Status s;
+    IProvider *prov = Master()->getDispatcher();
+    IAttachment *att = nullptr;
+    try {
+        att = prov->attachDatabase(&s.w, p.database.toUtf8().constData(), unsigned(dpb.size()),
+                                   reinterpret_cast<const unsigned char *>(dpb.constData()));
+    } catch (const FbException &e) {
+        prov->release();
+        Rethrow(e);
+    }
+    prov->release();
+    return att;
+}
+} // namespace
+
+Attachment::Attachment() : cache_(std::make_unique<Cache>()) {}
+
+Attachment::~Attachment() { dropConnection(); }
+
+void Attachment::dropConnection() {
+    cache_->clear();
     if (att_) {
         Status s;
         try {
@@ -421,23 +636,15 @@ Attachment::~Attachment() {
 std::unique_ptr<Attachment> Attachment::Connect(const ConnectParams &p) {
     std::unique_ptr<Attachment> a(new Attachment);
     a->name_ = p.database;
-    const QByteArray dpb = Dpb(p, false, 0, {});
-    Status s;
-    IProvider *prov = Master()->getDispatcher();
-    try {
-        a->att_ = prov->attachDatabase(&s.w, p.database.toUtf8().constData(), unsigned(dpb.size()),
-                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
-    } catch (const FbException &e) {
-        prov->release();
-        Rethrow(e);
-    }
-    prov->release();
+    a->params_ = p;
+    a->att_ = Attach(p);
     return a;
 }
 
 std::unique_ptr<Attachment> Attachment::Create(const ConnectParams &p, int pageSize, const QString &charset) {
     std::unique_ptr<Attachment> a(new Attachment);
     a->name_ = p.database;
+    a->params_ = p;
     const QByteArray dpb = Dpb(p, true, pageSize, charset);
     Status s;
     IProvider *prov = Master()->getDispatcher();
@@ -452,74 +659,143 @@ std::unique_ptr<Attachment> Attachment::Create(const ConnectParams &p, int pageS
     return a;
 }
 
+void Attachment::reconnect(int connectTimeoutSeconds) {
+    if (openTransactions_ > 0)
+        throw Error(QStringLiteral("A conexão anterior ainda tem uma transação aberta."),
+                    Error::Kind::ConnectionLost);
+    dropConnection();
+    lost_ = true;
+    ConnectParams p = params_;
+    if (connectTimeoutSeconds > 0)
+        p.connectTimeout = connectTimeoutSeconds;
+    att_ = Attach(p);
+    lost_ = false;
+    ++generation_;
+}
+
+void Attachment::setStatementCacheSize(int statements) {
+    cacheLimit_ = std::max(0, statements);
+    if (cacheLimit_ == 0)
+        cache_->clear();
+    else if (cache_->bySql.size() > cacheLimit_)
+        cache_->trim(cacheLimit_ + 1);
+}
+
+int Attachment::cachedStatements() const { return int(cache_->bySql.size()); }
+
+void Attachment::clearStatementCache() { cache_->clear(); }
+
 Result Attachment::execute(const QString &sql, const QVariantList &params, Transaction *outer) {
+    struct Record {
+        Attachment &a;
+        const QString &sql;
+        const QVariantList &params;
+        Transaction *outer;
+        ~Record() {
+            if (a.recorder_)
+                a.recorder_({sql, params, outer ? outer->serial() : 0});
+        }
+    } record{*this, sql, params, outer};
     if (!att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
     std::unique_ptr<Transaction> own;
-    if (!outer)
-        own = std::make_unique<Transaction>(*this);
-    Transaction &tra = outer ? *outer : *own;
+    // Until the statement is sent, a failure leaves nothing done.
+    bool sent = false;
     Status s;
-    IStatement *stmt = nullptr;
-    IMessageMetadata *outMeta = nullptr;
+    Cache::Entry *entry = nullptr;
+    bool cached = false;
     IResultSet *rs = nullptr;
     Result result;
     try {
-        stmt = att_->prepare(&s.w, tra.raw(), 0, sql.toUtf8().constData(), 3,
-                             IStatement::PREPARE_PREFETCH_METADATA);
-        InputMessage in;
-        BuildInput(&s.w, stmt, params, in);
-        outMeta = stmt->getOutputMetadata(&s.w);
-        const unsigned cols = outMeta->getCount(&s.w);
-        std::vector<unsigned> offsets(cols), nullOffsets(cols);
-        result.columns.resize(int(cols));
-        for (unsigned i = 0; i < cols; ++i) {
-            Column &c = result.columns[int(i)];
-            c.name = QString::fromUtf8(outMeta->getAlias(&s.w, i));
-            c.field = QString::fromUtf8(outMeta->getField(&s.w, i));
-            c.relation = QString::fromUtf8(outMeta->getRelation(&s.w, i));
-            c.sqlType = int(outMeta->getType(&s.w, i));
-            c.subType = outMeta->getSubType(&s.w, i);
-            c.scale = outMeta->getScale(&s.w, i);
-            c.length = outMeta->getLength(&s.w, i);
-            if (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) {
-                if (outMeta->getCharSet(&s.w, i) == 1)
-                    c.subType = 1;  // OCTETS: raw bytes
-                else
-                    c.subType = 0;
+        if (!outer) {
+            try {
+                own = std::make_unique<Transaction>(*this);
+            } catch (Error &e) {
+                e.setNothingDone(true);
+                throw;
             }
-            offsets[i] = outMeta->getOffset(&s.w, i);
-            nullOffsets[i] = outMeta->getNullOffset(&s.w, i);
         }
-        std::vector<unsigned char> buf(cols ? outMeta->getMessageLength(&s.w) : 0);
-        const unsigned type = stmt->getType(&s.w);
+        Transaction &tra = outer ? *outer : *own;
+        if (cacheLimit_ > 0) {
+            if (Cache::Entry *e = cache_->bySql.value(sql)) {
+                entry = e;
+                cached = true;
+            }
+        }
+        if (!entry) {
+            std::unique_ptr<Cache::Entry> fresh(new Cache::Entry);
+            fresh->stmt = att_->prepare(&s.w, tra.raw(), 0, sql.toUtf8().constData(), 3,
+                                        IStatement::PREPARE_PREFETCH_METADATA);
+            fresh->type = fresh->stmt->getType(&s.w);
+            fresh->out = fresh->stmt->getOutputMetadata(&s.w);
+            IMessageMetadata *outMeta = fresh->out;
+            const unsigned cols = outMeta->getCount(&s.w);
+            fresh->offsets.resize(cols);
+            fresh->nullOffsets.resize(cols);
+            fresh->columns.resize(int(cols));
+            for (unsigned i = 0; i < cols; ++i) {
+                Column &c = fresh->columns[int(i)];
+                c.name = QString::fromUtf8(outMeta->getAlias(&s.w, i));
+                c.field = QString::fromUtf8(outMeta->getField(&s.w, i));
+                c.relation = QString::fromUtf8(outMeta->getRelation(&s.w, i));
+                c.sqlType = int(outMeta->getType(&s.w, i) & ~1u);
+                c.subType = outMeta->getSubType(&s.w, i);
+                c.scale = outMeta->getScale(&s.w, i);
+                c.length = outMeta->getLength(&s.w, i);
+                if (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) {
+                    if (outMeta->getCharSet(&s.w, i) == 1)
+                        c.subType = 1;  // OCTETS: raw bytes
+                    else
+                        c.subType = 0;
+                }
+                fresh->offsets[i] = outMeta->getOffset(&s.w, i);
+                fresh->nullOffsets[i] = outMeta->getNullOffset(&s.w, i);
+            }
+            fresh->messageLength = cols ? outMeta->getMessageLength(&s.w) : 0;
+            if (fresh->type == isc_info_sql_stmt_ddl)
+                cache_->clear();  // definitions change what prepared statements rely on
+            entry = fresh.release();
+            if (cacheLimit_ > 0 && Reusable(entry->type)) {
+                cache_->trim(cacheLimit_);
+                cache_->bySql.insert(sql, entry);
+                cached = true;
+            }
+        }
+        entry->used = ++cache_->clock;
+        IStatement *stmt = entry->stmt;
+        InputMessage in;
+        BuildInput(&s.w, stmt, params, in, att_, tra.raw());
+        const unsigned cols = unsigned(entry->columns.size());
+        result.columns = entry->columns;
+        std::vector<unsigned char> buf(entry->messageLength);
         auto readRow = [&]() {
             QVector<QVariant> row(static_cast<qsizetype>(cols));
             for (unsigned i = 0; i < cols; ++i) {
-                if (*reinterpret_cast<short *>(buf.data() + nullOffsets[i]))
+                if (*reinterpret_cast<short *>(buf.data() + entry->nullOffsets[i]))
                     continue;
-                row[int(i)] = Decode(buf.data(), offsets[i], result.columns[int(i)], att_, tra.raw());
+                row[int(i)] = Decode(buf.data(), entry->offsets[i], result.columns[int(i)], att_, tra.raw());
             }
             result.rows.append(std::move(row));
         };
-        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        sent = true;
+        if (entry->type == isc_info_sql_stmt_select || entry->type == isc_info_sql_stmt_select_for_upd) {
             rs = stmt->openCursor(&s.w, tra.raw(), in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
-                                  outMeta, 0);
+                                  entry->out, 0);
             while (rs->fetchNext(&s.w, buf.data()) == IStatus::RESULT_OK)
                 readRow();
             rs->close(&s.w);
             rs = nullptr;
         } else {
             stmt->execute(&s.w, tra.raw(), in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
-                          cols ? outMeta : nullptr, cols ? buf.data() : nullptr);
+                          cols ? entry->out : nullptr, cols ? buf.data() : nullptr);
             if (cols)
                 readRow();
             result.affected = qint64(stmt->getAffectedRecords(&s.w));
         }
-        outMeta->release();
-        outMeta = nullptr;
-        stmt->free(&s.w);
-        stmt = nullptr;
+        if (!cached) {
+            Cache::Release(entry);
+            entry = nullptr;
+        }
         if (own)
             own->commit();
     } catch (const FbException &e) {
@@ -527,22 +803,42 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
         long gds = 0;
         const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
-        if (rs)
-            rs->release();
-        if (outMeta)
-            outMeta->release();
-        if (stmt)
-            stmt->release();
+        if (rs) {
+            Status cs;
+            try {
+                rs->close(&cs.w);  // the statement stays usable for the next run
+            } catch (const FbException &) {
+                rs->release();
+            }
+        }
+        if (entry && !cached)
+            Cache::Release(entry);
         if (kind == Error::Kind::ConnectionLost)
             lost_ = true;
-        throw Error(QString::fromUtf8(text).trimmed(), kind, gds);
+        Error error(QString::fromUtf8(text).trimmed(), kind, gds);
+        error.setNothingDone(!sent && own);
+        throw error;
+    } catch (...) {
+        if (rs) {
+            Status cs;
+            try {
+                rs->close(&cs.w);
+            } catch (const FbException &) {
+                rs->release();
+            }
+        }
+        if (entry && !cached)
+            Cache::Release(entry);
+        throw;
     }
     return result;
 }
 
-Transaction::Transaction(Attachment &att, bool readOnly) : att_(att) {
+Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(NextTransactionSerial()) {
     if (!att.att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
+    if (att.lost_)
+        throw Error(QStringLiteral("A conexão com o banco de dados foi perdida."), Error::Kind::ConnectionLost);
     Status s;
     IXpbBuilder *tpb = Master()->getUtilInterface()->getXpbBuilder(&s.w, IXpbBuilder::TPB, nullptr, 0);
     try {
@@ -553,6 +849,7 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att) {
         tpb->insertTag(&s.w, readOnly ? isc_tpb_read : isc_tpb_write);
         tra_ = att.att_->startTransaction(&s.w, tpb->getBufferLength(&s.w), tpb->getBuffer(&s.w));
         tpb->dispose();
+        ++att.openTransactions_;
     } catch (const FbException &e) {
         tpb->dispose();
         char text[2048];
@@ -581,7 +878,15 @@ void Transaction::commit() {
     try {
         tra_->commit(&s.w);
         tra_ = nullptr;
+        --att_.openTransactions_;
     } catch (const FbException &e) {
+        long gds = 0;
+        if (Classify(e.getStatus()->getErrors(), &gds) == Error::Kind::ConnectionLost) {
+            // The server rolls back what it holds of a transaction whose
+            // connection is gone: nothing of it stays.
+            att_.lost_ = true;
+            rollback();
+        }
         Rethrow(e);
     }
 }
@@ -592,6 +897,7 @@ void Transaction::rollback() {
     Status s;
     ITransaction *t = tra_;
     tra_ = nullptr;
+    --att_.openTransactions_;
     try {
         t->rollback(&s.w);
     } catch (const FbException &) {

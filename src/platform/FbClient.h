@@ -19,7 +19,9 @@ namespace fb {
 
 class Error : public std::runtime_error {
 public:
-    enum class Kind { Other, LockConflict, ConnectionLost, FileMissing, NotConnected };
+    // ValueTooLong: a text or bytes value longer than the column or parameter
+    // it goes to; refused before anything is sent, its message is Portuguese.
+    enum class Kind { Other, LockConflict, ConnectionLost, FileMissing, NotConnected, ValueTooLong };
     Error(const QString &message, Kind kind = Kind::Other, long gdsCode = 0);
     // Firebird's own text of the error.
     const QString &message() const { return message_; }
@@ -27,11 +29,17 @@ public:
     long gdsCode() const { return gds_; }
     // A Portuguese sentence for the user, with Firebird's text appended.
     QString userMessage() const;
+    // True when the statement failed before anything of it reached the
+    // database (the transaction of its own could not start, or it could not be
+    // prepared): running it again on a new connection cannot do it twice.
+    bool nothingDone() const { return nothingDone_; }
+    void setNothingDone(bool v) { nothingDone_ = v; }
 
 private:
     QString message_;
     Kind kind_;
     long gds_;
+    bool nothingDone_ = false;
 };
 
 struct Column {
@@ -55,6 +63,19 @@ struct ConnectParams {
     QString database;  // "path" (embedded) or "address:path" (server)
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // Seconds to wait for a server to answer a connection; 0 keeps the client
+    // library's own setting.
+    int connectTimeout = 0;
+};
+
+// One statement as the data layer ran it, for recording the work of a
+// routine (benchmarks replay the recording bare).
+struct RecordedStatement {
+    QString sql;
+    QVariantList params;
+    // The serial number of the Transaction it ran in; 0 for a statement that
+    // ran in a transaction of its own.
+    quint64 transaction = 0;
 };
 
 class Transaction;
@@ -81,6 +102,14 @@ public:
     const QString &databaseName() const { return name_; }
     bool alive() const { return att_ != nullptr && !lost_; }
 
+    // Attaches again to the same database, in place (references to this
+    // object stay valid), after the connection was lost. The prepared
+    // statements of the old connection are dropped. Refused while a
+    // transaction of the old connection is still alive. Throws Error.
+    void reconnect(int connectTimeoutSeconds = 0);
+    // Times the attachment was made again by reconnect().
+    int generation() const { return generation_; }
+
     // Runs one statement with its parameters (bound, never spliced). Inside
     // `tra` when given, else in a transaction of its own committed at once.
     // A select returns all its rows.
@@ -90,15 +119,36 @@ public:
     void setLockTimeout(int seconds) { lockTimeout_ = seconds; }
     int lockTimeout() const { return lockTimeout_; }
 
+    // Prepared statements kept for reuse, by SQL text (selects, inserts,
+    // updates, deletes and procedure calls; never definitions). Running a
+    // definition statement, or reconnect(), drops them all. 0 turns it off.
+    void setStatementCacheSize(int statements);
+    int statementCacheSize() const { return cacheLimit_; }
+    int cachedStatements() const;
+    void clearStatementCache();
+
+    // Called with every statement run through execute() (after it ran, also
+    // when it failed); empty to stop recording.
+    using StatementRecorder = std::function<void(const RecordedStatement &)>;
+    void setStatementRecorder(StatementRecorder recorder) { recorder_ = std::move(recorder); }
+
     Firebird::IAttachment *raw() const { return att_; }
     void markLost() { lost_ = true; }
 
 private:
-    Attachment() = default;
+    struct Cache;
+    Attachment();
+    void dropConnection();
     Firebird::IAttachment *att_ = nullptr;
     QString name_;
+    ConnectParams params_;
     int lockTimeout_ = 5;
     bool lost_ = false;
+    int generation_ = 0;
+    int openTransactions_ = 0;
+    int cacheLimit_ = 64;
+    std::unique_ptr<Cache> cache_;
+    StatementRecorder recorder_;
     friend class Transaction;
 };
 
@@ -116,10 +166,13 @@ public:
     bool active() const { return tra_ != nullptr; }
     Firebird::ITransaction *raw() const { return tra_; }
     Attachment &attachment() const { return att_; }
+    // A number of its own among the transactions of the run (never 0).
+    quint64 serial() const { return serial_; }
 
 private:
     Attachment &att_;
     Firebird::ITransaction *tra_ = nullptr;
+    quint64 serial_ = 0;
 };
 
 } // namespace fb

@@ -8,6 +8,7 @@
 #include "shell/UnitErro.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -173,15 +174,35 @@ TQuery *TLogon::DatasetForRunSql(const QString &name) const {
 }
 
 fb::Attachment &TLogon::Connection() {
-    if (!conn_ || !conn_->alive()) {
-        // A dropped connection is tried again once, outside any transaction.
-        if (conn_ && !current_)
-            Reconnect();
-        if (!conn_ || !conn_->alive())
-            throw fb::Error(lastError_.isEmpty() ? QStringLiteral("Banco de dados não conectado.") : lastError_,
-                            conn_ ? fb::Error::Kind::ConnectionLost : fb::Error::Kind::NotConnected);
+    if (!conn_)
+        throw fb::Error(lastError_.isEmpty() ? QStringLiteral("Banco de dados não conectado.") : lastError_,
+                        fb::Error::Kind::NotConnected);
+    if (!conn_->alive()) {
+        // A dropped connection is made again by the next command outside a
+        // transaction; inside one, the transaction went with the connection.
+        if (!current_)
+            TryReconnect();
+        if (!conn_->alive())
+            throw fb::Error(lastError_.isEmpty() ? QStringLiteral("A conexão com o banco de dados foi perdida.")
+                                                 : lastError_,
+                            fb::Error::Kind::ConnectionLost);
     }
     return *conn_;
+}
+
+bool TLogon::TryReconnect() {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (lastReconnectMs_ >= 0 && reconnectIntervalMs_ > 0 && now - lastReconnectMs_ < reconnectIntervalMs_)
+        return false;  // tried a moment ago: the message of that attempt stands
+    lastReconnectMs_ = now;
+    if (Reconnect()) {
+        lastReconnectMs_ = -1;
+        return true;
+    }
+    return false;
 }
 
 bool TLogon::OpenOrCreate(const QString &name, QString *error) {
@@ -219,7 +240,22 @@ bool TLogon::ConnectTo(const QString &databaseName) {
     return OpenOrCreate(databaseName_, &lastError_);
 }
 
-bool TLogon::Reconnect() { return ConnectTo(databaseName_); }
+bool TLogon::Reconnect() {
+    if (!conn_)
+        return ConnectTo(databaseName_);
+    if (current_) {
+        lastError_ = QStringLiteral("Uma transação da conexão perdida ainda está aberta.");
+        return false;
+    }
+    try {
+        conn_->reconnect(kReconnectTimeoutSeconds);
+        lastError_.clear();
+        return true;
+    } catch (const fb::Error &e) {
+        lastError_ = e.message();
+        return false;
+    }
+}
 
 void TLogon::Disconnect() { conn_.reset(); }
 
@@ -275,10 +311,25 @@ void RunSql(const QString &name, const QString &sql, const QString &mode, const 
     q->Close();
     q->SetSql(sql, params);
     const QString m = mode.toUpper();
-    if (m == QLatin1String("OPEN"))
-        q->Open(dm->Connection(), dm->CurrentTransaction());
-    else if (m == QLatin1String("EXEC"))
-        q->ExecSql(dm->Connection(), dm->CurrentTransaction());
+    const bool open = m == QLatin1String("OPEN");
+    if (!open && m != QLatin1String("EXEC"))
+        return;
+    auto run = [&] {
+        if (open)
+            q->Open(dm->Connection(), dm->CurrentTransaction());
+        else
+            q->ExecSql(dm->Connection(), dm->CurrentTransaction());
+    };
+    try {
+        run();
+    } catch (const fb::Error &e) {
+        // The connection broke while idle (a server restarted between two
+        // commands): nothing of this statement reached the database, so it
+        // runs once more on a new connection.
+        if (e.kind() != fb::Error::Kind::ConnectionLost || !e.nothingDone() || dm->CurrentTransaction())
+            throw;
+        run();
+    }
 }
 
 void CloseSharedQueries() {
@@ -302,7 +353,15 @@ Transaction::Transaction(TLogon *logon) : logon_(logon) {
         nested_ = true;  // joins the transaction already under way
         return;
     }
-    tra_ = std::make_unique<fb::Transaction>(logon_->Connection());
+    try {
+        tra_ = std::make_unique<fb::Transaction>(logon_->Connection());
+    } catch (const fb::Error &e) {
+        // A connection dropped while idle fails here, before any work: the
+        // transaction starts on a new connection instead.
+        if (e.kind() != fb::Error::Kind::ConnectionLost)
+            throw;
+        tra_ = std::make_unique<fb::Transaction>(logon_->Connection());
+    }
     logon_->current_ = tra_.get();
 }
 

@@ -35,8 +35,15 @@ public:
     const QString &LastConnectError() const { return lastError_; }
     // Sets the database name and connects (creating a missing local file).
     bool ConnectTo(const QString &databaseName);
-    // Tries once more on the current name (after a dropped connection).
+    // Attaches again to the current database after a dropped connection, in
+    // place: the connection object (and references to it) stays the same.
+    // False, with LastConnectError(), while the database cannot be reached.
     bool Reconnect();
+    // A command finding the connection dropped tries to attach again at most
+    // this often (milliseconds); 0 tries on every command.
+    void SetReconnectInterval(int ms) { reconnectIntervalMs_ = ms; }
+    // Seconds a new attempt waits for the server to answer.
+    static constexpr int kReconnectTimeoutSeconds = 5;
     void Disconnect();
 
     // The local database file ("c:\Quorvel\Rizav\QUORGARFIO26.FDB").
@@ -71,7 +78,11 @@ private:
     TQuery *Make(const QString &name, const QString &sql);
     bool OpenOrCreate(const QString &name, QString *error);
 
+    bool TryReconnect();
+
     std::unique_ptr<fb::Attachment> conn_;
+    qint64 lastReconnectMs_ = -1;
+    int reconnectIntervalMs_ = 1000;
     QString databaseName_;
     bool embeddedLibrary_ = false;
     QString lastError_;
@@ -87,7 +98,11 @@ void SetLogon(TLogon *logon);
 // Puts an SQL text into the shared dataset chosen by name and opens it
 // ("OPEN") or executes it ("EXEC"); any other mode leaves it closed with the
 // new statement. Values are bound as parameters ("?" in the text), never
-// spliced. Database errors reach the caller as fb::Error.
+// spliced. Database errors reach the caller as fb::Error. Outside a
+// Transaction guard, a dropped connection is made again first; a statement
+// that failed before anything of it reached the database is run once more on
+// the new connection. Inside a guard, the error reaches the caller and the
+// guard's transaction is lost whole.
 void RunSql(const QString &name, const QString &sql, const QString &mode, const QVariantList &params = {});
 // Closes the most used shared datasets; never fails.
 void CloseSharedQueries();

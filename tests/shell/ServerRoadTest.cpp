@@ -1,12 +1,14 @@
 // The server road: a workstation set up for a server reaches a real Firebird
 // server on this computer, creates the database there on the first start,
 // brings it up to date, works on it, and says so clearly when the server goes.
+#include "closing/TabPayment.h"
 #include "shell/Globals.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 #include "support/FbServer.h"
 #include "support/TempRoot.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -49,4 +51,164 @@ TEST(ServerRoad, FirstStartThroughTheServerThenALostConnectionIsReported) {
     // The next statement tries to reconnect once and fails just as clearly.
     EXPECT_THROW(RunSql("pesquisa", "select count(*) from historico", "open"), fb::Error);
     SetLogon(nullptr);
+}
+
+namespace {
+
+// A workstation set up for the private server, connected, with one waiter,
+// an open cash period and a tab of three lines ready to pay.
+struct ServerWorkstation {
+    TestFbServer server;
+    TempRoot root;
+    std::unique_ptr<TLogon> dm;
+    int tabId = 0;
+    QVector<int> lineIds;
+
+    bool start(QString *error) {
+        if (!server.start(error))
+            return false;
+        root.writeBytes("rizav/SetupRede.Ini", (server.address() + "\r\n1\r\n").toLatin1());
+        dm = std::make_unique<TLogon>();
+        dm->askConnectionProblem = [] {
+            ADD_FAILURE() << "the server was there";
+            return false;
+        };
+        dm->SetReconnectInterval(0);
+        SetLogon(dm.get());
+        if (dm->DataModuleCreate() != TLogon::StartResult::Connected) {
+            *error = dm->LastConnectError();
+            return false;
+        }
+        return true;
+    }
+    ~ServerWorkstation() { SetLogon(nullptr); }
+
+    int count(const QString &sql, const QVariantList &params = {}) {
+        RunSql("pesquisa", sql, "open", params);
+        return int(dm->Pesquisa->Data().rows.at(0).at(0).toLongLong());
+    }
+
+    void seedTab() {
+        Transaction guard(dm.get());
+        RunSql("atualiza", "insert into contcaixa (caixa, numedador) values (3, 3)", "exec");
+        RunSql("atualiza", "insert into vendedor (codigo, nome) values (1, 'ANA')", "exec");
+        RunSql("atualiza", "insert into produtos (id, codigo, nome, valor, custo, juntar) "
+                           "values (gen_id(produtos, 1), '1', 'CAFE', 5, 1, 'N')", "exec");
+        RunSql("atualiza", "insert into cabmesa (id, mesa, vendedor, cliente, status, hora, data) "
+                           "values (gen_id(cabmesa, 1), '000042', 1, 1, 1, current_time, current_date) returning id",
+               "open");
+        tabId = int(dm->Atualiza->FieldByName("ID").AsInteger());
+        for (int n = 0; n < 3; ++n) {
+            RunSql("atualiza", "insert into mesa (id, mesa, codigo, nomep, quant, valor, vend, cozinha) "
+                               "values (gen_id(mesa, 1), '000042', '1', 'CAFE', 1, 5, 1, '0') returning id",
+                   "open");
+            lineIds << int(dm->Atualiza->FieldByName("ID").AsInteger());
+        }
+        guard.commit();
+    }
+
+    closing::TabPaymentInput payment() const {
+        closing::TabPaymentInput in;
+        in.tabKey = "000042";
+        in.tabId = tabId;
+        for (int id : lineIds)
+            in.shownItems.append({id, 1.0, Money::fromCents(500)});
+        in.subtotal = Money::fromCents(1500);
+        in.totalToPay = in.subtotal;
+        in.customerCode = "1";
+        in.people = "1";
+        in.dueDate = QDate::currentDate().toString("dd/MM/yy");
+        in.cashDate = in.dueDate;
+        in.terminal = "1";
+        in.ticketFlag = "S";
+        in.lines = {{1, "DINHEIRO", in.totalToPay, true}};
+        return in;
+    }
+};
+
+void ExpectConnectionLost(const std::function<void()> &command, const char *what) {
+    try {
+        command();
+        ADD_FAILURE() << what << ": the server is down";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::ConnectionLost) << what << ": " << e.message().toStdString();
+        EXPECT_TRUE(e.userMessage().startsWith("A conexão com o banco de dados foi perdida"))
+            << what << ": " << e.userMessage().toStdString();
+    }
+}
+
+} // namespace
+
+TEST(ServerRoad, AWorkstationComesBackByItselfWhenTheServerReturns) {
+    ServerWorkstation ws;
+    QString error;
+    ASSERT_TRUE(ws.start(&error)) << error.toStdString();
+    fb::Attachment *connection = &ws.dm->Connection();
+    ws.seedTab();
+
+    // A transaction under way when the server goes is lost whole: its error
+    // reaches the caller and nothing of it is kept.
+    {
+        Transaction guard(ws.dm.get());
+        RunSql("atualiza", "insert into vendedor (codigo, nome) values (2, 'BIA')", "exec");
+        ws.server.halt();
+        ExpectConnectionLost([] { RunSql("atualiza", "insert into vendedor (codigo, nome) values (3, 'CAIO')", "exec"); },
+                             "a statement of the cut transaction");
+        ExpectConnectionLost([&] { guard.commit(); }, "the commit of the cut transaction");
+    }
+
+    // While it is down every command says so, again and again.
+    for (int i = 0; i < 3; ++i) {
+        ExpectConnectionLost([&] { ws.count("select count(*) from vendedor"); }, "a read");
+        ExpectConnectionLost([&] { Transaction guard(ws.dm.get()); }, "a new transaction");
+    }
+
+    // Back: the same program objects work again, on the same connection
+    // object, and the cut transaction left nothing.
+    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+    EXPECT_EQ(ws.count("select count(*) from vendedor"), 1);
+    EXPECT_EQ(&ws.dm->Connection(), connection);
+    EXPECT_TRUE(ws.dm->Connected());
+
+    // A drop between two commands (the server restarted while the
+    // workstation was idle) is not even noticed by the next command.
+    ws.server.halt();
+    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+    EXPECT_EQ(ws.count("select count(*) from mesa where mesa = ?", {"000042"}), 3);
+    ws.server.halt();
+    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+    {
+        Transaction guard(ws.dm.get());
+        RunSql("atualiza", "insert into vendedor (codigo, nome) values (4, 'DINA')", "exec");
+        guard.commit();
+    }
+    EXPECT_EQ(ws.count("select count(*) from vendedor"), 2);
+}
+
+TEST(ServerRoad, APaymentCutByADroppedServerKeepsNothingAndIsNotRetried) {
+    ServerWorkstation ws;
+    QString error;
+    ASSERT_TRUE(ws.start(&error)) << error.toStdString();
+    ws.seedTab();
+
+    int claims = 0;
+    closing::PayTabHooks hooks;
+    hooks.afterClaim = [&] {
+        ++claims;
+        ws.server.halt();  // the tab is claimed, nothing else written yet
+    };
+    ExpectConnectionLost([&] { closing::PayTab(*ws.dm, ws.payment(), hooks); }, "the payment");
+    EXPECT_EQ(claims, 1);  // reported, not made again on a new connection
+
+    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+    EXPECT_EQ(ws.count("select count(*) from cabmesa where mesa = ?", {"000042"}), 1);
+    EXPECT_EQ(ws.count("select count(*) from mesa where mesa = ?", {"000042"}), 3);
+    EXPECT_EQ(ws.count("select count(*) from fatura"), 0);
+    EXPECT_EQ(ws.count("select count(*) from recarq"), 0);
+
+    // Paid again once the server is back: whole, once.
+    const closing::PaidSale sale = closing::PayTab(*ws.dm, ws.payment());
+    EXPECT_GT(sale.number, 0);
+    EXPECT_EQ(ws.count("select count(*) from cabmesa where mesa = ?", {"000042"}), 0);
+    EXPECT_EQ(ws.count("select count(*) from fatura"), 1);
 }

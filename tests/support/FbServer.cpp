@@ -335,6 +335,24 @@ bool TestFbServer::start(QString *error) {
 
 void TestFbServer::stop() { cleanup(); }
 
+void TestFbServer::halt() {
+    KillAndReap(pid_);
+    pid_ = 0;
+}
+
+bool TestFbServer::resume(QString *error) {
+    if (isRunning())
+        return true;
+    if (!folder_ || !port_) {
+        SetError(error, QStringLiteral("the server was never started or was stopped"));
+        return false;
+    }
+    if (launchServer(error) && waitUntilListening(error))
+        return true;
+    halt();
+    return false;
+}
+
 void TestFbServer::cleanup() {
     KillAndReap(pid_);
     pid_ = 0;

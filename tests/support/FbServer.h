@@ -37,6 +37,12 @@ public:
     // Kills the server and removes its folder. Safe to call more than once.
     void stop();
     bool isRunning() const { return pid_ > 0; }
+    // Kills the server process as a crash or a power cut at the server would,
+    // keeping its folder, port and databases, so that resume() brings the same
+    // server back. Connections to it break.
+    void halt();
+    // Starts the halted server again on the same port; true once it listens.
+    bool resume(QString *error = nullptr);
 
     // "127.0.0.1/<port>": the address part of a database name.
     QString address() const;

@@ -1,0 +1,130 @@
+// The data layer on a real database: long texts and bytes reach their column
+// whole or are refused by name, prepared statements are kept and dropped at
+// the right moments, and the statements a routine runs can be recorded.
+#include "platform/FbClient.h"
+#include "shell/UnitLogon.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A text of `chars` characters ending in a non-ASCII letter, so a cut or a
+// wrong conversion shows in the last character.
+QString TextOf(int chars) {
+    QString t(chars - 1, QLatin1Char('a'));
+    for (int i = 0; i < t.size(); i += 997)
+        t[i] = QLatin1Char('0' + (i / 997) % 10);
+    return t + QChar(0x00E7);  // ç
+}
+
+struct LengthCase {
+    int chars;
+    bool fitsVarchar;  // VARCHAR(40)
+};
+
+} // namespace
+
+TEST(FbClient, LongValuesAreStoredWholeOrRefusedByName) {
+    TestDatabase db;
+    db.exec("create table longos (id integer, curto varchar(40), texto blob sub_type text, "
+            "bruto blob sub_type binary)");
+    fb::Attachment &att = db.conn();
+    const LengthCase cases[] = {{40, true}, {41, false}, {65535, false}, {65536, false}, {70000, false}};
+    int id = 0;
+    for (const LengthCase &c : cases) {
+        SCOPED_TRACE(c.chars);
+        const QString text = TextOf(c.chars);
+        QByteArray bytes(c.chars, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 251);
+
+        // A blob takes any length, whole.
+        ++id;
+        att.execute("insert into longos (id, texto, bruto) values (?, ?, ?)", {id, text, bytes});
+        const fb::Result r = att.execute("select texto, bruto, char_length(texto), octet_length(bruto) "
+                                         "from longos where id = ?",
+                                         {id});
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.rows[0][2].toLongLong(), c.chars);
+        EXPECT_EQ(r.rows[0][3].toLongLong(), c.chars);
+        EXPECT_TRUE(r.rows[0][0].toString() == text);
+        EXPECT_TRUE(r.rows[0][1].toByteArray() == bytes);
+
+        // A VARCHAR takes what fits, and refuses the rest naming the
+        // parameter, before anything is written.
+        ++id;
+        try {
+            att.execute("insert into longos (id, curto) values (?, ?)", {id, text});
+            EXPECT_TRUE(c.fitsVarchar) << "a value longer than its column was stored";
+            EXPECT_TRUE(db.scalar("select curto from longos where id = ?", {id}).toString() == text);
+        } catch (const fb::Error &e) {
+            EXPECT_FALSE(c.fitsVarchar) << e.message().toStdString();
+            EXPECT_EQ(e.kind(), fb::Error::Kind::ValueTooLong);
+            EXPECT_TRUE(e.userMessage().contains("parâmetro 2")) << e.userMessage().toStdString();
+            EXPECT_TRUE(e.userMessage().contains(QString::number(c.chars))) << e.userMessage().toStdString();
+            EXPECT_TRUE(e.userMessage().contains("no máximo 40")) << e.userMessage().toStdString();
+            EXPECT_EQ(db.scalar("select count(*) from longos where id = ?", {id}).toInt(), 0);
+        }
+    }
+
+    // Blanks past the end are dropped, as the database does with them.
+    att.execute("insert into longos (id, curto) values (?, ?)", {100, QString(38, 'x') + QString(30, ' ')});
+    EXPECT_EQ(db.scalar("select char_length(curto) from longos where id = 100").toInt(), 40);
+    // A long value in a condition is refused the same way, never wrapped
+    // into a different, shorter value that could match.
+    EXPECT_THROW(att.execute("select id from longos where curto = ?", {QString(65536 + 3, 'x')}), fb::Error);
+}
+
+TEST(FbClient, PreparedStatementsAreKeptAndDroppedByDefinitions) {
+    TestDatabase db;
+    fb::Attachment &att = db.conn();
+    db.exec("create table cache_t (id integer)");
+    att.clearStatementCache();
+    att.execute("insert into cache_t (id) values (?)", {1});
+    att.execute("insert into cache_t (id) values (?)", {2});
+    EXPECT_EQ(att.cachedStatements(), 1);
+    ASSERT_EQ(att.execute("select * from cache_t order by id").rows.size(), 2);
+    EXPECT_EQ(att.cachedStatements(), 2);
+
+    // A definition drops them: the table changes under the same texts, and a
+    // kept statement would hold it.
+    att.execute("alter table cache_t add nome varchar(10)");
+    EXPECT_EQ(att.cachedStatements(), 0);
+    const fb::Result r = att.execute("select * from cache_t order by id");
+    EXPECT_GE(r.columnIndex("NOME"), 0);
+    att.execute("drop table cache_t");
+    EXPECT_THROW(att.execute("select * from cache_t"), fb::Error);
+
+    // Never more than the limit, the least used dropped first.
+    att.setStatementCacheSize(3);
+    for (int i = 0; i < 6; ++i)
+        att.execute(QStringLiteral("select %1 from rdb$database").arg(i));
+    EXPECT_EQ(att.cachedStatements(), 3);
+    att.setStatementCacheSize(0);
+    EXPECT_EQ(att.cachedStatements(), 0);
+    EXPECT_EQ(att.execute("select 7 from rdb$database").rows[0][0].toInt(), 7);
+}
+
+TEST(FbClient, TheStatementsOfARoutineAreRecordedWithTheirTransaction) {
+    TestDatabase db;
+    TLogon &dm = db.logon();
+    QVector<fb::RecordedStatement> seen;
+    dm.Connection().setStatementRecorder([&](const fb::RecordedStatement &s) { seen.append(s); });
+    RunSql("pesquisa", "select count(*) from vendedor where codigo = ?", "open", {7});
+    {
+        Transaction guard(&dm);
+        RunSql("atualiza", "insert into vendedor (codigo, nome) values (?, ?)", "exec", {7, "ANA"});
+        RunSql("pesquisa", "select nome from vendedor where codigo = ?", "open", {7});
+        guard.commit();
+    }
+    dm.Connection().setStatementRecorder({});
+    RunSql("pesquisa", "select 1 from rdb$database", "open");
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].transaction, 0u);
+    EXPECT_EQ(seen[0].params, QVariantList{7});
+    EXPECT_NE(seen[1].transaction, 0u);
+    EXPECT_EQ(seen[1].transaction, seen[2].transaction);
+    EXPECT_EQ(seen[1].sql, "insert into vendedor (codigo, nome) values (?, ?)");
+    EXPECT_EQ(seen[1].params, (QVariantList{7, "ANA"}));
+}
