@@ -255,6 +255,34 @@ void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &obse
     }
 }
 
+
+// The indexes the customer search and the check before deleting a customer
+// read through: the search looks for names and telephones by their
+// beginning, and the check asks each table that names a customer by code.
+// An index is created only when no index of its name exists; one the
+// database refuses now (the table in use at another workstation) is tried
+// again at the next start. Not reported to the observer: none of them
+// changes what a table holds.
+void EnsureCustomerIndexes(fb::Attachment &att) {
+    static const char *const kIndexes[][3] = {
+        {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},   {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
+        {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
+        {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
+        {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"},
+    };
+    for (const auto &ix : kIndexes) {
+        try {
+            const QString name = QString::fromLatin1(ix[0]);
+            if (!att.execute(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?"), {name})
+                     .rows.isEmpty())
+                continue;
+            // Index, table and column names are the program's own constants.
+            att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                            .arg(name, QString::fromLatin1(ix[1]), QString::fromLatin1(ix[2])));
+        } catch (const fb::Error &) {
+        }
+    }
+}
 } // namespace
 
 SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
@@ -350,4 +378,5 @@ void UpgradeSchema(const UpgradeObserver &observe) {
         }
     }
     dm->Atualiza->Close();
+    EnsureCustomerIndexes(dm->Connection());
 }

@@ -1,3 +1,4 @@
+#include "catalog/CustomerStore.h"
 #include "catalog/Pictures.h"
 #include "catalog/UnitBusca.h"
 #include "catalog/UnitCliente.h"
