@@ -247,6 +247,7 @@ CustomerSearch::Found CustomerSearch::Find(By by, const QString &text) {
         f.rows = Run(QStringLiteral("where %1 starting with cast(? as varchar(512))").arg(field), field, {text});
         if (!f.rows.rows.isEmpty()) {
             f.anywhere = false;
+            missed_.reset();
             return f;
         }
     }
@@ -256,6 +257,8 @@ CustomerSearch::Found CustomerSearch::Find(By by, const QString &text) {
                  {QLatin1Char('%') + text + QLatin1Char('%')});
     if (f.rows.rows.isEmpty() && !wildcard)
         missed_ = Miss{by, text};
+    else if (!f.rows.rows.isEmpty())
+        missed_.reset();
     return f;
 }
 

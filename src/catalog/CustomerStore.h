@@ -124,9 +124,10 @@ void DeleteCustomer(fb::Attachment &att, int id, qint64 code);
 // the text has a "%" or "_" (which act as wildcards). The address is always
 // searched anywhere in it. At most kMaxRows rows, in the field's order.
 //
-// A text that found nothing is remembered: while the next texts still hold
-// it (the user typing on), they find nothing without asking the database.
-// Fresh() forgets it (Enter searches anew).
+// A text that found nothing is remembered: while the next texts of that
+// field still hold it (the user typing on), they find nothing without asking
+// the database. A search that finds customers, or Fresh() (Enter searches
+// anew), forgets it.
 class CustomerSearch {
 public:
     enum class By { Name = 0, Address = 1, Phone = 2 };
