@@ -144,7 +144,7 @@ SavedCustomer InsertCustomer(fb::Attachment &att, const NewCustomer &customer) {
         if (!att.execute(QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ?"), {customer.code}, &tra)
                  .rows.isEmpty())
             throw CustomerRefused(
-                QStringLiteral("Já existe um cliente com o código %1.\nNada foi gravado.").arg(Six(customer.code)));
+                CustomerRefused::Why::CodeTaken, QStringLiteral("Já existe um cliente com o código %1.\nNada foi gravado.").arg(Six(customer.code)));
         saved.code = customer.code;
         saved.id = att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) from RDB$DATABASE"), {}, &tra)
                        .rows.value(0)
@@ -181,7 +181,7 @@ void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &data, Custo
     const fb::Result r = att.execute(
         QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))), params, &tra);
     if (r.affected == 0)
-        throw CustomerRefused(QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
+        throw CustomerRefused(CustomerRefused::Why::Gone, QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
                                              "Nada foi gravado."));
     tra.commit();
 }
@@ -190,7 +190,7 @@ QString DeleteCustomerQuestion() { return QStringLiteral("Deseja Excluir Este Cl
 
 void CheckCustomerDeletable(qint64 code) {
     if (code == 1)
-        throw CustomerRefused(QStringLiteral("Cliente Consumidor não excluir"));
+        throw CustomerRefused(CustomerRefused::Why::Protected, QStringLiteral("Cliente Consumidor não excluir"));
 }
 
 bool CustomerHasHistory(fb::Attachment &att, qint64 code, fb::Transaction *tra) {
@@ -212,7 +212,7 @@ void DeleteCustomer(fb::Attachment &att, int id, qint64 code) {
     fb::Transaction tra(att);
     // Such a customer stays, or its sales and accounts would name no one.
     if (CustomerHasHistory(att, code, &tra))
-        throw CustomerRefused(QStringLiteral("Este cliente tem vendas, contas, comandas ou entregas registradas\n"
+        throw CustomerRefused(CustomerRefused::Why::History, QStringLiteral("Este cliente tem vendas, contas, comandas ou entregas registradas\n"
                                              "e não pode ser excluído."));
     att.execute(QStringLiteral("delete from CLIENTES where ID = ?"), {id}, &tra);
     tra.commit();

@@ -12,6 +12,7 @@
 // - a code typed for a new customer is checked in the insert's transaction;
 // - customer 1 (the walk-in customer) and customers named by receivables,
 //   open tabs, sale stock rows or deliveries are never deleted.
+#include "catalog/PartyKit.h"
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 
@@ -20,20 +21,11 @@
 #include <QVector>
 #include <bitset>
 #include <optional>
-#include <stdexcept>
 
 namespace catalog {
 
 // A customer operation stopped by a rule; nothing was written.
-class CustomerRefused : public std::runtime_error {
-public:
-    explicit CustomerRefused(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
-};
+using CustomerRefused = party::Refused;
 
 // The register's columns after CODIGO, in the window's order.
 enum class CustomerField {
