@@ -105,10 +105,11 @@ void Before(benchmark::State &state, const char *field, const QString &text) {
 // search (no earlier miss remembered).
 void After(benchmark::State &state, CustomerSearch::By by, const QString &text) {
     Db().Upgrade();
-    CustomerSearch search(Db().logon->Connection());
+    fb::Attachment &att = Db().logon->Connection();
+    CustomerSearch search;
     for (auto _ : state) {
         search.Fresh();
-        benchmark::DoNotOptimize(search.Find(by, text));
+        benchmark::DoNotOptimize(search.Find(att, by, text));
     }
 }
 
@@ -136,10 +137,11 @@ void BM_NameNowhereAfter(benchmark::State &state) { After(state, CustomerSearch:
 // Typing on after a text that found nothing: answered without the database.
 void BM_NameNowhereTypingOnAfter(benchmark::State &state) {
     Db().Upgrade();
-    CustomerSearch search(Db().logon->Connection());
-    search.Find(CustomerSearch::By::Name, kNowhere);
+    fb::Attachment &att = Db().logon->Connection();
+    CustomerSearch search;
+    search.Find(att, CustomerSearch::By::Name, kNowhere);
     for (auto _ : state)
-        benchmark::DoNotOptimize(search.Find(CustomerSearch::By::Name, kNowhere + QStringLiteral("A")));
+        benchmark::DoNotOptimize(search.Find(att, CustomerSearch::By::Name, kNowhere + QStringLiteral("A")));
 }
 void BM_PhoneAfter(benchmark::State &state) { After(state, CustomerSearch::By::Phone, kPhonePrefix); }
 void BM_DeleteCheckAfter(benchmark::State &state) {

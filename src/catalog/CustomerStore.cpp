@@ -220,19 +220,20 @@ void DeleteCustomer(fb::Attachment &att, int id, qint64 code) {
 
 // --- The search ----------------------------------------------------------------------
 
-fb::Result CustomerSearch::Run(const QString &where, const QString &order, const QVariantList &params) {
-    return att_.execute(QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
+fb::Result CustomerSearch::Run(fb::Attachment &att, const QString &where, const QString &order,
+                               const QVariantList &params) {
+    return att.execute(QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
                             .arg(QString::number(kMaxRows), kSearchColumns, where, order),
                         params);
 }
 
-CustomerSearch::Found CustomerSearch::First(By by) {
+CustomerSearch::Found CustomerSearch::First(fb::Attachment &att, By by) {
     Found f;
-    f.rows = Run(QString(), QLatin1String(kSearchFields[int(by)]), {});
+    f.rows = Run(att, QString(), QLatin1String(kSearchFields[int(by)]), {});
     return f;
 }
 
-CustomerSearch::Found CustomerSearch::Find(By by, const QString &text) {
+CustomerSearch::Found CustomerSearch::Find(fb::Attachment &att, By by, const QString &text) {
     const QString field = QLatin1String(kSearchFields[int(by)]);
     const bool wildcard = HasWildcard(text);
     Found f;
@@ -244,7 +245,7 @@ CustomerSearch::Found CustomerSearch::Find(By by, const QString &text) {
     }
     if (by != By::Address && !wildcard) {
         // The beginning first, through the field's index, in its order.
-        f.rows = Run(QStringLiteral("where %1 starting with cast(? as varchar(512))").arg(field), field, {text});
+        f.rows = Run(att, QStringLiteral("where %1 starting with cast(? as varchar(512))").arg(field), field, {text});
         if (!f.rows.rows.isEmpty()) {
             f.anywhere = false;
             missed_.reset();
@@ -253,7 +254,7 @@ CustomerSearch::Found CustomerSearch::Find(By by, const QString &text) {
     }
     // Anywhere in the field: every row is read, so in the table's own order
     // (the sort of the few found is cheaper than walking the index over all).
-    f.rows = Run(QStringLiteral("where %1 like cast(? as varchar(512))").arg(field), field + QStringLiteral(" || ''"),
+    f.rows = Run(att, QStringLiteral("where %1 like cast(? as varchar(512))").arg(field), field + QStringLiteral(" || ''"),
                  {QLatin1Char('%') + text + QLatin1Char('%')});
     if (f.rows.rows.isEmpty() && !wildcard)
         missed_ = Miss{by, text};

@@ -125,23 +125,21 @@ public:
     enum class By { Name = 0, Address = 1, Phone = 2 };
     static constexpr int kMaxRows = 78;
 
-    explicit CustomerSearch(fb::Attachment &att) : att_(att) {}
-
     struct Found {
         fb::Result rows;        // NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO
         bool anywhere = false;  // the rows hold the text anywhere (not only at the beginning)
         bool asked = true;      // false when a remembered miss answered
     };
     // The first customers in the field's order (the empty text).
-    Found First(By by);
+    Found First(fb::Attachment &att, By by);
     // `text` is searched as typed (the window has put it in capitals). The
     // empty text lists the customers whose field is filled.
-    Found Find(By by, const QString &text);
+    Found Find(fb::Attachment &att, By by, const QString &text);
     void Fresh() { missed_ = {}; }
 
 private:
-    fb::Result Run(const QString &where, const QString &order, const QVariantList &params);
-    fb::Attachment &att_;
+    static fb::Result Run(fb::Attachment &att, const QString &where, const QString &order,
+                          const QVariantList &params);
     struct Miss {
         By by = By::Name;
         QString text;

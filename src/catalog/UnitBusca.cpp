@@ -96,9 +96,8 @@ TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent) {
 
     // Opening: nothing chosen yet; the first customers by name.
     SelectedCode.clear();
-    if (TLogon *dm = Logon(); dm && dm->Connected())
-        search_ = std::make_unique<catalog::CustomerSearch>(dm->Connection());
-    Show([](catalog::CustomerSearch &s) { return s.First(catalog::CustomerSearch::By::Name); });
+    search_ = std::make_unique<catalog::CustomerSearch>();
+    Show([](catalog::CustomerSearch &s, fb::Attachment &att) { return s.First(att, catalog::CustomerSearch::By::Name); });
     // Changing the field alone does not search again; the next change of the text does.
     connect(Edit1, &QLineEdit::textChanged, SearchTimer, qOverload<>(&QTimer::start));
 }
@@ -124,9 +123,10 @@ void TFormBusca::ShowDetail() { Label2->setText(DetailText()); }
 
 template <class Search> void TFormBusca::Show(Search &&search) {
     try {
-        if (!search_)
+        TLogon *dm = Logon();
+        if (!dm || !dm->Connected())
             throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-        model_->Fill(search(*search_).rows);
+        model_->Fill(search(*search_, dm->Connection()).rows);
     } catch (const fb::Error &e) {
         model_->Clear();
         msg::DatabaseError(e.userMessage());
@@ -145,12 +145,11 @@ void TFormBusca::Edit1Change() {
         return;
     }
     const auto by = catalog::CustomerSearch::By(ItemIndex());
-    Show([by, &text](catalog::CustomerSearch &s) { return s.Find(by, text); });
+    Show([by, &text](catalog::CustomerSearch &s, fb::Attachment &att) { return s.Find(att, by, text); });
 }
 
 void TFormBusca::Edit1Enter() {
-    if (search_)
-        search_->Fresh();
+    search_->Fresh();
     Edit1Change();
     DBGrid1->setFocus(Qt::TabFocusReason);
 }

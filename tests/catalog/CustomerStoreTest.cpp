@@ -167,7 +167,7 @@ TEST(CustomerStore, SearchTriesTheBeginningFirstThenAnywhere) {
     AddCustomer(db, 3, "MARIANA", "3322", "AV MARIA");
     AddCustomer(db, 4, "MARIA JOSE", {}, "RUA B");
     AddCustomer(db, 5, "JOSE_MARIA", "99", {});
-    CustomerSearch search(db.conn());
+    CustomerSearch search;
     using By = CustomerSearch::By;
 
     struct Case {
@@ -191,11 +191,11 @@ TEST(CustomerStore, SearchTriesTheBeginningFirstThenAnywhere) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        const CustomerSearch::Found found = search.Find(c.by, c.text);
+        const CustomerSearch::Found found = search.Find(db.conn(), c.by, c.text);
         EXPECT_EQ(Names(found), c.names);
         EXPECT_EQ(found.anywhere, c.anywhere);
     }
-    EXPECT_EQ(Names(search.First(By::Name)), (QStringList{"ANA MARIA", "CONSUMIDOR", "JOSE_MARIA", "MARIA JOSE",
+    EXPECT_EQ(Names(search.First(db.conn(), By::Name)), (QStringList{"ANA MARIA", "CONSUMIDOR", "JOSE_MARIA", "MARIA JOSE",
                                                           "MARIANA"}));
 }
 
@@ -203,26 +203,26 @@ TEST(CustomerSearch, AMissIsRememberedWhileTheTextGrowsAndTheListStopsAt78) {
     TestDatabase db;
     for (int i = 0; i < 90; ++i)
         AddCustomer(db, 10 + i, QStringLiteral("JOSE %1").arg(i, 2, 10, QLatin1Char('0')));
-    CustomerSearch search(db.conn());
+    CustomerSearch search;
     using By = CustomerSearch::By;
-    const auto all = search.Find(By::Name, "JOSE");
+    const auto all = search.Find(db.conn(), By::Name, "JOSE");
     EXPECT_EQ(all.rows.rows.size(), CustomerSearch::kMaxRows);
     EXPECT_EQ(Names(all).last(), "JOSE 77");
 
-    EXPECT_TRUE(search.Find(By::Name, "PED").asked);
+    EXPECT_TRUE(search.Find(db.conn(), By::Name, "PED").asked);
     AddCustomer(db, 200, "PEDRO");
-    const auto typingOn = search.Find(By::Name, "PEDR");
+    const auto typingOn = search.Find(db.conn(), By::Name, "PEDR");
     EXPECT_FALSE(typingOn.asked);
     EXPECT_TRUE(typingOn.rows.rows.isEmpty());
     // Another field, a shorter text or a fresh search asks again.
-    EXPECT_TRUE(search.Find(By::Phone, "PEDR").asked);
+    EXPECT_TRUE(search.Find(db.conn(), By::Phone, "PEDR").asked);
     // A text asked again that finds customers ends the remembered miss.
-    EXPECT_EQ(Names(search.Find(By::Name, "PE")), QStringList{"PEDRO"});
-    EXPECT_EQ(Names(search.Find(By::Name, "PED")), QStringList{"PEDRO"});
-    search.Find(By::Name, "PEDRA");
-    EXPECT_FALSE(search.Find(By::Name, "PEDRAS").asked);
+    EXPECT_EQ(Names(search.Find(db.conn(), By::Name, "PE")), QStringList{"PEDRO"});
+    EXPECT_EQ(Names(search.Find(db.conn(), By::Name, "PED")), QStringList{"PEDRO"});
+    search.Find(db.conn(), By::Name, "PEDRA");
+    EXPECT_FALSE(search.Find(db.conn(), By::Name, "PEDRAS").asked);
     search.Fresh();
-    EXPECT_TRUE(search.Find(By::Name, "PEDRAS").asked);
+    EXPECT_TRUE(search.Find(db.conn(), By::Name, "PEDRAS").asked);
 }
 
 TEST(CustomerStore, TheUpgradeAddsTheIndexesOnce) {
