@@ -92,7 +92,8 @@ Fixture &Db() {
     return *g_fixture;
 }
 
-// The search as every keystroke issued it.
+// The search as every keystroke issued it (a statement in a transaction of
+// its own, committed at once).
 void Before(benchmark::State &state, const char *field, const QString &text) {
     fb::Attachment &att = Db().logon->Connection();
     const QString sql = QStringLiteral("SELECT first 78 %1 FROM CLIENTES WHERE %2 LIKE cast(? as varchar(512)) order by %2 ")
@@ -116,10 +117,12 @@ void After(benchmark::State &state, CustomerSearch::By by, const QString &text) 
 void BM_NamePrefixBefore(benchmark::State &state) { Before(state, "nome", kNamePrefix); }
 void BM_NameNowhereBefore(benchmark::State &state) { Before(state, "nome", kNowhere); }
 void BM_PhoneBefore(benchmark::State &state) { Before(state, "fone", kPhonePrefix); }
+// The delete checks run in a read-only transaction, as the statements alone
+// (the delete's own transaction adds the same commit to both).
 void BM_DeleteCheckBefore(benchmark::State &state) {
     fb::Attachment &att = Db().logon->Connection();
     for (auto _ : state) {
-        fb::Transaction tra(att);
+        fb::Transaction tra(att, true);
         benchmark::DoNotOptimize(att.execute(QStringLiteral("select first 1 1 as USADO from RDB$DATABASE where"
                                                             " exists (select 1 from RECARQ where CODIGO = ?)"
                                                             " or exists (select 1 from FATURA where CODCLIENTE = ?)"
@@ -148,7 +151,7 @@ void BM_DeleteCheckAfter(benchmark::State &state) {
     Db().Upgrade();
     fb::Attachment &att = Db().logon->Connection();
     for (auto _ : state) {
-        fb::Transaction tra(att);
+        fb::Transaction tra(att, true);
         benchmark::DoNotOptimize(catalog::CustomerHasHistory(att, kUnusedCode, &tra));
         tra.commit();
     }

@@ -50,6 +50,15 @@ QString Six(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1C
 const char *const kSearchFields[] = {"NOME", "ENDERECO", "FONE"};
 const QString kSearchColumns = QStringLiteral("NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO");
 
+// A read in a read-only transaction of its own: its end writes nothing,
+// so it waits on no disk flush.
+fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params = {}) {
+    fb::Transaction tra(att, true);
+    fb::Result r = att.execute(sql, params, &tra);
+    tra.commit();
+    return r;
+}
+
 bool HasWildcard(const QString &text) {
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
@@ -59,7 +68,7 @@ bool HasWildcard(const QString &text) {
 const char *CustomerColumn(CustomerField f) { return kColumns[FieldIndex(f)]; }
 
 QVector<CustomerLine> ListCustomers(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select ID, CODIGO, NOME, FONE from CLIENTES order by ID"));
+    const fb::Result r = Read(att, QStringLiteral("select ID, CODIGO, NOME, FONE from CLIENTES order by ID"));
     QVector<CustomerLine> out;
     out.reserve(r.rows.size());
     for (const auto &row : r.rows)
@@ -71,8 +80,9 @@ std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id) {
     QStringList columns;
     for (const char *c : kColumns)
         columns << QLatin1String(c);
-    const fb::Result r = att.execute(
-        QStringLiteral("select CODIGO, %1 from CLIENTES where ID = ?").arg(columns.join(QStringLiteral(", "))), {id});
+    const fb::Result r = Read(
+        att, QStringLiteral("select CODIGO, %1 from CLIENTES where ID = ?").arg(columns.join(QStringLiteral(", "))),
+        {id});
     if (r.rows.isEmpty())
         return std::nullopt;
     const auto &row = r.rows[0];
@@ -103,13 +113,12 @@ std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id) {
 }
 
 int FindCustomerId(fb::Attachment &att, qint64 code) {
-    const fb::Result r =
-        att.execute(QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ? order by ID"), {code});
+    const fb::Result r = Read(att, QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ? order by ID"), {code});
     return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
 }
 
 qint64 ProposedCustomerCode(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select GEN_ID(CLIENTE, 0) from RDB$DATABASE"));
+    const fb::Result r = Read(att, QStringLiteral("select GEN_ID(CLIENTE, 0) from RDB$DATABASE"));
     return (r.rows.isEmpty() ? 0 : r.rows[0][0].toLongLong()) + 1;
 }
 
@@ -222,9 +231,10 @@ void DeleteCustomer(fb::Attachment &att, int id, qint64 code) {
 
 fb::Result CustomerSearch::Run(fb::Attachment &att, const QString &where, const QString &order,
                                const QVariantList &params) {
-    return att.execute(QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
-                            .arg(QString::number(kMaxRows), kSearchColumns, where, order),
-                        params);
+    return Read(att,
+                QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
+                    .arg(QString::number(kMaxRows), kSearchColumns, where, order),
+                params);
 }
 
 CustomerSearch::Found CustomerSearch::First(fb::Attachment &att, By by) {
