@@ -1,5 +1,7 @@
 #include "catalog/CompanyStore.h"
 
+#include "catalog/PartyKit.h"
+
 #include <QStringList>
 #include <array>
 
@@ -17,8 +19,8 @@ std::array<QString *, 7> Texts(CompanyIdentity &c) {
 } // namespace
 
 std::optional<CompanyIdentity> ReadCompany(fb::Attachment &att) {
-    const fb::Result r = att.execute(
-        QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ, IESTADUAL, FAX from EMPRESA"));
+    const fb::Result r = party::Read(
+        att, QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ, IESTADUAL, FAX from EMPRESA"));
     if (r.rows.isEmpty())
         return std::nullopt;
     CompanyIdentity c;

@@ -50,14 +50,7 @@ QString Six(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1C
 const char *const kSearchFields[] = {"NOME", "ENDERECO", "FONE"};
 const QString kSearchColumns = QStringLiteral("NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO");
 
-// A read in a read-only transaction of its own: its end writes nothing,
-// so it waits on no disk flush.
-fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params = {}) {
-    fb::Transaction tra(att, true);
-    fb::Result r = att.execute(sql, params, &tra);
-    tra.commit();
-    return r;
-}
+using party::Read;
 
 bool HasWildcard(const QString &text) {
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));

@@ -5,6 +5,8 @@
 // keeps a party with history from being deleted, the refusal their data
 // routines throw, and lower-case typing. The data routines work on the
 // connection (and transaction, when given) they are handed.
+#include "platform/FbClient.h"
+
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -12,10 +14,6 @@
 #include <vector>
 
 class QLineEdit;
-namespace fb {
-class Attachment;
-class Transaction;
-} // namespace fb
 
 namespace party {
 
@@ -41,6 +39,10 @@ private:
     QString message_;
     int index_;
 };
+
+// Runs a read in a read-only transaction of its own (its end writes
+// nothing, so it waits on no disk flush). Throws fb::Error.
+fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params = {});
 
 // A party code typed in a field: a whole number that fits the INTEGER
 // column, blanks around allowed. False for anything else.

@@ -40,7 +40,7 @@ QVector<StoredSupplier> ListSuppliers(fb::Attachment &att) {
         names << QLatin1String(c);
     names << QStringLiteral("OPERADOR");
     const fb::Result r =
-        att.execute(QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", "))));
+        party::Read(att, QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", "))));
     QVector<StoredSupplier> out;
     out.reserve(r.rows.size());
     for (const auto &row : r.rows) {
@@ -58,7 +58,7 @@ QVector<StoredSupplier> ListSuppliers(fb::Attachment &att) {
 
 int FindSupplierId(fb::Attachment &att, qint64 code) {
     const fb::Result r =
-        att.execute(QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
+        party::Read(att, QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
     return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
 }
 
@@ -115,12 +115,12 @@ void DeleteSupplier(fb::Attachment &att, int id, std::optional<qint64> code) {
 }
 
 fb::Result FirstSuppliers(fb::Attachment &att) {
-    return att.execute(QStringLiteral("select first %1 %2 from FORNECEDOR order by NOME")
+    return party::Read(att, QStringLiteral("select first %1 %2 from FORNECEDOR order by NOME")
                            .arg(QString::number(kFirstSuppliers), kSearchColumns));
 }
 
 fb::Result FindSuppliers(fb::Attachment &att, const QString &text) {
-    return att.execute(QStringLiteral("select first %1 %2 from FORNECEDOR where NOME like cast(? as varchar(512))"
+    return party::Read(att, QStringLiteral("select first %1 %2 from FORNECEDOR where NOME like cast(? as varchar(512))"
                                       " escape '\\'")
                            .arg(QString::number(kFoundSuppliers), kSearchColumns),
                        {ContainsPattern(text)});

@@ -28,7 +28,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
-#include <limits>
 
 namespace {
 
