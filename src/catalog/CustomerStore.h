@@ -130,7 +130,7 @@ public:
         bool anywhere = false;  // the rows hold the text anywhere (not only at the beginning)
         bool asked = true;      // false when a remembered miss answered
     };
-    // The first customers in the field's order (the empty text).
+    // The first customers in the field's order, as the search opens.
     Found First(fb::Attachment &att, By by);
     // `text` is searched as typed (the window has put it in capitals). The
     // empty text lists the customers whose field is filled.
