@@ -1,6 +1,6 @@
 #include "catalog/PartyKit.h"
 
-#include "catalog/RegisterKit.h"
+#include "platform/FbClient.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -8,7 +8,21 @@
 
 namespace party {
 
-using regkit::Scalar;
+namespace {
+
+QVariant Scalar(fb::Attachment &att, fb::Transaction *tra, const QString &sql, const QVariantList &params = {}) {
+    const fb::Result r = att.execute(sql, params, tra);
+    return r.rows.isEmpty() || r.rows[0].isEmpty() ? QVariant() : r.rows[0][0];
+}
+
+} // namespace
+
+fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params) {
+    fb::Transaction tra(att, true);
+    fb::Result r = att.execute(sql, params, &tra);
+    tra.commit();
+    return r;
+}
 
 bool ParseCode(const QString &text, qint64 *code) {
     static const QRegularExpression whole(QStringLiteral("^[+]?[0-9]{1,18}$"));
@@ -22,29 +36,30 @@ bool ParseCode(const QString &text, qint64 *code) {
     return true;
 }
 
-qint64 DrawCode(const char *generator, const char *table) {
+qint64 DrawCode(fb::Attachment &att, const char *generator, const char *table, fb::Transaction *tra) {
     const QString gen = QString::fromLatin1(generator);
-    qint64 code = Scalar(QStringLiteral("select GEN_ID(%1, 1) from GERAID").arg(gen)).toLongLong();
-    const QVariant highest = Scalar(QStringLiteral("select max(CODIGO) from %1").arg(QString::fromLatin1(table)));
+    qint64 code = Scalar(att, tra, QStringLiteral("select GEN_ID(%1, 1) from GERAID").arg(gen)).toLongLong();
+    const QVariant highest =
+        Scalar(att, tra, QStringLiteral("select max(CODIGO) from %1").arg(QString::fromLatin1(table)));
     if (!highest.isNull() && highest.toLongLong() >= code) {
         // One step past the highest code: still a single atomic advance, so
         // a workstation drawing meanwhile gets another value.
-        code = Scalar(QStringLiteral("select GEN_ID(%1, cast(? as bigint)) from GERAID").arg(gen),
+        code = Scalar(att, tra, QStringLiteral("select GEN_ID(%1, cast(? as bigint)) from GERAID").arg(gen),
                       {highest.toLongLong() - code + 1})
                    .toLongLong();
     }
     return code;
 }
 
-bool CodeTaken(const char *table, qint64 code) {
-    return !Scalar(QStringLiteral("select first 1 1 from %1 where CODIGO = ?").arg(QString::fromLatin1(table)),
+bool CodeTaken(fb::Attachment &att, const char *table, qint64 code, fb::Transaction *tra) {
+    return !Scalar(att, tra, QStringLiteral("select first 1 1 from %1 where CODIGO = ?").arg(QString::fromLatin1(table)),
                    {code})
                 .isNull();
 }
 
-bool HasHistory(const HistoryColumns &columns, qint64 code) {
+bool HasHistory(fb::Attachment &att, const HistoryColumns &columns, qint64 code, fb::Transaction *tra) {
     for (const auto &[table, column] : columns) {
-        if (!Scalar(QStringLiteral("select first 1 1 from %1 where %2 = ?")
+        if (!Scalar(att, tra, QStringLiteral("select first 1 1 from %1 where %2 = ?")
                         .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
                     {code})
                  .isNull())

@@ -1,16 +1,48 @@
 #pragma once
-// What the party registers (suppliers, employees) share: party codes
-// as the windows read them (regkit::SixDigits shows them), new codes drawn so that two
-// workstations never get the same one, the check that keeps a party with
-// history from being deleted, and lower-case typing.
+// What the party registers (customers, suppliers, employees) share: party
+// codes as the windows read them (regkit::SixDigits shows them), new codes
+// drawn so that two workstations never get the same one, the check that
+// keeps a party with history from being deleted, the refusal their data
+// routines throw, and lower-case typing. The data routines work on the
+// connection (and transaction, when given) they are handed.
+#include "platform/FbClient.h"
+
 #include <QString>
 #include <QVariant>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 class QLineEdit;
 
 namespace party {
+
+// A party operation stopped by a rule; nothing was written. The message is
+// the sentence the user sees.
+class Refused : public std::runtime_error {
+public:
+    enum class Why {
+        Protected,   // a party that is never deleted (the walk-in customer)
+        CodeTaken,   // a new party's typed code is another's
+        Gone,        // deleted at another workstation meanwhile
+        History,     // named by sales, purchases, accounts ...
+    };
+    Refused(Why why, const QString &message, int index = -1)
+        : std::runtime_error(message.toStdString()), why_(why), message_(message), index_(index) {}
+    Why why() const { return why_; }
+    const QString &message() const { return message_; }
+    // For a write of several rows: the row refused (-1 otherwise).
+    int index() const { return index_; }
+
+private:
+    Why why_;
+    QString message_;
+    int index_;
+};
+
+// Runs a read in a read-only transaction of its own (its end writes
+// nothing, so it waits on no disk flush). Throws fb::Error.
+fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params = {});
 
 // A party code typed in a field: a whole number that fits the INTEGER
 // column, blanks around allowed. False for anything else.
@@ -22,15 +54,15 @@ bool ParseCode(const QString &text, qint64 *code);
 // the highest code already in the table when it lags behind it (codes typed
 // by hand, an older database). `generator` and `table` are the program's
 // own identifiers. Throws fb::Error.
-qint64 DrawCode(const char *generator, const char *table);
+qint64 DrawCode(fb::Attachment &att, const char *generator, const char *table, fb::Transaction *tra = nullptr);
 
 // True when a row of the table already has the code. Throws fb::Error.
-bool CodeTaken(const char *table, qint64 code);
+bool CodeTaken(fb::Attachment &att, const char *table, qint64 code, fb::Transaction *tra = nullptr);
 
 // The tables and columns that name a party by its code.
 using HistoryColumns = std::vector<std::pair<const char *, const char *>>;
 // True when any of them names the code. Throws fb::Error.
-bool HasHistory(const HistoryColumns &columns, qint64 code);
+bool HasHistory(fb::Attachment &att, const HistoryColumns &columns, qint64 code, fb::Transaction *tra = nullptr);
 
 // A field's text as a column stores it: an empty field is null.
 QVariant Stored(const QString &text);

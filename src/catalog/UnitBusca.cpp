@@ -1,15 +1,15 @@
 #include "catalog/UnitBusca.h"
 
+#include "catalog/CustomerStore.h"
 #include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
-#include "platform/DataSet.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
-#include <QVector>
 
 namespace {
 
@@ -32,61 +32,9 @@ constexpr int kDetailHeight = 62;
 // than 50 characters); the pattern then always fits its parameter.
 constexpr int kLongestSearch = 250;
 
-// The columns the dialog reads; it never writes.
-const QString kColumns = QStringLiteral("NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO");
-
-// The listed customers: the grid shows NOME and CNPJ; the rest serves the
-// detail label and the choice.
-class CustomerRows : public QAbstractTableModel {
-public:
-    struct Row {
-        QString name, cnpj, address, phone, code;
-    };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Fill(const TQuery &query) {
-        beginResetModel();
-        rows_.clear();
-        const auto text = [&query](int r, const char *field) {
-            return TField(QString(), query.Value(r, QLatin1String(field))).AsString();
-        };
-        for (int r = 0; r < query.RecordCount(); ++r)
-            rows_.push_back({text(r, "NOME"), text(r, "CNPJ"), text(r, "ENDERECO"), text(r, "FONE"),
-                             text(r, "CODIGO")});
-        endResetModel();
-    }
-    void Clear() {
-        beginResetModel();
-        rows_.clear();
-        endResetModel();
-    }
-    const Row *At(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return {};
-        const Row &row = rows_[index.row()];
-        return index.column() == 0 ? row.name : row.cnpj;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal)
-            return {};
-        if (role == Qt::DisplayRole)
-            return section == 0 ? QStringLiteral("NOME") : QStringLiteral("CNPJ");
-        if (role == kFieldLengthRole)
-            return section == 0 ? 40 : 18;
-        return {};
-    }
-
-private:
-    QVector<Row> rows_;
-};
-
 } // namespace
 
-TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent), Pesquisa(new TQuery(QStringLiteral("Pesquisa"))) {
+TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent) {
     const regkit::ThemedFrame frame = regkit::MakeThemedFrame(
         this, "FormBusca", QStringLiteral("Busca"), QStringLiteral("Pesquisa de Clientes"), QSize(kWidth, kHeight));
     Panel1 = frame.frame;
@@ -125,7 +73,9 @@ TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent), Pesquisa(new TQuery(Q
     Label2->setTextFormat(Qt::PlainText);
 
     // The list.
-    model_ = new CustomerRows(this);
+    model_ = new RowsModel({{QStringLiteral("NOME"), QStringLiteral("NOME"), 40, {}},
+                            {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), 18, {}}},
+                           this);
     const int gridTop = body.y() + Panel3->height() + 4;
     DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
                                model_);
@@ -134,75 +84,81 @@ TFormBusca::TFormBusca(QWidget *parent) : QDialog(parent), Pesquisa(new TQuery(Q
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Pick(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowDetail(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowDetail(); });
-    // Enter in the search text goes to the list; Enter in the list picks.
-    OnEnter(Edit1, [this] { DBGrid1->setFocus(Qt::TabFocusReason); });
+    // Enter in the search text searches and goes to the list; Enter in the list picks.
+    OnEnter(Edit1, [this] { Edit1Enter(); });
     OnEnter(DBGrid1, [this] { Pick(); });
+
+    // Typing waits for a pause: every change starts the wait again.
+    SearchTimer = new QTimer(this);
+    SearchTimer->setSingleShot(true);
+    SearchTimer->setInterval(kPauseMs);
+    connect(SearchTimer, &QTimer::timeout, this, &TFormBusca::Edit1Change);
 
     // Opening: nothing chosen yet; the first customers by name.
     SelectedCode.clear();
-    Reload(QStringLiteral("select first 78 %1 from clientes order by nome").arg(kColumns), {});
+    search_ = std::make_unique<catalog::CustomerSearch>();
+    Show([](catalog::CustomerSearch &s, fb::Attachment &att) { return s.First(att, catalog::CustomerSearch::By::Name); });
     // Changing the field alone does not search again; the next change of the text does.
-    connect(Edit1, &QLineEdit::textChanged, this, &TFormBusca::Edit1Change);
+    connect(Edit1, &QLineEdit::textChanged, SearchTimer, qOverload<>(&QTimer::start));
 }
 
-TFormBusca::~TFormBusca() { delete Pesquisa; }
+TFormBusca::~TFormBusca() = default;
 
 int TFormBusca::ItemIndex() const { return radioButtons_->checkedId() < 0 ? 0 : radioButtons_->checkedId(); }
 
 QString TFormBusca::CurrentCode() const {
     const QModelIndex current = DBGrid1->currentIndex();
-    const auto *row = static_cast<const CustomerRows *>(model_)->At(current.isValid() ? current.row() : -1);
-    return row ? row->code : QString();
+    return current.isValid() ? model_->Text(current.row(), QStringLiteral("CODIGO")) : QString();
 }
 
 QString TFormBusca::DetailText() const {
     const QModelIndex current = DBGrid1->currentIndex();
-    const auto *row = static_cast<const CustomerRows *>(model_)->At(current.isValid() ? current.row() : -1);
-    if (!row)
-        return QStringLiteral("\n\nCNPJ:    Fone: ");
-    return row->name + QLatin1Char('\n') + row->address + QLatin1Char('\n') + QStringLiteral("CNPJ: ") + row->cnpj +
-           QStringLiteral("   Fone: ") + row->phone;
+    const int row = current.isValid() ? current.row() : -1;
+    const auto text = [this, row](const char *field) { return model_->Text(row, QLatin1String(field)); };
+    return text("NOME") + QLatin1Char('\n') + text("ENDERECO") + QLatin1Char('\n') + QStringLiteral("CNPJ: ") +
+           text("CNPJ") + QStringLiteral("   Fone: ") + text("FONE");
 }
 
 void TFormBusca::ShowDetail() { Label2->setText(DetailText()); }
 
-void TFormBusca::Reload(const QString &sql, const QVariantList &params) {
-    auto *rows = static_cast<CustomerRows *>(model_);
+template <class Search> void TFormBusca::Show(Search &&search) {
     try {
-        Pesquisa->Close();
-        Pesquisa->SetSql(sql, params);
         TLogon *dm = Logon();
-        if (!dm)
+        if (!dm || !dm->Connected())
             throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-        Pesquisa->Open(dm->Connection(), dm->CurrentTransaction());
-        rows->Fill(*Pesquisa);
+        model_->Fill(search(*search_, dm->Connection()).rows);
     } catch (const fb::Error &e) {
-        rows->Clear();
-        ShowDatabaseError(e.userMessage());
+        model_->Clear();
+        msg::DatabaseError(e.userMessage());
     }
-    if (rows->rowCount() > 0)
-        DBGrid1->setCurrentIndex(rows->index(0, 0));
+    if (model_->rowCount() > 0)
+        DBGrid1->setCurrentIndex(model_->index(0, 0));
 }
 
 void TFormBusca::Edit1Change() {
+    SearchTimer->stop();
     const QString text = Edit1->text().toUpper();
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No stored text holds a character outside the database's code page,
         // nor is any field that long.
-        Pesquisa->Close();
-        static_cast<CustomerRows *>(model_)->Clear();
+        model_->Clear();
         return;
     }
-    // The field and its order come from the program, never from the user;
-    // the typed text is a bound parameter ("%" and "_" keep their LIKE meaning).
-    static const char *const kFields[] = {"nome", "endereco", "fone"};
-    const QString field = QLatin1String(kFields[ItemIndex()]);
-    Reload(QStringLiteral("SELECT first 78 %1 FROM CLIENTES WHERE %2 LIKE cast(? as varchar(512)) order by %2 ")
-               .arg(kColumns, field),
-           {QLatin1Char('%') + text + QLatin1Char('%')});
+    const auto by = catalog::CustomerSearch::By(ItemIndex());
+    Show([by, &text](catalog::CustomerSearch &s, fb::Attachment &att) { return s.Find(att, by, text); });
+}
+
+void TFormBusca::Edit1Enter() {
+    search_->Fresh();
+    Edit1Change();
+    DBGrid1->setFocus(Qt::TabFocusReason);
 }
 
 void TFormBusca::Pick() {
+    // A choice made before the pause answers the text typed, not the list
+    // of the text before it.
+    if (SearchTimer->isActive())
+        Edit1Change();
     SelectedCode = CurrentCode();
     accept();
 }
@@ -223,6 +179,6 @@ void TFormBusca::FormShow() {
 void TFormBusca::SpeedButton1Click() { reject(); }
 
 void TFormBusca::done(int result) {
-    Pesquisa->Close();
+    SearchTimer->stop();
     QDialog::done(result);
 }

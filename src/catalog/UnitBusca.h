@@ -1,12 +1,13 @@
 #pragma once
 // "Pesquisa de Clientes": finds a customer by part of the name, the address
 // or the telephone and hands its code back. On opening it lists the first 78
-// customers by name; every change of the search text lists up to 78
-// customers whose name (address, telephone, as the radio group says)
-// contains the text, in that field's order. "%" and "_" typed by the user act
-// as wildcards. A double click or Enter in the list leaves the highlighted
-// customer's code (plain digits) in SelectedCode and closes; the close
-// button and Esc close with SelectedCode empty.
+// customers by name. A short pause in typing (or Enter) lists up to 78
+// customers whose name or telephone begins with the text, or, when none
+// does, holds it anywhere; the address is searched anywhere (see
+// catalog::CustomerSearch). "%" and "_" typed by the user act as wildcards.
+// A double click or Enter in the list leaves the highlighted customer's code
+// (plain digits) in SelectedCode and closes; the close button and Esc close
+// with SelectedCode empty.
 //
 //     {
 //         TFormBusca search(this);
@@ -15,10 +16,14 @@
 //     if (!SelectedCode.trimmed().isEmpty()) ... the chosen customer ...
 #include <QDialog>
 #include <QString>
-#include <QVariant>
+#include <memory>
 
-class QAbstractTableModel;
+namespace catalog {
+class CustomerSearch;
+}
+class RowsModel;
 class QButtonGroup;
+class QTimer;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -27,7 +32,6 @@ class QRadioButton;
 class QShowEvent;
 class QTableView;
 class QToolButton;
-class TQuery;
 
 class TFormBusca : public QDialog {
     Q_OBJECT
@@ -37,6 +41,8 @@ public:
 
     // At most this many customers are listed.
     static constexpr int kMaxRows = 78;
+    // The pause in typing after which the text is searched.
+    static constexpr int kPauseMs = 250;
 
     QFrame *Panel1;              // the frame
     QLabel *Panel2;              // title "Pesquisa de Clientes"
@@ -50,6 +56,7 @@ public:
     QRadioButton *RadioFone;     // item 2 "Telefone"
     QLabel *Label2;              // name, address, tax number and telephone of the highlighted row
     QTableView *DBGrid1;         // NOME, CNPJ
+    QTimer *SearchTimer;         // runs Edit1Change once typing pauses
 
     // 0 "Nome", 1 "Endereço", 2 "Telefone".
     int ItemIndex() const;
@@ -59,9 +66,14 @@ public:
     QString DetailText() const;
 
     void FormShow();
-    void Edit1Change();      // searches for the text by the chosen field
+    void Edit1Change();      // searches for the text by the chosen field, now
+    // Enter in the search text: searches at once (anew, forgetting earlier
+    // misses), then goes to the list.
+    void Edit1Enter();
     void ShowDetail();       // the detail label from the highlighted row
-    void Pick();             // the highlighted code into SelectedCode, then closes
+    // The highlighted code into SelectedCode, then closes; a search still
+    // waiting for the pause runs first.
+    void Pick();
     void SpeedButton1Click();
 
     void done(int result) override;
@@ -70,8 +82,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Reload(const QString &sql, const QVariantList &params);
-    TQuery *Pesquisa;        // the dialog's own query over CLIENTES
-    QAbstractTableModel *model_;
+    // Runs a search and shows its rows; a database failure is told and
+    // leaves the list empty.
+    template <class Search> void Show(Search &&search);
+    std::unique_ptr<catalog::CustomerSearch> search_;
+    RowsModel *model_;
     QButtonGroup *radioButtons_;
 };

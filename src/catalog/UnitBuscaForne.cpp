@@ -1,18 +1,19 @@
 #include "catalog/UnitBuscaForne.h"
 
 #include "catalog/RegisterKit.h"
+#include "catalog/SupplierStore.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -26,11 +27,15 @@ constexpr int kSearchHeight = 64;
 // pattern, escapes included, always fits its parameter.
 constexpr int kLongestSearch = 250;
 
-struct Column {
-    const char *field;
-    int length;  // characters of a text field, 0 for a number
-};
-const Column kColumns[] = {{"CODIGO", 0}, {"NOME", 40}, {"ENDERECO", 50}, {"CNPJ", 18}};
+std::vector<ListColumn> Columns() {
+    const auto column = [](const char *field, int length) {
+        return ListColumn{QLatin1String(field), QLatin1String(field), length, {}, Qt::AlignLeft | Qt::AlignVCenter};
+    };
+    std::vector<ListColumn> out{column("CODIGO", 0), column("NOME", 40), column("ENDERECO", 50), column("CNPJ", 18)};
+    out[0].text = [](const QVariant &value) { return regkit::PlainCode(value); };
+    out[0].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return out;
+}
 
 } // namespace
 
@@ -51,11 +56,7 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
     UpperCaseAlways(Edit1);
     Label1->setBuddy(Edit1);
 
-    model_ = new QStandardItemModel(0, int(std::size(kColumns)), this);
-    for (int c = 0; c < int(std::size(kColumns)); ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kColumns[c].field));
-        model_->setHeaderData(c, Qt::Horizontal, kColumns[c].length, kFieldLengthRole);
-    }
+    model_ = new RowsModel(Columns(), this);
     const int gridTop = body.y() + kSearchHeight + 4;
     DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
                                model_);
@@ -66,31 +67,19 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
     OnEnter(Edit1, [this] { DBGrid1->setFocus(Qt::TabFocusReason); });
     OnEnter(DBGrid1, [this] { accept(); });
 
-    Reload(QStringLiteral("Select First 20 * from Fornecedor  order by nome"), {});
+    Reload(catalog::FirstSuppliers);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormBuscaForne::Edit1Change);
 }
 
-void TFormBuscaForne::Reload(const QString &sql, const QVariantList &params) {
-    model_->removeRows(0, model_->rowCount());
+void TFormBuscaForne::Reload(const std::function<fb::Result(fb::Attachment &)> &search) {
     try {
-        TQuery *query = Logon()->Fornecedor;
-        query->Close();
-        query->SetSql(sql, params);
-        query->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        model_->setRowCount(query->RecordCount());
-        for (int r = 0; r < query->RecordCount(); ++r) {
-            for (int c = 0; c < int(std::size(kColumns)); ++c) {
-                const QVariant value = query->Value(r, QString::fromLatin1(kColumns[c].field));
-                auto *item = new QStandardItem(c == 0 ? regkit::PlainCode(value)
-                                                      : TField(QString(), value).AsString());
-                if (c == 0)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                model_->setItem(r, c, item);
-            }
-        }
+        TLogon *dm = Logon();
+        if (!dm || !dm->Connected())
+            throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+        model_->Fill(search(dm->Connection()));
     } catch (const fb::Error &e) {
-        model_->removeRows(0, model_->rowCount());
-        ShowDatabaseError(e.userMessage());
+        model_->Clear();
+        msg::DatabaseError(e.userMessage());
     }
     if (model_->rowCount() > 0)
         DBGrid1->setCurrentIndex(model_->index(0, 0));
@@ -101,19 +90,17 @@ void TFormBuscaForne::Edit1Change() {
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No name holds a character outside the database's code page, nor
         // is any that long.
-        Logon()->Fornecedor->Close();
-        model_->removeRows(0, model_->rowCount());
+        model_->Clear();
         return;
     }
-    Reload(QStringLiteral("SELECT first 25 * FROM fornecedor WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\'"),
-           {regkit::ContainsPattern(text)});
+    Reload([&text](fb::Attachment &att) { return catalog::FindSuppliers(att, text); });
 }
 
 QString TFormBuscaForne::CurrentCode() const {
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid() || current.row() >= model_->rowCount())
         return QString();
-    return model_->item(current.row(), 0)->text();
+    return regkit::PlainCode(model_->Value(current.row(), QStringLiteral("CODIGO")));
 }
 
 void TFormBuscaForne::showEvent(QShowEvent *event) {
@@ -134,7 +121,5 @@ void TFormBuscaForne::done(int result) {
     // Every way of closing returns the highlighted supplier.
     const QString code = CurrentCode();
     SelectedCode = code.isEmpty() ? QStringLiteral("0") : code;
-    if (TLogon *dm = Logon())
-        dm->Fornecedor->Close();
     QDialog::done(result);
 }

@@ -9,15 +9,17 @@
 //     TFormBuscaForne search(this);
 //     search.exec();
 //     ... SelectedCode ...
+#include "platform/FbClient.h"
+
 #include <QDialog>
 #include <QString>
-#include <QVariant>
+#include <functional>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QShowEvent;
-class QStandardItemModel;
+class RowsModel;
 class QTableView;
 class QToolButton;
 
@@ -47,6 +49,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Reload(const QString &sql, const QVariantList &params);
-    QStandardItemModel *model_;
+    // Shows the rows the search reads; a database failure is told and
+    // leaves the list empty.
+    void Reload(const std::function<fb::Result(fb::Attachment &)> &search);
+    RowsModel *model_;
 };

@@ -1,5 +1,6 @@
 #include "catalog/UnitCliente.h"
 
+#include "catalog/CustomerStore.h"
 #include "catalog/PartyKit.h"
 #include "catalog/RegisterKit.h"
 #include "catalog/Pictures.h"
@@ -11,8 +12,8 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QColor>
 #include <QFileDialog>
@@ -27,7 +28,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
-#include <limits>
 
 namespace {
 
@@ -36,29 +36,32 @@ constexpr int kHeight = 640;
 constexpr int kBarHeight = 44;
 constexpr int kRowHeight = 29;
 
-const QString kTitle = QStringLiteral("ATENÇÃO");
-const QString kOk = QStringLiteral("1");
-const QString kYesNo = QStringLiteral("2");
-
-// The window's fields after "Codigo", in the order of DBEdit2..DBEdit17.
+// The window's fields after "Codigo", in the order of DBEdit2..DBEdit17
+// (the order of catalog::CustomerField).
 enum class Kind { Upper, Lower, Number, Date, Points };
 struct FieldDef {
-    const char *column;
     int length;  // characters; 0 for numbers and dates
     Kind kind;
 };
 const FieldDef kFields[] = {
-    {"NOME", 40, Kind::Upper},     {"ENDERECO", 50, Kind::Upper}, {"CIDADE", 20, Kind::Upper},
-    {"ESTADO", 2, Kind::Upper},    {"CEP", 9, Kind::Upper},       {"FONE", 18, Kind::Upper},
-    {"FAX", 18, Kind::Upper},      {"LIMITE", 0, Kind::Number},   {"PAGINA", 40, Kind::Lower},
-    {"EMAIL", 40, Kind::Lower},    {"CONTATO", 40, Kind::Upper},  {"CNPJ", 18, Kind::Upper},
-    {"ESTADUAL", 18, Kind::Upper}, {"NASC", 0, Kind::Date},       {"FIDELIDADE", 0, Kind::Points},
-    {"OBS", 60, Kind::Upper},
+    {40, Kind::Upper}, {50, Kind::Upper}, {20, Kind::Upper}, {2, Kind::Upper},  {9, Kind::Upper},
+    {18, Kind::Upper}, {18, Kind::Upper}, {0, Kind::Number}, {40, Kind::Lower}, {40, Kind::Lower},
+    {40, Kind::Upper}, {18, Kind::Upper}, {18, Kind::Upper}, {0, Kind::Date},   {0, Kind::Points},
+    {60, Kind::Upper},
 };
 constexpr int kFieldCount = int(std::size(kFields));
+static_assert(kFieldCount == catalog::kCustomerFieldCount);
 
-// Business codes are stored in an INTEGER column.
-constexpr qint64 kLargestCode = std::numeric_limits<qint32>::max();
+constexpr qint64 kLargestCode = catalog::kLargestCustomerCode;
+
+// The text fields of the data, in the order of the window's fields (null
+// for the fields that are not text).
+QString *TextOf(catalog::CustomerData &d, int field) {
+    QString *const texts[kFieldCount] = {&d.nome,     &d.endereco, &d.cidade,  &d.estado, &d.cep,  &d.fone,
+                                         &d.fax,      nullptr,     &d.pagina,  &d.email,  &d.contato, &d.cnpj,
+                                         &d.estadual, nullptr,     nullptr,    &d.obs};
+    return texts[field];
+}
 
 using regkit::SixDigits;
 
@@ -78,7 +81,7 @@ bool ReadCode(const QString &text, qint64 *code) {
 }
 
 // A database failure told to the user; the window keeps what was typed.
-void ShowError(const QString &text) { ShowDatabaseError(text); }
+void ShowError(const QString &text) { msg::DatabaseError(text); }
 
 TLogon *Module() {
     TLogon *dm = Logon();
@@ -89,28 +92,6 @@ TLogon *Module() {
 
 } // namespace
 
-namespace catalog {
-
-qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra) {
-    // A customer whose code was typed, or a delivery customer known by its
-    // telephone, may already hold a value the generator reaches: such values
-    // are passed over. The bound keeps a table full of such codes from
-    // looping for ever.
-    for (int attempt = 0; attempt < 10000; ++attempt) {
-        const fb::Result drawn =
-            att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) as ID from RDB$DATABASE"), {}, tra);
-        const qint64 code = drawn.rows.isEmpty() ? 0 : drawn.rows[0][0].toLongLong();
-        if (code < 1 || code > kLargestCode)
-            break;
-        const fb::Result taken =
-            att.execute(QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ?"), {code}, tra);
-        if (taken.rows.isEmpty())
-            return code;
-    }
-    throw fb::Error(QStringLiteral("Não há código livre para um novo cliente."));
-}
-
-} // namespace catalog
 
 TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
     const regkit::ThemedFrame frame =
@@ -296,21 +277,16 @@ QList<QLineEdit *> TFormCliente::Fields() const {
 
 void TFormCliente::LoadRows() {
     const int keep = (current_ >= 0 && current_ < rows_.size()) ? rows_[current_].id : 0;
-    TQuery list(QStringLiteral("TabCliente"));
-    // The table's natural order: the order the rows were made in.
-    list.SetSql(QStringLiteral("select ID, CODIGO, NOME, FONE from CLIENTES order by ID"));
-    TLogon *dm = Module();
-    list.Open(dm->Connection(), dm->CurrentTransaction());
+    const QVector<catalog::CustomerLine> lines = catalog::ListCustomers(Module()->Connection());
     rows_.clear();
     current_ = -1;
-    for (int r = 0; r < list.RecordCount(); ++r) {
+    for (const catalog::CustomerLine &line : lines) {
         Row row;
-        row.id = list.Value(r, QStringLiteral("ID")).toInt();
-        const QVariant code = list.Value(r, QStringLiteral("CODIGO"));
-        row.hasCode = !code.isNull();
-        row.code = code.toLongLong();
-        row.name = list.Value(r, QStringLiteral("NOME")).toString();
-        row.phone = list.Value(r, QStringLiteral("FONE")).toString();
+        row.id = line.id;
+        row.hasCode = line.code.has_value();
+        row.code = line.code.value_or(0);
+        row.name = line.name;
+        row.phone = line.phone;
         if (row.id == keep && keep != 0)
             current_ = int(rows_.size());
         rows_.push_back(row);
@@ -370,35 +346,33 @@ void TFormCliente::FillFields(int id) {
     ClearFields();
     if (id == 0)
         return;
-    QStringList columns;
-    for (const FieldDef &f : kFields)
-        columns << QLatin1String(f.column);
-    TQuery row(QStringLiteral("TabCliente"));
-    row.SetSql(QStringLiteral("select CODIGO, %1 from CLIENTES where ID = ?").arg(columns.join(QStringLiteral(", "))),
-               {id});
+    std::optional<catalog::StoredCustomer> row;
     try {
-        TLogon *dm = Module();
-        row.Open(dm->Connection(), dm->CurrentTransaction());
+        row = catalog::ReadCustomer(Module()->Connection(), id);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         return;
     }
-    if (row.IsEmpty())
+    if (!row)
         return;  // deleted on another workstation meanwhile
     filling_ = true;
-    const TField code = row.FieldByName(QStringLiteral("CODIGO"));
-    DBEdit1->setText(code.IsNull() ? QString() : SixDigits(code.Value().toLongLong()));
+    DBEdit1->setText(row->code ? SixDigits(*row->code) : QString());
     const QList<QLineEdit *> edits = Fields();
     for (int i = 0; i < kFieldCount; ++i) {
-        const TField value = row.FieldByName(QLatin1String(kFields[i].column));
         QString text;
-        if (!value.IsNull()) {
-            switch (kFields[i].kind) {
-            case Kind::Number: text = FormatFloat(QStringLiteral("0.##"), value.AsFloat()); break;
-            case Kind::Points: text = FormatFloat(QStringLiteral("0"), value.AsFloat()); break;
-            case Kind::Date: text = value.AsDate().toString(QStringLiteral("dd/MM/yyyy")); break;
-            default: text = value.AsString(); break;
-            }
+        switch (kFields[i].kind) {
+        case Kind::Number:
+            if (row->data.limite)
+                text = FormatFloat(QStringLiteral("0.##"), row->data.limite->toDouble());
+            break;
+        case Kind::Points:
+            if (row->data.fidelidade)
+                text = FormatFloat(QStringLiteral("0"), *row->data.fidelidade);
+            break;
+        case Kind::Date:
+            text = row->data.nasc.isValid() ? row->data.nasc.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            break;
+        default: text = *TextOf(row->data, i); break;
         }
         edits[i]->setText(text);
         edits[i]->setCursorPosition(0);
@@ -499,16 +473,7 @@ void TFormCliente::Cancel() {
     ShowRow(current_);
 }
 
-qint64 TFormCliente::ProposedCode() {
-    TLogon *dm = Module();
-    TQuery *q = dm->QGeraId;
-    q->Close();
-    q->SetSql(QStringLiteral("SELECT GEN_ID(CLIENTE,0) AS teste FROM GeraID"));
-    q->Open(dm->Connection(), dm->CurrentTransaction());
-    const qint64 value = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("TESTE")).AsInteger();
-    q->Close();
-    return value + 1;
-}
+qint64 TFormCliente::ProposedCode() { return catalog::ProposedCustomerCode(Module()->Connection()); }
 
 // --- Commands -----------------------------------------------------------------------
 
@@ -544,7 +509,7 @@ void TFormCliente::DBEdit1Exit() {
                                                                        : 0;
     qint64 code = 0;
     if (!ReadCode(text, &code)) {
-        AskUser(kTitle, QStringLiteral("Código inválido: digite somente números (até %1).").arg(kLargestCode), kOk);
+        msg::Warn(QStringLiteral("Código inválido: digite somente números (até %1).").arg(kLargestCode));
         DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
         return;
     }
@@ -554,12 +519,7 @@ void TFormCliente::DBEdit1Exit() {
 
     int foundId = 0;
     try {
-        RunSql(QStringLiteral("Pesquisa"), QStringLiteral("select id,codigo from clientes where codigo = ? order by id"),
-               QStringLiteral("OPEN"), {code});
-        const TQuery *q = Module()->Pesquisa;
-        if (!q->IsEmpty())
-            foundId = q->Value(0, QStringLiteral("ID")).toInt();
-        Module()->Pesquisa->Close();
+        foundId = catalog::FindCustomerId(Module()->Connection(), code);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
@@ -583,7 +543,7 @@ void TFormCliente::DBEdit1Exit() {
 
     // No customer has the code: it can only name a new customer. A stored
     // customer's code is never changed here (its sales and accounts keep it).
-    const bool yes = AskUser(kTitle, QStringLiteral("Cliente nao Localizado, Cadastra?"), kYesNo) == QLatin1String("S");
+    const bool yes = msg::Ask(QStringLiteral("Cliente nao Localizado, Cadastra?"));
     if (state_ == State::Insert) {
         if (yes) {
             insertCode_ = code;
@@ -600,13 +560,13 @@ void TFormCliente::DBEdit1Exit() {
     ShowPhoto();
 }
 
-bool TFormCliente::ReadFields(QVariantList *values) {
+bool TFormCliente::ReadFields(catalog::CustomerData *data) {
     const QList<QLineEdit *> edits = Fields();
-    values->clear();
+    *data = {};
     for (int i = 0; i < kFieldCount; ++i) {
         const QString text = edits[i]->text().trimmed();
         const auto refuse = [&](const QString &message) {
-            AskUser(kTitle, message, kOk);
+            msg::Warn(message);
             edits[i]->setFocus(Qt::OtherFocusReason);
             edits[i]->selectAll();
             return false;
@@ -622,14 +582,15 @@ bool TFormCliente::ReadFields(QVariantList *values) {
                                   : QStringLiteral("Pontos de fidelidade inválidos: \"%1\".").arg(text));
             if (value < 0 || value > 1e12)
                 return refuse(QStringLiteral("Valor fora do limite: \"%1\".").arg(text));
-            values->append(value);
+            if (kFields[i].kind == Kind::Number)
+                data->limite = Money::fromDouble(value);
+            else
+                data->fidelidade = value;
             break;
         }
         case Kind::Date: {
-            if (text.isEmpty()) {
-                values->append(QVariant(QMetaType(QMetaType::QDate)));
+            if (text.isEmpty())
                 break;
-            }
             QDate date;
             if (!TryStrToDate(text, &date))
                 return refuse(QStringLiteral("Data inválida: \"%1\".\nDigite a data como dd/mm/aaaa.").arg(text));
@@ -637,13 +598,13 @@ bool TFormCliente::ReadFields(QVariantList *values) {
             // typed with two digits that lands there is of the last century.
             if (date > QDate::currentDate() && text.section(QLatin1Char('/'), 2).trimmed().size() == 2)
                 date = date.addYears(-100);
-            values->append(date);
+            data->nasc = date;
             break;
         }
         default:
             if (!ansi::Representable(text))
                 return refuse(QStringLiteral("O texto \"%1\" tem caracteres que não podem ser gravados.").arg(text));
-            values->append(text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text));
+            *TextOf(*data, i) = text;
             break;
         }
     }
@@ -663,80 +624,35 @@ bool TFormCliente::Save() {
             return true;
     }
     if (state_ == State::Insert && insertCode_ < 1) {
-        AskUser(kTitle, QStringLiteral("Digite o código do cliente."), kOk);
+        msg::Warn(QStringLiteral("Digite o código do cliente."));
         DBEdit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
 
-    QVariantList values;
-    if (!ReadFields(&values))
+    catalog::CustomerData data;
+    if (!ReadFields(&data))
         return false;
 
     const QList<QLineEdit *> edits = Fields();
     int savedId = 0;
     qint64 savedCode = 0;
     try {
+        fb::Attachment &att = Module()->Connection();
         if (state_ == State::Edit) {
-            QStringList sets;
-            QVariantList params;
-            for (int i = 0; i < kFieldCount; ++i) {
-                if (!dirty_.contains(edits[i]))
-                    continue;  // columns not typed in are left as they are
-                sets << QStringLiteral("%1 = ?").arg(QLatin1String(kFields[i].column));
-                params << values[i];
-            }
+            catalog::CustomerFields changed;
+            for (int i = 0; i < kFieldCount; ++i)
+                changed.set(size_t(i), dirty_.contains(edits[i]));  // columns not typed in are left as they are
             savedId = CurrentId();
-            if (!sets.isEmpty()) {
-                params << savedId;
-                TQuery *update = Module()->Atualiza;
-                update->SetSql(QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                               params);
-                if (update->ExecSql(Module()->Connection(), Module()->CurrentTransaction()) == 0) {
-                    AskUser(kTitle,
-                            QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
-                                           "Nada foi gravado."),
-                            kOk);
-                    return false;
-                }
-            }
+            catalog::UpdateCustomer(att, savedId, data, changed);
         } else {
-            Transaction transaction;
-            fb::Attachment &att = Module()->Connection();
-            if (insertCode_ == proposedCode_) {
-                // The proposed code is drawn now: another workstation may have
-                // taken it since it was shown.
-                savedCode = catalog::DrawCustomerCode(att, Module()->CurrentTransaction());
-                savedId = int(savedCode);
-            } else {
-                RunSql(QStringLiteral("Atualiza"), QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ?"),
-                       QStringLiteral("OPEN"), {insertCode_});
-                if (!Module()->Atualiza->IsEmpty()) {
-                    transaction.rollback();
-                    AskUser(kTitle,
-                            QStringLiteral("Já existe um cliente com o código %1.\nNada foi gravado.")
-                                .arg(SixDigits(insertCode_)),
-                            kOk);
-                    return false;
-                }
-                savedCode = insertCode_;
-                const fb::Result drawn =
-                    att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) from RDB$DATABASE"), {},
-                                Module()->CurrentTransaction());
-                savedId = drawn.rows.value(0).value(0).toInt();
-            }
-            QStringList columns{QStringLiteral("ID"), QStringLiteral("CODIGO")};
-            QVariantList params{savedId, savedCode};
-            for (int i = 0; i < kFieldCount; ++i) {
-                columns << QLatin1String(kFields[i].column);
-                params << values[i];
-            }
-            RunSql(QStringLiteral("Atualiza"),
-                   QStringLiteral("insert into CLIENTES (%1) values (%2)")
-                       .arg(columns.join(QStringLiteral(", ")),
-                            QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                   QStringLiteral("EXEC"), params);
-            transaction.commit();
+            const catalog::SavedCustomer saved =
+                catalog::InsertCustomer(att, {insertCode_, insertCode_ == proposedCode_, data});
+            savedId = saved.id;
+            savedCode = saved.code;
         }
+    } catch (const catalog::CustomerRefused &r) {
+        msg::Warn(r.message());
+        return false;
     } catch (const fb::Error &e) {
         ShowError(QStringLiteral("O cliente não foi gravado.\n%1").arg(e.userMessage()));
         return false;
@@ -755,10 +671,8 @@ bool TFormCliente::Save() {
     if (!ShowId(savedId))
         ShowRow(current_);
     if (inserted && proposal != 0 && savedCode != proposal && savedCode != 0)
-        AskUser(kTitle,
-                QStringLiteral("O código %1 já foi usado em outra estação.\nO cliente foi gravado com o código %2.")
-                    .arg(SixDigits(proposal), SixDigits(savedCode)),
-                kOk);
+        msg::Warn(QStringLiteral("O código %1 já foi usado em outra estação.\nO cliente foi gravado com o código %2.")
+                      .arg(SixDigits(proposal), SixDigits(savedCode)));
     ShowPhoto();
     return true;
 }
@@ -816,39 +730,22 @@ void TFormCliente::BitBtn3Click() {
     Cancel();
     if (code.isEmpty())
         return;
-    if (code == QLatin1String("1")) {
-        AskUser(kTitle, QStringLiteral("Cliente Consumidor não excluir"), kOk);
+    try {
+        catalog::CheckCustomerDeletable(code.toLongLong());
+    } catch (const catalog::CustomerRefused &r) {
+        msg::Warn(r.message());
         return;
     }
-    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Cliente ?"), kYesNo) != QLatin1String("S"))
+    if (!msg::Ask(catalog::DeleteCustomerQuestion()))
         return;
     const int id = CurrentId();
     const int index = current_;
     try {
-        Transaction transaction;
-        // Sales, receivables, open tabs and deliveries name the customer by
-        // code: such a customer stays, or they would name no one.
-        RunSql(QStringLiteral("Atualiza"),
-               QStringLiteral("select first 1 1 as USADO from RDB$DATABASE where"
-                              " exists (select 1 from RECARQ where CODIGO = ?)"
-                              " or exists (select 1 from FATURA where CODCLIENTE = ?)"
-                              " or exists (select 1 from CABMESA where CLIENTE = ?)"
-                              " or exists (select 1 from ESTFIC where CLIENTE = ?)"
-                              " or exists (select 1 from DELIVERE where CODIGO = ?)"),
-               QStringLiteral("OPEN"), {code.toLongLong(), code.toLongLong(), code.toLongLong(), code.toLongLong(),
-                                       code.toLongLong()});
-        if (!Module()->Atualiza->IsEmpty()) {
-            transaction.rollback();
-            AskUser(kTitle,
-                    QStringLiteral("Este cliente tem vendas, contas, comandas ou entregas registradas\n"
-                                   "e não pode ser excluído."),
-                    kOk);
-            return;
-        }
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from CLIENTES where ID = ?"), QStringLiteral("EXEC"),
-               {id});
-        transaction.commit();
+        catalog::DeleteCustomer(Module()->Connection(), id, code.toLongLong());
         LoadRows();
+    } catch (const catalog::CustomerRefused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         return;
@@ -863,7 +760,7 @@ void TFormCliente::BitBtn5Click() {
         return;
     if (state_ == State::Insert) {
         // The code of a new customer is settled only when it is saved.
-        AskUser(kTitle, QStringLiteral("Grave o cliente antes de alterar a foto."), kOk);
+        msg::Warn(QStringLiteral("Grave o cliente antes de alterar a foto."));
         return;
     }
     const QString chosen = choosePicture ? choosePicture() : QString();
@@ -873,7 +770,7 @@ void TFormCliente::BitBtn5Click() {
     QString error;
     if (target.isEmpty() ||
         !catalog::StorePhoto(chosen, target, QSize(kPhotoWidth, kPhotoHeight), &error)) {
-        AskUser(kTitle, error.isEmpty() ? QStringLiteral("Não foi possível gravar a foto.") : error, kOk);
+        msg::Warn(error.isEmpty() ? QStringLiteral("Não foi possível gravar a foto.") : error);
         return;
     }
     ShowPhoto();

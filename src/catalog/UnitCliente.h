@@ -19,6 +19,7 @@
 //   customer with it;
 // - customer 1 (the walk-in customer) and customers with sales, receivables,
 //   open tabs or deliveries are not deleted.
+// The reads and writes are catalog's customer routines (CustomerStore.h).
 // A save that fails says so and keeps the edits.
 //
 //     {
@@ -32,18 +33,9 @@
 #include <QVector>
 #include <functional>
 
-namespace fb {
-class Attachment;
-class Transaction;
-} // namespace fb
-
 namespace catalog {
-// Draws the code of a new customer from the generator CLIENTE (advancing
-// it), skipping values that some customer already has as its code. Every
-// call answers a value no other call answers, on any workstation; the value
-// also serves as the new row's ID. Throws fb::Error.
-qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra = nullptr);
-} // namespace catalog
+struct CustomerData;
+}
 
 class QFrame;
 class QLabel;
@@ -170,7 +162,7 @@ private:
     bool Save();
     // Reads the fields into values for the statement; false (with the
     // message shown) when a field does not read.
-    bool ReadFields(QVariantList *values);
+    bool ReadFields(catalog::CustomerData *data);
     QList<QLineEdit *> Fields() const;
 
     QStandardItemModel *model_;

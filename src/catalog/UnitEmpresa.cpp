@@ -1,12 +1,13 @@
 #include "catalog/UnitEmpresa.h"
 
+#include "catalog/CompanyStore.h"
 #include "catalog/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -83,23 +84,36 @@ TFormEmpresa::TFormEmpresa(QWidget *parent) : QDialog(parent) {
     Load();
 }
 
+namespace {
+
+// The identity's texts in the order of the fields.
+QStringList Values(const catalog::CompanyIdentity &c) {
+    return {c.empresa, c.endereco, c.cidade, c.estado, c.cnpj, c.iestadual, c.fax};
+}
+
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm || !dm->Connected())
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
+}
+
+} // namespace
+
 void TFormEmpresa::Load() {
     QLineEdit *const edits[kFieldCount] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7};
     stored_.clear();
     try {
-        TQuery q(QStringLiteral("Empresa"));
-        q.SetSql(QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ, IESTADUAL, FAX from EMPRESA"));
-        q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        hasRow_ = !q.Eof();
-        for (const Column &c : kColumns)
-            stored_ << (hasRow_ ? q.FieldByName(QString::fromLatin1(c.name)).AsString() : QString());
+        const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(Connection());
+        hasRow_ = company.has_value();
+        stored_ = Values(company.value_or(catalog::CompanyIdentity{}));
     } catch (const fb::Error &e) {
         for (int i = 0; i < kFieldCount; ++i)
             stored_ << QString();
         for (QLineEdit *edit : edits)
             edit->setEnabled(false);
         BitBtn1->setEnabled(false);
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     for (int i = 0; i < kFieldCount; ++i) {
         QLineEdit *edit = edits[i];
@@ -115,10 +129,8 @@ bool TFormEmpresa::BitBtn1Click() {
     for (int i = 0; i < kFieldCount; ++i) {
         const QString text = edits[i]->isReadOnly() ? stored_[i] : edits[i]->text().trimmed();
         if (!ansi::Representable(text)) {
-            AskUser(QStringLiteral("ATENÇÃO"),
-                    QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
-                        .arg(QString::fromUtf8(kColumns[i].caption)),
-                    QStringLiteral("1"));
+            msg::Warn(QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
+                          .arg(QString::fromUtf8(kColumns[i].caption)));
             edits[i]->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -126,33 +138,13 @@ bool TFormEmpresa::BitBtn1Click() {
     }
 
     if (values != stored_ || !hasRow_) {
-        QStringList sets;
-        QStringList names;
-        QVariantList params;
-        for (int i = 0; i < kFieldCount; ++i) {
-            names << QString::fromLatin1(kColumns[i].name);
-            sets << names.last() + QStringLiteral(" = ?");
-            params << (values[i].isEmpty() ? QVariant() : QVariant(values[i]));
-        }
         try {
-            Transaction transaction;
-            TQuery q(QStringLiteral("Empresa"));
-            // The table holds one row: it is written whole, as every writer does.
-            q.SetSql(QStringLiteral("update EMPRESA set %1").arg(sets.join(QStringLiteral(", "))), params);
-            if (q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction()) == 0) {
-                QStringList marks;
-                for (int i = 0; i < kFieldCount; ++i)
-                    marks << QStringLiteral("?");
-                q.SetSql(QStringLiteral("insert into EMPRESA (%1) values (%2)")
-                             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         params);
-                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
-            }
-            transaction.commit();
+            catalog::SaveCompany(Connection(), {values[0], values[1], values[2], values[3], values[4], values[5],
+                                                values[6]});
         } catch (const fb::Error &e) {
             // Nothing changed: the edits stay for another try, the globals
             // keep what the tickets print now.
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
             return false;
         }
     }

@@ -2,13 +2,14 @@
 
 #include "catalog/RegisterKit.h"
 #include "catalog/PartyKit.h"
+#include "catalog/SupplierStore.h"
 #include "catalog/UnitBuscaForne.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 620;
-
-const QString kTitle = QStringLiteral("ATENÇÃO");
 
 // The columns the fields show, in the order of DBEdit1..DBEdit13, then
 // OPERADOR (shown, never written).
@@ -53,15 +52,13 @@ const Column kColumns[] = {
 constexpr int kFieldCount = int(std::size(kColumns));
 constexpr int kOperator = kFieldCount + 1;  // OPERADOR's place in a row (ID is 0)
 
-const char *const kHistoryNote =
-    "Este fornecedor está em produtos, compras ou contas a pagar\ne não pode ser excluído.";
+static_assert(kFieldCount == catalog::kSupplierTextCount + 1);
 
-QString SelectSql() {
-    QStringList names{QStringLiteral("ID")};
-    for (const Column &c : kColumns)
-        names << QString::fromLatin1(c.name);
-    names << QStringLiteral("OPERADOR");
-    return QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", ")));
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm || !dm->Connected())
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
 }
 
 } // namespace
@@ -175,7 +172,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
         Reload();
         current_ = rows_.isEmpty() ? -1 : 0;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow();
 }
@@ -190,16 +187,14 @@ QVector<QLineEdit *> TFormForne::Fields() const {
 // --- Rows ----------------------------------------------------------------
 
 void TFormForne::Reload() {
-    TQuery q(QStringLiteral("TabForne"));
-    q.SetSql(SelectSql());
-    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-    const QStringList names = q.FieldNames();
+    const QVector<catalog::StoredSupplier> stored = catalog::ListSuppliers(Connection());
     QVector<Row> rows;
-    rows.reserve(q.RecordCount());
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        Row row;
-        for (const QString &name : names)
-            row << q.Value(r, name);
+    rows.reserve(stored.size());
+    for (const catalog::StoredSupplier &supplier : stored) {
+        Row row{supplier.id, supplier.code ? QVariant(*supplier.code) : QVariant()};
+        for (int i = 0; i < catalog::kSupplierTextCount; ++i)
+            row << catalog::SupplierText(supplier.data, i);
+        row << supplier.operador;
         rows << row;
     }
     rows_ = rows;
@@ -314,83 +309,51 @@ bool TFormForne::Post() {
     const QVector<QLineEdit *> fields = Fields();
     for (int i = 1; i < fields.size(); ++i) {
         if (!ansi::Representable(fields[i]->text())) {
-            AskUser(kTitle,
-                    QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
-                        .arg(QString::fromUtf8(kColumns[i].caption)),
-                    QStringLiteral("1"));
+            msg::Warn(QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.\nNada foi gravado.")
+                          .arg(QString::fromUtf8(kColumns[i].caption)));
             fields[i]->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
-    QVariantList values;  // NOME .. CONTATO
+    catalog::SupplierData data;
     for (int i = 1; i < fields.size(); ++i)
-        values << party::Stored(fields[i]->text());
+        catalog::SupplierText(data, i - 1) = fields[i]->text();
 
     QVariant id;
     try {
+        fb::Attachment &att = Connection();
         if (state_ == State::Insert) {
             qint64 code = 0;
             const QString typed = DBEdit1->text().trimmed();
             if (typed.isEmpty()) {
-                code = party::DrawCode("FORNECEDOR", "FORNECEDOR");
+                code = catalog::DrawSupplierCode(att);
                 drawnCode_ = code;
             } else if (!party::ParseCode(typed, &code)) {
-                AskUser(kTitle, QStringLiteral("Código inválido: digite somente números."), QStringLiteral("1"));
+                msg::Warn(QStringLiteral("Código inválido: digite somente números."));
                 DBEdit1->setFocus(Qt::OtherFocusReason);
                 return false;
             }
-            Transaction transaction;
-            if (party::CodeTaken("FORNECEDOR", code)) {
-                transaction.rollback();
-                AskUser(kTitle,
-                        QStringLiteral("Já existe um fornecedor com o código %1.\nNada foi gravado.")
-                            .arg(regkit::SixDigits(code)),
-                        QStringLiteral("1"));
-                return false;
-            }
-            // A drawn code came from the generator and is this row's ID too.
-            QStringList names{QStringLiteral("ID"), QStringLiteral("CODIGO")};
-            QStringList marks{code == drawnCode_ ? QStringLiteral("?") : QStringLiteral("GEN_ID(FORNECEDOR, 1)"),
-                              QStringLiteral("?")};
-            QVariantList params;
-            if (code == drawnCode_)
-                params << code;
-            params << code;
-            for (int i = 1; i < kFieldCount; ++i) {
-                names << QString::fromLatin1(kColumns[i].name);
-                marks << QStringLiteral("?");
-            }
-            params << values;
-            TQuery insert(QStringLiteral("TabForne"));
-            insert.SetSql(QStringLiteral("insert into FORNECEDOR (%1) values (%2) returning ID")
-                              .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          params);
-            insert.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-            id = insert.Value(0, QStringLiteral("ID"));
-            transaction.commit();
+            id = catalog::InsertSupplier(att, code, code == drawnCode_, data);
         } else {
             id = rows_[current_].at(0);
-            QStringList sets;
-            for (int i = 1; i < kFieldCount; ++i)
-                sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(kColumns[i].name));
-            TQuery update(QStringLiteral("TabForne"));
-            update.SetSql(QStringLiteral("update FORNECEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                          values + QVariantList{id});
-            if (update.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction()) == 0) {
-                AskUser(kTitle,
-                        QStringLiteral("Este fornecedor não existe mais: foi excluído em outra estação.\n"
-                                       "Nada foi gravado."),
-                        QStringLiteral("1"));
-                Reload();
-                current_ = rows_.isEmpty() ? -1 : 0;
-                ShowRow();
-                return true;
-            }
+            catalog::UpdateSupplier(att, id.toInt(), data);
         }
         Reload();
+    } catch (const party::Refused &r) {
+        msg::Warn(r.message());
+        if (r.why() != party::Refused::Why::Gone)
+            return false;
+        try {
+            Reload();
+        } catch (const fb::Error &e) {
+            msg::DatabaseError(e.userMessage());
+        }
+        current_ = rows_.isEmpty() ? -1 : 0;
+        ShowRow();
+        return true;
     } catch (const fb::Error &e) {
         // The edits stay in the fields: the user corrects them or cancels.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return false;
     }
     if (!LocateId(id))
@@ -438,9 +401,9 @@ void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; 
 void TFormForne::BitBtn1Click() {
     Cancel();
     try {
-        drawnCode_ = party::DrawCode("FORNECEDOR", "FORNECEDOR");
+        drawnCode_ = catalog::DrawSupplierCode(Connection());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     BeginInsert(drawnCode_);
@@ -455,7 +418,7 @@ void TFormForne::DBEdit1Exit() {
         return;
     qint64 code = 0;
     if (!party::ParseCode(typed, &code)) {
-        AskUser(kTitle, QStringLiteral("Código inválido: digite somente números."), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Código inválido: digite somente números."));
         const QVariant shown = current_ >= 0 ? rows_[current_].at(1) : QVariant();
         filling_ = true;
         DBEdit1->setText(shown.isNull() ? QString() : regkit::SixDigits(shown.toLongLong()));
@@ -467,12 +430,10 @@ void TFormForne::DBEdit1Exit() {
     DBEdit1->setText(regkit::SixDigits(code));
     filling_ = false;
     try {
-        TQuery find(QStringLiteral("TabForne"));
-        find.SetSql(QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
-        find.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        const int found = catalog::FindSupplierId(Connection(), code);
         const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
-        if (!find.Eof()) {
-            const QVariant foundId = find.Value(0, QStringLiteral("ID"));
+        if (found != 0) {
+            const QVariant foundId = found;
             if (shownId.isNull() || foundId.toLongLong() != shownId.toLongLong()) {
                 // Another supplier has the code: it is shown, and whatever was
                 // typed for the shown one is dropped.
@@ -483,8 +444,7 @@ void TFormForne::DBEdit1Exit() {
                 }
                 ShowRow();
             }
-        } else if (AskUser(kTitle, QStringLiteral("Fornecedor nao Localizado, Cadastra?"), QStringLiteral("2")) ==
-                   QLatin1String("S")) {
+        } else if (msg::Ask(QStringLiteral("Fornecedor nao Localizado, Cadastra?"))) {
             if (state_ == State::Insert) {
                 rows_[current_][1] = code;
                 FillGrid();
@@ -499,7 +459,7 @@ void TFormForne::DBEdit1Exit() {
             ShowRow();
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     leaving_ = false;
 }
@@ -519,7 +479,7 @@ void TFormForne::BitBtn2Click() {
         if (!LocateCode(code) && !LocateId(shownId))
             current_ = rows_.isEmpty() ? -1 : 0;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowRow();
 }
@@ -533,24 +493,18 @@ void TFormForne::BitBtn3Click() {
     // A new supplier that was never saved just goes away.
     if (unsaved || typed.isEmpty() || current_ < 0)
         return;
-    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("2")) != QLatin1String("S"))
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
     const Row row = rows_[current_];
     try {
-        Transaction transaction;
-        if (!row.at(1).isNull() && party::HasHistory({{"PRODUTOS", "FORNECEDOR"}, {"COMPRAS", "FORNE"},
-                                                      {"PAGARQ", "CODIGO"}},
-                                                     row.at(1).toLongLong())) {
-            transaction.rollback();
-            AskUser(kTitle, QString::fromUtf8(kHistoryNote), QStringLiteral("1"));
-            return;
-        }
-        RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from FORNECEDOR where ID = ?"),
-               QStringLiteral("EXEC"), {row.at(0)});
-        transaction.commit();
+        catalog::DeleteSupplier(Connection(), row.at(0).toInt(),
+                                row.at(1).isNull() ? std::nullopt : std::optional<qint64>(row.at(1).toLongLong()));
         Reload();
+    } catch (const party::Refused &r) {
+        msg::Warn(r.message());
+        return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     ShowRow();

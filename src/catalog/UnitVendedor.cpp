@@ -1,12 +1,13 @@
 #include "catalog/UnitVendedor.h"
 
+#include "catalog/EmployeeStore.h"
 #include "catalog/RegisterKit.h"
 #include "catalog/PartyKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/Passwords.h"
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
@@ -27,8 +28,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 600;
 
-const QString kTitle = QStringLiteral("ATENÇÃO");
-
 // The stored columns of Row::texts, in order; the last two are dates.
 struct Column {
     const char *name;
@@ -43,8 +42,14 @@ const Column kTextColumns[] = {
 constexpr int kTextCount = int(std::size(kTextColumns));
 constexpr int kFirstDate = 7;
 
-const char *const kHistoryNote = "Este funcionário tem vendas, comandas ou vales registrados\n"
-                                 "e não pode ser excluído. Informe a data de Afastamento.";
+static_assert(kFirstDate == catalog::kEmployeeTextCount);
+
+fb::Attachment &Connection() {
+    TLogon *dm = Logon();
+    if (!dm || !dm->Connected())
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
+}
 
 } // namespace
 
@@ -136,7 +141,7 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     try {
         Reload(false);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     current_ = rows_.isEmpty() ? -1 : 0;
     ShowRow();
@@ -160,23 +165,14 @@ bool TFormVendedor::HasPendingChanges() const {
 // --- Rows ----------------------------------------------------------------
 
 void TFormVendedor::Reload(bool keepPending) {
-    // The password column is never read: the window only replaces it.
-    QStringList names{QStringLiteral("ID"), QStringLiteral("CODIGO")};
-    for (const Column &c : kTextColumns)
-        names << QString::fromLatin1(c.name);
-    TQuery q(QStringLiteral("Vendedor"));
-    q.SetSql(QStringLiteral("select %1 from VENDEDOR order by CODIGO, ID").arg(names.join(QStringLiteral(", "))));
-    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-
     QVector<Row> rows;
-    for (int r = 0; r < q.RecordCount(); ++r) {
+    for (catalog::StoredEmployee &e : catalog::ListEmployees(Connection())) {
         Row row;
-        row.id = q.Value(r, QStringLiteral("ID"));
-        row.code = q.Value(r, QStringLiteral("CODIGO")).toLongLong();
-        for (int i = 0; i < kTextCount; ++i) {
-            const QVariant value = q.Value(r, QString::fromLatin1(kTextColumns[i].name));
-            row.texts << (i >= kFirstDate ? DateToStr(value.toDate()) : value.toString());
-        }
+        row.id = e.id;
+        row.code = e.code;
+        for (int i = 0; i < kFirstDate; ++i)
+            row.texts << catalog::EmployeeText(e.data, i);
+        row.texts << DateToStr(e.data.admissao) << DateToStr(e.data.afasta);
         rows << row;
     }
     if (keepPending) {
@@ -264,9 +260,9 @@ void TFormVendedor::FieldEdited(QLineEdit *edit) {
 void TFormVendedor::BitBtn1Click() {
     Edit1->clear();
     try {
-        drawnCode_ = party::DrawCode("VENDEDOR", "VENDEDOR");
+        drawnCode_ = catalog::DrawEmployeeCode(Connection());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!rows_.isEmpty()) {
@@ -285,7 +281,7 @@ void TFormVendedor::Edit1Exit(bool byKeyboard) {
     qint64 code = 0;
     if (!party::ParseCode(typed, &code)) {
         if (digits.match(typed).hasMatch()) {
-            AskUser(kTitle, QStringLiteral("Código inválido: número grande demais."), QStringLiteral("1"));
+            msg::Warn(QStringLiteral("Código inválido: número grande demais."));
             Edit1->clear();
             Edit1->setFocus(Qt::OtherFocusReason);
         } else if (byKeyboard) {
@@ -301,8 +297,7 @@ void TFormVendedor::Edit1Exit(bool byKeyboard) {
         ShowRow();
         Edit1->setText(QString::number(code));
         DBEdit1->setFocus(Qt::OtherFocusReason);
-    } else if (AskUser(kTitle, QStringLiteral("Vendedor Nao Cadastrado"), QStringLiteral("2")) ==
-               QLatin1String("S")) {
+    } else if (msg::Ask(QStringLiteral("Vendedor Nao Cadastrado"))) {
         Row row;
         row.code = code;
         for (int i = 0; i < kTextCount; ++i)
@@ -324,113 +319,63 @@ void TFormVendedor::Edit1Exit(bool byKeyboard) {
 bool TFormVendedor::BitBtn4Click() {
     // Checks first: a bad date or a character the database cannot hold stops
     // the confirm on that employee, before anything is written.
-    struct Write {
-        int row;
-        QVariantList values;  // the texts as stored
-        QString hash;         // empty: the password stays
-    };
-    QVector<Write> writes;
+    QVector<catalog::EmployeeWrite> writes;
+    QVector<int> writtenRows;  // the row of each write
     for (int r = 0; r < rows_.size(); ++r) {
         const Row &row = rows_[r];
         if (!row.dirty)
             continue;
-        Write write{r, {}, {}};
+        catalog::EmployeeWrite write;
+        write.id = row.id.isNull() ? 0 : row.id.toInt();
+        write.code = row.code;
+        write.drawn = row.code == drawnCode_;
+        write.password = row.password;
         for (int i = 0; i < kTextCount; ++i) {
             const QString text = row.texts.value(i).trimmed();
             QString problem;
             if (i >= kFirstDate) {
                 QDate date;
-                if (text.isEmpty())
-                    write.values << QVariant();
-                else if (TryStrToDate(text, &date))
-                    write.values << date;
-                else
+                if (TryStrToDate(text, &date))
+                    (i == kFirstDate ? write.data.admissao : write.data.afasta) = date;
+                else if (!text.isEmpty())
                     problem = QStringLiteral("\"%1\" não é uma data válida (dd/mm/aa).").arg(text);
             } else if (!ansi::Representable(text)) {
                 problem = QStringLiteral("O campo \"%1\" tem caracteres que não podem ser gravados.")
                               .arg(QString::fromUtf8(kTextColumns[i].caption));
             } else {
-                write.values << party::Stored(row.texts.value(i));
+                catalog::EmployeeText(write.data, i) = row.texts.value(i);
             }
             if (!problem.isEmpty()) {
                 PickRow(r);
-                AskUser(kTitle, problem + QStringLiteral("\nNada foi gravado."), QStringLiteral("1"));
+                msg::Warn(problem + QStringLiteral("\nNada foi gravado."));
                 TextFields()[i]->setFocus(Qt::OtherFocusReason);
                 return false;
             }
         }
         writes << write;
+        writtenRows << r;
     }
     if (writes.isEmpty())
         return true;
 
     const qint64 shownCode = current_ >= 0 ? rows_[current_].code : 0;
     try {
-        // Hashing takes a moment: done before any row is locked.
-        for (Write &write : writes) {
-            const QString &typed = rows_[write.row].password;
-            if (!NormalizeCredential(typed).isEmpty())
-                write.hash = HashPassword(typed);
-        }
-        Transaction transaction;
-        for (const Write &write : writes) {
-            const Row &row = rows_[write.row];
-            TQuery q(QStringLiteral("Vendedor"));
-            QStringList names;
-            for (const Column &c : kTextColumns)
-                names << QString::fromLatin1(c.name);
-            if (row.id.isNull()) {
-                if (party::CodeTaken("VENDEDOR", row.code)) {
-                    transaction.rollback();
-                    PickRow(write.row);
-                    AskUser(kTitle,
-                            QStringLiteral("Já existe um funcionário com o código %1.\nNada foi gravado.")
-                                .arg(regkit::SixDigits(row.code)),
-                            QStringLiteral("1"));
-                    return false;
-                }
-                // A drawn code came from the generator and is the row's ID too.
-                const bool drawn = row.code == drawnCode_;
-                QStringList marks;
-                for (int i = 0; i < names.size() + 3; ++i)
-                    marks << QStringLiteral("?");
-                if (!drawn)
-                    marks[0] = QStringLiteral("GEN_ID(VENDEDOR, 1)");
-                QVariantList params;
-                if (drawn)
-                    params << row.code;
-                params << row.code << (write.hash.isEmpty() ? QVariant() : QVariant(write.hash)) << write.values;
-                q.SetSql(QStringLiteral("insert into VENDEDOR (ID, CODIGO, CEP, %1) values (%2)")
-                             .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                         params);
-                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
-            } else {
-                QStringList sets;
-                for (const QString &name : names)
-                    sets << name + QStringLiteral(" = ?");
-                QVariantList params = write.values;
-                if (!write.hash.isEmpty()) {
-                    sets << QStringLiteral("CEP = ?");
-                    params << write.hash;
-                }
-                params << row.id;
-                q.SetSql(QStringLiteral("update VENDEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                         params);
-                q.ExecSql(Logon()->Connection(), Logon()->CurrentTransaction());
-            }
-        }
-        transaction.commit();
+        catalog::SaveEmployees(Connection(), writes);
         for (Row &row : rows_) {
             row.dirty = false;
             row.password.clear();
         }
         Reload(false);
+    } catch (const party::Refused &r) {
+        PickRow(writtenRows.value(r.index(), current_));
+        msg::Warn(r.message());
+        return false;
     } catch (const fb::Error &e) {
         // Every change stays in the window, to be confirmed again.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return false;
     } catch (const std::exception &e) {
-        ShowDatabaseError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
+        msg::DatabaseError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
         return false;
     }
     const int found = FindCode(shownCode);
@@ -440,8 +385,7 @@ bool TFormVendedor::BitBtn4Click() {
 }
 
 void TFormVendedor::BitBtn2Click() {
-    if (AskUser(kTitle, QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("2")) == QLatin1String("S") &&
-        current_ >= 0) {
+    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")) && current_ >= 0) {
         const Row row = rows_[current_];
         if (row.id.isNull()) {
             // Never stored: it only leaves the window.
@@ -452,26 +396,14 @@ void TFormVendedor::BitBtn2Click() {
             ShowRow();
         } else {
             try {
-                Transaction transaction;
-                if (party::HasHistory({{"FATURA", "VENDEDOR"},
-                                       {"RECARQ", "VENDEDOR"},
-                                       {"CABMESA", "VENDEDOR"},
-                                       {"MESA", "VEND"},
-                                       {"ESTFIC", "VENDEDOR"},
-                                       {"VALES", "CODIGO"}},
-                                      row.code)) {
-                    transaction.rollback();
-                    AskUser(kTitle, QString::fromUtf8(kHistoryNote), QStringLiteral("1"));
-                } else {
-                    RunSql(QStringLiteral("Atualiza"), QStringLiteral("delete from Vendedor where id = ?"),
-                           QStringLiteral("EXEC"), {row.id});
-                    transaction.commit();
-                    rows_.remove(current_);  // its pending changes go with it
-                    Reload(true);
-                    ShowRow();
-                }
+                catalog::DeleteEmployee(Connection(), row.id.toInt(), row.code);
+                rows_.remove(current_);  // its pending changes go with it
+                Reload(true);
+                ShowRow();
+            } catch (const party::Refused &r) {
+                msg::Warn(r.message());
             } catch (const fb::Error &e) {
-                ShowDatabaseError(e.userMessage());
+                msg::DatabaseError(e.userMessage());
             }
         }
     }

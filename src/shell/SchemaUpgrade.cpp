@@ -2,6 +2,7 @@
 
 #include "shell/UnitLogon.h"
 
+#include <QSet>
 #include <QStringList>
 
 // The upgrade runs at every start. Each change is made only when Firebird's
@@ -255,33 +256,48 @@ void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &obse
     }
 }
 
-// The indexes the deletion checks of the payment forms and the cost centres
-// read through: "RECARQ.DUPLICATA starting with" the form's two digits and
-// "DESPLOJA.CCUSTO =" the cost centre's code. Without them each check reads
-// a year of payment lines or expenses. Each is created when no index of
-// its name exists yet, new databases included; one that cannot be created
-// (a table an old database lacks) only leaves its check slower and is tried
-// again at the next start.
-void EnsureHistoryIndexes(fb::Attachment &att) {
-    struct HistoryIndex {
+// The indexes the program's searches and deletion checks read through:
+// - the customer search looks for names and telephones by their beginning,
+//   and the check before deleting a customer asks each table that names a
+//   customer by code;
+// - the payment form's check reads "RECARQ.DUPLICATA starting with" the
+//   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code.
+// Without them each check reads a year of rows. The names present are read
+// once; an index is created only when none of its name exists, new databases
+// included. One the database refuses now (a table in use at another
+// workstation, or one an old database lacks) only leaves its search slower
+// and is tried again at the next start. Not reported to the observer: none
+// of them changes what a table holds.
+void EnsureIndexes(fb::Attachment &att) {
+    struct Index {
         const char *name;
         const char *table;
         const char *column;
     };
-    static const HistoryIndex kHistoryIndexes[] = {
-        {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
+    static const Index kIndexes[] = {
+        {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},     {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
+        {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
+        {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
+        {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
         {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"},
     };
-    for (const HistoryIndex &ix : kHistoryIndexes) {
+    QSet<QString> present;
+    try {
+        const fb::Result names = att.execute(
+            QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$index_name starting with 'IX_'"));
+        for (const auto &row : names.rows)
+            present.insert(row.value(0).toString());
+    } catch (const fb::Error &) {
+        return;
+    }
+    for (const Index &ix : kIndexes) {
+        const QString name = QString::fromLatin1(ix.name);
+        if (present.contains(name))
+            continue;
         try {
-            const fb::Result found = att.execute(
-                QStringLiteral("select 1 from rdb$indices where rdb$index_name = ?"), {QString::fromLatin1(ix.name)});
-            if (!found.rows.isEmpty())
-                continue;
-            // Names are the program's own constants.
+            // Index, table and column names are the program's own constants.
             att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(QString::fromLatin1(ix.name), QString::fromLatin1(ix.table),
-                                 QString::fromLatin1(ix.column)));
+                            .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.column)));
         } catch (const fb::Error &) {
         }
     }
@@ -382,5 +398,5 @@ void UpgradeSchema(const UpgradeObserver &observe) {
         }
     }
     dm->Atualiza->Close();
-    EnsureHistoryIndexes(dm->Connection());
+    EnsureIndexes(dm->Connection());
 }

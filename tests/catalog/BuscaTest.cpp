@@ -36,6 +36,16 @@ QStringList Names(TFormBusca &f) {
     return out;
 }
 
+// Types into the search text as a user does; the list waits for the pause,
+// which is then taken as over.
+void Type(TFormBusca &f, const QString &text) {
+    const QStringList before = Names(f);
+    QTest::keyClicks(f.Edit1, text);
+    EXPECT_TRUE(f.SearchTimer->isActive());
+    EXPECT_EQ(Names(f), before);
+    f.Edit1Change();
+}
+
 std::unique_ptr<TFormBusca> ShowSearch() {
     auto f = std::make_unique<TFormBusca>();
     EXPECT_TRUE(support::ShowActive(f.get()));
@@ -93,8 +103,11 @@ TEST(Busca, FindsByNameAddressOrPhone) {
     const Case cases[] = {
         {"part of a name", 0, "ana", {"ANA MARIA"}, "2"},
         {"address, in address order", 1, "RUA", {"ANA MARIA", "CARLA O'HARA"}, "2"},
-        {"phone", 2, "99999", {"BRUNO"}, "3"},
-        {"phone digits anywhere", 2, "33", {"ANA MARIA", "CARLA O'HARA"}, "2"},
+        {"phone", 2, "(13) 9", {"BRUNO"}, "3"},
+        {"phone digits anywhere when none begins with them", 2, "99999", {"BRUNO"}, "3"},
+        {"the beginning comes first", 2, "33", {"CARLA O'HARA"}, "123456"},
+        {"a wildcard asks for anywhere", 2, "%33", {"ANA MARIA", "CARLA O'HARA"}, "2"},
+        {"a name anywhere when none begins with it", 0, "ARIA", {"ANA MARIA"}, "2"},
         {"an apostrophe is plain text", 0, "O'H", {"CARLA O'HARA"}, "123456"},
         {"underscore is a wildcard", 0, "EDU_A", {"EDUXARDO", "EDU_ARDO"}, "7"},
         {"small letters stored are not found", 0, "DIVA", {}, ""},
@@ -106,7 +119,7 @@ TEST(Busca, FindsByNameAddressOrPhone) {
         QRadioButton *radio[] = {f->RadioNome, f->RadioEndereco, f->RadioFone};
         radio[c.field]->click();
         EXPECT_EQ(f->ItemIndex(), c.field);
-        QTest::keyClicks(f->Edit1, c.typed);
+        Type(*f, c.typed);
         EXPECT_EQ(Names(*f), c.names);
         QTest::keyClick(f->Edit1, Qt::Key_Return);
         EXPECT_EQ(f->focusWidget(), f->DBGrid1);
@@ -122,15 +135,16 @@ TEST(Busca, SearchListsAtMost78AndAnEmptyTextListsThemAll) {
     for (int i = 2; i <= 90; ++i)
         AddCustomer(db, i, QStringLiteral("JOSE %1").arg(i, 3, 10, QLatin1Char('0')), {}, QStringLiteral("%1").arg(1000 + i));
     auto f = ShowSearch();
-    QTest::keyClicks(f->Edit1, "JOSE 08");
+    Type(*f, "JOSE 08");
     EXPECT_EQ(Names(*f).size(), 10);
-    QTest::keyClicks(f->Edit1, "9");
+    Type(*f, "9");
     EXPECT_EQ(Names(*f), QStringList{"JOSE 089"});
 
     // Changing the field does not search again; the next change of the text does.
     f->RadioFone->click();
     EXPECT_EQ(Names(*f), QStringList{"JOSE 089"});
     f->Edit1->clear();
+    f->Edit1Change();
     const QStringList all = Names(*f);
     ASSERT_EQ(all.size(), TFormBusca::kMaxRows);
     EXPECT_EQ(all.first(), "JOSE 002");  // in telephone order
@@ -142,4 +156,44 @@ TEST(Busca, SearchListsAtMost78AndAnEmptyTextListsThemAll) {
     QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(SelectedCode, "4");
+}
+
+TEST(Busca, TypingWaitsForAPauseAndEnterSearchesAtOnce) {
+    TestDatabase db;
+    ResultGuard guard;
+    AddCustomer(db, 2, "ANA MARIA");
+    AddCustomer(db, 3, "BRUNO");
+    auto f = ShowSearch();
+    EXPECT_TRUE(f->SearchTimer->isSingleShot());
+    EXPECT_EQ(f->SearchTimer->interval(), TFormBusca::kPauseMs);
+    EXPECT_FALSE(f->SearchTimer->isActive());
+
+    // Each keystroke starts the wait again; the list stays as it was.
+    QTest::keyClicks(f->Edit1, "BRU");
+    EXPECT_TRUE(f->SearchTimer->isActive());
+    EXPECT_EQ(Names(*f), (QStringList{"ANA MARIA", "BRUNO", "CONSUMIDOR"}));
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(f->SearchTimer->isActive());
+    EXPECT_EQ(Names(*f), QStringList{"BRUNO"});
+    EXPECT_EQ(f->focusWidget(), f->DBGrid1);
+
+    // A customer made elsewhere after a text found nothing: typing on finds
+    // nothing more, Enter asks again.
+    f->Edit1->clear();
+    Type(*f, "CARL");
+    EXPECT_TRUE(Names(*f).isEmpty());
+    AddCustomer(db, 4, "CARLOS");
+    Type(*f, "O");
+    EXPECT_TRUE(Names(*f).isEmpty());
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Names(*f), QStringList{"CARLOS"});
+    QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(SelectedCode, "4");
+
+    // A choice before the pause answers the text typed.
+    auto g = ShowSearch();
+    QTest::keyClicks(g->Edit1, "BRU");
+    EXPECT_EQ(g->CurrentCode(), "2");
+    QTest::keyClick(g->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(SelectedCode, "3");
 }

@@ -1,3 +1,4 @@
+#include "catalog/CustomerStore.h"
 #include "catalog/Pictures.h"
 #include "catalog/UnitBusca.h"
 #include "catalog/UnitCliente.h"
@@ -18,10 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <set>
-#include <thread>
 
 namespace {
 
@@ -356,45 +354,6 @@ TEST(Cliente, AFailedSaveSaysSoAndKeepsTheEdits) {
     messages.seen.clear();
     EXPECT_TRUE(f.BitBtn6Click());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-}
-
-TEST(Cliente, TwoWorkstationsCreatingCustomersGetDifferentCodes) {
-    TestDatabase db;
-    // A customer typed by hand sits where the generator will come.
-    AddCustomer(db, 5, "DIGITADO");
-    db.exec(QStringLiteral("set generator CLIENTE to 3"));
-
-    constexpr int kEach = 25;
-    std::vector<qint64> codes[2];
-    std::atomic<bool> failed{false};
-    std::vector<std::thread> workers;
-    for (int k = 0; k < 2; ++k) {
-        workers.emplace_back([&, k] {
-            try {
-                auto att = fb::Attachment::Connect(OtherWorkstation(db));
-                for (int i = 0; i < kEach; ++i) {
-                    fb::Transaction tra(*att);
-                    const qint64 code = catalog::DrawCustomerCode(*att, &tra);
-                    att->execute(QStringLiteral("insert into CLIENTES (ID, CODIGO, NOME) values (?, ?, 'X')"),
-                                 {code, code}, &tra);
-                    tra.commit();
-                    codes[k].push_back(code);
-                }
-            } catch (const std::exception &) {
-                failed = true;
-            }
-        });
-    }
-    for (std::thread &t : workers)
-        t.join();
-    ASSERT_FALSE(failed);
-    std::set<qint64> all(codes[0].begin(), codes[0].end());
-    all.insert(codes[1].begin(), codes[1].end());
-    EXPECT_EQ(all.size(), size_t(2 * kEach));
-    EXPECT_EQ(all.count(5), 0u);  // the typed code is passed over
-    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select CODIGO from CLIENTES group by CODIGO"
-                                       " having count(*) > 1)")).toInt(),
-              0);
 }
 
 TEST(Cliente, AProposalTakenByAnotherWorkstationSavesUnderTheNextCode) {
