@@ -1,4 +1,5 @@
 #include "closing/PaymentReceipt.h"
+#include "shell/Messages.h"
 
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
@@ -8,7 +9,6 @@
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QVector>
 #include <cmath>
@@ -279,9 +279,7 @@ bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *
     if (error)
         *error = reason;
     if (showMessage)
-        AskUser(QStringLiteral("ATENÇÃO"),
-                reason + QStringLiteral("\nA venda foi gravada; o recibo pode ser impresso de novo."),
-                QStringLiteral("1"));
+        msg::Warn(reason + QStringLiteral("\nA venda foi gravada; o recibo pode ser impresso de novo."));
     return false;
 }
 

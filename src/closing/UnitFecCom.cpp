@@ -1,4 +1,5 @@
 #include "closing/UnitFecCom.h"
+#include "shell/Messages.h"
 
 #include "catalog/UnitBusca.h"
 #include "closing/ClosingRules.h"
@@ -16,7 +17,6 @@
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -52,8 +52,6 @@ void ShowFecCom(orders::OrderScreen &screen, const PaymentHandover &handover) {
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
-const QString kOk = QStringLiteral("1");
 const QString kAmountMask = QStringLiteral("##0.00");
 constexpr int kAmountWidth = 12;
 constexpr int kWidth = 1000;
@@ -109,7 +107,7 @@ TFormFecCom::TFormFecCom(QWidget *parent) : QDialog(parent) {
     try {
         FormCreate();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -611,7 +609,7 @@ void TFormFecCom::Edit3Exit() {
 void TFormFecCom::Edit28Exit() {
     double value = 0;
     if (!ReadsAsNumber(Edit28->text(), &value)) {
-        AskUser(kAttention, QStringLiteral("'%1' não é um valor válido").arg(Edit28->text()), kOk);
+        msg::Warn(QStringLiteral("'%1' não é um valor válido").arg(Edit28->text()));
         return;
     }
     SetAmount(Label14, Money::fromDouble(value));
@@ -648,7 +646,7 @@ void TFormFecCom::Edit6Exit() {
 void TFormFecCom::MaskEdit2Exit() {
     QDate date;
     if (!TryStrToDate(MaskEdit2->text(), &date))
-        AskUser(kAttention, QStringLiteral("|        Data Incorreta....       |"), kOk);
+        msg::Warn(QStringLiteral("|        Data Incorreta....       |"));
 }
 
 bool TFormFecCom::SelectFormByCode(const QString &code) {
@@ -669,7 +667,7 @@ void TFormFecCom::TypedFormCode(bool enterPressed) {
     if (SelectFormByCode(code))
         Edit31->setFocus(Qt::TabFocusReason);
     else
-        AskUser(kAttention, QStringLiteral("Forma de pagamento não encontrada."), kOk);
+        msg::Warn(QStringLiteral("Forma de pagamento não encontrada."));
 }
 
 void TFormFecCom::Edit24Exit() { TypedFormCode(false); }
@@ -681,7 +679,7 @@ void TFormFecCom::Edit12Exit() {
     try {
         found = FindCustomer(Edit12->text(), &name, &blocked);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!found) {
@@ -689,7 +687,7 @@ void TFormFecCom::Edit12Exit() {
         customerCode_ = QStringLiteral("1");
         customerName_ = WalkInName().left(15);
         Label34->setText(customerName_);
-        AskUser(kAttention, QStringLiteral("    Cliente Não Localizado..       |"), kOk);
+        msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
         Edit12->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -698,7 +696,7 @@ void TFormFecCom::Edit12Exit() {
     Label34->setText(customerName_);
     MaskEdit2->setFocus(Qt::TabFocusReason);
     if (blocked == QLatin1String("S"))
-        AskUser(kAttention, QStringLiteral("  Cliente Bloqueado para Venda Fiado   "), kOk);
+        msg::Warn(QStringLiteral("  Cliente Bloqueado para Venda Fiado   "));
 }
 
 void TFormFecCom::Edit7Exit(QLineEdit *field) {
@@ -728,7 +726,7 @@ void TFormFecCom::ShowLines() {
 void TFormFecCom::BitBtn6Click() {
     int code = 0;
     if (!closing::PaymentFormCode(ComboBox1->currentText(), &code)) {
-        AskUser(kAttention, QStringLiteral(" Erro na seleção do tipo de pagamento"), kOk);
+        msg::Warn(QStringLiteral(" Erro na seleção do tipo de pagamento"));
         return;
     }
     QString name, bx;
@@ -737,25 +735,25 @@ void TFormFecCom::BitBtn6Click() {
                QStringLiteral("open"), {code});
         const TQuery *form = Logon()->FormaPaga;
         if (form->IsEmpty()) {
-            AskUser(kAttention, QStringLiteral(" Erro na seleção do tipo de pagamento"), kOk);
+            msg::Warn(QStringLiteral(" Erro na seleção do tipo de pagamento"));
             return;
         }
         name = Text(form, "NOME");
         bx = Text(form, "BX").left(1);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!WholeNumber(Edit12->text()))
         Edit12->setText(QStringLiteral("0"));
     if (Edit12->text().trimmed().toLongLong() == 1 && bx != QLatin1String("S")) {
-        AskUser(kAttention, QStringLiteral(" Forma de pagamento nao permitido para consumidor  "), kOk);
+        msg::Warn(QStringLiteral(" Forma de pagamento nao permitido para consumidor  "));
         Edit24->setFocus(Qt::OtherFocusReason);
         return;
     }
     double value = 0;
     if (!ReadsAsNumber(Edit31->text(), &value)) {
-        AskUser(kAttention, QStringLiteral(" Valor informado incorreto ... "), kOk);
+        msg::Warn(QStringLiteral(" Valor informado incorreto ... "));
         return;
     }
     closing::PaymentLine line;
@@ -778,7 +776,7 @@ void TFormFecCom::BitBtn6Click() {
 void TFormFecCom::DBGrid1CellClick(int row, int column) {
     if (column != 3 || row < 0 || row >= lines_.size())
         return;
-    if (AskUser(kAttention, QStringLiteral("Deseja excluir este registro?"), QStringLiteral("2")) != QLatin1String("S"))
+    if (!msg::Ask(QStringLiteral("Deseja excluir este registro?")))
         return;
     lines_.remove(row);
     ShowLines();
@@ -796,7 +794,7 @@ void TFormFecCom::SpeedButton1Click() {
     try {
         QString name, blocked;
         if (!FindCustomer(chosen, &name, &blocked)) {
-            AskUser(kAttention, QStringLiteral("    Cliente Não Localizado..       |"), kOk);
+            msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
             return;
         }
         const QString code = QString::number(chosen.toLongLong());
@@ -807,7 +805,7 @@ void TFormFecCom::SpeedButton1Click() {
         Edit12->setText(customerCode_);
         Label34->setText(customerName_);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -859,11 +857,11 @@ void TFormFecCom::BitBtn3Click() {
         try {
             found = FindCustomer(Edit12->text(), &name, &blocked);
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
             return;
         }
         if (!found) {
-            AskUser(kAttention, QStringLiteral("    Cliente Não Localizado..       |"), kOk);
+            msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
             Edit12->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -874,7 +872,7 @@ void TFormFecCom::BitBtn3Click() {
     // The service value or the discount may still hold text that is not a number.
     for (QLineEdit *e : {Edit28, Edit9}) {
         if (!ReadsAsNumber(e->text())) {
-            AskUser(kAttention, QStringLiteral(" Valor informado incorreto ... "), kOk);
+            msg::Warn(QStringLiteral(" Valor informado incorreto ... "));
             e->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -901,7 +899,7 @@ void TFormFecCom::BitBtn3Click() {
         Label38->setText(Label15->text());
         sale_ = closing::PayTab(*Logon(), in);
     } catch (const closing::PaymentRefused &refused) {
-        AskUser(kAttention, refused.message(), kOk);
+        msg::Warn(refused.message());
         switch (refused.reason()) {
         case closing::PaymentRefused::Reason::AmountMissing:
             Edit31->setText(FormatFloat(QStringLiteral("0.00"), refused.missing().toDouble()));
@@ -920,10 +918,10 @@ void TFormFecCom::BitBtn3Click() {
         }
         return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     } catch (const std::exception &e) {
-        AskUser(kAttention, QString::fromUtf8(e.what()), kOk);
+        msg::Warn(QString::fromUtf8(e.what()));
         return;
     }
     MaskEdit1->setText(DateToStr(sale_.date));
@@ -941,7 +939,7 @@ void TFormFecCom::BitBtn3Click() {
             error = QString::fromUtf8(e.what());
         }
         const QString question = error + QStringLiteral("\n\nImprimir o recibo novamente?");
-        if (AskUser(kAttention, question, QStringLiteral("2")) != QLatin1String("S"))
+        if (!msg::Ask(question))
             break;
     }
     QDialog::done(QDialog::Accepted);
@@ -954,7 +952,7 @@ void TFormFecCom::BitBtn1Click() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set valor = ? where mesa = ?"),
                QStringLiteral("exec"), {AmountOf(Edit1->text()).toDouble(), Edit27->text()});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     QDialog::done(QDialog::Rejected);
 }
@@ -970,6 +968,6 @@ void TFormFecCom::BitBtn4Click() {
     }
     QString error;
     if (!settings::WriteLines(pagamentoini::Path(), values, &error))
-        AskUser(kAttention, error, kOk);
+        msg::Warn(error);
     GroupBox1->hide();
 }

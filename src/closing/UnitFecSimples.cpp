@@ -1,4 +1,5 @@
 #include "closing/UnitFecSimples.h"
+#include "shell/Messages.h"
 
 #include "closing/PreBillText.h"
 #include "orders/OrderScreen.h"
@@ -11,7 +12,6 @@
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -28,8 +28,6 @@ constexpr int kTitleHeight = 41;
 constexpr int kDeliveryLabelFrom = 1000000;  // a whole-number label above this is a delivery tab
 constexpr int kObsLength = 20;               // CABMESA.OBS
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
-const QString kOneButton = QStringLiteral("1");
 
 // Rights of the logged-in user that let F5 through.
 constexpr int kRightCashier = 32;       // " Função de Caixa/Fechar venda"
@@ -41,7 +39,7 @@ closing::DeliveryDetailsHook &DeliveryHook() {
     return hook;
 }
 
-void Tell(const QString &text) { AskUser(kAttention, text, kOneButton); }
+void Tell(const QString &text) { msg::Warn(text); }
 
 QString IngredFile() { return ingredini::Path(); }
 QString SetupFile() { return setupini::Path(); }
@@ -178,7 +176,7 @@ void TFormFecSimples::FormCreate() {
                                    : QStringLiteral("N"));
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     qint64 number = 0;
     if (ReadsAsInteger(label, &number) && number > kDeliveryLabelFrom) {
@@ -230,7 +228,7 @@ void TFormFecSimples::BitBtn1Click() {
         RunCommand();
     } catch (const fb::Error &e) {
         // What was written stays; the window stays for another try.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -389,7 +387,7 @@ void PreBillCommand(orders::OrderScreen &screen) {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = 0 where cliente is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (HasRight(LoginRights, kRightCashier) != QLatin1String("S")
@@ -409,7 +407,7 @@ void PreBillCommand(orders::OrderScreen &screen) {
     try {
         readTab();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     {
@@ -424,7 +422,7 @@ void PreBillCommand(orders::OrderScreen &screen) {
         if ((OptionMaskA & kOptionKeepWaiter) == 0 && !head->IsEmpty())
             screen.SetWaiterCode(head->FieldByName(QStringLiteral("VENDEDOR")).AsString());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     screen.SetTabLabel(QString());
     screen.FocusTabLabel();

@@ -1,4 +1,5 @@
 #include "closing/UnitPagaantes.h"
+#include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
 #include "closing/PaymentReceipt.h"
@@ -10,7 +11,6 @@
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -40,13 +40,12 @@ constexpr int kCashierRight = 32;
 // OptionMaskA (EMPRESA.SCC5): waiters identify themselves.
 constexpr int kWaiterPassword = 1;
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kNoTab = QStringLiteral("      Informe uma mesa!    ");
 const QString kTabNotOpen = QStringLiteral("      Informe uma mesa Já Aberta!    ");
 const QString kBadValue = QStringLiteral("      Informe um Valor Valido!    ");
 const QString kFillError = QStringLiteral("|      Erro no Preenchimento     |");
 
-void Tell(const QString &text) { AskUser(kAttention, text, QStringLiteral("1")); }
+void Tell(const QString &text) { msg::Warn(text); }
 
 QString HeaderText(const char *field) {
     const TQuery *header = Logon()->CabMesa;
@@ -142,7 +141,7 @@ void AdvancePaymentCommand(orders::OrderScreen &screen) {
         if (HasRight(OptionMaskA, kWaiterPassword) != QLatin1String("S"))
             screen.SetWaiterCode(HeaderText("VENDEDOR"));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     // The tab shows its new advance ("Pag Antecipado") and balance.
     screen.ReloadTab();
@@ -225,7 +224,7 @@ TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update formapaga set valor = ?"), QStringLiteral("exec"),
                {QStringLiteral("0")});
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
 }
 
@@ -249,7 +248,7 @@ void TFormPagaantes::FormShow() {
                                           : FormatFloat(QStringLiteral("0.00"),
                                                         header->FieldByName(QStringLiteral("VALOR")).AsFloat()));
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     Edit2->setText(QStringLiteral("0"));
     VerArquivoClick();
@@ -305,7 +304,7 @@ bool TFormPagaantes::VerMesaClick() {
     try {
         id = closing::OpenTabId(Edit1->text());
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -324,7 +323,7 @@ void TFormPagaantes::VerArquivoClick() {
         if (id != 0)
             TabAntecipado = closing::TabAdvances(id);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowAdvances();
 }

@@ -1,4 +1,5 @@
 #include "closing/UnitSangria.h"
+#include "shell/Messages.h"
 
 #include "closing/CashPeriod.h"
 #include "closing/PaymentReceipt.h"
@@ -9,7 +10,6 @@
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -27,7 +27,6 @@ constexpr int kDescriptionLength = 25;  // SANGRIA.HISTORICO
 constexpr int kCompanyNameLength = 36;
 constexpr int kFeedLines = 8;
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kRule = QStringLiteral("=================================");
 
 } // namespace
@@ -149,7 +148,7 @@ void TFormSangria::BitBtn1Click() {
     bool kindRead = false;
     const int kind = Edit2->text().trimmed().toInt(&kindRead);
     if (!TryStrToFloat(Edit1->text(), &amount) || !kindRead) {
-        AskUser(kAttention, QStringLiteral("    erro no preenchimento...   "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral("    erro no preenchimento...   "));
         return;
     }
     const QString description = Edit3->text();
@@ -163,7 +162,7 @@ void TFormSangria::BitBtn1Click() {
     } catch (const fb::Error &e) {
         // Nothing recorded: no slip for the drawer, and the window keeps what
         // was typed for another try.
-        ShowDatabaseError(QStringLiteral("A sangria/reforço não foi gravada e nada foi impresso.\n\n") +
+        msg::DatabaseError(QStringLiteral("A sangria/reforço não foi gravada e nada foi impresso.\n\n") +
                           e.userMessage());
         return;
     }
@@ -184,13 +183,12 @@ void SangriaCommand(QWidget *parent) {
     try {
         cash = ReadOpenCash();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     OpenCashNumber = cash.number;
     if (!cash.open()) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral("     Caixa Fechado... abrir caixa primeiro      "),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("     Caixa Fechado... abrir caixa primeiro      "));
         return;
     }
     TFormSangria form(parent, cash.number);

@@ -1,4 +1,5 @@
 #include "orders/KitchenTickets.h"
+#include "shell/Messages.h"
 
 #include "orders/ProductSizes.h"
 #include "orders/UnitBalcao.h"
@@ -9,7 +10,6 @@
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -196,7 +196,7 @@ void ShowKitchenMessages(const QStringList &failures, const QStringList &notes, 
     if (!notes.isEmpty())
         parts << notes.join(QLatin1Char('\n'));
     if (!parts.isEmpty())
-        AskUser(QStringLiteral("ATENÇÃO"), parts.join(QStringLiteral("\n\n")), QStringLiteral("1"));
+        msg::Warn(parts.join(QStringLiteral("\n\n")));
 }
 
 QString NumberingNote(const QString &error) {
@@ -512,7 +512,7 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
 void BitBtn9Click(TFormBalcao *form) {
     const QString label = SixDigitCode(form->Edit1->text());
     if (label.isEmpty()) {
-        AskUser(QStringLiteral("ATENÇÃO"), QStringLiteral(" Informar comanda  "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Informar comanda  "));
         return;
     }
     QStringList failures, notes;
@@ -587,8 +587,7 @@ void dxBarLargeButton251Click(TFormBalcao *form) {
 void Button4Click(TFormBalcao *form) {
     QString error;
     if (!SetNextKitchenOrderNumber(form->Edit41->text(), &error))
-        AskUser(QStringLiteral("ATENÇÃO"),
-                QStringLiteral("A numeração do pedido da cozinha não foi gravada: ") + error, QStringLiteral("1"));
+        msg::Warn(QStringLiteral("A numeração do pedido da cozinha não foi gravada: ") + error);
     form->Panel9->hide();
 }
 

@@ -1,10 +1,10 @@
 #include "orders/MonitorCozinha.h"
+#include "shell/Messages.h"
 
 #include "orders/UnitBalcao.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -15,7 +15,6 @@ namespace orders {
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kQueueSql = QStringLiteral("select * from Cozinha2 order by id");
 // The grid's columns, in order, and the role that keeps each row's ID.
 const char *const kColumns[] = {"MESA", "HORA", "GARCOM", "PRODUTO", "QUANT"};
@@ -59,7 +58,7 @@ void ReloadQueue(TFormBalcao *form) {
     } catch (const fb::Error &e) {
         monitor->Close();
         ShowQueue(form, nullptr);
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     ShowQueue(form, monitor);
@@ -111,8 +110,7 @@ int SelectedMonitorId(const TFormBalcao *form) {
 }
 
 void BitBtn8Click(TFormBalcao *form) {
-    if (AskUser(kAttention, QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("2")) !=
-        QLatin1String("S"))
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
     const int id = SelectedMonitorId(form);
     if (id != 0)
@@ -121,8 +119,7 @@ void BitBtn8Click(TFormBalcao *form) {
 }
 
 void BitBtn12Click(TFormBalcao *form) {
-    if (AskUser(kAttention, QStringLiteral("Deseja Excluir todos os Registros ?"), QStringLiteral("2")) !=
-        QLatin1String("S"))
+    if (!msg::Ask(QStringLiteral("Deseja Excluir todos os Registros ?")))
         return;
     // A master must authorise it, a logged-in master included.
     auto allowed = Guard(GuardPattern::PromptForMaster, 0, kNotAuthorisedText);

@@ -1,4 +1,5 @@
 #include "orders/TabItemEntry.h"
+#include "shell/Messages.h"
 
 #include "catalog/UnitLcPro.h"
 #include "orders/BalcaoRoutines.h"
@@ -16,7 +17,6 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 #include "shell/UnitSenGarcom.h"
 
 #include <QCheckBox>
@@ -35,7 +35,6 @@ using orders::ItemEntry;
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 constexpr int kWaiterPassword = 1;  // OptionMaskA: the waiter identifies himself
 
 bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -98,7 +97,7 @@ TabItemEntry *TabItemEntry::Of(const TFormBalcao *form) {
                 : nullptr;
 }
 
-void TabItemEntry::Show(const QString &message) { ShowDatabaseError(message); }
+void TabItemEntry::Show(const QString &message) { msg::DatabaseError(message); }
 
 bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
@@ -186,9 +185,7 @@ void TabItemEntry::Edit3Enter() {
                 f->BitBtn3->setFocus(Qt::OtherFocusReason);
             }
         } else {
-            AskUser(kAttention,
-                    QStringLiteral("|           Comanda Fechada           |\r|   Reabrir para novos lançamentos    |"),
-                    QStringLiteral("1"));
+            msg::Warn(QStringLiteral("|           Comanda Fechada           |\r|   Reabrir para novos lançamentos    |"));
             f->BitBtn3->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -281,7 +278,7 @@ void TabItemEntry::Edit3Exit() {
             labelQuantity_ = true;
         }
         if (out.stop) {
-            AskUser(kAttention, out.message, QStringLiteral("1"));
+            msg::Warn(out.message);
             return;
         }
     }
@@ -321,7 +318,7 @@ void TabItemEntry::Edit3Exit() {
 
     if (!out.found) {
         if (!out.message.isEmpty()) {
-            AskUser(kAttention, out.message, QStringLiteral("1"));
+            msg::Warn(out.message);
             f->Edit3->clear();
             f->Edit3->setFocus(Qt::OtherFocusReason);
         }
@@ -345,7 +342,7 @@ void TabItemEntry::Edit3Exit() {
     f->Edit5->setText(out.price);
     f->Edit6->setText(out.printer);
     if (!out.message.isEmpty())
-        AskUser(kAttention, out.message, QStringLiteral("1"));
+        msg::Warn(out.message);
     if (f->CheckBox5->isChecked())
         f->SpeedButton31Click();
     else if (f->ComboBox1->isVisible())

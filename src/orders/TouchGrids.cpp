@@ -1,4 +1,5 @@
 #include "orders/TouchGrids.h"
+#include "shell/Messages.h"
 
 #include "orders/BalcaoRoutines.h"
 #include "orders/Complements.h"
@@ -9,7 +10,6 @@
 #include "platform/DataPaths.h"
 #include "platform/NumberText.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -435,7 +435,7 @@ void Guarded(const std::function<void()> &action) {
     try {
         action();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.message());
+        msg::DatabaseError(e.message());
     }
 }
 
