@@ -244,13 +244,13 @@ const Enlargement kEnlargements[] = {
 // database as it now is.
 class Catalogue {
 public:
-    explicit Catalogue(const UpgradeObserver &observe) : observe_(observe) { Read(); }
+    explicit Catalogue(const UpgradeObserver &observe) : observe_(observe), read_(ReadStatement()) { Read(); }
 
     void Read() {
         TLogon *dm = Logon();
-        const fb::Result r = dm->Connection().execute(kRead, {}, dm->CurrentTransaction());
+        const fb::Result r = dm->Connection().execute(read_, {}, dm->CurrentTransaction());
         if (observe_)
-            observe_(kRead, false);
+            observe_(read_, false);
         tables_.clear();
         lengths_.clear();
         for (const auto &row : r.rows) {
@@ -271,11 +271,30 @@ public:
 private:
     static QString Key(const QString &table, const QString &column) { return table + QLatin1Char('.') + column; }
 
-    static inline const QString kRead = QStringLiteral(
-        "select r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
-        "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
-        "where coalesce(r.rdb$system_flag, 0) = 0");
+    // The columns of the tables the upgrade looks at; their names are the
+    // program's own constants.
+    static QString ReadStatement() {
+        QStringList names;
+        const auto add = [&names](const char *table) {
+            const QString quoted = QLatin1Char('\'') + QString::fromLatin1(table) + QLatin1Char('\'');
+            if (!names.contains(quoted))
+                names << quoted;
+        };
+        for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
+            add(b.table);
+        for (const Widening &w : kWidenings)
+            add(w.table);
+        for (const AddedColumn &c : kAddedColumns)
+            add(c.table);
+        for (const Enlargement &e : kEnlargements)
+            add(e.table);
+        return QStringLiteral("select r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
+                              "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
+                              "where r.rdb$relation_name in (%1)")
+            .arg(names.join(QStringLiteral(", ")));
+    }
     UpgradeObserver observe_;
+    const QString read_;
     QSet<QString> tables_;
     QHash<QString, qint64> lengths_;
 };
