@@ -76,6 +76,9 @@ TEST(SchemaUpgrade, LegacyDatabaseIsBroughtUpOverTwoStarts) {
     // Password hashes and whole tab labels fit at once.
     EXPECT_EQ(Length(db, "QUORVEL", "SENHA"), 128);
     EXPECT_EQ(Length(db, "COZINHA2", "MESA"), 30);
+    // Whole pizza fraction codes ("/101/102/103/104/") on their way to the stock.
+    for (const char *t : {"MESA", "ESTFIC", "ACOMBALCAO", "DELIITEM"})
+        EXPECT_EQ(Length(db, t, "CODIGO"), 30) << t;
 
     Log second;
     UpgradeSchema(second.observer());
