@@ -27,7 +27,15 @@ ProgramRun::Outcome ProgramRun::Start() {
     // One copy per workstation; a second one says so and touches nothing.
     instance_ = std::make_unique<SingleInstance>(kInstanceName);
     if (!instance_->Acquired()) {
+        // Only a lock held by another copy means another copy: a data folder
+        // that cannot be written says so.
+        const bool another = instance_->HeldByAnotherCopy();
+        const QString problem = instance_->WriteProblem();
         instance_.reset();
+        if (!another) {
+            msg::Warn(problem);
+            return Outcome::DataFolderUnwritable;
+        }
         msg::Warn(QStringLiteral("Ja existe uma copia do programa em execução."));
         return Outcome::AnotherCopy;
     }
@@ -73,7 +81,8 @@ int ProgramRun::Exec() {
 int RunProgram() {
     ProgramRun run;
     const ProgramRun::Outcome outcome = run.Start();
-    if (outcome == ProgramRun::Outcome::AnotherCopy || outcome == ProgramRun::Outcome::NoDatabase)
+    if (outcome == ProgramRun::Outcome::AnotherCopy || outcome == ProgramRun::Outcome::NoDatabase ||
+        outcome == ProgramRun::Outcome::DataFolderUnwritable)
         return 1;
     if (outcome == ProgramRun::Outcome::Ended)
         return 0;

@@ -18,6 +18,7 @@ public:
     enum class Outcome {
         Running,      // a user logged in: the main window is ready to show
         AnotherCopy,  // another copy holds the lock: nothing else was touched
+        DataFolderUnwritable,  // the data folder cannot be written: nothing else was touched
         NoDatabase,   // the database could not be opened and no retry was asked
         Ended,        // the start-up ended the program (no login, upgrade failure...)
     };

@@ -31,7 +31,7 @@ struct Widths {
     int recarqNome = 30;
     int recarqDuplicata = 15;
     int estficHistorico = 120;
-    int estficCodigo = 14;
+    int estficCodigo = 30;  // whole pizza fraction codes
 };
 
 Widths ColumnWidths(fb::Attachment &att, fb::Transaction *tra) {
@@ -67,6 +67,9 @@ Widths ColumnWidths(fb::Attachment &att, fb::Transaction *tra) {
     known.insert(att.databaseName(), w);
     return w;
 }
+
+// PRODUTOS.CODIGO holds at most 14 characters and never a fraction's "/".
+bool CanBeProductCode(const QString &code) { return code.size() <= 14 && !code.contains(QLatin1Char('/')); }
 
 bool ReadInt(const QString &text, int *value) {
     bool ok = false;
@@ -309,6 +312,10 @@ const Product &Payment::ProductOf(const QString &code) {
     if (it != products_.end())
         return *it;
     Product p;
+    // A pizza fraction code ("/101/102/103/104/") is no product code and may
+    // be longer than one: it is never compared with PRODUTOS.CODIGO.
+    if (!CanBeProductCode(code))
+        return *products_.insert(code, p);
     const fb::Result r =
         Exec(QStringLiteral("select first 1 composicao, valor, custo from produtos where codigo = ?"), {code});
     if (!r.rows.isEmpty()) {
@@ -334,7 +341,7 @@ QVector<QPair<QString, double>> Payment::KitParts(const QString &code) {
 }
 
 void Payment::SaleDate(const QString &code) {
-    if (dated_.contains(code))
+    if (dated_.contains(code) || !CanBeProductCode(code))
         return;
     dated_.insert(code);
     // Written only when it changes, so that payments at several workstations

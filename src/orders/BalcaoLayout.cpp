@@ -159,7 +159,7 @@ void TFormBalcao::BuildTabPage() {
 
     SmallLabel(Panel31, "LabelCodigo", QStringLiteral("Codigo  F6"), QRect(6, 50, 110, 16), 12, true);
     Edit3 = MakeEdit(Panel31, "Edit3", QRect(6, 66, 110, 28));
-    Edit3->setMaxLength(14);
+    Edit3->setMaxLength(30);  // MESA.CODIGO: a pizza of four flavours ("/101/102/103/104/")
     UpperCaseTyping(Edit3);
     ComboBox1 = Child<QComboBox>(Panel31, "ComboBox1", QRect(118, 66, 86, 28));
     ComboBox1->hide();
@@ -337,7 +337,7 @@ void TFormBalcao::BuildCounterPage() {
     column->addWidget(Panel33);
     SmallLabel(Panel33, "LabelCodigoBalcao", QStringLiteral("Codigo"), QRect(6, 2, 120, 16), 12, true);
     Edit16 = MakeEdit(Panel33, "Edit16", QRect(6, 18, 130, 30), 18);
-    Edit16->setMaxLength(14);
+    Edit16->setMaxLength(30);  // a pizza of four flavours
     UpperCaseTyping(Edit16);
     ComboBox3 = Child<QComboBox>(Panel33, "ComboBox3", QRect(140, 18, 100, 30));
     SmallLabel(Panel33, "LabelQuantBalcao", QStringLiteral("Quant."), QRect(244, 2, 60, 16), 12, true);

@@ -23,7 +23,9 @@ void Complements::LoadOffered(int group, const QString &productCode, bool fracti
         Add(QStringLiteral("X"), OfferText(q.FieldByName(QStringLiteral("NOME")).AsString(), value, fraction),
             value, 0);
     }
-    q.SetSql(QStringLiteral("select * from ACOMPANHA where codigo = ? order by id"), {productCode});
+    // Bound as text: a pizza fraction code may be longer than the column.
+    q.SetSql(QStringLiteral("select * from ACOMPANHA where codigo = cast(? as varchar(60)) order by id"),
+             {productCode});
     q.Open(logon->Connection(), logon->CurrentTransaction());
     for (q.First(); !q.Eof(); q.Next())
         Add(QStringLiteral("X"), q.FieldByName(QStringLiteral("PRODUTO")).AsString(), Money(), 0);

@@ -6,28 +6,51 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace settings {
+
+QString DecodeText(const QByteArray &raw) {
+    // People save these files with any editor: a UTF-8 byte order mark is
+    // dropped, and text whose bytes are valid UTF-8 beyond plain ASCII is
+    // read as UTF-8; anything else is the program's own windows-1252.
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    const bool marked = raw.startsWith(kBom);
+    const QByteArray bytes = marked ? raw.mid(kBom.size()) : raw;
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (marked || !utf8.hasError())
+        return text;
+    return ansi::Decode(bytes);
+}
 
 QStringList ReadLines(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = f.readAll();
+    const QString text = DecodeText(f.readAll());
     QStringList out;
     qsizetype start = 0;
-    const qsizetype n = bytes.size();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            out.append(ansi::Decode(bytes.mid(start, i - start)));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        out.append(ansi::Decode(bytes.mid(start)));
+        out.append(text.mid(start));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Line-indexed settings files: one value per line, line index from 0,
-// windows-1252, CR LF. A missing file or line reads as empty. Every window
+// windows-1252, CR LF. A missing file or line reads as empty. Files saved by
+// hand in UTF-8 (with or without a byte order mark) read as well. Every window
 // reads and writes its settings files through these routines.
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,12 @@
 namespace settings {
 
 // All lines of the file (without line ends); empty when the file is missing
-// or unreadable. CR LF, LF and a lone CR all end a line.
+// or unreadable. CR LF, LF and a lone CR all end a line. A UTF-8 byte order
+// mark is dropped; the text is UTF-8 when the file has that mark or when its
+// bytes are valid UTF-8 and not plain ASCII, windows-1252 otherwise.
 QStringList ReadLines(const QString &path);
+// The text of a settings file's bytes, by the rule of ReadLines.
+QString DecodeText(const QByteArray &bytes);
 // Line k of the file as stored (blanks kept); empty when missing.
 QString Line(const QString &path, int k);
 // Line k trimmed; `fallback` when the line is missing or blank.

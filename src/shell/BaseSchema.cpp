@@ -124,7 +124,7 @@ const TableDef kTables[] = {
     {"ACOMBALCAO", R"(
     ID              INTEGER NOT NULL,
     PRODUTO         VARCHAR(40),
-    CODIGO          VARCHAR(16),
+    CODIGO          VARCHAR(30),
     IDMESA          INTEGER,
     QUANT           FLOAT)", true},
 
@@ -262,7 +262,7 @@ const TableDef kTables[] = {
     {"DELIITEM", R"(
     ID              INTEGER NOT NULL,
     PEDIDO          VARCHAR(14),
-    CODIGO          VARCHAR(16),
+    CODIGO          VARCHAR(30),
     NOME            VARCHAR(160),
     OBS             VARCHAR(40),
     QUANT           FLOAT,
@@ -405,7 +405,7 @@ const TableDef kTables[] = {
     // Stock ledger; also the sale lines.
     {"ESTFIC", R"(
     ID              INTEGER NOT NULL,
-    CODIGO          VARCHAR(14),
+    CODIGO          VARCHAR(30),
     DATA            DATE,
     HISTORICO       VARCHAR(120),
     ENTRADA         NUMERIC(15,3),

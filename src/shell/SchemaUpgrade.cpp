@@ -2,11 +2,13 @@
 
 #include "shell/UnitLogon.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 // The upgrade runs at every start. Each change is made only when Firebird's
-// system tables show it missing, so an up-to-date database is only read.
+// system tables show it missing, so an up-to-date database is only read, and
+// read once: one statement gives every column and its length.
 
 namespace {
 
@@ -213,7 +215,8 @@ const AddedColumn kAddedColumns[] = {
 };
 
 // Columns that must hold more than older databases allow: password hashes,
-// and tab labels as long as the order screen accepts. Only ever widened.
+// tab labels as long as the order screen accepts, and whole pizza fraction
+// codes. Only ever widened.
 struct Enlargement {
     const char *table;
     const char *column;
@@ -228,21 +231,86 @@ const Enlargement kEnlargements[] = {
     {"FATURA", "NOMECOMANDA", 30, "alter table FATURA alter NOMECOMANDA type varchar(30)"},
     {"ITEMDELETE", "COMANDA", 30, "alter table ITEMDELETE alter COMANDA type varchar(30)"},
     {"RESERVA", "MESA", 30, "alter table RESERVA alter MESA type varchar(30)"},
+    // Codes of a pizza of four flavours ("/101/102/103/104/") kept whole.
+    {"MESA", "CODIGO", 30, "alter table MESA alter CODIGO type varchar(30)"},
+    {"ESTFIC", "CODIGO", 30, "alter table ESTFIC alter CODIGO type varchar(30)"},
+    {"ACOMBALCAO", "CODIGO", 30, "alter table ACOMBALCAO alter CODIGO type varchar(30)"},
+    {"DELIITEM", "CODIGO", 30, "alter table DELIITEM alter CODIGO type varchar(30)"},
 };
 
-QString TableTest(const char *table) {
-    return QStringLiteral("select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = '%1'")
-        .arg(QString::fromLatin1(table));
+// What the upgrade decides from: every column of the database's tables with
+// its length in bytes, read in one statement (one transaction). Read again
+// after each change the upgrade makes, so every later decision sees the
+// database as it now is.
+class Catalogue {
+public:
+    explicit Catalogue(const UpgradeObserver &observe) : observe_(observe), read_(ReadStatement()) { Read(); }
+
+    void Read() {
+        TLogon *dm = Logon();
+        const fb::Result r = dm->Connection().execute(read_, {}, dm->CurrentTransaction());
+        if (observe_)
+            observe_(read_, false);
+        tables_.clear();
+        lengths_.clear();
+        for (const auto &row : r.rows) {
+            const QString table = row[0].toString().trimmed();
+            tables_.insert(table);
+            lengths_.insert(Key(table, row[1].toString().trimmed()), row[2].isNull() ? 0 : row[2].toLongLong());
+        }
+    }
+    bool HasTable(const char *table) const { return tables_.contains(QString::fromLatin1(table)); }
+    bool HasColumn(const char *table, const char *column) const {
+        return lengths_.contains(Key(QString::fromLatin1(table), QString::fromLatin1(column)));
+    }
+    // The column's length in bytes; 0 when the column is missing.
+    qint64 Length(const char *table, const char *column) const {
+        return lengths_.value(Key(QString::fromLatin1(table), QString::fromLatin1(column)), 0);
+    }
+
+private:
+    static QString Key(const QString &table, const QString &column) { return table + QLatin1Char('.') + column; }
+
+    // The columns of the tables the upgrade looks at; their names are the
+    // program's own constants.
+    static QString ReadStatement() {
+        QStringList names;
+        const auto add = [&names](const char *table) {
+            const QString quoted = QLatin1Char('\'') + QString::fromLatin1(table) + QLatin1Char('\'');
+            if (!names.contains(quoted))
+                names << quoted;
+        };
+        for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
+            add(b.table);
+        for (const Widening &w : kWidenings)
+            add(w.table);
+        for (const AddedColumn &c : kAddedColumns)
+            add(c.table);
+        for (const Enlargement &e : kEnlargements)
+            add(e.table);
+        return QStringLiteral("select r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
+                              "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
+                              "where r.rdb$relation_name in (%1)")
+            .arg(names.join(QStringLiteral(", ")));
+    }
+    UpgradeObserver observe_;
+    const QString read_;
+    QSet<QString> tables_;
+    QHash<QString, qint64> lengths_;
+};
+
+// One change of the upgrade, through the shared query it always used; the
+// catalogue is read again once it is made.
+void Change(Catalogue &cat, const QString &queryName, const QString &sql, const UpgradeObserver &observe) {
+    if (observe)
+        observe(sql, true);
+    RunSql(queryName, sql, "exec");
+    cat.Read();
 }
 
-void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
-    TLogon *dm = Logon();
+void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
     for (const CreationBlock &b : blocks) {
-        const QString test = TableTest(b.table);
-        RunSql("atualiza", test, "open");
-        if (observe)
-            observe(test, false);
-        if (!dm->Atualiza->IsEmpty())
+        if (cat.HasTable(b.table))
             continue;
         for (const QString &sql : b.statements) {
             if (observe)
@@ -253,6 +321,7 @@ void RunBlocks(const QVector<CreationBlock> &blocks, const UpgradeObserver &obse
                 throw SchemaUpgradeError(sql, e.message());
             }
         }
+        cat.Read();
     }
 }
 
@@ -325,53 +394,34 @@ int AddedColumnCount() { return int(std::size(kAddedColumns)); }
 
 void UpgradeSchema(const UpgradeObserver &observe) {
     TLogon *dm = Logon();
+    Catalogue cat(observe);
 
     // Tables older databases lack (first three).
-    RunBlocks(FirstBlocks(), observe);
+    RunBlocks(cat, FirstBlocks(), observe);
 
     // Text columns widened to what the screens accept.
     for (const Widening &w : kWidenings) {
         try {
-            const QString select =
-                Join({w.upperAlias ? " SELECT r.RDB$FIELD_NAME AS NOME," : " SELECT r.RDB$FIELD_NAME AS nome,",
-                      "f.RDB$FIELD_LENGTH AS tamanho ", "FROM RDB$RELATION_FIELDS r  ",
-                      "LEFT JOIN RDB$FIELDS f ON r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME  "}) +
-                QStringLiteral("\nWHERE r.RDB$RELATION_NAME='%1' and  r.RDB$FIELD_NAME = '%2' \n")
-                    .arg(QString::fromLatin1(w.table), QString::fromLatin1(w.column)) +
-                QStringLiteral("ORDER BY r.RDB$FIELD_POSITION   ");
-            RunSql("atualiza", select, "open");
-            if (observe)
-                observe(select, false);
-            const qint64 size = dm->Atualiza->IsEmpty() ? 0 : dm->Atualiza->FieldByName("tamanho").AsInteger();
+            const qint64 size = cat.Length(w.table, w.column);
             const bool alter = w.belowOnly ? size < w.target : size != w.target;
-            if (alter) {
-                if (observe)
-                    observe(QString::fromLatin1(w.statement), true);
-                RunSql("atualiza", QString::fromLatin1(w.statement), "exec");
-            }
+            if (alter)
+                Change(cat, "atualiza", QString::fromLatin1(w.statement), observe);
         } catch (const fb::Error &) {
             // A widening that the database refuses is left for good.
         }
     }
 
     // The other nine tables.
-    RunBlocks(OtherBlocks(), observe);
+    RunBlocks(cat, OtherBlocks(), observe);
 
     // Added columns: the first failure ends the list until the next start.
     try {
         for (const AddedColumn &c : kAddedColumns) {
-            const QString test = TableTest(c.table) + QStringLiteral(" AND  RDB$RELATION_FIELDS.RDB$FIELD_NAME = '%1'")
-                                                         .arg(QString::fromLatin1(c.column));
-            RunSql("atualiza", test, "open");
-            if (observe)
-                observe(test, false);
-            if (dm->Atualiza->IsEmpty()) {
+            if (!cat.HasColumn(c.table, c.column)) {
                 const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
                                           .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
                                                QString::fromLatin1(c.type));
-                if (observe)
-                    observe(alter, true);
-                RunSql("atualiza2", alter, "exec");
+                Change(cat, "atualiza2", alter, observe);
             }
         }
     } catch (const fb::Error &) {
@@ -379,21 +429,9 @@ void UpgradeSchema(const UpgradeObserver &observe) {
 
     for (const Enlargement &e : kEnlargements) {
         try {
-            // Table and column names are the program's own constants.
-            const QString select = QStringLiteral(
-                "select f.RDB$FIELD_LENGTH as tamanho from RDB$RELATION_FIELDS r "
-                "join RDB$FIELDS f on r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME "
-                "where r.RDB$RELATION_NAME = '%1' and r.RDB$FIELD_NAME = '%2'")
-                                       .arg(QString::fromLatin1(e.table), QString::fromLatin1(e.column));
-            RunSql("atualiza", select, "open");
-            if (observe)
-                observe(select, false);
-            const qint64 size = dm->Atualiza->IsEmpty() ? 0 : dm->Atualiza->FieldByName("tamanho").AsInteger();
-            if (size > 0 && size < e.target) {
-                if (observe)
-                    observe(QString::fromLatin1(e.statement), true);
-                RunSql("atualiza", QString::fromLatin1(e.statement), "exec");
-            }
+            const qint64 size = cat.Length(e.table, e.column);
+            if (size > 0 && size < e.target)
+                Change(cat, "atualiza", QString::fromLatin1(e.statement), observe);
         } catch (const fb::Error &) {
         }
     }

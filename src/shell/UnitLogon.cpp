@@ -18,6 +18,7 @@ TLogon *g_logon = nullptr;
 
 const char *const kDatabaseFile = "c:\\Quorvel\\Rizav\\QUORGARFIO26.FDB";
 const char *const kDefaultDbaPassword = "quillfern";
+constexpr long kLoginRefused = 335544472;  // Firebird's isc_login: user name and password not accepted
 
 // RunSql names and their datasets; a name not listed selects Atualiza.
 const char *const kRunSqlNames[][2] = {
@@ -47,6 +48,13 @@ QString TLogon::DbaPassword() {
     // installation; the file is optional.
     return settings::LineOr(bancoini::Path(), bancoini::DbaPassword,
                             QString::fromLatin1(kDefaultDbaPassword));
+}
+
+QString TLogon::WrongPasswordMessage() {
+    return QStringLiteral("Senha do banco de dados recusada (banco.INI).\n"
+                          "O servidor foi encontrado, mas não aceitou a senha do administrador do banco de "
+                          "dados. Corrija a primeira linha do arquivo %1.")
+        .arg(QDir::toNativeSeparators(paths::RizavFile(QStringLiteral("banco.INI"))));
 }
 
 TQuery *TLogon::Make(const QString &name, const QString &sql) {
@@ -229,6 +237,7 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
     } catch (const fb::Error &e) {
         conn_.reset();
         *error = e.message();
+        lastErrorCode_ = e.gdsCode();
         return false;
     }
 }
@@ -237,6 +246,7 @@ bool TLogon::ConnectTo(const QString &databaseName) {
     conn_.reset();
     databaseName_ = databaseName;
     lastError_.clear();
+    lastErrorCode_ = 0;
     return OpenOrCreate(databaseName_, &lastError_);
 }
 
@@ -268,8 +278,10 @@ QString TLogon::ChooseDatabase() {
         hasCandidate = true;
         candidate = QStringLiteral("127.0.0.1");
         const QStringList lines = settings::ReadLines(setupRede);
-        const QString address = lines.value(setupredeini::ServerAddress);
-        if (!address.trimmed().isEmpty())
+        // Trimmed: a blank saved after the address would end up in the
+        // database name and break the connection.
+        const QString address = lines.value(setupredeini::ServerAddress).trimmed();
+        if (!address.isEmpty())
             candidate = address;
         embeddedLibrary_ = false;
     } else {
@@ -288,9 +300,15 @@ QString TLogon::ChooseDatabase() {
 }
 
 TLogon::StartResult TLogon::DataModuleCreate() {
+    RemoveUnfinishedDatabase(LocalDatabasePath());  // left by a first start that was cut short
     const QString name = ChooseDatabase();
     if (ConnectTo(name))
         return StartResult::Connected;
+    if (lastErrorCode_ == kLoginRefused) {
+        // The server answered: the network is fine, the password is not.
+        lastError_ = WrongPasswordMessage();
+        return StartResult::NotConnected;
+    }
     if (!ServerAddress.trimmed().isEmpty()) {
         if (!askConnectionProblem())
             return StartResult::Aborted;

@@ -50,6 +50,8 @@ public:
     static QString LocalDatabasePath();
     // The DBA password (a setting, never shown or logged).
     static QString DbaPassword();
+    // Why the start stops when the database refuses that password.
+    static QString WrongPasswordMessage();
 
     fb::Attachment &Connection();
     // The transaction every statement joins while a Transaction guard is alive.
@@ -86,6 +88,7 @@ private:
     QString databaseName_;
     bool embeddedLibrary_ = false;
     QString lastError_;
+    long lastErrorCode_ = 0;  // Firebird's code of the last failed attempt
     fb::Transaction *current_ = nullptr;
     std::vector<std::unique_ptr<TQuery>> owned_;
     QMap<QString, TQuery *> byName_;

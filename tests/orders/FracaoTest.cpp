@@ -1,7 +1,13 @@
 #include "catalog/UnitLcProd.h"
+#include "closing/TabPayment.h"
+#include "orders/TabItemEntry.h"
+#include "orders/UnitBalcao.h"
 #include "orders/Fracao.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/ProductCatalogue.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -12,7 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QDate>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -199,4 +207,95 @@ TEST(Fracao, FlavourChosenWithTheProductSearch) {
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(SelectedCode, "/34/12/");
     EXPECT_EQ(PickedItemText, "MUSSARELA##CALABRESA##\r\n");
+}
+
+// A pizza of four flavours with three-digit codes makes a fraction code
+// longer than any product code ("/101/102/103/104/", 17 characters): it goes
+// whole from the dialog through the code field onto the tab, is paid, and
+// every flavour leaves the stock.
+TEST(FracaoRoad, FourFlavoursOfThreeDigitCodesFromTheDialogToTheStock) {
+    const int cashBefore = OpenCashNumber, maskA = OptionMaskA, maskB = OptionMaskB;
+    Globals before;
+    TestDatabase db;
+    support::OrderSeed::RestaurantWithTabs(db);
+    support::AddProducts(db, {
+        {"000101", "CALABRESA", 40.00, 0, "3"},
+        {"000102", "MUSSARELA", 40.00, 0, "3"},
+        {"000103", "PORTUGUESA", 48.00, 0, "3"},
+        {"000104", "ATUM", 52.00, 0, "3"},
+    });
+    const QString label = QStringLiteral("000077");
+    const int tabId = support::OrderSeed::Tab(db, label, 3, 0);
+    const QString code = QStringLiteral("/101/102/103/104/");
+    {
+        auto form = std::make_unique<TFormBalcao>();
+        form->show();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        support::Settle(form.get());
+        form->Timer1Timer();
+        support::Settle(form.get());
+        form->Edit1->setFocus();
+        support::Settle(form.get());
+        form->Edit1->setText(label);
+        form->Edit2->setText("3");
+        form->Edit3->setFocus();
+        support::Settle(form.get());
+
+        support::MessageRecorder messages;
+        auto dialog = support::WhenShown<TFormFracao>([](TFormFracao *f) {
+            TypeCode(*f, 1, "101");
+            TypeCode(*f, 2, "102");
+            TypeCode(*f, 3, "103");
+            TypeCode(*f, 4, "104");
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        });
+        form->Edit3->setText("/");
+        TabItemEntry::Of(form.get())->Edit3Exit();
+        support::Settle(form.get());
+        EXPECT_TRUE(dialog->handled);
+        EXPECT_EQ(form->Edit3->text(), code);  // the field keeps the whole code
+        EXPECT_EQ(form->Edit5->text(), "45,00");  // (40 + 40 + 48 + 52) / 4
+
+        form->Edit4->setText("1");
+        form->SpeedButton31Click();
+        support::Settle(form.get());
+        EXPECT_EQ(messages.texts(), QStringList());  // no database error on the way
+    }
+    const fb::Result line = db.query("select codigo, nomep, valor from mesa where mesa = ?", {label});
+    ASSERT_EQ(line.rows.size(), 1);
+    EXPECT_EQ(line.rows[0][0].toString(), code);
+    EXPECT_EQ(line.rows[0][1].toString().trimmed(), "CALABRESA##MUSSARELA##PORTUGUESA##ATUM##");
+    const Money price = Money::fromDouble(line.rows[0][2].toDouble());
+    EXPECT_EQ(price, Money::fromDouble(45.00));
+
+    // The payment of the tab.
+    closing::TabPaymentInput in;
+    in.tabKey = label;
+    in.tabId = tabId;
+    for (const auto &r : db.query("select id, quant, valor from mesa where mesa = ?", {label}).rows)
+        in.shownItems.append({r[0].toInt(), r[1].toDouble(), Money::fromDouble(r[2].toDouble())});
+    in.subtotal = price;
+    in.totalToPay = price;
+    in.customerCode = "1";
+    in.customerName = "CONSUMIDOR";
+    in.customerCaption = label + " - CONSUMIDOR";
+    in.people = "1";
+    in.dueDate = QDate::currentDate().toString("dd/MM/yy");
+    in.days = "0";
+    in.ticketFlag = "S";
+    in.cashDate = in.dueDate;
+    in.terminal = "1";
+    in.lines = {{1, "DINHEIRO", price, true}};
+    closing::PayTab(db.logon(), in);
+
+    QStringList issued;
+    for (const auto &r : db.query("select codigo, saida from estfic order by id").rows)
+        issued << r[0].toString() + "|" + QString::number(r[1].toDouble(), 'f', 2);
+    EXPECT_EQ(issued, (QStringList{code + "|1.00", "000101|0.25", "000102|0.25", "000103|0.25", "000104|0.25"}));
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = ?", {label}).toInt(), 0);
+
+    OpenCashNumber = cashBefore;
+    OptionMaskA = maskA;
+    OptionMaskB = maskB;
 }

@@ -26,6 +26,40 @@ TEST(SettingsFile, WritesAnsiCrLfAndReadsBackAnyLineEnd) {
     EXPECT_EQ(settings::ReadLines(paths::RizavFile("MIXED.INI")), QStringList({"a", "b", "c", "d"}));
 }
 
+TEST(SettingsFile, FilesSavedByHandReadInTheirOwnEncoding) {
+    TempRoot root;
+    struct Case {
+        const char *label;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "192.168.1.10\r\n0\r\n", {"192.168.1.10", "0"}},
+        {"windows-1252 accents", "Jo\xe3o\r\nA\xe7\xe3o \x80\r\n", {"João", "Ação €"}},
+        {"UTF-8 accents", "Jo\xc3\xa3o\r\nA\xc3\xa7\xc3\xa3o \xe2\x82\xac\r\n", {"João", "Ação €"}},
+        {"UTF-8 mark and address", "\xef\xbb\xbf" "192.168.1.10\r\n0\r\n", {"192.168.1.10", "0"}},
+        {"UTF-8 mark and accents", "\xef\xbb\xbfJo\xc3\xa3o\n", {"João"}},
+        {"address and trailing blank", "192.168.1.10 \r\n", {"192.168.1.10 "}},
+        {"LF ends", "a\nb\n", {"a", "b"}},
+        {"CR ends", "a\rb\r", {"a", "b"}},
+        {"mixed ends", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+        {"bytes not valid UTF-8", "\xc3\r\n\xe9t\xe9\r\n", {"Ã", "été"}},
+        {"only a mark", "\xef\xbb\xbf", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        root.writeBytes("rizav/caso.ini", c.bytes);
+        EXPECT_EQ(settings::ReadLines(paths::RizavFile("caso.ini")), c.lines);
+    }
+    // The line trimmed drops the trailing blank; a mark never reaches line 0.
+    root.writeBytes("rizav/caso.ini", "\xef\xbb\xbf 10.0.0.7 \r\n");
+    EXPECT_EQ(settings::LineOr(paths::RizavFile("caso.ini"), 0, "x"), "10.0.0.7");
+
+    // What the program writes stays windows-1252 with CR LF.
+    ASSERT_TRUE(settings::WriteLines(paths::RizavFile("caso.ini"), {"João", "1"}));
+    EXPECT_EQ(root.readBytes("rizav/caso.ini"), QByteArray("Jo\xe3o\r\n1\r\n"));
+}
+
 TEST(SettingsFile, GarbageBytesDoNotBreakReading) {
     TempRoot root;
     root.writeBytes("rizav/fonte.INI", QByteArray("\x81\x00zz\xff\r\n12\r\n", 10));

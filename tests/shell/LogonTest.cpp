@@ -25,7 +25,8 @@ const ChoiceCase kChoices[] = {
     {"eight characters pass", "10.0.0.1\r\n", "10.0.0.1", false},
     {"seven characters dropped", "1.2.3.4\r\n", "", false},
     {"host name dropped", "server01\r\n", "", false},
-    {"blanks kept", " 192.168.1.10 \r\n", " 192.168.1.10 ", false},
+    {"blanks trimmed", " 192.168.1.10 \r\n", "192.168.1.10", false},
+    {"UTF-8 mark", "\xef\xbb\xbf" "192.168.1.10\r\n", "192.168.1.10", false},
     {"port kept", "127.0.0.1/3055\r\n", "127.0.0.1/3055", false},
 };
 } // namespace

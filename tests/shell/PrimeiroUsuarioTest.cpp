@@ -117,6 +117,29 @@ TEST_F(PrimeiroUsuarioTest, UnattendedInstallGivesThemInASettingsFile) {
     EXPECT_EQ(user.rights, 262143);
 }
 
+TEST_F(PrimeiroUsuarioTest, SettingsFileSavedAsUtf8GivesTheNameAsTyped) {
+    struct Case {
+        const char *label;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"UTF-8", "jo\xc3\xa3o\r\nsenha9\r\n"},
+        {"UTF-8 with a mark", "\xef\xbb\xbfjo\xc3\xa3o\r\nsenha9\r\n"},
+        {"windows-1252", "jo\xe3o\r\nsenha9\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        db.exec("delete from QUORVEL");
+        db.root().writeBytes("rizav/primeiro.INI", c.file);
+        Responder<TFormPrimeiroUsuario> asked([](TFormPrimeiroUsuario *f) { f->reject(); });
+        EXPECT_EQ(EnsureFirstMasterUser(), FirstUserResult::Created);
+        EXPECT_EQ(asked.shown, 0);
+        EXPECT_EQ(db.scalar("select NOME from QUORVEL").toString().trimmed(), "JOÃO");
+        LoginUser user;
+        EXPECT_TRUE(CheckLogin("JOÃO", "SENHA9", &user));
+    }
+}
+
 TEST_F(PrimeiroUsuarioTest, UnusableSettingsFileFallsBackToAskingAndIsStillCleared) {
     struct Case {
         const char *label;

@@ -40,8 +40,9 @@ TEST(SchemaUpgrade, NewDatabaseIsOnlyRead) {
     Log log;
     UpgradeSchema(log.observer());
     EXPECT_EQ(log.changes, QStringList());
-    // 12 table tests, 10 length reads, 83 column tests, 6 enlargement reads.
-    EXPECT_EQ(log.reads.size(), 12 + 10 + 83 + 6);
+    // One read of the catalogue decides all 12 tables, 10 widenings, 83
+    // columns and the enlargements.
+    EXPECT_EQ(log.reads.size(), 1);
     EXPECT_EQ(AddedColumnCount(), 83);
 }
 
@@ -75,6 +76,9 @@ TEST(SchemaUpgrade, LegacyDatabaseIsBroughtUpOverTwoStarts) {
     // Password hashes and whole tab labels fit at once.
     EXPECT_EQ(Length(db, "QUORVEL", "SENHA"), 128);
     EXPECT_EQ(Length(db, "COZINHA2", "MESA"), 30);
+    // Whole pizza fraction codes ("/101/102/103/104/") on their way to the stock.
+    for (const char *t : {"MESA", "ESTFIC", "ACOMBALCAO", "DELIITEM"})
+        EXPECT_EQ(Length(db, t, "CODIGO"), 30) << t;
 
     Log second;
     UpgradeSchema(second.observer());

@@ -119,6 +119,8 @@ TEST_F(SetupRedeTest, WhatTheWindowShowsForTheFileItFinds) {
         {"terminal", "192.168.0.5\r\n0\r\n", false, "192.168.0.5"},
         {"server", "192.168.0.5\r\n 1 \r\n", true, "127.0.0.1"},
         {"other flag", "192.168.0.5\r\n2\r\n", false, "192.168.0.5"},
+        {"saved as UTF-8 with a mark", "\xef\xbb\xbf" "192.168.0.5\r\n0\r\n", false, "192.168.0.5"},
+        {"mark before the server flag", "\xef\xbb\xbf" "127.0.0.1\n1\n", true, "127.0.0.1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,18 +3,24 @@
 #include "platform/RoundFrame.h"
 #include "platform/SingleInstance.h"
 #include "shell/Globals.h"
+#include "shell/BaseSchema.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/NewDatabase.h"
 #include "shell/Passwords.h"
 #include "app/ProgramRun.h"
 #include "shell/UnSenha.h"
+#include "shell/UnitErro.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitPrincipal.h"
+#include "support/FbServer.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 
 #include "StartupSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <csignal>
 
 using namespace startup_test;
 
@@ -293,4 +300,126 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
         w.close();
         EXPECT_EQ(ExitRows(), before + (c.message ? 0 : 1));
     }
+}
+
+namespace {
+int HalfOfTheCreation() { return int((BaseSchemaStatements().size() + BaseSeedStatements().size()) / 2); }
+
+// The database under the real name is the whole one: its last rows (the
+// seed, after every table, generator and trigger) are there.
+void ExpectWholeDatabase(TLogon &dm) {
+    SetLogon(&dm);
+    RunSql("pesquisa", "select count(*) as n from moeda", "open");
+    EXPECT_EQ(dm.Pesquisa->FieldByName("n").AsInteger(), 5);
+    RunSql("pesquisa", "select count(*) as n from rdb$triggers where coalesce(rdb$system_flag, 0) = 0", "open");
+    EXPECT_GT(dm.Pesquisa->FieldByName("n").AsInteger(), 0);
+    RunSql("atualiza", "insert into antecipado (idmesa, cliente, valor) values (1, 'A', 1)", "exec");
+    RunSql("pesquisa", "select first 1 GEN_ID(BORDA,1) AS teste FROM GeraID", "open");
+    EXPECT_EQ(dm.Pesquisa->FieldByName("teste").AsInteger(), 1);
+    SetLogon(nullptr);
+}
+} // namespace
+
+TEST(NewDatabase, InterruptedCreationLeavesNoDatabaseAndTheNextStartBuildsItWhole) {
+    TempRoot root;
+    const QString file = TLogon::LocalDatabasePath();
+    const int half = HalfOfTheCreation();
+    int reached = -1;
+    SetNewDatabaseStepHook([&](int step) {
+        reached = step;
+        if (step == half)
+            throw std::runtime_error("interrupted");
+    });
+    {
+        TLogon dm;
+        EXPECT_THROW(dm.DataModuleCreate(), std::runtime_error);
+    }
+    SetNewDatabaseStepHook({});
+    EXPECT_EQ(reached, half);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(UnfinishedDatabasePath(file)));
+
+    TLogon dm;
+    ASSERT_EQ(dm.DataModuleCreate(), TLogon::StartResult::Connected) << dm.LastConnectError().toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    ExpectWholeDatabase(dm);
+}
+
+TEST(NewDatabase, FirstStartKilledHalfWayIsBuiltAgainWholeAtTheNextStart) {
+    if (qEnvironmentVariableIsSet("GARFIO_KILL_CREATION_AT")) {
+        // The child: a first start killed in the middle of the creation.
+        const int at = qEnvironmentVariableIntValue("GARFIO_KILL_CREATION_AT");
+        SetNewDatabaseStepHook([at](int step) {
+            if (step == at)
+                std::raise(SIGKILL);
+        });
+        TLogon dm;
+        dm.DataModuleCreate();
+        return;
+    }
+    TempRoot root;
+    const QString file = TLogon::LocalDatabasePath();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("GARFIO_KILL_CREATION_AT", QString::number(HalfOfTheCreation()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=NewDatabase.FirstStartKilledHalfWayIsBuiltAgainWholeAtTheNextStart"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(UnfinishedDatabasePath(file)));  // what the killed start left
+
+    TLogon dm;
+    ASSERT_EQ(dm.DataModuleCreate(), TLogon::StartResult::Connected) << dm.LastConnectError().toStdString();
+    EXPECT_FALSE(QFile::exists(UnfinishedDatabasePath(file)));
+    ExpectWholeDatabase(dm);
+}
+
+TEST(StartMessages, WrongDatabasePasswordSaysSoInsteadOfTheNetworkDialog) {
+    TestFbServer server(QStringLiteral("outrasenha"));
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    TempRoot root;
+    root.writeBytes("rizav/SetupRede.Ini", (server.address() + "\r\n0\r\n").toLatin1());
+    root.writeBytes("rizav/banco.INI", "errada\r\n");
+
+    MessageRecorder messages([](const QString &) { return false; });  // "Tentar novamente?" answered "Não"
+    Responder<TFormErro> network([](TFormErro *f) { f->Button1->click(); });
+    ProgramRun run;
+    EXPECT_EQ(run.Start(), ProgramRun::Outcome::NoDatabase);
+    EXPECT_EQ(network.shown, 0);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains("Senha do banco de dados recusada (banco.INI)"))
+        << messages.seen[0].text.toStdString();
+    EXPECT_FALSE(messages.seen[0].text.contains("rede"));
+
+    // The right password goes through.
+    root.writeBytes("rizav/banco.INI", "outrasenha\r\n");
+    TLogon dm;
+    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::Connected) << dm.LastConnectError().toStdString();
+}
+
+TEST(StartMessages, UnwritableDataFolderIsNotTakenForAnotherCopy) {
+    TempRoot root;
+    // A file where the data folder should be: nothing can be written there.
+    root.writeBytes("bloqueada", "x");
+    const QByteArray previous = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", (root.path() + "/bloqueada/dados").toLocal8Bit());
+    MessageRecorder messages;
+    {
+        ProgramRun run;
+        EXPECT_EQ(run.Start(), ProgramRun::Outcome::DataFolderUnwritable);
+        EXPECT_EQ(run.DataModule(), nullptr);
+    }
+    qputenv("QUORVEL_HOME", previous);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.startsWith("A pasta de dados")) << messages.seen[0].text.toStdString();
+    EXPECT_TRUE(messages.seen[0].text.contains("não pode ser gravada"));
+    EXPECT_FALSE(messages.seen[0].text.contains("copia do programa"));
+
+    // The reasons a write fails, as the message words them.
+    EXPECT_EQ(SingleInstance::WriteErrorText(ENOSPC), "o disco está cheio");
+    EXPECT_EQ(SingleInstance::WriteErrorText(EROFS), "o disco é somente leitura");
+    EXPECT_EQ(SingleInstance::WriteErrorText(EACCES), "sem permissão de gravação");
 }
