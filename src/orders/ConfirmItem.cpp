@@ -161,7 +161,8 @@ void CheckItemFigures(const TabItemToStore &item) {
     if (const QString m = figures::PriceRefusal(item.price); !m.isEmpty())
         throw ItemRefused(ItemRefused::Reason::Price, m);
     for (const TabItemComplement &c : item.complements) {
-        if (const QString m = figures::PriceRefusal(c.value); !m.isEmpty())
+        // A complement may take off the price, within the same range.
+        if (const QString m = figures::PriceRefusal(std::fabs(c.value)); !m.isEmpty())
             throw ItemRefused(ItemRefused::Reason::Price, m);
     }
     // The line's amount must be a money figure, whatever the rounding.

@@ -470,6 +470,7 @@ TEST_F(ConfirmScreen, QuantitiesAndPricesOutOfRangeAreRefused) {
         {1, 1e12, 0, orders::ItemRefused::Reason::Price},
         {1, 25, nan, orders::ItemRefused::Reason::Price},
         {1, 25, 1e12, orders::ItemRefused::Reason::Price},
+        {1, 25, -1e12, orders::ItemRefused::Reason::Price},
     };
     const int lines = Lines();
     const int key = Key();
