@@ -564,3 +564,24 @@ TEST(PaymentFigures, TheOpeningFigures) {
                               QVariant(7891234567890.0)})
         EXPECT_EQ(closing::DeliveryFeeCharged(v), Money()) << v.toDouble();
 }
+
+// Amounts beyond what a payment can be (a barcode read into the field) are
+// refused as amounts; service, discount and cover typed that large go back
+// to a figure and never reach the total.
+TEST_F(FecComTest, FiguresTooLargeForMoneyAreRefused) {
+    auto f = Open("000005");  // 35,00, no charges
+    support::MessageRecorder messages;
+    AddLine(f.get(), "1", "7891234567890");
+    AddLine(f.get(), "1", "1E300");
+    EXPECT_EQ(messages.texts(), QStringList({" Valor informado incorreto ... ", " Valor informado incorreto ... "}));
+    EXPECT_TRUE(f->Lines().isEmpty());
+    EXPECT_EQ(Count("fatura"), 0);
+    // The discount typed as a barcode leaves the total as it was.
+    f->Edit9->setText("7891234567890");
+    f->Edit9Exit();
+    EXPECT_EQ(f->Edit9->text(), "0");
+    EXPECT_EQ(f->Label15->text().trimmed(), "35,00");
+    AddLine(f.get(), "1", "35,00");
+    EXPECT_EQ(f->Label7->text(), "Falta");
+    EXPECT_EQ(f->Label8->text().trimmed(), "0,00");
+}
