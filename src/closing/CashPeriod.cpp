@@ -113,6 +113,8 @@ CashPeriod::Outcome CashPeriod::Open(const QDate &businessDate, double openingCa
         State s;
         if (!ReadClosedState(s, out))
             return Step::Finished;
+        if (afterRead)
+            afterRead();
         const int number = s.numedador + 1;
         if (!s.hasRow) {
             Exec(QStringLiteral("insert into contcaixa (caixa,NUMEDADOR) values (?,?)"), {number, number});

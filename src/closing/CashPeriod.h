@@ -101,6 +101,10 @@ public:
     // Runs inside the opening's transaction once the number is issued and
     // before its rows are written (tests use it to race a second opening).
     std::function<void(int number)> afterIssue;
+    // Runs inside the opening's transaction after the state is read and
+    // before the number is issued (tests use it to let another workstation
+    // open and commit in between).
+    std::function<void()> afterRead;
 
     // Times an operation starts over after a conflict with another
     // workstation before it reports a failure.

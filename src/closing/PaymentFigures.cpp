@@ -13,8 +13,8 @@ Money DeliveryFeeCharged(const QVariant &delivery) {
         return {};
     bool ok = false;
     const double value = delivery.toDouble(&ok);
-    if (!ok)
-        return {};
+    if (!ok || !figures::AmountFits(value))
+        return {};  // not a figure a fee could be
     const Money fee = Money::fromDouble(value);
     if (fee.cents() <= 0 || fee.cents() == 1 || fee.cents() == 100)
         return {};

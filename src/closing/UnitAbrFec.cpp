@@ -1,6 +1,9 @@
 #include "closing/UnitAbrFec.h"
 
+#include "platform/Money.h"
 #include "platform/NumberText.h"
+#include "shell/DateField.h"
+#include "shell/Messages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -8,7 +11,6 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitMensagem.h"
 
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,7 +27,7 @@ constexpr int kTitleHeight = 41;
 const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kOk = QStringLiteral("1");
 
-void Tell(const QString &text) { AskUser(kAttention, text, kOk); }
+void Tell(const QString &text) { msg::Warn(text); }
 
 // A whole number typed in the reopen field; 0 for anything else.
 int TypedNumber(const QString &text) {
@@ -53,11 +55,10 @@ TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
         l->setFont(PixelFont(22, true));
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Data"), QRect(16, 62, 200, 28));
-    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(230, 62, 150, 28));
-    MaskEdit1->setCalendarPopup(true);
-    MaskEdit1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(230, 62, 150, 28));
+    MakeDateField(MaskEdit1);
     MaskEdit1->setToolTip(QStringLiteral("Informe uma data"));
-    MaskEdit1->setDate(QDate::currentDate());
+    SetFieldDate(MaskEdit1, QDate::currentDate());
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Valor abertura do caixa"), QRect(16, 100, 210, 28));
     Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(230, 100, 150, 28));
     Edit3->setText(QStringLiteral("0"));
@@ -169,7 +170,7 @@ void TFormAbrFec::SetOpeningFields(bool enabled) {
 
 void TFormAbrFec::BitBtn2Click() {
     SetOpeningFields(true);
-    MaskEdit1->setDate(QDate::currentDate());
+    SetFieldDate(MaskEdit1, QDate::currentDate());
     MaskEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -196,12 +197,24 @@ bool TFormAbrFec::Edit3KeyPress(const QString &key, bool enter) {
 
 void TFormAbrFec::BitBtn4Click() {
     double opening = 0;
-    const QDate date = MaskEdit1->date();
-    if (!TryStrToFloat(Edit3->text(), &opening) || !date.isValid()) {
+    const std::optional<QDate> typed = FieldDate(MaskEdit1);
+    if (!typed && !FieldDateEmpty(MaskEdit1)) {
+        // A date that is not one is never stored shifted.
+        Tell(BadDateMessage());
+        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!TryStrToFloat(Edit3->text(), &opening) || !typed) {
         Tell(QStringLiteral("|        Preencha os Campos Data e Valor       |"));
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!figures::AmountFits(opening)) {
+        Tell(MoneyOverflow::UserMessage());
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QDate date = *typed;
     try {
         if (period_.ReadState().caixa != 0) {
             Tell(QStringLiteral("|         Caixa ja aberto...          |"));

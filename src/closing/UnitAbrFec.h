@@ -20,7 +20,6 @@
 #include <QString>
 #include <functional>
 
-class QDateEdit;
 class QEvent;
 class QFrame;
 class QLabel;
@@ -39,7 +38,7 @@ public:
     QLabel *Label4;          // "Caixa Aberto" / "Caixa Fechado"
     QLabel *Label6;          // the open number, seven digits; empty when closed
     QLabel *Label1;          // "Data"
-    QDateEdit *MaskEdit1;    // the business date of a new period
+    QLineEdit *MaskEdit1;    // the business date of a new period (shell/DateField.h)
     QLabel *Label2;          // "Valor abertura do caixa"
     QLineEdit *Edit3;        // the opening cash
     QLabel *Label3;          // "Nome Operador"

@@ -1,5 +1,4 @@
 #include "closing/UnitFecCom.h"
-#include "shell/Messages.h"
 
 #include "catalog/UnitBusca.h"
 #include "closing/ClosingRules.h"
@@ -11,9 +10,11 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -62,9 +63,11 @@ constexpr int kFixedCharges = 32;  // OptionMaskB: "Não permitir alterar (couve
 constexpr int kAskTaxNumber = 1024;  // OptionMaskA: " Solicitar CPF na impressao da  nota"
 constexpr int kCustomerCodeLength = 9;
 
+// A typed amount: a number within the range money figures keep (a barcode
+// read into an amount field is no amount).
 bool ReadsAsNumber(const QString &text, double *value = nullptr) {
     double v = 0;
-    const bool ok = TryStrToFloat(text, &v);
+    const bool ok = TryStrToFloat(text, &v) && figures::AmountFits(v);
     if (ok && value)
         *value = v;
     return ok;
@@ -73,7 +76,7 @@ bool ReadsAsNumber(const QString &text, double *value = nullptr) {
 // An amount field or label read back as money; 0 when it is not a number.
 Money AmountOf(const QString &text) {
     double v = 0;
-    return TryStrToFloat(text, &v) ? Money::fromDouble(v) : Money();
+    return ReadsAsNumber(text, &v) ? Money::fromDouble(v) : Money();
 }
 
 bool WholeNumber(const QString &text, qint64 *value = nullptr) {
@@ -207,7 +210,7 @@ void TFormFecCom::BuildLayout() {
     Label34->setFont(fieldFont);
     Label1 = MakeLabel(GroupCliente, "Label1", QStringLiteral("Vencimento"), QRect(10, 56, 90, 28));
     MaskEdit2 = Child<QLineEdit>(GroupCliente, "MaskEdit2", QRect(104, 56, 96, 28));
-    MaskEdit2->setInputMask(QStringLiteral("99/99/99;_"));
+    MakeDateField(MaskEdit2);
     MaskEdit2->installEventFilter(this);
     MakeLabel(GroupCliente, "LabelPrazo", QStringLiteral("Prazo para Pagamento a prazo "), QRect(210, 56, 220, 28));
     Edit6 = Child<QLineEdit>(GroupCliente, "Edit6", QRect(434, 56, 60, 28));
@@ -342,7 +345,7 @@ void TFormFecCom::FormCreate() {
     Edit31->clear();
     lines_.clear();
     minimum_ = closing::MinimumConsumption();
-    MaskEdit2->setText(DateToStr(QDate::currentDate()));
+    SetFieldDate(MaskEdit2, QDate::currentDate());
     ticket_ = closing::TicketFromKey(key_);
     Label9->setText(ticket_.caption);
 
@@ -533,7 +536,7 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
     const bool leaving = event->type() == QEvent::FocusOut && !paying_ &&
                          static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
                          static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
-    if (leaving) {
+    if (leaving) try {
         if (watched == Edit3)
             Edit3Exit();
         else if (watched == Edit28)
@@ -554,6 +557,16 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
             Edit12Exit();
         else if (watched == Edit7 || watched == Edit8 || watched == Edit10 || watched == Edit11)
             Edit7Exit(static_cast<QLineEdit *>(watched));
+    } catch (const MoneyOverflow &e) {
+        // A percentage or count that takes a figure out of range: the field
+        // goes back to 0 and the figures are made again.
+        msg::Warn(e.userMessage());
+        if (auto *field = qobject_cast<QLineEdit *>(watched))
+            field->setText(QStringLiteral("0"));
+        try {
+            Refigure(true);
+        } catch (const MoneyOverflow &) {
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -644,9 +657,8 @@ void TFormFecCom::Edit6Exit() {
 }
 
 void TFormFecCom::MaskEdit2Exit() {
-    QDate date;
-    if (!TryStrToDate(MaskEdit2->text(), &date))
-        msg::Warn(QStringLiteral("|        Data Incorreta....       |"));
+    if (!FieldDate(MaskEdit2))
+        msg::Warn(BadDateMessage());
 }
 
 bool TFormFecCom::SelectFormByCode(const QString &code) {
@@ -834,7 +846,10 @@ closing::TabPaymentInput TFormFecCom::PaymentInput() const {
     in.totalToPay = AmountOf(Label15->text());
     in.minimumConsumption = minimum_;
     in.people = Edit4->text();
-    in.dueDate = MaskEdit2->text();
+    // The due date as typed, with or without separators; one that is not a
+    // date goes as typed, and the payment refuses it.
+    const std::optional<QDate> due = FieldDate(MaskEdit2);
+    in.dueDate = due ? DateToStr(*due) : MaskEdit2->text();
     in.days = Edit6->text();
     in.lines = lines_.lines();
     in.ticketFlag = ticket_.flag;

@@ -7,8 +7,10 @@
 #include "orders/ProductSizes.h"
 #include "orders/TabItemEntry.h"
 #include "orders/UnitBalcao.h"
+#include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -23,7 +25,6 @@ namespace orders {
 
 namespace {
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kNoProductYet = QStringLiteral("Digite 0 [zero] para pesquisar produto");
 constexpr int kWaiterPassword = 1;  // OptionMaskA: waiters identify themselves
 constexpr int kNameLength = 120;    // MESA.NOMEP
@@ -93,23 +94,20 @@ private:
     bool taken_ = false;
 };
 
-} // namespace
-
-int DrawLineKey() {
-    const fb::Result r =
-        Logon()->Connection().execute(QStringLiteral("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID"), {},
-                                      Logon()->CurrentTransaction());
-    if (r.rows.isEmpty() || r.rows[0].isEmpty())
-        throw fb::Error(QStringLiteral("A tabela GERAID não tem linha: não há como numerar o item."));
-    return r.rows[0][0].toInt();
+StoreHook &Hook() {
+    static StoreHook hook;
+    return hook;
 }
 
-QString TabNotOpenMessage() { return QStringLiteral(" Comanda não aberta ou com pré-conta impressa   "); }
+// An update conflict: the row was changed or deleted by a transaction that
+// committed while this one waited for it.
+bool IsUpdateConflict(const fb::Error &e) {
+    if (e.kind() == fb::Error::Kind::LockConflict)
+        return !e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive);
+    return e.message().contains(QLatin1String("erased record"), Qt::CaseInsensitive);
+}
 
-std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
-    const QString label = item.label.trimmed();
-    if (label.isEmpty() || label == QLatin1String("0"))
-        return std::nullopt;
+std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &label, int attempt) {
     TLogon *logon = Logon();
     Transaction guard(logon);
     fb::Attachment &att = logon->Connection();
@@ -117,6 +115,8 @@ std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
     // The key first: a generator is not rolled back, so a tab found closed
     // below has used one too.
     const int key = DrawLineKey();
+    if (Hook())
+        Hook()(attempt);
 
     QTime now = item.time.isValid() ? item.time : QTime::currentTime();
     now = QTime(now.hour(), now.minute(), now.second());
@@ -144,12 +144,67 @@ std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
     return stored;
 }
 
+} // namespace
+
+ItemRefused::ItemRefused(Reason reason, const QString &message)
+    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+
+QString TabBusyMessage() {
+    return QStringLiteral(" A comanda está sendo alterada em outro terminal; confirme o item novamente   ");
+}
+
+void SetStoreHook(StoreHook hook) { Hook() = std::move(hook); }
+
+void CheckItemFigures(const TabItemToStore &item) {
+    if (const QString m = figures::QuantityRefusal(item.quantity); !m.isEmpty())
+        throw ItemRefused(ItemRefused::Reason::Quantity, m);
+    if (const QString m = figures::PriceRefusal(item.price); !m.isEmpty())
+        throw ItemRefused(ItemRefused::Reason::Price, m);
+    for (const TabItemComplement &c : item.complements) {
+        // A complement may take off the price, within the same range.
+        if (const QString m = figures::PriceRefusal(std::fabs(c.value)); !m.isEmpty())
+            throw ItemRefused(ItemRefused::Reason::Price, m);
+    }
+    // The line's amount must be a money figure, whatever the rounding.
+    (void)Money::fromDouble(item.price).times(item.quantity);
+}
+
+int DrawLineKey() {
+    const fb::Result r =
+        Logon()->Connection().execute(QStringLiteral("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID"), {},
+                                      Logon()->CurrentTransaction());
+    if (r.rows.isEmpty() || r.rows[0].isEmpty())
+        throw fb::Error(QStringLiteral("A tabela GERAID não tem linha: não há como numerar o item."));
+    return r.rows[0][0].toInt();
+}
+
+QString TabNotOpenMessage() { return QStringLiteral(" Comanda não aberta ou com pré-conta impressa   "); }
+
+std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
+    const QString label = item.label.trimmed();
+    if (label.isEmpty() || label == QLatin1String("0"))
+        return std::nullopt;
+    CheckItemFigures(item);
+    // Inside a caller's transaction a conflict is the caller's to handle.
+    const bool own = Logon()->CurrentTransaction() == nullptr;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return StoreOnce(item, label, attempt);
+        } catch (const fb::Error &e) {
+            if (!own || !IsUpdateConflict(e))
+                throw;
+            if (attempt >= 2)
+                throw ItemRefused(ItemRefused::Reason::Busy, TabBusyMessage());
+        }
+    }
+}
+
 // ---- the screen ---------------------------------------------------------------------
 
 void ConfirmTabItem(TFormBalcao *f) {
     // 1. Only with the cash open.
     if (OpenCashNumber == 0) {
-        AskUser(kAttention, QStringLiteral(" Caixa Fechado   "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Caixa Fechado   "));
         return;
     }
 
@@ -174,12 +229,12 @@ void ConfirmTabItem(TFormBalcao *f) {
     }
     const QString typedWaiter = f->Edit2->text().trimmed();
     if (typedWaiter.isEmpty()) {
-        AskUser(kAttention, QStringLiteral(" Informar um Atendente   "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Informar um Atendente   "));
         (f->Edit2->isEnabled() ? f->Edit2 : f->Edit1)->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (f->Edit3->text().trimmed().isEmpty()) {
-        AskUser(kAttention, QStringLiteral(" Informar um Produto   "), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Informar um Produto   "));
         f->Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -202,12 +257,12 @@ void ConfirmTabItem(TFormBalcao *f) {
         try {
             product = ItemEntry::ReadProduct(lookup);
         } catch (const fb::Error &e) {
-            ShowDatabaseError(e.userMessage());
+            msg::DatabaseError(e.userMessage());
             return;
         }
         if (!product) {
             f->Edit3->setFocus(Qt::OtherFocusReason);
-            AskUser(kAttention, QStringLiteral("  Produto não Localizado  "), QStringLiteral("1"));
+            msg::Warn(QStringLiteral("  Produto não Localizado  "));
             return;
         }
         f->Label9->setText(product->name);
@@ -254,14 +309,26 @@ void ConfirmTabItem(TFormBalcao *f) {
     try {
         item.quantity = StrToFloat(f->Edit4->text());
     } catch (const ConversionError &e) {
-        AskUser(kAttention, QStringLiteral(" Quantidade inválida: ") + e.message(), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Quantidade inválida: ") + e.message());
         f->Edit4->setFocus(Qt::OtherFocusReason);
         return;
     }
     try {
         item.price = StrToFloat(priceText);
     } catch (const ConversionError &e) {
-        AskUser(kAttention, QStringLiteral(" Preço inválido: ") + e.message(), QStringLiteral("1"));
+        msg::Warn(QStringLiteral(" Preço inválido: ") + e.message());
+        f->Edit5->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Figures out of range (a barcode read into the quantity, a price with
+    // too many digits) are refused before anything is written.
+    if (const QString m = figures::QuantityRefusal(item.quantity); !m.isEmpty()) {
+        msg::Warn(m);
+        f->Edit4->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (const QString m = figures::PriceRefusal(item.price); !m.isEmpty()) {
+        msg::Warn(m);
         f->Edit5->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -283,9 +350,18 @@ void ConfirmTabItem(TFormBalcao *f) {
     try {
         key.Taken();
         stored = StoreTabItem(item);
+    } catch (const ItemRefused &refused) {
+        // Nothing was written; the fields stay for another try.
+        msg::Warn(refused.message());
+        if (refused.reason() != ItemRefused::Reason::Busy)
+            (refused.reason() == ItemRefused::Reason::Quantity ? f->Edit4 : f->Edit5)->setFocus(Qt::OtherFocusReason);
+        return;
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return;
     } catch (const fb::Error &e) {
         // Nothing was written; the fields stay for another try.
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     if (stored) {
@@ -308,13 +384,13 @@ void ConfirmTabItem(TFormBalcao *f) {
             try {
                 SendImmediateKitchenTicket(ticket, f);
             } catch (const fb::Error &e) {
-                ShowDatabaseError(e.userMessage());
+                msg::DatabaseError(e.userMessage());
             }
         }
     } else {
         // The price keeps the complements; the list that gave them is emptied below.
         f->Edit5->setText(priceText);
-        AskUser(kAttention, TabNotOpenMessage(), QStringLiteral("1"));
+        msg::Warn(TabNotOpenMessage());
     }
 
     // 17. The tab as stored.
@@ -322,7 +398,7 @@ void ConfirmTabItem(TFormBalcao *f) {
     try {
         headerFound = OrderTabs::ReadHeader(label);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     f->Label37->setText(FormatFloat(QStringLiteral("0.00"), 0));
     f->Label5->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, 0));

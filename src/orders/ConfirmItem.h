@@ -21,7 +21,9 @@
 #include <QString>
 #include <QTime>
 #include <QVector>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 class TFormBalcao;
 
@@ -53,6 +55,36 @@ struct StoredLine {
     int key = 0;    // MESA.IDMESA
 };
 
+// A confirmation that must not go on; nothing was written. message() is the
+// Portuguese text the screen shows.
+class ItemRefused : public std::runtime_error {
+public:
+    enum class Reason {
+        Quantity,   // not from 0,001 to 99999,999
+        Price,      // the price or a complement's value not from 0,00 to 999999,99
+        Busy,       // another workstation kept changing the tab
+    };
+    ItemRefused(Reason reason, const QString &message);
+    Reason reason() const { return reason_; }
+    const QString &message() const { return message_; }
+
+private:
+    Reason reason_;
+    QString message_;
+};
+
+// The message of a tab another workstation kept changing during the store.
+QString TabBusyMessage();
+
+// Checks the figures of an item as the store does; throws ItemRefused.
+void CheckItemFigures(const TabItemToStore &item);
+
+// Runs inside the store's transaction, after the key is drawn and before
+// the tab header is updated; given the attempt (1, then 2 on a retry).
+// Empty in the program; tests place another workstation's change here.
+using StoreHook = std::function<void(int attempt)>;
+void SetStoreHook(StoreHook hook);
+
 // Draws a line key from the generator ACOMBALCAO, inside the transaction
 // under way when there is one. Database errors reach the caller as fb::Error.
 int DrawLineKey();
@@ -63,6 +95,12 @@ int DrawLineKey();
 // or its pre-bill was printed (STATUS 1); the key is used up all the same,
 // as every confirmation uses one. A database error rolls everything back
 // and reaches the caller as fb::Error.
+//
+// A quantity or price out of range throws ItemRefused before anything is
+// written. An update conflict (another workstation paying, moving or
+// changing the tab at the same moment) rolls back and is tried once more
+// with a new key, where a tab paid meanwhile is found not open; a second
+// conflict throws ItemRefused (Busy).
 //
 // COMPL holds the current value of the generator MESA (not advanced) for a
 // plain product code whose product is marked JUNTAR "S"; a composite ("*")

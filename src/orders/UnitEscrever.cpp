@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 TFormEscrever::TFormEscrever(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormEscrever"));
@@ -42,7 +43,9 @@ void TFormEscrever::BitBtn1Click() {
 
 std::optional<Money> TFormEscrever::Value() const {
     double v = 0;
-    if (!TryStrToFloat(Edit2->text().trimmed(), &v))
+    // A value beyond the range of a price either way (a barcode read into
+    // the field) is no value.
+    if (!TryStrToFloat(Edit2->text().trimmed(), &v) || !figures::PriceRefusal(std::fabs(v)).isEmpty())
         return std::nullopt;
     return Money::fromDouble(v);
 }

@@ -2,6 +2,7 @@
 #include "shell/Messages.h"
 
 #include "platform/NumberText.h"
+#include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
@@ -131,9 +132,8 @@ TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
     const QFont fieldFont = PixelFont(16, true);
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Data"), QRect(12, 10, 70, 28));
     MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(90, 10, 100, 28));
-    // Day, month and year of two digits each, the separators kept; "_" marks
-    // a place still to be typed.
-    MaskEdit1->setInputMask(QStringLiteral("00/00/00;_"));
+    // Day, month and year, typed with or without the separators.
+    MakeDateField(MaskEdit1);
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Mesa"), QRect(12, 42, 70, 28));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(90, 42, 200, 28));
     Edit1->setMaxLength(kLabelLength);
@@ -268,7 +268,9 @@ void TFormReserva::BitBtn4Click() {
     bool isNumber = false;
     const int id = Edit3->text().trimmed().toInt(&isNumber);
     QDate day;
-    if (!TryStrToDate(MaskEdit1->text(), &day)) {
+    if (const auto typed = FieldDate(MaskEdit1)) {
+        day = *typed;
+    } else {
         msg::Warn(kBadDate);
         FocusDate();
         return;

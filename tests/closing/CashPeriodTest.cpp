@@ -5,6 +5,7 @@
 #include "closing/UnitAbrFec.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
+#include "shell/DateField.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "support/ModalDriver.h"
@@ -15,7 +16,6 @@
 #include "RulesFixture.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,9 +118,9 @@ TEST_F(CashTest, OpeningTheFirstPeriodEver) {
 
     f->BitBtn2->click();
     EXPECT_TRUE(f->MaskEdit1->isEnabled());
-    EXPECT_EQ(f->MaskEdit1->date(), QDate::currentDate());
+    EXPECT_EQ(FieldDate(f->MaskEdit1), QDate::currentDate());
     EXPECT_EQ(QApplication::focusWidget(), f->MaskEdit1);
-    f->MaskEdit1->setDate(QDate(2024, 3, 15));
+    SetFieldDate(f->MaskEdit1, QDate(2024, 3, 15));
     f->Edit3->setFocus();
     f->Edit3->selectAll();
     QTest::keyClicks(f->Edit3, "150.5");  // the point is typed as the comma
@@ -444,4 +444,90 @@ TEST_F(CashTest, TheOrderScreenReloadsItsCashStateAfterTheWindow) {
     EXPECT_EQ(screen.Label12->text(), "-- >  Caixa Fechado  <--");
     EXPECT_FALSE(screen.BitBtn10->isEnabled());
     EXPECT_EQ(CurrentRights, LoginRights);
+}
+
+// The business date as the cashier types it, with or without the "/"; a
+// date that does not exist is refused and nothing is written.
+TEST_F(CashTest, TheDateTypedWithOrWithoutSeparators) {
+    const QString bad = BadDateMessage();
+    const struct {
+        const char *typed;
+        QDate stored;  // null: refused
+    } cases[] = {
+        {"10/03/25", QDate(2025, 3, 10)},
+        {"100325", QDate(2025, 3, 10)},
+        {"1/3/25", QDate(2025, 3, 1)},
+        {"10032025", QDate(2025, 3, 10)},
+        {"31/02/25", QDate()},
+        {"10/13/25", QDate()},
+        {"10/03", QDate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetCash(0, 3);
+        db.exec("delete from contdata");
+        db.exec("delete from historico");
+        support::MessageRecorder messages;
+        auto f = Show();
+        f->BitBtn2->click();
+        ASSERT_EQ(QApplication::focusWidget(), f->MaskEdit1);
+        f->MaskEdit1->selectAll();
+        QTest::keyClick(f->MaskEdit1, Qt::Key_Delete);
+        f->MaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(f->MaskEdit1, c.typed);
+        f->BitBtn4->click();
+        if (c.stored.isValid()) {
+            EXPECT_EQ(messages.texts(), QStringList{kOpened});
+            EXPECT_EQ(db.scalar("select data from contdata where caixa = 4").toDate(), c.stored);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{bad});
+            EXPECT_EQ(f->focusWidget(), f->MaskEdit1);
+            EXPECT_TRUE(Periods().isEmpty());
+            EXPECT_EQ(State(), QStringList{"0/3"});
+        }
+    }
+}
+
+// Operator and authoriser names longer than their columns (20) are cut to
+// them; the opening is written all the same.
+TEST_F(CashTest, LongNamesAreCutToTheirColumns) {
+    SetCash(0, 8);
+    CashPeriod period(db.logon());
+    const QString op = QStringLiteral("MARIA APARECIDA DOS SANTOS");       // 26
+    const QString auth = QStringLiteral("GERENTE GERAL DA UNIDADE CENTRO");  // 31
+    const auto out = period.Open(QDate(2024, 5, 1), 0, op, auth, QDateTime::currentDateTime());
+    ASSERT_EQ(out.status, CashPeriod::Status::Done) << out.error.toStdString();
+    EXPECT_EQ(db.scalar("select operador from contdata where caixa = 9").toString(), op.left(20));
+    EXPECT_EQ(History(), QStringList{auth.left(20) + "|Abriu Caixa"});
+    EXPECT_EQ(period.Close(auth, QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
+    EXPECT_EQ(period.Reopen(9, auth, QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
+    EXPECT_EQ(History(), (QStringList{auth.left(20) + "|Abriu Caixa", auth.left(20) + "|Fechou Caixa",
+                                      auth.left(20) + "|Reabriu Caixa"}));
+}
+
+// Another workstation opens and commits between this one's read of the
+// state and its update: this one issues no number of its own and is told
+// the period is open, with the other's number.
+TEST_F(CashTest, AnOpeningCommittedElsewhereBetweenReadAndUpdate) {
+    SetCash(0, 41);
+    TLogon other;
+    other.askConnectionProblem = [] { return false; };
+    other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    ASSERT_TRUE(other.ConnectTo(db.path()));
+    CashPeriod mine(db.logon()), theirs(other);
+    CashPeriod::Outcome raced;
+    int reads = 0;
+    mine.afterRead = [&] {
+        if (++reads == 1)
+            raced = theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
+    };
+    const auto out = mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+    EXPECT_EQ(raced.status, CashPeriod::Status::Done);
+    EXPECT_EQ(raced.number, 42);
+    EXPECT_EQ(out.status, CashPeriod::Status::AlreadyOpen);
+    EXPECT_EQ(out.number, 42);
+    EXPECT_EQ(State(), QStringList{"42/42"});
+    EXPECT_EQ(Periods(), QList<int>{42});
+    EXPECT_EQ(db.scalar("select data from contdata").toDate(), QDate(2024, 5, 2));
+    EXPECT_EQ(History(), QStringList{"CAIXA|Abriu Caixa"});
 }

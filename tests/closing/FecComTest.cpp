@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using support::OrderSeed;
@@ -515,4 +516,72 @@ TEST_F(FecComTest, ReceiptAfterTheSaleAndAgainWhenItFailed) {
     EXPECT_TRUE(bytes.contains("Cupom:" + f->Sale().s6.toLatin1()));
     EXPECT_TRUE(bytes.endsWith("\x1b" "vd\r\n")) << bytes.right(10).toHex().toStdString();
     EXPECT_EQ(Count("fatura"), 1);
+}
+
+// The figures the payment window opens with: the minimum consumption raises
+// the subtotal only when above the items, the service is rounded to the
+// cent, the cover counts at least one person, and the advances come off.
+TEST(PaymentFigures, TheOpeningFigures) {
+    const struct {
+        const char *what;
+        double items, minimum, service;
+        int people;
+        double cover, delivery, advances;
+        double subtotal, topUp, serviceValue, coverValue, total;
+    } cases[] = {
+        {"plain", 50, 0, 10, 2, 3, 0, 0, 50, 0, 5, 6, 61},
+        {"minimum equal to the items", 50, 50, 10, 1, 0, 0, 0, 50, 0, 5, 0, 55},
+        {"minimum above the items", 50, 60, 10, 1, 0, 0, 0, 60, 10, 6, 0, 66},
+        {"minimum below the items", 50, 40, 0, 1, 0, 0, 0, 50, 0, 0, 0, 50},
+        {"service rounded up", 50.05, 0, 10, 1, 0, 0, 0, 50.05, 0, 5.01, 0, 55.06},
+        {"service rounded down", 50.04, 0, 10, 1, 0, 0, 0, 50.04, 0, 5.00, 0, 55.04},
+        {"nobody counts as one", 20, 0, 0, 0, 4, 0, 0, 20, 0, 0, 4, 24},
+        {"delivery and advances", 30, 0, 0, 1, 0, 7.5, 10, 30, 0, 0, 0, 27.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        closing::TabCharges in;
+        in.items = R(c.items);
+        in.minimum = R(c.minimum);
+        in.servicePercent = c.service;
+        in.people = c.people;
+        in.coverPerPerson = R(c.cover);
+        in.deliveryFee = R(c.delivery);
+        in.advances = R(c.advances);
+        const closing::OpeningFigures f = closing::ComputeOpening(in);
+        EXPECT_EQ(f.subtotal, R(c.subtotal));
+        EXPECT_EQ(f.topUp, R(c.topUp));
+        EXPECT_EQ(f.service, R(c.serviceValue));
+        EXPECT_EQ(f.cover, R(c.coverValue));
+        EXPECT_EQ(f.total, R(c.total));
+    }
+    // Per person, rounded half away from zero both ways.
+    EXPECT_EQ(closing::PerPerson(R(10.01), 3), R(3.34));
+    EXPECT_EQ(closing::PerPerson(R(-10.01), 3), R(-3.34));
+    // A stored delivery value that is no money figure charges nothing.
+    for (const QVariant &v : {QVariant(std::numeric_limits<double>::quiet_NaN()),
+                              QVariant(std::numeric_limits<double>::infinity()), QVariant(-9.22e15),
+                              QVariant(7891234567890.0)})
+        EXPECT_EQ(closing::DeliveryFeeCharged(v), Money()) << v.toDouble();
+}
+
+// Amounts beyond what a payment can be (a barcode read into the field) are
+// refused as amounts; service, discount and cover typed that large go back
+// to a figure and never reach the total.
+TEST_F(FecComTest, FiguresTooLargeForMoneyAreRefused) {
+    auto f = Open("000005");  // 35,00, no charges
+    support::MessageRecorder messages;
+    AddLine(f.get(), "1", "7891234567890");
+    AddLine(f.get(), "1", "1E300");
+    EXPECT_EQ(messages.texts(), QStringList({" Valor informado incorreto ... ", " Valor informado incorreto ... "}));
+    EXPECT_TRUE(f->Lines().isEmpty());
+    EXPECT_EQ(Count("fatura"), 0);
+    // The discount typed as a barcode leaves the total as it was.
+    f->Edit9->setText("7891234567890");
+    f->Edit9Exit();
+    EXPECT_EQ(f->Edit9->text(), "0");
+    EXPECT_EQ(f->Label15->text().trimmed(), "35,00");
+    AddLine(f.get(), "1", "35,00");
+    EXPECT_EQ(f->Label7->text(), "Falta");
+    EXPECT_EQ(f->Label8->text().trimmed(), "0,00");
 }

@@ -248,11 +248,13 @@ TEST_F(PagaantesCommand, WaivedOrAuthorisedTheWindowOpensOnTheTab) {
     // Without the right: no window and no message.
     form->Edit1->setText("000005");
     auto refused = answer("GARCOM", "ga");
-    auto none = support::WhenShown<TFormPagaantes>([](TFormPagaantes *p) { p->BitBtn2Click(); }, 300);
+    // The command is done when the click returns: a window it did not open
+    // is not waited for.
+    auto none = support::WhenShown<TFormPagaantes>([](TFormPagaantes *p) { p->BitBtn2Click(); }, 0);
     form->dxBarLargeButton67Click();
     EXPECT_TRUE(refused->handled);
-    QTest::qWait(400);  // the expectation gives up
     EXPECT_FALSE(none->handled);
+    none->cancel();
     EXPECT_TRUE(messages.texts().isEmpty());
 
     // With it: the tab's stored label, and the screen shows the advance.

@@ -33,15 +33,15 @@ protected:
     }
     // Presses F9 with the label in the tab field; the charges window is
     // confirmed as shown.
-    // When the window is not expected, the wait for it ends before the next step.
+    // The command is done when the click returns; the wait for the window
+    // ends there, used or not, so it never answers a later step.
     std::shared_ptr<support::Expectation> PressF9(const QString &label, bool expected = true) {
+        (void)expected;
         form->Edit1->setText(label);
-        auto charges = support::WhenShown<TFormRecDin>([](TFormRecDin *f) { f->BitBtn14Click(); },
-                                                       expected ? 5000 : 200);
+        auto charges = support::WhenShown<TFormRecDin>([](TFormRecDin *f) { f->BitBtn14Click(); }, 0);
         form->BitBtn11Click();
         Settle();
-        if (!expected)
-            QTest::qWait(300);
+        charges->cancel();
         return charges;
     }
 

@@ -281,3 +281,30 @@ TEST_F(ReceiptText, CompanyAddressAndCnpjOnlyTogether) {
 }
 
 } // namespace
+
+// The share per person is what is left to pay after the advances, split by
+// the people at the table, to the cent.
+TEST_F(ReceiptText, TheSharePerPersonLeavesOutTheAdvances) {
+    sale.items = {{1, "10", "REFRI", 10, R(5), 3}};
+    const struct {
+        const char *people;
+        double advances;
+        const char *line;
+    } cases[] = {
+        {"1", 0, "Desp p/Pessoas [1]             50,00"},
+        {"2", 0, "Desp p/Pessoas [2]             25,00"},
+        {"2", 20, "Desp p/Pessoas [2]             15,00"},
+        {"3", 10, "Desp p/Pessoas [3]             13,33"},
+        {"3", 9.98, "Desp p/Pessoas [3]             13,34"},  // 40,02 / 3
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.people) + " " + std::to_string(c.advances));
+        sale.people = c.people;
+        sale.advances = {};
+        if (c.advances > 0)
+            sale.advances = {{"ADIANTAMENTO", R(c.advances)}};
+        sale.advancesTotal = R(c.advances);
+        const QStringList lines = Lines();
+        EXPECT_TRUE(lines.contains(c.line)) << lines.join('\n').toStdString();
+    }
+}

@@ -375,12 +375,12 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
     {
         LoginRights = 0;
         support::MessageRecorder messages;
-        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->reject(); }, 300);
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->reject(); }, 0);
         screen.Edit1->setText(kLabel);
         closing::PreBillCommand(screen);
-        QTest::qWait(350);
         EXPECT_EQ(messages.texts(), QStringList{"  Função não autorizada...  "});
         EXPECT_FALSE(opened->handled);
+        opened->cancel();
         EXPECT_EQ(column("STATUS").toInt(), 0);
     }
     for (int rights : {32, 8192}) {
@@ -415,3 +415,61 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
 }
 
 } // namespace
+
+// The closing figures of the pre-bill, each decided by one line of the
+// ticket: the delivery marker 0,01 is no fee (service and cover still
+// print), a subtotal equal to the minimum consumption adds no top-up, a
+// subtotal below it does, and the share per person is rounded, not cut.
+TEST_F(PreBillTest, TheClosingFiguresOfTheTicket) {
+    closing::PreBillInput base;
+    base.label = "000030";
+    base.tabWord = "MESA";
+    base.serviceCaption = "Tx Servico";
+    base.servicePercent = "10";
+    base.coverPerPerson = "2,00";
+    base.coverCaption = "Couver";
+    base.now = QDateTime(QDate(2026, 3, 4), QTime(21, 5, 0));
+    base.items = {{1, "30", "BATATA FRITA", 1, Money::fromCents(5000), {}}};
+    const struct {
+        const char *what;
+        std::int64_t deliveryCents, minimumCents, itemCents;
+        int people;
+        QStringList present, absent;
+    } cases[] = {
+        {"delivery marker", 1, 0, 5000, 1,
+         {V("Tx Servico", "5,00"), V("Couver", "2,00"), V("A Receber", "57,00")},
+         {V("Tx de Entrega", "0,01")}},
+        {"delivery fee", 600, 0, 5000, 1,
+         {V("Tx de Entrega", "6,00"), V("A Receber", "56,00")},
+         {V("Tx Servico", "5,00")}},
+        {"minimum equal to the items", 0, 5000, 5000, 1,
+         {V("Tx Servico", "5,00"), V("A Receber", "57,00")},
+         {V("Consumacao", "0,00")}},
+        {"minimum above the items", 0, 6000, 5000, 1,
+         {V("Consumacao", "10,00"), V("Tx Servico", "6,00"), V("A Receber", "68,00")},
+         {}},
+        {"minimum below the items", 0, 4999, 5000, 1, {V("A Receber", "57,00")}, {V("Consumacao", "0,00")}},
+        // 50,05 + 5,01 (10 %, rounded up from 5,005) + 3 x 2,00 = 61,06; / 3 = 20,3533
+        {"share rounded down", 0, 0, 5005, 3, {V("Tx Servico", "5,01"), "Desp p/Pessoas [3] 20,35"}, {}},
+        // 50,00 + 5,00 + 3 x 2,00 = 61,00; / 3 = 20,3333
+        {"share of an even total", 0, 0, 5000, 3, {"Desp p/Pessoas [3] 20,33"}, {}},
+        // 50,02 + 5,00 + 3 x 2,00 = 61,02 ... 50,01 + 5,00 + 6,00 = 61,01 / 3 = 20,3367
+        {"share rounded up", 0, 0, 5001, 3, {V("A Receber", "61,01"), "Desp p/Pessoas [3] 20,34"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        closing::PreBillInput in = base;
+        in.deliveryFee = Money::fromCents(c.deliveryCents);
+        in.minimumConsumption = Money::fromCents(c.minimumCents);
+        in.items[0].price = Money::fromCents(c.itemCents);
+        in.choices.people = c.people;
+        const QStringList lines = closing::ComposePreBill(in);
+        for (const QString &line : c.present)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n" << lines.join('\n').toStdString();
+        for (const QString &line : c.absent)
+            EXPECT_FALSE(lines.contains(line)) << line.toStdString();
+        if (!c.minimumCents || c.minimumCents <= c.itemCents) {
+            EXPECT_TRUE(lines.filter("Consumacao").isEmpty()) << lines.join('\n').toStdString();
+        }
+    }
+}

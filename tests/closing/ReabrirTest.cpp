@@ -91,11 +91,11 @@ TEST_F(ReabrirCommand, AuthorisationOfTheCommand) {
             f->EditNome->setText(name);
             f->EditSenha->setText(name == "GERENTE" ? "ger" : name == "SUPERVISOR" ? "sup" : "cx");
             f->SpeedButton1Click();
-        }, 500);
+        }, 0);
         auto window = support::WhenShown<TFormReabrirCom>([](TFormReabrirCom *f) {
             EXPECT_EQ(f->Edit2->text(), "000012");
             f->BitBtn1Click();
-        }, 500);
+        }, 0);
         form->dxBarLargeButton152Click();
         Settle();
         EXPECT_EQ(prompt->handled, !c.authoriser.isEmpty());
@@ -104,7 +104,9 @@ TEST_F(ReabrirCommand, AuthorisationOfTheCommand) {
         EXPECT_EQ(messages.texts(), c.opens ? QStringList{"Deseja reabrir essa mesa ?"}
                                             : QStringList{"|      Acesso não autorizado     |"});
         EXPECT_EQ(CurrentRights, LoginRights);
+        // An expectation this case did not use must not answer the next one.
+        prompt->cancel();
+        window->cancel();
         Settle();
-        QTest::qWait(500);  // the unused expectation gives up
     }
 }

@@ -545,3 +545,31 @@ TEST_F(TabPaymentTest, APaymentWaitingOnAnotherFindsTheTabPaid) {
 }
 
 } // namespace
+
+// Each waiter's service row is his share rounded to the cent, the last one
+// taking what rounding left: 3,37 over items of 20,00 and 10,00 is 2,2467
+// and 1,1233, stored 2,25 and 1,12.
+TEST_F(TabPaymentTest, EachWaitersServiceShareIsRounded) {
+    const struct {
+        double service;
+        QStringList rows;
+    } cases[] = {
+        {3.37, {"1|2.250|3", "1|1.120|5"}},
+        {3.35, {"1|2.230|3", "1|1.120|5"}},
+        {0.05, {"1|0.030|3", "1|0.020|5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.service);
+        db.exec("delete from servico");
+        OrderSeed::Tab(db, "000031", 3);
+        OrderSeed::Line(db, "000031", "10", "REFRIGERANTE LATA", 4, 5.00, 3);
+        OrderSeed::Line(db, "000031", "30", "BATATA FRITA", 0.4, 25.00, 5);
+        TabPaymentInput in = Input("000031");
+        ASSERT_EQ(in.subtotal, R(30));
+        in.service = R(c.service);
+        Total(in);
+        in.lines = {{1, "DINHEIRO", in.totalToPay, true}};
+        (void)closing::PayTab(db.logon(), in);
+        EXPECT_EQ(Rows("select tipo, valor, codigo from servico order by id"), c.rows);
+    }
+}

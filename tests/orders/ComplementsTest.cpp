@@ -99,7 +99,8 @@ TEST(Escrever, TextAndValueAsTypedAndAValueThatIsNoNumberBecomesZero) {
         const char *value;
         const char *shown;
         qint64 cents;
-    } cases[] = {{"2,5", "2,5", 250}, {"abc", "0", 0}, {"", "0", 0}, {"12.5", "0", 0}};
+    } cases[] = {{"2,5", "2,5", 250}, {"abc", "0", 0}, {"", "0", 0}, {"12.5", "0", 0},
+                 {"7891234567890", "0", 0}, {"-1,5", "-1,5", -150}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         TFormEscrever w;

@@ -23,7 +23,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <thread>
 
 using support::OrderSeed;
 
@@ -403,4 +406,193 @@ TEST_F(ConfirmScreen, AFailedWriteLeavesNothingBehind) {
     EXPECT_DOUBLE_EQ(Col(Newest(), "VALOR").toDouble(), 12.5);
     EXPECT_EQ(db.scalar("select count(*) from acompmesa").toInt(), 2);
     EXPECT_TRUE(QFile::exists(PortPath()));
+}
+
+// Quantities and prices as they may be typed or read into the fields: the
+// ones out of range are refused with their message and nothing is written
+// (a barcode read into the quantity once recorded a sale of trillions).
+TEST_F(ConfirmScreen, QuantitiesAndPricesOutOfRangeAreRefused) {
+    support::MessageRecorder messages;
+    const QString badQuantity = QStringLiteral(" Quantidade inválida: informe de 0,001 a 99999,999   ");
+    const QString badPrice = QStringLiteral(" Preço inválido: informe de 0,00 a 999999,99   ");
+    const struct {
+        const char *quantity, *price;
+        double quant, valor;     // the stored line; quant 0 = none
+        const QString *message;  // the refusal
+        QLineEdit *TFormBalcao::*focus;
+    } cases[] = {
+        {"0", "25,00", 0, 0, &badQuantity, &TFormBalcao::Edit4},
+        {"-1", "25,00", 0, 0, &badQuantity, &TFormBalcao::Edit4},
+        {"0,0004", "25,00", 0, 0, &badQuantity, &TFormBalcao::Edit4},
+        {"7891234567890", "25,00", 0, 0, &badQuantity, &TFormBalcao::Edit4},
+        {"1E300", "25,00", 0, 0, &badQuantity, &TFormBalcao::Edit4},
+        {"1", "1000000000000", 0, 0, &badPrice, nullptr},
+        {"1", "-5", 0, 0, &badPrice, nullptr},
+        {"0,001", "25,00", 0.001, 25, nullptr, nullptr},
+        {"99999,999", "999999,99", 99999.999, 999999.99, nullptr, nullptr},
+        {"2", "0", 2, 0, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " x " + c.price);
+        AtCodeField();
+        const int lines = Lines();
+        Item("000005", "3", "000123", "FILE DE FRANGO", c.quantity, c.price, "2");
+        messages.seen.clear();
+        Confirm();
+        if (c.message) {
+            EXPECT_EQ(messages.texts(), QStringList{*c.message});
+            EXPECT_EQ(Lines(), lines);
+            if (c.focus) {
+                EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form.get()->*c.focus));
+            }
+            EXPECT_EQ(form->Edit4->text(), c.quantity);  // left for correction
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+            ASSERT_EQ(Lines(), lines + 1);
+            EXPECT_DOUBLE_EQ(Col(Newest(), "QUANT").toDouble(), c.quant);
+            EXPECT_NEAR(Col(Newest(), "VALOR").toDouble(), c.valor, 0.001);
+        }
+    }
+    // The data core refuses the same figures, and values that no field can
+    // give (not a number, infinite), before anything is written.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double quantity, price, complement;
+        orders::ItemRefused::Reason reason;
+    } core[] = {
+        {nan, 25, 0, orders::ItemRefused::Reason::Quantity},
+        {inf, 25, 0, orders::ItemRefused::Reason::Quantity},
+        {-inf, 25, 0, orders::ItemRefused::Reason::Quantity},
+        {7891234567890.0, 25, 0, orders::ItemRefused::Reason::Quantity},
+        {1, nan, 0, orders::ItemRefused::Reason::Price},
+        {1, inf, 0, orders::ItemRefused::Reason::Price},
+        {1, 1e12, 0, orders::ItemRefused::Reason::Price},
+        {1, 25, nan, orders::ItemRefused::Reason::Price},
+        {1, 25, 1e12, orders::ItemRefused::Reason::Price},
+        {1, 25, -1e12, orders::ItemRefused::Reason::Price},
+    };
+    const int lines = Lines();
+    const int key = Key();
+    for (const auto &c : core) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2 + %3").arg(c.quantity).arg(c.price).arg(c.complement).toStdString());
+        orders::TabItemToStore item;
+        item.label = "000005";
+        item.code = "000123";
+        item.name = "FILE DE FRANGO";
+        item.quantity = c.quantity;
+        item.price = c.price;
+        item.printer = "2";
+        item.complements.append({"EXTRA", c.complement, 0});
+        try {
+            (void)orders::StoreTabItem(item);
+            ADD_FAILURE() << "stored";
+        } catch (const orders::ItemRefused &r) {
+            EXPECT_EQ(r.reason(), c.reason);
+        }
+    }
+    EXPECT_EQ(Lines(), lines);
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(db.scalar("select count(*) from mesa where quant < 0 or quant > 100000 or valor > 1000000").toInt(), 0);
+}
+
+namespace {
+
+// Another workstation on the same database, with its own connection.
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(const QString &path) {
+        fb::ConnectParams p;
+        p.database = path;
+        att_ = fb::Attachment::Connect(p);
+        watcher_ = fb::Attachment::Connect(p);
+    }
+    ~OtherWorkstation() { Join(); }
+    // Changes rows in a transaction of its own, left open; it commits once
+    // this workstation's update of the tab header is waiting for those rows.
+    void ChangeAndCommitOnceWaitedFor(const QStringList &statements) {
+        Join();
+        tra_ = std::make_unique<fb::Transaction>(*att_);
+        for (const QString &sql : statements)
+            att_->execute(sql, {}, tra_.get());
+        committer_ = std::thread([this] {
+            while (!HeaderUpdateWaiting())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            tra_->commit();
+        });
+    }
+    void Join() {
+        if (committer_.joinable())
+            committer_.join();
+    }
+
+private:
+    bool HeaderUpdateWaiting() {
+        const fb::Result r = watcher_->execute(QStringLiteral(
+            "select count(*) from mon$statements where mon$state = 1 and mon$sql_text starting with 'update cabmesa'"));
+        return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
+    }
+    std::unique_ptr<fb::Attachment> att_, watcher_;
+    std::unique_ptr<fb::Transaction> tra_;
+    std::thread committer_;
+};
+
+const QStringList kPayTab5{QStringLiteral("delete from mesa where mesa = '000005'"),
+                           QStringLiteral("delete from cabmesa where mesa = '000005'")};
+const QStringList kTouchTab5{QStringLiteral("update cabmesa set vendedor = 9 where mesa = '000005'")};
+
+} // namespace
+
+// Another workstation pays (or changes) the tab while this one confirms an
+// item on it: an update conflict is tried once more; the tab found paid
+// gets the message of a tab not open, a tab that keeps changing asks the
+// user to confirm again, and in neither case is anything written.
+TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
+    support::MessageRecorder messages;
+    OtherWorkstation other(db.path());
+    const struct {
+        const char *what;
+        QStringList first, second;  // the other's change on each attempt
+        QString message;            // "" stored
+        int vendedor;               // the header's waiter afterwards; 0 no header
+    } cases[] = {
+        {"paid meanwhile", kPayTab5, {}, orders::TabNotOpenMessage(), 0},
+        {"changed twice", kTouchTab5, kTouchTab5, orders::TabBusyMessage(), 9},
+        {"changed once", kTouchTab5, {}, "", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cabmesa where mesa = '000005'");
+        OrderSeed::Tab(db, "000005", 3, 0);
+        int attempts = 0;
+        orders::SetStoreHook([&](int attempt) {
+            attempts = attempt;
+            const QStringList &change = attempt == 1 ? c.first : c.second;
+            if (!change.isEmpty())
+                other.ChangeAndCommitOnceWaitedFor(change);
+        });
+        AtCodeField();
+        Item("000005", "3", "000123", "FILE DE FRANGO", "1", "25,00", "2");
+        messages.seen.clear();
+        Confirm();
+        orders::SetStoreHook({});
+        other.Join();
+        EXPECT_EQ(attempts, 2);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(Lines(), 1);
+        } else {
+            ASSERT_EQ(messages.seen.size(), 1u) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(messages.seen.front().title, "ATENÇÃO");
+            EXPECT_EQ(messages.seen.front().text, c.message);
+            EXPECT_EQ(Lines(), 0);
+            EXPECT_EQ(db.scalar("select count(*) from acompmesa").toInt(), 0);
+        }
+        if (c.vendedor) {
+            EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000005'").toInt(), c.vendedor);
+        } else {
+            EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
+        }
+    }
 }

@@ -539,3 +539,28 @@ TEST_F(KitchenTest, ThePanelShowsAndSavesTheNextOrderNumber) {
     EXPECT_EQ(pedido(), "1\r\n");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
+
+// A printer-5 line whose first printer was reached and whose second was not
+// stays owed to the second only: the next F4 prints it on "Bar" alone.
+TEST_F(KitchenTest, PrinterFiveReachedOnlyByItsFirstPrinterIsOwedToTheSecond) {
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{8, "1"}, {9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});
+    const int c = pending("000005", "BATATA FRITA", 1, "5");
+    printer->failQueue("Bar");
+
+    pressF4("5");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains("Impressora da cozinha 2 (Bar)")) << messages.texts()[0].toStdString();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Cozinha1");
+    EXPECT_EQ(cozinha(c), "2");
+
+    printer.reset();
+    printer.emplace(QStringList{"Cozinha1", "Bar"}, "Cozinha1", QStringList{"Cozinha1", "Bar"});
+    pressF4("5");
+    EXPECT_EQ(messages.texts().size(), 1);
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Bar");
+    EXPECT_TRUE(printer->jobs[0].bytes.contains("BATATA FRITA"));
+    EXPECT_EQ(cozinha(c), "0");
+}

@@ -22,3 +22,15 @@ TEST(Passwords, NormalisedHashVerifiesAndPlainTextAsksForRehash) {
     EXPECT_FALSE(VerifyPassword("", ""));
     EXPECT_FALSE(VerifyPassword("   ", " "));
 }
+
+// Every letter from a to z, at both ends of the alphabet, is upper-cased
+// and nothing else changes: a password typed in either case verifies.
+TEST(Passwords, EveryLetterAToZIsUpperCasedAndNothingElse) {
+    EXPECT_EQ(NormalizeCredential("abcdefghijklmnopqrstuvwxyz"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(NormalizeCredential("`{@[0 9_~ç"), "`{@[0 9_~ç");
+    const QString h = HashPassword("zeca");
+    EXPECT_TRUE(VerifyPassword(h, "ZECA"));
+    EXPECT_TRUE(VerifyPassword(h, "Zeca"));
+    EXPECT_TRUE(VerifyPassword("ZAZ", "zaz"));
+    EXPECT_TRUE(VerifyPassword("azul", "AZUL"));
+}

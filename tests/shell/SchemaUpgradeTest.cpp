@@ -134,3 +134,18 @@ TEST(SchemaUpgrade, FailedCreationStopsWithTheStatementAndFirebirdsError) {
         EXPECT_TRUE(e.userMessage().contains("CREATE GENERATOR ANTECIPADO"));
     }
 }
+
+// An advance's payment form keeps its two-digit code ("03", as the payment
+// list shows it) once the upgrade has added ANTECIPADO.TIPO.
+TEST(SchemaUpgrade, TheAdvancesPaymentFormKeepsItsTwoDigitCode) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    UpgradeSchema();
+    ASSERT_TRUE(HasColumn(db, "ANTECIPADO", "TIPO"));
+    db.exec("insert into antecipado (id, idmesa, cliente, tipo, valor) values (1, 7, 'JOSE', '03', 20)");
+    db.exec("insert into antecipado (id, idmesa, cliente, tipo, valor) values (2, 7, 'JOSE', '10', 5)");
+    const fb::Result r = db.query("select tipo from antecipado order by tipo");
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0][0].toString(), "03");
+    EXPECT_EQ(r.rows[1][0].toString(), "10");
+    EXPECT_EQ(Length(db, "ANTECIPADO", "TIPO"), 2);
+}

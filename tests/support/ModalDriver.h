@@ -13,12 +13,17 @@ namespace support {
 
 struct Expectation {
     bool handled = false;
+    bool cancelled = false;
+    // Stops waiting: the action will not run, whatever shows later.
+    void cancel() { cancelled = true; }
 };
 
-// Waits (polling the event loop every 10 ms, up to timeoutMs) for a visible
-// top-level widget of class T, then runs action on it once. The action usually
-// sets fields, clicks a button or closes the window. The returned flag tells
-// whether it ran.
+// Waits (polling the event loop every 10 ms, up to timeoutMs; 0 = until it
+// shows or the expectation is cancelled) for a visible top-level widget of
+// class T, then runs action on it once. The action usually sets fields,
+// clicks a button or closes the window. The returned flag tells whether it
+// ran. A test that may not need the window waits without a limit and cancels
+// the expectation once the step is over, rather than waiting for a timeout.
 template <class T>
 std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = 5000) {
     auto flag = std::make_shared<Expectation>();
@@ -26,6 +31,11 @@ std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int time
     auto waited = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        if (flag->cancelled) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         *waited += 10;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             T *t = qobject_cast<T *>(w);
@@ -37,7 +47,7 @@ std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int time
                 return;
             }
         }
-        if (*waited >= timeoutMs) {
+        if (timeoutMs > 0 && *waited >= timeoutMs) {
             timer->stop();
             timer->deleteLater();
         }
