@@ -8,7 +8,7 @@ qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
+fonts-dejavu-core fonts-liberation2 fonts-wine fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 
 missing=""
 for p in $PKGS; do
