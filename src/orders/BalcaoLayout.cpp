@@ -478,7 +478,7 @@ void TFormBalcao::BuildTabPage() {
     Panel16 = MakeTitle(grids, "Panel16", QStringLiteral("Lista de Produtos    /    Pesquisa"));
     searchRow->addWidget(Panel16, 1);
     Edit15 = MakeEdit(grids, "Edit15", QRect(), 13);
-    Edit15->setFixedSize(160, kTitleHeight);
+    Edit15->setFixedSize(130, kTitleHeight);
     UpperCaseTyping(Edit15);
     searchRow->addWidget(Edit15);
     gridsColumn->addLayout(searchRow);

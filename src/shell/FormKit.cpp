@@ -415,6 +415,9 @@ QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, cons
     QLabel *title = MakeLabel(parent, name, caption, geometry);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(PixelFont(21, true));
+    // In a layout the bar may get narrower than its caption, which then
+    // draws smaller instead of widening the window.
+    title->setMinimumWidth(1);
     SetTextColor(title, Qt::white);
     return title;
 }

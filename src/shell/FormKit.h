@@ -84,7 +84,8 @@ B *MakeButton(QWidget *parent, const char *name, const QString &caption, const Q
 }
 
 // The title bar of a themed window: the caption centred, bold Arial of 21
-// pixels, in white (ApplyTheme paints the bar in TitleColor).
+// pixels, in white (ApplyTheme paints the bar in TitleColor). A layout may
+// make it narrower than its caption (which then draws smaller).
 QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 
 // A themed window's frame panel fills the window. Inside its border of
