@@ -345,7 +345,7 @@ void TFormBalcao::BuildTabPage() {
     Edit6->setText(QStringLiteral("0"));
     SmallLabel(Panel31, "LabelValor", QStringLiteral("Valor"), QRect(290, 50, 60, 16), 12, true);
     Edit5 = MakeEdit(Panel31, "Edit5", QRect(290, 66, 94, 28));
-    Label9 = SmallLabel(Panel31, "Label9", QString(), QRect(6, 96, 300, 16), 12, true);
+    Label9 = SmallLabel(Panel31, "Label9", QString(), QRect(6, 96, 198, 16), 12, true);
     Label27 = SmallLabel(Panel31, "Label27", QStringLiteral("Pizza"), QRect(310, 96, 70, 16), 12, true);
     Label27->hide();
 

@@ -80,6 +80,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,18 +107,21 @@ struct WindowCase {
     std::function<void(QWidget *)> use = {};
 };
 
-// The order screen with the pre-billed tab 000012 selected (its opening and
-// pre-bill times shown) and the products of the first group on the buttons.
-void UseOrderScreen(QWidget *window, int page) {
+// The order screen with a tab selected (000005: the hint under the quantity;
+// the pre-billed 000012: its opening and pre-bill times) and the products of
+// the first group on the buttons.
+void UseOrderScreen(QWidget *window, int page, const QString &tab = QStringLiteral("5")) {
     auto *form = static_cast<TFormBalcao *>(window);
     form->PageControl1->setCurrentIndex(page);
     QApplication::processEvents();
     if (page == 0) {
         form->Edit1->setFocus();
         form->Edit1->clear();
-        QTest::keyClicks(form->Edit1, QStringLiteral("12"));
+        QTest::keyClicks(form->Edit1, tab);
         QTest::keyClick(form->Edit1, Qt::Key_Return);
         QApplication::processEvents();
+        // The hint the screen shows under the quantity once an item is confirmed.
+        form->Label9->setText(QStringLiteral("Digite 0 [zero] para pesquisar produto"));
     }
     for (QToolButton *group : form->findChildren<QToolButton *>(QStringLiteral("Grupo1")))
         if (group->isVisible())
@@ -137,6 +141,8 @@ std::vector<WindowCase> Windows() {
     return {
         {"principal", [] { return new TPrincipal; }},
         {"balcao", [] { return new TFormBalcao; }, false, [](QWidget *w) { UseOrderScreen(w, 0); }},
+        {"balcao-preconta", [] { return new TFormBalcao; }, false,
+         [](QWidget *w) { UseOrderScreen(w, 0, QStringLiteral("12")); }},
         {"balcao-venda", [] { return new TFormBalcao; }, false, [](QWidget *w) { UseOrderScreen(w, 1); }},
         {"mensagem", MessageWindow, true},
         {"setcom", [] { return new TFormSetCom; }},
@@ -280,6 +286,24 @@ QString CaptionFault(const QWidget *w) {
     return QString();
 }
 
+// Where the label's text is drawn, in the window's coordinates (empty for
+// a label without plain text).
+QRect LabelTextRect(const QLabel *label, const QWidget *window) {
+    const QString text = label->text();
+    if (text.trimmed().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return QRect();
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString &line : lines)
+        width = qMax(width, metrics.horizontalAdvance(line.trimmed().isEmpty() ? QString() : line));
+    const QRect area = CaptionArea(label);
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                            QSize(width, int(lines.size()) * metrics.height()), area) & area;
+    return QRect(label->mapTo(window, drawn.topLeft()), drawn.size());
+}
+
 // A control a person reads or uses (not a panel holding others).
 bool IsControl(const QWidget *w) {
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ||
@@ -329,6 +353,19 @@ QStringList Faults(QWidget *window) {
             continue;
         if (const QString fault = CaptionFault(w); !fault.isEmpty())
             faults << Describe(window, w) + QStringLiteral(": ") + fault;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QRect text = LabelTextRect(label, window);
+            for (QWidget *other : widgets) {
+                if (text.isEmpty() || other == w || !other->isVisible() || other->window() != window ||
+                    qobject_cast<QLabel *>(other) || !IsControl(other) || InsideQtControl(other, window) ||
+                    other->isAncestorOf(w) || w->isAncestorOf(other))
+                    continue;
+                const QRect placed(other->mapTo(window, QPoint(0, 0)), other->size());
+                if (placed.intersects(text))
+                    faults << Describe(window, w) + QStringLiteral(": \"%1\" coberto por %2")
+                                                       .arg(label->text(), other->objectName());
+            }
+        }
         if (InsideScrolledContent(w, window) || !IsControl(w))
             continue;
         const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
