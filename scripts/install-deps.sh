@@ -9,7 +9,7 @@ firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 cups cups-bsd poppler-utils
-fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
+fonts-dejavu-core fonts-liberation2 fonts-wine fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 
 missing=""
 for p in $PKGS; do

@@ -107,11 +107,11 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
 
     // Top bar.
     Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, kBarHeight));
-    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Cliente"), QRect(0, 0, 125, kBarHeight),
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Cliente"), QRect(4, 0, 125, kBarHeight),
                                       "document-new");
-    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(125, 0, 115, kBarHeight),
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(129, 0, 115, kBarHeight),
                                       "edit-find");
-    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(240, 0, 105, kBarHeight),
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(244, 0, 105, kBarHeight),
                                       "edit-delete");
     NavFirst = MakeButton<QToolButton>(Panel4, "NavFirst", QString(), QRect(360, 0, 44, kBarHeight), "go-first");
     NavPrior = MakeButton<QToolButton>(Panel4, "NavPrior", QString(), QRect(404, 0, 44, kBarHeight), "go-previous");
@@ -122,7 +122,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
     NavNext->setToolTip(QStringLiteral("Próximo"));
     NavLast->setToolTip(QStringLiteral("Último"));
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"),
-                                      QRect(bodyWidth - 115, 0, 115, kBarHeight), "go-previous");
+                                      QRect(bodyWidth - 119, 0, 115, kBarHeight), "go-previous");
 
     // Fields: a label at the left of each box; some rows hold two.
     const int top = kBarHeight + 8;
@@ -201,7 +201,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
     }
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, bodyWidth - 206, bodyHeight - gridTop), model_);
     BitBtn6 = MakeButton<QPushButton>(Panel3, "BitBtn6", QStringLiteral("Confirmar e Salvar"),
-                                      QRect(bodyWidth - 198, gridTop + 10, 198, bodyHeight - gridTop - 20),
+                                      QRect(bodyWidth - 202, gridTop + 10, 198, bodyHeight - gridTop - 20),
                                       "document-save");
     BitBtn6->setFont(PixelFont(15, true));
 

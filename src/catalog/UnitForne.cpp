@@ -75,11 +75,11 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
 
     // Top bar.
     Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
-    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Fornecedor"), QRect(0, 0, 150, 44),
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Fornecedor"), QRect(4, 0, 150, 44),
                                       "document-new");
-    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(150, 0, 110, 44),
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(154, 0, 110, 44),
                                       "edit-find");
-    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(260, 0, 100, 44),
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(264, 0, 100, 44),
                                       "edit-delete");
     DBNavigator1 = Child<QFrame>(Panel4, "DBNavigator1", QRect(372, 4, 4 * 44, 36));
     NavFirst = MakeButton<QToolButton>(DBNavigator1, "NavFirst", QString(), QRect(0, 0, 44, 36), "go-first");
@@ -90,7 +90,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
     NavPrior->setToolTip(QStringLiteral("Anterior"));
     NavNext->setToolTip(QStringLiteral("Próximo"));
     NavLast->setToolTip(QStringLiteral("Último"));
-    BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"), QRect(w - 120, 0, 120, 44),
+    BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"), QRect(w - 124, 0, 120, 44),
                                       "go-previous");
 
     // Fields.
@@ -135,7 +135,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
     }
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("Confirmar e Salvar"),
-                                      QRect(w - 160, gridTop + 20, 160, 90), "document-save");
+                                      QRect(w - 164, gridTop + 20, 160, 90), "document-save");
     BitBtn5->setFont(PixelFont(13, true));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormForne::BitBtn1Click);

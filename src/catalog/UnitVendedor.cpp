@@ -64,11 +64,11 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     const int w = body.width();
 
     Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
-    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("&Novo"), QRect(0, 0, 115, 44),
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("&Novo"), QRect(4, 0, 115, 44),
                                       "document-new");
-    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 44),
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Excluir"), QRect(119, 0, 115, 44),
                                       "edit-delete");
-    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retornar"), QRect(w - 115, 0, 115, 44),
+    BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retornar"), QRect(w - 119, 0, 115, 44),
                                       "go-previous");
 
     GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(0, 48, w, 262));
@@ -114,7 +114,7 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4",
                                       QStringLiteral("&Confirmar\nCadastro\nAlteração"),
-                                      QRect(w - 160, gridTop + 20, 160, 110), "document-save");
+                                      QRect(w - 164, gridTop + 20, 160, 110), "document-save");
     BitBtn4->setFont(PixelFont(15, true));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormVendedor::BitBtn1Click);

@@ -171,7 +171,7 @@ void TFormBalcao::BuildTabPage() {
     Edit6->setText(QStringLiteral("0"));
     SmallLabel(Panel31, "LabelValor", QStringLiteral("Valor"), QRect(290, 50, 60, 16), 12, true);
     Edit5 = MakeEdit(Panel31, "Edit5", QRect(290, 66, 94, 28));
-    Label9 = SmallLabel(Panel31, "Label9", QString(), QRect(6, 96, 300, 16), 12, true);
+    Label9 = SmallLabel(Panel31, "Label9", QString(), QRect(6, 96, 198, 16), 12, true);
     Label27 = SmallLabel(Panel31, "Label27", QStringLiteral("Pizza"), QRect(310, 96, 70, 16), 12, true);
     Label27->hide();
 
@@ -304,7 +304,7 @@ void TFormBalcao::BuildTabPage() {
     Panel16 = MakeTitle(grids, "Panel16", QStringLiteral("Lista de Produtos    /    Pesquisa"));
     searchRow->addWidget(Panel16, 1);
     Edit15 = MakeEdit(grids, "Edit15", QRect(), 13);
-    Edit15->setFixedSize(160, kTitleHeight);
+    Edit15->setFixedSize(130, kTitleHeight);
     UpperCaseTyping(Edit15);
     searchRow->addWidget(Edit15);
     gridsColumn->addLayout(searchRow);

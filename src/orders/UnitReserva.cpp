@@ -164,13 +164,13 @@ TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
     Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
     const int buttonWidth = body.width() / 4;
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Nova Reserva"),
-                                      QRect(0, 4, buttonWidth - 4, 40), "document-new");
+                                      QRect(4, 4, buttonWidth - 8, 40), "document-new");
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Excluir Reserva"),
                                       QRect(buttonWidth, 4, buttonWidth - 4, 40), "edit-delete");
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Confirmar"),
                                       QRect(2 * buttonWidth, 4, buttonWidth - 4, 40), "document-save");
     BitBtn5 = MakeButton<QPushButton>(Panel4, "BitBtn5", QStringLiteral("Retornar"),
-                                      QRect(body.width() - buttonWidth + 4, 4, buttonWidth - 4, 40), "go-previous");
+                                      QRect(body.width() - buttonWidth, 4, buttonWidth - 4, 40), "go-previous");
     for (QPushButton *button : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
         button->setFont(PixelFont(13, true));
 

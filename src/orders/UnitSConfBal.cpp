@@ -66,15 +66,15 @@ void TFormSConfBal::BuildWindow() {
                                       "Existe seis tipos de configuração para leitura da etiqueta da ialança, \n"
                                       "isso depende da configuracao de cada balança, escolha a configuracao \n"
                                       "que está na sua etiqueta."),
-                       QRect(10, 226, 520, 150));
+                       QRect(10, 226, 520, 142));
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    MakeLabel(Panel3, "Label3", QStringLiteral("Usar Etiqueta \nde Balança (S/N)"), QRect(10, 382, 130, 36));
-    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(144, 386, 40, 26));
+    MakeLabel(Panel3, "Label3", QStringLiteral("Usar Etiqueta \nde Balança (S/N)"), QRect(10, 372, 130, 36));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(144, 377, 40, 26));
     Edit1->setMaxLength(1);
     UpperCaseTyping(Edit1);
-    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirmar"), QRect(300, 382, 110, 32),
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirmar"), QRect(300, 374, 110, 32),
                                       "dialog-ok");
-    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Retornar"), QRect(420, 382, 110, 32),
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Retornar"), QRect(420, 374, 110, 32),
                                       "go-previous");
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });

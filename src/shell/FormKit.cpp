@@ -2,10 +2,22 @@
 
 #include "shell/LayoutHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStylePainter>
+#include <QTextDocument>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,15 +29,16 @@
 #include <QToolButton>
 #include <QValidator>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
 QStringList Families(Face face) {
     switch (face) {
     case Face::SegoeUI:
-        return {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")};
+        return {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
     case Face::Tahoma:
-        return {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")};
+        return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
     case Face::Mono:
         return {QStringLiteral("DejaVu Sans Mono")};
     case Face::Arial:
@@ -67,6 +80,195 @@ private:
     std::function<void()> action_;
 };
 
+// Where the Tahoma of fonts-wine lives: Wine keeps its fonts out of the
+// system's font path, so the program adds them to its own font list.
+const char *const kWineFontFolder = "/usr/share/wine/fonts";
+
+void AddWineTahoma() {
+    const QDir folder{QString::fromLatin1(kWineFontFolder)};
+    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QString path = folder.filePath(QLatin1String(file));
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+}
+
+// The caption of a button as drawn: "&&" shows "&", a single "&" marks the
+// shortcut letter and is not drawn.
+QString DrawnButtonText(const QString &text) {
+    QString drawn;
+    drawn.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        drawn += text.at(i);
+    }
+    return drawn;
+}
+
+int WidestLine(const QFontMetrics &metrics, const QStringList &lines) {
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Lines of `count` lines stacked: the capitals of the last one must fit.
+int LinesHeight(const QFontMetrics &metrics, int count) {
+    return (count - 1) * metrics.lineSpacing() + metrics.ascent();
+}
+
+const char *const kDrawnCaption = "captionDrawn";
+
+// The caption a tool button draws on two lines: broken at the blank that
+// leaves the shorter widest line. Empty when it has no blank or already
+// holds several lines.
+QString TwoLines(const QString &text, const QFontMetrics &metrics) {
+    if (text.contains(QLatin1Char('\n')))
+        return QString();
+    QString best;
+    int bestWidth = 0;
+    for (qsizetype i = text.indexOf(QLatin1Char(' ')); i > 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
+        const QString first = text.left(i).trimmed();
+        const QString second = text.mid(i + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const int width = qMax(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (best.isEmpty() || width < bestWidth) {
+            best = first + QLatin1Char('\n') + second;
+            bestWidth = width;
+        }
+    }
+    return best;
+}
+
+bool TextFits(const QWidget *control, const QString &text, const QFont &font);
+
+// Fits the captions of labels and buttons as they are shown, painted or
+// resized: the design font (the one the window gave the control) when the
+// caption fits, else a tool button's caption on two lines, else the largest
+// smaller size that fits. A tool button whose caption goes on two lines is
+// painted here with those lines; its text stays as the program set it.
+class CaptionFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Paint && type != QEvent::Show && type != QEvent::Resize && type != QEvent::FontChange)
+            return false;
+        if (!object->isWidgetType())
+            return false;
+        auto *control = static_cast<QWidget *>(object);
+        if (!qobject_cast<QLabel *>(control) && !qobject_cast<QAbstractButton *>(control))
+            return false;
+        if (type == QEvent::FontChange) {
+            if (!fitting_)
+                control->setProperty(kDesignFont, control->font());
+            return false;
+        }
+        Fit(control);
+        if (type == QEvent::Paint)
+            if (auto *tool = qobject_cast<QToolButton *>(control); tool && tool->property(kDrawnCaption).isValid())
+                return PaintTwoLines(tool);
+        return false;
+    }
+
+private:
+    static constexpr const char *kDesignFont = "captionDesignFont";
+    static constexpr const char *kFittedFor = "captionFittedFor";
+
+    void Fit(QWidget *control) {
+        QVariant design = control->property(kDesignFont);
+        if (!design.isValid()) {
+            design = control->font();
+            control->setProperty(kDesignFont, design);
+        }
+        const QFont designFont = design.value<QFont>();
+        const QString text = CaptionText(control);
+        const QString key = text + QLatin1Char('|') + QString::number(control->width()) + QLatin1Char('x') +
+                            QString::number(control->height()) + QLatin1Char('|') + designFont.key();
+        if (control->property(kFittedFor).toString() == key)
+            return;
+        control->setProperty(kFittedFor, key);
+        auto *tool = qobject_cast<QToolButton *>(control);
+        const bool mayWrap = tool && tool->toolButtonStyle() != Qt::ToolButtonIconOnly;
+        QFont chosen = designFont;
+        QString drawn;
+        if (!text.isEmpty() && !TextFits(control, text, designFont)) {
+            const bool pixels = designFont.pixelSize() > 0;
+            const double size = pixels ? designFont.pixelSize() : designFont.pointSizeF();
+            const double smallest = qMax(pixels ? 8.0 : 6.0, size * 0.6);
+            const double step = pixels ? 1.0 : 0.5;
+            bool found = false;
+            for (double s = size; s >= smallest && !found; s -= step) {
+                QFont font = designFont;
+                if (pixels)
+                    font.setPixelSize(int(s));
+                else
+                    font.setPointSizeF(s);
+                chosen = font;
+                if (s < size && TextFits(control, text, font)) {
+                    drawn.clear();
+                    found = true;
+                } else if (mayWrap) {
+                    drawn = TwoLines(text, QFontMetrics(font));
+                    found = !drawn.isEmpty() && TextFits(control, drawn, font);
+                }
+            }
+        }
+        if (drawn.isEmpty())
+            control->setProperty(kDrawnCaption, QVariant());
+        else
+            control->setProperty(kDrawnCaption, drawn);
+        if (chosen != control->font()) {
+            fitting_ = true;
+            control->setFont(chosen);
+            fitting_ = false;
+        }
+        control->update();
+    }
+
+    // The tool button drawn by the style as it draws itself, with its caption
+    // on two lines.
+    static bool PaintTwoLines(QToolButton *button) {
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.text = button->property(kDrawnCaption).toString();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        option.toolButtonStyle = button->toolButtonStyle();
+        option.font = button->font();
+        option.subControls = QStyle::SC_ToolButton;
+        option.activeSubControls = button->isDown() ? QStyle::SC_ToolButton : QStyle::SC_None;
+        option.arrowType = Qt::NoArrow;
+        if (button->autoRaise())
+            option.state |= QStyle::State_AutoRaise;
+        if (button->isDown())
+            option.state |= QStyle::State_Sunken;
+        else
+            option.state |= QStyle::State_Raised;
+        if (button->isChecked())
+            option.state |= QStyle::State_On;
+        QStylePainter painter(button);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        return true;
+    }
+
+    static QString CaptionText(const QWidget *control) {
+        if (auto *label = qobject_cast<const QLabel *>(control)) {
+            if (label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+                return QString();
+            return label->text();
+        }
+        return static_cast<const QAbstractButton *>(control)->text();
+    }
+
+    bool fitting_ = false;
+};
+
 QRect ScreenArea(const QWidget *window) {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -79,7 +281,121 @@ void CenterOn(QWidget *window, const QRect &anchor) {
 
 } // namespace
 
+void PrepareWindowFonts() {
+    static bool prepared = false;
+    if (prepared || !qApp)
+        return;
+    prepared = true;
+    AddWineTahoma();
+    qApp->installEventFilter(new CaptionFitter(qApp));
+}
+
+QRect CaptionArea(const QWidget *control) {
+    if (auto *label = qobject_cast<const QLabel *>(control)) {
+        QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                    -label->margin());
+        int indent = label->indent();
+        if (indent < 0 && label->frameWidth() > 0)
+            indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        if (indent > 0) {
+            const Qt::Alignment align = label->alignment();
+            if (align & Qt::AlignLeft)
+                area.setLeft(area.left() + indent);
+            else if (align & Qt::AlignRight)
+                area.setRight(area.right() - indent);
+        }
+        return area;
+    }
+    auto *button = qobject_cast<const QAbstractButton *>(control);
+    if (!button)
+        return control->contentsRect();
+    QStyle *style = button->style();
+    const bool hasIcon = !button->icon().isNull();
+    const QSize icon = button->iconSize();
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = icon;
+        const bool check = qobject_cast<const QCheckBox *>(button) != nullptr;
+        QRect area = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                           &option, button);
+        if (hasIcon)
+            area.setLeft(area.left() + icon.width() + 4);
+        return area;
+    }
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    QRect area = button->rect().adjusted(frame, frame, -frame, -frame);
+    if (auto *tool = qobject_cast<const QToolButton *>(button)) {
+        if (!hasIcon || tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
+            return area;
+        switch (tool->toolButtonStyle()) {
+        case Qt::ToolButtonIconOnly:
+            return QRect();
+        case Qt::ToolButtonTextUnderIcon:
+            area.setTop(area.top() + icon.height() + 5);
+            return area;
+        default:  // beside the icon
+            area.setLeft(area.left() + icon.width() + 4);
+            return area;
+        }
+    }
+    // A push button keeps a small margin inside its bevel.
+    area.adjust(2, 0, -2, 0);
+    if (hasIcon)
+        area.setLeft(area.left() + icon.width() + 4);
+    return area;
+}
+
+namespace {
+
+bool TextFits(const QWidget *control, const QString &text, const QFont &font) {
+    const QRect area = CaptionArea(control);
+    const QFontMetrics metrics(font);
+    if (text.isEmpty())
+        return true;
+    if (auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->wordWrap()) {
+            if (area.width() <= 0)
+                return false;
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, area.width(), 100000), Qt::TextWordWrap | label->alignment(), text);
+            const int lines = qMax(1, int(std::lround(double(needed.height()) / metrics.lineSpacing())));
+            return needed.width() <= area.width() && (lines == 1 || LinesHeight(metrics, lines) <= area.height());
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        return WidestLine(metrics, lines) <= area.width() &&
+               (lines.size() == 1 || LinesHeight(metrics, int(lines.size())) <= area.height());
+    }
+    if (auto *tool = qobject_cast<const QToolButton *>(control); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return true;
+    const QStringList lines = DrawnButtonText(text).split(QLatin1Char('\n'));
+    return WidestLine(metrics, lines) <= area.width() &&
+           (lines.size() == 1 || LinesHeight(metrics, int(lines.size())) <= area.height());
+}
+
+} // namespace
+
+QString DrawnCaption(const QWidget *control) {
+    const QVariant drawn = control->property(kDrawnCaption);
+    if (drawn.isValid())
+        return drawn.toString();
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    return QString();
+}
+
+bool CaptionFits(const QWidget *control, const QFont &font) {
+    if (!qobject_cast<const QLabel *>(control) && !qobject_cast<const QAbstractButton *>(control))
+        return true;
+    return TextFits(control, DrawnCaption(control), font);
+}
+
 QFont PixelFont(int pixels, bool bold, Face face) {
+    PrepareWindowFonts();
     QFont font;
     font.setFamilies(Families(face));
     if (face == Face::Mono)
@@ -99,6 +415,9 @@ QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, cons
     QLabel *title = MakeLabel(parent, name, caption, geometry);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(PixelFont(21, true));
+    // In a layout the bar may get narrower than its caption, which then
+    // draws smaller instead of widening the window.
+    title->setMinimumWidth(1);
     SetTextColor(title, Qt::white);
     return title;
 }

@@ -25,15 +25,40 @@ class QToolButton;
 class QWidget;
 
 // The typefaces of the windows. Each asks for the family the window was drawn
-// with, then for families that Debian installs:
+// with, then for the metric-compatible families Debian installs
+// (fonts-liberation2, fonts-wine), DejaVu only as the last resort:
 //   Arial   -> "Liberation Sans", "DejaVu Sans"
-//   SegoeUI -> "DejaVu Sans"
-//   Tahoma  -> "DejaVu Sans"
+//   SegoeUI -> "Liberation Sans", "DejaVu Sans"
+//   Tahoma  -> (Wine's "Tahoma"), "Liberation Sans", "DejaVu Sans"
 //   Mono    -> "DejaVu Sans Mono" (the ticket font)
 enum class Face { Arial, SegoeUI, Tahoma, Mono };
 
-// A font of the face, `pixels` high.
+// A font of the face, `pixels` high. The first call prepares the window fonts.
 QFont PixelFont(int pixels, bool bold = false, Face face = Face::Arial);
+
+// Once per program (later calls do nothing; needs the QApplication): adds
+// Wine's Tahoma to the program's fonts when fonts-wine is installed, and makes
+// every label and button caption fit its control: a caption wider than its
+// control (or, on several lines, higher) goes, on a tool button (the touch
+// buttons), on two lines broken at the blank that
+// balances them, else it is drawn in the largest
+// smaller size that fits, down to 60 % of the window's size; the window's own
+// size comes back when the caption fits again. The text the program set stays
+// as it was (DrawnCaption tells the lines drawn).
+void PrepareWindowFonts();
+
+// The caption as the control draws it: a tool button's caption broken on two
+// lines to fit, else its text.
+QString DrawnCaption(const QWidget *control);
+
+// The rectangle of the control (a label or a button) its caption is drawn in:
+// inside the frame, margins and indent, beside or under the icon, after the
+// tick of a check box. Empty for a button that shows its icon only.
+QRect CaptionArea(const QWidget *control);
+
+// The control's drawn caption, in the font, fits its caption area: each line
+// as wide at most, several lines (or a word-wrapped text) as high at most.
+bool CaptionFits(const QWidget *control, const QFont &font);
 
 // A new child of the parent with its object name and geometry.
 template <class W> W *Child(QWidget *parent, const char *name, const QRect &geometry) {
@@ -59,7 +84,8 @@ B *MakeButton(QWidget *parent, const char *name, const QString &caption, const Q
 }
 
 // The title bar of a themed window: the caption centred, bold Arial of 21
-// pixels, in white (ApplyTheme paints the bar in TitleColor).
+// pixels, in white (ApplyTheme paints the bar in TitleColor). A layout may
+// make it narrower than its caption (which then draws smaller).
 QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 
 // A themed window's frame panel fills the window. Inside its border of

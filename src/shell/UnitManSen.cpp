@@ -104,12 +104,12 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
 
     // Button bar.
     Panel5 = FilledPanel(Panel3, "Panel5", QRect(0, 0, bodyWidth, 41));
-    BitBtn3 = MakeButton<QPushButton>(Panel5, "BitBtn3", QStringLiteral("&Novo"), QRect(0, 0, 115, 41),
+    BitBtn3 = MakeButton<QPushButton>(Panel5, "BitBtn3", QStringLiteral("&Novo"), QRect(4, 0, 115, 41),
                                       "document-new");
-    BitBtn2 = MakeButton<QPushButton>(Panel5, "BitBtn2", QStringLiteral("&Excluir"), QRect(115, 0, 115, 41),
+    BitBtn2 = MakeButton<QPushButton>(Panel5, "BitBtn2", QStringLiteral("&Excluir"), QRect(119, 0, 115, 41),
                                       "edit-delete");
     BitBtn1 = MakeButton<QPushButton>(Panel5, "BitBtn1", QStringLiteral("&Retornar"),
-                                      QRect(bodyWidth - 115, 0, 115, 41), "go-previous");
+                                      QRect(bodyWidth - 119, 0, 115, 41), "go-previous");
 
     // Edit area.
     constexpr int kEditAreaHeight = 222;
@@ -189,7 +189,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     DBGrid1 = ReadOnlyList(Panel8, "DBGrid1", QRect(0, 0, bodyWidth - 160, 130), model_);
     DBGrid1->setColumnWidth(2, 57);
     BitBtn5 = MakeButton<QPushButton>(Panel8, "BitBtn5", QStringLiteral("&Confirmar"),
-                                      QRect(bodyWidth - 150, 10, 150, 110), "document-save");
+                                      QRect(bodyWidth - 154, 10, 150, 110), "document-save");
     BitBtn5->setFont(PixelFont(16, true));
 
     setTabOrder(DBEdit1, ComboBox1);

@@ -1,0 +1,551 @@
+// Every window of the program shown on the screens it runs on (1366 x 768 and
+// 1024 x 768), offscreen, with a small restaurant in the database: no caption
+// is wider (or, on several lines, higher) than its control, and no control
+// sticks out of its window or out of the parent that holds it. With
+// GARFIO_SCREENS naming a folder, a picture of each window at 1366 x 768 is
+// written there.
+//
+// The screen size is fixed when the program starts, so each size runs in a
+// copy of this test program started on an offscreen screen of that size.
+#include "catalog/UnitBusca.h"
+#include "catalog/UnitBuscaForne.h"
+#include "catalog/UnitCentroCusto.h"
+#include "catalog/UnitCliente.h"
+#include "catalog/UnitComplemento.h"
+#include "catalog/UnitEmpresa.h"
+#include "catalog/UnitFPaga.h"
+#include "catalog/UnitForne.h"
+#include "catalog/UnitLcProd.h"
+#include "catalog/UnitProd.h"
+#include "catalog/UnitTipos.h"
+#include "catalog/UnitVendedor.h"
+#include "closing/UnitAbrFec.h"
+#include "closing/UnitCliMesa.h"
+#include "closing/UnitConsumacao.h"
+#include "closing/UnitFecCom.h"
+#include "closing/UnitFecSimples.h"
+#include "closing/UnitFechaSim.h"
+#include "closing/UnitFidelidade.h"
+#include "closing/UnitImgPix.h"
+#include "closing/UnitPagaantes.h"
+#include "closing/UnitReabrirCom.h"
+#include "closing/UnitRecDin.h"
+#include "closing/UnitSangria.h"
+#include "orders/Fracao.h"
+#include "orders/SetupBalanca.h"
+#include "orders/UnitBalcao.h"
+#include "orders/UnitEscrever.h"
+#include "orders/UnitReCozinha.h"
+#include "orders/UnitReserva.h"
+#include "orders/UnitSConfBal.h"
+#include "shell/FormKit.h"
+#include "shell/UnSenha.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitAjuda.h"
+#include "shell/UnitBuscaVendedor.h"
+#include "shell/UnitConfCor.h"
+#include "shell/UnitConfSis.h"
+#include "shell/UnitErro.h"
+#include "shell/UnitLimpa.h"
+#include "shell/UnitManSen.h"
+#include "shell/UnitMensagem.h"
+#include "shell/UnitPrimeiroUsuario.h"
+#include "shell/UnitPrincipal.h"
+#include "shell/UnitSenGarcom.h"
+#include "shell/UnitSetCom.h"
+#include "shell/UnitSetupRede.h"
+#include "shell/UnitVisao.h"
+#include "support/OrderSeed.h"
+#include "support/SavedGlobals.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using support::OrderSeed;
+
+namespace {
+
+const char *const kSizeVariable = "GARFIO_SCREEN_SIZE";
+
+struct WindowCase {
+    const char *picture;  // the file name of its picture, without ".png"
+    std::function<QWidget *()> make;
+    bool isMessage = false;  // the message window itself: left open, not answered
+    // What a person does once it shows, so that the texts it fills show too.
+    std::function<void(QWidget *)> use = {};
+};
+
+// The order screen with a tab selected (000005: the hint under the quantity;
+// the pre-billed 000012: its opening and pre-bill times) and the products of
+// the first group on the buttons.
+void UseOrderScreen(QWidget *window, int page, const QString &tab = QStringLiteral("5")) {
+    auto *form = static_cast<TFormBalcao *>(window);
+    form->PageControl1->setCurrentIndex(page);
+    QApplication::processEvents();
+    if (page == 0) {
+        form->Edit1->setFocus();
+        form->Edit1->clear();
+        QTest::keyClicks(form->Edit1, tab);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QApplication::processEvents();
+        // The hint the screen shows under the quantity once an item is confirmed.
+        form->Label9->setText(QStringLiteral("Digite 0 [zero] para pesquisar produto"));
+    }
+    for (QToolButton *group : form->findChildren<QToolButton *>(QStringLiteral("Grupo1")))
+        if (group->isVisible())
+            group->click();
+    QApplication::processEvents();
+}
+
+QWidget *MessageWindow() {
+    auto *w = new TFormMensagem;
+    w->Title = QStringLiteral("ATENÇÃO");
+    w->Message = QStringLiteral("Deseja realmente excluir o item REFRIGERANTE LATA da mesa 000005?");
+    w->Kind = QStringLiteral("2");
+    return w;
+}
+
+std::vector<WindowCase> Windows() {
+    return {
+        {"principal", [] { return new TPrincipal; }},
+        {"balcao", [] { return new TFormBalcao; }, false, [](QWidget *w) { UseOrderScreen(w, 0); }},
+        {"balcao-preconta", [] { return new TFormBalcao; }, false,
+         [](QWidget *w) { UseOrderScreen(w, 0, QStringLiteral("12")); }},
+        {"balcao-venda", [] { return new TFormBalcao; }, false, [](QWidget *w) { UseOrderScreen(w, 1); }},
+        {"mensagem", MessageWindow, true},
+        {"setcom", [] { return new TFormSetCom; }},
+        {"feccom", [] { return new TFormFecCom; }},
+        {"prod", [] { return new TFormProd; }},
+        {"cliente", [] { return new TFormCliente; }},
+        {"vendedor", [] { return new TFormVendedor; }},
+        {"complemento", [] { return new TFormComplemento; }},
+        {"lcpro", [] { return new TFormLcPro; }},
+        {"buscaforne", [] { return new TFormBuscaForne; }},
+        {"tipos", [] { return new TFormTipos; }},
+        {"busca", [] { return new TFormBusca; }},
+        {"forne", [] { return new TFormForne; }},
+        {"centrocusto", [] { return new TFormCentroCusto; }},
+        {"empresa", [] { return new TFormEmpresa; }},
+        {"fpaga", [] { return new TFormFPaga; }},
+        {"recozinha", [] { return new TFormReCozinha; }},
+        {"escrever", [] { return new TFormEscrever; }},
+        {"sconfbal", [] { return new TFormSConfBal; }},
+        {"reserva", [] { return new TFormReserva; }},
+        {"setupbal", [] { return new TFormSetupBal; }},
+        {"fracao", [] { return new TFormFracao; }},
+        {"confcor", [] { return new TFormConfCor; }},
+        {"mansen", [] { return new TFormManSen; }},
+        {"ajuda", [] { return new TFormAjuda; }},
+        {"setuprede", [] { return new TFormSetupRede; }},
+        {"confsis", [] { return new TFormConfSis; }},
+        {"primeirousuario", [] { return new TFormPrimeiroUsuario; }},
+        {"buscavendedor", [] { return new TFormBuscaVendedor; }},
+        {"erro", [] { return new TFormErro; }},
+        {"protecao", [] { return new TFormProtecao; }},
+        {"acessos", [] { return new TFormAcessos; }},
+        {"limpa", [] { return new TFormLimpa; }},
+        {"sengarcom", [] { return new TFormSenGarcom; }},
+        {"visao", [] { return new TFormVisao; }},
+        {"fidelidade", [] { return new TFormFidelidade; }},
+        {"imgpix", [] { return new TFormImgPix; }},
+        {"abrfec", [] { return new TFormAbrFec; }},
+        {"recdin", [] { return new TFormRecDin; }},
+        {"reabrircom", [] { return new TFormReabrirCom(nullptr, QStringLiteral("000005")); }},
+        {"fecsimples", [] { return new TFormFecSimples; }},
+        {"sangria", [] { return new TFormSangria(nullptr, OrderSeed::kCashNumber); }},
+        {"consumacao", [] { return new TFormConsumacao; }},
+        {"fechasim", [] { return new TFormFechasim; }},
+        {"climesa", [] { return new TFormCliMesa; }},
+        {"pagaantes", [] { return new TFormPagaantes; }},
+    };
+}
+
+// The parts of composite controls (list headers, combo and spin boxes, tab
+// bars, calendars) are drawn by Qt itself.
+bool InsideQtControl(const QWidget *w, const QWidget *window) {
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QTabBar *>(p) || qobject_cast<const QHeaderView *>(p) ||
+            qobject_cast<const QCalendarWidget *>(p) || qobject_cast<const QScrollBar *>(p))
+            return true;
+    }
+    return false;
+}
+
+// Content that scrolls: it may lie beyond the visible part on purpose.
+bool InsideScrolledContent(const QWidget *w, const QWidget *window) {
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    return false;
+}
+
+QString Describe(const QWidget *window, const QWidget *w) {
+    return QStringLiteral("%1 / %2 (%3)")
+        .arg(QString::fromLatin1(window->metaObject()->className()),
+             w->objectName().isEmpty() ? QStringLiteral("<sem nome>") : w->objectName(),
+             QString::fromLatin1(w->metaObject()->className()));
+}
+
+QString DrawnButtonText(const QString &text) {
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        drawn += text.at(i);
+    }
+    return drawn;
+}
+
+// What is wrong with the caption of the control, or nothing.
+QString CaptionFault(const QWidget *w) {
+    QString text;
+    bool wrap = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        text = label->text();
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            return QString();
+        wrap = label->wordWrap();
+        align = label->alignment();
+    } else if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        if (auto *tool = qobject_cast<const QToolButton *>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return QString();
+        text = DrawnButtonText(DrawnCaption(button));
+    } else {
+        return QString();
+    }
+    if (text.trimmed().isEmpty())
+        return QString();
+    const QRect area = CaptionArea(w);
+    const QFontMetrics metrics(w->font());
+    QStringList lines;
+    if (wrap) {
+        // The lines the label breaks the text into.
+        const QRect needed = metrics.boundingRect(QRect(0, 0, qMax(area.width(), 1), 100000),
+                                                  Qt::TextWordWrap | align, text);
+        const int count = qMax(1, int(std::lround(double(needed.height()) / metrics.lineSpacing())));
+        if (needed.width() > area.width())
+            return QStringLiteral("\"%1\" precisa %2 px de largura, cabem %3")
+                .arg(text).arg(needed.width()).arg(area.width());
+        if (count > 1 && (count - 1) * metrics.lineSpacing() + metrics.ascent() > area.height())
+            return QStringLiteral("\"%1\" em %2 linhas não cabe em %3 px de altura")
+                .arg(text).arg(count).arg(area.height());
+        return QString();
+    }
+    lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const int width = metrics.horizontalAdvance(line);
+        if (width > area.width())
+            return QStringLiteral("\"%1\" precisa %2 px de largura, cabem %3 (fonte %4 %5 px)")
+                .arg(line)
+                .arg(width)
+                .arg(area.width())
+                .arg(QFontInfo(w->font()).family())
+                .arg(w->font().pixelSize() > 0 ? w->font().pixelSize() : QFontInfo(w->font()).pixelSize());
+    }
+    const int count = int(lines.size());
+    if (count > 1 && (count - 1) * metrics.lineSpacing() + metrics.ascent() > area.height())
+        return QStringLiteral("\"%1\" em %2 linhas não cabe em %3 px de altura")
+            .arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char('|')))
+            .arg(count)
+            .arg(area.height());
+    return QString();
+}
+
+// Where the label's text is drawn, in the window's coordinates (empty for
+// a label without plain text).
+QRect LabelTextRect(const QLabel *label, const QWidget *window) {
+    const QString text = label->text();
+    if (text.trimmed().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return QRect();
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString &line : lines)
+        width = qMax(width, metrics.horizontalAdvance(line.trimmed().isEmpty() ? QString() : line));
+    const QRect area = CaptionArea(label);
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                            QSize(width, int(lines.size()) * metrics.height()), area) & area;
+    return QRect(label->mapTo(window, drawn.topLeft()), drawn.size());
+}
+
+// A control a person reads or uses (not a panel holding others).
+bool IsControl(const QWidget *w) {
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ||
+           qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || w->inherits("QLineEdit");
+}
+
+// The least room between a button and the border of a themed window.
+constexpr int kButtonGap = 2;
+
+// A themed window: a panel filling it, painted, whose controls keep off its
+// border.
+bool IsThemed(const QWidget *window) {
+    for (QObject *child : window->children()) {
+        auto *frame = qobject_cast<QFrame *>(child);
+        if (frame && frame->geometry() == window->rect() && frame->autoFillBackground())
+            return true;
+    }
+    return false;
+}
+
+// Windows drawn wider than 1024 pixels: on the smaller screen they stick out
+// until they are laid out again; they are only reported.
+bool DrawnWiderThanSmallScreen(const QWidget *window) {
+    return qobject_cast<const TFormProd *>(window) || qobject_cast<const TFormSetCom *>(window);
+}
+
+QStringList Faults(QWidget *window) {
+    QStringList faults;
+    const QRect screen = window->screen()->availableGeometry();
+    if (DrawnWiderThanSmallScreen(window) && window->width() > screen.width())
+        std::printf("aviso: %s tem %d px de largura, a tela %d\n", window->metaObject()->className(), window->width(),
+                    screen.width());
+    else if (window->width() > screen.width() || window->height() > screen.height())
+        faults << QStringLiteral("%1: janela de %2 x %3 maior que a tela %4 x %5")
+                      .arg(QString::fromLatin1(window->metaObject()->className()))
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    const QRect inside = IsThemed(window) ? window->rect().adjusted(kThemeBorder, kThemeBorder, -kThemeBorder,
+                                                                    -kThemeBorder)
+                                          : window->rect();
+    const auto widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || w->isWindow() || w->window() != window || InsideQtControl(w, window))
+            continue;
+        if (const QString fault = CaptionFault(w); !fault.isEmpty())
+            faults << Describe(window, w) + QStringLiteral(": ") + fault;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QRect text = LabelTextRect(label, window);
+            for (QWidget *other : widgets) {
+                if (text.isEmpty() || other == w || !other->isVisible() || other->window() != window ||
+                    qobject_cast<QLabel *>(other) || !IsControl(other) || InsideQtControl(other, window) ||
+                    other->isAncestorOf(w) || w->isAncestorOf(other))
+                    continue;
+                const QRect placed(other->mapTo(window, QPoint(0, 0)), other->size());
+                if (placed.intersects(text))
+                    faults << Describe(window, w) + QStringLiteral(": \"%1\" coberto por %2")
+                                                       .arg(label->text(), other->objectName());
+            }
+        }
+        if (InsideScrolledContent(w, window) || !IsControl(w))
+            continue;
+        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+        // Parked wholly outside the window on purpose (keys without a button).
+        if (!placed.intersects(window->rect()))
+            continue;
+        if (!inside.contains(placed))
+            faults << Describe(window, w) +
+                          QStringLiteral(": em (%1, %2) %3 x %4 sai da área da janela (%5, %6) %7 x %8")
+                              .arg(placed.x())
+                              .arg(placed.y())
+                              .arg(placed.width())
+                              .arg(placed.height())
+                              .arg(inside.x())
+                              .arg(inside.y())
+                              .arg(inside.width())
+                              .arg(inside.height());
+        else if (IsThemed(window) && qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w->parentWidget()) &&
+                 !inside.adjusted(kButtonGap, kButtonGap, -kButtonGap, -kButtonGap).contains(placed))
+            faults << Describe(window, w) + QStringLiteral(": em (%1, %2) %3 x %4 encosta na borda da janela")
+                                               .arg(placed.x())
+                                               .arg(placed.y())
+                                               .arg(placed.width())
+                                               .arg(placed.height());
+        else if (QWidget *parent = w->parentWidget(); parent != window && !parent->rect().contains(w->geometry()))
+            faults << Describe(window, w) + QStringLiteral(": cortado por %1").arg(parent->objectName());
+    }
+    return faults;
+}
+
+// The program started again on an offscreen screen of the size, running only
+// the test that asked.
+void RunAtSize(const QSize &size, const QString &test) {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (qEnvironmentVariableIsSet(kSizeVariable)) {
+        ASSERT_EQ(screen->size(), size) << "the offscreen screen did not take its size";
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"tela\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                              "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(kSizeVariable), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForStarted());
+    child.waitForFinished(-1);
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << output.toStdString();
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    // Shows every window as the program opens it and lists what does not fit.
+    void CheckEveryWindow(bool pictures) {
+        OrderSeed::RestaurantWithTabs(db);
+        const QString folder = qEnvironmentVariable("GARFIO_SCREENS");
+        if (pictures && !folder.isEmpty())
+            QDir().mkpath(folder);
+        QStringList faults;
+        for (const WindowCase &c : Windows()) {
+            SCOPED_TRACE(c.picture);
+            std::unique_ptr<support::MessageRecorder> messages;
+            if (!c.isMessage)
+                messages = std::make_unique<support::MessageRecorder>([](const QString &) { return false; });
+            std::unique_ptr<QWidget> window(c.make());
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            window->show();
+            const bool exposed = QTest::qWaitForWindowExposed(window.get());
+            QApplication::processEvents();
+            if (window->isVisible() && (window->windowState() & Qt::WindowMaximized || qobject_cast<QMainWindow *>(window.get())))
+                window->setGeometry(window->screen()->availableGeometry());
+            QApplication::processEvents();
+            if (c.use && window->isVisible())
+                c.use(window.get());
+            if (!exposed || !window->isVisible()) {
+                faults << QStringLiteral("%1: fechou ao abrir (%2)")
+                              .arg(QLatin1String(c.picture),
+                                   messages ? messages->texts().join(QStringLiteral("; ")) : QString());
+                continue;
+            }
+            // A picture paints every control, so that each caption has its size.
+            const QPixmap picture = window->grab();
+            if (pictures && !folder.isEmpty())
+                picture.save(QDir(folder).filePath(QLatin1String(c.picture) + QStringLiteral(".png")));
+            faults << Faults(window.get());
+
+            window->close();
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    support::SavedGlobals globals;
+    TestDatabase db;
+};
+
+} // namespace
+
+TEST(Screens, WindowFacesResolveToTheMetricCompatibleFamiliesWhenInstalled) {
+    PrepareWindowFonts();
+    const QStringList installed = QFontDatabase::families();
+    struct Case {
+        Face face;
+        const char *wanted;  // the family drawn when its package is installed
+        bool keep;           // the family is the one the face always uses
+    };
+    const Case cases[] = {{Face::Arial, "Liberation Sans", false},
+                          {Face::Tahoma, "Tahoma", false},
+                          {Face::Mono, "DejaVu Sans Mono", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wanted);
+        if (!c.keep && !installed.contains(QLatin1String(c.wanted)))
+            continue;
+        EXPECT_EQ(QFontInfo(PixelFont(16, false, c.face)).family(), QLatin1String(c.wanted));
+        EXPECT_EQ(QFontInfo(PixelFont(16, true, c.face)).family(), QLatin1String(c.wanted));
+    }
+    // Asked for by name, Arial and Courier New also come out metric-compatible.
+    if (installed.contains(QStringLiteral("Liberation Mono"))) {
+        EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
+    }
+    if (installed.contains(QStringLiteral("Liberation Sans"))) {
+        EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+    }
+}
+
+TEST(Screens, ACaptionTooWideDrawsSmallerAndComesBackWhenItFits) {
+    PrepareWindowFonts();
+    QWidget window;
+    window.resize(300, 200);
+    auto *label = MakeLabel(&window, "Label1", QStringLiteral("Mesa:"), QRect(10, 10, 120, 24));
+    label->setFont(PixelFont(19, true));
+    auto *button = MakeButton<QToolButton>(&window, "Botao", QStringLiteral("REFRIGERANTE\nLATA"),
+                                           QRect(10, 40, 74, 74), "document-save");
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(32, 32));
+    button->setFont(PixelFont(14));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    (void)window.grab();
+    EXPECT_EQ(label->font().pixelSize(), 19);
+
+    label->setText(QStringLiteral("Abertura: 12:10:00"));
+    (void)window.grab();
+    EXPECT_LT(label->font().pixelSize(), 19);
+    EXPECT_TRUE(CaptionFits(label, label->font()));
+    EXPECT_TRUE(CaptionFits(button, button->font())) << button->font().pixelSize();
+    EXPECT_LT(button->font().pixelSize(), 14);
+
+    label->setText(QStringLiteral("Mesa:"));
+    (void)window.grab();
+    EXPECT_EQ(label->font().pixelSize(), 19);
+    // A font the window sets later is the one it fits from.
+    label->setFont(PixelFont(12));
+    (void)window.grab();
+    EXPECT_EQ(label->font().pixelSize(), 12);
+}
+
+TEST_F(ScreensTest, EveryWindowFitsAt1366x768) {
+    RunAtSize(QSize(1366, 768), QStringLiteral("ScreensTest.EveryWindowFitsAt1366x768"));
+    if (qEnvironmentVariableIsSet(kSizeVariable) && !HasFatalFailure()) {
+        CheckEveryWindow(true);
+    }
+}
+
+TEST_F(ScreensTest, EveryWindowFitsAt1024x768) {
+    RunAtSize(QSize(1024, 768), QStringLiteral("ScreensTest.EveryWindowFitsAt1024x768"));
+    if (qEnvironmentVariableIsSet(kSizeVariable) && !HasFatalFailure()) {
+        CheckEveryWindow(false);
+    }
+}
