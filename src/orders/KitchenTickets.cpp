@@ -134,6 +134,16 @@ bool WriteMonitorRows(const QVector<KitchenItem> &items, const KitchenTab &tab, 
     const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
     try {
         Transaction transaction;
+        // The tab's header is locked first: a payment at another workstation
+        // deletes the tab's monitor rows with its header, so rows written for
+        // a tab that payment already took would be left over for ever.
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("select id from cabmesa where mesa = ? with lock"),
+               QStringLiteral("open"), {tab.mesa});
+        if (Logon()->DatasetForRunSql(QStringLiteral("atualiza"))->IsEmpty()) {
+            *why = QStringLiteral("A comanda não está mais aberta (já foi paga ou transferida); nada foi enviado ao "
+                                  "monitor.");
+            return false;
+        }
         for (const KitchenItem &item : items) {
             QVariantList values{hora,
                                 tab.mesa.left(30),

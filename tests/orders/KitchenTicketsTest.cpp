@@ -367,6 +367,27 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
         EXPECT_EQ(cozinha(id), "0");
 }
 
+TEST_F(KitchenTest, MonitorRowsOfATabPaidMeanwhileAreNotWritten) {
+    // F4 read the tab; another workstation paid it (header and monitor rows
+    // deleted) before the rows were queued: nothing is queued for it.
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{13, "Monitor Cozinha"}});
+    orders::KitchenTab tab = orders::KitchenTab::Read("000005");
+    ASSERT_TRUE(tab.found);
+    db.exec("delete from cabmesa where mesa = '000005'");
+    TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
+    buffer.add(QStringLiteral("PEDIDO"));
+    orders::KitchenItem item;
+    item.quantity = 1;
+    item.name = QStringLiteral("BATATA FRITA");
+    const orders::KitchenRoute route =
+        orders::RouteKitchenTicket(buffer, 1, {item}, tab, QStringLiteral("3"), orders::KitchenSend::Ticket);
+    EXPECT_FALSE(route.firstSent);
+    ASSERT_EQ(route.failures.size(), 1);
+    EXPECT_TRUE(route.failures[0].contains("não está mais aberta")) << route.failures[0].toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from cozinha2").toInt(), 0);
+}
+
 TEST_F(KitchenTest, AFailingPrinterLeavesItsLinesPendingAndTheNextF4PrintsThemOnce) {
     OrderSeed::Tab(db, "000005", 3);
     setup({{8, "1"}, {9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});

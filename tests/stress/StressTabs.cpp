@@ -146,7 +146,15 @@ private:
         item.printer = QStringLiteral("0");
         if (rng_.bounded(4) == 0)
             item.complements.append({QStringLiteral("SEM CEBOLA"), 0.0, 1});
-        const std::optional<orders::StoredLine> line = orders::StoreTabItem(item);
+        std::optional<orders::StoredLine> line;
+        try {
+            line = orders::StoreTabItem(item);
+        } catch (const orders::ItemRefused &r) {
+            // Another workstation kept changing the tab: nothing was written.
+            ++counts_.refused;
+            ++counts_.why[QStringLiteral("recusa: ") + r.message().simplified().left(60)];
+            return;
+        }
         if (!line) {
             ++counts_.notOpen;
             return;
