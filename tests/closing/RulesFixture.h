@@ -6,6 +6,7 @@
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "shell/UnitAcessos.h"
+#include "support/SavedGlobals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/Settle.h"
@@ -27,30 +28,14 @@ inline std::shared_ptr<support::Expectation> AnswerPrompt(const QString &name, c
     });
 }
 
+// The program's globals, and the payment window's opener that tests replace.
 class SavedGlobals {
 public:
-    SavedGlobals()
-        : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), date_(CashDate), login_(LoginRights),
-          code_(SelectedCode), name_(OperatorName), master_(OperatorMaster),
-          payment_(closing::ShowPaymentWindow) {}
-    ~SavedGlobals() {
-        OptionMaskA = a_;
-        OptionMaskB = b_;
-        OpenCashNumber = cash_;
-        CashDate = date_;
-        LoginRights = login_;
-        SelectedCode = code_;
-        OperatorName = name_;
-        OperatorMaster = master_;
-        RestoreLoggedInRights();
-        closing::ShowPaymentWindow = payment_;
-    }
+    SavedGlobals() : payment_(closing::ShowPaymentWindow) {}
+    ~SavedGlobals() { closing::ShowPaymentWindow = payment_; }
 
 private:
-    int a_, b_, cash_;
-    QString date_;
-    int login_;
-    QString code_, name_, master_;
+    support::SavedGlobals globals_;
     std::function<void(orders::OrderScreen &, const closing::PaymentHandover &)> payment_;
 };
 

@@ -11,6 +11,7 @@
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBuscaVendedor.h"
+#include "support/SavedGlobals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/Settle.h"
@@ -46,33 +47,6 @@ const QString kCashClosedOnEnter =
     QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |");
 const QString kCashClosedOnExit = QStringLiteral("  Caixa esta fechado... \n\rAbrir caixa para continuar ");
 
-// The globals the screen sets, put back after each test.
-class SavedGlobals {
-public:
-    SavedGlobals()
-        : a_(OptionMaskA), b_(OptionMaskB), cash_(OpenCashNumber), date_(CashDate), login_(LoginRights),
-          current_(CurrentRights), name_(OperatorName), master_(OperatorMaster), code_(SelectedCode),
-          picked_(PickedItemText) {}
-    ~SavedGlobals() {
-        OptionMaskA = a_;
-        OptionMaskB = b_;
-        OpenCashNumber = cash_;
-        CashDate = date_;
-        LoginRights = login_;
-        CurrentRights = current_;
-        OperatorName = name_;
-        OperatorMaster = master_;
-        SelectedCode = code_;
-        PickedItemText = picked_;
-        RestoreLoggedInRights();
-    }
-
-private:
-    int a_, b_, cash_;
-    QString date_;
-    int login_, current_;
-    QString name_, master_, code_, picked_;
-};
 
 // The screen with the commands of later work recorded instead of run.
 class RecordingBalcao : public TFormBalcao {
@@ -137,7 +111,7 @@ protected:
         return db.scalar("select count(*) from cabmesa where mesa = ?", {label}).toInt();
     }
 
-    SavedGlobals globals;
+    support::SavedGlobals globals;
     TestDatabase db;
     std::unique_ptr<RecordingBalcao> form;
 };
@@ -753,7 +727,7 @@ TEST_F(BalcaoTest, MaximisedWithItsGroupGridsRebuiltOnResize) {
 }
 
 // The order screen with a few open tables, as a reader of the documents sees
-// it. Set GARFIO_SCREENS_DIR to keep the picture (docs/screens/).
+// it. Set GARFIO_SCREENS to keep the picture (docs/screens/).
 TEST_F(BalcaoTest, Screenshot) {
     OrderSeed::RestaurantWithTabs(db);
     OrderSeed::Options(db, 2048);
@@ -767,11 +741,11 @@ TEST_F(BalcaoTest, Screenshot) {
     Select("5");
     Settle();
     QTemporaryDir temp;
-    QString dir = qEnvironmentVariable("GARFIO_SCREENS_DIR");
+    QString dir = qEnvironmentVariable("GARFIO_SCREENS");
     if (dir.isEmpty())
         dir = temp.path();
     QDir().mkpath(dir);
     const QImage shot = form->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QDir(dir).filePath("balcao.png")));
+    EXPECT_TRUE(shot.save(QDir(dir).filePath("balcao-mesas.png")));
 }

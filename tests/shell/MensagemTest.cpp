@@ -197,11 +197,11 @@ TEST(Mensagem, ThemeColoursAndRoundedFrame) {
 }
 
 // Renders the dialogs as a reader sees them: what lies outside the rounded
-// shape is transparent. Set GARFIO_SCREENS_DIR to keep the pictures (the
+// shape is transparent. Set GARFIO_SCREENS to keep the pictures (the
 // project keeps them under docs/screens/).
 TEST(Mensagem, Screenshots) {
     QTemporaryDir temp;
-    QString dir = qEnvironmentVariable("GARFIO_SCREENS_DIR");
+    QString dir = qEnvironmentVariable("GARFIO_SCREENS");
     if (dir.isEmpty())
         dir = temp.path();
     QDir().mkpath(dir);

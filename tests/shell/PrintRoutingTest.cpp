@@ -524,7 +524,7 @@ TEST_F(PrintRoutingTest, PortWriterGivesUpOnADeviceThatStopsTakingBytes) {
 }
 
 TEST_F(PrintRoutingTest, ScreenshotOfThePreview) {
-    // GARFIO_SCREENSHOT_DIR names the folder for the picture (docs/screens);
+    // GARFIO_SCREENS names the folder for the picture (docs/screens);
     // without it the picture goes to a temporary folder.
     // The offscreen platform knows no icon theme; a desktop session does.
     const QStringList oldPaths = QIcon::themeSearchPaths();
@@ -562,7 +562,7 @@ TEST_F(PrintRoutingTest, ScreenshotOfThePreview) {
     const QImage shot = w.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(1024, 627));
-    QString dir = qEnvironmentVariable("GARFIO_SCREENSHOT_DIR");
+    QString dir = qEnvironmentVariable("GARFIO_SCREENS");
     if (dir.isEmpty())
         dir = out.path();
     QDir().mkpath(dir);

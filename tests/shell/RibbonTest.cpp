@@ -615,5 +615,5 @@ TEST_F(RibbonTest, Screenshot) {
     QTest::mouseMove(tabs, QPoint(tabs->width() - 2, tabs->height() - 2));
     QTest::mouseMove(w.centralWidget());
     QTest::qWait(50);
-    ASSERT_TRUE(w.grab().save(folder + "/principal.png"));
+    ASSERT_TRUE(w.grab().save(folder + "/principal-ribbon.png"));
 }

@@ -285,10 +285,10 @@ TEST_F(SetComTest, AFileThatCannotBeWrittenStopsTheSaveThereAndKeepsTheWindowOpe
 }
 
 TEST_F(SetComTest, ScreenshotOfTheWindow) {
-    // GARFIO_SCREENSHOT_DIR names the folder for the picture (docs/screens);
+    // GARFIO_SCREENS names the folder for the picture (docs/screens);
     // without it the picture goes to a temporary folder.
     QTemporaryDir scratch;
-    QString dir = qEnvironmentVariable("GARFIO_SCREENSHOT_DIR");
+    QString dir = qEnvironmentVariable("GARFIO_SCREENS");
     if (dir.isEmpty())
         dir = scratch.path();
     const QStringList oldPaths = QIcon::themeSearchPaths();
