@@ -20,6 +20,7 @@
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Pickers.h"
 #include "shell/UnitConfCor.h"
 #include "shell/UnitConfSis.h"
 #include "shell/UnitLimpa.h"
@@ -239,4 +240,16 @@ void InstallCommandTables() {
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
     screen.payTab = [](orders::OrderScreen &s) { closing::PayTabCommand(s); };
     TFormBalcao::Install(std::move(screen));
+
+    pick::Pickers pickers;
+    pickers.customer = [](QWidget *parent) {
+        TFormBusca search(parent);
+        search.exec();
+    };
+    pickers.product = [](QWidget *parent) {
+        TFormLcPro finder(parent);
+        finder.exec();
+    };
+    pickers.productOpen = [] { return IsFormOpen<TFormLcPro>(); };
+    pick::Install(std::move(pickers));
 }

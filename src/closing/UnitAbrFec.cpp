@@ -9,7 +9,6 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -24,7 +23,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kTitleHeight = 41;
 
-const QString kAttention = QStringLiteral("ATENÇÃO");
 const QString kOk = QStringLiteral("1");
 
 void Tell(const QString &text) { msg::Warn(text); }
@@ -155,7 +153,7 @@ void TFormAbrFec::ShowState() {
     } catch (const fb::Error &e) {
         Label4->clear();
         Label6->clear();
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     Label4->setText(cash.open() ? QStringLiteral("Caixa Aberto") : QStringLiteral("Caixa Fechado"));
@@ -221,7 +219,7 @@ void TFormAbrFec::BitBtn4Click() {
             return;
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     SetOpeningFields(false);
@@ -238,7 +236,7 @@ void TFormAbrFec::BitBtn4Click() {
         Tell(QStringLiteral("|         Caixa ja aberto...          |"));
         return;
     default:
-        ShowDatabaseError(QStringLiteral("O caixa não foi aberto; nada foi gravado.\n\n") + out.error);
+        msg::DatabaseError(QStringLiteral("O caixa não foi aberto; nada foi gravado.\n\n") + out.error);
         SetOpeningFields(true);  // the user may try again
         return;
     }
@@ -248,13 +246,11 @@ void TFormAbrFec::BitBtn1Click() {
     try {
         const int tabs = period_.OpenTabCount();
         if (tabs > 0 &&
-            AskUser(kAttention,
-                    QStringLiteral("| Existe(m) ") + QString::number(tabs) + QStringLiteral(" comanda(s) s/fechar!") +
-                        QLatin1Char('\r') + QStringLiteral(" Fecha o caixa assim mesmo ?"),
-                    QStringLiteral("2")) != QLatin1String("S"))
+            !msg::Ask(QStringLiteral("| Existe(m) ") + QString::number(tabs) + QStringLiteral(" comanda(s) s/fechar!") +
+                        QLatin1Char('\r') + QStringLiteral(" Fecha o caixa assim mesmo ?")))
             return;
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     const closing::CashPeriod::Outcome out = period_.Close(AuthoriserName, QDateTime::currentDateTime());
@@ -267,7 +263,7 @@ void TFormAbrFec::BitBtn1Click() {
         Tell(QStringLiteral("|         Caixa ja Fechado...          |"));
         return;
     default:
-        ShowDatabaseError(QStringLiteral("O caixa não foi fechado; nada foi gravado.\n\n") + out.error);
+        msg::DatabaseError(QStringLiteral("O caixa não foi fechado; nada foi gravado.\n\n") + out.error);
         return;
     }
 }
@@ -303,12 +299,12 @@ void TFormAbrFec::Edit4Exit() {
                      QStringLiteral(" não encontrado... nada foi alterado   |"));
                 break;
             default:
-                ShowDatabaseError(QStringLiteral("O caixa não foi reaberto; nada foi gravado.\n\n") + out.error);
+                msg::DatabaseError(QStringLiteral("O caixa não foi reaberto; nada foi gravado.\n\n") + out.error);
                 break;
             }
         }
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     ShowState();
     Edit4->setEnabled(false);

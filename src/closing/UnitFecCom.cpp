@@ -1,6 +1,5 @@
 #include "closing/UnitFecCom.h"
 
-#include "catalog/UnitBusca.h"
 #include "closing/ClosingRules.h"
 #include "closing/PaymentQr.h"
 #include "closing/PaymentReceipt.h"
@@ -10,6 +9,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/Pickers.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -796,10 +796,7 @@ void TFormFecCom::DBGrid1CellClick(int row, int column) {
 }
 
 void TFormFecCom::SpeedButton1Click() {
-    {
-        TFormBusca search(this);
-        search.exec();
-    }
+    pick::Customer(this);
     const QString chosen = SelectedCode.trimmed();
     if (chosen.isEmpty())
         return;

@@ -1,7 +1,7 @@
 #include "closing/UnitFidelidade.h"
+#include "shell/Pickers.h"
 #include "shell/Messages.h"
 
-#include "catalog/UnitBusca.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -102,10 +102,7 @@ void TFormFidelidade::FormShow() {
 }
 
 void TFormFidelidade::SpeedButton2Click() {
-    {
-        TFormBusca search(this);
-        search.exec();
-    }
+    pick::Customer(this);
     ShowCustomer(SelectedCode);
 }
 

@@ -1,16 +1,16 @@
 #include "orders/Fracao.h"
 
-#include "catalog/UnitLcProd.h"
 #include "orders/FocusFlow.h"
 #include "orders/ProductSizes.h"
 #include "platform/AnsiText.h"
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
+#include "shell/Messages.h"
+#include "shell/Pickers.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -162,7 +162,7 @@ void TFormFracao::EditExit(int k) {
         else
             field->clear();
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
         return;
     }
     SpeedButton4Click();
@@ -172,10 +172,7 @@ void TFormFracao::SearchClick(int k) {
     QLineEdit *field = CodeField(k);
     PickedItemText.clear();
     field->clear();
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
+    pick::Product(this);
     field->setText(SelectedCode);
     NameLabel(k)->clear();
     if (SelectedCode.isEmpty()) {
@@ -189,7 +186,7 @@ void TFormFracao::SearchClick(int k) {
         if (LookUp(SelectedCode, &name))
             NameLabel(k)->setText(name);
     } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
+        msg::DatabaseError(e.userMessage());
     }
     (k < 4 ? CodeField(k + 1) : field)->setFocus(Qt::OtherFocusReason);
     focus_->Settle();

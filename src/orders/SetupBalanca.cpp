@@ -1,5 +1,6 @@
 #include "orders/SetupBalanca.h"
 
+#include "shell/Messages.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -13,7 +14,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -244,8 +244,7 @@ scale::Settings TFormSetupBal::CurrentSettings() const {
 }
 
 void TFormSetupBal::ShowError(const QString &text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Balança"), text, QMessageBox::Ok, this);
-    box.exec();
+    msg::Box(msg::Icon::Critical, QStringLiteral("Balança"), text, this);
 }
 
 bool TFormSetupBal::btnConectarClick() {

@@ -1,7 +1,7 @@
 #include "orders/TabItemEntry.h"
+#include "shell/Pickers.h"
 #include "shell/Messages.h"
 
-#include "catalog/UnitLcPro.h"
 #include "orders/BalcaoRoutines.h"
 #include "orders/Complements.h"
 #include "orders/FocusFlow.h"
@@ -301,13 +301,10 @@ void TabItemEntry::Edit3Exit() {
         return;
     }
     case CodeForm::Finder:
-        if (IsFormOpen<TFormLcPro>())
+        if (pick::ProductFinderOpen())
             return;
         SelectedCode.clear();
-        {
-            TFormLcPro finder(f);
-            finder.exec();
-        }
+        pick::Product(f);
         f->Edit3->setText(SelectedCode);
         f->Label9->clear();
         f->Edit3->setFocus(Qt::OtherFocusReason);

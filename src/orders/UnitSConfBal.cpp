@@ -1,5 +1,6 @@
 #include "orders/UnitSConfBal.h"
 
+#include "shell/Messages.h"
 #include "platform/FbClient.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -94,8 +94,7 @@ void TFormSConfBal::SetItemIndex(int position) {
 }
 
 void TFormSConfBal::ShowError(const QString &text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Etiqueta Balança"), text, QMessageBox::Ok, this);
-    box.exec();
+    msg::Box(msg::Icon::Critical, QStringLiteral("Etiqueta Balança"), text, this);
 }
 
 void TFormSConfBal::FormCreate() {

@@ -2,6 +2,8 @@
 
 #include "shell/UnitMensagem.h"
 
+#include <QMessageBox>
+
 namespace msg {
 
 const QString kAtencao = QStringLiteral("ATENÇÃO");
@@ -17,5 +19,13 @@ bool Ask(const QString &text, const QString &title) {
 void Error(const QString &text) { Warn(text, kErro); }
 
 void DatabaseError(const QString &text) { ShowDatabaseError(text); }
+
+void Box(Icon icon, const QString &title, const QString &text, QWidget *parent) {
+    const QMessageBox::Icon shown = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Warning   ? QMessageBox::Warning
+                                                              : QMessageBox::Critical;
+    QMessageBox box(shown, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
 
 } // namespace msg

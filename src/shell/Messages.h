@@ -5,6 +5,8 @@
 // message box of its own or spells the standard titles again.
 #include <QString>
 
+class QWidget;
+
 namespace msg {
 
 // The standard titles.
@@ -21,5 +23,11 @@ bool Ask(const QString &text, const QString &title = kAtencao);
 void Error(const QString &text);
 // A database failure, under "Banco de Dados".
 void DatabaseError(const QString &text);
+
+// The desktop's own message box with its icon and one "OK" button, for the
+// few windows whose notices are the system's rather than the program's
+// (network set-up, scale set-up, the data module's last resort).
+enum class Icon { Information, Warning, Critical };
+void Box(Icon icon, const QString &title, const QString &text, QWidget *parent = nullptr);
 
 } // namespace msg

@@ -1,3 +1,4 @@
+#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
 #include "platform/DataPaths.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 TLogon *g_logon = nullptr;
@@ -160,7 +160,7 @@ TLogon::TLogon() {
         TFormErro dlg;
         return dlg.exec() == QDialog::Accepted;
     };
-    showError = [](const QString &text) { QMessageBox::critical(nullptr, QStringLiteral("Erro"), text); };
+    showError = [](const QString &text) { msg::Box(msg::Icon::Critical, QStringLiteral("Erro"), text); };
 }
 
 TLogon::~TLogon() {

@@ -1,4 +1,5 @@
 #include "shell/UnitPrimeiroUsuario.h"
+#include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
@@ -8,7 +9,6 @@
 #include "shell/Passwords.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitMensagem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -169,12 +169,12 @@ void TFormPrimeiroUsuario::FormShow() {
 void TFormPrimeiroUsuario::BitBtn1Click() {
     const QString problem = Problem(EditNome->text(), EditSenha->text());
     if (!problem.isEmpty()) {
-        AskUser(QStringLiteral("ATENÇÃO"), problem, QStringLiteral("1"));
+        msg::Warn(problem);
         (StoredName(EditNome->text()).isEmpty() ? EditNome : EditSenha)->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (NormalizeCredential(EditSenha->text()) != NormalizeCredential(EditConfirma->text())) {
-        AskUser(QStringLiteral("ATENÇÃO"), MismatchText(), QStringLiteral("1"));
+        msg::Warn(MismatchText());
         EditSenha->clear();
         EditConfirma->clear();
         EditSenha->setFocus(Qt::OtherFocusReason);
@@ -183,9 +183,7 @@ void TFormPrimeiroUsuario::BitBtn1Click() {
     try {
         CreateMasterUser(EditNome->text(), EditSenha->text());
     } catch (const fb::Error &e) {
-        AskUser(QStringLiteral("Banco de Dados"),
-                QStringLiteral("Não foi possível gravar o usuário.\n\n%1").arg(e.userMessage()),
-                QStringLiteral("1"));
+        msg::Warn(QStringLiteral("Não foi possível gravar o usuário.\n\n%1").arg(e.userMessage()), msg::kBancoDeDados);
         return;
     }
     CreatedName = StoredName(EditNome->text());

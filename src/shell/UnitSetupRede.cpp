@@ -1,3 +1,4 @@
+#include "shell/Messages.h"
 #include "shell/UnitSetupRede.h"
 
 #include "platform/DataPaths.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -31,10 +31,7 @@ constexpr int kTitleHeight = 41;
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 const QString kBoxTitle = QStringLiteral("Configuração de rede");
 
-void Box(QWidget *parent, QMessageBox::Icon icon, const QString &text) {
-    QMessageBox box(icon, kBoxTitle, text, QMessageBox::Ok, parent);
-    box.exec();
-}
+void Box(QWidget *parent, msg::Icon icon, const QString &text) { msg::Box(icon, kBoxTitle, text, parent); }
 
 // The address field's background: the window colour while it can be typed
 // in, the button face while it is locked.
@@ -170,7 +167,7 @@ void TFormSetupRede::FormCreate() {
         } else {
             address.clear();
             server = true;
-            Box(this, QMessageBox::Warning,
+            Box(this, msg::Icon::Warning,
                 QStringLiteral("Não foi possível ler a configuração de rede.\n\n"
                                "O arquivo %1 não pode ser aberto para leitura.\n\n"
                                "A configuração padrão de servidor será exibida.")
@@ -242,7 +239,7 @@ void TFormSetupRede::FormShow() {
 }
 
 void TFormSetupRede::Warn(const QString &text) {
-    Box(this, QMessageBox::Warning, text);
+    Box(this, msg::Icon::Warning, text);
     SelectAddress();
 }
 
@@ -281,12 +278,12 @@ bool TFormSetupRede::btnSaveClick() {
     else
         settings::WriteLines(file, {address, flag}, &error);
     if (!error.isEmpty()) {
-        Box(this, QMessageBox::Critical,
+        Box(this, msg::Icon::Critical,
             QStringLiteral("Não foi possível salvar a configuração de rede.\n\n") + error);
         return false;
     }
 
-    Box(this, QMessageBox::Information,
+    Box(this, msg::Icon::Information,
         QStringLiteral("Configuração de rede salva com sucesso.\n"
                        "O sistema será encerrado para aplicar a nova configuração."));
     accept();

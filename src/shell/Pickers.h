@@ -1,0 +1,26 @@
+#pragma once
+// The search windows one subsystem opens for another: the customer search
+// (catalog) for the payment and loyalty windows, the product finder (catalog)
+// for the item entry and the pizza fractions. The application layer installs
+// the windows; a caller opens them by purpose and reads the choice from
+// SelectedCode (empty when nothing was chosen).
+#include <functional>
+
+class QWidget;
+
+namespace pick {
+
+struct Pickers {
+    std::function<void(QWidget *parent)> customer;  // the customer search, modal
+    std::function<void(QWidget *parent)> product;   // the product finder, modal
+    std::function<bool()> productOpen;              // the product finder is showing
+};
+
+void Install(Pickers pickers);
+
+// Each does nothing (and answers false) when no window was installed.
+void Customer(QWidget *parent);
+void Product(QWidget *parent);
+bool ProductFinderOpen();
+
+} // namespace pick
