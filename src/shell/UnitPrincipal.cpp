@@ -1,5 +1,6 @@
 #include "shell/UnitPrincipal.h"
 
+#include "shell/SettingsFiles.h"
 #include "shell/UnitAcessos.h"
 
 #include "platform/AnsiText.h"
@@ -83,11 +84,11 @@ bool ToWholeNumber(const QString &text, int *value) {
 } // namespace
 
 QString CentralPicturePath() {
-    const QString file = paths::RizavFile(QStringLiteral("templogo.ini"));
+    const QString file = templogoini::Path();
     const QStringList lines = settings::ReadLines(file);
     if (lines.isEmpty())
         return QString();
-    const QString name = lines.first().trimmed();
+    const QString name = lines.value(templogoini::Picture).trimmed();
     if (name.isEmpty())
         return QString();
     // A path of this computer is kept; a Windows path lands under the data root.
@@ -222,11 +223,11 @@ void TPrincipal::OpenAppearance() {
 }
 
 void TPrincipal::ConfigureTerminal() {
-    const QString file = paths::ProgramFile(QStringLiteral("terminal.ini"));
+    const QString file = terminalini::Path();
     if (QFileInfo(file).isFile()) {
         const QStringList lines = settings::ReadLines(file);
         Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-        TerminalNumber = lines.value(0);
+        TerminalNumber = lines.value(terminalini::TerminalNumber);
     }
 
     QInputDialog box(this);
@@ -283,7 +284,7 @@ void TPrincipal::ChangeCentralPicture() {
     ShowPicture();
 
     Memo1->setPlainText(path);
-    if (!settings::WriteLines(paths::RizavFile(QStringLiteral("templogo.ini")), {path}, &error))
+    if (!settings::WriteLines(templogoini::Path(), {path}, &error))
         msg::Warn(QStringLiteral("A imagem não foi gravada para o próximo início.\n\n") + error);
 }
 
@@ -335,11 +336,11 @@ void TPrincipal::FormCreate() {
 
     // This workstation's number, used as read ("7" stays "7").
     TerminalNumber = QStringLiteral("01");
-    const QString terminalFile = paths::ProgramFile(QStringLiteral("terminal.ini"));
+    const QString terminalFile = terminalini::Path();
     if (QFileInfo(terminalFile).isFile()) {
         const QStringList lines = settings::ReadLines(terminalFile);
         Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-        TerminalNumber = lines.value(0);
+        TerminalNumber = lines.value(terminalini::TerminalNumber);
         if (!ToWholeNumber(TerminalNumber, nullptr))
             TerminalNumber = QStringLiteral("01");
     }
