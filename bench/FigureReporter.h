@@ -25,5 +25,14 @@ protected:
                         m->second / bare->second);
     }
 
+    // Prints "what: before ... ms, after ... ms, n times faster" when both
+    // benchmarks ran.
+    void Speedup(const std::string &what, const std::string &before, const std::string &after) const {
+        const auto b = times.find(before), a = times.find(after);
+        if (b != times.end() && a != times.end() && a->second > 0)
+            std::printf("%s: before %.3f ms, after %.3f ms, %.0f times faster\n", what.c_str(), b->second,
+                        a->second, b->second / a->second);
+    }
+
     std::map<std::string, double> times;  // by benchmark name, in its time unit
 };

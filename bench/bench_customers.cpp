@@ -169,10 +169,8 @@ public:
 
 private:
     void Pair(const char *what, const std::string &name) const {
-        const auto before = times.find(name + "Before"), after = times.find(name + "After");
-        if (before != times.end() && after != times.end() && after->second > 0)
-            std::printf("%s at %d customers: before %.2f ms, after %.3f ms, %.0f times faster\n", what, kCustomers,
-                        before->second, after->second, before->second / after->second);
+        Speedup(std::string(what) + " at " + std::to_string(kCustomers) + " customers", name + "Before",
+                name + "After");
     }
 };
 

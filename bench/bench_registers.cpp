@@ -100,18 +100,10 @@ class IndexReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Before("payment form deletion check over 200000 payment lines", "BM_PaymentFormCheckNoIndex",
-               "BM_PaymentFormCheckIndexed");
-        Before("cost centre deletion check over 200000 expenses", "BM_CostCentreCheckNoIndex",
-               "BM_CostCentreCheckIndexed");
-    }
-
-private:
-    void Before(const char *what, const char *before, const char *after) const {
-        const auto b = times.find(before), a = times.find(after);
-        if (b != times.end() && a != times.end() && a->second > 0)
-            std::printf("%s: %.3f ms without the index, %.3f ms with it (%.0f times faster)\n", what, b->second,
-                        a->second, b->second / a->second);
+        Speedup("payment form deletion check over 200000 payment lines (before and after the index)",
+                "BM_PaymentFormCheckNoIndex", "BM_PaymentFormCheckIndexed");
+        Speedup("cost centre deletion check over 200000 expenses (before and after the index)",
+                "BM_CostCentreCheckNoIndex", "BM_CostCentreCheckIndexed");
     }
 };
 
