@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <limits>
@@ -78,7 +77,7 @@ RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, c
         b->setFont(PixelFont(13, true));
     }
 
-    model_ = new QStandardItemModel(0, 0, this);
+    model_ = new RowsModel({}, this);
     DBGrid1 = MakeList(Panel3, "DBGrid1", QRect(), model_);
     DBGrid1->installEventFilter(this);
 
@@ -98,12 +97,14 @@ RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, c
 
 void RegisterWindow::SetupGrid(const std::vector<Column> &columns, const QRect &geometry) {
     columns_ = columns;
-    DBGrid1->setGeometry(geometry);
-    model_->setColumnCount(int(columns.size()));
-    for (int c = 0; c < int(columns.size()); ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, columns[c].title);
-        model_->setHeaderData(c, Qt::Horizontal, columns[c].length, kFieldLengthRole);
+    for (Column &column : columns_) {
+        if (!column.text)
+            column.text = [](const QVariant &value) { return value.isNull() ? QString() : value.toString(); };
+        if (column.length == 0)
+            column.alignment = Qt::AlignRight | Qt::AlignVCenter;
     }
+    DBGrid1->setGeometry(geometry);
+    model_->SetColumns(columns_);
 }
 
 void RegisterWindow::RefreshList(const QString &sql, const QVariantList &params) {
@@ -118,23 +119,8 @@ void RegisterWindow::RefreshList(const QString &sql, const QVariantList &params)
     list_.Open(dm->Connection(), dm->CurrentTransaction());
 
     syncing_ = true;
-    const int rows = list_.RecordCount();
-    model_->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < int(columns_.size()); ++c) {
-            const QVariant value = list_.Value(r, columns_[c].field);
-            QString text;
-            if (columns_[c].text)
-                text = columns_[c].text(value);
-            else if (!value.isNull())
-                text = value.toString();
-            auto *item = new QStandardItem(text);
-            item->setEditable(false);
-            if (columns_[c].length == 0)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            model_->setItem(r, c, item);
-        }
-    }
+    model_->Fill(list_);
+    const int rows = model_->rowCount();
     syncing_ = false;
     MoveListTo(keep >= 0 && keep < rows ? keep : 0);
 }

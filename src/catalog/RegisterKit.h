@@ -9,6 +9,7 @@
 // every refresh; the grid shows it row for row.
 #include "platform/DataSet.h"
 #include "shell/FormKit.h"
+#include "shell/RowsModel.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,7 +24,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
@@ -73,14 +73,10 @@ inline QTableView *MakeList(QWidget *parent, const char *name, const QRect &geom
     return ReadOnlyList(parent, name, geometry, model);
 }
 
-// One column of the list: the field, its title, its declared text length
-// (0 for numbers) for FitGridColumns, and how its value is shown.
-struct Column {
-    QString field;
-    QString title;
-    int length = 0;
-    std::function<QString(const QVariant &)> text;  // plain text when empty
-};
+// One column of the list: the list model's column (field, title, declared
+// length, text function). The registers show a value without a text function
+// as its plain text and right-align the columns of length 0 (numbers).
+using Column = ListColumn;
 
 class RegisterWindow : public QDialog {
     Q_OBJECT
@@ -120,7 +116,7 @@ protected:
     // Painted and sized on every show.
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    QStandardItemModel *model_ = nullptr;
+    RowsModel *model_ = nullptr;
     std::vector<Column> columns_;
     QString listSql_;
     QVariantList listParams_;

@@ -8,9 +8,9 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
@@ -36,60 +36,18 @@ constexpr int kLongestSearch = 250;
 constexpr int kFirstListed = 20;
 constexpr int kSearchListed = 25;
 
-// CODIGO, NOME and VALOR of the listed products.
-class ProductRows : public QAbstractTableModel {
-public:
-    struct Row {
-        QString code;
-        QString name;
-        QString price;
-    };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Fill(const QVector<catalog::ProductLine> &lines) {
-        beginResetModel();
-        rows_.clear();
-        for (const catalog::ProductLine &line : lines) {
-            const TField price(QString(), line.price);
-            rows_.push_back({line.code, line.name,
-                             price.IsNull() ? QString() : FormatFloat(QStringLiteral("0.00"), price.AsFloat())});
-        }
-        endResetModel();
+// CODIGO, NOME and VALOR of the listed products, as the rows of the list.
+fb::Result ProductRows(const QVector<catalog::ProductLine> &lines) {
+    fb::Result rows;
+    for (const char *name : {"CODIGO", "NOME", "VALOR"}) {
+        fb::Column column;
+        column.name = column.field = QLatin1String(name);
+        rows.columns << column;
     }
-    void Clear() {
-        beginResetModel();
-        rows_.clear();
-        endResetModel();
-    }
-    const Row *At(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid())
-            return {};
-        const Row &row = rows_[index.row()];
-        if (role == Qt::DisplayRole) {
-            switch (index.column()) {
-            case 0: return row.code;
-            case 1: return row.name;
-            default: return row.price;
-            }
-        }
-        if (role == Qt::TextAlignmentRole && index.column() == 2)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        static const char *const titles[] = {"CODIGO", "NOME", "VALOR"};
-        return QString::fromLatin1(titles[section]);
-    }
-
-private:
-    QVector<Row> rows_;
-};
+    for (const catalog::ProductLine &line : lines)
+        rows.rows.push_back({line.code, line.name, line.price});
+    return rows;
+}
 
 } // namespace
 
@@ -137,7 +95,16 @@ TFormLcPro::TFormLcPro(QWidget *parent) : QDialog(parent) {
     }
 
     // The list.
-    model_ = new ProductRows(this);
+    model_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 0, {}},
+                            {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0,
+                             [](const QVariant &price) {
+                                 return price.isNull() ? QString()
+                                                       : FormatFloat(QStringLiteral("0.00"),
+                                                                     TField(QString(), price).AsFloat());
+                             },
+                             Qt::AlignRight | Qt::AlignVCenter}},
+                           this);
     const int gridTop = currentTop + kCurrentHeight + 4;
     DBGrid1 = regkit::MakeList(Panel1, "DBGrid1", QRect(body.x(), gridTop, body.width(), body.bottom() + 1 - gridTop),
                                model_);
@@ -169,15 +136,14 @@ int TFormLcPro::ItemIndex() const { return RadioCodigo->isChecked() ? 1 : 0; }
 
 QString TFormLcPro::CurrentCode() const {
     const QModelIndex current = DBGrid1->currentIndex();
-    const auto *row = static_cast<const ProductRows *>(model_)->At(current.isValid() ? current.row() : -1);
-    return row ? row->code : QString();
+    return current.isValid() ? model_->Text(current.row(), QStringLiteral("CODIGO")) : QString();
 }
 
 void TFormLcPro::Reload(const std::function<QVector<catalog::ProductLine>(catalog::ProductStore &)> &read) {
-    auto *rows = static_cast<ProductRows *>(model_);
+    RowsModel *rows = model_;
     try {
         catalog::ProductStore store(Logon()->Connection());
-        rows->Fill(read(store));
+        rows->Fill(ProductRows(read(store)));
     } catch (const fb::Error &e) {
         rows->Clear();
         msg::DatabaseError(e.userMessage());
@@ -188,9 +154,9 @@ void TFormLcPro::Reload(const std::function<QVector<catalog::ProductLine>(catalo
 
 void TFormLcPro::ShowCurrent() {
     const QModelIndex current = DBGrid1->currentIndex();
-    const auto *row = static_cast<const ProductRows *>(model_)->At(current.isValid() ? current.row() : -1);
-    DBText1->setText(row ? row->code : QString());
-    DBText2->setText(row ? row->name : QString());
+    const int row = current.isValid() ? current.row() : -1;
+    DBText1->setText(model_->Text(row, QStringLiteral("CODIGO")));
+    DBText2->setText(model_->Text(row, QStringLiteral("NOME")));
 }
 
 void TFormLcPro::Edit1Change() {
@@ -199,7 +165,7 @@ void TFormLcPro::Edit1Change() {
         // No name or code holds a character outside the database's code
         // page, nor is any that long.
         Logon()->Pesquisa->Close();
-        static_cast<ProductRows *>(model_)->Clear();
+        model_->Clear();
         return;
     }
     const bool byName = ItemIndex() == 0;

@@ -22,7 +22,7 @@ class ProductStore;
 struct ProductLine;
 }
 
-class QAbstractTableModel;
+class RowsModel;
 class QButtonGroup;
 class QFrame;
 class QGroupBox;
@@ -71,7 +71,7 @@ protected:
 private:
     void Reload(const std::function<QVector<catalog::ProductLine>(catalog::ProductStore &)> &read);
     void ShowCurrent();
-    QAbstractTableModel *model_;
+    RowsModel *model_;
     QButtonGroup *radioButtons_;
     bool closed_ = false;
 };

@@ -5,9 +5,9 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
-#include <QAbstractTableModel>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,35 +25,6 @@ constexpr int kTitleHeight = 41;
 constexpr int kFieldsHeight = 110;
 constexpr int kButtonBarHeight = 50;
 constexpr int kLabelLength = 30;  // CABMESA.MESA
-
-class TabsModel : public QAbstractTableModel {
-public:
-    TabsModel(const QVector<TFormCliMesa::Row> &rows, QObject *parent) : QAbstractTableModel(parent), rows_(rows) {}
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return {};
-        const TFormCliMesa::Row &row = rows_[index.row()];
-        return index.column() == 0 ? row.MESA : row.CLIMESA;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal)
-            return {};
-        if (role == Qt::DisplayRole)
-            return section == 0 ? QStringLiteral("MESA") : QStringLiteral("CLIMESA");
-        if (role == kFieldLengthRole)
-            return section == 0 ? kLabelLength : 0;
-        return {};
-    }
-
-private:
-    const QVector<TFormCliMesa::Row> &rows_;
-};
 
 // A whole number of the text (32-bit), blanks around allowed.
 bool WholeNumber(const QString &text, int *value) {
@@ -100,11 +71,17 @@ TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
     SpeedButton2->setToolTip(QStringLiteral("Fechar"));
 
     const QRect &body = themed.body;
-    model_ = new TabsModel(CDSMesa, this);
+    CDSMesa = new RowsModel(
+        {{QStringLiteral("MESA"), QStringLiteral("MESA"), kLabelLength, {}},
+         {QStringLiteral("CLIMESA"), QStringLiteral("CLIMESA"), 0,
+          [](const QVariant &people) {
+              return people.isNull() ? QString() : FormatFloat(QStringLiteral("0"), TField(QString(), people).AsFloat());
+          }}},
+        this);
     DBGrid1 = Child<QTableView>(Panel1, "DBGrid1",
                                 QRect(body.x(), body.y(), body.width(),
                                       body.height() - kFieldsHeight - kButtonBarHeight));
-    DBGrid1->setModel(model_);
+    DBGrid1->setModel(CDSMesa);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,21 +125,15 @@ TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormCliMesa::Refresh() {
-    CDSMesa.clear();
+    CDSMesa->Clear();
     try {
         Label4->setText(closing::PeopleTotalLine());
         RunSql(QStringLiteral("pesquisa"), QStringLiteral("select mesa, climesa from cabmesa order by mesa"),
                QStringLiteral("open"));
-        const TQuery &tabs = *Logon()->Pesquisa;
-        for (int r = 0; r < tabs.RecordCount(); ++r) {
-            const TField people(QString(), tabs.Value(r, QStringLiteral("CLIMESA")));
-            CDSMesa.push_back({TField(QString(), tabs.Value(r, QStringLiteral("MESA"))).AsString(),
-                               people.IsNull() ? QString() : FormatFloat(QStringLiteral("0"), people.AsFloat())});
-        }
+        CDSMesa->Fill(*Logon()->Pesquisa);
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
-    static_cast<TabsModel *>(model_)->Reset();
 }
 
 void TFormCliMesa::showEvent(QShowEvent *event) {
@@ -181,10 +152,11 @@ void TFormCliMesa::FormShow() {
 }
 
 void TFormCliMesa::DBGrid1DblClick(int row) {
-    if (row < 0 || row >= CDSMesa.size())
+    if (row < 0 || row >= CDSMesa->rowCount())
         return;
-    Edit1->setText(CDSMesa[row].MESA);
-    Edit2->setText(CDSMesa[row].CLIMESA.isEmpty() ? QStringLiteral("0") : CDSMesa[row].CLIMESA);
+    Edit1->setText(CDSMesa->Text(row, QStringLiteral("MESA")));
+    const QString people = CDSMesa->data(CDSMesa->index(row, 1)).toString();
+    Edit2->setText(people.isEmpty() ? QStringLiteral("0") : people);
 }
 
 void TFormCliMesa::BitBtn1Click() {

@@ -14,9 +14,8 @@
 // nothing. A database error is shown and the list is read again.
 #include <QDialog>
 #include <QString>
-#include <QVector>
 
-class QAbstractTableModel;
+class RowsModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -39,13 +38,9 @@ class TFormCliMesa : public QDialog {
 public:
     explicit TFormCliMesa(QWidget *parent = nullptr);
 
-    // One open tab as listed.
-    struct Row {
-        QString MESA;
-        QString CLIMESA;  // as shown: "0" format, empty for none recorded
-    };
-    // The tabs in label order.
-    QVector<Row> CDSMesa;
+    // The open tabs in label order: MESA, CLIMESA (shown in "0" format,
+    // empty for none recorded).
+    RowsModel *CDSMesa;
 
     QFrame *Panel1;              // the frame
     QLabel *Panel2;              // title "Clientes p/mesa"
@@ -70,7 +65,4 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-
-private:
-    QAbstractTableModel *model_;
 };

@@ -5,10 +5,10 @@
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QVector>
 
 namespace {
 
@@ -34,65 +33,6 @@ const QString kBadDate = QStringLiteral("Data da reserva inválida.\n"
 const QString kReservationGone = QStringLiteral("Esta reserva não existe mais: foi excluída em outro terminal "
                                                 "ou quando a mesa foi aberta.\n"
                                                 "Confirme de novo para gravá-la como uma nova reserva.");
-
-// The reservations as the list shows them: DATA, MESA, CLIENTE (and the ID
-// of each row, not shown).
-class ReservationRows : public QAbstractTableModel {
-public:
-    struct Row {
-        QString id;
-        QString date;
-        QString table;
-        QString customer;
-    };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Fill(const TQuery &query) {
-        beginResetModel();
-        rows_.clear();
-        for (int r = 0; r < query.RecordCount(); ++r) {
-            auto text = [&](const char *field) {
-                return TField(QString(), query.Value(r, QLatin1String(field))).AsString();
-            };
-            rows_.push_back({text("ID"), text("DATA"), text("MESA"), text("CLIENTE")});
-        }
-        endResetModel();
-    }
-    void Clear() {
-        beginResetModel();
-        rows_.clear();
-        endResetModel();
-    }
-    const Row *At(int row) const { return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return {};
-        const Row &row = rows_[index.row()];
-        switch (index.column()) {
-        case 0: return row.date;
-        case 1: return row.table;
-        default: return row.customer;
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal)
-            return {};
-        static const char *const titles[] = {"DATA", "MESA", "CLIENTE"};
-        // The date counts as its eight characters, so that it is never cut.
-        static const int lengths[] = {8, 14, kCustomerLength};
-        if (role == Qt::DisplayRole)
-            return QString::fromLatin1(titles[section]);
-        if (role == kFieldLengthRole)
-            return lengths[section];
-        return {};
-    }
-
-private:
-    QVector<Row> rows_;
-};
 
 // Runs a statement of the data module's Atualiza query; answers the rows it
 // touched.
@@ -154,7 +94,11 @@ TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
     Edit3->hide();
 
     // The list.
-    CDSReserva = new ReservationRows(this);
+    // The date counts as its eight characters, so that it is never cut.
+    CDSReserva = new RowsModel({{QStringLiteral("DATA"), QStringLiteral("DATA"), 8, {}},
+                                {QStringLiteral("MESA"), QStringLiteral("MESA"), 14, {}},
+                                {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), kCustomerLength, {}}},
+                               this);
     DBGrid1 = ReadOnlyList(Panel1, "DBGrid1",
                            QRect(body.x(), body.y() + kFieldsHeight, body.width(),
                                  body.height() - kFieldsHeight - kButtonBarHeight),
@@ -202,7 +146,7 @@ bool TFormReserva::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TFormReserva::LoadList() {
-    auto *rows = static_cast<ReservationRows *>(CDSReserva);
+    RowsModel *rows = CDSReserva;
     try {
         RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from reserva "), QStringLiteral("open"));
         rows->Fill(*Logon()->Pesquisa);
@@ -216,8 +160,7 @@ void TFormReserva::LoadList() {
 
 QString TFormReserva::CurrentId() const {
     const QModelIndex current = DBGrid1->currentIndex();
-    const auto *row = static_cast<const ReservationRows *>(CDSReserva)->At(current.isValid() ? current.row() : -1);
-    return row ? row->id : QString();
+    return current.isValid() ? CDSReserva->Text(current.row(), QStringLiteral("ID")) : QString();
 }
 
 void TFormReserva::showEvent(QShowEvent *event) {
@@ -252,13 +195,12 @@ void TFormReserva::Edit1Exit() {
 }
 
 void TFormReserva::DBGrid1DblClick(int row) {
-    const auto *picked = static_cast<const ReservationRows *>(CDSReserva)->At(row);
-    if (!picked)
+    if (row < 0 || row >= CDSReserva->rowCount())
         return;
     // The date is typed again for a change.
-    Edit1->setText(picked->table);
-    Edit2->setText(picked->customer);
-    Edit3->setText(picked->id);
+    Edit1->setText(CDSReserva->Text(row, QStringLiteral("MESA")));
+    Edit2->setText(CDSReserva->Text(row, QStringLiteral("CLIENTE")));
+    Edit3->setText(CDSReserva->Text(row, QStringLiteral("ID")));
 }
 
 void TFormReserva::BitBtn1Click() { ClearFields(); }

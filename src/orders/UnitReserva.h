@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QString>
 
-class QAbstractTableModel;
+class RowsModel;
 class QEvent;
 class QFrame;
 class QLabel;
@@ -49,7 +49,7 @@ public:
     QPushButton *BitBtn5;    // "Retornar"
 
     // The in-memory copy of the reservations the list shows.
-    QAbstractTableModel *CDSReserva;
+    RowsModel *CDSReserva;
 
     // Reads every reservation into the list (the first one highlighted).
     void LoadList();

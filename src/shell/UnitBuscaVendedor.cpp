@@ -5,61 +5,19 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
-#include <QAbstractTableModel>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
-#include <QVector>
 
 namespace {
 
 constexpr int kTitleHeight = 49;  // Panel1
 constexpr int kSearchHeight = 45; // Panel2
-
-// The rows of PesqBusca as the grid shows them: CODIGO and NOME.
-class EmployeeListModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Fill(const TQuery &query) {
-        beginResetModel();
-        rows_.clear();
-        for (int r = 0; r < query.RecordCount(); ++r)
-            rows_.push_back({TField(QString(), query.Value(r, QStringLiteral("CODIGO"))).AsString(),
-                             TField(QString(), query.Value(r, QStringLiteral("NOME"))).AsString()});
-        endResetModel();
-    }
-    void Clear() {
-        beginResetModel();
-        rows_.clear();
-        endResetModel();
-    }
-    QString Code(int row) const { return row >= 0 && row < rows_.size() ? rows_[row][0] : QString(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole)
-            return {};
-        return rows_[index.row()][index.column()];
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal)
-            return {};
-        if (role == Qt::DisplayRole)
-            return section == 0 ? QStringLiteral("CODIGO") : QStringLiteral("NOME");
-        if (role == kFieldLengthRole)
-            return section == 0 ? 0 : 30;  // CODIGO is a number, NOME 30 characters
-        return {};
-    }
-
-private:
-    QVector<QVector<QString>> rows_;
-};
 
 // Longer search texts than this find nothing (a name holds at most 30
 // characters); the pattern, escapes included, then fits its parameter.
@@ -87,7 +45,10 @@ TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
     UpperCaseAlways(Edit1);
     Label1->setBuddy(Edit1);
 
-    model_ = new EmployeeListModel(this);
+    // CODIGO is a number, NOME 30 characters.
+    model_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 30, {}}},
+                           this);
     DBGrid1 = ReadOnlyList(Panel3, "DBGrid1",
                            QRect(body.x(), body.y() + kSearchHeight, body.width(), body.height() - kSearchHeight),
                            model_);
@@ -102,7 +63,7 @@ TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) {
-    auto *model = static_cast<EmployeeListModel *>(model_);
+    RowsModel *model = model_;
     try {
         TQuery *query = Logon()->PesqBusca;
         query->Close();
@@ -123,7 +84,7 @@ void TFormBuscaVendedor::Edit1Change() {
         // No name holds a character outside the database's code page, nor
         // is any that long.
         Logon()->PesqBusca->Close();
-        static_cast<EmployeeListModel *>(model_)->Clear();
+        model_->Clear();
         return;
     }
     Reload(QStringLiteral("SELECT first 30 * FROM vendedor WHERE NOME LIKE cast(? as varchar(512)) ESCAPE '\\' "
@@ -149,7 +110,7 @@ void TFormBuscaVendedor::SpeedButton1Click() { accept(); }
 void TFormBuscaVendedor::done(int result) {
     // Every way of closing returns the highlighted employee.
     const QModelIndex current = DBGrid1->currentIndex();
-    SelectedCode = static_cast<EmployeeListModel *>(model_)->Code(current.isValid() ? current.row() : -1);
+    SelectedCode = current.isValid() ? model_->Text(current.row(), QStringLiteral("CODIGO")) : QString();
     if (TLogon *dm = Logon())
         dm->PesqBusca->Close();
     QDialog::done(result);

@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QVariant>
 
-class QAbstractTableModel;
+class RowsModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -45,5 +45,5 @@ protected:
 
 private:
     void Reload(const QString &sql, const QVariantList &params);
-    QAbstractTableModel *model_;
+    RowsModel *model_;
 };
