@@ -10,7 +10,7 @@
 //   - the input is checked (walk-in customer with a receivable line, an amount
 //     still missing, advances + payment lines below the total, a due date
 //     that is not a date, days that are not a whole number) — a refusal is a
-//     PaymentRefused carrying the Portuguese message for AskUser;
+//     PaymentRefused carrying the Portuguese message for msg::Warn;
 //   - inside the transaction the tab is claimed: its CABMESA row is locked
 //     and its MESA lines are read again and compared with the lines the window
 //     showed. A tab that is gone (paid at another workstation) or whose lines
@@ -145,7 +145,7 @@ struct PaidSale {
 };
 
 // A payment that must not go on; nothing was written. message() is the
-// Portuguese text for AskUser("ATENÇÃO", message, "1").
+// Portuguese text the window shows with msg::Warn(message).
 class PaymentRefused : public std::runtime_error {
 public:
     enum class Reason {

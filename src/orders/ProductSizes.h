@@ -148,7 +148,7 @@ void ShowSizeList(const SizeFields &fields);
 
 // The price recalculation of a page (the tab page's size choice and fraction
 // pricing, the counter page's): a fraction code is priced from its parts
-// (messages shown with AskUser, the printer field set to the last part found,
+// (messages shown with msg::Warn, the printer field set to the last part found,
 // the size list shown for a part with sizes); any other code sets the price
 // field to the chosen size's column of `lastProduct`, the product row the
 // page's code handling read last. No product, or a list text that names no

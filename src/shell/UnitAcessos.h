@@ -57,7 +57,7 @@
 // Refusal texts: the main window's commands use the default,
 // kNotAuthorisedText ("     Usuario não autorizado      "). The order screen's
 // commands pass their own text. kSilentRefusal refuses without a message.
-// Refusals are shown with AskUser, title "ATENÇÃO", one Ok button.
+// Refusals are shown with msg::Warn (title "ATENÇÃO", one Ok button).
 //
 //     Guard(GuardPattern::WaiverElsePromptForRight, 4096,
 //           QStringLiteral("|    Acesso não autorizado...     |"), 4)
