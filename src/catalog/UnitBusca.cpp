@@ -123,10 +123,7 @@ void TFormBusca::ShowDetail() { Label2->setText(DetailText()); }
 
 template <class Search> void TFormBusca::Show(Search &&search) {
     try {
-        TLogon *dm = Logon();
-        if (!dm || !dm->Connected())
-            throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-        model_->Fill(search(*search_, dm->Connection()).rows);
+        model_->Fill(search(*search_, DataConnection()).rows);
     } catch (const fb::Error &e) {
         model_->Clear();
         msg::DatabaseError(e.userMessage());

@@ -73,10 +73,7 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
 
 void TFormBuscaForne::Reload(const std::function<fb::Result(fb::Attachment &)> &search) {
     try {
-        TLogon *dm = Logon();
-        if (!dm || !dm->Connected())
-            throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-        model_->Fill(search(dm->Connection()));
+        model_->Fill(search(DataConnection()));
     } catch (const fb::Error &e) {
         model_->Clear();
         msg::DatabaseError(e.userMessage());

@@ -91,20 +91,13 @@ QStringList Values(const catalog::CompanyIdentity &c) {
     return {c.empresa, c.endereco, c.cidade, c.estado, c.cnpj, c.iestadual, c.fax};
 }
 
-fb::Attachment &Connection() {
-    TLogon *dm = Logon();
-    if (!dm || !dm->Connected())
-        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    return dm->Connection();
-}
-
 } // namespace
 
 void TFormEmpresa::Load() {
     QLineEdit *const edits[kFieldCount] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7};
     stored_.clear();
     try {
-        const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(Connection());
+        const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(DataConnection());
         hasRow_ = company.has_value();
         stored_ = Values(company.value_or(catalog::CompanyIdentity{}));
     } catch (const fb::Error &e) {
@@ -139,7 +132,7 @@ bool TFormEmpresa::BitBtn1Click() {
 
     if (values != stored_ || !hasRow_) {
         try {
-            catalog::SaveCompany(Connection(), {values[0], values[1], values[2], values[3], values[4], values[5],
+            catalog::SaveCompany(DataConnection(), {values[0], values[1], values[2], values[3], values[4], values[5],
                                                 values[6]});
         } catch (const fb::Error &e) {
             // Nothing changed: the edits stay for another try, the globals

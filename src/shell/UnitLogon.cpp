@@ -181,6 +181,13 @@ TQuery *TLogon::DatasetForRunSql(const QString &name) const {
     return chosen;
 }
 
+fb::Attachment &DataConnection() {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    return dm->Connection();
+}
+
 fb::Attachment &TLogon::Connection() {
     if (!conn_)
         throw fb::Error(lastError_.isEmpty() ? QStringLiteral("Banco de dados não conectado.") : lastError_,

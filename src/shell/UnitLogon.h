@@ -97,6 +97,10 @@ private:
 // The one data module of the run (created by the program block).
 TLogon *Logon();
 void SetLogon(TLogon *logon);
+// The data module's connection for a routine that a window calls: a dropped
+// one is made again first (outside a transaction); fb::Error (NotConnected)
+// when there is no data module or no database.
+fb::Attachment &DataConnection();
 
 // Puts an SQL text into the shared dataset chosen by name and opens it
 // ("OPEN") or executes it ("EXEC"); any other mode leaves it closed with the
