@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
 #include <QColor>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -192,13 +192,11 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
 
     // The list and the save button.
     const int gridTop = top + 12 * kRowHeight + 8;
-    model_ = new QStandardItemModel(0, 3, this);
-    const char *const titles[3] = {"CODIGO", "NOME", "FONE"};
-    const int lengths[3] = {0, 40, 18};
-    for (int c = 0; c < 3; ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
-        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
-    }
+    model_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
+                             [](const QVariant &code) { return code.isNull() ? QString() : SixDigits(code.toLongLong()); }},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 40, {}},
+                            {QStringLiteral("FONE"), QStringLiteral("FONE"), 18, {}}},
+                           this);
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, bodyWidth - 206, bodyHeight - gridTop), model_);
     BitBtn6 = MakeButton<QPushButton>(Panel3, "BitBtn6", QStringLiteral("Confirmar e Salvar"),
                                       QRect(bodyWidth - 202, gridTop + 10, 198, bodyHeight - gridTop - 20),
@@ -295,18 +293,19 @@ void TFormCliente::LoadRows() {
 }
 
 void TFormCliente::FillGrid() {
-    syncing_ = true;
-    model_->setRowCount(int(rows_.size()));
-    for (int r = 0; r < rows_.size(); ++r) {
-        const Row &row = rows_[r];
-        const QString texts[3] = {row.hasCode ? SixDigits(row.code) : QString(), row.name, row.phone};
-        for (int c = 0; c < 3; ++c) {
-            auto *item = new QStandardItem(texts[c]);
-            item->setEditable(false);
-            model_->setItem(r, c, item);
-        }
+    fb::Result list;
+    for (const char *name : {"CODIGO", "NOME", "FONE"}) {
+        fb::Column column;
+        column.name = column.field = QLatin1String(name);
+        list.columns << column;
     }
+    for (const Row &row : std::as_const(rows_))
+        list.rows.push_back({row.hasCode ? QVariant(row.code) : QVariant(), row.name, row.phone});
+    syncing_ = true;
+    model_->Fill(std::move(list));
     syncing_ = false;
+    // Filling the list starts it over; the shown row is made current again.
+    SyncGrid();
 }
 
 void TFormCliente::SyncGrid() {

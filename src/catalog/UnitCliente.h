@@ -38,11 +38,11 @@ struct CustomerData;
 }
 
 class QFrame;
+class RowsModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
@@ -165,7 +165,7 @@ private:
     bool ReadFields(catalog::CustomerData *data);
     QList<QLineEdit *> Fields() const;
 
-    QStandardItemModel *model_;
+    RowsModel *model_;
     QVector<Row> rows_;
     int current_ = -1;          // index of the shown stored row
     int beforeInsert_ = -1;     // the row shown before a new row began

@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
 #include <QFocusEvent>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -126,13 +126,12 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
 
     // Grid and "Confirmar e Salvar".
     const int gridTop = 44 + 250 + 4;
-    model_ = new QStandardItemModel(0, 3, this);
-    const char *const titles[3] = {"CODIGO", "NOME", "FONE"};
-    const int lengths[3] = {0, 40, 18};
-    for (int c = 0; c < 3; ++c) {
-        model_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(titles[c]));
-        model_->setHeaderData(c, Qt::Horizontal, lengths[c], kFieldLengthRole);
-    }
+    model_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
+                             [](const QVariant &code) { return regkit::PlainCode(code); },
+                             Qt::AlignRight | Qt::AlignVCenter},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 40, {}},
+                            {QStringLiteral("FONE"), QStringLiteral("FONE"), 18, {}}},
+                           this);
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("Confirmar e Salvar"),
                                       QRect(w - 164, gridTop + 20, 160, 90), "document-save");
@@ -226,16 +225,16 @@ bool TFormForne::LocateCode(qint64 code) {
 }
 
 void TFormForne::FillGrid() {
-    filling_ = true;
-    model_->setRowCount(rows_.size());
-    for (int r = 0; r < rows_.size(); ++r) {
-        const Row &row = rows_[r];
-        auto *code = new QStandardItem(regkit::PlainCode(row.at(1)));
-        code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model_->setItem(r, 0, code);
-        model_->setItem(r, 1, new QStandardItem(row.at(2).toString()));
-        model_->setItem(r, 2, new QStandardItem(row.at(9).toString()));
+    fb::Result list;
+    for (const char *name : {"CODIGO", "NOME", "FONE"}) {
+        fb::Column column;
+        column.name = column.field = QLatin1String(name);
+        list.columns << column;
     }
+    for (const Row &row : std::as_const(rows_))
+        list.rows.push_back({row.at(1), row.at(2).toString(), row.at(9).toString()});
+    filling_ = true;
+    model_->Fill(std::move(list));
     filling_ = false;
     SyncGrid();
 }

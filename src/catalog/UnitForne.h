@@ -22,11 +22,11 @@
 #include <functional>
 
 class QFrame;
+class RowsModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
@@ -118,7 +118,7 @@ private:
     State state_ = State::Browse;
     bool filling_ = false;   // the program is putting values into the fields
     bool leaving_ = false;   // DBEdit1Exit is running
-    QStandardItemModel *model_;
+    RowsModel *model_;
     // The last code drawn by "Novo Fornecedor": also the new row's ID.
     qint64 drawnCode_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
@@ -106,11 +106,11 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { FieldEdited(edit); });
 
     const int gridTop = 48 + 262 + 6;
-    model_ = new QStandardItemModel(0, 2, this);
-    model_->setHeaderData(0, Qt::Horizontal, QStringLiteral("CODIGO"));
-    model_->setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"));
-    model_->setHeaderData(0, Qt::Horizontal, 0, kFieldLengthRole);
-    model_->setHeaderData(1, Qt::Horizontal, 30, kFieldLengthRole);
+    model_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
+                             [](const QVariant &code) { return QString::number(code.toLongLong()); },
+                             Qt::AlignRight | Qt::AlignVCenter},
+                            {QStringLiteral("NOME"), QStringLiteral("NOME"), 30, {}}},
+                           this);
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(0, gridTop, w - 170, body.height() - gridTop), model_);
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4",
                                       QStringLiteral("&Confirmar\nCadastro\nAlteração"),
@@ -203,14 +203,16 @@ int TFormVendedor::FindCode(qint64 code) const {
 }
 
 void TFormVendedor::FillGrid() {
-    filling_ = true;
-    model_->setRowCount(rows_.size());
-    for (int r = 0; r < rows_.size(); ++r) {
-        auto *code = new QStandardItem(QString::number(rows_[r].code));
-        code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model_->setItem(r, 0, code);
-        model_->setItem(r, 1, new QStandardItem(rows_[r].texts.value(0)));
+    fb::Result list;
+    for (const char *name : {"CODIGO", "NOME"}) {
+        fb::Column column;
+        column.name = column.field = QLatin1String(name);
+        list.columns << column;
     }
+    for (const Row &row : std::as_const(rows_))
+        list.rows.push_back({row.code, row.texts.value(0)});
+    filling_ = true;
+    model_->Fill(std::move(list));
     filling_ = false;
     SyncGrid();
 }
@@ -250,7 +252,7 @@ void TFormVendedor::FieldEdited(QLineEdit *edit) {
         const int i = int(TextFields().indexOf(edit));
         row.texts[i] = edit->text();
         if (i == 0)
-            model_->item(current_, 1)->setText(edit->text());
+            model_->SetValue(current_, QStringLiteral("NOME"), edit->text());
     }
     row.dirty = true;
 }

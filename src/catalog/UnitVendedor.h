@@ -21,12 +21,12 @@
 #include <QVector>
 
 class QFrame;
+class RowsModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-class QStandardItemModel;
 class QTableView;
 
 class TFormVendedor : public QDialog {
@@ -101,6 +101,6 @@ private:
     int current_ = -1;
     bool filling_ = false;
     bool leaving_ = false;
-    QStandardItemModel *model_;
+    RowsModel *model_;
     qint64 drawnCode_ = 0;   // the last code "&Novo" drew: also the new row's ID
 };

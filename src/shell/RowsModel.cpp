@@ -39,6 +39,16 @@ QVariant RowsModel::Value(int row, const QString &field) const {
     return rows_.rows[row][c];
 }
 
+void RowsModel::SetValue(int row, const QString &field, const QVariant &value) {
+    const int c = rows_.columnIndex(field);
+    if (row < 0 || row >= rows_.rows.size() || c < 0 || c >= rows_.rows[row].size())
+        return;
+    rows_.rows[row][c] = value;
+    for (size_t i = 0; i < fieldIndex_.size(); ++i)
+        if (fieldIndex_[i] == c)
+            emit dataChanged(index(row, int(i)), index(row, int(i)), {Qt::DisplayRole});
+}
+
 QString RowsModel::Text(int row, const QString &field) const { return TField(field, Value(row, field)).AsString(); }
 
 int RowsModel::FindRow(const QString &field, const QString &value) const {

@@ -47,6 +47,10 @@ public:
     // Its text as the list shows a value: comma decimal, "dd/mm/yy" dates.
     QString Text(int row, const QString &field) const;
     const fb::Result &Rows() const { return rows_; }
+    // Changes one field of one row in place (the list repaints that row, the
+    // current row and the selection stay): a register shows a name as it is
+    // typed, before it is stored. Does nothing for an absent row or field.
+    void SetValue(int row, const QString &field, const QVariant &value);
     // The first row whose field equals the value (as text, blanks trimmed); -1 when none.
     int FindRow(const QString &field, const QString &value) const;
 
