@@ -83,13 +83,6 @@ bool ReadCode(const QString &text, qint64 *code) {
 // A database failure told to the user; the window keeps what was typed.
 void ShowError(const QString &text) { msg::DatabaseError(text); }
 
-TLogon *Module() {
-    TLogon *dm = Logon();
-    if (!dm)
-        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    return dm;
-}
-
 } // namespace
 
 
@@ -275,7 +268,7 @@ QList<QLineEdit *> TFormCliente::Fields() const {
 
 void TFormCliente::LoadRows() {
     const int keep = (current_ >= 0 && current_ < rows_.size()) ? rows_[current_].id : 0;
-    const QVector<catalog::CustomerLine> lines = catalog::ListCustomers(Module()->Connection());
+    const QVector<catalog::CustomerLine> lines = catalog::ListCustomers(DataConnection());
     rows_.clear();
     current_ = -1;
     for (const catalog::CustomerLine &line : lines) {
@@ -347,7 +340,7 @@ void TFormCliente::FillFields(int id) {
         return;
     std::optional<catalog::StoredCustomer> row;
     try {
-        row = catalog::ReadCustomer(Module()->Connection(), id);
+        row = catalog::ReadCustomer(DataConnection(), id);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         return;
@@ -472,7 +465,7 @@ void TFormCliente::Cancel() {
     ShowRow(current_);
 }
 
-qint64 TFormCliente::ProposedCode() { return catalog::ProposedCustomerCode(Module()->Connection()); }
+qint64 TFormCliente::ProposedCode() { return catalog::ProposedCustomerCode(DataConnection()); }
 
 // --- Commands -----------------------------------------------------------------------
 
@@ -518,7 +511,7 @@ void TFormCliente::DBEdit1Exit() {
 
     int foundId = 0;
     try {
-        foundId = catalog::FindCustomerId(Module()->Connection(), code);
+        foundId = catalog::FindCustomerId(DataConnection(), code);
     } catch (const fb::Error &e) {
         ShowError(e.userMessage());
         DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
@@ -636,7 +629,7 @@ bool TFormCliente::Save() {
     int savedId = 0;
     qint64 savedCode = 0;
     try {
-        fb::Attachment &att = Module()->Connection();
+        fb::Attachment &att = DataConnection();
         if (state_ == State::Edit) {
             catalog::CustomerFields changed;
             for (int i = 0; i < kFieldCount; ++i)
@@ -740,7 +733,7 @@ void TFormCliente::BitBtn3Click() {
     const int id = CurrentId();
     const int index = current_;
     try {
-        catalog::DeleteCustomer(Module()->Connection(), id, code.toLongLong());
+        catalog::DeleteCustomer(DataConnection(), id, code.toLongLong());
         LoadRows();
     } catch (const catalog::CustomerRefused &r) {
         msg::Warn(r.message());

@@ -54,13 +54,6 @@ constexpr int kOperator = kFieldCount + 1;  // OPERADOR's place in a row (ID is 
 
 static_assert(kFieldCount == catalog::kSupplierTextCount + 1);
 
-fb::Attachment &Connection() {
-    TLogon *dm = Logon();
-    if (!dm || !dm->Connected())
-        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    return dm->Connection();
-}
-
 } // namespace
 
 TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
@@ -186,7 +179,7 @@ QVector<QLineEdit *> TFormForne::Fields() const {
 // --- Rows ----------------------------------------------------------------
 
 void TFormForne::Reload() {
-    const QVector<catalog::StoredSupplier> stored = catalog::ListSuppliers(Connection());
+    const QVector<catalog::StoredSupplier> stored = catalog::ListSuppliers(DataConnection());
     QVector<Row> rows;
     rows.reserve(stored.size());
     for (const catalog::StoredSupplier &supplier : stored) {
@@ -320,7 +313,7 @@ bool TFormForne::Post() {
 
     QVariant id;
     try {
-        fb::Attachment &att = Connection();
+        fb::Attachment &att = DataConnection();
         if (state_ == State::Insert) {
             qint64 code = 0;
             const QString typed = DBEdit1->text().trimmed();
@@ -400,7 +393,7 @@ void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; 
 void TFormForne::BitBtn1Click() {
     Cancel();
     try {
-        drawnCode_ = catalog::DrawSupplierCode(Connection());
+        drawnCode_ = catalog::DrawSupplierCode(DataConnection());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return;
@@ -429,7 +422,7 @@ void TFormForne::DBEdit1Exit() {
     DBEdit1->setText(regkit::SixDigits(code));
     filling_ = false;
     try {
-        const int found = catalog::FindSupplierId(Connection(), code);
+        const int found = catalog::FindSupplierId(DataConnection(), code);
         const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
         if (found != 0) {
             const QVariant foundId = found;
@@ -496,7 +489,7 @@ void TFormForne::BitBtn3Click() {
         return;
     const Row row = rows_[current_];
     try {
-        catalog::DeleteSupplier(Connection(), row.at(0).toInt(),
+        catalog::DeleteSupplier(DataConnection(), row.at(0).toInt(),
                                 row.at(1).isNull() ? std::nullopt : std::optional<qint64>(row.at(1).toLongLong()));
         Reload();
     } catch (const party::Refused &r) {

@@ -44,13 +44,6 @@ constexpr int kFirstDate = 7;
 
 static_assert(kFirstDate == catalog::kEmployeeTextCount);
 
-fb::Attachment &Connection() {
-    TLogon *dm = Logon();
-    if (!dm || !dm->Connected())
-        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    return dm->Connection();
-}
-
 } // namespace
 
 TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
@@ -166,7 +159,7 @@ bool TFormVendedor::HasPendingChanges() const {
 
 void TFormVendedor::Reload(bool keepPending) {
     QVector<Row> rows;
-    for (catalog::StoredEmployee &e : catalog::ListEmployees(Connection())) {
+    for (catalog::StoredEmployee &e : catalog::ListEmployees(DataConnection())) {
         Row row;
         row.id = e.id;
         row.code = e.code;
@@ -262,7 +255,7 @@ void TFormVendedor::FieldEdited(QLineEdit *edit) {
 void TFormVendedor::BitBtn1Click() {
     Edit1->clear();
     try {
-        drawnCode_ = catalog::DrawEmployeeCode(Connection());
+        drawnCode_ = catalog::DrawEmployeeCode(DataConnection());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return;
@@ -362,7 +355,7 @@ bool TFormVendedor::BitBtn4Click() {
 
     const qint64 shownCode = current_ >= 0 ? rows_[current_].code : 0;
     try {
-        catalog::SaveEmployees(Connection(), writes);
+        catalog::SaveEmployees(DataConnection(), writes);
         for (Row &row : rows_) {
             row.dirty = false;
             row.password.clear();
@@ -398,7 +391,7 @@ void TFormVendedor::BitBtn2Click() {
             ShowRow();
         } else {
             try {
-                catalog::DeleteEmployee(Connection(), row.id.toInt(), row.code);
+                catalog::DeleteEmployee(DataConnection(), row.id.toInt(), row.code);
                 rows_.remove(current_);  // its pending changes go with it
                 Reload(true);
                 ShowRow();
