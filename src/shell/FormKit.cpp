@@ -23,12 +23,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTableView>
 #include <QToolButton>
 #include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -275,9 +278,21 @@ QRect ScreenArea(const QWidget *window) {
 }
 
 void CenterOn(QWidget *window, const QRect &anchor) {
-    if (!anchor.isNull())
-        window->move(anchor.center() - QPoint(window->width() / 2, window->height() / 2));
+    if (anchor.isNull())
+        return;
+    window->move(anchor.center() - QPoint(window->width() / 2, window->height() / 2));
+    // A window cut down to the screen is kept on it whole, wherever its
+    // anchor is: its scroll bars must stay within reach.
+    if (ScreenScrollArea(window)) {
+        const QRect area = ScreenArea(window);
+        const int x = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - window->width()));
+        const int y = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - window->height()));
+        window->move(x, y);
+    }
 }
+
+constexpr const char *kScreenScrollName = "ScreenScroll";
+constexpr const char *kScreenContentName = "ScreenContent";
 
 } // namespace
 
@@ -528,9 +543,76 @@ bool IsEnterKey(const QEvent *event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+QScrollArea *ScreenScrollArea(const QWidget *window) {
+    if (!window)
+        return nullptr;
+    return window->findChild<QScrollArea *>(QLatin1String(kScreenScrollName), Qt::FindDirectChildrenOnly);
+}
+
+QSize DesignedSize(const QWidget *window) {
+    if (const QScrollArea *area = ScreenScrollArea(window); area && area->widget())
+        return area->widget()->size();
+    return window ? window->size() : QSize();
+}
+
+QPixmap GrabDrawn(QWidget *window) {
+    if (!window)
+        return QPixmap();
+    if (const QScrollArea *area = ScreenScrollArea(window); area && area->widget())
+        return area->widget()->grab();
+    return window->grab();
+}
+
+void FitToScreen(QWidget *window) {
+    if (!window || window->layout())
+        return;
+    const QRect available = ScreenArea(window);
+    if (available.isEmpty())
+        return;
+    QScrollArea *area = ScreenScrollArea(window);
+    const QSize designed = DesignedSize(window);
+    if (!area) {
+        if (designed.width() <= available.width() && designed.height() <= available.height())
+            return;
+        // The window's children move, as they are, onto a page of the
+        // designed size that scrolls inside the window.
+        area = new QScrollArea(window);
+        area->setObjectName(QLatin1String(kScreenScrollName));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(false);
+        area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto *page = new QWidget;
+        page->setObjectName(QLatin1String(kScreenContentName));
+        page->setFixedSize(designed);
+        const auto children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            if (child == area || child->isWindow())
+                continue;
+            const bool hidden = child->isHidden();
+            const QRect geometry = child->geometry();
+            child->setParent(page);
+            child->setGeometry(geometry);
+            child->setVisible(!hidden);
+        }
+        area->setWidget(page);
+        // A field reached by Enter or by the program, not only by Tab, is
+        // scrolled into view.
+        QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
+            if (now && area->widget() && area->widget()->isAncestorOf(now))
+                area->ensureWidgetVisible(now, 4, 4);
+        });
+        area->show();
+    }
+    const QSize shown = designed.boundedTo(available.size());
+    window->setMinimumSize(0, 0);
+    window->setFixedSize(shown);
+    area->setGeometry(window->rect());
+}
+
 void CenterOnMainWindow(QWidget *window, QWidget *caller) {
     if (!window)
         return;
+    FitToScreen(window);
     QRect anchor;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
@@ -547,6 +629,8 @@ void CenterOnMainWindow(QWidget *window, QWidget *caller) {
 }
 
 void CenterOnScreen(QWidget *window) {
-    if (window)
-        CenterOn(window, ScreenArea(window));
+    if (!window)
+        return;
+    FitToScreen(window);
+    CenterOn(window, ScreenArea(window));
 }

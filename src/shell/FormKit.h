@@ -20,6 +20,8 @@ class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPixmap;
+class QScrollArea;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -153,9 +155,32 @@ void OnEnter(QWidget *control, std::function<void()> action);
 // The event is Return or Enter pressed (for a window's own event filter).
 bool IsEnterKey(const QEvent *event);
 
+// A window drawn larger than the available area of its screen keeps its
+// drawn layout: its children move, with their geometry, onto a page of the
+// drawn size inside a scroll area (ScreenScrollArea) that fills the window,
+// and the window shrinks to the available area, so every field and button
+// can be scrolled to (the field taking the focus is scrolled into view). On
+// a later call the window takes the drawn size again, as far as the screen
+// allows. A window that fits, or is laid out by a layout, is left alone.
+// The two centring calls below do this first, so every window they place
+// fits its screen.
+void FitToScreen(QWidget *window);
+
+// The scroll area FitToScreen put in the window, or null when it fits as drawn.
+QScrollArea *ScreenScrollArea(const QWidget *window);
+
+// The size the window was drawn at: its page's size once FitToScreen put
+// it in a scroll area, else its size.
+QSize DesignedSize(const QWidget *window);
+
+// A picture of the window's whole drawn layout: of its page when FitToScreen
+// put it in a scroll area, else of the window.
+QPixmap GrabDrawn(QWidget *window);
+
 // Moves the window so that its centre is the centre of the program's visible
 // main window; without one, of the caller's window when a caller is given;
-// else of the available area of the window's screen.
+// else of the available area of the window's screen. A window cut down to
+// its screen by FitToScreen is then kept wholly on the screen.
 void CenterOnMainWindow(QWidget *window, QWidget *caller = nullptr);
 
 // Moves the window to the centre of the available area of its screen.

@@ -2,6 +2,7 @@
 // marked by double clicks, and reprinted per kitchen printer headed
 // "REIMPRESSAO", through port files and recorded printers; nothing of the
 // tab, the order numbering or the monitor queue changes.
+#include "shell/FormKit.h"
 #include "orders/UnitBalcao.h"
 #include "orders/ProductSizes.h"
 #include "orders/UnitReCozinha.h"
@@ -180,7 +181,7 @@ TEST_F(ReCozinhaTest, ListsEveryLineOfTheTabWithItsComplements) {
     EXPECT_EQ(form->windowTitle(), "CONTROLE DA COZINHA - REIMPRESSÃO");
     EXPECT_EQ(form->Panel2->text(), "CONTROLE DA COZINHA - REIMPRESSÃO");
     EXPECT_EQ(form->Label1->text(), "Mesa/Comanda :");
-    EXPECT_EQ(form->size(), QSize(828, 429));
+    EXPECT_EQ(DesignedSize(form.get()), QSize(828, 429));
     const QAbstractItemModel *m = form->DBGrid1->model();
     ASSERT_EQ(m->columnCount(), 5);
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Produto");

@@ -2,6 +2,7 @@
 // dialog previewed on the window, the four colour columns stored, the theme
 // globals, the windows open at the time painted at once and windows opened
 // later painted in the new colours; leaving without saving changes nothing.
+#include "shell/FormKit.h"
 #include "platform/RoundFrame.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -12,6 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFrame>
@@ -131,8 +133,10 @@ TEST_F(ConfCorTest, APresetIsStoredAndPaintsTheOpenWindowsAndTheWindowsOpenedLat
     EXPECT_EQ(Fill(later.Panel4), ColorFromTColor(main));
     EXPECT_EQ(Fill(later.Panel1), ColorFromTColor(tint));
     // What the user sees: a pixel of the content panel, clear of its controls.
-    const QPoint bare = later.Panel1->mapTo(&later, QPoint(4, later.Panel1->height() - 4));
-    EXPECT_EQ(QColor(later.grab().toImage().pixel(bare)), ColorFromTColor(tint));
+    // (On a screen smaller than the window, its drawn layout scrolls on a page.)
+    QWidget *drawn = ScreenScrollArea(&later) ? ScreenScrollArea(&later)->widget() : &later;
+    const QPoint bare = later.Panel1->mapTo(drawn, QPoint(4, later.Panel1->height() - 4));
+    EXPECT_EQ(QColor(GrabDrawn(&later).toImage().pixel(bare)), ColorFromTColor(tint));
 }
 
 TEST_F(ConfCorTest, AzulPetroleoWithVerdeStoresTheDefaultColoursAndTheirTint) {

@@ -1,6 +1,7 @@
 // Print routing end to end: a composed ticket and a destination value in,
 // the exact bytes on a port file or in a recorded printer job out; the
 // preview window; the line-at-a-time port writer; the legacy selectors.
+#include "shell/FormKit.h"
 #include "platform/AnsiText.h"
 #include "platform/Printing.h"
 #include "platform/RawPort.h"
@@ -559,7 +560,7 @@ TEST_F(PrintRoutingTest, ScreenshotOfThePreview) {
     w.implomva->setPlainText(text.join('\n'));
     w.show();
     QApplication::processEvents();
-    const QImage shot = w.grab().toImage();
+    const QImage shot = GrabDrawn(&w).toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(1024, 627));
     QString dir = qEnvironmentVariable("GARFIO_SCREENS");

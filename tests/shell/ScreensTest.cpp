@@ -1,7 +1,9 @@
 // Every window of the program shown on the screens it runs on (1366 x 768 and
 // 1024 x 768), offscreen, with a small restaurant in the database: no caption
 // is wider (or, on several lines, higher) than its control, and no control
-// sticks out of its window or out of the parent that holds it. With
+// sticks out of its window or out of the parent that holds it. A window drawn
+// larger than the screen must show its drawn layout in a scroll area the
+// size of the screen, where every control can be scrolled into view. With
 // GARFIO_SCREENS naming a folder, a picture of each window at 1366 x 768 is
 // written there.
 //
@@ -67,7 +69,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFrame>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -79,6 +83,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -87,6 +92,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -325,52 +331,107 @@ bool IsThemed(const QWidget *window) {
     return false;
 }
 
-// Windows drawn wider than 1024 pixels: on the smaller screen they stick out
-// until they are laid out again; they are only reported.
-bool DrawnWiderThanSmallScreen(const QWidget *window) {
-    return qobject_cast<const TFormProd *>(window) || qobject_cast<const TFormSetCom *>(window);
+// What keeps a control of a window cut down to its screen out of reach: the
+// scroll area does not fill the window, or scrolled as far as it goes
+// towards the control, the control is not wholly in view.
+QStringList ScrollFaults(QWidget *window, QScrollArea *area) {
+    QStringList faults;
+    QWidget *page = area->widget();
+    if (!page) {
+        faults << QStringLiteral("%1: área de rolagem sem conteúdo").arg(QLatin1String(window->metaObject()->className()));
+        return faults;
+    }
+    if (!window->rect().contains(area->geometry()))
+        faults << QStringLiteral("%1: área de rolagem sai da janela").arg(QLatin1String(window->metaObject()->className()));
+    const auto widgets = page->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || !IsControl(w) || InsideQtControl(w, page) || InsideScrolledContent(w, page))
+            continue;
+        const QRect onPage(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (!onPage.intersects(page->rect()))
+            continue;  // parked outside on purpose, as on a window that fits
+        // The scroll bars moved as little as it takes to bring the control
+        // wholly into view (a control larger than the view: as far as its
+        // far edge goes).
+        QScrollBar *across = area->horizontalScrollBar();
+        QScrollBar *down = area->verticalScrollBar();
+        const QSize view = area->viewport()->size();
+        const auto scrollTo = [](QScrollBar *bar, int start, int end, int visible) {
+            int value = std::clamp(start, bar->minimum(), bar->maximum());
+            if (end > value + visible)
+                value = std::min(bar->maximum(), end - visible);
+            bar->setValue(value);
+        };
+        scrollTo(across, onPage.left(), onPage.right() + 1, view.width());
+        scrollTo(down, onPage.top(), onPage.bottom() + 1, view.height());
+        QApplication::processEvents();
+        const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        const QRect seen = area->viewport()->rect();
+        // Along each way: wholly in view, or, larger than the view, covering
+        // it up to its far edge.
+        const auto along = [](int start, int end, int seenStart, int seenEnd) {
+            return end - start > seenEnd - seenStart ? start <= seenStart && end == seenEnd
+                                                     : start >= seenStart && end <= seenEnd;
+        };
+        const bool reached = along(inView.left(), inView.right() + 1, seen.left(), seen.right() + 1) &&
+                             along(inView.top(), inView.bottom() + 1, seen.top(), seen.bottom() + 1);
+        if (!reached)
+            faults << Describe(window, w) + QStringLiteral(": rolando até ele, fica em (%1, %2) %3 x %4, fora da vista %5 x %6")
+                                               .arg(inView.x())
+                                               .arg(inView.y())
+                                               .arg(inView.width())
+                                               .arg(inView.height())
+                                               .arg(seen.width())
+                                               .arg(seen.height());
+    }
+    area->horizontalScrollBar()->setValue(0);
+    area->verticalScrollBar()->setValue(0);
+    return faults;
 }
 
 QStringList Faults(QWidget *window) {
     QStringList faults;
     const QRect screen = window->screen()->availableGeometry();
-    if (DrawnWiderThanSmallScreen(window) && window->width() > screen.width())
-        std::printf("aviso: %s tem %d px de largura, a tela %d\n", window->metaObject()->className(), window->width(),
-                    screen.width());
-    else if (window->width() > screen.width() || window->height() > screen.height())
+    if (window->width() > screen.width() || window->height() > screen.height())
         faults << QStringLiteral("%1: janela de %2 x %3 maior que a tela %4 x %5")
                       .arg(QString::fromLatin1(window->metaObject()->className()))
                       .arg(window->width())
                       .arg(window->height())
                       .arg(screen.width())
                       .arg(screen.height());
-    const QRect inside = IsThemed(window) ? window->rect().adjusted(kThemeBorder, kThemeBorder, -kThemeBorder,
-                                                                    -kThemeBorder)
-                                          : window->rect();
-    const auto widgets = window->findChildren<QWidget *>();
+    // A window cut down to the screen: every control can be scrolled to, and
+    // its drawn layout is checked on its page as a window that fits would be.
+    QScrollArea *scroll = ScreenScrollArea(window);
+    if (scroll)
+        faults << ScrollFaults(window, scroll);
+    QWidget *root = scroll && scroll->widget() ? scroll->widget() : window;
+    const QRect inside = IsThemed(root) ? root->rect().adjusted(kThemeBorder, kThemeBorder, -kThemeBorder,
+                                                                -kThemeBorder)
+                                        : root->rect();
+    const auto widgets = root->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (!w->isVisible() || w->isWindow() || w->window() != window || InsideQtControl(w, window))
+        if (!w->isVisible() || w->isWindow() || w->window() != window || InsideQtControl(w, root))
             continue;
         if (const QString fault = CaptionFault(w); !fault.isEmpty())
             faults << Describe(window, w) + QStringLiteral(": ") + fault;
         if (auto *label = qobject_cast<QLabel *>(w)) {
-            const QRect text = LabelTextRect(label, window);
+            const QRect text = LabelTextRect(label, root);
             for (QWidget *other : widgets) {
                 if (text.isEmpty() || other == w || !other->isVisible() || other->window() != window ||
-                    qobject_cast<QLabel *>(other) || !IsControl(other) || InsideQtControl(other, window) ||
+                    qobject_cast<QLabel *>(other) || !IsControl(other) || InsideQtControl(other, root) ||
                     other->isAncestorOf(w) || w->isAncestorOf(other))
                     continue;
-                const QRect placed(other->mapTo(window, QPoint(0, 0)), other->size());
+                const QRect placed(other->mapTo(root, QPoint(0, 0)), other->size());
                 if (placed.intersects(text))
                     faults << Describe(window, w) + QStringLiteral(": \"%1\" coberto por %2")
                                                        .arg(label->text(), other->objectName());
             }
         }
-        if (InsideScrolledContent(w, window) || !IsControl(w))
+        if (InsideScrolledContent(w, root) || !IsControl(w))
             continue;
-        const QRect placed(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect placed(w->mapTo(root, QPoint(0, 0)), w->size());
         // Parked wholly outside the window on purpose (keys without a button).
-        if (!placed.intersects(window->rect()))
+        if (!placed.intersects(root->rect()))
             continue;
         if (!inside.contains(placed))
             faults << Describe(window, w) +
@@ -383,14 +444,14 @@ QStringList Faults(QWidget *window) {
                               .arg(inside.y())
                               .arg(inside.width())
                               .arg(inside.height());
-        else if (IsThemed(window) && qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w->parentWidget()) &&
+        else if (IsThemed(root) && qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLabel *>(w->parentWidget()) &&
                  !inside.adjusted(kButtonGap, kButtonGap, -kButtonGap, -kButtonGap).contains(placed))
             faults << Describe(window, w) + QStringLiteral(": em (%1, %2) %3 x %4 encosta na borda da janela")
                                                .arg(placed.x())
                                                .arg(placed.y())
                                                .arg(placed.width())
                                                .arg(placed.height());
-        else if (QWidget *parent = w->parentWidget(); parent != window && !parent->rect().contains(w->geometry()))
+        else if (QWidget *parent = w->parentWidget(); parent != root && !parent->rect().contains(w->geometry()))
             faults << Describe(window, w) + QStringLiteral(": cortado por %1").arg(parent->objectName());
     }
     return faults;
@@ -534,6 +595,63 @@ TEST(Screens, ACaptionTooWideDrawsSmallerAndComesBackWhenItFits) {
     label->setFont(PixelFont(12));
     (void)window.grab();
     EXPECT_EQ(label->font().pixelSize(), 12);
+}
+
+// A window drawn larger than its screen comes out the size of the screen's
+// available area, its drawn layout on a scrolling page: the control in the
+// far corner is brought into view when it takes the focus, showing it again
+// neither wraps the page twice nor loses it, and a window that fits is left
+// as it is.
+TEST(Screens, AWindowLargerThanTheScreenScrollsItsDrawnLayout) {
+    PrepareWindowFonts();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize drawn = available.size() + QSize(300, 200);
+    QDialog big;
+    big.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    big.setFixedSize(drawn);
+    auto *frame = Child<QFrame>(&big, "Panel1", QRect(QPoint(0, 0), drawn));
+    auto *first = MakeButton<QPushButton>(frame, "Primeiro", QStringLiteral("Primeiro"), QRect(10, 10, 100, 30));
+    auto *last = MakeButton<QPushButton>(frame, "Ultimo", QStringLiteral("Último"),
+                                         QRect(drawn.width() - 110, drawn.height() - 40, 100, 30));
+    auto *parked = MakeLabel(frame, "Oculto", QStringLiteral("oculto"), QRect(20, 50, 80, 20));
+    parked->hide();
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    CenterOnScreen(&big);
+    QApplication::processEvents();
+
+    QScrollArea *area = ScreenScrollArea(&big);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(big.size(), available.size());
+    EXPECT_TRUE(available.contains(big.geometry()));
+    EXPECT_EQ(area->geometry(), big.rect());
+    EXPECT_EQ(DesignedSize(&big), drawn);
+    ASSERT_EQ(frame->parentWidget(), area->widget());
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), drawn));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(parked->isHidden());
+
+    last->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    const QRect inView(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(inView)) << inView.x() << "," << inView.y();
+
+    big.hide();
+    big.show();
+    CenterOnScreen(&big);
+    EXPECT_EQ(big.findChildren<QScrollArea *>().size(), 1);
+    EXPECT_EQ(ScreenScrollArea(&big)->widget()->size(), drawn);
+    EXPECT_EQ(big.size(), available.size());
+
+    QDialog small;
+    small.setFixedSize(available.size() - QSize(100, 100));
+    auto *panel = Child<QFrame>(&small, "Panel1", small.rect());
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    CenterOnScreen(&small);
+    EXPECT_EQ(ScreenScrollArea(&small), nullptr);
+    EXPECT_EQ(panel->parentWidget(), &small);
+    EXPECT_EQ(small.size(), available.size() - QSize(100, 100));
 }
 
 TEST_F(ScreensTest, EveryWindowFitsAt1366x768) {

@@ -1,6 +1,7 @@
 // The print and tab settings window against real files: what it writes from
 // an empty folder, what it reads back, the field rules a user meets while
 // typing, and a file that cannot be written.
+#include "shell/FormKit.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitSetCom.h"
 #include "support/RecordingPrinter.h"
@@ -307,7 +308,7 @@ TEST_F(SetComTest, ScreenshotOfTheWindow) {
     w.show();
     QApplication::processEvents();
     QDir().mkpath(dir);
-    const QImage shot = w.grab().toImage();
+    const QImage shot = GrabDrawn(&w).toImage();
     EXPECT_EQ(shot.size(), QSize(1080, 700));
     EXPECT_TRUE(shot.save(QDir(dir).filePath("TFormSetCom.png")));
     w.close();
