@@ -353,6 +353,7 @@ void TFormBalcao::BuildCounterPage() {
     SpeedButton22 = CommandButton<QToolButton>(Panel33, "SpeedButton22", QStringLiteral("Confirma [F4]"),
                                                QRect(250, 74, 158, 40), "dialog-ok-apply");
     SpeedButton22->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton22->setEnabled(false);  // the counter sale's item confirmation is not in the program yet
     SpeedButton32 = CommandButton<QToolButton>(Panel33, "SpeedButton32", QStringLiteral("[F6] Produto"),
                                                QRect(116, 92, 120, 24), "edit-find");
     SpeedButton32->hide();
@@ -378,6 +379,7 @@ void TFormBalcao::BuildCounterPage() {
     SpeedButton33 = CommandButton<QToolButton>(Panel35, "SpeedButton33", QStringLiteral("[F5] &Excluir"),
                                                QRect(6, 38, 196, 44), "edit-delete");
     SpeedButton33->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton33->setEnabled(false);  // nor its item removal
     SpeedButton34 = CommandButton<QToolButton>(Panel35, "SpeedButton34", QStringLiteral("[F9] &Fecha Venda"),
                                                QRect(206, 38, 204, 44), "wallet-open");
     SpeedButton34->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -423,6 +425,7 @@ void TFormBalcao::BuildCounterPage() {
     ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(8, 52, 220, 28));
     BitBtn5 = CommandButton<QPushButton>(Panel6, "BitBtn5", QStringLiteral("[F7] Confirmar Imprimir"),
                                          QRect(8, 250, 384, 42), "document-print");
+    BitBtn5->setEnabled(false);  // nor its closing and receipt
     Panel6->hide();
 }
 
