@@ -2,6 +2,7 @@
 // A fresh database for a benchmark: a data root in `dir`, the data module
 // connected to a new database there and installed as Logon(). Ends the
 // program when the database cannot be made.
+#include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 
 #include <QTemporaryDir>
@@ -24,6 +25,37 @@ inline void OpenBenchDatabase(const QTemporaryDir &dir, std::unique_ptr<TLogon> 
     }
     ApplyBenchCacheSetting(logon->Connection());
 }
+
+// A database made once for a whole benchmark program and seeded by the
+// derived fixture; Upgrade() runs the schema upgrade as the next start would,
+// once, so that "before" figures can be taken on the schema as first made.
+struct SeededBenchDatabase {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+    bool upgraded = false;
+
+    SeededBenchDatabase() { OpenBenchDatabase(dir, logon); }
+    ~SeededBenchDatabase() { SetLogon(nullptr); }
+    void Upgrade() {
+        if (!upgraded)
+            UpgradeSchema();
+        upgraded = true;
+    }
+};
+
+// The program's one fixture of type F, made at its first use and dropped by
+// DropBenchFixture<F>() before the application object goes.
+template <class F> std::unique_ptr<F> &BenchFixtureSlot() {
+    static std::unique_ptr<F> fixture;
+    return fixture;
+}
+template <class F> F &SharedBenchFixture() {
+    std::unique_ptr<F> &fixture = BenchFixtureSlot<F>();
+    if (!fixture)
+        fixture = std::make_unique<F>();
+    return *fixture;
+}
+template <class F> void DropBenchFixture() { BenchFixtureSlot<F>().reset(); }
 
 // The statements a routine really runs, recorded through the data layer, so
 // that a benchmark can compare the routine with the same statements issued

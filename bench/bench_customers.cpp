@@ -30,13 +30,8 @@ const QString kNowhere = QStringLiteral("XAVIERZ");            // in no name
 const QString kPhonePrefix = QStringLiteral("(13) 98");         // begins about 1,100 phones
 constexpr qint64 kUnusedCode = 50001;                          // a customer with no history
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
-    bool upgraded = false;
-
+struct Fixture : SeededBenchDatabase {
     Fixture() {
-        OpenBenchDatabase(dir, logon);
         fb::Attachment &att = logon->Connection();
         fb::Transaction tra(att);
         // Names of 20 first names and 15 surnames and a number, phones of nine
@@ -76,21 +71,9 @@ struct Fixture {
                     {}, &tra);
         tra.commit();
     }
-    ~Fixture() { SetLogon(nullptr); }
-
-    void Upgrade() {
-        if (!upgraded)
-            UpgradeSchema();
-        upgraded = true;
-    }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-Fixture &Db() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &Db() { return SharedBenchFixture<Fixture>(); }
 
 // The search as every keystroke issued it (a statement in a transaction of
 // its own, committed at once).
@@ -194,6 +177,6 @@ int main(int argc, char **argv) {
     BeforeAfterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    g_fixture.reset();
+    DropBenchFixture<Fixture>();
     return 0;
 }

@@ -25,16 +25,8 @@ constexpr int kRows = 200000;
 constexpr int kUnusedForm = 50;      // a payment form no line names
 constexpr int kUnusedCentre = 77;    // a cost centre no expense names
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
-    bool upgraded = false;
-
-    Fixture() {
-        OpenBenchDatabase(dir, logon);
-        Seed(logon->Connection());
-    }
-    ~Fixture() { SetLogon(nullptr); }
+struct Fixture : SeededBenchDatabase {
+    Fixture() { Seed(logon->Connection()); }
 
     // A year of payment lines over forms 01 to 09 and of expenses over cost
     // centres 1 to 5, written in one transaction by the engine itself.
@@ -58,21 +50,9 @@ struct Fixture {
                     {kRows}, &tra);
         tra.commit();
     }
-
-    // The schema upgrade as the next start runs it.
-    void Upgrade() {
-        if (!upgraded)
-            UpgradeSchema();
-        upgraded = true;
-    }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-Fixture &Shared() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
 void PaymentFormCheck(benchmark::State &state) {
     catalog::PaymentFormStore store(Shared().logon->Connection());
@@ -122,6 +102,6 @@ int main(int argc, char **argv) {
     IndexReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    g_fixture.reset();
+    DropBenchFixture<Fixture>();
     return 0;
 }
