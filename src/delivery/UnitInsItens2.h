@@ -15,6 +15,7 @@
 // complements) work as on the order screen. "Confirmar" stores the item and
 // its chosen complements in one transaction (delivery::StoreDeliveryItem);
 // F11, "F11-Retornar" or the close box end the window.
+#include "orders/Complements.h"
 #include "platform/Money.h"
 
 #include <QDialog>
@@ -36,8 +37,9 @@ class QToolButton;
 
 namespace orders {
 class TouchGrids;
+struct ProductInfo;
 }
-class QAbstractTableModel;
+class QStandardItemModel;
 
 class TFormInsItens2 : public QDialog {
     Q_OBJECT
@@ -49,13 +51,9 @@ public:
     // Called after each item is stored (the desk's refresh and total).
     std::function<void()> itemStored;
 
-    // One row of the complement list (Acompanha).
-    struct AcompanhaRow {
-        QString X;          // "X" offered and not taken; empty taken
-        QString Produto;    // at most 20 characters
-        Money Valor;        // price; 0 for accompaniments and typed texts
-        int Codigo = 0;     // 0 for group complements
-    };
+    // The complement list (Acompanha): "X" offered and not taken, empty
+    // taken; at most 20 characters of text.
+    using AcompanhaRow = orders::Complements::Row;
     QVector<AcompanhaRow> Acompanha;
 
     QLabel *Label1;            // order number (hidden)
@@ -102,6 +100,9 @@ private:
     void BuildGroups();
     void ShowComplements();
     void PriceFraction();
+    void ShowSizes();
+    void ReleaseScale();
+    QString Code() const;
 
     QString order_;
     QString printer_ = QStringLiteral("1");
@@ -109,5 +110,5 @@ private:
     bool groupsBuilt_ = false;
     orders::TouchGrids *grids_ = nullptr;
     FocusFlow *focus_ = nullptr;
-    QAbstractTableModel *complementsModel_ = nullptr;
+    QStandardItemModel *complementsModel_ = nullptr;
 };
