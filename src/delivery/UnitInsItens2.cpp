@@ -443,7 +443,7 @@ void TFormInsItens2::DBGrid4DblClick(int row) {
 }
 
 void TFormInsItens2::SpeedButton30Click() {
-    const QString text = Edit44->text().trimmed();
+    const QString text = Edit44->text().trimmed().toUpper();
     if (!text.isEmpty()) {
         orders::Complements(Acompanha).AddChosen(text.left(orders::Complements::kTextLength));
         ShowComplements();
@@ -486,7 +486,7 @@ void TFormInsItens2::BitBtn1Click() {
     if (!ComboBox1->isHidden() && !item.name.isEmpty())
         item.name = orders::SizeName(ComboBox1->currentText()) + QStringLiteral("  ") + item.name;
     item.quantity = quantity;
-    item.observation = Edit2->text();
+    item.observation = Edit2->text().toUpper();
     item.printer = printer_;
     double price = 0;
     if (!TryStrToFloat(Label5->text(), &price) && !item.name.isEmpty()) {
