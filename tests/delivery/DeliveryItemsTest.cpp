@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -269,6 +272,52 @@ TEST_F(DeliveryItemsTest, WindowPizzaOfFlavoursIsPricedFromItsFlavours) {
         EXPECT_NEAR(item.rows[0][2].toDouble(), c.stored, 1e-6);
         EXPECT_EQ(item.rows[0][3].toString(), "3");
     }
+}
+
+TEST_F(DeliveryItemsTest, WindowTouchButtonsChooseTheProductAndF11Closes) {
+    db.exec("insert into tipos (id, codigo, nome, ativo) values (1, 1, 'PIZZAS E BEBIDAS', 'S')");
+    db.exec("insert into kitmaster (id, codigo, nome, classe, valot, impfiscal) values (1, '7', 'COMBO CASAL', 1, 89.9, '4')");
+    TFormInsItens2 &f = open();
+    auto *group = f.ScrollBox11->findChild<QToolButton *>("Grupo1");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), "PIZZAS E\nBEBIDAS");
+    group->click();
+    settle();
+    // Products by name, then the kits, numbered on.
+    QStringList shown;
+    for (int i = 1; i <= 7; ++i) {
+        auto *b = f.ScrollBox10->findChild<QToolButton *>(QStringLiteral("M%1").arg(i));
+        ASSERT_NE(b, nullptr) << i;
+        shown << b->text().replace('\n', ' ');
+    }
+    EXPECT_EQ(shown.last(), "COMBO CASAL");
+    EXPECT_EQ(shown.first(), "PIZZA BRANCA");
+
+    f.ScrollBox10->findChild<QToolButton *>("M6")->click();  // REFRIGERANTE
+    settle();
+    EXPECT_EQ(f.Edit1->text(), "000201");
+    f.Edit3->setFocus();
+    settle();
+    EXPECT_EQ(f.Label4->text(), "REFRIGERANTE");
+    EXPECT_EQ(label5(), "5,00");
+    EXPECT_EQ(f.ItemPrinterCode(), "1");  // no printer class: printer 1
+
+    // A kit alone is priced from its own row.
+    f.ScrollBox10->findChild<QToolButton *>("M7")->click();
+    settle();
+    EXPECT_EQ(f.Edit1->text(), "*7");
+    f.Edit3->setFocus();
+    settle();
+    EXPECT_EQ(f.Label4->text(), "COMBO CASAL");
+    EXPECT_EQ(label5(), "89,90");
+    f.BitBtn1->click();
+    settle();
+    EXPECT_EQ(db.query("select codigo, nome, impressora from deliitem").rows,
+              QVector<QVector<QVariant>>({{"*7", "COMBO CASAL", "4"}}));
+
+    QTest::keyClick(f.Edit1, Qt::Key_F11);
+    settle();
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(DeliveryItemsTest, WindowRefusesWhatCannotBeStored) {
