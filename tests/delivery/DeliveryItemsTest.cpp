@@ -296,8 +296,11 @@ TEST_F(DeliveryItemsTest, WindowTouchButtonsChooseTheProductAndF11Closes) {
     f.ScrollBox10->findChild<QToolButton *>("M6")->click();  // REFRIGERANTE
     settle();
     EXPECT_EQ(f.Edit1->text(), "000201");
-    f.Edit3->setFocus();
+    EXPECT_EQ(f.focusWidget(), f.Edit1);
+    // Enter moves on to the quantity (the size list is hidden) and looks the code up.
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
     settle();
+    EXPECT_EQ(f.focusWidget(), f.Edit3);
     EXPECT_EQ(f.Label4->text(), "REFRIGERANTE");
     EXPECT_EQ(label5(), "5,00");
     EXPECT_EQ(f.ItemPrinterCode(), "1");  // no printer class: printer 1
