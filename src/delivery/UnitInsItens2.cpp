@@ -178,7 +178,9 @@ void TFormInsItens2::Build() {
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
     focus_->Watch(Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
     focus_->Watch(Edit2, {}, [this] { Edit2Exit(); });
-    focus_->Watch(DBGrid4, [this] { DBGrid4->setFixedHeight(180); }, [this] { DBGrid4->setFixedHeight(75); });
+    // The complement list opens up while the operator works in it.
+    for (QWidget *w : {static_cast<QWidget *>(DBGrid4), static_cast<QWidget *>(Edit44)})
+        focus_->Watch(w, [this] { DBGrid4->setFixedHeight(180); }, [this] { DBGrid4->setFixedHeight(75); });
 
     connect(DBGrid4, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { DBGrid4DblClick(i.row()); });
     connect(SpeedButton30, &QToolButton::clicked, this, [this] { SpeedButton30Click(); });
@@ -382,8 +384,7 @@ void TFormInsItens2::PriceFraction() {
         }
         names << name.left(kFlavourName);
     }
-    if (Label4->text().isEmpty() || ComboBox1->isHidden() || focus_->Current() != ComboBox1)
-        Label4->setText(names.join(QLatin1Char('/')));
+    Label4->setText(names.join(QLatin1Char('/')));
     if (!pricing.price)
         msg::Warn(orders::NoPricedPartMessage());
     Label5->setText(pricing.price.value_or(Money()).text());
