@@ -508,3 +508,26 @@ TEST_F(TabMoveCommand, TheAuditNamesWhoAuthorised) {
     EXPECT_EQ(Audit(db).last().section('|', 0, 0), "OPERADOR");
     EXPECT_EQ(db.scalar("select quant from mesa where id = ?", {seed.soda}).toDouble(), 1.0);
 }
+
+// "Troca Cliente  de Mesa" with its own waiver (option bit 8): no prompt, and
+// the audit names the logged-in operator, not the name of an earlier prompt.
+TEST_F(TabMoveCommand, MovingTabsWithoutPrompt) {
+    TabsSeed seed(db);
+    OperatorName = "OPERADOR";
+    OrderSeed::Options(db, 0, 8);  // " Trocar mesa" needs no password
+    Open();
+    ASSERT_EQ(OptionMaskB, 8);
+    form->Edit1->setText("000001");
+    AuthoriserName = "ANTIGO";
+    support::MessageRecorder messages([](const QString &text) { return text != "Deseja imprimir comprovante ?"; });
+    auto window = support::WhenShown<TFormMudaMesa>([](TFormMudaMesa *f) {
+        f->Edit4->setText("2");
+        f->Edit2->setText("9");
+        f->BitBtn1Click();
+    });
+    form->PressCommand("Troca Cliente  de Mesa");
+    EXPECT_TRUE(window->handled);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja imprimir comprovante ?"});
+    EXPECT_EQ(Audit(db), QStringList{"OPERADOR|000001 000002|7|Troca Mesa :000001,000002 > 000009"});
+    EXPECT_EQ(db.scalar("select count(*) from cabmesa").toInt(), 1);
+}
