@@ -15,8 +15,12 @@
 #include "closing/UnitAbrFec.h"
 #include "closing/UnitFecSimples.h"
 #include "closing/UnitFidelidade.h"
+#include "closing/UnitMudMes.h"
+#include "closing/UnitMudaMesa.h"
 #include "closing/UnitPagaantes.h"
+#include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
+#include "closing/UnitVisComFec.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
 #include "shell/LayoutHelpers.h"
@@ -182,8 +186,8 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
         {"Comandas", "Vendas", "Atualiza Tablet", "view-refresh", None(), "", kNotYet, "dxBarLargeButton64"},
         {"Comandas", "Vendas", "Excluir Comanda", "edit-delete", GuardBy(3, 512, M1, kWaiveDelete), "TFormExcCom", kNotYet, "dxBarLargeButton261"},
         {"Comandas", "Vendas", "Reimprimir Cozinha", "document-print", None(), "TFormReCozinha", [s] { s->ReprintKitchen(); }, "dxBarLargeButton282"},
-        {"Comandas", "Vendas", "Transferência Produtos", "go-next", GuardBy(3, 4096, M3, kWaiveTransfer), "TFormMudMes", kNotYet, "dxBarLargeButton263"},
-        {"Comandas", "Vendas", "Troca Cliente  de Mesa", "exchange-positions", GuardBy(3, 4096, M3, kWaiveMove), "TFormMudaMesa", kNotYet, "dxBarLargeButton262"},
+        {"Comandas", "Vendas", "Transferência Produtos", "go-next", GuardBy(3, 4096, M3, kWaiveTransfer), "TFormMudMes", [s] { closing::MoveItemsCommand(*s); }, "dxBarLargeButton263"},
+        {"Comandas", "Vendas", "Troca Cliente  de Mesa", "exchange-positions", GuardBy(3, 4096, M3, kWaiveMove), "TFormMudaMesa", [s] { closing::MoveTabsCommand(*s); }, "dxBarLargeButton262"},
         {"Comandas", "Vendas", "Reabrir Comanda", "document-revert", None(), "TFormReabrirCom", [s] { closing::ReopenTabCommand(*s); }, "dxBarLargeButton152"},
         {"Comandas", "Vendas", "Qtd Pessoas na mesa", "system-users", None(), "TFormCliMesa", [s] { closing::PeoplePerTableCommand(*s); }, "dxBarLargeButton163"},
         {"Comandas", "Vendas", "Pagto Antecipado", "wallet-open", None(), "TFormPagaantes", [s] { closing::AdvancePaymentCommand(*s); }, "dxBarLargeButton67"},
@@ -196,7 +200,7 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
         {"Caixa", "Relatorios", "Fec.Tipo Pagamento", "view-statistics", GuardBy(2, 16, M1), "TFormFecDiaPag", kNotYet, "dxBarLargeButton284"},
         {"Caixa", "Relatorios", "Despesas do Caixa", "document-edit", GuardBy(1, 32, M1), "TFormDesp", kNotYet, "dxBarLargeButton238"},
         {"Caixa", "Relatorios", "Sangria Reforço de Caixa", "go-up", None(), "TFormSangria", [s] { closing::SangriaCommand(s); }, "dxBarLargeButton241"},
-        {"Caixa", "Relatorios", "Reimprimir comanda finalizada", "document-print-direct", None(), "TFormReCupom", kNotYet, "dxBarLargeButton242"},
+        {"Caixa", "Relatorios", "Reimprimir comanda finalizada", "document-print-direct", None(), "TFormReCupom", Modal<TFormReCupom>(s), "dxBarLargeButton242"},
         {"Caixa", "Relatorios", "Relatório Cancelamentos", "dialog-cancel", None(), "TFormRelCan", kNotYet, "dxBarLargeButton243"},
         {"Caixa", "Relatorios", "Comissao por venda", "view-financial-list", None(), "TFormComGar", kNotYet, "dxBarLargeButton244"},
         {"Caixa", "Relatorios", "Cadastro de Clientes", "contact-new", GuardBy(1, 8, M1), "TFormCliente",
@@ -213,7 +217,7 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
         {"Cardapio", "", "Gerar QrCode", "view-barcode-qr", None(), "TFormCardQrCode", kNotYet, "dxBarLargeButton259"},
 
         {"Configuração", "Relatórios", "Configura Impr. Comanda", "printer", None(), "TFormSetCom", Modal<TFormSetCom>(s), "dxBarLargeButton101"},
-        {"Configuração", "Relatórios", "Visualiza Comandas", "document-preview", GuardBy(2, 16, M1), "TFormVisComFec", kNotYet, "dxBarLargeButton7"},
+        {"Configuração", "Relatórios", "Visualiza Comandas", "document-preview", GuardBy(2, 16, M1), "TFormVisComFec", Modal<TFormVisComFec>(s), "dxBarLargeButton7"},
         {"Configuração", "Relatórios", "Mesas abertas e fechadas no caixa", "view-list-text", None(), "", kNotYet, "dxBarLargeButton254"},
         {"Configuração", "Relatórios", "Rel. Mesas Abertas", "view-list-text", None(), "", kNotYet, "dxBarLargeButton42"},
         {"Configuração", "Relatórios", "Consumo Minimo (ativar/valor)", "view-financial-list", None(), "TFormConsumacao", [s] { closing::MinimumConsumptionCommand(*s); }, "dxBarLargeButton250"},

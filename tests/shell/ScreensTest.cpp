@@ -29,11 +29,15 @@
 #include "closing/UnitFechaSim.h"
 #include "closing/UnitFidelidade.h"
 #include "closing/UnitImgPix.h"
+#include "closing/UnitMudMes.h"
+#include "closing/UnitMudaMesa.h"
 #include "closing/UnitPagaantes.h"
+#include "closing/UnitRECUPOM.h"
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
 #include "delivery/UnitInsItens2.h"
+#include "closing/UnitVisComFec.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
@@ -197,6 +201,10 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"mudmes", [] { return new TFormMudMes(nullptr, QStringLiteral("000005")); }},
+        {"mudamesa", [] { return new TFormMudaMesa(nullptr, QStringLiteral("000005")); }},
+        {"viscomfec", [] { return new TFormVisComFec; }},
+        {"recupom", [] { return new TFormReCupom; }},
     };
 }
 

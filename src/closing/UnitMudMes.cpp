@@ -1,0 +1,276 @@
+#include "closing/UnitMudMes.h"
+
+#include "orders/OrderScreen.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
+#include "shell/TicketBuffer.h"
+#include "shell/UnitLogon.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 520;
+constexpr int kTitleHeight = 41;
+constexpr int kFieldsHeight = 120;
+constexpr int kButtonBarHeight = 50;
+constexpr int kLabelLength = 30;  // CABMESA.MESA
+constexpr int kWaiveTransfer = 4;
+
+QString QuantityText(const QVariant &v) {
+    return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.##"), v.toDouble());
+}
+
+} // namespace
+
+namespace closing {
+
+QString CommandAuthoriser(int waiverBit) {
+    return (OptionMaskB & waiverBit) != 0 ? OperatorName : AuthoriserName;
+}
+
+void OfferMoveTicket(const QStringList &lines, QWidget *parent) {
+    while (msg::Ask(QStringLiteral("Deseja imprimir comprovante ?"))) {
+        TicketBuffer buffer;
+        for (const QString &l : lines)
+            buffer.add(l);
+        RouteOptions options;
+        options.portasLine = portasini::Receipt;
+        options.parent = parent;
+        // A failure was shown to the user; the move is stored all the same,
+        // and the question comes back so the ticket can be printed again.
+        if (RouteTicket(buffer, SetupLine(setupini::ReceiptDestination), options))
+            return;
+    }
+}
+
+void MoveItemsCommand(orders::OrderScreen &screen) {
+    {
+        TFormMudMes form(screen.ScreenWindow(), screen.TabLabel(), CommandAuthoriser(kWaiveTransfer));
+        form.exec();
+    }
+    screen.ReloadTab();
+    screen.RefreshMap();
+    screen.FocusTabLabel();
+}
+
+} // namespace closing
+
+TFormMudMes::TFormMudMes(QWidget *parent, const QString &origin, const QString &authoriser)
+    : QDialog(parent), authoriser_(authoriser) {
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormMudMes", QStringLiteral("Mudança de Mesa"),
+                         QStringLiteral("Transferir produto de mesa"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    const QRect &body = themed.body;
+
+    Panel3 = FilledPanel(Panel1, "Panel3", QRect(body.x(), body.y(), body.width(), kFieldsHeight));
+    Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("| Mesa de Origem |"), QRect(12, 6, 180, 24));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 30, 180, 28));
+    Edit1->setPlaceholderText(QStringLiteral("Mesa/comanda"));
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("| Mesa Destino |"), QRect(210, 6, 180, 24));
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(210, 30, 180, 28));
+    Edit2->setPlaceholderText(QStringLiteral("Mesa destino"));
+    Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Motivo"), QRect(12, 62, 180, 24));
+    Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(12, 86, body.width() - 24, 28));
+    for (QLabel *l : {Label1, Label2, Label3})
+        l->setFont(PixelFont(14, true));
+    for (QLineEdit *e : {Edit1, Edit2, Edit3}) {
+        e->setFont(PixelFont(16, true));
+        UpperCaseTyping(e);
+    }
+    Edit1->setMaxLength(kLabelLength);
+    Edit2->setMaxLength(kLabelLength);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
+
+    const auto quantity = [](const QVariant &v) { return QuantityText(v); };
+    Origem = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("Codigo"), 14, {}},
+                            {QStringLiteral("QUANT"), QStringLiteral("quant"), 0, quantity, Qt::AlignRight | Qt::AlignVCenter},
+                            {QStringLiteral("NOMEP"), QStringLiteral("Produto"), 40, {}},
+                            {QStringLiteral("VALOR"), QStringLiteral("Valor"), 0,
+                             [](const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); },
+                             Qt::AlignRight | Qt::AlignVCenter},
+                            {QStringLiteral("TQ"), QStringLiteral("A Tranferir"), 0, quantity, Qt::AlignRight | Qt::AlignVCenter}},
+                           this);
+    DBGrid1 = ReadOnlyList(Panel1, "DBGrid1",
+                           QRect(body.x(), body.y() + kFieldsHeight, body.width(),
+                                 body.height() - kFieldsHeight - kButtonBarHeight),
+                           Origem);
+    DBGrid1->setFont(PixelFont(14));
+
+    Panel4 = FilledPanel(Panel1, "Panel4", BottomBarRect(body, kButtonBarHeight));
+    BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Transferir"), QRect(6, 5, 150, 40), "go-next");
+    BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Retornar"),
+                                      QRect(Panel4->width() - 156, 5, 150, 40), "go-previous");
+    for (QPushButton *b : {BitBtn1, BitBtn2}) {
+        b->setFont(PixelFont(13, true));
+        b->setAutoDefault(false);
+    }
+
+    OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
+    OnEnter(Edit2, [this] { DBGrid1->setFocus(Qt::TabFocusReason); });
+    OnEnter(Edit3, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { DBGrid1DblClick(i.row()); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormMudMes::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormMudMes::BitBtn2Click);
+
+    Edit1->setText(origin);
+}
+
+bool TFormMudMes::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if ((watched == Edit1 || watched == Edit2) && (type == QEvent::FocusOut || type == QEvent::FocusIn)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // A message taking the keyboard is not leaving the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == Edit1 && type == QEvent::FocusOut)
+                Edit1Exit();
+            else if (watched == Edit2 && type == QEvent::FocusIn)
+                Edit1Exit();
+            else if (watched == Edit2 && type == QEvent::FocusOut && BitBtn2->hasFocus() == false)
+                Edit2Exit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormMudMes::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
+    CenterOnMainWindow(this);
+    FitGridColumns(DBGrid1);
+}
+
+void TFormMudMes::Edit1Exit() {
+    const QString label = closing::MoveLabel(Edit1->text());
+    if (label != Edit1->text())
+        Edit1->setText(label);
+    if (label.isEmpty())
+        return;
+    try {
+        fb::Attachment &att = DataConnection();
+        if (!closing::TabExists(att, label)) {
+            Origem->Clear();
+            msg::Warn(QStringLiteral("|     Não não localizada...     |"));
+            Edit1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        Origem->Fill(att.execute(QStringLiteral("select codigo, quant, nomep, valor, vend, id, "
+                                                "cast(null as double precision) as tq from mesa where mesa = ? "
+                                                "order by id"),
+                                 {label}));
+        FitGridColumns(DBGrid1);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+bool TFormMudMes::Edit2Exit() {
+    const QString label = closing::MoveLabel(Edit2->text());
+    if (label != Edit2->text())
+        Edit2->setText(label);
+    if (label == Edit1->text().trimmed()) {
+        msg::Warn(QStringLiteral("|  Mesa de Origem e Destinos com noms iguais    |"));
+        Edit2->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (label == QLatin1String("000000")) {
+        msg::Warn(QStringLiteral(" Informar a mesa destino   "));
+        return false;
+    }
+    if (label.isEmpty())
+        return false;
+    try {
+        fb::Attachment &att = DataConnection();
+        if (closing::TabExists(att, label))
+            return true;
+        if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
+            msg::Warn(QStringLiteral("|     Não localizada...     |"));
+            Edit2->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        closing::OpenMoveTarget(att, label);
+        return true;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return false;
+    }
+}
+
+void TFormMudMes::SetQuantityToMove(int row, const QString &typed) {
+    if (row < 0 || row >= Origem->rowCount())
+        return;
+    double q = 0;
+    if (!TryStrToFloat(typed.trimmed(), &q))
+        q = 0;
+    const double stored = Origem->Value(row, QStringLiteral("QUANT")).toDouble();
+    if (q > stored + 1e-9) {
+        msg::Warn(QStringLiteral("   Quantidade  superior nao permitida   "));
+        q = 0;
+    } else if (q < 0) {
+        msg::Warn(QStringLiteral("   Quantidade  negativa nao permitida   "));
+        q = 0;
+    }
+    Origem->SetValue(row, QStringLiteral("TQ"), q);
+}
+
+void TFormMudMes::DBGrid1DblClick(int row) {
+    if (row < 0 || row >= Origem->rowCount())
+        return;
+    QInputDialog box(this);
+    box.setWindowTitle(QStringLiteral("Transferir Produto"));
+    box.setLabelText(QStringLiteral("Quantidade a Transferir "));
+    box.setTextValue(QString());
+    box.setInputMode(QInputDialog::TextInput);
+    if (box.exec() != QDialog::Accepted)
+        return;
+    SetQuantityToMove(row, box.textValue());
+}
+
+void TFormMudMes::BitBtn1Click() {
+    Edit2->setText(closing::MoveLabel(Edit2->text()));
+    closing::MoveItemsInput in;
+    in.origin = closing::MoveLabel(Edit1->text());
+    in.target = Edit2->text().trimmed();
+    in.reason = Edit3->text();
+    in.authoriser = authoriser_;
+    for (int r = 0; r < Origem->rowCount(); ++r) {
+        const QVariant tq = Origem->Value(r, QStringLiteral("TQ"));
+        if (!tq.isNull() && tq.toDouble() > 0)
+            in.items.append({Origem->Value(r, QStringLiteral("ID")).toInt(), tq.toDouble()});
+    }
+    try {
+        moved_ = closing::MoveItems(DataConnection(), in);
+    } catch (const closing::MoveRefused &r) {
+        msg::Warn(r.message());
+        if (r.reason() == closing::MoveRefused::Reason::LineChanged)
+            Edit1Exit();
+        return;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    if (!moved_.lines.isEmpty())
+        closing::OfferMoveTicket(closing::MoveItemsTicket(in, moved_), this);
+    accept();
+}
+
+void TFormMudMes::BitBtn2Click() { reject(); }

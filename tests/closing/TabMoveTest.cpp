@@ -1,0 +1,533 @@
+// Moving items between tabs and whole tabs onto another table: the rows each
+// move leaves, the refusals that leave every tab as it was, a failure half-way,
+// another workstation acting during a move, the audit row and the tickets.
+#include "closing/TabMoves.h"
+#include "closing/UnitMudMes.h"
+#include "closing/UnitMudaMesa.h"
+#include "orders/UnitBalcao.h"
+#include "platform/NumberText.h"
+#include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/SavedGlobals.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
+#include "RulesFixture.h"
+#include "SlipFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+using closing::MoveRefused;
+using support::OrderSeed;
+
+namespace {
+
+QString Num(const QVariant &v, const char *mask = "0.###") { return FormatFloat(QLatin1String(mask), v.toDouble()); }
+
+// Every row a move may touch, in a stable order: item lines, complements
+// (with the tab of their line), kitchen-monitor rows, headers with their
+// waiter, advance payments with the tab they point to.
+QStringList Rows(TestDatabase &db) {
+    QStringList out;
+    for (const auto &r : db.query("select mesa, codigo, quant, valor, vend, cozinha from mesa "
+                                  "order by mesa, codigo, quant")
+                             .rows)
+        out << "M " + r[0].toString() + "|" + r[1].toString() + "|" + Num(r[2]) + "|" + Num(r[3], "0.00") + "|" +
+                   r[4].toString() + "|" + r[5].toString();
+    for (const auto &r : db.query("select a.produto, m.mesa, m.quant from acompmesa a "
+                                  "left join mesa m on m.id = a.idmesa and a.codigo = cast(m.id as varchar(14)) "
+                                  "order by m.mesa, a.produto")
+                             .rows)
+        out << "A " + r[0].toString() + "@" + r[1].toString() + "|" + Num(r[2]);
+    for (const auto &r : db.query("select mesa, produto, quant from cozinha2 order by mesa, produto").rows)
+        out << "K " + r[0].toString() + "|" + r[1].toString() + "|" + Num(r[2]);
+    for (const auto &r : db.query("select mesa, vendedor from cabmesa order by mesa").rows)
+        out << "H " + r[0].toString() + "|" + r[1].toString();
+    for (const auto &r : db.query("select c.mesa, a.valor from antecipado a left join cabmesa c on c.id = a.idmesa "
+                                  "order by a.id")
+                             .rows)
+        out << "P " + r[0].toString() + "|" + Num(r[1], "0.00");
+    return out;
+}
+
+QStringList Audit(TestDatabase &db) {
+    QStringList out;
+    for (const auto &r : db.query("select operador, motivo, caixa, acao from log order by id").rows)
+        out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].toString();
+    return out;
+}
+
+// The origin 000005: a soft drink (3, key 501, a complement, a kitchen row),
+// a pizza (1) and a line at zero; the target 000007 with a beer; 000012 keeps
+// a line at zero of its own.
+struct ItemsSeed {
+    int soda = 0, pizza = 0;
+    explicit ItemsSeed(TestDatabase &db) {
+        OrderSeed::Restaurant(db);
+        OrderSeed::Tab(db, "000005", 3);
+        OrderSeed::Tab(db, "000007", 5);
+        OrderSeed::Tab(db, "000012", 5);
+        soda = OrderSeed::Line(db, "000005", "10", "REFRIGERANTE LATA", 3, 5.00, 3);
+        db.exec("update mesa set idmesa = 501, complemento = '501', cozinha = '1' where id = ?", {soda});
+        db.exec("insert into acompmesa (id, produto, codigo, idmesa, quant, cod) values (gen_id(acompmesa, 1), "
+                "'GELO E LIMAO', ?, ?, 0.5, 0)",
+                {QString::number(soda), soda});
+        db.exec("insert into cozinha2 (id, idmesa, hora, mesa, garcom, caixa, produto, quant) values "
+                "(0, 501, '13/12/26 12:00:00', '000005', '3', 7, 'REFRIGERANTE LATA', 3)");
+        pizza = OrderSeed::Line(db, "000005", "20", "PIZZA CALABRESA", 1, 45.00, 3);
+        OrderSeed::Line(db, "000005", "12", "AGUA MINERAL", 0, 3.00, 3);
+        OrderSeed::Line(db, "000007", "11", "CERVEJA LATA 350ML", 1, 7.50, 5);
+        OrderSeed::Line(db, "000012", "30", "BATATA FRITA", 0, 25.00, 5);
+    }
+};
+
+const QStringList kHeads{"H 000005|3", "H 000007|5", "H 000012|5"};
+
+QStringList With(QStringList rows, const QStringList &more) {
+    rows << more;
+    return rows;
+}
+
+} // namespace
+
+// One table of cases for moving items: what each leaves, and the refusals,
+// which leave every row as it was and write no audit row.
+TEST(TabMoveItems, RowsAfterEachCase) {
+    struct Case {
+        const char *what;
+        const char *before;                    // another workstation's change first ("" none)
+        QVector<QPair<char, double>> items;    // 's' soda, 'p' pizza
+        QString target;
+        std::optional<MoveRefused::Reason> refused;
+        QStringList rows;                      // rows afterwards (refusals: as before)
+    } const cases[] = {
+        {"part of a line", "", {{'s', 2}}, "000007", {},
+         With({"M 000005|10|1|5,00|3|1", "M 000005|20|1|45,00|3|0", "M 000007|10|2|5,00|3|1",
+               "M 000007|11|1|7,50|5|0", "M 000012|30|0|25,00|5|0", "A GELO E LIMAO@000005|1",
+               "A GELO E LIMAO@000007|2", "K 000005|REFRIGERANTE LATA|3"},
+              kHeads)},
+        {"whole lines", "", {{'s', 3}, {'p', 1}}, "000007", {},
+         With({"M 000007|10|3|5,00|3|1", "M 000007|11|1|7,50|5|0", "M 000007|20|1|45,00|3|0",
+               "M 000012|30|0|25,00|5|0", "A GELO E LIMAO@000007|3", "K 000007|REFRIGERANTE LATA|3"},
+              kHeads)},
+        {"a fraction", "", {{'p', 0.5}}, "000007", {},
+         With({"M 000005|10|3|5,00|3|1", "M 000005|20|0,5|45,00|3|0", "M 000007|11|1|7,50|5|0",
+               "M 000007|20|0,5|45,00|3|0", "M 000012|30|0|25,00|5|0", "A GELO E LIMAO@000005|3",
+               "K 000005|REFRIGERANTE LATA|3"},
+              kHeads)},
+        {"raised elsewhere: moved relative to what is stored", "update mesa set quant = 5 where codigo = '10'",
+         {{'s', 2}}, "000007", {},
+         With({"M 000005|10|3|5,00|3|1", "M 000005|20|1|45,00|3|0", "M 000007|10|2|5,00|3|1",
+               "M 000007|11|1|7,50|5|0", "M 000012|30|0|25,00|5|0", "A GELO E LIMAO@000005|3",
+               "A GELO E LIMAO@000007|2", "K 000005|REFRIGERANTE LATA|3"},
+              kHeads)},
+        {"nothing chosen", "", {}, "000007", {}, {}},
+        {"more than stored", "", {{'s', 4}}, "000007", MoveRefused::Reason::LineChanged, {}},
+        {"lowered elsewhere", "update mesa set quant = 1 where codigo = '10'", {{'s', 2}}, "000007",
+         MoveRefused::Reason::LineChanged, {}},
+        {"line gone elsewhere", "delete from mesa where codigo = '20'", {{'p', 1}}, "000007",
+         MoveRefused::Reason::LineChanged, {}},
+        {"target is the origin", "", {{'s', 1}}, "000005", MoveRefused::Reason::SameTab, {}},
+        {"target 000000", "", {{'s', 1}}, "000000", MoveRefused::Reason::NoTarget, {}},
+        {"target blank", "", {{'s', 1}}, "  ", MoveRefused::Reason::NoTarget, {}},
+        {"target not open", "", {{'s', 1}}, "000009", MoveRefused::Reason::TargetMissing, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        ItemsSeed seed(db);
+        if (*c.before)
+            db.exec(c.before);
+        const QStringList before = Rows(db);
+        closing::MoveItemsInput in{"000005", c.target, "CLIENTE MUDOU", "GERENTE", {}};
+        for (const auto &[which, q] : c.items)
+            in.items.append({which == 's' ? seed.soda : seed.pizza, q});
+        std::optional<MoveRefused::Reason> refused;
+        closing::ItemsMoved moved;
+        try {
+            moved = closing::MoveItems(db.conn(), in);
+        } catch (const MoveRefused &r) {
+            refused = r.reason();
+            EXPECT_FALSE(r.message().isEmpty());
+        }
+        EXPECT_EQ(refused, c.refused);
+        const bool changed = !c.refused && !c.items.isEmpty();
+        EXPECT_EQ(Rows(db), changed ? c.rows : before);
+        EXPECT_EQ(Audit(db), changed ? QStringList{"GERENTE|000005 CLIENTE MUDOU|7|Transf Prod :000005 > 000007"}
+                                     : QStringList{});
+        EXPECT_EQ(moved.lines.size(), changed ? c.items.size() : 0);
+    }
+}
+
+// A line moved in part gets a line key of its own (the kitchen rows of the
+// origin line never follow it); a line moved whole keeps its row.
+TEST(TabMoveItems, LineKeysAndRows) {
+    TestDatabase db;
+    ItemsSeed seed(db);
+    closing::MoveItems(db.conn(), {"000005", "000007", "", "GERENTE", {{seed.soda, 1}, {seed.pizza, 1}}});
+    const auto part = db.query("select idmesa, complemento from mesa where mesa = '000007' and codigo = '10'").rows;
+    ASSERT_EQ(part.size(), 1);
+    EXPECT_FALSE(part[0][0].isNull());
+    EXPECT_NE(part[0][0].toInt(), 501);
+    EXPECT_EQ(part[0][1].toString(), part[0][0].toString());
+    EXPECT_EQ(db.scalar("select mesa from mesa where id = ?", {seed.pizza}).toString(), "000007");
+    EXPECT_EQ(db.scalar("select idmesa from mesa where id = ?", {seed.soda}).toInt(), 501);
+}
+
+// A failure half-way (after the first line moved) leaves both tabs exactly
+// as they were, with no audit row; for moving tabs as well.
+TEST(TabMoves, FailureHalfWayLeavesEverything) {
+    {
+        TestDatabase db;
+        ItemsSeed seed(db);
+        const QStringList before = Rows(db);
+        closing::MoveHooks hooks{[] { throw fb::Error(QStringLiteral("disco cheio")); }};
+        EXPECT_THROW(closing::MoveItems(db.conn(), {"000005", "000007", "", "GERENTE", {{seed.soda, 3}, {seed.pizza, 1}}},
+                                        hooks),
+                     fb::Error);
+        EXPECT_EQ(Rows(db), before);
+        EXPECT_TRUE(Audit(db).isEmpty());
+    }
+    {
+        TestDatabase db;
+        ItemsSeed seed(db);
+        const int tab5 = db.scalar("select id from cabmesa where mesa = '000005'").toInt();
+        OrderSeed::Advance(db, tab5, 10.00);
+        const QStringList before = Rows(db);
+        closing::MoveHooks hooks{[] { throw fb::Error(QStringLiteral("conexão perdida")); }};
+        EXPECT_THROW(closing::MoveTabs(db.conn(), {{"000005", "000012"}, "000007", "", "GERENTE"}, hooks), fb::Error);
+        EXPECT_EQ(Rows(db), before);
+        EXPECT_TRUE(Audit(db).isEmpty());
+    }
+}
+
+namespace {
+
+// Another workstation with its own connection.
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(const QString &path) {
+        fb::ConnectParams p;
+        p.database = path;
+        att = fb::Attachment::Connect(p);
+        watcher_ = fb::Attachment::Connect(p);
+    }
+    ~OtherWorkstation() { Join(); }
+    // Runs the statements in a transaction left open, and commits it once a
+    // statement of this workstation starting with `waitingFor` waits for it.
+    void HoldAndCommitOnceWaitedFor(const QStringList &statements, const QString &waitingFor) {
+        tra_ = std::make_unique<fb::Transaction>(*att);
+        for (const QString &sql : statements)
+            att->execute(sql, {}, tra_.get());
+        committer_ = std::thread([this, waitingFor] {
+            while (!Waiting(waitingFor))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            tra_->commit();
+        });
+    }
+    void Join() {
+        if (committer_.joinable())
+            committer_.join();
+    }
+    std::unique_ptr<fb::Attachment> att;
+
+private:
+    bool Waiting(const QString &start) {
+        const fb::Result r = watcher_->execute(
+            QStringLiteral("select count(*) from mon$statements where mon$state = 1 and mon$sql_text starting with ?"),
+            {start});
+        return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
+    }
+    std::unique_ptr<fb::Attachment> watcher_;
+    std::unique_ptr<fb::Transaction> tra_;
+    std::thread committer_;
+};
+
+} // namespace
+
+// An item another workstation adds to the origin while items are being moved
+// stays on the origin, once.
+TEST(TabMoveItems, AnItemAddedElsewhereDuringTheMove) {
+    TestDatabase db;
+    ItemsSeed seed(db);
+    OtherWorkstation other(db.path());
+    closing::MoveHooks hooks{[&] {
+        other.att->execute("update cabmesa set vendedor = 5, hora2 = current_time where mesa = '000005'");
+        other.att->execute("insert into mesa (mesa, codigo, nomep, quant, valor, vend, cozinha) "
+                           "values ('000005', '30', 'BATATA FRITA', 1, 25, 5, '3')");
+    }};
+    closing::MoveItems(db.conn(), {"000005", "000007", "", "GERENTE", {{seed.soda, 3}, {seed.pizza, 1}}}, hooks);
+    EXPECT_EQ(Rows(db), QStringList({"M 000005|30|1|25,00|5|3", "M 000007|10|3|5,00|3|1", "M 000007|11|1|7,50|5|0",
+                                     "M 000007|20|1|45,00|3|0", "M 000012|30|0|25,00|5|0",
+                                     "A GELO E LIMAO@000007|3", "K 000007|REFRIGERANTE LATA|3", "H 000005|5",
+                                     "H 000007|5", "H 000012|5"}));
+}
+
+namespace {
+
+// Sources 000001 (waiter 3, two lines, a kitchen row) and 000002 (waiter 5,
+// two lines, an advance of 10,00); the target 000009 (waiter 1, one line);
+// an advance left pointing at no tab (IDMESA 0).
+struct TabsSeed {
+    explicit TabsSeed(TestDatabase &db) {
+        OrderSeed::Restaurant(db);
+        OrderSeed::Tab(db, "000001", 3);
+        const int two = OrderSeed::Tab(db, "000002", 5);
+        OrderSeed::Tab(db, "000009", 1);
+        OrderSeed::Line(db, "000001", "10", "REFRIGERANTE LATA", 1, 5.00, 3);
+        OrderSeed::Line(db, "000001", "11", "CERVEJA LATA 350ML", 2, 7.50, 3);
+        db.exec("insert into cozinha2 (id, hora, mesa, garcom, caixa, produto, quant) values "
+                "(0, '13/12/26 12:00:00', '000001', '3', 7, 'CERVEJA LATA 350ML', 2)");
+        OrderSeed::Line(db, "000002", "20", "PIZZA CALABRESA", 1, 45.00, 5);
+        OrderSeed::Line(db, "000002", "30", "BATATA FRITA", 1, 25.00, 5);
+        OrderSeed::Line(db, "000009", "12", "AGUA MINERAL", 1, 3.00, 1);
+        OrderSeed::Advance(db, two, 10.00);
+        OrderSeed::Advance(db, 0, 4.00);
+    }
+};
+
+} // namespace
+
+// One table of cases for moving tabs.
+TEST(TabMoveTabs, RowsAfterEachCase) {
+    const QStringList bothMoved{"M 000009|10|1|5,00|3|0", "M 000009|11|2|7,50|3|0", "M 000009|12|1|3,00|1|0",
+                                "M 000009|20|1|45,00|5|0", "M 000009|30|1|25,00|5|0",
+                                "K 000009|CERVEJA LATA 350ML|2", "H 000009|5", "P 000009|10,00", "P |4,00"};
+    struct Case {
+        const char *what;
+        QStringList sources;
+        QString target;
+        std::optional<MoveRefused::Reason> refused;
+        QStringList rows;
+        QString motivo, acao;  // the audit row
+    } const cases[] = {
+        {"two sources", {"000001", "000002", "", "", ""}, "000009", {}, bothMoved,
+         "000001 000002 JUNTAR", "Troca Mesa :000001,000002 > 000009"},
+        {"sources in later fields", {"", "", "000001", "", "000002"}, "000009", {}, bothMoved,
+         "000001 000002 JUNTAR", "Troca Mesa :000001,000002 > 000009"},
+        {"only the first", {"000001"}, "000009", {},
+         {"M 000002|20|1|45,00|5|0", "M 000002|30|1|25,00|5|0", "M 000009|10|1|5,00|3|0", "M 000009|11|2|7,50|3|0",
+          "M 000009|12|1|3,00|1|0", "K 000009|CERVEJA LATA 350ML|2", "H 000002|5", "H 000009|3",
+          "P 000002|10,00", "P |4,00"},
+         "000001 JUNTARAM", "Troca Mesa :000001 > 000009"},
+        {"a later source is the target", {"000001", "000009"}, "000009", MoveRefused::Reason::SameTab, {}, {}, {}},
+        {"a later source is not open", {"000001", "000004"}, "000009", MoveRefused::Reason::TabMissing, {}, {}, {}},
+        {"a source typed twice", {"000001", "", "000001"}, "000009", MoveRefused::Reason::NamedTwice, {}, {}, {}},
+        {"the target is not open", {"000001"}, "000008", MoveRefused::Reason::TargetMissing, {}, {}, {}},
+        {"no source", {"", ""}, "000009", MoveRefused::Reason::TabMissing, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        TabsSeed seed(db);
+        const QStringList before = Rows(db);
+        std::optional<MoveRefused::Reason> refused;
+        try {
+            const closing::TabsMoved moved = closing::MoveTabs(db.conn(), {c.sources, c.target, "JUNTARAM", "ANA"});
+            EXPECT_EQ(moved.targetId, db.scalar("select id from cabmesa where mesa = ?", {c.target}).toInt());
+        } catch (const MoveRefused &r) {
+            refused = r.reason();
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(Rows(db), c.refused ? before : c.rows);
+        EXPECT_EQ(Audit(db), c.refused ? QStringList{} : QStringList{"ANA|" + c.motivo + "|7|" + c.acao});
+    }
+}
+
+// A target label longer than the kitchen monitor's tab column (15 on a
+// database upgraded from an old one) is refused before anything is written
+// when kitchen rows must take it, and accepted when none must.
+TEST(TabMoveTabs, TargetLongerThanTheKitchenColumn) {
+    TestDatabase db;
+    TabsSeed seed(db);
+    db.exec("drop trigger cozinha2_bi0");
+    db.exec("drop table cozinha2");
+    db.exec("create table cozinha2 (id integer not null, hora varchar(20), mesa varchar(15), garcom varchar(10), "
+            "quant float, produto varchar(120), compl varchar(38), ok varchar(1), caixa integer, idmesa integer, "
+            "grupo integer, impressora varchar(1))");
+    db.exec("insert into cozinha2 (id, mesa, produto, quant) values (1, '000001', 'CERVEJA LATA 350ML', 2)");
+    const QString varanda = "MESA DA VARANDA 01";
+    OrderSeed::Tab(db, varanda, 1);
+    const QStringList before = Rows(db);
+    try {
+        closing::MoveTabs(db.conn(), {{"000001"}, varanda, "", "ANA"});
+        ADD_FAILURE() << "moved into a label the kitchen column cannot hold";
+    } catch (const MoveRefused &r) {
+        EXPECT_EQ(r.reason(), MoveRefused::Reason::LabelTooLong);
+        EXPECT_TRUE(r.message().contains("COZINHA2"));
+    }
+    EXPECT_EQ(Rows(db), before);
+    closing::MoveTabs(db.conn(), {{"000002"}, varanda, "", "ANA"});
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = ?", {varanda}).toInt(), 2);
+}
+
+// An item another workstation is confirming on a source (its header update
+// and line written, not yet committed) makes the move wait; it then moves
+// with the tab, once, and no line is left under the source's label.
+TEST(TabMoveTabs, AnItemConfirmedElsewhereDuringTheMove) {
+    TestDatabase db;
+    TabsSeed seed(db);
+    OtherWorkstation other(db.path());
+    other.HoldAndCommitOnceWaitedFor({"update cabmesa set vendedor = 3, hora2 = current_time where mesa = '000002'",
+                                      "insert into mesa (mesa, codigo, nomep, quant, valor, vend, cozinha) "
+                                      "values ('000002', '12', 'AGUA MINERAL', 2, 3, 3, '0')"},
+                                     "select id, vendedor from cabmesa");
+    closing::MoveTabs(db.conn(), {{"000001", "000002"}, "000009", "", "ANA"});
+    other.Join();
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa in ('000001', '000002')").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = '000009' and codigo = '12' and quant = 2").toInt(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from mesa").toInt(), 6);
+    EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000009'").toInt(), 3);
+}
+
+// A target opened from the move windows: customer 1, no charges, opened now.
+TEST(TabMoves, OpeningTheTarget) {
+    TestDatabase db;
+    OrderSeed::Restaurant(db);
+    EXPECT_TRUE(closing::OpenMoveTarget(db.conn(), "000044"));
+    EXPECT_FALSE(closing::OpenMoveTarget(db.conn(), "000044"));
+    const auto r = db.query("select cliente, taxa, couver, data, hora, id from cabmesa where mesa = '000044'").rows;
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toInt(), 1);
+    EXPECT_EQ(r[0][1].toString() + r[0][2].toString(), "NN");
+    EXPECT_EQ(r[0][3].toDate(), QDate::currentDate());
+    EXPECT_FALSE(r[0][4].isNull());
+    EXPECT_GT(r[0][5].toInt(), 0);
+    EXPECT_EQ(closing::MoveLabel(" 7 "), "000007");
+    EXPECT_EQ(closing::MoveLabel("0"), "000000");
+    EXPECT_EQ(closing::MoveLabel(" VIP 1 "), "VIP 1");
+}
+
+// The tickets, as they reach the port of "Informa porta" (portas.INI line 1);
+// a ticket that cannot be printed is reported and offered again, and the move
+// stays stored.
+class TabMoveTicket : public slips::SlipTest {
+protected:
+    TabMoveTicket() {
+        CompanyName = "PIZZARIA BELLA";
+        CompanyAddress = "RUA DAS FLORES, 10";
+        CompanyCity = "SANTOS";
+        CompanyState = "SP";
+    }
+};
+
+TEST_F(TabMoveTicket, ItemsTicketWeighsByTheQuantityMoved) {
+    ItemsSeed seed(db);
+    closing::MoveItemsInput in{"000005", "000007", "CLIENTE MUDOU", "GERENTE", {{seed.soda, 2}, {seed.pizza, 0.5}}};
+    const closing::ItemsMoved moved = closing::MoveItems(db.conn(), in);
+    const QStringList expected{"******      TROCA DE MESA      ******",
+                               "PIZZARIA BELLA",
+                               "RUA DAS FLORES, 10",
+                               "SANTOS  -  SP",
+                               "--------------------------------------",
+                               "Mesa :000005",
+                               "Garcom :",
+                               "Observacao:",
+                               " CLIENTE MUDOU",
+                               "--------------------------------------",
+                               "****  Transferido da MESA :000007****",
+                               "2 REFRIGERANTE LATA      5,00  10,00",
+                               "0,5 PIZZA CALABRESA       45,00  22,50",
+                               "--------------------------------------",
+                               "Total                           32,50"};
+    EXPECT_EQ(closing::MoveItemsTicket(in, moved), expected);
+
+    // The first attempt meets a port that cannot be opened; asked again, the
+    // ticket goes out whole.
+    db.root().writeBytes("rizav/portas.INI", slips::Crlf({out.filePath("lpt0"), out.filePath("nada/caixa.prn")}));
+    int asked = 0;
+    support::MessageRecorder messages([&](const QString &text) {
+        if (text == "Deseja imprimir comprovante ?" && ++asked == 2)
+            db.root().writeBytes("rizav/portas.INI", slips::Crlf({out.filePath("lpt0"), port()}));
+        return true;
+    });
+    closing::OfferMoveTicket(expected, nullptr);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(messages.seen.size(), 3u) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(slips::PortLines(port()), expected);
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = '000007'").toInt(), 3);
+}
+
+TEST_F(TabMoveTicket, TabsTicket) {
+    const closing::MoveTabsInput in{{"000001", "", "000003", "", ""}, "000009", "ANIVERSARIO", "ANA"};
+    EXPECT_EQ(closing::MoveTabsTicket(in),
+              QStringList({"******      TROCA DE MESA      ******", "PIZZARIA BELLA", "RUA DAS FLORES, 10",
+                           "SANTOS  -  SP", "--------------------------------------", "Mesa :000001  000003  ",
+                           "Garcom :", "Observacao:", " ANIVERSARIO", "--------------------------------------",
+                           "****  Transferido da MESA :000009****"}));
+}
+
+// Through the order screen: the audit names the supervisor of this command's
+// prompt, or the logged-in operator when the options waive the prompt, never
+// a name left from an earlier prompt.
+class TabMoveCommand : public rules::ScreenTest {};
+
+TEST_F(TabMoveCommand, TheAuditNamesWhoAuthorised) {
+    ItemsSeed seed(db);
+    support::InsertUser(db, "GERENTE", HashPassword("ger"), "N", 4096);
+    support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 0);
+    OperatorName = "OPERADOR";
+    AuthoriserName = "ANTIGO";  // left from an earlier prompt
+    Open();
+    form->Edit1->setText("000005");
+    const auto move = [&](double quantity) {
+        return support::WhenShown<TFormMudMes>([=](TFormMudMes *f) {
+            f->Edit1Exit();  // leaving the origin field loads its lines
+            f->Edit2->setText("000007");
+            f->SetQuantityToMove(0, FormatFloat("0.###", quantity));
+            f->BitBtn1Click();
+        });
+    };
+    support::MessageRecorder messages([](const QString &text) { return text != "Deseja imprimir comprovante ?"; });
+
+    auto refused = rules::AnswerPrompt("CAIXA", "cx");
+    form->PressCommand("Transferência Produtos");
+    EXPECT_TRUE(refused->handled);
+    EXPECT_EQ(messages.texts().last(), "|    Acesso não autorizado...     |");
+
+    auto prompt = rules::AnswerPrompt("GERENTE", "ger");
+    auto first = move(1);
+    form->PressCommand("Transferência Produtos");
+    EXPECT_TRUE(prompt->handled && first->handled);
+
+    OrderSeed::Options(db, 0, 4);  // " Transferir produtos" needs no password
+    OptionMaskB = 4;
+    AuthoriserName = "ANTIGO";
+    auto second = move(1);
+    form->PressCommand("Transferência Produtos");
+    EXPECT_TRUE(second->handled);
+    EXPECT_EQ(db.scalar("select operador from log order by id").toString(), "GERENTE");
+    EXPECT_EQ(Audit(db).size(), 2);
+    EXPECT_EQ(Audit(db).last().section('|', 0, 0), "OPERADOR");
+    EXPECT_EQ(db.scalar("select quant from mesa where id = ?", {seed.soda}).toDouble(), 1.0);
+}
+
+// "Troca Cliente  de Mesa" with its own waiver (option bit 8): no prompt, and
+// the audit names the logged-in operator, not the name of an earlier prompt.
+TEST_F(TabMoveCommand, MovingTabsWithoutPrompt) {
+    TabsSeed seed(db);
+    OperatorName = "OPERADOR";
+    OrderSeed::Options(db, 0, 8);  // " Trocar mesa" needs no password
+    Open();
+    ASSERT_EQ(OptionMaskB, 8);
+    form->Edit1->setText("000001");
+    AuthoriserName = "ANTIGO";
+    support::MessageRecorder messages([](const QString &text) { return text != "Deseja imprimir comprovante ?"; });
+    auto window = support::WhenShown<TFormMudaMesa>([](TFormMudaMesa *f) {
+        f->Edit4->setText("2");
+        f->Edit2->setText("9");
+        f->BitBtn1Click();
+    });
+    form->PressCommand("Troca Cliente  de Mesa");
+    EXPECT_TRUE(window->handled);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja imprimir comprovante ?"});
+    EXPECT_EQ(Audit(db), QStringList{"OPERADOR|000001 000002|7|Troca Mesa :000001,000002 > 000009"});
+    EXPECT_EQ(db.scalar("select count(*) from cabmesa").toInt(), 1);
+}
