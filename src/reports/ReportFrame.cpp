@@ -41,7 +41,7 @@ QString CashRange::fromText() const {
     return NumberOrZero(from);
 }
 QString CashRange::toText() const {
-    return NumberOrZero(to);
+    return to ? NumberOrZero(to) : fromText();
 }
 
 QDate DateRange::from() const {
@@ -133,24 +133,31 @@ CashRange ReportFrame::AddCashRange(const QString &label, int y, const char *fro
     r.from = Child<QLineEdit>(Panel1, fromName, QRect(x, y, 80, kFieldHeight));
     r.pickFrom = MakeButton<QToolButton>(Panel1, pickFromName, QString(), QRect(x + 82, y, kFieldHeight, kFieldHeight),
                                          "edit-find");
-    MakeLabel(Panel1, nullptr, QStringLiteral("a"), QRect(x + 116, y, 16, kFieldHeight));
-    r.to = Child<QLineEdit>(Panel1, toName, QRect(x + 134, y, 80, kFieldHeight));
-    r.pickTo = MakeButton<QToolButton>(Panel1, pickToName, QString(), QRect(x + 216, y, kFieldHeight, kFieldHeight),
-                                       "edit-find");
+    if (toName) {
+        MakeLabel(Panel1, nullptr, QStringLiteral("a"), QRect(x + 116, y, 16, kFieldHeight));
+        r.to = Child<QLineEdit>(Panel1, toName, QRect(x + 134, y, 80, kFieldHeight));
+        r.pickTo = MakeButton<QToolButton>(Panel1, pickToName, QString(),
+                                           QRect(x + 216, y, kFieldHeight, kFieldHeight), "edit-find");
+    }
     for (QLineEdit *e : {r.from, r.to}) {
+        if (!e)
+            continue;
         e->setText(QStringLiteral("0"));
         e->setFont(PixelFont(15, true));
         if (digitsOnly)
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     }
     for (QToolButton *b : {r.pickFrom, r.pickTo}) {
+        if (!b)
+            continue;
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(QStringLiteral("Ver Caixas"));
     }
     QLineEdit *from = r.from;
     QLineEdit *to = r.to;
     connect(r.pickFrom, &QToolButton::clicked, this, [this, from] { PickInto(from); });
-    connect(r.pickTo, &QToolButton::clicked, this, [this, to] { PickInto(to); });
+    if (to)
+        connect(r.pickTo, &QToolButton::clicked, this, [this, to] { PickInto(to); });
     return r;
 }
 

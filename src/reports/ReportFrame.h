@@ -107,7 +107,8 @@ public:
 
     // Inputs, placed in Panel1. Cash fields take digits only (editing keys
     // still work) and start at "0"; each picker button opens the cash period
-    // list and puts what was picked into its field.
+    // list and puts what was picked into its field. Without toName the pair
+    // is one field (and `to` stays null).
     CashRange AddCashRange(const QString &label, int y, const char *fromName, const char *toName,
                            const char *pickFromName, const char *pickToName, bool digitsOnly = true);
     DateRange AddDateFields(const QString &label, int y, const char *fromName, const char *toName);
