@@ -46,6 +46,7 @@
 
 Q_DECLARE_METATYPE(Money)
 
+namespace fb { class Attachment; }
 class QPainter;
 class QPagedPaintDevice;
 
@@ -90,6 +91,7 @@ enum class Source {
     PageNumber,   // `text` + N
     PageOfPages,  // "Página N de M" (or `text` with %1 and %2)
     Computed,     // compute(scope)
+    PrintedAt,    // `text` + the printing date and time ("dd/mm/yy hh:mm:ss")
 };
 
 class Scope;      // what a Computed item may read (row, totals), see below
@@ -118,6 +120,7 @@ Item PageNumber(QRectF mm, const QString &prefix = QString(), Align align = Alig
 Item PageOfPages(QRectF mm, Align align = Align::Right, Font font = {});
 Item Computed(QRectF mm, std::function<QString(const Scope &)> compute, Align align = Align::Right,
               Font font = {});
+Item PrintedAt(QRectF mm, const QString &prefix = QString(), Align align = Align::Right, Font font = {});
 Item HLine(double leftMm, double topMm, double widthMm, double lineWidthMm = 0.2);
 Item Line(QLineF mm, double lineWidthMm = 0.2);
 Item Picture(QRectF mm, const QImage &image);
@@ -157,6 +160,8 @@ struct Definition {
 struct Company {
     QString empresa, endereco, cidade, estado, cnpj;
 };
+// The EMPRESA row (empty texts when the table has none).
+Company ReadCompany(fb::Attachment &attachment);
 // A page header band: the title centred in bold, the captions "EMPRESA",
 // "ENDEREÇO", "CIDADE", "ESTADO", "CNPJ" with the company's values, the
 // period label under them, "Relatório emitido em :" with the printing date
@@ -192,11 +197,14 @@ struct Placed {
     double lineWidthMm = 0.2;
     QImage picture;
     QVariant value;                           // a Field's raw cell or a total (for spreadsheets)
+    Source source = Source::Fixed;            // where the text came from
 };
 
 struct PlacedBand {
     BandKind kind;
     double topMm = 0;                         // from the paper's top edge
+    double heightMm = 0;
+    bool repeated = false;                    // a header carried over to a later page
     QVector<Placed> items;                    // sorted by left edge
 };
 
