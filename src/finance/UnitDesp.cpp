@@ -164,7 +164,7 @@ void TFormDesp::BitBtn3Click() {
 void TFormDesp::BitBtn4Click() {
     try {
         fb::Attachment &att = Logon()->Connection();
-        reports::ShowPages(this, finance::VoucherPages(reports::ReadCompany(att)),
+        reports::ShowPages(this, finance::VoucherPages(report::ReadCompany(att)),
                            finance::VoucherRows(cashNumber_, MaskEdit1->text(), Edit1->text(), Edit2->text()));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());

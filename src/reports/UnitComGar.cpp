@@ -186,7 +186,7 @@ void TFormComGar::Build() {
     TabComissao = CommissionRows(att, filter, [this](int row, int rows) { Progress(row, rows); });
     if (RadioGroup1.itemIndex() == 1) {
         const double percent = StrToFloat(Edit1->text());  // a text that is no number is refused
-        ShowPages(this, CommissionPages(ReadCompany(att), filter.from, filter.to, percent),
+        ShowPages(this, CommissionPages(report::ReadCompany(att), filter.from, filter.to, percent),
                   CommissionPageRows(TabComissao));
         return;
     }

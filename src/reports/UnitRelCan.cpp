@@ -14,8 +14,10 @@
 namespace reports {
 
 namespace {
-// Item quantities and prices are written as text by the database; a double
-// needs more than the few characters an integer does.
+// Item quantities and prices are written as text by the database. Their
+// columns are floating point, which the database writes with seven or more
+// decimals ("2.0000000", too long for the line and for a short text); as
+// decimals of three and two places they read "2.000" and "45.50".
 const char *const kCancellationsSql =
     "select L.ID as LOGID, 0 as ORDEM, 0 as ITEMID, cast('L' as varchar(1)) as TIPOLINHA, L.CAIXA, L.HORA, "
     "L.OPERADOR, L.MOTIVO, L.ACAO from LOG L where L.CAIXA = ? "
@@ -23,8 +25,8 @@ const char *const kCancellationsSql =
     "select I.IDLOG as LOGID, 1 as ORDEM, I.ID as ITEMID, cast('I' as varchar(1)) as TIPOLINHA, "
     "cast(null as integer) as CAIXA, cast('' as varchar(20)) as HORA, "
     "cast('C:' || substring(coalesce(I.COMANDA, '') from 1 for 13) as varchar(15)) as OPERADOR, "
-    "cast('Q:' || trim(cast(I.QUANT as varchar(24))) || ' V:' || trim(cast(I.VALOR as varchar(24))) "
-    "as varchar(60)) as MOTIVO, "
+    "cast('Q:' || trim(cast(cast(I.QUANT as numeric(15,3)) as varchar(20))) || ' V:' || trim(cast(cast(I.VALOR as numeric(15,2)) as varchar(20))) "
+    "as varchar(50)) as MOTIVO, "
     "cast('  > ' || substring(coalesce(I.NOMEPRODUTO, '') from 1 for 36) as varchar(40)) as ACAO "
     "from ITEMDELETE I inner join LOG L on L.ID = I.IDLOG where L.CAIXA = ? order by 1, 2, 3";
 } // namespace
@@ -131,7 +133,7 @@ void TFormRelCan::Build() {
     const std::vector<CancellationRow> rows = CancellationRows(att, CashNumber());
     Progress(1, 2);
     if (RadioGroup2.itemIndex() == 1) {
-        ShowPages(this, CancellationPages(ReadCompany(att)), CancellationPageRows(rows));
+        ShowPages(this, CancellationPages(report::ReadCompany(att)), CancellationPageRows(rows));
         return;
     }
     implomva.clear();

@@ -119,7 +119,7 @@ void TFormRelDesp::Build() {
     const std::vector<ExpenseLine> lines = ExpenseLines(att, from, to);
     Progress(1, 2);
     if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, ExpensePages(ReadCompany(att), from, to), ExpensePageRows(lines));
+        ShowPages(this, ExpensePages(report::ReadCompany(att), from, to), ExpensePageRows(lines));
         return;
     }
     implomva.clear();
