@@ -224,3 +224,54 @@ TEST_F(CommissionTest, WindowInputs) {
 }
 
 } // namespace
+
+namespace {
+
+// "Impressora Papel A4" shows the page report in the report preview; a
+// percentage that is no number is refused with a message and the window
+// stays usable.
+TEST_F(CommissionTest, PageReportFromTheWindow) {
+    Sales();
+    TFormComGar form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit2->setText("3");
+    form.Edit3->setText("6");
+    form.Edit1->setText("10");
+    form.RadioGroup1.item1->setChecked(true);
+    QStringList texts;
+    auto preview = support::WhenShown<report::TFormPreview>([&texts](report::TFormPreview *p) {
+        texts = p->layout().texts();
+        p->close();
+    });
+    ASSERT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(preview->handled);
+    EXPECT_TRUE(texts.contains(QStringLiteral("152,50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("15,25")));
+
+    form.Edit1->setText("dez");
+    support::MessageRecorder messages;
+    EXPECT_FALSE(form.BitBtn2Click());
+    EXPECT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(form.BitBtn2->isEnabled());
+}
+
+// The order screen's command lets a master operator ("S" or "C") through
+// and refuses the others.
+TEST_F(CommissionTest, OrderScreenGate) {
+    const struct {
+        const char *master;
+        bool opens;
+    } cases[] = {{"S", true}, {"C", true}, {"N", false}, {"", false}};
+    for (const auto &c : cases) {
+        OperatorMaster = QString::fromLatin1(c.master);
+        support::MessageRecorder messages;
+        auto opened = support::WhenShown<TFormComGar>([](TFormComGar *f) { f->close(); }, 0);
+        OrderScreenCommissionCommand(nullptr);
+        opened->cancel();
+        EXPECT_EQ(opened->handled, c.opens) << c.master;
+        EXPECT_EQ(messages.texts(), c.opens ? QStringList() : QStringList({"     Usuario não autorizado      "}))
+            << c.master;
+    }
+}
+
+} // namespace
