@@ -102,25 +102,29 @@ TEST_F(EnginePreview, SaveDialogWritesTheChosenFormat) {
     auto f = open();
     const QString pdf = dir.filePath("relatorio");
     QStringList filters;
-    support::WhenShown<QFileDialog>([&](QFileDialog *d) {
+    auto first = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
         filters = d->nameFilters();
         EXPECT_EQ(d->selectedNameFilter(), FormatFilter(Format::Pdf));
         d->selectFile(pdf);
         QMetaObject::invokeMethod(d, "accept");
-    });
+    }, 0);
     f->BtnSalvar->click();
+    EXPECT_TRUE(first->handled);
+    first->cancel();
     EXPECT_EQ(filters.size(), 4);
     QFile saved(pdf + ".pdf");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(5) == "%PDF-");
 
     const QString xlsx = dir.filePath("planilha.xlsx");
-    support::WhenShown<QFileDialog>([&](QFileDialog *d) {
+    auto second = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
         d->selectNameFilter(FormatFilter(Format::Xlsx));
         d->selectFile(xlsx);
         QMetaObject::invokeMethod(d, "accept");
-    });
+    }, 0);
     f->BtnSalvar->click();
+    EXPECT_TRUE(second->handled);
+    second->cancel();
     QFile sheet(xlsx);
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     EXPECT_TRUE(sheet.read(2) == "PK");

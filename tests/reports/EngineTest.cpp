@@ -226,9 +226,13 @@ TEST(EngineLayout, MasksUseBrazilianSeparators) {
     const Case cases[] = {{"#,##0.00", 1234.56, "1.234,56"}, {"##,##0.00", 1234567.5, "1.234.567,50"},
                           {"0.00", 1234.5, "1234,50"},       {"0.0", 2.25, "2,3"},
                           {"##,##0.0", 12345.67, "12.345,7"}, {"#,##0.00", 0, "0,00"},
-                          {"#,##0.00", -5.5, "-5,50"}};
-    for (const Case &c : cases)
+                          {"#,##0.00", -5.5, "-5,50"},       {"0.0", -0.04, "0,0"},
+                          {"##,##0.0", 999999.95, "1.000.000,0"}, {"#0.0", 0.05, "0,1"}};
+    // The same text from a double and from centavos.
+    for (const Case &c : cases) {
         EXPECT_EQ(FormatNumber(c.mask, c.value), QString::fromUtf8(c.text)) << c.mask << " " << c.value;
+        EXPECT_EQ(FormatMoney(c.mask, Money::fromDouble(c.value)), QString::fromUtf8(c.text)) << c.mask << " " << c.value;
+    }
     EXPECT_EQ(FormatMoney("#,##0.00", Money::fromCents(123456789)), QStringLiteral("1.234.567,89"));
 }
 
