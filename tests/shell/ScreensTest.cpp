@@ -33,11 +33,16 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "finance/UnitDesp.h"
+#include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
 #include "orders/UnitEscrever.h"
 #include "orders/UnitReCozinha.h"
+#include "reports/UnitComGar.h"
+#include "reports/UnitRelCan.h"
+#include "reports/UnitRelDesp.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
 #include "shell/FormKit.h"
@@ -195,6 +200,11 @@ std::vector<WindowCase> Windows() {
         {"fechasim", [] { return new TFormFechasim; }},
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
+        {"vercaixa", [] { return new TFormVerCaixa; }},
+        {"desp", [] { return new TFormDesp; }},
+        {"comgar", [] { return new TFormComGar; }},
+        {"reldesp", [] { return new TFormRelDesp; }},
+        {"relcan", [] { return new TFormRelCan; }},
     };
 }
 
