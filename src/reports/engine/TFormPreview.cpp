@@ -48,7 +48,8 @@ private:
 namespace {
 
 QPushButton *Button(const QString &caption, const char *icon, QWidget *parent) {
-    auto *b = new QPushButton(QIcon::fromTheme(QLatin1String(icon)), caption, parent);
+    auto *b = icon ? new QPushButton(QIcon::fromTheme(QLatin1String(icon)), caption, parent)
+                   : new QPushButton(caption, parent);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -63,21 +64,21 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     layout_.paper = definition.paper;
     layout_.paperMm = PaperSizeMm(definition.paper);
 
-    BtnPrimeira = Button(QStringLiteral("Primeira"), "go-first", this);
-    BtnAnterior = Button(QStringLiteral("Anterior"), "go-previous", this);
-    BtnProxima = Button(QStringLiteral("Próxima"), "go-next", this);
-    BtnUltima = Button(QStringLiteral("Última"), "go-last", this);
-    BtnMais = Button(QStringLiteral("Aumentar"), "zoom-in", this);
-    BtnMenos = Button(QStringLiteral("Diminuir"), "zoom-out", this);
+    BtnPrimeira = Button(QStringLiteral("Primeira"), nullptr, this);
+    BtnAnterior = Button(QStringLiteral("Anterior"), nullptr, this);
+    BtnProxima = Button(QStringLiteral("Próxima"), nullptr, this);
+    BtnUltima = Button(QStringLiteral("Última"), nullptr, this);
+    BtnMais = Button(QStringLiteral("Aumentar"), nullptr, this);
+    BtnMenos = Button(QStringLiteral("Diminuir"), nullptr, this);
     BtnImprimir = Button(QStringLiteral("Imprimir"), "document-print", this);
     BtnSalvar = Button(QStringLiteral("Salvar"), "document-save-as", this);
     BtnFechar = Button(QStringLiteral("Fechar"), "window-close", this);
     LabelPagina = new QLabel(this);
-    LabelPagina->setMinimumWidth(140);
+    LabelPagina->setMinimumWidth(120);
     LabelPagina->setAlignment(Qt::AlignCenter);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
-    ProgressBar1->setMaximumWidth(200);
+    ProgressBar1->setMaximumWidth(160);
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(BtnPrimeira), static_cast<QWidget *>(BtnAnterior),
