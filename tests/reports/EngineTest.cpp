@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -345,4 +347,31 @@ TEST_F(EngineSave, UnwritablePlaceGivesAMessage) {
         EXPECT_TRUE(error.startsWith(QString::fromUtf8("Não foi possível salvar o arquivo"))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(target));
     }
+}
+
+// A 1200-dpi printer and a 300-dpi PDF put every text at the same place on
+// the paper, the place its millimetres give.
+TEST_F(EngineSave, PrinterResolutionDoesNotMoveTheTexts) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(1200);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printer.pdf"));
+    QString error;
+    ASSERT_TRUE(PrintLayout(layout, printer, &error)) << error.toStdString();
+    ASSERT_EQ(Save(layout, Format::Pdf, path("writer.pdf")), QString());
+    // The right edge of the first row's amount, in points, from pdftotext's word boxes.
+    const auto rightOf = [&](const char *file, const QString &word) {
+        const QString html = Output("pdftotext", {"-bbox", path(file), "-"});
+        const QRegularExpression box(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                    "yMax=\"([0-9.]+)\">") +
+                                     QRegularExpression::escape(word) + "<");
+        const QRegularExpressionMatch m = box.match(html);
+        EXPECT_TRUE(m.hasMatch()) << file;
+        return QPointF(m.captured(3).toDouble(), m.captured(2).toDouble());
+    };
+    const QPointF atPrinter = rightOf("printer.pdf", "1.234,56"), atWriter = rightOf("writer.pdf", "1.234,56");
+    EXPECT_NEAR(atPrinter.x(), atWriter.x(), 1.0);
+    EXPECT_NEAR(atPrinter.y(), atWriter.y(), 1.0);
+    // Right-aligned in a box ending 10 + 190 mm from the paper's left edge.
+    EXPECT_NEAR(atPrinter.x(), 200 / 25.4 * 72, 2.0);
 }

@@ -113,6 +113,8 @@ struct Item {
     Font font;
     double lineWidthMm = 0.2;                 // Line: drawn from rect.topLeft() to rect.bottomRight()
     QImage picture;                           // Picture: scaled into rect keeping its aspect
+    // Runs while the report is laid out, possibly in a worker thread: it reads
+    // the Scope and its own captured values only.
     std::function<QString(const Scope &)> compute;
 };
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -109,6 +110,13 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     connect(BtnImprimir, &QPushButton::clicked, this, &TFormPreview::Imprimir);
     connect(BtnSalvar, &QPushButton::clicked, this, &TFormPreview::Salvar);
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    const auto key = [this](QKeySequence k, auto slot) { connect(new QShortcut(k, this), &QShortcut::activated, this, slot); };
+    key(QKeySequence(Qt::Key_PageDown), [this] { GoToPage(page_ + 1); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { GoToPage(page_ - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { GoToPage(0); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { GoToPage(layout_.pageCount() - 1); });
+    key(QKeySequence(Qt::Key_Plus), [this] { ZoomIn(); });
+    key(QKeySequence(Qt::Key_Minus), [this] { ZoomOut(); });
 
     // The rows are laid out in a worker thread; the window follows it with a
     // timer and shows the first page as soon as it exists.
@@ -133,7 +141,10 @@ void TFormPreview::poll() {
         complete_ = true;
         timer_->stop();
         ProgressBar1->hide();
-    } else if (build_->pagesReady() > layout_.pageCount()) {
+    } else if (build_->pagesReady() > layout_.pageCount() && (layout_.pageCount() == 0 || ++sinceSnapshot_ >= 12)) {
+        // The pages laid out so far: the first at once, then about twice a
+        // second, so copying them never slows the window on a long report.
+        sinceSnapshot_ = 0;
         layout_ = build_->snapshot();
     } else {
         return;
@@ -277,8 +288,19 @@ void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, Pr
 }
 
 void TFormPreview::PrintNow(QWidget *parent, Definition definition, Rows rows) {
-    TFormPreview form(std::move(definition), std::move(rows), {}, parent);
-    form.Imprimir();
+    Q_UNUSED(parent);
+    Build build(std::move(definition), std::move(rows));
+    const Layout layout = build.wait();
+    // The workstation's default printer, without asking.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(layout.title);
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+        msg::Error(QStringLiteral("Nenhuma impressora instalada: configure uma impressora para imprimir o relatório."));
+        return;
+    }
+    QString error;
+    if (!PrintLayout(layout, printer, &error))
+        msg::Error(error);
 }
 
 } // namespace report
