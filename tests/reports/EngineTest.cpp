@@ -3,6 +3,8 @@
 #include "reports/engine/Report.h"
 
 #include <QDir>
+#include <condition_variable>
+#include <mutex>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -265,6 +267,41 @@ TEST(EngineLayout, BuildInWorkerMatchesDirectPass) {
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 100);
+}
+
+// The first page can be painted while the worker is still laying out the
+// rest: the worker is held at its first finished page while the page is read.
+TEST(EngineLayout, FirstPageIsReadyBeforeTheBuildEnds) {
+    Build build(Expenses(), Groups({2000}));
+    std::mutex m;
+    std::condition_variable cv;
+    bool firstPage = false, released = false;
+    build.onProgress([&](int, int pages) {
+        if (pages < 1)
+            return;
+        std::unique_lock lock(m);
+        if (firstPage)
+            return;
+        firstPage = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+    });
+    build.start();
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return firstPage; });
+    }
+    EXPECT_FALSE(build.done());
+    const Layout early = build.snapshot();
+    ASSERT_GE(early.pageCount(), 1);
+    EXPECT_TRUE(early.pages[0].texts().contains(QStringLiteral("Despesa 1")));
+    EXPECT_FALSE(RenderPage(early, 0, 2).isNull());
+    {
+        std::lock_guard lock(m);
+        released = true;
+    }
+    cv.notify_all();
+    EXPECT_GT(build.wait().pageCount(), early.pageCount());
 }
 
 // ---- savers -------------------------------------------------------------------
