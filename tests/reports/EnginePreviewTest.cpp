@@ -35,6 +35,17 @@ Definition Listing(Rows *rows) {
     return d;
 }
 
+// Chooses the format and types the file name into the save dialog's name
+// field, as a user does (selectFile() leaves a focused field alone), then
+// accepts it.
+void Answer(QFileDialog *d, Format format, const QString &file) {
+    d->selectNameFilter(FormatFilter(format));
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
+    QMetaObject::invokeMethod(d, "accept");
+}
+
 struct EnginePreview : ::testing::Test {
     std::unique_ptr<TFormPreview> open(PreviewOptions options = {}) {
         Rows rows;
@@ -105,8 +116,7 @@ TEST_F(EnginePreview, SaveDialogWritesTheChosenFormat) {
     auto first = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
         filters = d->nameFilters();
         EXPECT_EQ(d->selectedNameFilter(), FormatFilter(Format::Pdf));
-        d->selectFile(pdf);
-        QMetaObject::invokeMethod(d, "accept");
+        Answer(d, Format::Pdf, pdf);
     }, 0);
     f->BtnSalvar->click();
     EXPECT_TRUE(first->handled);
@@ -118,9 +128,7 @@ TEST_F(EnginePreview, SaveDialogWritesTheChosenFormat) {
 
     const QString xlsx = dir.filePath("planilha.xlsx");
     auto second = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
-        d->selectNameFilter(FormatFilter(Format::Xlsx));
-        d->selectFile(xlsx);
-        QMetaObject::invokeMethod(d, "accept");
+        Answer(d, Format::Xlsx, xlsx);
     }, 0);
     f->BtnSalvar->click();
     EXPECT_TRUE(second->handled);
