@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -130,7 +131,67 @@ QString FormatNumber(const QString &mask, double value) {
     return FormatFloat(mask.isEmpty() ? QStringLiteral("#,##0.00") : mask, value);
 }
 
+namespace {
+
+// The money masks of the report forms ("#,##0.00", "0.0" ...) written from
+// the centavos with whole numbers; false for any other mask.
+bool FormatCents(const QString &mask, std::int64_t cents, QString *out) {
+    int decimals = -1, minInt = 0;
+    bool grouping = false;
+    for (QChar ch : mask) {
+        const char16_t c = ch.unicode();
+        if (c == '.') {
+            if (decimals >= 0)
+                return false;
+            decimals = 0;
+        } else if (decimals >= 0) {
+            if (c != '0')
+                return false;
+            ++decimals;
+        } else if (c == '0') {
+            ++minInt;
+        } else if (c == ',') {
+            grouping = true;
+        } else if (c != '#') {
+            return false;
+        }
+    }
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 2)
+        return false;
+    const bool negative = cents < 0;
+    std::uint64_t a = negative ? std::uint64_t(-cents) : std::uint64_t(cents);
+    const std::uint64_t unit = decimals == 2 ? 1 : decimals == 1 ? 10 : 100;
+    a = (a + unit / 2) / unit;   // half away from zero
+    const std::uint64_t scale = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
+    const std::uint64_t whole = a / scale, frac = a % scale;
+    QString digits = QString::number(whole);
+    if (digits.size() < minInt)
+        digits = QString(minInt - digits.size(), QLatin1Char('0')) + digits;
+    if (whole == 0 && minInt == 0)
+        digits.clear();
+    QString text;
+    text.reserve(digits.size() + digits.size() / 3 + 4);
+    if (negative && a != 0)
+        text += QLatin1Char('-');
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (grouping && i > 0 && (digits.size() - i) % 3 == 0)
+            text += QLatin1Char('.');
+        text += digits[i];
+    }
+    if (decimals > 0)
+        text += QLatin1Char(',') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+    *out = text;
+    return true;
+}
+
+} // namespace
+
 QString FormatMoney(const QString &mask, Money value) {
+    QString text;
+    if (FormatCents(mask.isEmpty() ? QStringLiteral("#,##0.00") : mask, value.cents(), &text))
+        return text;
     // cents / 100 is the double nearest the two-decimal figure, whose shortest
     // text is that figure: the mask rounds it without drift.
     return FormatNumber(mask, value.toDouble());
@@ -339,17 +400,40 @@ private:
         openPage(repeatGroup);
     }
 
+    // A band's items in the order they are placed (left to right) with their
+    // columns found once, not once per row.
+    struct Prepared {
+        QVector<int> order;
+        QVector<int> columns;
+    };
+    const Prepared &prepared(const Band &band) {
+        auto it = prepared_.find(&band);
+        if (it != prepared_.end())
+            return it->second;
+        Prepared p;
+        for (int i = 0; i < band.items.size(); ++i) {
+            p.order << i;
+            p.columns << (band.items[i].column.isEmpty() ? -1 : d_.columnIndex(band.items[i].column));
+        }
+        std::stable_sort(p.order.begin(), p.order.end(), [&band](int a, int b) {
+            return band.items[a].rect.left() < band.items[b].rect.left();
+        });
+        return prepared_.emplace(&band, std::move(p)).first->second;
+    }
+
     void place(const Band &band, BandKind kind, bool repeated) {
         if (!band.present())
             return;
+        const Prepared &prep = prepared(band);
         PlacedBand pb;
         pb.kind = kind;
         pb.topMm = y_;
         pb.heightMm = band.heightMm;
         pb.repeated = repeated;
-        pb.items.reserve(band.items.size());
-        for (const Item &item : band.items) {
-            Placed p;
+        pb.items.resize(band.items.size());
+        for (int k = 0; k < prep.order.size(); ++k) {
+            const Item &item = band.items[prep.order[k]];
+            Placed &p = pb.items[k];
             p.kind = item.kind;
             p.rect = item.rect.translated(kMarginMm, y_);
             p.align = item.align;
@@ -358,11 +442,8 @@ private:
             p.picture = item.picture;
             p.source = item.source;
             if (item.kind == Item::Kind::Text)
-                fillText(item, p);
-            pb.items.push_back(std::move(p));
+                fillText(item, prep.columns[prep.order[k]], p);
         }
-        std::stable_sort(pb.items.begin(), pb.items.end(),
-                         [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
         page_.bands.push_back(std::move(pb));
         y_ += band.heightMm;
     }
@@ -377,8 +458,19 @@ private:
             return FormatMoney(f, MoneyOf(v));
         case ColumnType::Quantity:
             return FormatNumber(f.isEmpty() ? QStringLiteral("0.000") : f, v.toDouble());
-        case ColumnType::Date:
-            return v.toDate().toString(f.isEmpty() ? QStringLiteral("dd/MM/yy") : f);
+        case ColumnType::Date: {
+            const QDate date = v.toDate();
+            if (f.isEmpty() && date.isValid()) {
+                // The workstation's short date, written without the locale machinery.
+                char b[9];
+                const int dd = date.day(), mm = date.month(), yy = date.year() % 100;
+                b[0] = char('0' + dd / 10), b[1] = char('0' + dd % 10), b[2] = '/';
+                b[3] = char('0' + mm / 10), b[4] = char('0' + mm % 10), b[5] = '/';
+                b[6] = char('0' + yy / 10), b[7] = char('0' + yy % 10), b[8] = 0;
+                return QString::fromLatin1(b, 8);
+            }
+            return date.toString(f.isEmpty() ? QStringLiteral("dd/MM/yy") : f);
+        }
         case ColumnType::DateTime:
             return v.toDateTime().toString(f.isEmpty() ? QStringLiteral("dd/MM/yy hh:mm:ss") : f);
         case ColumnType::Integer:
@@ -389,8 +481,7 @@ private:
         return v.toString();
     }
 
-    void fillText(const Item &item, Placed &p) const {
-        const int c = item.column.isEmpty() ? -1 : d_.columnIndex(item.column);
+    void fillText(const Item &item, int c, Placed &p) const {
         const Column *col = c >= 0 ? &d_.columns[c] : nullptr;
         switch (item.source) {
         case Source::Fixed:
@@ -441,6 +532,7 @@ private:
     double y_ = 0;
     double bodyStart_ = 0;
     int pageCount_ = 0;
+    std::map<const Band *, Prepared> prepared_;
 };
 
 Layout MakeLayout(const Definition &d, QVector<Page> pages) {

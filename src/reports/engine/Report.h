@@ -61,6 +61,8 @@ constexpr double kMarginMm = 10.0;            // on all four sides
 enum class ColumnType { Text, Integer, Date, DateTime, Money, Quantity };
 
 struct Column {
+    Column(QString name = QString(), ColumnType type = ColumnType::Text, QString format = QString())
+        : name(std::move(name)), type(type), format(std::move(format)) {}
     QString name;                             // as the member's query or dataset names it
     ColumnType type = ColumnType::Text;
     // Money/Quantity: a number mask ("#,##0.00", "##,##0.00", "0.00", "0.0",
@@ -75,6 +77,9 @@ inline QVariant MoneyCell(Money m) { return QVariant::fromValue(m); }
 enum class Align { Left, Right, Center };
 
 struct Font {
+    Font(QString family = QStringLiteral("Arial"), double pointSize = 8, bool bold = false, bool italic = false,
+         bool underline = false)
+        : family(std::move(family)), pointSize(pointSize), bold(bold), italic(italic), underline(underline) {}
     QString family = QStringLiteral("Arial");
     double pointSize = 8;
     bool bold = false;
@@ -108,6 +113,8 @@ struct Item {
     Font font;
     double lineWidthMm = 0.2;                 // Line: drawn from rect.topLeft() to rect.bottomRight()
     QImage picture;                           // Picture: scaled into rect keeping its aspect
+    // Runs while the report is laid out, possibly in a worker thread: it reads
+    // the Scope and its own captured values only.
     std::function<QString(const Scope &)> compute;
 };
 

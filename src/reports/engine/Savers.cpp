@@ -39,16 +39,17 @@ QStringList BandLines(const PlacedBand &band) {
         QString line;
         for (const Placed *p : items) {
             const qsizetype len = p->text.size();
+            const QRectF r = p->rect.translated(-kMarginMm, 0);   // column 0 at the left margin
             qsizetype start = 0;
             switch (p->align) {
             case Align::Left:
-                start = std::lround(p->rect.left() / kCharMm);
+                start = std::lround(r.left() / kCharMm);
                 break;
             case Align::Right:
-                start = std::lround(p->rect.right() / kCharMm) - len;
+                start = std::lround(r.right() / kCharMm) - len;
                 break;
             case Align::Center:
-                start = std::lround(p->rect.center().x() / kCharMm) - len / 2;
+                start = std::lround(r.center().x() / kCharMm) - len / 2;
                 break;
             }
             start = std::max(start, line.isEmpty() ? qsizetype(0) : line.size() + 1);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,7 +49,8 @@ private:
 namespace {
 
 QPushButton *Button(const QString &caption, const char *icon, QWidget *parent) {
-    auto *b = new QPushButton(QIcon::fromTheme(QLatin1String(icon)), caption, parent);
+    auto *b = icon ? new QPushButton(QIcon::fromTheme(QLatin1String(icon)), caption, parent)
+                   : new QPushButton(caption, parent);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -63,21 +65,21 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     layout_.paper = definition.paper;
     layout_.paperMm = PaperSizeMm(definition.paper);
 
-    BtnPrimeira = Button(QStringLiteral("Primeira"), "go-first", this);
-    BtnAnterior = Button(QStringLiteral("Anterior"), "go-previous", this);
-    BtnProxima = Button(QStringLiteral("Próxima"), "go-next", this);
-    BtnUltima = Button(QStringLiteral("Última"), "go-last", this);
-    BtnMais = Button(QStringLiteral("Aumentar"), "zoom-in", this);
-    BtnMenos = Button(QStringLiteral("Diminuir"), "zoom-out", this);
+    BtnPrimeira = Button(QStringLiteral("Primeira"), nullptr, this);
+    BtnAnterior = Button(QStringLiteral("Anterior"), nullptr, this);
+    BtnProxima = Button(QStringLiteral("Próxima"), nullptr, this);
+    BtnUltima = Button(QStringLiteral("Última"), nullptr, this);
+    BtnMais = Button(QStringLiteral("Aumentar"), nullptr, this);
+    BtnMenos = Button(QStringLiteral("Diminuir"), nullptr, this);
     BtnImprimir = Button(QStringLiteral("Imprimir"), "document-print", this);
     BtnSalvar = Button(QStringLiteral("Salvar"), "document-save-as", this);
     BtnFechar = Button(QStringLiteral("Fechar"), "window-close", this);
     LabelPagina = new QLabel(this);
-    LabelPagina->setMinimumWidth(140);
+    LabelPagina->setMinimumWidth(120);
     LabelPagina->setAlignment(Qt::AlignCenter);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
-    ProgressBar1->setMaximumWidth(200);
+    ProgressBar1->setMaximumWidth(160);
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(BtnPrimeira), static_cast<QWidget *>(BtnAnterior),
@@ -108,6 +110,13 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     connect(BtnImprimir, &QPushButton::clicked, this, &TFormPreview::Imprimir);
     connect(BtnSalvar, &QPushButton::clicked, this, &TFormPreview::Salvar);
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    const auto key = [this](QKeySequence k, auto slot) { connect(new QShortcut(k, this), &QShortcut::activated, this, slot); };
+    key(QKeySequence(Qt::Key_PageDown), [this] { GoToPage(page_ + 1); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { GoToPage(page_ - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { GoToPage(0); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { GoToPage(layout_.pageCount() - 1); });
+    key(QKeySequence(Qt::Key_Plus), [this] { ZoomIn(); });
+    key(QKeySequence(Qt::Key_Minus), [this] { ZoomOut(); });
 
     // The rows are laid out in a worker thread; the window follows it with a
     // timer and shows the first page as soon as it exists.
@@ -132,7 +141,10 @@ void TFormPreview::poll() {
         complete_ = true;
         timer_->stop();
         ProgressBar1->hide();
-    } else if (build_->pagesReady() > layout_.pageCount()) {
+    } else if (build_->pagesReady() > layout_.pageCount() && (layout_.pageCount() == 0 || ++sinceSnapshot_ >= 12)) {
+        // The pages laid out so far: the first at once, then about twice a
+        // second, so copying them never slows the window on a long report.
+        sinceSnapshot_ = 0;
         layout_ = build_->snapshot();
     } else {
         return;
@@ -276,8 +288,19 @@ void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, Pr
 }
 
 void TFormPreview::PrintNow(QWidget *parent, Definition definition, Rows rows) {
-    TFormPreview form(std::move(definition), std::move(rows), {}, parent);
-    form.Imprimir();
+    Q_UNUSED(parent);
+    Build build(std::move(definition), std::move(rows));
+    const Layout layout = build.wait();
+    // The workstation's default printer, without asking.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(layout.title);
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+        msg::Error(QStringLiteral("Nenhuma impressora instalada: configure uma impressora para imprimir o relatório."));
+        return;
+    }
+    QString error;
+    if (!PrintLayout(layout, printer, &error))
+        msg::Error(error);
 }
 
 } // namespace report

@@ -34,8 +34,8 @@ public:
 
     // Builds the report and shows the preview modally (maximised).
     static void Preview(QWidget *parent, Definition definition, Rows rows, PreviewOptions options = {});
-    // Lays the report out and prints it at once through the print dialog
-    // (members whose option reads "Impressora").
+    // Lays the report out and prints it at once on the default printer
+    // (members whose option reads "Impressora"); a message when there is none.
     static void PrintNow(QWidget *parent, Definition definition, Rows rows);
 
     // For tests and callers that need the pages: waits for the build.
@@ -72,6 +72,7 @@ private:
     int page_ = 0;
     double zoom_ = 1.0;
     bool userZoomed_ = false;
+    int sinceSnapshot_ = 0;
     QScrollArea *scroll_ = nullptr;
     PageView *view_ = nullptr;
     QTimer *timer_ = nullptr;
