@@ -21,8 +21,12 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
+#include "reports/UnitComGar.h"
+#include "reports/UnitRelCan.h"
+#include "reports/UnitRelDesp.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Pickers.h"
 #include "shell/UnitConfCor.h"
@@ -73,7 +77,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
         {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
-        {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", kNotYet, QString()},
+        {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", [p] { ExpensesCommand(p); }, QString()},
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", kNotYet, QString()},
         {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
         {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
@@ -84,15 +88,15 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Relatorios", "Faturamento por Período", "x-office-spreadsheet", Pattern(2, 64), "TFormFecMes", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", Modal<TFormRelDesp>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel. Produtos Vencidos", "kalarm", None(), "TFormDatValid", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Cancelamento de Comandas", "folder-important", None(), "TFormRelCan", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Cancelamento de Comandas", "folder-important", None(), "TFormRelCan", Modal<TFormRelCan>(p), QString()},
         {"Relatórios 1", "Relatorios", "Tabela de Vendas", "libreoffice-calc", Pattern(7), "TFormVenda", kNotYet, QString()},
         {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
@@ -198,11 +202,11 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
          [s] { closing::CashPeriodCommand(s, [s] { s->RefreshCashState(); }); }, "dxBarLargeButton236"},
         {"Caixa", "Relatorios", "Imprimir Mov. Caixa", "document-print", GuardBy(2, 64, M1), "TFormFecha", kNotYet, "dxBarLargeButton237"},
         {"Caixa", "Relatorios", "Fec.Tipo Pagamento", "view-statistics", GuardBy(2, 16, M1), "TFormFecDiaPag", kNotYet, "dxBarLargeButton284"},
-        {"Caixa", "Relatorios", "Despesas do Caixa", "document-edit", GuardBy(1, 32, M1), "TFormDesp", kNotYet, "dxBarLargeButton238"},
+        {"Caixa", "Relatorios", "Despesas do Caixa", "document-edit", GuardBy(1, 32, M1), "TFormDesp", [s] { OrderScreenExpensesCommand(s); }, "dxBarLargeButton238"},
         {"Caixa", "Relatorios", "Sangria Reforço de Caixa", "go-up", None(), "TFormSangria", [s] { closing::SangriaCommand(s); }, "dxBarLargeButton241"},
         {"Caixa", "Relatorios", "Reimprimir comanda finalizada", "document-print-direct", None(), "TFormReCupom", Modal<TFormReCupom>(s), "dxBarLargeButton242"},
-        {"Caixa", "Relatorios", "Relatório Cancelamentos", "dialog-cancel", None(), "TFormRelCan", kNotYet, "dxBarLargeButton243"},
-        {"Caixa", "Relatorios", "Comissao por venda", "view-financial-list", None(), "TFormComGar", kNotYet, "dxBarLargeButton244"},
+        {"Caixa", "Relatorios", "Relatório Cancelamentos", "dialog-cancel", None(), "TFormRelCan", Modal<TFormRelCan>(s), "dxBarLargeButton243"},
+        {"Caixa", "Relatorios", "Comissao por venda", "view-financial-list", None(), "TFormComGar", [s] { OrderScreenCommissionCommand(s); }, "dxBarLargeButton244"},
         {"Caixa", "Relatorios", "Cadastro de Clientes", "contact-new", GuardBy(1, 8, M1), "TFormCliente",
          [s] { s->LinkCustomerFromRegister(Modal<TFormCliente>(s)); }, "dxBarLargeButton270"},
         {"Caixa", "Relatorios", "Pesquisa Cliente", "edit-find-user", None(), "TFormBusca",

@@ -38,11 +38,17 @@
 #include "closing/UnitSangria.h"
 #include "delivery/UnitInsItens2.h"
 #include "closing/UnitVisComFec.h"
+#include "finance/UnitDesp.h"
+#include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
 #include "orders/UnitEscrever.h"
 #include "orders/UnitReCozinha.h"
+#include "reports/UnitComGar.h"
+#include "reports/UnitRelCan.h"
+#include "reports/UnitRelDesp.h"
+#include "reports/engine/TFormPreview.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
 #include "shell/FormKit.h"
@@ -148,6 +154,23 @@ QWidget *MessageWindow() {
     return w;
 }
 
+// The report preview, maximised, on a short listing.
+QWidget *ReportPreview() {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("Controle de Despesas");
+    d.columns = {{QStringLiteral("HISTORICO")}, {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("#,##0.00")}};
+    d.pageHeader = CompanyHeader(d.title, {QStringLiteral("RESTAURANTE"), {}, {}, {}, {}}, QStringLiteral("Caixas de N. 1 a 3"));
+    d.detail = {5, {Field({0, 0.5, 100, 4}, QStringLiteral("HISTORICO")),
+                    Field({150, 0.5, 40, 4}, QStringLiteral("VALOR"), Align::Right)}};
+    Rows rows;
+    for (int i = 1; i <= 80; ++i)
+        rows << Row{QStringLiteral("DESPESA %1").arg(i), MoneyCell(Money::fromCents(i * 125))};
+    auto *w = new TFormPreview(d, rows);
+    w->setWindowState(Qt::WindowMaximized);
+    return w;
+}
+
 std::vector<WindowCase> Windows() {
     return {
         {"principal", [] { return new TPrincipal; }},
@@ -205,6 +228,16 @@ std::vector<WindowCase> Windows() {
         {"mudamesa", [] { return new TFormMudaMesa(nullptr, QStringLiteral("000005")); }},
         {"viscomfec", [] { return new TFormVisComFec; }},
         {"recupom", [] { return new TFormReCupom; }},
+        {"vercaixa", [] { return new TFormVerCaixa; }},
+        {"desp", [] { return new TFormDesp; }},
+        {"comgar", [] { return new TFormComGar; }},
+        {"reldesp", [] { return new TFormRelDesp; }},
+        {"relcan", [] { return new TFormRelCan; }},
+        {"preview", [] { return ReportPreview(); }, false,
+         [](QWidget *w) {
+             static_cast<report::TFormPreview *>(w)->layout();
+             QApplication::processEvents();
+         }},
     };
 }
 

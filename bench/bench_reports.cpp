@@ -1,0 +1,147 @@
+// A 20,000-row expenses report grouped by cost centre: the rows read from
+// Firebird and laid out into pages, against the same rows read bare; and the
+// time from the start of a build (rows in hand) to its first page painted
+// into an image, as the preview shows it.
+#include "reports/engine/Report.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QThread>
+#include "BenchDatabase.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 20000;
+constexpr int kCentres = 12;
+const QString kSelect = QStringLiteral(
+    "select d.DATA, d.CAIXA, d.HISTORICO, d.VALOR, d.CCUSTO, c.NOME from DESPLOJA d "
+    "left join CENTROCUSTO c on d.CCUSTO = c.CODIGO where d.CAIXA between ? and ? order by d.CAIXA, d.CCUSTO");
+
+struct Fixture : SeededBenchDatabase {
+    Fixture() {
+        fb::Attachment &att = logon->Connection();
+        fb::Transaction tra(att);
+        for (int c = 1; c <= kCentres; ++c)
+            att.execute("insert into CENTROCUSTO (ID, NOME, TIPO, CODIGO) values (?, ?, 0, ?)",
+                        {c, QStringLiteral("CENTRO DE CUSTO %1").arg(c), c}, &tra);
+        const QDate start(2025, 1, 1);
+        for (int i = 0; i < kRows; ++i)
+            att.execute("insert into DESPLOJA (ID, DATA, HISTORICO, VALOR, CAIXA, CODIGO, TERMINAL, CCUSTO) "
+                        "values (?, ?, ?, ?, ?, 1, 1, ?)",
+                        {i + 1, start.addDays(i / 55), QStringLiteral("DESPESA NUMERO %1").arg(i + 1),
+                         0.10 + (i % 997) * 1.37, i / 55 + 1, i % kCentres + 1},
+                        &tra);
+        tra.commit();
+    }
+
+    fb::Result Read() { return logon->Connection().execute(kSelect, {1, 1000000}); }
+
+    static report::Definition Expenses() {
+        using namespace report;
+        Definition d;
+        d.title = QStringLiteral("Controle de Despesas");
+        d.columns = {{"DATA", ColumnType::Date}, {"CAIXA", ColumnType::Integer}, {"HISTORICO"},
+                     {"VALOR", ColumnType::Money, "#,##0.00"}, {"CCUSTO", ColumnType::Integer}, {"NOME"}};
+        d.pageHeader = CompanyHeader(d.title, {QStringLiteral("RESTAURANTE"), {}, {}, {}, {}},
+                                     QStringLiteral("Caixas de N. 1 a 999"));
+        d.columnHeader = {6, {Text({0, 1, 20, 4}, "Data"), Text({22, 1, 15, 4}, "Caixa"),
+                              Text({40, 1, 80, 4}, "Histórico"), Text({150, 1, 40, 4}, "VALOR", Align::Right)}};
+        d.group = Group{"CCUSTO", {6, {Text({0, 1, 30, 4}, "Centro de Custo"), Field({32, 1, 80, 4}, "NOME")}},
+                        {7, {HLine(0, 0.5, 190), Text({80, 2, 60, 4}, "TOTAL CENTRO DE CUSTO"),
+                             GroupTotal({150, 2, 40, 4}, "VALOR")}}};
+        d.detail = {5, {Field({0, 0.5, 20, 4}, "DATA"), Field({22, 0.5, 15, 4}, "CAIXA"),
+                        Field({40, 0.5, 80, 4}, "HISTORICO"), Field({150, 0.5, 40, 4}, "VALOR", Align::Right)}};
+        d.summary = {8, {HLine(0, 0.5, 190), Text({80, 2, 60, 4}, "TOTAL GERAL"), ReportTotal({150, 2, 40, 4}, "VALOR")}};
+        d.pageFooter = {6, {PageOfPages({150, 1, 40, 4})}};
+        return d;
+    }
+
+    // The query's rows as report rows (the member's copy): money rounded to the cent.
+    static report::Rows ToRows(const fb::Result &r) {
+        report::Rows rows;
+        rows.reserve(r.rows.size());
+        for (const auto &row : r.rows)
+            rows.push_back({row[0], row[1], row[2], report::MoneyCell(Money::fromDouble(row[3].toDouble())), row[4],
+                            row[5]});
+        return rows;
+    }
+};
+
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
+
+void BM_ReadRowsBare(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.Read());
+}
+
+void BM_ReadAndLayOut20000Rows(benchmark::State &state) {
+    Fixture &f = F();
+    const report::Definition d = Fixture::Expenses();
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Layout l = report::Paginate(d, Fixture::ToRows(f.Read()));
+        pages = l.pageCount();
+        benchmark::DoNotOptimize(l);
+    }
+    state.counters["pages"] = pages;
+}
+
+// The layout alone, from rows in hand.
+void BM_LayOutOnly(benchmark::State &state) {
+    Fixture &f = F();
+    const report::Definition d = Fixture::Expenses();
+    const report::Rows rows = Fixture::ToRows(f.Read());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::Paginate(d, rows));
+}
+
+void BM_FirstPagePainted(benchmark::State &state) {
+    Fixture &f = F();
+    const report::Definition d = Fixture::Expenses();
+    const report::Rows rows = Fixture::ToRows(f.Read());
+    for (auto _ : state) {
+        report::Build build(d, rows);
+        build.start();
+        while (build.pagesReady() == 0 && !build.done())
+            QThread::yieldCurrentThread();
+        const QImage image = report::RenderPage(build.snapshot(), 0, 96 / 25.4);
+        benchmark::DoNotOptimize(image);
+        state.PauseTiming();
+        build.wait();   // the rest of the build is not part of the figure
+        state.ResumeTiming();
+    }
+}
+
+class Reporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("20,000 expenses read and laid out in pages", "BM_ReadAndLayOut20000Rows", "BM_ReadRowsBare");
+        const auto first = times.find("BM_FirstPagePainted");
+        if (first != times.end())
+            std::printf("build started to first page painted: %.1f ms\n", first->second);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    DropBenchFixture<Fixture>();
+    return 0;
+}

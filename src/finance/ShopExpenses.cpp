@@ -1,0 +1,143 @@
+#include "finance/ShopExpenses.h"
+
+#include "platform/NumberText.h"
+#include "reports/ReportText.h"
+
+namespace finance {
+
+std::vector<CostCentre> CostCentres(fb::Attachment &att) {
+    const fb::Result r =
+        reports::ReadRows(att, QStringLiteral("select codigo, nome from centrocusto order by codigo"));
+    std::vector<CostCentre> out;
+    for (const auto &row : r.rows)
+        out.push_back({row.value(0).toInt(), row.value(1).toString()});
+    return out;
+}
+
+QString CostCentreEntry(const CostCentre &centre) {
+    return QString::number(centre.code).rightJustified(3, u'0') + QStringLiteral("  ") + centre.name;
+}
+
+QVariant CostCentreCode(const QString &entry) {
+    bool ok = false;
+    const int code = entry.left(3).toInt(&ok);
+    return ok ? QVariant(code) : QVariant();
+}
+
+int OpenCashNumber(fb::Attachment &att) {
+    const fb::Result r = reports::ReadRows(att, QStringLiteral("select first 1 caixa from contcaixa"));
+    if (r.rows.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = r.rows.first().value(0).toInt(&ok);
+    return ok ? n : 0;
+}
+
+fb::Result ExpenseList(fb::Attachment &att, int cashNumber) {
+    return reports::ReadRows(
+        att, QStringLiteral("select id, data, historico, valor from desploja where caixa = ? order by id"),
+        {cashNumber});
+}
+
+QString CashClosedText() {
+    return QStringLiteral(" caixa fechado... abra primeiro um caixa");
+}
+
+ExpenseOutcome RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
+    ExpenseOutcome out;
+    if (entry.cashNumber == 0) {
+        out.refusal = ExpenseRefusal::CashClosed;
+        out.message = CashClosedText();
+        return out;
+    }
+    const QString historico = entry.historico.trimmed().isEmpty() ? QStringLiteral("*") : entry.historico;
+    if (historico.size() > kHistoryLength) {
+        out.refusal = ExpenseRefusal::TooLong;
+        out.message = QStringLiteral("O histórico tem mais de %1 caracteres.").arg(kHistoryLength);
+        return out;
+    }
+    try {
+        fb::Transaction tra(att);
+        if (entry.id != 0) {
+            att.execute(QStringLiteral("update desploja set historico = ?, valor = ? where id = ?"),
+                        {historico, entry.valor.toDouble(), entry.id}, &tra);
+            out.id = entry.id;
+        } else {
+            const fb::Result id =
+                att.execute(QStringLiteral("select gen_id(despesas, 1) from rdb$database"), {}, &tra);
+            out.id = id.rows.first().value(0).toInt();
+            att.execute(QStringLiteral("insert into desploja (id, data, caixa, terminal, historico, valor, ccusto) "
+                                       "values (?, ?, ?, ?, ?, ?, ?)"),
+                        {out.id, entry.today, entry.cashNumber, entry.terminal, historico, entry.valor.toDouble(),
+                         entry.costCentre},
+                        &tra);
+        }
+        tra.commit();
+    } catch (const fb::Error &e) {
+        out.refusal = ExpenseRefusal::Failed;
+        out.message = e.userMessage();
+        out.id = 0;
+    }
+    return out;
+}
+
+ExpenseOutcome DeleteExpense(fb::Attachment &att, int id) {
+    ExpenseOutcome out;
+    if (id == 0)
+        return out;
+    try {
+        fb::Transaction tra(att);
+        att.execute(QStringLiteral("delete from desploja where id = ?"), {id}, &tra);
+        tra.commit();
+        out.id = id;
+    } catch (const fb::Error &e) {
+        out.refusal = ExpenseRefusal::Failed;
+        out.message = e.userMessage();
+    }
+    return out;
+}
+
+int DeleteZeroExpenses(fb::Attachment &att) {
+    fb::Transaction tra(att);
+    const fb::Result r = att.execute(QStringLiteral("delete from desploja where valor = 0"), {}, &tra);
+    tra.commit();
+    return int(r.affected);
+}
+
+report::Definition VoucherPages(const report::Company &company) {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("COMPROVANTE DE DESPESAS");
+    d.columns = {{QStringLiteral("CAIXA"), ColumnType::Integer, QString()},
+                 {QStringLiteral("DATA"), ColumnType::Text, QString()},
+                 {QStringLiteral("HISTORICO"), ColumnType::Text, QString()},
+                 {QStringLiteral("VALOR"), ColumnType::Text, QString()}};
+    d.pageHeader = CompanyHeader(d.title, company, QString());
+    Font bold;
+    bold.bold = true;
+    Font mono;
+    mono.family = QStringLiteral("Courier New");
+    mono.pointSize = 10;
+    d.detail = {70,
+                {HLine(0, 1, 195.9), Text({0, 5, 30, 5}, QStringLiteral("Caixa"), Align::Left, bold),
+                 Field({32, 5, 40, 5}, QStringLiteral("CAIXA")),
+                 Text({0, 12, 30, 5}, QStringLiteral("Data"), Align::Left, bold),
+                 Field({32, 12, 40, 5}, QStringLiteral("DATA")),
+                 Text({0, 19, 30, 5}, QStringLiteral("Historico"), Align::Left, bold),
+                 Field({32, 19, 120, 5}, QStringLiteral("HISTORICO")),
+                 Text({0, 26, 30, 5}, QStringLiteral("Valor"), Align::Left, bold),
+                 Field({32, 26, 40, 5}, QStringLiteral("VALOR"), Align::Right, mono),
+                 HLine(60, 55, 80), Text({60, 57, 80, 5}, QStringLiteral("Gerência"), Align::Center, bold)}};
+    return d;
+}
+
+report::Rows VoucherRows(int cashNumber, const QString &dateText, const QString &historico,
+                         const QString &valorText) {
+    double valor = 0;
+    if (!TryStrToFloat(valorText, &valor))
+        valor = 0;
+    const QString amount = FormatFloat(QStringLiteral("0.00"), valor).rightJustified(12, u' ');
+    return {{cashNumber, dateText, historico, amount}};
+}
+
+} // namespace finance

@@ -1,0 +1,74 @@
+#pragma once
+// Shop expenses: money taken from the drawer during a cash period, one
+// DESPLOJA row each, tied to the cash period and the workstation. Each write
+// is one transaction; a refusal carries its Portuguese message and writes
+// nothing.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+#include "reports/engine/Report.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace finance {
+
+struct CostCentre {
+    int code = 0;
+    QString name;
+};
+
+// The cost centres by code.
+std::vector<CostCentre> CostCentres(fb::Attachment &att);
+// "001  NAME": the entry of the cost centre list.
+QString CostCentreEntry(const CostCentre &centre);
+// The code a cost centre entry starts with (its first three characters);
+// null when they are not a number (a typed text, or no cost centres).
+QVariant CostCentreCode(const QString &entry);
+
+// CONTCAIXA.CAIXA: the open cash period, 0 when none is open or unreadable.
+int OpenCashNumber(fb::Attachment &att);
+
+// The expenses of a cash period, every workstation: ID, DATA, HISTORICO,
+// VALOR, in the order they were recorded.
+fb::Result ExpenseList(fb::Attachment &att, int cashNumber);
+
+constexpr int kHistoryLength = 40;  // DESPLOJA.HISTORICO
+
+struct ExpenseEntry {
+    int id = 0;              // 0: a new expense; else the row corrected
+    QString historico;       // blank becomes "*"
+    Money valor;
+    QVariant costCentre;     // CCUSTO of a new expense (null allowed)
+    QDate today;             // DATA of a new expense
+    int cashNumber = 0;      // the open cash period; 0 refuses
+    int terminal = 0;
+};
+
+enum class ExpenseRefusal { None, CashClosed, TooLong, Failed };
+
+struct ExpenseOutcome {
+    ExpenseRefusal refusal = ExpenseRefusal::None;
+    QString message;
+    int id = 0;              // the row written
+    bool ok() const { return refusal == ExpenseRefusal::None; }
+};
+
+// " caixa fechado... abra primeiro um caixa"
+QString CashClosedText();
+
+// Inserts a new expense (ID from the generator DESPESAS) or corrects the
+// description and amount of an existing one.
+ExpenseOutcome RecordExpense(fb::Attachment &att, const ExpenseEntry &entry);
+// Deletes the expense with that ID (nothing for 0).
+ExpenseOutcome DeleteExpense(fb::Attachment &att, int id);
+// Deletes every expense of amount 0, of any cash period and workstation;
+// answers how many.
+int DeleteZeroExpenses(fb::Attachment &att);
+
+// The voucher of one expense as it stands in the window's fields.
+report::Definition VoucherPages(const report::Company &company);
+report::Rows VoucherRows(int cashNumber, const QString &dateText, const QString &historico,
+                         const QString &valorText);
+
+} // namespace finance

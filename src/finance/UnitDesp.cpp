@@ -1,0 +1,237 @@
+#include "finance/UnitDesp.h"
+
+#include "platform/NumberText.h"
+#include "reports/ReportPages.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+constexpr int kWidth = 640;
+constexpr int kHeight = 520;
+constexpr int kTitleHeight = 36;
+
+QString MoneyText(const QVariant &v) {
+    return FormatFloat(QStringLiteral("0.00"), v.toDouble());
+}
+} // namespace
+
+TFormDesp::TFormDesp(QWidget *parent)
+    : QDialog(parent),
+      Despesas({{QStringLiteral("DATA"), QStringLiteral("DATA"), 0, {}, Qt::AlignLeft | Qt::AlignVCenter},
+                {QStringLiteral("HISTORICO"), QStringLiteral("HISTORICO"), finance::kHistoryLength, {},
+                 Qt::AlignLeft | Qt::AlignVCenter},
+                {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0, MoneyText, Qt::AlignRight | Qt::AlignVCenter}}) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormDesp", QStringLiteral("Despesas Diarias"),
+                                                      QStringLiteral("Despesas Diarias"), QSize(kWidth, kHeight),
+                                                      kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
+    const int w = Panel3->width();
+    const int h = Panel3->height();
+    const QFont labelFont = PixelFont(14, true);
+    const QFont fieldFont = PixelFont(15, true);
+
+    MakeLabel(Panel3, "Label1", QStringLiteral("Historico"), QRect(12, 10, 120, 26))->setFont(labelFont);
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(136, 10, w - 148, 26));
+    Edit1->setMaxLength(finance::kHistoryLength);
+    UpperCaseTyping(Edit1);
+    MakeLabel(Panel3, "Label2", QStringLiteral("Valor"), QRect(12, 42, 120, 26))->setFont(labelFont);
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(136, 42, 120, 26));
+    MakeLabel(Panel3, "Label3", QStringLiteral("Centro Custo"), QRect(12, 74, 120, 26))->setFont(labelFont);
+    ComboBox1 = Child<QComboBox>(Panel3, "ComboBox1", QRect(136, 74, w - 148, 26));
+    for (QWidget *f : std::initializer_list<QWidget *>{Edit1, Edit2, ComboBox1})
+        f->setFont(fieldFont);
+    Edit3 = Child<QLineEdit>(this, "Edit3", QRect(-300, -300, 60, 20));
+    Edit3->setText(QStringLiteral("0"));
+    Edit3->hide();
+    MaskEdit1 = Child<QLineEdit>(this, "MaskEdit1", QRect(-300, -300, 80, 20));
+    MaskEdit1->hide();
+
+    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 110, w - 24, h - 110 - 64), &Despesas);
+
+    const int by = h - 56;
+    const int bw = (w - 24 - 5 * 6) / 6;
+    const char *names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn6", "BitBtn5"};
+    const QString captions[] = {QStringLiteral("&Novo"), QStringLiteral("&Alterar"), QStringLiteral("&Excluir"),
+                                QStringLiteral("&Imprimir"), QStringLiteral("&Confirmar"), QStringLiteral("&Retornar")};
+    const char *icons[] = {"document-new", "document-edit", "edit-delete", "document-print", "dialog-ok-apply",
+                           "go-previous"};
+    QPushButton *buttons[6];
+    for (int i = 0; i < 6; ++i) {
+        buttons[i] = MakeButton<QPushButton>(Panel3, names[i], captions[i], QRect(12 + i * (bw + 6), by, bw, 44), icons[i]);
+        buttons[i]->setFont(PixelFont(12, true));
+    }
+    BitBtn1 = buttons[0];
+    BitBtn2 = buttons[1];
+    BitBtn3 = buttons[2];
+    BitBtn4 = buttons[3];
+    BitBtn6 = buttons[4];
+    BitBtn5 = buttons[5];
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormDesp::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormDesp::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormDesp::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormDesp::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormDesp::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+
+    fb::Attachment &att = Logon()->Connection();
+    try {
+        for (const finance::CostCentre &c : finance::CostCentres(att))
+            ComboBox1->addItem(finance::CostCentreEntry(c));
+        cashNumber_ = finance::OpenCashNumber(att);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    if (ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(0);
+    MaskEdit1->setText(DateToStr(QDate::currentDate()));
+    ReadList();
+}
+
+void TFormDesp::ReadList() {
+    try {
+        Despesas.Fill(finance::ExpenseList(Logon()->Connection(), cashNumber_));
+    } catch (const fb::Error &e) {
+        Despesas.Clear();
+        msg::DatabaseError(e.userMessage());
+    }
+    if (Despesas.rowCount() > 0)
+        DBGrid1->selectRow(Despesas.rowCount() - 1);
+}
+
+void TFormDesp::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormDesp::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    FitGridColumns(DBGrid1);
+    CenterOnScreen(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+int TFormDesp::CurrentId() const {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid())
+        return 0;
+    return Despesas.Value(current.row(), QStringLiteral("ID")).toInt();
+}
+
+void TFormDesp::BitBtn1Click() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(QStringLiteral("0"));
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormDesp::BitBtn2Click() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid())
+        return;
+    Edit1->setText(Despesas.Value(current.row(), QStringLiteral("HISTORICO")).toString());
+    Edit2->setText(MoneyText(Despesas.Value(current.row(), QStringLiteral("VALOR"))));
+    Edit3->setText(QString::number(Despesas.Value(current.row(), QStringLiteral("ID")).toInt()));
+}
+
+void TFormDesp::BitBtn3Click() {
+    const int id = CurrentId();
+    if (id == 0)
+        return;
+    if (!msg::Ask(QStringLiteral("Excluir a despesa selecionada?")))
+        return;
+    const finance::ExpenseOutcome out = finance::DeleteExpense(Logon()->Connection(), id);
+    if (!out.ok())
+        msg::DatabaseError(out.message);
+    ReadList();
+}
+
+void TFormDesp::BitBtn4Click() {
+    try {
+        fb::Attachment &att = Logon()->Connection();
+        reports::ShowPages(this, finance::VoucherPages(report::ReadCompany(att)),
+                           finance::VoucherRows(cashNumber_, MaskEdit1->text(), Edit1->text(), Edit2->text()));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormDesp::BitBtn5Click() {
+    try {
+        finance::DeleteZeroExpenses(Logon()->Connection());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    accept();
+}
+
+bool TFormDesp::BitBtn6Click() {
+    bool idOk = false;
+    const int id = Edit3->text().trimmed().toInt(&idOk);
+    if (!idOk)
+        Edit3->setText(QStringLiteral("0"));
+    double valor = 0;
+    if (!TryStrToFloat(Edit2->text(), &valor)) {
+        Edit2->setText(QStringLiteral("0"));
+        valor = 0;
+    }
+    if (Edit1->text().trimmed().isEmpty())
+        Edit1->setText(QStringLiteral("*"));
+
+    finance::ExpenseEntry entry;
+    entry.id = idOk ? id : 0;
+    entry.historico = Edit1->text();
+    try {
+        entry.valor = Money::fromDouble(valor);
+    } catch (const std::exception &) {
+        msg::Warn(MoneyOverflow::UserMessage());
+        return false;
+    }
+    entry.costCentre = finance::CostCentreCode(ComboBox1->currentText());
+    entry.today = QDate::currentDate();
+    entry.cashNumber = cashNumber_;
+    entry.terminal = TerminalNumber.trimmed().toInt();
+    const finance::ExpenseOutcome out = finance::RecordExpense(Logon()->Connection(), entry);
+    if (!out.ok()) {
+        if (out.refusal == finance::ExpenseRefusal::Failed)
+            msg::DatabaseError(out.message);
+        else
+            msg::Warn(out.message);
+        ReadList();
+        return false;
+    }
+    // Emptied, so that pressing again does not record the same expense twice.
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->setText(QStringLiteral("0"));
+    ReadList();
+    return true;
+}
+
+void ExpensesCommand(QWidget *parent) {
+    TFormDesp form(parent);
+    form.exec();
+}
+
+void OrderScreenExpensesCommand(QWidget *parent) {
+    if (finance::OpenCashNumber(Logon()->Connection()) == 0) {
+        msg::Warn(QStringLiteral("|         Caixa Fechado, Abrir primeiro o caixa      |"));
+        return;
+    }
+    ExpensesCommand(parent);
+}

@@ -1,0 +1,300 @@
+#include "reports/ReportFrame.h"
+
+#include "finance/UnitVerCaixa.h"
+#include "platform/FbClient.h"
+#include "platform/NumberText.h"
+#include "reports/ReportText.h"
+#include "shell/DateField.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace reports {
+
+namespace {
+
+constexpr int kTitleHeight = 36;
+constexpr int kButtonBar = 56;
+constexpr int kFieldHeight = 28;
+
+QString NumberOrZero(const QLineEdit *edit) {
+    const QString t = edit->text().trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+} // namespace
+
+QString CashRange::fromText() const {
+    return NumberOrZero(from);
+}
+QString CashRange::toText() const {
+    return to ? NumberOrZero(to) : fromText();
+}
+
+QDate DateRange::from() const {
+    if (fromCalendar)
+        return fromCalendar->date();
+    return FieldDate(fromField).value_or(QDate());
+}
+QDate DateRange::to() const {
+    if (toCalendar)
+        return toCalendar->date();
+    return FieldDate(toField).value_or(QDate());
+}
+
+int FilterList::code() const {
+    bool ok = false;
+    const int c = combo->currentText().left(codeWidth).trimmed().toInt(&ok);
+    return ok ? c : 0;
+}
+QString FilterList::text() const {
+    return combo->currentText();
+}
+
+int OutputOption::itemIndex() const {
+    return item1->isChecked() ? 1 : 0;
+}
+
+ReportFrame::ReportFrame(QWidget *parent, const char *objectName, const QString &caption, const QString &title,
+                         const QSize &size)
+    : QDialog(parent) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, objectName, caption, title, size, kTitleHeight,
+                                                      "Panel2", "Title");
+    Panel2 = themed.frame;
+    Title = themed.title;
+    Panel1 = FilledPanel(Panel2, "Panel1", themed.body);
+    const int w = Panel1->width();
+    const int h = Panel1->height();
+
+    BitBtn3 = MakeButton<QPushButton>(Panel1, "BitBtn3", QStringLiteral("&Retornar"),
+                                      QRect(12, h - kButtonBar + 6, 140, 44), "go-previous");
+    BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("&Imprimir"),
+                                      QRect(w - 152, h - kButtonBar + 6, 140, 44), "document-print");
+    BitBtn2->setToolTip(PrintHint());
+    for (QPushButton *b : {BitBtn2, BitBtn3})
+        b->setFont(PixelFont(13, true));
+    ProgressBar1 = Child<QProgressBar>(Panel1, "ProgressBar1", QRect(164, h - kButtonBar + 18, w - 328, 20));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    aguarde = FilledPanel(this, "aguarde", QRect(-1000, -1000, 300, 90));
+    aguarde->setFrameShape(QFrame::Box);
+    SetControlColor(aguarde, 0xC0C0C0);
+    aguardeCaption = MakeLabel(aguarde, "aguardeCaption", QStringLiteral("A G U A R D E . . ."), QRect(8, 10, 284, 36));
+    aguardeCaption->setAlignment(Qt::AlignCenter);
+    aguardeCaption->setFont(PixelFont(20, true));
+    aguardeBar = Child<QProgressBar>(aguarde, "aguardeBar", QRect(20, 54, 260, 18));
+    aguardeBar->setRange(0, 100);
+    aguarde->hide();
+
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, &ReportFrame::BitBtn3Click);
+    connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+}
+
+QString ReportFrame::PrintHint() {
+    return QStringLiteral("Imprimir Relatorio\rCaso haja problema com a impressão\r"
+                          "talves seja necessario configurar a impressora\r"
+                          "no menu \"Configuração da impressora\"");
+}
+
+QLabel *ReportFrame::AddLabel(const QString &label, int y) {
+    QLabel *l = MakeLabel(Panel1, nullptr, label, QRect(12, y, labelWidth_ - 4, kFieldHeight));
+    l->setFont(PixelFont(14, true));
+    return l;
+}
+
+QLineEdit *ReportFrame::AddField(const QString &label, int y, const char *name, int width) {
+    QLabel *l = AddLabel(label, y);
+    auto *edit = Child<QLineEdit>(Panel1, name, QRect(labelWidth_ + 12, y, width, kFieldHeight));
+    edit->setFont(PixelFont(15, true));
+    l->setBuddy(edit);
+    return edit;
+}
+
+CashRange ReportFrame::AddCashRange(const QString &label, int y, const char *fromName, const char *toName,
+                                    const char *pickFromName, const char *pickToName, bool digitsOnly) {
+    CashRange r;
+    AddLabel(label, y);
+    const int x = labelWidth_ + 12;
+    r.from = Child<QLineEdit>(Panel1, fromName, QRect(x, y, 80, kFieldHeight));
+    r.pickFrom = MakeButton<QToolButton>(Panel1, pickFromName, QString(), QRect(x + 82, y, kFieldHeight, kFieldHeight),
+                                         "edit-find");
+    if (toName) {
+        MakeLabel(Panel1, nullptr, QStringLiteral("a"), QRect(x + 116, y, 16, kFieldHeight));
+        r.to = Child<QLineEdit>(Panel1, toName, QRect(x + 134, y, 80, kFieldHeight));
+        r.pickTo = MakeButton<QToolButton>(Panel1, pickToName, QString(),
+                                           QRect(x + 216, y, kFieldHeight, kFieldHeight), "edit-find");
+    }
+    for (QLineEdit *e : {r.from, r.to}) {
+        if (!e)
+            continue;
+        e->setText(QStringLiteral("0"));
+        e->setFont(PixelFont(15, true));
+        if (digitsOnly)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    }
+    for (QToolButton *b : {r.pickFrom, r.pickTo}) {
+        if (!b)
+            continue;
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(QStringLiteral("Ver Caixas"));
+    }
+    QLineEdit *from = r.from;
+    QLineEdit *to = r.to;
+    connect(r.pickFrom, &QToolButton::clicked, this, [this, from] { PickInto(from); });
+    if (to)
+        connect(r.pickTo, &QToolButton::clicked, this, [this, to] { PickInto(to); });
+    return r;
+}
+
+void ReportFrame::PickInto(QLineEdit *field) {
+    field->setText(CashFieldText(PickCashPeriod(this)));
+}
+
+DateRange ReportFrame::AddDateFields(const QString &label, int y, const char *fromName, const char *toName) {
+    DateRange r;
+    AddLabel(label, y);
+    const int x = labelWidth_ + 12;
+    r.fromField = Child<QLineEdit>(Panel1, fromName, QRect(x, y, 110, kFieldHeight));
+    MakeLabel(Panel1, nullptr, QStringLiteral("a"), QRect(x + 116, y, 16, kFieldHeight));
+    r.toField = Child<QLineEdit>(Panel1, toName, QRect(x + 134, y, 110, kFieldHeight));
+    for (QLineEdit *e : {r.fromField, r.toField}) {
+        MakeDateField(e);
+        e->setFont(PixelFont(15, true));
+    }
+    return r;
+}
+
+DateRange ReportFrame::AddDateCalendars(const QString &label, int y, const char *fromName, const char *toName) {
+    DateRange r;
+    AddLabel(label, y);
+    const int x = labelWidth_ + 12;
+    const QDate today = QDate::currentDate();
+    r.fromCalendar = Child<QDateEdit>(Panel1, fromName, QRect(x, y, 120, kFieldHeight));
+    r.toCalendar = Child<QDateEdit>(Panel1, toName, QRect(x + 134, y, 120, kFieldHeight));
+    r.fromCalendar->setDate(QDate(today.year(), today.month(), 1));
+    r.toCalendar->setDate(today);
+    for (QDateEdit *d : {r.fromCalendar, r.toCalendar}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+        d->setFont(PixelFont(15, true));
+    }
+    return r;
+}
+
+FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *name, const FilterSpec &spec) {
+    FilterList f;
+    f.codeWidth = spec.codeWidth;
+    AddLabel(label, y);
+    f.combo = Child<QComboBox>(Panel1, name, QRect(labelWidth_ + 12, y, Panel1->width() - labelWidth_ - 24, kFieldHeight));
+    f.combo->setFont(PixelFont(14, true));
+    f.combo->addItem(spec.todos);
+    try {
+        const fb::Result rows = ReadRows(Logon()->Connection(), spec.sql);
+        const int code = rows.columnIndex(spec.codeColumn);
+        const int nameColumn = rows.columnIndex(spec.nameColumn);
+        for (const auto &row : rows.rows) {
+            const QString digits = QString::number(row.value(code).toLongLong())
+                                       .rightJustified(spec.codeWidth, u'0');
+            f.combo->addItem(digits + spec.separator + row.value(nameColumn).toString());
+        }
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    f.combo->setCurrentIndex(0);
+    return f;
+}
+
+OutputOption ReportFrame::AddOutputOption(int y, const QString &item0, const QString &item1) {
+    OutputOption o;
+    o.group = Child<QGroupBox>(Panel1, "RadioGroup1", QRect(12, y, Panel1->width() - 24, 52));
+    o.group->setTitle(QStringLiteral("| Tipo do Relatório |"));
+    auto *row = new QHBoxLayout(o.group);
+    o.item0 = new QRadioButton(item0, o.group);
+    o.item1 = new QRadioButton(item1, o.group);
+    o.item0->setObjectName(QStringLiteral("RadioItem0"));
+    o.item1->setObjectName(QStringLiteral("RadioItem1"));
+    row->addWidget(o.item0);
+    row->addWidget(o.item1);
+    o.item0->setChecked(true);
+    return o;
+}
+
+void ReportFrame::ChainEnter(const std::vector<QWidget *> &fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        QWidget *next = i + 1 < fields.size() ? fields[i + 1] : static_cast<QWidget *>(BitBtn2);
+        OnEnter(fields[i], [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+}
+
+void ReportFrame::Progress(int row, int rows) {
+    const int percent = ProgressPercent(row, rows);
+    if (percent < 0)
+        return;
+    ProgressBar1->setValue(percent);
+    aguardeBar->setValue(percent);
+    ProgressBar1->repaint();
+    if (aguarde->isVisible())
+        aguardeBar->repaint();
+}
+
+bool ReportFrame::BitBtn2Click() {
+    if (!BitBtn2->isEnabled())
+        return false;
+    BitBtn2->setEnabled(false);
+    ProgressBar1->setValue(0);
+    aguardeBar->setValue(0);
+    aguarde->move((width() - aguarde->width()) / 2, (height() - aguarde->height()) / 2);
+    aguarde->show();
+    aguarde->raise();
+    aguarde->repaint();
+    bool done = false;
+    try {
+        Build();
+        done = true;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    } catch (const ConversionError &e) {
+        msg::Error(e.message());
+    }
+    // The window stays usable whatever happened.
+    aguarde->hide();
+    aguarde->move(-1000, -1000);
+    BitBtn2->setEnabled(true);
+    if (done && closeAfterBuild)
+        accept();
+    return done;
+}
+
+void ReportFrame::BitBtn3Click() {
+    reject();
+}
+
+void ReportFrame::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void ReportFrame::FormShow() {
+    ApplyTheme(Panel2, {Panel1}, Title);
+    CenterOnScreen(this);
+}
+
+} // namespace reports

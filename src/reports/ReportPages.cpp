@@ -1,0 +1,11 @@
+#include "reports/ReportPages.h"
+
+#include "reports/engine/TFormPreview.h"
+
+namespace reports {
+
+void ShowPages(QWidget *parent, report::Definition definition, report::Rows rows) {
+    report::TFormPreview::Preview(parent, std::move(definition), std::move(rows));
+}
+
+} // namespace reports

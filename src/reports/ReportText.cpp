@@ -1,0 +1,66 @@
+#include "reports/ReportText.h"
+
+#include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitVisao.h"
+
+namespace reports {
+
+QByteArray DrawerSequence() {
+    static const char bytes[] = {'\x1D', '\xF9', '\x20', '\x00', '\x1B', '\x74', '\x08', '\x1B', '\x76', '\x8C'};
+    return QByteArray(bytes, int(sizeof(bytes)));
+}
+
+void AddTitleAndCompany(TicketBuffer &text, const QString &title, int ruleWidth) {
+    text.add(title);
+    text.add(RepeatChar(QStringLiteral("="), ruleWidth));
+    text.add(CompanyName);
+    text.add(CompanyAddress);
+    text.add(CompanyCity + QStringLiteral(" Estado.:") + CompanyState);
+}
+
+bool SendRouted(const TicketBuffer &text, const RoutedText &options, QString *error) {
+    const QString destination = setupini::Line(setupini::ReceiptDestination);
+    RouteOptions route;
+    route.portasLine = portasini::Receipt;
+    route.parent = options.parent;
+    DestinationKind kind = ClassifyDestination(destination);
+    QString target = destination;
+    // Only the exact keyword names the port; with blanks around it the value
+    // is a printer name, and no printer is called that.
+    if (kind == DestinationKind::Port && destination != QStringLiteral("Informa porta")) {
+        kind = DestinationKind::Printer;
+        target = QString();
+    }
+    if (kind != DestinationKind::Printer)
+        return RouteTicket(text, target, route, error);
+
+    route.pitch = PitchBytes(setupini::Line(setupini::Pitch));
+    const QString drawer = setupini::Line(setupini::DrawerEnabled).trimmed();
+    if (options.drawer && (drawer == QStringLiteral("S") || drawer == QStringLiteral("s"))) {
+        TicketBuffer withDrawer = text;
+        withDrawer.addBytes(DrawerSequence());
+        return RouteTicket(withDrawer, target, route, error);
+    }
+    return RouteTicket(text, target, route, error);
+}
+
+void SendToPreview(const TicketBuffer &text, QWidget *parent) {
+    ShowPreview(text.text(), parent);
+}
+
+fb::Result ReadRows(fb::Attachment &att, const QString &sql, const QVariantList &params) {
+    fb::Transaction tra(att, true);
+    fb::Result rows = att.execute(sql, params, &tra);
+    tra.commit();
+    return rows;
+}
+
+int ProgressPercent(int row, int rows) {
+    if (rows <= 1 || row < 0)
+        return -1;
+    return int(qint64(row) * 10000 / (qint64(rows - 1) * 100));
+}
+
+} // namespace reports

@@ -1,0 +1,212 @@
+#include "reports/UnitComGar.h"
+
+#include "platform/NumberText.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <algorithm>
+#include <map>
+
+namespace reports {
+
+namespace {
+const QString kRule = QString(34, u'=');
+} // namespace
+
+std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionFilter &filter,
+                                          const std::function<void(int, int)> &progress) {
+    QString sql = QStringLiteral(
+        "select estfic.*, produtos.classe from estfic left join produtos on estfic.codigo = produtos.codigo "
+        "where (estfic.Caixa between ? and ?)");
+    QVariantList params{filter.from, filter.to};
+    if (filter.waiter != 0) {
+        sql += QStringLiteral(" and estfic.vendedor = ?");
+        params << filter.waiter;
+    }
+    sql += QStringLiteral(" and estfic.NFISCAL > 0");
+    if (filter.group != 0) {
+        sql += QStringLiteral(" and produtos.classe = ?");
+        params << filter.group;
+    }
+    const fb::Result r = ReadRows(att, sql, params);
+    const int cCaixa = r.columnIndex(QStringLiteral("CAIXA"));
+    const int cData = r.columnIndex(QStringLiteral("DATA"));
+    const int cSaida = r.columnIndex(QStringLiteral("SAIDA"));
+    const int cValor = r.columnIndex(QStringLiteral("VALOR"));
+    std::map<int, CommissionRow> byCash;
+    const int count = int(r.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const auto &row = r.rows.at(i);
+        CommissionRow &line = byCash[row.value(cCaixa).toInt()];
+        line.caixa = row.value(cCaixa).toInt();
+        line.data = row.value(cData).toDate();
+        line.valor += Money::fromDouble(row.value(cValor).toDouble()).times(row.value(cSaida).toDouble());
+        if (progress)
+            progress(i, count);
+    }
+    std::vector<CommissionRow> out;
+    out.reserve(byCash.size());
+    for (const auto &[caixa, line] : byCash)
+        out.push_back(line);
+    return out;
+}
+
+bool ReadPercent(const QString &typed, double *percent) {
+    return TryStrToFloat(typed, percent);
+}
+
+void ComposeCommission(TicketBuffer &text, const std::vector<CommissionRow> &rows, const QString &waiterText,
+                       const QString &percentText) {
+    AddTitleAndCompany(text, QStringLiteral("RECIBO DE COMISSAO"), 34);
+    text.add(QStringLiteral("Func.:") + waiterText);
+    text.add(kRule);
+    text.add(QStringLiteral("Data      Caixa             Valor"));
+    text.add(kRule);
+    Money total;
+    for (const CommissionRow &r : rows) {
+        text.add(PadRight(DateToStr(r.data) + QStringLiteral("  ") + QString::number(r.caixa), 22) +
+                 PadLeftNumber(QStringLiteral("0.00"), 11, r.valor.toDouble()));
+        total += r.valor;
+    }
+    text.add(kRule);
+    text.add(PadRight(QString(), 22) + PadLeftNumber(QStringLiteral("#,##0.00"), 11, total.toDouble()));
+    double percent = 0;
+    const Money commission = ReadPercent(percentText, &percent) ? total.percent(percent) : Money();
+    text.add(PadRight(QStringLiteral("Comissao ") + percentText, 22) +
+             PadLeftNumber(QStringLiteral("#,##0.00"), 11, commission.toDouble()));
+    text.add(QStringLiteral(" "));
+    text.add(QStringLiteral(" "));
+    text.add(QString(25, u'-'));
+    text.add(waiterText);
+}
+
+report::Definition CommissionPages(const report::Company &company, const QString &from, const QString &to,
+                                   double percent) {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("RELATÓRIO DE VENDA - COMISSÃO SOBRE VENDAS");
+    d.columns = {{QStringLiteral("CAIXA"), ColumnType::Integer, QString()},
+                 {QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
+                 {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("0.00")}};
+    d.pageHeader = CompanyHeader(d.title, company,
+                                 QStringLiteral("Caixa do periodo de:") + from + QStringLiteral(" a ") + to);
+    Font bold;
+    bold.bold = true;
+    d.columnHeader = {8,
+                      {HLine(0, 0.5, 195.9), Text({0, 2, 30, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
+                       Text({40, 2, 30, 4}, QStringLiteral("DATA"), Align::Left, bold),
+                       Text({130, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold), HLine(0, 7, 195.9)}};
+    d.detail = {5,
+                {Field({0, 0.5, 30, 4}, QStringLiteral("CAIXA")), Field({40, 0.5, 40, 4}, QStringLiteral("DATA")),
+                 Field({130, 0.5, 40, 4}, QStringLiteral("VALOR"), Align::Right)}};
+    const QString percentLabel = PadLeftNumber(QStringLiteral("#0.0"), 5, percent);
+    d.summary = {14,
+                 {HLine(0, 0.5, 195.9), Text({90, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
+                  Computed({130, 2, 40, 4},
+                           [](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(QStringLiteral("VALOR"))); },
+                           Align::Right, bold),
+                  Text({90, 8, 20, 4}, QStringLiteral("Comissão"), Align::Left, bold),
+                  Text({110, 8, 12, 4}, percentLabel, Align::Right),
+                  Text({122, 8, 6, 4}, QStringLiteral("%")),
+                  Computed({130, 8, 40, 4},
+                           [percent](const Scope &s) {
+                               return FormatMoney(QStringLiteral("0.00"),
+                                                  s.reportMoney(QStringLiteral("VALOR")).percent(percent));
+                           },
+                           Align::Right, bold)}};
+    return d;
+}
+
+report::Rows CommissionPageRows(const std::vector<CommissionRow> &rows) {
+    report::Rows out;
+    for (const CommissionRow &r : rows)
+        out.push_back({r.caixa, r.data, report::MoneyCell(r.valor)});
+    return out;
+}
+
+} // namespace reports
+
+using namespace reports;
+
+TFormComGar::TFormComGar(QWidget *parent)
+    : ReportFrame(parent, "FormComGar", QStringLiteral("Relatorio de Comissão"), QStringLiteral("Relatório Comissão"),
+                  QSize(560, 400)) {
+    cash_ = AddCashRange(QStringLiteral("Caixas de Numero"), 12, "Edit2", "Edit3", "SpeedButton1", "SpeedButton2");
+    Edit2 = cash_.from;
+    Edit3 = cash_.to;
+    SpeedButton1 = cash_.pickFrom;
+    SpeedButton2 = cash_.pickTo;
+    Edit1 = AddField(QStringLiteral("Comissao"), 50, "Edit1", 80);
+    Edit1->setText(QStringLiteral("0"));
+    UpperCaseTyping(Edit1);
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t.contains(u'.')) {
+            const int pos = Edit1->cursorPosition();
+            Edit1->setText(QString(t).replace(u'.', u','));
+            Edit1->setCursorPosition(pos);
+        }
+    });
+    waiters_ = AddFilterList(QStringLiteral("Funcionario"), 88, "ComboBox1",
+                             {QStringLiteral("select * from vendedor order by codigo"), QStringLiteral("CODIGO"),
+                              QStringLiteral("NOME"), QStringLiteral("00000  Todos"), 5, QStringLiteral(" ")});
+    ComboBox1 = waiters_.combo;
+    groups_ = AddFilterList(QStringLiteral("Grupo / Família"), 126, "ComboBox2",
+                            {QStringLiteral("select * from tipos order by codigo"), QStringLiteral("CODIGO"),
+                             QStringLiteral("NOME"), QStringLiteral("000000-Todos"), 6, QStringLiteral("-")});
+    ComboBox2 = groups_.combo;
+    RadioGroup1 = AddOutputOption(168, QStringLiteral("Impressora Bobina"), QStringLiteral("Impressora Papel A4"));
+    BitBtn2->setText(QStringLiteral(" Imprimir"));
+
+    ChainEnter({Edit2, Edit3});
+    OnEnter(Edit1, [this] {
+        if (IsValidNumber(Edit1->text()) == QStringLiteral("N"))
+            Edit1->setText(QStringLiteral("0"));
+        BitBtn2->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void TFormComGar::Build() {
+    CommissionFilter filter;
+    filter.from = cash_.fromText();
+    filter.to = cash_.toText();
+    filter.waiter = waiters_.code();
+    filter.group = groups_.code();
+    fb::Attachment &att = Logon()->Connection();
+    TabComissao = CommissionRows(att, filter, [this](int row, int rows) { Progress(row, rows); });
+    if (RadioGroup1.itemIndex() == 1) {
+        const double percent = StrToFloat(Edit1->text());  // a text that is no number is refused
+        ShowPages(this, CommissionPages(report::ReadCompany(att), filter.from, filter.to, percent),
+                  CommissionPageRows(TabComissao));
+        return;
+    }
+    implomva.clear();
+    ComposeCommission(implomva, TabComissao, ComboBox1->currentText(), Edit1->text());
+    RoutedText options;
+    options.drawer = true;
+    options.parent = this;
+    SendRouted(implomva, options);
+}
+
+void CommissionCommand(QWidget *parent) {
+    TFormComGar form(parent);
+    form.exec();
+}
+
+void OrderScreenCommissionCommand(QWidget *parent) {
+    if (OperatorMaster != QStringLiteral("S") && OperatorMaster != QStringLiteral("C")) {
+        msg::Warn(kNotAuthorisedText);
+        return;
+    }
+    CommissionCommand(parent);
+}

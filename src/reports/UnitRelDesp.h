@@ -1,0 +1,60 @@
+#pragma once
+// ".: Relatório de despesas :.": the shop expenses (DESPLOJA) of a range of
+// cash periods with their cost centre, in cash period then cost centre
+// order; as text in the preview, or as a page report grouped by consecutive
+// cost centre with a total per group and a grand total. The window closes
+// once the report is out.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+#include "reports/ReportFrame.h"
+#include "reports/engine/Report.h"
+#include "shell/TicketBuffer.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace reports {
+
+struct ExpenseLine {
+    QDate data;
+    int caixa = 0;
+    QString historico;
+    Money valor;
+    QVariant ccusto;   // null when the expense has no cost centre
+    QString nome;      // the cost centre's name; empty without one
+};
+
+// The expenses of cash periods from..to (as typed; text that is no number is
+// refused by the database). Database errors reach the caller.
+std::vector<ExpenseLine> ExpenseLines(fb::Attachment &att, const QString &from, const QString &to);
+
+// The first column of a text row: the date, two blanks and the cash period
+// number, as wide as its header "Data    Caixa  ".
+constexpr int kExpenseFirstColumn = 15;
+
+void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines);
+
+// The page report (columns DATA, CAIXA, HISTORICO, VALOR, CCUSTO, NOME).
+report::Definition ExpensePages(const report::Company &company, const QString &from, const QString &to);
+report::Rows ExpensePageRows(const std::vector<ExpenseLine> &lines);
+
+} // namespace reports
+
+class TFormRelDesp : public reports::ReportFrame {
+    Q_OBJECT
+public:
+    explicit TFormRelDesp(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1;           // cash period from
+    QLineEdit *Edit2;           // cash period to
+    QToolButton *SpeedButton2;  // picker for Edit1
+    QToolButton *SpeedButton1;  // picker for Edit2
+    reports::OutputOption RadioGroup1;
+    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
+
+    void Build() override;
+
+private:
+    reports::CashRange cash_;
+};

@@ -1,0 +1,170 @@
+// The shop expense register: the row it writes (ID from its generator, the
+// open cash period, the workstation, the cost centre), corrections, the
+// refusals that write nothing, the window's flow (fields emptied after a
+// record, a question before a deletion, zero expenses dropped on leaving),
+// the voucher, and the order screen's command while no cash period is open.
+#include "finance/ShopExpenses.h"
+#include "finance/UnitDesp.h"
+#include "reports/engine/Report.h"
+#include "shell/Globals.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/SavedGlobals.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using support::OrderSeed;
+
+namespace {
+
+class ExpensesTest : public ::testing::Test {
+protected:
+    ExpensesTest() {
+        db.exec("insert into centrocusto (id, codigo, nome) values (1, 1, 'COZINHA')");
+        db.exec("insert into centrocusto (id, codigo, nome) values (2, 12, 'LIMPEZA')");
+        TerminalNumber = QStringLiteral("03");
+    }
+    ~ExpensesTest() override { TerminalNumber = terminal_; }
+    fb::Result Rows() {
+        return db.query("select id, data, caixa, terminal, historico, valor, ccusto from desploja order by id");
+    }
+    finance::ExpenseEntry Entry(const QString &historico, qint64 cents, int cash = 7) {
+        finance::ExpenseEntry e;
+        e.historico = historico;
+        e.valor = Money::fromCents(cents);
+        e.costCentre = 12;
+        e.today = QDate(2026, 12, 13);
+        e.cashNumber = cash;
+        e.terminal = 3;
+        return e;
+    }
+
+    TestDatabase db;
+    support::SavedGlobals globals;
+
+private:
+    QString terminal_ = TerminalNumber;
+};
+
+TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
+    const auto first = finance::RecordExpense(db.conn(), Entry("GAS", 11000));
+    ASSERT_TRUE(first.ok()) << first.message.toStdString();
+    const auto blank = finance::RecordExpense(db.conn(), Entry("  ", 250));
+    ASSERT_TRUE(blank.ok());
+    EXPECT_GT(blank.id, first.id);
+    EXPECT_EQ(db.scalar("select gen_id(despesas, 0) from rdb$database").toInt(), blank.id);
+
+    fb::Result r = Rows();
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first.id, QDate(2026, 12, 13), 7, 3, "GAS", 110.0, 12}));
+    EXPECT_EQ(r.rows[1].at(4), QVariant("*"));
+
+    // A correction changes the description and the amount only.
+    auto fix = Entry("GAS 13KG", 11550, 7);
+    fix.id = first.id;
+    fix.costCentre = 1;
+    ASSERT_TRUE(finance::RecordExpense(db.conn(), fix).ok());
+    r = Rows();
+    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first.id, QDate(2026, 12, 13), 7, 3, "GAS 13KG", 115.5, 12}));
+
+    // Refusals write nothing.
+    const auto closed = finance::RecordExpense(db.conn(), Entry("GELO", 500, 0));
+    EXPECT_EQ(closed.refusal, finance::ExpenseRefusal::CashClosed);
+    EXPECT_EQ(closed.message, QStringLiteral(" caixa fechado... abra primeiro um caixa"));
+    const auto tooLong = finance::RecordExpense(db.conn(), Entry(QString(41, u'X'), 500));
+    EXPECT_EQ(tooLong.refusal, finance::ExpenseRefusal::TooLong);
+    EXPECT_EQ(Rows().rows.size(), 2);
+
+    EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 0);
+    ASSERT_TRUE(finance::RecordExpense(db.conn(), Entry("NADA", 0, 2)).ok());
+    EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 1);
+    EXPECT_EQ(Rows().rows.size(), 2);
+}
+
+TEST_F(ExpensesTest, CostCentreEntries) {
+    EXPECT_EQ(finance::CostCentreEntry({12, "LIMPEZA"}), QStringLiteral("012  LIMPEZA"));
+    EXPECT_EQ(finance::CostCentreCode("012  LIMPEZA"), QVariant(12));
+    EXPECT_TRUE(finance::CostCentreCode("LIMPEZA").isNull());
+    EXPECT_TRUE(finance::CostCentreCode("").isNull());
+}
+
+// The window on the open period 7: the list shows every workstation's
+// expenses of period 7 only; "&Confirmar" records and empties the fields,
+// so a second press records nothing; "&Excluir" asks first; "&Retornar"
+// drops the expenses of amount 0.
+TEST_F(ExpensesTest, WindowFlow) {
+    OrderSeed::OpenCash(db, 7);
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values (current_date, 7, 1, 'PAO', 8)");
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values (current_date, 6, 1, 'OUTRO', 9)");
+    TFormDesp form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    EXPECT_EQ(form.CashNumber(), 7);
+    EXPECT_EQ(form.Despesas.rowCount(), 1);
+    EXPECT_EQ(form.ComboBox1->itemText(0), QStringLiteral("001  COZINHA"));
+    form.ComboBox1->setCurrentIndex(1);
+
+    form.Edit1->setText("DETERGENTE");
+    form.Edit2->setText("12,9");
+    support::MessageRecorder messages([](const QString &) { return false; });
+    ASSERT_TRUE(form.BitBtn6Click());
+    EXPECT_TRUE(form.Edit1->text().isEmpty());
+    EXPECT_EQ(form.Edit3->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.Despesas.rowCount(), 2);
+    EXPECT_EQ(db.scalar("select ccusto from desploja where historico = 'DETERGENTE'").toInt(), 12);
+    EXPECT_EQ(db.scalar("select terminal from desploja where historico = 'DETERGENTE'").toInt(), 3);
+
+    form.Edit2->setText("abc");
+    ASSERT_TRUE(form.BitBtn6Click());  // blank description, amount no number: "*" for 0
+    EXPECT_EQ(db.scalar("select count(*) from desploja where historico = '*' and valor = 0").toInt(), 1);
+
+    // Deletion asks; "Não" keeps the row.
+    form.DBGrid1->selectRow(0);
+    form.BitBtn3Click();
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(form.Despesas.rowCount(), 3);
+
+    form.BitBtn5Click();
+    EXPECT_EQ(db.scalar("select count(*) from desploja").toInt(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from desploja where valor = 0").toInt(), 0);
+}
+
+// With no period open, "&Confirmar" refuses and writes nothing; the order
+// screen's command does not open the window.
+TEST_F(ExpensesTest, NoOpenCashPeriod) {
+    OrderSeed::CloseCash(db);
+    {
+        TFormDesp form;
+        form.Edit1->setText("GELO");
+        form.Edit2->setText("5");
+        support::MessageRecorder messages;
+        EXPECT_FALSE(form.BitBtn6Click());
+        EXPECT_EQ(messages.texts(), QStringList({" caixa fechado... abra primeiro um caixa"}));
+        EXPECT_EQ(form.Edit1->text(), QStringLiteral("GELO"));
+    }
+    EXPECT_EQ(db.scalar("select count(*) from desploja").toInt(), 0);
+
+    support::MessageRecorder messages;
+    auto opened = support::WhenShown<TFormDesp>([](TFormDesp *f) { f->close(); }, 0);
+    OrderScreenExpensesCommand(nullptr);
+    opened->cancel();
+    EXPECT_FALSE(opened->handled);
+    EXPECT_EQ(messages.texts(), QStringList({"|         Caixa Fechado, Abrir primeiro o caixa      |"}));
+}
+
+// The voucher shows what stands in the fields, the amount as "0.00" in 12
+// columns (0,00 when it is no number), and the signature line.
+TEST_F(ExpensesTest, VoucherLayout) {
+    const report::Layout layout = report::Paginate(finance::VoucherPages({"CANTINA", "RUA 1", "CAMPINAS", "SP", "1"}),
+                                                   finance::VoucherRows(7, "13/12/26", "GAS", "110,5"));
+    const QStringList texts = layout.texts();
+    for (const char *t : {"COMPROVANTE DE DESPESAS", "Caixa", "7", "13/12/26", "GAS", "      110,50", "Gerência"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(finance::VoucherRows(7, "", "", "dez").first().at(3), QVariant("        0,00"));
+}
+
+} // namespace
