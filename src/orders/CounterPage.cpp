@@ -251,6 +251,9 @@ bool CounterPage::ReadCode() {
     }
     if (!out.message.isEmpty()) {
         msg::Warn(out.message);
+        // Back to the code field, as not read: F4 reads it again rather than
+        // adding an item without a name.
+        f->Label32->setText(kPlaceholder);
         f->Edit16->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -568,6 +571,9 @@ void CounterPage::SpeedButton34Click() {
 
 void CounterPage::BitBtn6Click() {
     TFormBalcao *f = form_;
+    // The field left for the button has its say first (leaving the code
+    // field suggests an amount), so what is stored is what was typed.
+    f->Focus()->Settle();
     QVector<TFormBalcao::TabRecebeRow> &lines = f->TabRecebe;
     // 1. The combo decides which form is paid.
     for (int i = 0; i < lines.size(); ++i) {
@@ -644,6 +650,7 @@ void CounterPage::SpeedButton10Click() {
 
 void CounterPage::DBGrid5CellClick(int row) {
     TFormBalcao *f = form_;
+    f->Focus()->Settle();
     if (row < 0 || row >= f->TabRecebe.size())
         return;
     const TFormBalcao::TabRecebeRow &line = f->TabRecebe.at(row);

@@ -286,11 +286,9 @@ void TFormBalcao::ShowCashState() {
     Label14->setText(QStringLiteral("Caixa N. ") + PadLeftNumber(QStringLiteral("0000000"), 7, OpenCashNumber) +
                      QStringLiteral("  ") + CashDate);
     Label12->setText(cash.open() ? QStringLiteral("-- >  Caixa Aberto  <--") : QStringLiteral("-- >  Caixa Fechado  <--"));
-    for (QWidget *w : {static_cast<QWidget *>(BitBtn10), static_cast<QWidget *>(BitBtn11)})
+    for (QWidget *w : {static_cast<QWidget *>(BitBtn10), static_cast<QWidget *>(BitBtn11),
+                       static_cast<QWidget *>(SpeedButton34)})
         w->setEnabled(cash.open());
-    // The counter sale's closing is not in the program yet: its button stays
-    // disabled rather than doing nothing.
-    SpeedButton34->setEnabled(false);
 }
 
 void TFormBalcao::BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture) {
