@@ -6,6 +6,7 @@
 // replayed bare in one transaction. QUORVEL_BENCH_STATEMENT_CACHE=0
 // measures without keeping prepared statements.
 #include "closing/CounterSale.h"
+#include "platform/LineFile.h"
 #include "shell/UnitLogon.h"
 
 #include <QApplication>
@@ -122,6 +123,19 @@ void BM_CloseCounterSaleBareStatements(benchmark::State &state) {
     }
 }
 
+// The counter's two files alone, as a closing rewrites them.
+void BM_CounterFiles(benchmark::State &state) {
+    Fixture &f = Shared();
+    const QString senha = f.dir.filePath(QStringLiteral("rizav/Senha.INI"));
+    const QString avulso = f.dir.filePath(QStringLiteral("rizav/AVULSO.INI"));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        settings::WriteLines(senha, {QString::number(n)});
+        settings::WriteLines(avulso, {QString::number(n)});
+    }
+}
+
 class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
@@ -139,6 +153,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
     BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
 #include "SlipFixture.h"
+#include "support/RecordingPrinter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,6 +185,32 @@ TEST_F(CounterSaleReceiptTest, KitchenTicketsThroughTheirPorts) {
     EXPECT_TRUE(slips::PortLines(file("coz4.prn")).isEmpty());
     // The receipt was not asked for.
     EXPECT_TRUE(slips::PortLines(file("recibo.prn")).isEmpty());
+}
+
+// Printer 5's second send goes to a printer: the ticket, then a job of its
+// own with the drawer pulse. A kitchen printer that refuses its job is named,
+// and the sale stays recorded.
+TEST_F(CounterSaleReceiptTest, PrinterFiveOpensTheDrawerAndAFailedPrinterIsNamed) {
+    RecordingPrinter printers({"Cozinha", "Caixa"}, "Caixa", {"Cozinha", "Caixa"});
+    QStringList setup(20);
+    setup[13] = "Nao Imprimir";
+    setup[14] = "Caixa";
+    setup[18] = "Cozinha";
+    db.root().writeBytes("rizav/setup.INI", slips::Crlf(setup));
+    printers.failQueue("Cozinha");
+    CounterSaleInput in = Sale();
+    in.kitchen = {{"1 COMBO", "", "5"}, {"1 PIZZA", "", "3"}};
+    const ClosedSale sale = closing::CloseCounterSale(db.logon(), in);
+    const closing::CounterPrintOutcome printed = closing::PrintCounterSale(sale);
+    ASSERT_EQ(printed.failures.size(), 1);
+    EXPECT_TRUE(printed.failures[0].startsWith("Cozinha N.3: ")) << printed.failures[0].toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 1);
+    ASSERT_EQ(printers.jobs.size(), 2);
+    EXPECT_EQ(printers.jobs[0].queue, "Caixa");
+    EXPECT_TRUE(printers.jobs[0].bytes.contains("1 COMBO\r\n"));
+    EXPECT_FALSE(printers.jobs[0].bytes.contains("1 PIZZA"));
+    EXPECT_EQ(printers.jobs[1].queue, "Caixa");
+    EXPECT_EQ(printers.jobs[1].bytes, QByteArray("\x1b" "vd\r\n"));
 }
 
 // A receipt port that cannot be opened: the sale stays recorded, the failure
