@@ -105,10 +105,13 @@ void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<C
                       int cash) {
     const QString hora = HistoryTime(QDateTime::currentDateTime()).left(20);
     for (int p = 1; p <= 5; ++p) {
-        if (ClassifyDestination(CounterKitchenDestination(p), true) != DestinationKind::KitchenMonitor)
+        const QString printer = QString::number(p);
+        const bool any = std::any_of(lines.begin(), lines.end(),
+                                     [&](const CounterKitchenLine &l) { return l.printer.trimmed() == printer; });
+        if (!any || ClassifyDestination(CounterKitchenDestination(p), true) != DestinationKind::KitchenMonitor)
             continue;
         for (const CounterKitchenLine &l : lines) {
-            if (l.printer.trimmed() != QString::number(p))
+            if (l.printer.trimmed() != printer)
                 continue;
             // "2 PIZZA" -> quantity 2, product "PIZZA".
             const int r = int(l.produto.indexOf(QLatin1Char(' ')));
