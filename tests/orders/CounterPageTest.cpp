@@ -5,6 +5,8 @@
 #include "orders/CounterCode.h"
 #include "orders/CounterPage.h"
 #include "orders/FocusFlow.h"
+#include "orders/Fracao.h"
+#include "shell/Pickers.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "shell/UnitAcessos.h"
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -516,4 +519,73 @@ TEST_F(CounterPageTest, F7WritesTheSaleOnceAndStartsTheNext) {
     Key(Qt::Key_F7);
     EXPECT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(Sales(), 1);
+}
+
+TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
+    support::MessageRecorder messages;
+    QString offered = "000124";
+    int finders = 0, searches = 0;
+    pick::Install({[&](QWidget *) {
+                       ++searches;
+                       SelectedCode = "61";
+                   },
+                   [&](QWidget *) {
+                       ++finders;
+                       SelectedCode = PickedItemText = offered;
+                   },
+                   [] { return false; }});
+    struct Uninstall {
+        ~Uninstall() { pick::Install({}); }
+    } uninstall;
+
+    // "0" in the code field and F6 both open the product finder.
+    TypeCode("0");
+    EXPECT_EQ(finders, 1);
+    EXPECT_EQ(form->Edit16->text(), "000124");
+    EXPECT_EQ(Focused(), form->Edit16);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->Label32->text(), "CHOPP 300ML");
+    offered = "000123";
+    Key(Qt::Key_F6);
+    EXPECT_EQ(finders, 2);
+    EXPECT_EQ(form->Edit16->text(), "000123");
+    EXPECT_EQ(form->Label32->text(), kPlaceholder);  // read when the field is left, or by F4
+    EXPECT_EQ(Focused(), form->Edit16);
+
+    // "/" alone opens the fraction dialog; its pizza is priced from its parts.
+    auto fraction = support::WhenShown<TFormFracao>([](TFormFracao *f) {
+        f->Edit1->setText("123");
+        f->Edit1Exit();
+        f->Edit2->setText("124");
+        f->Edit2Exit();
+        f->BitBtn1Click();
+    });
+    TypeCode("/");
+    EXPECT_TRUE(fraction->handled);
+    EXPECT_EQ(form->Edit16->text(), "/123/124/");
+    EXPECT_EQ(form->Label32->text(), "FILE DE FRANGO##CHOPP 300ML##");
+    EXPECT_EQ(form->Edit18->text(), "17,50");
+    Key(Qt::Key_F4);
+    ASSERT_EQ(form->TabMesa.size(), 1);
+    EXPECT_EQ(form->TabMesa[0].Codigo, "/123/124/");
+    EXPECT_EQ(form->TabMesa[0].Valor, Money::fromCents(1750));
+
+    // The customer search puts its choice into the code; leaving the code
+    // shows the name, and a customer with credit keeps the panel open with
+    // the receivables still open beside the name.
+    db.exec("insert into clientes (id, codigo, nome, bloqueio, capital) values (gen_id(cliente, 1), 61, "
+            "'JOSE DA SILVA SAURO', 'N', 500)");
+    db.exec("insert into recarq (id, codigo, valor) values (1, 61, 30)");
+    db.exec("insert into recarq (id, codigo, valor, baixa) values (2, 61, 99, current_date)");
+    Key(Qt::Key_F9);
+    QTest::mouseClick(form->SpeedButton45, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(form->Edit33->text(), "61");
+    EXPECT_EQ(Focused(), form->Edit33);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->Label61->text(), "JOSE DA SILVA S");
+    EXPECT_EQ(form->Label61->toolTip(), "Em aberto: R$ 30,00");
+    EXPECT_TRUE(form->Panel6->isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
