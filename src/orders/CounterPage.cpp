@@ -138,9 +138,14 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    TFormBalcao *f = form_;
+    // At most 13 characters are typed into the code field (a scale label);
+    // a pizza's code from its dialog may be longer.
+    if (watched == f->Edit16 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+        f->Edit16->text().size() >= 13 && !f->Edit16->hasSelectedText())
+        return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QObject::eventFilter(watched, event);
-    TFormBalcao *f = form_;
     const auto moveTo = [f](QWidget *w) {
         w->setFocus(Qt::OtherFocusReason);
         f->Focus()->Settle();

@@ -178,6 +178,11 @@ TEST_F(CounterPageTest, CodesOfEachFormFillTheEntry) {
     EXPECT_EQ(form->ComboBox3->currentIndex(), 0);
     // Nothing was added by reading codes.
     EXPECT_TRUE(form->TabMesa.isEmpty());
+    // A scale label is the longest code typed.
+    form->Focus()->Enter(form->Edit16);
+    form->Edit16->clear();
+    QTest::keyClicks(form->Edit16, "20123000150019999");
+    EXPECT_EQ(form->Edit16->text(), "2012300015001");
 }
 
 TEST_F(CounterPageTest, AutomaticSaleConfirmsFoundCodesOnly) {
