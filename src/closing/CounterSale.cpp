@@ -103,7 +103,8 @@ Figures Check(const CounterSaleInput &in) {
 // lines as COZINHA2 rows, written with the sale.
 void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<CounterKitchenLine> &lines,
                       int cash) {
-    const QString hora = HistoryTime(QDateTime::currentDateTime()).left(20);
+    // The same time text as the tab's monitor rows, so the monitor lists both alike.
+    const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
     for (int p = 1; p <= 5; ++p) {
         const QString printer = QString::number(p);
         const bool any = std::any_of(lines.begin(), lines.end(),
