@@ -20,18 +20,28 @@ int Int(const fb::Result &r, int row, const char *column) {
 
 } // namespace
 
-OpenCash ReadOpenCash() {
+OpenCash ReadOpenCash(TLogon &logon) {
+    fb::Attachment &att = logon.Connection();
+    fb::Transaction *tra = logon.CurrentTransaction();
     OpenCash cash;
-    RunSql(QStringLiteral("ContCaixa"), QStringLiteral("select * from contcaixa "), QStringLiteral("open"));
-    cash.number = int(Logon()->ContCaixa->FieldByName(QStringLiteral("CAIXA")).AsInteger());
-    RunSql(QStringLiteral("contdata"), QStringLiteral("select * from contdata where  caixa = ?"),
-           QStringLiteral("open"), {cash.number});
-    const TField date = Logon()->ContData->FieldByName(QStringLiteral("DATA"));
-    if (!date.IsNull()) {
-        cash.date = date.AsDate();
-        cash.dateText = date.AsString();
+    const fb::Result state = att.execute(QStringLiteral("select first 1 caixa from contcaixa"), {}, tra);
+    if (state.rows.isEmpty() || state.rows[0][0].isNull())
+        return cash;
+    cash.number = int(TField(QString(), state.rows[0][0]).AsInteger());
+    if (cash.number == 0)
+        return cash;
+    const fb::Result day =
+        att.execute(QStringLiteral("select first 1 data from contdata where caixa = ?"), {cash.number}, tra);
+    if (!day.rows.isEmpty() && !day.rows[0][0].isNull()) {
+        cash.date = day.rows[0][0].toDate();
+        cash.dateText = DateToStr(cash.date);
     }
     return cash;
+}
+
+OpenCash ReadOpenCash() {
+    DataConnection();  // a dropped connection is made again first
+    return ReadOpenCash(*Logon());
 }
 
 QString HistoryTime(const QDateTime &when) {

@@ -43,10 +43,14 @@ struct OpenCash {
     bool open() const { return number != 0; }
 };
 
-// The open period's number and business date, read now: "select * from
-// contcaixa" on the shared query ContCaixa, then the CONTDATA row of that
-// number on the shared query contdata (both left on their first row for the
-// callers that read them). Database errors reach the caller as fb::Error.
+// The open period's number and business date, read now: CONTCAIXA's row and
+// the CONTDATA row of its number, on the connection of `logon` and inside
+// its transaction when one is under way (so a closing sees the state it
+// writes under). Every window and routine that needs the open period reads
+// it here. Database errors reach the caller as fb::Error.
+OpenCash ReadOpenCash(TLogon &logon);
+// The same on the program's data module (a dropped connection is made
+// again first).
 OpenCash ReadOpenCash();
 
 // "dd/mm/yy hh:mm:ss": the HORA text of a HISTORICO row.

@@ -1,6 +1,7 @@
 #include "closing/TabPayment.h"
 
 #include "closing/CashPeriod.h"
+#include "closing/SaleWriter.h"
 #include "platform/NumberText.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -22,55 +23,6 @@ const QString kWalkIn = QStringLiteral(" Forma de pagamento nao permitido para c
 const QString kMissing = QStringLiteral("  Faltando pagamento...   ");
 const QString kBelow = QStringLiteral("|       Valor informado inferior ao montante da conta      |");
 
-// The columns whose texts are cut to their width, with the widths our base
-// schema gives them; the database's own widths are read once per database
-// (an older database may hold narrower ones).
-struct Widths {
-    int faturaCliente = 30;
-    int faturaNomeComanda = 30;
-    int recarqNome = 30;
-    int recarqDuplicata = 15;
-    int estficHistorico = 120;
-    int estficCodigo = 30;  // whole pizza fraction codes
-};
-
-Widths ColumnWidths(fb::Attachment &att, fb::Transaction *tra) {
-    static QMutex mutex;
-    static QHash<QString, Widths> known;
-    {
-        QMutexLocker lock(&mutex);
-        const auto it = known.constFind(att.databaseName());
-        if (it != known.constEnd())
-            return *it;
-    }
-    Widths w;
-    const fb::Result r = att.execute(
-        QStringLiteral("select trim(r.rdb$relation_name) as tabela, trim(r.rdb$field_name) as coluna, "
-                       "f.rdb$character_length as largura from rdb$relation_fields r "
-                       "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
-                       "where r.rdb$relation_name in ('FATURA', 'RECARQ', 'ESTFIC') "
-                       "and f.rdb$character_length is not null"),
-        {}, tra);
-    for (const auto &row : r.rows) {
-        const QString key = row[0].toString() + QLatin1Char('.') + row[1].toString();
-        const int n = row[2].toInt();
-        if (n <= 0)
-            continue;
-        if (key == QLatin1String("FATURA.CLIENTE")) w.faturaCliente = n;
-        else if (key == QLatin1String("FATURA.NOMECOMANDA")) w.faturaNomeComanda = n;
-        else if (key == QLatin1String("RECARQ.NOME")) w.recarqNome = n;
-        else if (key == QLatin1String("RECARQ.DUPLICATA")) w.recarqDuplicata = n;
-        else if (key == QLatin1String("ESTFIC.HISTORICO")) w.estficHistorico = n;
-        else if (key == QLatin1String("ESTFIC.CODIGO")) w.estficCodigo = n;
-    }
-    QMutexLocker lock(&mutex);
-    known.insert(att.databaseName(), w);
-    return w;
-}
-
-// PRODUTOS.CODIGO holds at most 14 characters and never a fraction's "/".
-bool CanBeProductCode(const QString &code) { return code.size() <= 14 && !code.contains(QLatin1Char('/')); }
-
 bool ReadInt(const QString &text, int *value) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -83,18 +35,6 @@ int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDoub
 double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
 Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
 QVariant Amount(Money m) { return m.toDouble(); }
-
-// The shortest decimal text of an amount, with a comma: 12,5 for 12.50.
-QString PlainValue(Money m) {
-    QString s = m.text();
-    if (s.endsWith(QLatin1String(",00")))
-        return s.left(s.size() - 3);
-    if (s.endsWith(QLatin1Char('0')))
-        return s.left(s.size() - 1);
-    return s;
-}
-
-QString SixDigits(int n) { return PadLeftNumber(QStringLiteral("000000"), 6, n); }
 
 QString Refusal(PaymentRefused::Reason r) {
     switch (r) {
@@ -174,13 +114,6 @@ struct TabRow {
     int vend = 0;
 };
 
-struct Product {
-    bool found = false;
-    bool composite = false;
-    Money valor;
-    QVariant custo;
-};
-
 // One payment in its transaction.
 class Payment {
 public:
@@ -195,18 +128,12 @@ private:
     }
     void Claim();
     void ReadCustomer();
-    const Product &ProductOf(const QString &code);
-    QVector<QPair<QString, double>> KitParts(const QString &code);
-    void SaleDate(const QString &code);
-    void Issue(const TabRow &row);
-    void StockRow(bool withId, const QString &columns, const QVariantList &values);
 
     fb::Attachment &att_;
     TLogon &logon_;
     const TabPaymentInput &in_;
     const Checked &c_;
     fb::Transaction *tra_ = nullptr;
-    Widths w_;
 
     QString key_;
     int tabId_ = 0;
@@ -227,9 +154,6 @@ private:
     QString k_;               // K as text (stock customer text)
     bool delivery_ = false;
 
-    QHash<QString, Product> products_;
-    QHash<QString, QVector<QPair<QString, double>>> kits_;
-    QSet<QString> dated_;
 };
 
 void Payment::Claim() {
@@ -307,157 +231,15 @@ void Payment::ReadCustomer() {
     caption_ = key_ + QStringLiteral(" - ") + name_.left(15);
 }
 
-const Product &Payment::ProductOf(const QString &code) {
-    auto it = products_.find(code);
-    if (it != products_.end())
-        return *it;
-    Product p;
-    // A pizza fraction code ("/101/102/103/104/") is no product code and may
-    // be longer than one: it is never compared with PRODUTOS.CODIGO.
-    if (!CanBeProductCode(code))
-        return *products_.insert(code, p);
-    const fb::Result r =
-        Exec(QStringLiteral("select first 1 composicao, valor, custo from produtos where codigo = ?"), {code});
-    if (!r.rows.isEmpty()) {
-        p.found = true;
-        p.composite = r.rows[0][0].toString().trimmed() == QLatin1String("S");
-        p.valor = MoneyOf(r.rows[0][1]);
-        p.custo = r.rows[0][2].isNull() ? QVariant() : QVariant(r.rows[0][2].toDouble());
-    }
-    return *products_.insert(code, p);
-}
-
-QVector<QPair<QString, double>> Payment::KitParts(const QString &code) {
-    auto it = kits_.find(code);
-    if (it != kits_.end())
-        return *it;
-    QVector<QPair<QString, double>> parts;
-    const fb::Result r =
-        Exec(QStringLiteral("select codprod, quant from kitprod where codigo = ? order by id"), {code});
-    for (const auto &row : r.rows)
-        parts.append({row[0].toString().trimmed(), row[1].isNull() ? 0.0 : row[1].toDouble()});
-    kits_.insert(code, parts);
-    return parts;
-}
-
-void Payment::SaleDate(const QString &code) {
-    if (dated_.contains(code) || !CanBeProductCode(code))
-        return;
-    dated_.insert(code);
-    // Written only when it changes, so that payments at several workstations
-    // on the same day do not wait on each other's product rows.
-    Exec(QStringLiteral("update produtos set datasaida = ? where codigo = ? and datasaida is distinct from ?"),
-         {c_.saleDate, code, c_.saleDate});
-}
-
-void Payment::StockRow(bool withId, const QString &columns, const QVariantList &values) {
-    // Every stock row of the sale: date, order number, customer, cash period
-    // and workstation.
-    QString marks;
-    for (int i = 0; i < values.size() + 5; ++i)
-        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    QVariantList all = values;
-    all << c_.saleDate << number_ << c_.customer << cash_ << c_.terminal;
-    Exec(QStringLiteral("insert into estfic (") + (withId ? QStringLiteral("id,") : QString()) + columns
-             + QStringLiteral(",data,pedido,cliente,caixa,terminal) values (")
-             + (withId ? QStringLiteral("GEN_ID(ESTFIC,1),") : QString()) + marks + QLatin1Char(')'),
-         all);
-}
-
-void Payment::Issue(const TabRow &row) {
-    const QString valueText = PlainValue(row.valor);
-    const QString cli = QStringLiteral("Cli: ") + k_;
-    const int histMax = std::min(29, w_.estficHistorico);
-    const auto code14 = [&](const QString &s) { return s.left(w_.estficCodigo); };
-    const QString p = row.codigo.startsWith(QLatin1Char('*')) ? row.codigo.mid(1) : row.codigo;
-    const Product &prod = ProductOf(p);
-
-    if (prod.found && prod.composite) {
-        for (const auto &part : KitParts(p)) {
-            StockRow(true, QStringLiteral("historico,codigo,saida,valor,vendedor"),
-                     {(cli + QStringLiteral("   Valor: ") + valueText).left(histMax),
-                      code14(part.first), Qty(part.second * row.quant), Amount(prod.valor), row.vend});
-            SaleDate(code14(part.first));
-        }
-        StockRow(true, QStringLiteral("codigo,historico,saida,valor,vendedor,nfiscal"),
-                 {code14(p), row.nomep.left(histMax), row.quant, Amount(row.valor),
-                  row.vend, number_});
-        return;
-    }
-    if (row.codigo.startsWith(QLatin1Char('/'))) {
-        // Up to four part codes, each ended by "/".
-        const QString rest = row.codigo.mid(1);
-        QStringList parts;
-        int pos = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int slash = int(rest.indexOf(QLatin1Char('/'), pos));
-            if (slash < 0 || slash - pos > 20) {
-                parts.append(QString());
-                continue;
-            }
-            parts.append(rest.mid(pos, slash - pos));
-            pos = slash + 1;
-        }
-        int count = 0;
-        for (const QString &s : parts)
-            if (!s.trimmed().isEmpty())
-                ++count;
-        const double f = count >= 4 ? 0.25 : count == 3 ? 0.33 : count == 2 ? 0.5 : 1.0;
-        StockRow(true, QStringLiteral("codigo,historico,saida,valor,vendedor,nfiscal"),
-                 {code14(row.codigo), row.nomep.left(w_.estficHistorico), row.quant,
-                  Amount(row.valor), row.vend, number_});
-        SaleDate(code14(row.codigo));
-        for (QString part : parts) {
-            part = part.trimmed();
-            int asNumber = 0;
-            if (ReadInt(part, &asNumber) && asNumber >= 0)
-                part = SixDigits(asNumber);
-            if (part.isEmpty())
-                continue;
-            const Product &pp = ProductOf(part);
-            if (!(pp.found && pp.composite)) {
-                QString hist;
-                if (in_.ticketFlag != QLatin1String("S"))
-                    hist = QStringLiteral("Venda Balcao Valor: ") + valueText;
-                else if (delivery_)
-                    hist = QStringLiteral("#DELIvery ") + row.nomep;
-                else
-                    hist = cli + QStringLiteral("   Valor: ") + valueText;
-                StockRow(false, QStringLiteral("historico,codigo,saida,valor,custo,vendedor"),
-                         {hist.left(histMax), code14(part), Qty(row.quant * f), Amount(row.valor),
-                          pp.found ? pp.custo : QVariant(), row.vend});
-                SaleDate(code14(part));
-                continue;
-            }
-            for (const auto &kp : KitParts(part)) {
-                const Product &comp = ProductOf(kp.first);
-                StockRow(true, QStringLiteral("codigo,historico,saida,valor,custo,vendedor"),
-                         {code14(kp.first),
-                          (cli + QStringLiteral("Cx:") + QString::number(cash_) + QStringLiteral(" Valor:")
-                           + valueText).left(histMax),
-                          Qty(kp.second * row.quant * f), Amount(comp.valor), comp.found ? comp.custo : QVariant(),
-                          row.vend});
-                SaleDate(code14(kp.first));
-            }
-        }
-        return;
-    }
-    StockRow(true, QStringLiteral("codigo,nfiscal,historico,saida,valor,vendedor"),
-             {code14(row.codigo), number_,
-              (cli + QStringLiteral("   Valor: ") + valueText).left(histMax), row.quant, Amount(row.valor),
-              row.vend});
-    SaleDate(code14(row.codigo));
-}
-
 PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     tra_ = &tra;
-    w_ = ColumnWidths(att_, tra_);
+    SaleWriter w(att_, tra);  // the rows of the sale
     key_ = in_.tabKey.trimmed();
     if (key_.isEmpty())
         key_ = QStringLiteral("0");
 
     Claim();
-    cash_ = CashPeriod(logon_).ReadState().caixa;
+    cash_ = ReadOpenCash(logon_).number;
     if (cash_ == 0)
         Refuse(PaymentRefused::Reason::NoCashPeriod);
     ReadCustomer();
@@ -467,27 +249,15 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
         hooks.afterClaim();
 
     // The sale number.
-    const fb::Result n = Exec(QStringLiteral("SELECT first 1 GEN_ID(BORDA,1) AS teste FROM GeraID"));
-    if (n.rows.isEmpty())
-        throw fb::Error(QStringLiteral("A tabela GERAID não tem linha: não há como numerar a venda."));
-    number_ = IntOf(n.rows[0][0]);
-    s6_ = SixDigits(number_);
-
+    number_ = w.DrawSaleNumber();
     const QDate d = c_.saleDate;
-    const QString name = name_.left(w_.recarqNome);
-    const auto dup = [&](const QString &form) { return (form + QLatin1Char('-') + s6_).left(w_.recarqDuplicata); };
-    const QString insertSettled = QStringLiteral(
-        "insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,baixa,vendedor,nfiscal,caixa,terminal,valor) "
-        "values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?)");
-    const QString insertOpen = QStringLiteral(
-        "insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,vendedor,nfiscal,caixa,terminal,valor) "
-        "values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?)");
+    w.stamp = SaleStamp{number_, d, cash_, c_.terminal, c_.customer};
+    s6_ = w.SixDigits();
 
     // Advances.
     for (int i = 0; i < advances_.size(); ++i) {
         const QString form = advanceForms_[i].isEmpty() ? QStringLiteral("01") : advanceForms_[i];
-        Exec(insertSettled, {dup(form), c_.customer, name, d, d, d, waiter_, number_, cash_, c_.terminal,
-                             Amount(advances_[i].valor)});
+        w.PaymentRow(form, c_.customer, name_, d, d, waiter_, advances_[i].valor);
     }
     // Payment lines.
     for (const PaymentLine &l : in_.lines) {
@@ -495,17 +265,14 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
             continue;
         const QString form = PadLeftNumber(QStringLiteral("00"), 2, l.cod).trimmed();
         if (l.settled)
-            Exec(insertSettled, {dup(form), c_.customer, name, d, c_.dueDate, d, waiter_, number_, cash_,
-                                 c_.terminal, Amount(l.valor)});
+            w.PaymentRow(form, c_.customer, name_, c_.dueDate, d, waiter_, l.valor);
         else
-            Exec(insertOpen, {dup(form), c_.customer, name, d, c_.dueDate.addDays(c_.days), waiter_, number_, cash_,
-                              c_.terminal, Amount(l.valor)});
+            w.PaymentRow(form, c_.customer, name_, c_.dueDate.addDays(c_.days), std::nullopt, waiter_, l.valor);
     }
     // Change.
     const Money change = c_.missing.label == QLatin1String("Troco") ? c_.missing.value : Money();
     if (change > Money())
-        Exec(insertSettled, {dup(QStringLiteral("01")), c_.customer, caption_.left(w_.recarqNome), d, d, d, waiter_,
-                             number_, cash_, c_.terminal, Amount(-change)});
+        w.PaymentRow(QStringLiteral("01"), c_.customer, caption_, d, d, waiter_, -change);
     // Loyalty points.
     if (c_.customer != 0 && c_.customer != 1) {
         const fb::Result r =
@@ -520,14 +287,17 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     int comanda = 0;
     if (!ReadInt(key_, &comanda))
         comanda = 0;
-    Exec(QStringLiteral("insert into fatura (id,nota,tipo,caixa,data,cliente,valor,vendedor,comanda,nomecomanda,"
-                        "delyentrega,delytaxa,terminal) values (GEN_ID(FATURA,1),?,1,?,?,?,?,?,?,?,?,?,?)"),
-         {number_, cash_, d, caption_.left(std::min(24, w_.faturaCliente)), Amount(in_.advances + in_.totalToPay),
-          waiter_, comanda, key_.left(w_.faturaNomeComanda), delyEntrega_, delyTaxa_, c_.terminal});
+    SaleHeader header;
+    header.tipo = 1;
+    header.cliente = caption_;
+    header.valor = in_.advances + in_.totalToPay;
+    header.vendedor = waiter_;
+    header.comanda = comanda;
+    header.nomecomanda = key_;
+    header.delyentrega = delyEntrega_;
+    header.delytaxa = delyTaxa_;
+    w.Header(header);
     // Extra lines.
-    const QString servico = QStringLiteral(
-        "insert into servico (id,data,tipo,caixa,valor,codigo,controle,terminal) "
-        "values (GEN_ID(OUTROS,1),?,?,?,?,?,?,?)");
     if (!in_.service.isZero()) {
         QMap<QString, QPair<int, Money>> byWaiter;  // text order of the codes
         for (const TabRow &t : rows_) {
@@ -541,14 +311,14 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
         if (sums.isEmpty())
             sums.append({waiter_, Money()});
         for (const WaiterShare &s : ServiceShares(in_.service, sums))
-            Exec(servico, {d, 1, cash_, Amount(s.share), s.waiter, number_, c_.terminal});
+            w.Extra(1, s.share, s.waiter);
     }
     if (!in_.cover.isZero())
-        Exec(servico, {d, 2, cash_, Amount(in_.cover), QVariant(), number_, c_.terminal});
+        w.Extra(2, in_.cover);
     if (!in_.deliveryFee.isZero())
-        Exec(servico, {d, 9, cash_, Amount(in_.deliveryFee), waiter_, number_, c_.terminal});
+        w.Extra(9, in_.deliveryFee, waiter_);
     if (!in_.discount.isZero())
-        Exec(servico, {d, 6, cash_, Amount(in_.discount), QVariant(), number_, c_.terminal});
+        w.Extra(6, in_.discount);
 
     // Minimum consumption top-up.
     Money items;
@@ -558,13 +328,22 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     if (m > Money() && m > items) {
         const QString hist = (delivery_ ? QStringLiteral("#DELIvery  Cli: ") : QStringLiteral("Cli: ")) + k_
             + QStringLiteral("   Consumacao ");
-        StockRow(true, QStringLiteral("historico,saida,codigo,valor,nfiscal,vendedor"),
-                 {hist.left(std::min(29, w_.estficHistorico)), 0.0, QStringLiteral("1"),
-                  Amount(m - items), number_, rows_.isEmpty() ? 0 : rows_.last().vend});
+        w.StockRow(true, QStringLiteral("historico,saida,codigo,valor,nfiscal,vendedor"),
+                   {hist.left(w.HistoryWidth()), 0.0, QStringLiteral("1"), Amount(m - items), number_,
+                    rows_.isEmpty() ? 0 : rows_.last().vend});
     }
-    // Stock issues.
+    // Stock issues. A pizza part is a counter sale's when the window was not
+    // the order screen's, a delivery's when the tab carries a fee.
+    IssueTexts texts;
+    texts.plain = IssueTexts::Plain::Customer;
+    texts.part = in_.ticketFlag != QLatin1String("S") ? IssueTexts::Part::Counter
+                 : delivery_                           ? IssueTexts::Part::Delivery
+                                                       : IssueTexts::Part::Customer;
+    // The tab payment keeps the fixed part factors its stock rows have always
+    // carried.
+    texts.exactShares = false;
     for (const TabRow &t : rows_)
-        Issue(t);
+        w.Issue({t.codigo, t.nomep, t.quant, t.valor, t.vend}, texts);
 
     // The tab goes: the complements and lines it was paid for (by their ids,
     // so a line another workstation adds meanwhile is never deleted unpaid),
@@ -617,10 +396,10 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     rc.missingValue = c_.missing.value;
     rc.people = in_.people;
     // The waiter of the receipt: the tab's, else the first item's that has one.
-    int w = waiter_;
-    for (int i = 0; w == 0 && i < rows_.size(); ++i)
-        w = rows_[i].vend;
-    const fb::Result v = Exec(QStringLiteral("select first 1 nome from vendedor where codigo = ?"), {w});
+    int waiter = waiter_;
+    for (int i = 0; waiter == 0 && i < rows_.size(); ++i)
+        waiter = rows_[i].vend;
+    const fb::Result v = Exec(QStringLiteral("select first 1 nome from vendedor where codigo = ?"), {waiter});
     rc.waiterName = v.rows.isEmpty() ? QString() : v.rows[0][0].toString();
     const fb::Result e = Exec(QStringLiteral("select first 1 titulo, cnpj, fax from empresa"));
     if (!e.rows.isEmpty()) {

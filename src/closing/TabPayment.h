@@ -19,6 +19,9 @@
 // Database errors (lost connection, lock timeout, a refused row) reach the
 // caller as fb::Error after the whole transaction was rolled back.
 //
+// The sale's rows go through the shared SaleWriter (SaleWriter.h), the same
+// writer the counter closing uses.
+//
 // The receipt is printed AFTER the commit from the PaidSale's receipt data
 // (see PaymentReceipt.h); a print failure leaves the sale recorded and the
 // receipt can be printed again from the same PaidSale.

@@ -333,40 +333,57 @@ void TFormBalcao::BuildCounterPage() {
     column->setSpacing(2);
 
     Panel33 = MakePanel(Panel32, "Panel33");
-    Panel33->setFixedHeight(150);
+    Panel33->setFixedHeight(224);
     column->addWidget(Panel33);
-    SmallLabel(Panel33, "LabelCodigoBalcao", QStringLiteral("Codigo"), QRect(6, 2, 120, 16), 12, true);
-    Edit16 = MakeEdit(Panel33, "Edit16", QRect(6, 18, 130, 30), 18);
-    Edit16->setMaxLength(30);  // a pizza of four flavours
+    SmallLabel(Panel33, "LabelVendaBalcao", QStringLiteral("| Venda Balcão |"), QRect(6, 0, 200, 16), 12, true);
+    SmallLabel(Panel33, "LabelCodigoBalcao", QStringLiteral("F6 Cod do Produto"), QRect(6, 16, 150, 16), 12, true);
+    Edit16 = MakeEdit(Panel33, "Edit16", QRect(6, 32, 150, 30), 18);
+    Edit16->setMaxLength(30);  // a pizza of four flavours comes back from its dialog longer than 13
+    Edit16->setToolTip(QStringLiteral("Tecle 0 [Zero] para procurar produto ou o Codigo do produto"));
     UpperCaseTyping(Edit16);
-    ComboBox3 = Child<QComboBox>(Panel33, "ComboBox3", QRect(140, 18, 100, 30));
-    SmallLabel(Panel33, "LabelQuantBalcao", QStringLiteral("Quant."), QRect(244, 2, 60, 16), 12, true);
-    Edit17 = MakeEdit(Panel33, "Edit17", QRect(244, 18, 60, 30), 18);
-    Edit17->setText(QStringLiteral("1"));
-    SmallLabel(Panel33, "LabelValorBalcao", QStringLiteral("Valor"), QRect(308, 2, 100, 16), 12, true);
-    Edit18 = MakeEdit(Panel33, "Edit18", QRect(308, 18, 100, 30), 18);
+    ComboBox3 = Child<QComboBox>(Panel33, "ComboBox3", QRect(160, 32, 140, 30));
+    ComboBox3->hide();
     Label32 = SmallLabel(Panel33, "Label32", QStringLiteral("Digite 0 [zero] para pesquisar produto"),
-                         QRect(6, 52, 400, 18), 13, true);
-    SmallLabel(Panel33, "LabelRS", QStringLiteral("R$"), QRect(6, 74, 24, 16), 12, true);
-    Label78 = SmallLabel(Panel33, "Label78", QStringLiteral("0,00"), QRect(30, 74, 80, 16), 12, true);
-    Label2 = SmallLabel(Panel33, "Label2", QStringLiteral("Complementos"), QRect(116, 74, 120, 16), 12);
+                         QRect(6, 64, 400, 18), 13, true);
+    SmallLabel(Panel33, "LabelQuantBalcao", QStringLiteral("Quantidade"), QRect(6, 84, 90, 16), 12, true);
+    Edit17 = MakeEdit(Panel33, "Edit17", QRect(6, 100, 90, 30), 18);
+    Edit17->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit17->setToolTip(QStringLiteral("Informe a quantidade vendida"));
+    Edit17->setText(QStringLiteral("1"));
+    SmallLabel(Panel33, "LabelCozinhaBalcao", QStringLiteral("Imp.Cozinha"), QRect(100, 84, 80, 16), 12, true);
+    Edit26 = MakeEdit(Panel33, "Edit26", QRect(100, 100, 70, 30), 18);
+    Edit26->setToolTip(QStringLiteral("Informe impressora 5 para imprimir na impressora 1 e 2  "));
+    Edit26->setText(QStringLiteral("0"));
+    SmallLabel(Panel33, "LabelValorBalcao", QStringLiteral("Valor"), QRect(174, 84, 100, 16), 12, true);
+    Edit18 = MakeEdit(Panel33, "Edit18", QRect(174, 100, 110, 30), 18);
+    Edit18->setToolTip(QStringLiteral("Informe o valor vendido"));
+    Edit18->setText(QStringLiteral("0,00"));
     SpeedButton22 = CommandButton<QToolButton>(Panel33, "SpeedButton22", QStringLiteral("Confirma [F4]"),
-                                               QRect(250, 74, 158, 40), "dialog-ok-apply");
+                                               QRect(290, 88, 120, 42), "dialog-ok-apply");
     SpeedButton22->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton22->setEnabled(false);  // the counter sale's item confirmation is not in the program yet
+    SmallLabel(Panel33, "LabelRS", QStringLiteral("R$"), QRect(6, 134, 24, 16), 12, true);
+    Label78 = SmallLabel(Panel33, "Label78", QStringLiteral("0,00"), QRect(30, 134, 80, 16), 12, true);
+    Label2 = SmallLabel(Panel33, "Label2", QStringLiteral("Complementos"), QRect(116, 134, 120, 16), 12);
     SpeedButton32 = CommandButton<QToolButton>(Panel33, "SpeedButton32", QStringLiteral("[F6] Produto"),
-                                               QRect(116, 92, 120, 24), "edit-find");
+                                               QRect(240, 132, 120, 20), "edit-find");
     SpeedButton32->hide();
-    SmallLabel(Panel33, "LabelComplementoBalcao", QStringLiteral("Complemento"), QRect(6, 116, 90, 16), 12, true);
-    Edit28 = MakeEdit(Panel33, "Edit28", QRect(96, 116, 312, 28), 12);
+    SpeedButton13 = CommandButton<QToolButton>(Panel33, "SpeedButton13", QString(), QRect(0, 0, 1, 1));
+    SpeedButton13->hide();
+    Button5 = CommandButton<QPushButton>(Panel33, "Button5", QString(), QRect(0, 0, 1, 1));
+    Button5->hide();
+    SmallLabel(Panel33, "LabelComplementoBalcao", QStringLiteral("Complemento"), QRect(6, 156, 90, 16), 12, true);
+    Edit28 = MakeEdit(Panel33, "Edit28", QRect(96, 152, 312, 26), 12);
     Edit28->setMaxLength(120);
     UpperCaseTyping(Edit28);
+    CheckBox6 = Child<QCheckBox>(Panel33, "CheckBox6", QRect(6, 180, 140, 18));
+    CheckBox6->setText(QStringLiteral("Venda Automatica"));
+    CheckBox3 = Child<QCheckBox>(Panel33, "CheckBox3", QRect(150, 180, 130, 18));
+    CheckBox3->setText(QStringLiteral("Imprime Cupom"));
+    CheckBox3->setChecked(true);
+    SmallLabel(Panel33, "LabelClienteBalcao", QStringLiteral("Cliente"), QRect(6, 202, 60, 16), 12, true);
+    Edit30 = MakeEdit(Panel33, "Edit30", QRect(66, 198, 342, 24), 12);
 
     DBGrid1 = MakeGrid(Panel32, "DBGrid1");
-    auto *items = new QStandardItemModel(0, 5, DBGrid1);
-    items->setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QUANT"),
-                                      QStringLiteral("VALOR"), QStringLiteral("TOTAL")});
-    DBGrid1->setModel(items);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     column->addWidget(DBGrid1, 1);
 
@@ -379,7 +396,6 @@ void TFormBalcao::BuildCounterPage() {
     SpeedButton33 = CommandButton<QToolButton>(Panel35, "SpeedButton33", QStringLiteral("[F5] &Excluir"),
                                                QRect(6, 38, 196, 44), "edit-delete");
     SpeedButton33->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton33->setEnabled(false);  // nor its item removal
     SpeedButton34 = CommandButton<QToolButton>(Panel35, "SpeedButton34", QStringLiteral("[F9] &Fecha Venda"),
                                                QRect(206, 38, 204, 44), "wallet-open");
     SpeedButton34->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -418,14 +434,64 @@ void TFormBalcao::BuildCounterPage() {
 
     // The payment panel, over the counter's items while a sale is paid.
     Panel6 = MakePanel(TabSheet2, "Panel6");
-    Panel6->setGeometry(8, 8, 400, 300);
-    Panel42 = MakeTitle(Panel6, "Panel42", QStringLiteral("Pagamento"));
-    Panel42->setGeometry(0, 0, 400, kTitleHeight);
-    SmallLabel(Panel6, "LabelForma", QStringLiteral("Forma de Pagamento"), QRect(8, 34, 200, 16), 12, true);
-    ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(8, 52, 220, 28));
+    Panel6->setGeometry(8, 8, 404, 424);
+    Panel42 = MakeTitle(Panel6, "Panel42", QStringLiteral("Pagamento Balcão"));
+    Panel42->setGeometry(0, 0, 404, kTitleHeight);
+    SmallLabel(Panel6, "LabelValorCompra", QStringLiteral("Valor da Comprar"), QRect(8, 34, 150, 20), 14, true);
+    Label64 = SmallLabel(Panel6, "Label64", QStringLiteral("0,00"), QRect(160, 30, 234, 28), 22, true);
+    Label64->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SmallLabel(Panel6, "LabelDescontos", QStringLiteral("Descontos"), QRect(8, 62, 100, 16), 12, true);
+    Edit29 = MakeEdit(Panel6, "Edit29", QRect(8, 78, 60, 26), 14);
+    Edit29->setText(QStringLiteral("0"));
+    BitBtn2 = CommandButton<QPushButton>(Panel6, "BitBtn2", QStringLiteral("%[F8]"), QRect(72, 78, 60, 26));
+    Edit35 = MakeEdit(Panel6, "Edit35", QRect(136, 78, 100, 26), 14);
+    Edit35->setText(QStringLiteral("0"));
+    Label60 = SmallLabel(Panel6, "Label60", QStringLiteral("| Cliente |"), QRect(8, 108, 100, 16), 12, true);
+    Edit33 = MakeEdit(Panel6, "Edit33", QRect(8, 124, 70, 26), 14);
+    Edit33->setText(QStringLiteral("1"));
+    SpeedButton45 = CommandButton<QToolButton>(Panel6, "SpeedButton45", QString(), QRect(80, 124, 26, 26),
+                                               "edit-find");
+    Label61 = SmallLabel(Panel6, "Label61", QStringLiteral("Venda Avulsa"), QRect(110, 128, 284, 20), 14, true);
+    SmallLabel(Panel6, "LabelCodPagamento", QStringLiteral("Cod Pagamento"), QRect(8, 156, 100, 16), 12, true);
+    Edit45 = MakeEdit(Panel6, "Edit45", QRect(8, 172, 70, 26), 14);
+    Label82 = SmallLabel(Panel6, "Label82", QStringLiteral("Forma de Pagamento"), QRect(82, 156, 196, 16), 12, true);
+    ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(82, 172, 196, 26));
+    SmallLabel(Panel6, "LabelValorRecebido", QStringLiteral("Valor Recebido"), QRect(284, 156, 110, 16), 12, true);
+    Edit46 = MakeEdit(Panel6, "Edit46", QRect(284, 172, 110, 26), 14);
+    BitBtn6 = CommandButton<QPushButton>(Panel6, "BitBtn6", QStringLiteral("Confirma pagamento"),
+                                         QRect(8, 204, 386, 30), "dialog-ok-apply");
+    BitBtn6->setFocusPolicy(Qt::StrongFocus);
+    DBGrid5 = MakeGrid(Panel6, "DBGrid5");
+    DBGrid5->setGeometry(8, 238, 386, 100);
+    DBGrid5->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid5->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid5->horizontalHeader()->setStretchLastSection(true);
+    Label58 = SmallLabel(Panel6, "Label58", QStringLiteral("Total Recebido"), QRect(8, 344, 110, 20), 13, true);
+    Label57 = SmallLabel(Panel6, "Label57", QStringLiteral("0,00"), QRect(118, 344, 90, 20), 13, true);
+    Label59 = SmallLabel(Panel6, "Label59", QStringLiteral("Troco"), QRect(214, 344, 50, 20), 13, true);
+    Label56 = SmallLabel(Panel6, "Label56", QStringLiteral("0,00"), QRect(264, 344, 130, 20), 13, true);
+    SpeedButton10 = CommandButton<QToolButton>(Panel6, "SpeedButton10", QStringLiteral("Troco"), QRect(0, 0, 1, 1));
+    SpeedButton10->hide();
+    BitBtn4 = CommandButton<QPushButton>(Panel6, "BitBtn4", QStringLiteral("Retornar"), QRect(8, 372, 120, 44),
+                                         "go-previous");
     BitBtn5 = CommandButton<QPushButton>(Panel6, "BitBtn5", QStringLiteral("[F7] Confirmar Imprimir"),
-                                         QRect(8, 250, 384, 42), "document-print");
-    BitBtn5->setEnabled(false);  // nor its closing and receipt
+                                         QRect(132, 372, 262, 44), "document-print");
+    BitBtn5->hide();
+    QWidget::setTabOrder(Edit16, ComboBox3);
+    QWidget::setTabOrder(ComboBox3, Edit28);
+    QWidget::setTabOrder(Edit28, Edit17);
+    QWidget::setTabOrder(Edit17, Edit26);
+    QWidget::setTabOrder(Edit26, Edit18);
+    QWidget::setTabOrder(Edit18, CheckBox6);
+    QWidget::setTabOrder(CheckBox6, CheckBox4);
+    QWidget::setTabOrder(CheckBox4, CheckBox3);
+    QWidget::setTabOrder(CheckBox3, Edit30);
+    QWidget::setTabOrder(Edit29, Edit35);
+    QWidget::setTabOrder(Edit35, Edit33);
+    QWidget::setTabOrder(Edit33, Edit45);
+    QWidget::setTabOrder(Edit45, ComboBox4);
+    QWidget::setTabOrder(ComboBox4, Edit46);
+    QWidget::setTabOrder(Edit46, BitBtn6);
     Panel6->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "orders/BalcaoRoutines.h"
 #include "orders/ConfirmItem.h"
+#include "orders/CounterPage.h"
 #include "orders/FocusFlow.h"
 #include "orders/KitchenTickets.h"
 #include "orders/MapaMesas.h"
@@ -99,6 +100,8 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
     // The item-entry fields: code, quantity, printer, complements.
     new TabItemEntry(this);
+    // The counter page's fields, list and payment panel.
+    new CounterPage(this);
 
     // Keys: the window sees every key of its controls first - the function
     // keys, then the keys the tab field, the waiter field, the size box and
@@ -133,6 +136,7 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     FormCreate();
+    CounterPage::Of(this)->ShowPayments();
     Timer1->start();
 }
 
@@ -282,11 +286,9 @@ void TFormBalcao::ShowCashState() {
     Label14->setText(QStringLiteral("Caixa N. ") + PadLeftNumber(QStringLiteral("0000000"), 7, OpenCashNumber) +
                      QStringLiteral("  ") + CashDate);
     Label12->setText(cash.open() ? QStringLiteral("-- >  Caixa Aberto  <--") : QStringLiteral("-- >  Caixa Fechado  <--"));
-    for (QWidget *w : {static_cast<QWidget *>(BitBtn10), static_cast<QWidget *>(BitBtn11)})
+    for (QWidget *w : {static_cast<QWidget *>(BitBtn10), static_cast<QWidget *>(BitBtn11),
+                       static_cast<QWidget *>(SpeedButton34)})
         w->setEnabled(cash.open());
-    // The counter sale's closing is not in the program yet: its button stays
-    // disabled rather than doing nothing.
-    SpeedButton34->setEnabled(false);
 }
 
 void TFormBalcao::BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture) {
@@ -463,6 +465,9 @@ bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
     if (!widget || widget->window() != this || closed_)
         return QDialog::eventFilter(watched, event);
     const int k = key->key();
+    // "[F5] &Excluir" runs once per key press, however long the key is held.
+    if (k == Qt::Key_F5 && key->isAutoRepeat() && PageControl1->currentIndex() != 0)
+        return true;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && key->modifiers() == Qt::NoModifier && FormKeyDown(k))
         return true;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -761,11 +766,11 @@ void TFormBalcao::BitBtn11Click() {
         RunAction(QStringLiteral("Receber Pagto Comanda"), [this] { Parts().payTab(*this); });
 }
 void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
-void TFormBalcao::SpeedButton22Click() {}
-void TFormBalcao::SpeedButton33Click() {}
-void TFormBalcao::SpeedButton32Click() {}
-void TFormBalcao::BitBtn5Click() {}
-void TFormBalcao::SpeedButton34Click() {}
+void TFormBalcao::SpeedButton22Click() { CounterPage::Of(this)->SpeedButton22Click(); }
+void TFormBalcao::SpeedButton33Click() { CounterPage::Of(this)->SpeedButton33Click(); }
+void TFormBalcao::SpeedButton32Click() { CounterPage::Of(this)->SpeedButton32Click(); }
+void TFormBalcao::BitBtn5Click() { CounterPage::Of(this)->BitBtn5Click(); }
+void TFormBalcao::SpeedButton34Click() { CounterPage::Of(this)->SpeedButton34Click(); }
 void TFormBalcao::mensGrupo(const QString &groupCode) { orders::mensGrupo(this, groupCode); }
 void TFormBalcao::mensGrupo2(const QString &groupCode) { orders::mensGrupo2(this, groupCode); }
 void TFormBalcao::CreateScaleWindow() { EnsureScaleWindow(this); }

@@ -210,7 +210,13 @@ public:
     QLabel *Label32;            // product name
     QComboBox *ComboBox3;       // size
     QLineEdit *Edit17;          // quantity
+    QLineEdit *Edit26;          // kitchen printer ("0" none, "5" printers 1 and 2)
     QLineEdit *Edit18;          // price
+    QCheckBox *CheckBox6;       // "Venda Automatica"
+    QCheckBox *CheckBox3;       // "Imprime Cupom"
+    QLineEdit *Edit30;          // customer text of the "CONTROLE VENDA" slips
+    QToolButton *SpeedButton13; // hidden: prices the size or fraction chosen
+    QPushButton *Button5;       // hidden: the customer's on-credit balance
     QLabel *Label78;            // complement value
     QLineEdit *Edit28;          // the item's complement text
     QTableView *DBGrid1;        // the counter's items (swallows every key)
@@ -231,7 +237,26 @@ public:
     QLabel *Panel28;            // "Complemento de Produtos"
     QScrollArea *ScrollBox9;    // complement grid
     QFrame *Panel6;             // payment panel, hidden
+    QLabel *Label64;            // "Valor da Comprar": the purchase amount
+    QLineEdit *Edit29;          // discount percentage
+    QPushButton *BitBtn2;       // "%[F8]": discount value from the percentage
+    QLineEdit *Edit35;          // discount value
+    QLabel *Label60;            // "| Cliente |"
+    QLineEdit *Edit33;          // customer code
+    QToolButton *SpeedButton45; // customer search
+    QLabel *Label61;            // customer name
+    QLineEdit *Edit45;          // "Cod Pagamento"
+    QLabel *Label82;            // payment form name
     QComboBox *ComboBox4;       // payment forms
+    QLineEdit *Edit46;          // "Valor Recebido"
+    QPushButton *BitBtn6;       // "Confirma pagamento"
+    QTableView *DBGrid5;        // the payment lines (TabRecebe)
+    QLabel *Label58;            // "Total Recebido"
+    QLabel *Label57;            // the sum received
+    QLabel *Label59;            // "Falta" or "Troco"
+    QLabel *Label56;            // the amount missing or the change
+    QToolButton *SpeedButton10; // hidden: suggests the amount received
+    QPushButton *BitBtn4;       // "Retornar"
     QPushButton *BitBtn5;       // "[F7] Confirmar Imprimir"
     QFrame *Panel33, *Panel35, *Panel36;
 

@@ -148,7 +148,7 @@ TEST_F(BalcaoTest, CreationReadsPaymentFormsOptionsSizesAndTheCashPeriod) {
     EXPECT_EQ(f.Label12->text(), "-- >  Caixa Aberto  <--");
     EXPECT_EQ(f.Label14->text(), "Caixa N. 0000007  " + QDate::currentDate().toString("dd/MM/yy"));
     EXPECT_TRUE(f.BitBtn10->isEnabled());
-    EXPECT_FALSE(f.SpeedButton34->isEnabled());  // the counter closing is not in the program yet
+    EXPECT_TRUE(f.SpeedButton34->isEnabled());
     // The first tab in label order, and its waiter.
     EXPECT_EQ(f.Edit1->text(), "000005");
     EXPECT_EQ(f.Edit2->text(), "3");

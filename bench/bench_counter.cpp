@@ -1,0 +1,162 @@
+// Closing a counter sale of 20 items (plain products, two kits and two
+// half-and-half pizzas) over two payment forms with change: the checks, the
+// sale's rows in one transaction (payment rows, change, header, stock
+// issues, sale dates, a monitor kitchen line) and the counter's two files,
+// against the statements a closing runs, recorded through the data layer and
+// replayed bare in one transaction. QUORVEL_BENCH_STATEMENT_CACHE=0
+// measures without keeping prepared statements.
+#include "closing/CounterSale.h"
+#include "platform/LineFile.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include "BenchDatabase.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kItems = 20;
+constexpr int kProducts = 10;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+
+    Fixture() {
+        OpenBenchDatabase(dir, logon);
+        Seed(logon->Connection());
+        // Kitchen printer 1 is the kitchen monitor.
+        QFile setup(dir.filePath(QStringLiteral("rizav/setup.INI")));
+        if (setup.open(QIODevice::WriteOnly))
+            setup.write(QByteArray("\r\n").repeated(13) + "Monitor Cozinha\r\n");
+    }
+    ~Fixture() { SetLogon(nullptr); }
+
+    static void Seed(fb::Attachment &att) {
+        fb::Transaction tra(att);
+        att.execute("delete from contcaixa", {}, &tra);
+        att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
+        att.execute("insert into contdata (id, caixa, data) values (gen_id(contcaixa, 1), 3, current_date)", {}, &tra);
+        att.execute("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 1, 'CONSUMIDOR')", {},
+                    &tra);
+        for (int p = 1; p <= kProducts; ++p)
+            att.execute("insert into produtos (id, codigo, nome, valor, custo, juntar, composicao) "
+                        "values (gen_id(produtos, 1), ?, ?, ?, 1, 'N', ?)",
+                        {QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 2.5 * p,
+                         p == kProducts ? QStringLiteral("S") : QStringLiteral("N")},
+                        &tra);
+        // Product 10 is a kit of products 1 and 2.
+        att.execute("insert into kitprod (id, codigo, codprod, quant) values (gen_id(kitprod, 1), '10', '1', 2)", {},
+                    &tra);
+        att.execute("insert into kitprod (id, codigo, codprod, quant) values (gen_id(kitprod, 1), '10', '2', 1)", {},
+                    &tra);
+        tra.commit();
+    }
+
+    closing::CounterSaleInput Input() const {
+        closing::CounterSaleInput in;
+        in.panel = closing::OpenCounterPanel();
+        Money total;
+        for (int n = 0; n < kItems; ++n) {
+            const int p = n % kProducts + 1;
+            closing::CounterSaleItem item;
+            if (n == 7 || n == 15) {
+                item = {QStringLiteral("/3/4/"), QStringLiteral("PRODUTO 3 ##PRODUTO 4 ##"), 1, Money::fromCents(900)};
+            } else {
+                item = {QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 1, Money::fromDouble(2.5 * p)};
+            }
+            total += item.valor;
+            in.items.append(item);
+        }
+        in.kitchen = {{QStringLiteral("1 PRODUTO 3 ##PRODUTO 4 ##"), QString(), QStringLiteral("1")}};
+        in.lines = {{4, QStringLiteral("CARTAO"), Money::fromCents(5000), true},
+                    {1, QStringLiteral("DINHEIRO"), total, true}};
+        in.customerCode = QStringLiteral("1");
+        in.ticketText = QStringLiteral("5");
+        in.rights = 32;
+        in.terminal = QStringLiteral("1");
+        return in;
+    }
+
+    // The statements one closing really runs, recorded from a closing like
+    // the measured ones (after a first one, so that what is read once per run
+    // is not in it).
+    QVector<fb::RecordedStatement> recorded;
+    void Record() {
+        closing::CloseCounterSale(*logon, Input());
+        const closing::CounterSaleInput in = Input();
+        recorded = RecordStatements(logon->Connection(), [&] { closing::CloseCounterSale(*logon, in); });
+        DumpStatements("closing a counter sale", recorded);
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+Fixture &Shared() {
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_CloseCounterSale(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const closing::CounterSaleInput in = f.Input();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(closing::CloseCounterSale(*f.logon, in));
+    }
+}
+// The statements recorded from a closing, issued bare.
+void BM_CloseCounterSaleBareStatements(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (f.recorded.isEmpty())
+            f.Record();
+        state.ResumeTiming();
+        ReplayBare(f.logon->Connection(), f.recorded);
+    }
+}
+
+// The counter's two files alone, as a closing rewrites them.
+void BM_CounterFiles(benchmark::State &state) {
+    Fixture &f = Shared();
+    const QString senha = f.dir.filePath(QStringLiteral("rizav/Senha.INI"));
+    const QString avulso = f.dir.filePath(QStringLiteral("rizav/AVULSO.INI"));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        settings::WriteLines(senha, {QString::number(n)});
+        settings::WriteLines(avulso, {QString::number(n)});
+    }
+}
+
+class RatioReporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("closing a 20-item counter sale, embedded", "BM_CloseCounterSale", "BM_CloseCounterSaleBareStatements");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The rows of one sale, written inside the caller's transaction: the sale
+// number (generator BORDA), the payment rows (RECARQ, the change row
+// included), the sale header (FATURA), the extra lines (SERVICO), the stock
+// issues (ESTFIC, kits and pizza fractions broken into their parts) and the
+// products' last sale date (PRODUTOS.DATASAIDA). The tab payment and the
+// counter closing both write through it, so a sale is the same rows
+// whichever window closed it.
+//
+// Every value is a bound parameter; texts are cut to the widths the
+// database's columns have (read once per database). Database errors reach
+// the caller as fb::Error; the caller's transaction is then rolled back.
+//
+//     SaleWriter w(att, tra);
+//     w.stamp.number = w.DrawSaleNumber();  w.stamp.date = d;  ...
+//     w.PaymentRow("01", customer, name, d, d, seller, amount);
+//     w.Header(header);
+//     for (const SaleItem &i : items) w.Issue(i, texts);
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+namespace fb {
+class Attachment;
+class Transaction;
+}
+
+namespace closing {
+
+// The values every row of one sale carries.
+struct SaleStamp {
+    int number = 0;     // N, the sale number (NFISCAL, NOTA, CONTROLE, PEDIDO)
+    QDate date;         // D, the sale date
+    int cash = 0;       // the open cash period
+    int terminal = 1;   // this workstation
+    int customer = 1;   // the customer of the stock rows
+};
+
+// The sale header (FATURA). Columns a kind of sale does not fill stay null.
+struct SaleHeader {
+    int tipo = 1;               // 1 tab, 2 counter
+    QString cliente;            // cut to 24 characters (and the column)
+    Money valor;
+    int vendedor = 0;
+    QVariant comanda;           // tab number
+    QVariant nomecomanda;       // tab label
+    QVariant delyentrega;       // courier
+    QVariant delytaxa;          // delivery fee
+    QVariant balcao;            // 1 for a counter sale
+};
+
+// One sold item as the stock issues see it.
+struct SaleItem {
+    QString codigo;     // "*" kit, "/a/b/" pizza of fractions, else a product code
+    QString nomep;
+    double quant = 0.0;
+    Money valor;        // unit price
+    int vend = 0;       // seller of the item
+};
+
+// History texts of the stock rows.
+struct IssueTexts {
+    // A plain item: "Cli: " + customer + "   Valor: " + price, or
+    // "Venda Balcao Valor: " + price.
+    enum class Plain { Customer, Counter } plain = Plain::Customer;
+    // A plain part of a pizza: as a plain item of that kind, or
+    // "#DELIvery " + the pizza's name.
+    enum class Part { Customer, Counter, Delivery } part = Part::Customer;
+    // Shares of a pizza's parts: exact (thirds of 1 are 0,333 + 0,334 +
+    // 0,333), or the fixed factors 1, 0,5, 0,33, 0,25 the tab payment has
+    // always written (three thirds then issue 0,99).
+    bool exactShares = true;
+};
+
+class SaleWriter {
+public:
+    SaleWriter(fb::Attachment &att, fb::Transaction &tra);
+
+    SaleStamp stamp;
+
+    // The next value of BORDA. Throws fb::Error when GERAID has no row.
+    int DrawSaleNumber();
+    // The sale number as six digits.
+    QString SixDigits() const;
+
+    // One RECARQ row: DUPLICATA = form + "-" + six digits; EMISSAO = D;
+    // BAIXA set for a settled row (null for a receivable).
+    void PaymentRow(const QString &form, int customer, const QString &name, const QDate &vencimento,
+                    const std::optional<QDate> &baixa, int seller, Money valor);
+    // The FATURA row.
+    void Header(const SaleHeader &h);
+    // A SERVICO row (type 1 service, 2 cover, 6 discount, 9 delivery fee).
+    void Extra(int tipo, Money valor, const QVariant &codigo = QVariant());
+    // The stock rows of one item, and the last sale date of the products
+    // whose stock moves.
+    void Issue(const SaleItem &item, const IssueTexts &texts);
+    // One ESTFIC row: `columns` and their values, then date, order number,
+    // customer, cash period and workstation. `withId` draws ESTFIC's id.
+    void StockRow(bool withId, const QString &columns, const QVariantList &values);
+
+    // Width of HISTORICO for 29-character texts (narrower on an old database).
+    int HistoryWidth() const;
+    int NameWidth() const { return w_.recarqNome; }
+
+    // The part codes of a pizza code "/a/b/c/": up to four, empty where a
+    // piece is not ended by "/" within 20 characters.
+    static QStringList FractionParts(const QString &code);
+    // The quantity of each of n parts of `quant`: equal shares to three
+    // decimals that add up to `quant` exactly.
+    static QVector<double> FractionShares(double quant, int n);
+    // The fixed factor of n parts: 1, 0,5, 0,33 or 0,25.
+    static double FractionFactor(int n);
+
+private:
+    struct Product {
+        bool found = false;
+        bool composite = false;
+        Money valor;
+        QVariant custo;
+    };
+    struct Widths {
+        int faturaCliente = 30;
+        int faturaNomeComanda = 30;
+        int recarqNome = 30;
+        int recarqDuplicata = 15;
+        int estficHistorico = 120;
+        int estficCodigo = 30;
+    };
+    fb::Attachment &att_;
+    fb::Transaction &tra_;
+    Widths w_;
+    QHash<QString, Product> products_;
+    QHash<QString, QVector<QPair<QString, double>>> kits_;
+    QSet<QString> dated_;
+
+    static Widths ReadWidths(fb::Attachment &att, fb::Transaction &tra);
+    const Product &ProductOf(const QString &code);
+    QVector<QPair<QString, double>> KitParts(const QString &code);
+    void SaleDate(const QString &code);
+};
+
+} // namespace closing
