@@ -213,7 +213,6 @@ QVector<double> SaleWriter::FractionShares(double quant, int n) {
     return out;
 }
 
-double SaleWriter::FractionFactor(int n) { return n >= 4 ? 0.25 : n == 3 ? 0.33 : n == 2 ? 0.5 : 1.0; }
 
 void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
     const QString valueText = PlainValue(item.valor);
@@ -248,14 +247,13 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
                 parts.append(part);
         }
         const QVector<double> shares = FractionShares(item.quant, int(parts.size()));
-        const double factor = FractionFactor(int(parts.size()));
         StockRow(true, QStringLiteral("codigo,historico,saida,valor,vendedor,nfiscal"),
                  {code(item.codigo), item.nomep.left(w_.estficHistorico), item.quant, Amount(item.valor), item.vend,
                   stamp.number});
         SaleDate(code(item.codigo));
         for (int i = 0; i < parts.size(); ++i) {
             const QString &part = parts[i];
-            const double share = texts.exactShares ? shares[i] : item.quant * factor;
+            const double share = shares[i];
             const Product &pp = ProductOf(part);
             if (!(pp.found && pp.composite)) {
                 QString hist;

@@ -73,10 +73,6 @@ struct IssueTexts {
     // A plain part of a pizza: as a plain item of that kind, or
     // "#DELIvery " + the pizza's name.
     enum class Part { Customer, Counter, Delivery } part = Part::Customer;
-    // Shares of a pizza's parts: exact (thirds of 1 are 0,333 + 0,334 +
-    // 0,333), or the fixed factors 1, 0,5, 0,33, 0,25 the tab payment has
-    // always written (three thirds then issue 0,99).
-    bool exactShares = true;
 };
 
 class SaleWriter {
@@ -115,8 +111,6 @@ public:
     // The quantity of each of n parts of `quant`: equal shares to three
     // decimals that add up to `quant` exactly.
     static QVector<double> FractionShares(double quant, int n);
-    // The fixed factor of n parts: 1, 0,5, 0,33 or 0,25.
-    static double FractionFactor(int n);
 
 private:
     struct Product {

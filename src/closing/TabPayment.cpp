@@ -339,9 +339,6 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     texts.part = in_.ticketFlag != QLatin1String("S") ? IssueTexts::Part::Counter
                  : delivery_                           ? IssueTexts::Part::Delivery
                                                        : IssueTexts::Part::Customer;
-    // The tab payment keeps the fixed part factors its stock rows have always
-    // carried.
-    texts.exactShares = false;
     for (const TabRow &t : rows_)
         w.Issue({t.codigo, t.nomep, t.quant, t.valor, t.vend}, texts);
 

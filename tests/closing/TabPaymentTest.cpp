@@ -245,8 +245,9 @@ TEST_F(TabPaymentTest, ReceivableLineStaysOpenUntilItsDueDate) {
               (QStringList{"02-" + sale.s6 + "|2025-04-09|null|15.000",
                            "01-" + sale.s6 + "|2025-03-10|" + today.toString(Qt::ISODate) + "|5.000"}));
     EXPECT_EQ(Rows("select comanda, nomecomanda from fatura"), QStringList{"0|BAR"});
+    // Two three-flavour pizzas issue exactly two whole pizzas between their parts.
     EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is null order by id"),
-              (QStringList{"000021|0.660", "000022|0.660", "000023|0.660"}));
+              (QStringList{"000021|0.667", "000022|0.666", "000023|0.667"}));
 }
 
 TEST_F(TabPaymentTest, LoyaltyPointsOnlyForARealCustomer) {
