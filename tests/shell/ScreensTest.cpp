@@ -24,6 +24,8 @@
 #include "closing/UnitAbrFec.h"
 #include "closing/UnitCliMesa.h"
 #include "closing/UnitConsumacao.h"
+#include "closing/UnitExcCom.h"
+#include "closing/UnitExcItemCom.h"
 #include "closing/UnitFecCom.h"
 #include "closing/UnitFecSimples.h"
 #include "closing/UnitFechaSim.h"
@@ -195,6 +197,12 @@ std::vector<WindowCase> Windows() {
         {"fechasim", [] { return new TFormFechasim; }},
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
+        {"exccom", [] { return new TFormExcCom; }},
+        {"excitemcom", [] {
+             auto *f = new TFormExcItemCom;
+             f->Label5->setText(QStringLiteral("000005"));
+             return f;
+         }},
     };
 }
 
