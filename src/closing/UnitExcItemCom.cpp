@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -281,7 +282,12 @@ void TFormExcItemCom::Edit2Exit() { LerQuantidade(true); }
 bool TFormExcItemCom::eventFilter(QObject *watched, QEvent *event) {
     // Leaving the field reads it, unless the click was on a button that reads
     // it itself (applying or confirming would warn twice).
-    if (watched == Edit2 && event->type() == QEvent::FocusOut && Edit2->isEnabled()) {
+    // A message window or the window closing takes the focus too: that is
+    // no leaving of the field.
+    if (watched == Edit2 && event->type() == QEvent::FocusOut && Edit2->isEnabled() && !closing_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
         QWidget *next = QApplication::focusWidget();
         if (next != SpeedButton1 && next != BitBtn2 && next != BitBtn1)
             Edit2Exit();
@@ -290,6 +296,11 @@ bool TFormExcItemCom::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TFormExcItemCom::BitBtn1Click() { reject(); }
+
+void TFormExcItemCom::done(int result) {
+    closing_ = true;
+    QDialog::done(result);
+}
 
 void TFormExcItemCom::BitBtn2Click() {
     LerQuantidade(false);

@@ -90,6 +90,8 @@ public:
     // The message when the quantity typed is not a number.
     static QString InvalidText();
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,6 +104,7 @@ private:
     RowsModel *model_ = nullptr;
     std::optional<closing::RemovedItems> done_;
     bool shown_ = false;
+    bool closing_ = false;
 };
 
 namespace closing {
