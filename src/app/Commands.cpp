@@ -13,6 +13,8 @@
 #include "catalog/UnitVendedor.h"
 #include "closing/TabClosingCommands.h"
 #include "closing/UnitAbrFec.h"
+#include "closing/UnitExcCom.h"
+#include "closing/UnitExcItemCom.h"
 #include "closing/UnitFecSimples.h"
 #include "closing/UnitFidelidade.h"
 #include "closing/UnitMudMes.h"
@@ -23,6 +25,8 @@
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
+#include "orders/OrderRibbonCommands.h"
+#include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitRelCan.h"
@@ -36,6 +40,9 @@
 #include "shell/UnitPrincipal.h"
 #include "shell/UnitSetCom.h"
 #include "shell/UnitSetupRede.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -63,9 +70,9 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
     TPrincipal *p = &principal;
     const auto closeProgram = [p] { p->close(); };
 
-    // Cash reports are for users who hold the right to print the cash
-    // ("Imprimir caixa", 64); holding stock rights is not enough.
-    constexpr int kPrintCash = 64;
+    // The main window's cash report asks for the users window's " Estoque"
+    // right, as that window's list of what each right opens says.
+    constexpr int kStockRight = 2;
 
     // clang-format off
     return {
@@ -73,7 +80,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p), QString()},
         {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet, QString()},
         {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", Modal<TFormAbrFec>(p), QString()},
-        {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kPrintCash), "TFormFecha", kNotYet, QString()},
+        {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kStockRight), "TFormFecha", kNotYet, QString()},
         {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
         {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
@@ -187,19 +194,22 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
                    finder.exec();
                    return true;
                }); }, "dxBarLargeButton59"},
-        {"Comandas", "Vendas", "Atualiza Tablet", "view-refresh", None(), "", kNotYet, "dxBarLargeButton64"},
-        {"Comandas", "Vendas", "Excluir Comanda", "edit-delete", GuardBy(3, 512, M1, kWaiveDelete), "TFormExcCom", kNotYet, "dxBarLargeButton261"},
+        {"Comandas", "Vendas", "Atualiza Tablet", "view-refresh", None(), "", [s] { orders::RefreshTablet(*s); }, "dxBarLargeButton64"},
+        {"Comandas", "Vendas", "Excluir Comanda", "edit-delete", GuardBy(3, 512, M1, kWaiveDelete), "TFormExcCom", [s] { closing::CancelTabCommand(*s); }, "dxBarLargeButton261"},
         {"Comandas", "Vendas", "Reimprimir Cozinha", "document-print", None(), "TFormReCozinha", [s] { s->ReprintKitchen(); }, "dxBarLargeButton282"},
         {"Comandas", "Vendas", "Transferência Produtos", "go-next", GuardBy(3, 4096, M3, kWaiveTransfer), "TFormMudMes", [s] { closing::MoveItemsCommand(*s); }, "dxBarLargeButton263"},
         {"Comandas", "Vendas", "Troca Cliente  de Mesa", "exchange-positions", GuardBy(3, 4096, M3, kWaiveMove), "TFormMudaMesa", [s] { closing::MoveTabsCommand(*s); }, "dxBarLargeButton262"},
         {"Comandas", "Vendas", "Reabrir Comanda", "document-revert", None(), "TFormReabrirCom", [s] { closing::ReopenTabCommand(*s); }, "dxBarLargeButton152"},
         {"Comandas", "Vendas", "Qtd Pessoas na mesa", "system-users", None(), "TFormCliMesa", [s] { closing::PeoplePerTableCommand(*s); }, "dxBarLargeButton163"},
         {"Comandas", "Vendas", "Pagto Antecipado", "wallet-open", None(), "TFormPagaantes", [s] { closing::AdvancePaymentCommand(*s); }, "dxBarLargeButton67"},
-        {"Comandas", "Vendas", "F3 - Teclado Virtual", "input-keyboard", None(), "", [s] { s->ToggleKeyboard(); }, "dxBarLargeButton268"},
+        {"Comandas", "Vendas", "F3 - Teclado Virtual", "input-keyboard", None(), "", [s] { orders::ToggleTouchKeyboard(s); }, "dxBarLargeButton268"},
         {"Comandas", "Controle", "Retornar", "go-previous", None(), "", closeScreen, "dxBarLargeButton269"},
 
         {"Caixa", "Relatorios", "Abrir/Fechar Mov. do Caixa", "view-calendar", None(), "TFormAbrFec",
-         [s] { closing::CashPeriodCommand(s, [s] { s->RefreshCashState(); }); }, "dxBarLargeButton236"},
+         [s] { closing::CashPeriodCommand(s, [s] {
+             s->RefreshCashState();
+             s->Edit7->setText(QStringLiteral("1"));
+         }); }, "dxBarLargeButton236"},
         {"Caixa", "Relatorios", "Imprimir Mov. Caixa", "document-print", GuardBy(2, 64, M1), "TFormFecha", kNotYet, "dxBarLargeButton237"},
         {"Caixa", "Relatorios", "Fec.Tipo Pagamento", "view-statistics", GuardBy(2, 16, M1), "TFormFecDiaPag", kNotYet, "dxBarLargeButton284"},
         {"Caixa", "Relatorios", "Despesas do Caixa", "document-edit", GuardBy(1, 32, M1), "TFormDesp", [s] { OrderScreenExpensesCommand(s); }, "dxBarLargeButton238"},
@@ -222,11 +232,13 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
 
         {"Configuração", "Relatórios", "Configura Impr. Comanda", "printer", None(), "TFormSetCom", Modal<TFormSetCom>(s), "dxBarLargeButton101"},
         {"Configuração", "Relatórios", "Visualiza Comandas", "document-preview", GuardBy(2, 16, M1), "TFormVisComFec", Modal<TFormVisComFec>(s), "dxBarLargeButton7"},
-        {"Configuração", "Relatórios", "Mesas abertas e fechadas no caixa", "view-list-text", None(), "", kNotYet, "dxBarLargeButton254"},
-        {"Configuração", "Relatórios", "Rel. Mesas Abertas", "view-list-text", None(), "", kNotYet, "dxBarLargeButton42"},
+        {"Configuração", "Relatórios", "Mesas abertas e fechadas no caixa", "view-list-text", None(), "",
+         [s] { orders::CashTabsReportCommand(s, s->Label14->text()); }, "dxBarLargeButton254"},
+        {"Configuração", "Relatórios", "Rel. Mesas Abertas", "view-list-text", None(), "",
+         [s] { orders::OpenTabsReportCommand(s, s->Label14->text()); }, "dxBarLargeButton42"},
         {"Configuração", "Relatórios", "Consumo Minimo (ativar/valor)", "view-financial-list", None(), "TFormConsumacao", [s] { closing::MinimumConsumptionCommand(*s); }, "dxBarLargeButton250"},
         {"Configuração", "Relatórios", "Numeração Pedido Cozinha", "format-list-ordered", None(), "", [s] { orders::dxBarLargeButton251Click(s); }, "dxBarLargeButton251"},
-        {"Configuração", "Relatórios", "Excluir mesas c/erros", "edit-clear", GuardBy(2, 16, kSilentRefusal), "", kNotYet, "dxBarLargeButton252"},
+        {"Configuração", "Relatórios", "Excluir mesas c/erros", "edit-clear", GuardBy(2, 16, kSilentRefusal), "", [s] { orders::RemoveBrokenTabsCommand(*s); }, "dxBarLargeButton252"},
         {"Configuração", "Relatórios", "Configura Balança", "configure", None(), "TFormSetupBal", [s] { s->ConfigureScale(); }, "dxBarLargeButton253"},
         {"Configuração", "Relatórios", "Pre Conta de fechamento (S/N)", "document-properties", None(), "TFormFechasim", [s] { closing::PreBillSettingCommand(*s); }, "dxBarLargeButton51"},
         {"Configuração", "Sair", "Sair Sistema", "application-exit", None(), "", closeScreen, "dxBarLargeButton229"},
@@ -247,6 +259,9 @@ void InstallCommandTables() {
     screen.commands = OrderScreenCommands;
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
     screen.payTab = [](orders::OrderScreen &s) { closing::PayTabCommand(s); };
+    screen.removeItems = [](orders::OrderScreen &s, const QString &label, const QString &price, const QString &name) {
+        closing::RemoveItemsCommand(s, label, price, name);
+    };
     TFormBalcao::Install(std::move(screen));
 
     pick::Pickers pickers;

@@ -765,7 +765,10 @@ void TFormBalcao::BitBtn11Click() {
     if (Parts().payTab)
         RunAction(QStringLiteral("Receber Pagto Comanda"), [this] { Parts().payTab(*this); });
 }
-void TFormBalcao::ShowItemRemoval(const QString &, const QString &, const QString &) {}
+void TFormBalcao::ShowItemRemoval(const QString &label, const QString &value, const QString &name) {
+    if (Parts().removeItems)
+        Parts().removeItems(*this, label, value, name);
+}
 void TFormBalcao::SpeedButton22Click() { CounterPage::Of(this)->SpeedButton22Click(); }
 void TFormBalcao::SpeedButton33Click() { CounterPage::Of(this)->SpeedButton33Click(); }
 void TFormBalcao::SpeedButton32Click() { CounterPage::Of(this)->SpeedButton32Click(); }

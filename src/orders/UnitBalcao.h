@@ -59,6 +59,11 @@ struct OrderScreenParts {
     std::function<std::vector<Command>(TFormBalcao &screen)> commands;
     std::function<void(orders::OrderScreen &screen)> preBill;
     std::function<void(orders::OrderScreen &screen)> payTab;
+    // The item removal window, once "Excluir Item" has passed its guard: the
+    // tab label, the current line's unit price ("#0.00") and product name.
+    std::function<void(orders::OrderScreen &screen, const QString &label, const QString &price,
+                       const QString &name)>
+        removeItems;
 };
 
 class TFormBalcao : public QDialog, public orders::OrderScreen {

@@ -56,7 +56,7 @@ const Expected kRibbon[] = {
     {"Principal", "Vendas", "Vendas Comandas", 0, 0, "TFormBalcao"},
     {"Principal", "Vendas", "Graficos de vendas", 0, 0, "TFormGraficos"},
     {"Principal", "Vendas", "Abrir Mov Caixa", 2, 16, "TFormAbrFec"},
-    {"Principal", "Vendas", "Imprimir Mov Caixa", 2, 64, "TFormFecha"},  // " Imprimir caixa", not the stock right
+    {"Principal", "Vendas", "Imprimir Mov Caixa", 2, 2, "TFormFecha"},  // " Estoque", as the users window lists it
     {"Principal", "Vendas", "Cadastro Produtos", 1, 1, "TFormProd"},
     {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", 1, 2, "TFormMovEst"},
     {"Principal", "Vendas", "Cadastro Clientes", 1, 8, "TFormCliente"},

@@ -24,6 +24,8 @@
 #include "closing/UnitAbrFec.h"
 #include "closing/UnitCliMesa.h"
 #include "closing/UnitConsumacao.h"
+#include "closing/UnitExcCom.h"
+#include "closing/UnitExcItemCom.h"
 #include "closing/UnitFecCom.h"
 #include "closing/UnitFecSimples.h"
 #include "closing/UnitFechaSim.h"
@@ -237,6 +239,11 @@ std::vector<WindowCase> Windows() {
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
              QApplication::processEvents();
+        {"exccom", [] { return new TFormExcCom; }},
+        {"excitemcom", [] {
+             auto *f = new TFormExcItemCom;
+             f->Label5->setText(QStringLiteral("000005"));
+             return f;
          }},
     };
 }
