@@ -176,6 +176,20 @@ Company ReadCompany(fb::Attachment &attachment);
 Band CompanyHeader(const QString &title, const Company &company, const QString &periodLabel,
                    Paper paper = Paper::Letter);
 
+// A plain listing in a few lines: the columns side by side from the left
+// margin, 2 mm apart, give the column header (captions in bold, a line
+// under them) and the detail band (the fields, numbers to the right).
+struct TableColumn {
+    TableColumn(QString caption, QString column, double widthMm, Align align = Align::Left)
+        : caption(std::move(caption)), column(std::move(column)), widthMm(widthMm), align(align) {}
+    QString caption;
+    QString column;
+    double widthMm;
+    Align align;
+};
+void AddTable(Definition &definition, const QVector<TableColumn> &columns, double rowHeightMm = 5,
+              Font font = Font());
+
 // Numbers under the masks of the report forms with Brazilian separators:
 // ("#,##0.00", 1234.56) -> "1.234,56"; ("0.0", 2.25) -> "2,3".
 QString FormatNumber(const QString &mask, double value);
