@@ -22,6 +22,11 @@
 //   d.summary = {6, {report::Text(..."TOTAL GERAL"), report::ReportTotal(..., "VALOR")}};
 //   report::Layout layout = report::Paginate(d, rows);
 //
+// A plain listing needs no positions: report::AddTable(d, {{"Data", "DATA", 20},
+// {"Valor", "VALOR", 30, report::Align::Right}}) makes its column header and
+// detail bands. The preview (TFormPreview.h) lays the report out in a worker
+// thread and shows, prints and saves it.
+//
 // Rows hold one QVariant per column, in the order of Definition::columns:
 // Money columns hold a Money (report::MoneyCell), quantities a double, dates
 // a QDate. Totals of Money columns are summed in centavos, totals of
