@@ -2,9 +2,11 @@
 
 #include "reports/ReportPages.h"
 #include "reports/ReportText.h"
+#include "shell/FormKit.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -99,16 +101,20 @@ using namespace reports;
 
 TFormRelDesp::TFormRelDesp(QWidget *parent)
     : ReportFrame(parent, "FormRelDesp", QStringLiteral(".: Relatório de despesas :."),
-                  QStringLiteral("Relatório Despesas"), QSize(520, 300)) {
+                  QStringLiteral("Relatório Despesas"), QSize(520, 320)) {
     // The fields take any text: a cash period that is no number is refused
     // with the database's message when the report runs.
-    cash_ = AddCashRange(QStringLiteral("Caixa Numero de "), 16, "Edit1", "Edit2", "SpeedButton2", "SpeedButton1",
+    QLabel *heading = MakeLabel(Panel1, "Label3", QStringLiteral("Relatório de Despesas"),
+                                QRect(12, 8, Panel1->width() - 24, 24));
+    heading->setFont(PixelFont(16, true));
+    heading->setAlignment(Qt::AlignCenter);
+    cash_ = AddCashRange(QStringLiteral("Caixa Numero de "), 44, "Edit1", "Edit2", "SpeedButton2", "SpeedButton1",
                          false);
     Edit1 = cash_.from;
     Edit2 = cash_.to;
     SpeedButton2 = cash_.pickFrom;
     SpeedButton1 = cash_.pickTo;
-    RadioGroup1 = AddOutputOption(64, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
+    RadioGroup1 = AddOutputOption(88, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
     closeAfterBuild = true;
 }
 

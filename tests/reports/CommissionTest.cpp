@@ -9,6 +9,7 @@
 #include "reports/engine/Report.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"
 #include "support/RecordingPrinter.h"
 #include "support/WindowDriver.h"
@@ -221,6 +222,109 @@ TEST_F(CommissionTest, WindowInputs) {
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("0"));
     EXPECT_TRUE(form.BitBtn2->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+// "Impressora Papel A4" shows the page report in the report preview; a
+// percentage that is no number is refused with a message and the window
+// stays usable.
+TEST_F(CommissionTest, PageReportFromTheWindow) {
+    Sales();
+    TFormComGar form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit2->setText("3");
+    form.Edit3->setText("6");
+    form.Edit1->setText("10");
+    form.RadioGroup1.item1->setChecked(true);
+    QStringList texts;
+    auto preview = support::WhenShown<report::TFormPreview>([&texts](report::TFormPreview *p) {
+        texts = p->layout().texts();
+        p->close();
+    });
+    ASSERT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(preview->handled);
+    EXPECT_TRUE(texts.contains(QStringLiteral("152,50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("15,25")));
+
+    form.Edit1->setText("dez");
+    support::MessageRecorder messages;
+    EXPECT_FALSE(form.BitBtn2Click());
+    EXPECT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(form.BitBtn2->isEnabled());
+}
+
+// The order screen's command lets a master operator ("S" or "C") through
+// and refuses the others.
+TEST_F(CommissionTest, OrderScreenGate) {
+    const struct {
+        const char *master;
+        bool opens;
+    } cases[] = {{"S", true}, {"C", true}, {"N", false}, {"", false}};
+    for (const auto &c : cases) {
+        OperatorMaster = QString::fromLatin1(c.master);
+        support::MessageRecorder messages;
+        auto opened = support::WhenShown<TFormComGar>([](TFormComGar *f) { f->close(); }, 0);
+        OrderScreenCommissionCommand(nullptr);
+        opened->cancel();
+        EXPECT_EQ(opened->handled, c.opens) << c.master;
+        EXPECT_EQ(messages.texts(), c.opens ? QStringList() : QStringList({"     Usuario não autorizado      "}))
+            << c.master;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A report reads beside an order being taken: another workstation's
+// uncommitted changes neither stop it nor show in it, and the rows it read
+// stay free for that workstation to change.
+TEST_F(CommissionTest, ReadsBesideAnotherWorkstationsWrites) {
+    Sales();
+    TLogon other;
+    other.askConnectionProblem = [] { return false; };
+    ASSERT_TRUE(other.ConnectTo(db.path()));
+    fb::Transaction pending(other.Connection());
+    other.Connection().execute("update estfic set valor = 99 where caixa = 5", {}, &pending);
+    other.Connection().execute("insert into estfic (codigo, saida, valor, vendedor, nfiscal, caixa) "
+                               "values ('10', 1, 1000, 3, 200, 6)",
+                               {}, &pending);
+
+    const auto rows = Rows("5", "6", 3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].valor, Money::fromCents(2250));
+    EXPECT_EQ(rows[1].valor, Money::fromCents(500));
+
+    other.Connection().execute("update estfic set valor = 98 where caixa = 6", {}, &pending);  // both rows of 6
+    pending.commit();
+    EXPECT_EQ(Rows("6", "6", 3)[0].valor, Money::fromCents(2 * 9800));
+}
+
+} // namespace
+
+namespace {
+
+// On a printer that pages text the receipt takes the font size of fonte.INI
+// line 0: 7 when the file is missing or the line is no whole number.
+TEST_F(CommissionTest, FontSizeOfThePrintedText) {
+    RecordingPrinter printer({"Laser"}, "Laser");
+    Setup({{15, "Laser"}});
+    TFormComGar form;
+    const struct {
+        const char *fonte;  // null: no file
+        int size;
+    } cases[] = {{nullptr, 7}, {"9", 9}, {"nove", 7}, {"", 7}};
+    for (const auto &c : cases) {
+        if (c.fonte)
+            db.root().writeBytes("rizav/fonte.INI", reporttest::Crlf({c.fonte, "14"}));
+        ASSERT_TRUE(form.BitBtn2Click());
+        ASSERT_FALSE(printer.jobs.isEmpty());
+        EXPECT_EQ(printer.jobs.last().pointSize, c.size) << (c.fonte ? c.fonte : "no file");
+        EXPECT_EQ(printer.jobs.last().lines.value(0), QStringLiteral("RECIBO DE COMISSAO"));
+    }
 }
 
 } // namespace

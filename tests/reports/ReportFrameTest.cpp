@@ -8,6 +8,7 @@
 #include "ReportFixture.h"
 #include "support/WindowDriver.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -65,6 +66,67 @@ TEST(ReportFrame, ProgressPercent) {
     } cases[] = {{0, 1, -1}, {0, 0, -1}, {0, 2, 0}, {1, 2, 100}, {1, 4, 33}, {2, 4, 66}, {3, 4, 100}, {7, 201, 3}};
     for (const auto &c : cases)
         EXPECT_EQ(ProgressPercent(c.row, c.rows), c.percent) << c.row << " of " << c.rows;
+}
+
+} // namespace
+
+namespace {
+
+// A member with every kind of input: what its report saw while it ran.
+class SampleReport : public reports::ReportFrame {
+public:
+    SampleReport() : ReportFrame(nullptr, "SampleReport", "Amostra", "Amostra", QSize(560, 400)) {
+        fields = AddDateFields("Periodo", 12, "MaskEdit1", "MaskEdit2");
+        calendars = AddDateCalendars("Datas", 50, "DateTimePicker1", "DateTimePicker2");
+        groups = AddFilterList("Grupo", 88, "ComboBox1",
+                               {"select * from tipos order by codigo", "CODIGO", "NOME", "000000-Todos", 6, "-"});
+    }
+    void Build() override {
+        ++builds;
+        enabledWhileBuilding = BitBtn2->isEnabled();
+        waitingShown = aguarde->isVisible();
+        from = fields.from();
+        group = groups.code();
+        if (fail)
+            throw fb::Error("lost connection", fb::Error::Kind::ConnectionLost);
+    }
+    reports::DateRange fields, calendars;
+    reports::FilterList groups;
+    int builds = 0;
+    bool enabledWhileBuilding = true, waitingShown = false, fail = false;
+    QDate from;
+    int group = -1;
+};
+
+TEST_F(FrameTest, DatesListsAndTheBuildState) {
+    db.exec("insert into tipos (id, codigo, nome) values (1, 4, 'SUCOS')");
+    SampleReport form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(form.calendars.from(), QDate(today.year(), today.month(), 1));
+    EXPECT_EQ(form.calendars.to(), today);
+    EXPECT_FALSE(form.fields.from().isValid());
+
+    form.fields.fromField->setFocus();
+    QTest::keyClicks(form.fields.fromField, "050326");
+    form.groups.combo->setCurrentIndex(1);
+    EXPECT_EQ(form.groups.combo->currentText(), QStringLiteral("000004-SUCOS"));
+    ASSERT_TRUE(form.BitBtn2Click());
+    EXPECT_FALSE(form.enabledWhileBuilding);
+    EXPECT_TRUE(form.waitingShown);
+    EXPECT_EQ(form.from, QDate(2026, 3, 5));
+    EXPECT_EQ(form.group, 4);
+
+    // A database failure is shown; the window is usable again at once.
+    form.fail = true;
+    support::MessageRecorder messages;
+    EXPECT_FALSE(form.BitBtn2Click());
+    EXPECT_EQ(messages.titles(), QStringList({"Banco de Dados"}));
+    EXPECT_TRUE(form.BitBtn2->isEnabled());
+    EXPECT_FALSE(form.aguarde->isVisible());
+    form.fail = false;
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_EQ(form.builds, 3);
 }
 
 } // namespace
