@@ -221,6 +221,33 @@ TEST(EngineLayout, LetterAndA4PaperSizes) {
     EXPECT_GT(perPage[1], perPage[0]);
 }
 
+// A listing declared as columns: captions over fields at the same places,
+// side by side 2 mm apart from the left margin.
+TEST(EngineLayout, TableColumnsMakeHeaderAndDetail) {
+    Definition d;
+    d.title = QStringLiteral("Listagem");
+    d.columns = {{"CODIGO", ColumnType::Integer}, {"NOME"}, {"VALOR", ColumnType::Money, "#,##0.00"}};
+    AddTable(d, {{"Código", "CODIGO", 20}, {"Nome", "NOME", 100}, {"Valor", "VALOR", 30, Align::Right}});
+    const Layout l = Paginate(d, {{7, QStringLiteral("ÁGUA"), MoneyCell(Money::fromCents(250))}});
+    const PlacedBand &header = *OfKind(l, BandKind::ColumnHeader)[0];
+    const PlacedBand &row = *OfKind(l, BandKind::Detail)[0];
+    EXPECT_EQ(BandTexts(header), (QStringList{"Código", "Nome", "Valor"}));
+    EXPECT_EQ(BandTexts(row), (QStringList{"7", "ÁGUA", "2,50"}));
+    QVector<const Placed *> captions;
+    for (const Placed &p : header.items)
+        if (p.kind == Item::Kind::Text)
+            captions << &p;
+    const double lefts[] = {10, 32, 134};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(captions[i]->rect.left(), lefts[i]);
+        EXPECT_EQ(captions[i]->rect.width(), row.items[i].rect.width());
+        EXPECT_DOUBLE_EQ(row.items[i].rect.left(), lefts[i]);
+        EXPECT_TRUE(captions[i]->font.bold);
+    }
+    EXPECT_EQ(row.items[2].align, Align::Right);
+    EXPECT_DOUBLE_EQ(row.topMm, header.topMm + header.heightMm);
+}
+
 TEST(EngineLayout, MasksUseBrazilianSeparators) {
     struct Case {
         const char *mask;
@@ -258,12 +285,17 @@ TEST(EngineLayout, BuildInWorkerMatchesDirectPass) {
     ASSERT_EQ(built.pageCount(), direct.pageCount());
     EXPECT_TRUE(build.done());
     EXPECT_EQ(build.pagesReady(), direct.pageCount());
-    for (int i = 0; i < direct.pageCount(); ++i) {
-        QStringList a = built.pages[i].texts(), b = direct.pages[i].texts();
-        a.removeAt(3);   // the printing time
-        b.removeAt(3);
-        ASSERT_EQ(a, b) << "page " << i + 1;
-    }
+    // Every text but the printing time.
+    const auto texts = [](const Page &page) {
+        QStringList t;
+        for (const PlacedBand &b : page.bands)
+            for (const Placed &p : b.items)
+                if (p.kind == Item::Kind::Text && p.source != Source::PrintedAt)
+                    t << p.text;
+        return t;
+    };
+    for (int i = 0; i < direct.pageCount(); ++i)
+        ASSERT_EQ(texts(built.pages[i]), texts(direct.pages[i])) << "page " << i + 1;
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 100);

@@ -125,6 +125,24 @@ Band CompanyHeader(const QString &title, const Company &company, const QString &
     return b;
 }
 
+void AddTable(Definition &definition, const QVector<TableColumn> &columns, double rowHeightMm, Font font) {
+    Font caption = font;
+    caption.bold = true;
+    const double textHeight = rowHeightMm - 1;
+    Band header, detail;
+    header.heightMm = rowHeightMm + 2;
+    detail.heightMm = rowHeightMm;
+    double x = 0;
+    for (const TableColumn &c : columns) {
+        header.items << Text({x, 0.5, c.widthMm, textHeight}, c.caption, c.align, caption);
+        detail.items << Field({x, 0.5, c.widthMm, textHeight}, c.column, c.align, font);
+        x += c.widthMm + 2;
+    }
+    header.items << HLine(0, rowHeightMm + 1, std::max(0.0, x - 2));
+    definition.columnHeader = header;
+    definition.detail = detail;
+}
+
 // ---- numbers ------------------------------------------------------------------------
 
 QString FormatNumber(const QString &mask, double value) {

@@ -22,6 +22,11 @@
 //   d.summary = {6, {report::Text(..."TOTAL GERAL"), report::ReportTotal(..., "VALOR")}};
 //   report::Layout layout = report::Paginate(d, rows);
 //
+// A plain listing needs no positions: report::AddTable(d, {{"Data", "DATA", 20},
+// {"Valor", "VALOR", 30, report::Align::Right}}) makes its column header and
+// detail bands. The preview (TFormPreview.h) lays the report out in a worker
+// thread and shows, prints and saves it.
+//
 // Rows hold one QVariant per column, in the order of Definition::columns:
 // Money columns hold a Money (report::MoneyCell), quantities a double, dates
 // a QDate. Totals of Money columns are summed in centavos, totals of
@@ -175,6 +180,20 @@ Company ReadCompany(fb::Attachment &attachment);
 // and time and "Pagina" with the page number on the right.
 Band CompanyHeader(const QString &title, const Company &company, const QString &periodLabel,
                    Paper paper = Paper::Letter);
+
+// A plain listing in a few lines: the columns side by side from the left
+// margin, 2 mm apart, give the column header (captions in bold, a line
+// under them) and the detail band (the fields, numbers to the right).
+struct TableColumn {
+    TableColumn(QString caption, QString column, double widthMm, Align align = Align::Left)
+        : caption(std::move(caption)), column(std::move(column)), widthMm(widthMm), align(align) {}
+    QString caption;
+    QString column;
+    double widthMm;
+    Align align;
+};
+void AddTable(Definition &definition, const QVector<TableColumn> &columns, double rowHeightMm = 5,
+              Font font = Font());
 
 // Numbers under the masks of the report forms with Brazilian separators:
 // ("#,##0.00", 1234.56) -> "1.234,56"; ("0.0", 2.25) -> "2,3".
