@@ -1,4 +1,5 @@
 #include "orders/OrderRibbonCommands.h"
+#include "orders/CounterCode.h"
 
 #include "platform/Money.h"
 #include "platform/NumberText.h"
@@ -140,18 +141,6 @@ void RemoveBrokenTabsCommand(OrderScreen &screen) {
     RemoveBrokenTabs();
     msg::Warn(QStringLiteral(" Mesas Excluidas  "));
     RefreshTablet(screen);
-}
-
-QString FormataLinhaItem(const QString &name, const QString &quantity, const QString &price, const QString &total) {
-    QString q = quantity.trimmed();
-    double value = 0;
-    if (TryStrToFloat(q, &value))
-        q = FormatFloat(value == std::floor(value) ? QStringLiteral("0") : QStringLiteral("0.###"), value);
-    const QString t = total.trimmed();
-    const QString tail = q + QLatin1Char('x') + price.trimmed() + QLatin1Char('=') +
-                         QString(std::max<int>(0, 8 - int(t.size())), QLatin1Char(' ')) + t;
-    const int room = std::max<int>(0, 34 - int(tail.size()));
-    return PadRight(name.trimmed(), 34).left(room) + QStringLiteral("  ") + tail;
 }
 
 QStringList TabsReport(bool withClosed, int cashNumber, const QString &cashCaption) {

@@ -42,11 +42,6 @@ int RemoveBrokenTabs();
 // " Mesas Excluidas  ", then the tablet refresh.
 void RemoveBrokenTabsCommand(OrderScreen &screen);
 
-// The item line of the order screen's printed lists: 36 columns, the name
-// then quantity "x" price "=" total (total padded to 8).
-QString FormataLinhaItem(const QString &name, const QString &quantity, const QString &price,
-                         const QString &total);
-
 // The open tabs report: header, then "ABERTAS" with every open tab's lines
 // summed by code and price. With withClosed, the lines sold in the cash
 // period `cashNumber` come first under "FECHADAS" and a grand total ends it.

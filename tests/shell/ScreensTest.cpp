@@ -239,6 +239,7 @@ std::vector<WindowCase> Windows() {
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
              QApplication::processEvents();
+         }},
         {"exccom", [] { return new TFormExcCom; }},
         {"excitemcom", [] {
              auto *f = new TFormExcItemCom;
