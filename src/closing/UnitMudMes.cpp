@@ -1,4 +1,5 @@
 #include "closing/UnitMudMes.h"
+#include "orders/OrderRibbonCommands.h"
 
 #include "orders/OrderScreen.h"
 #include "platform/NumberText.h"
@@ -62,6 +63,8 @@ void MoveItemsCommand(orders::OrderScreen &screen) {
         TFormMudMes form(screen.ScreenWindow(), screen.TabLabel(), CommandAuthoriser(kWaiveTransfer));
         form.exec();
     }
+    // Tabs emptied by the move leave the tablets' list at once.
+    orders::RefreshTablet(screen);
     screen.ReloadTab();
     screen.RefreshMap();
     screen.FocusTabLabel();

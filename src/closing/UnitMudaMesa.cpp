@@ -1,4 +1,5 @@
 #include "closing/UnitMudaMesa.h"
+#include "orders/OrderRibbonCommands.h"
 
 #include "closing/TabMoves.h"
 #include "closing/UnitMudMes.h"
@@ -33,6 +34,8 @@ void MoveTabsCommand(orders::OrderScreen &screen) {
         TFormMudaMesa form(screen.ScreenWindow(), screen.TabLabel(), CommandAuthoriser(kWaiveMove));
         form.exec();
     }
+    // Tabs emptied by the move leave the tablets' list at once.
+    orders::RefreshTablet(screen);
     screen.ReloadTab();
     screen.RefreshMap();
 }

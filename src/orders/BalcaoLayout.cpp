@@ -613,9 +613,6 @@ void TFormBalcao::BuildHiddenParts() {
     popUp("Panel27", Panel27, "Panel41", Panel41, QStringLiteral("Teclas de atalhos"), "Panel24", Panel24,
           QSize(330, 220));
 
-    TouchKeyboard1 = MakePanel(this, "TouchKeyboard1");
-    TouchKeyboard1->setGeometry(0, 0, 10, 10);
-    TouchKeyboard1->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

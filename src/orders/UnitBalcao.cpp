@@ -656,7 +656,6 @@ void TFormBalcao::SearchProduct(const std::function<bool()> &runFinder) {
     focus_->Settle();
 }
 
-void TFormBalcao::ToggleKeyboard() { TouchKeyboard1->setVisible(!TouchKeyboard1->isVisible()); }
 
 void TFormBalcao::ReprintKitchen() {
     if (Edit1->text().trimmed().isEmpty()) {

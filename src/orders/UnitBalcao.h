@@ -293,7 +293,6 @@ public:
     QLabel *Panel41;
     QFrame *Panel24;
     QLabel *Panel42;
-    QFrame *TouchKeyboard1;     // the on-screen keyboard
     QTimer *Timer1;             // 100 ms, once: fills the table map
 
     // ---- handlers ----------------------------------------------------------------
@@ -382,8 +381,6 @@ public:
     // "Pesquisa Produtos": empties the product field, runs the finder (which
     // answers false when a finder is open already) and takes its code.
     void SearchProduct(const std::function<bool()> &runFinder);
-    // "F3 - Teclado Virtual": shows the on-screen keyboard, or hides it.
-    void ToggleKeyboard();
     // "Reimprimir Cozinha": the kitchen reprint of the selected tab.
     void ReprintKitchen();
     // "Configura Balança": the scale window, modally (it stays made).
