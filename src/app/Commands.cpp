@@ -17,6 +17,7 @@
 #include "closing/UnitFidelidade.h"
 #include "closing/UnitPagaantes.h"
 #include "closing/UnitSangria.h"
+#include "delivery/UnitPedDelivery.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
 #include "shell/LayoutHelpers.h"
@@ -41,6 +42,12 @@ template <class F> std::function<void()> Modal(QWidget *parent) {
 
 CommandGuard None() { return NoGuard(); }
 CommandGuard Pattern(int pattern, int bit = 0) { return GuardBy(pattern, bit); }
+
+// The delivery desk over the parent, modal, with the windows it opens.
+void RunDeliveryDesk(QWidget *parent) {
+    TFormPedDelivery desk(parent);
+    desk.exec();
+}
 
 // Nothing to open yet: the window comes with its subsystem.
 const std::function<void()> kNotYet;
@@ -170,7 +177,7 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
     // clang-format off
     return {
         // tab, group, caption, icon, guard, window opened, opener, component name
-        {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", kNotYet, "dxBarLargeButton280"},
+        {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", [s] { RunDeliveryDesk(s); }, "dxBarLargeButton280"},
         {"Comandas", "Vendas", "Pesquisa Produtos", "edit-find", None(), "TFormLcPro",
          [s] { s->SearchProduct([s] {
                    if (IsFormOpen<TFormLcPro>())
@@ -233,6 +240,7 @@ void InstallCommandTables() {
         TFormBalcao screen(parent);
         screen.exec();
     };
+    principal.deliveryDesk = RunDeliveryDesk;
     TPrincipal::Install(std::move(principal));
 
     OrderScreenParts screen;
