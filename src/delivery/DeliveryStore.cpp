@@ -272,18 +272,18 @@ qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier 
     } else {
         // A new courier's code is its ID: every place that names a courier
         // finds the same one, whichever of the two it stores. The typed code
-        // is taken as the ID when no courier holds it as either key;
-        // otherwise the next ID past every key in use is drawn. The
-        // generator is moved up to the ID taken, so it never hands it out
-        // again.
+        // is taken as the ID when no courier holds it and the generator never
+        // issued it (a deleted courier's ID may still name it in older sales);
+        // otherwise the next ID past every key in use is drawn. The generator
+        // is moved up to the ID taken, so it never hands it out again.
         const fb::Result top = att.execute(
-            QStringLiteral("select coalesce(max(CODIGO), 0), coalesce(max(ID), 0), GEN_ID(DELICAD, 0), "
-                           "(select count(*) from DELICAD where ID = ?) from RDB$DATABASE"),
+            QStringLiteral("select (select coalesce(max(CODIGO), 0) from DELICAD), (select coalesce(max(ID), 0) from DELICAD), "
+                           "GEN_ID(DELICAD, 0), (select count(*) from DELICAD where ID = ?) from RDB$DATABASE"),
             {code}, &tra);
         const qint64 floor = std::max(top.rows[0][0].toLongLong(), top.rows[0][1].toLongLong());
         const qint64 generator = top.rows[0][2].toLongLong();
         const bool codeFree = top.rows[0][3].toLongLong() == 0;
-        const qint64 id = codeFree ? code : std::max(floor, generator) + 1;
+        const qint64 id = codeFree && code > generator ? code : std::max(floor, generator) + 1;
         if (generator < id)
             att.execute(QStringLiteral("select GEN_ID(DELICAD, cast(? as bigint)) from RDB$DATABASE"),
                         {id - generator}, &tra);

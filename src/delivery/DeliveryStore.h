@@ -151,8 +151,9 @@ QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName = false);
 // is the ID (and code) the next new courier gets.
 qint64 ProposedCourierCode(fb::Attachment &att);
 // Saves the courier of that code: an existing code is updated (by its ID);
-// a new one is inserted with its ID drawn from the generator and its code
-// equal to that ID, so a courier has one key everywhere. Texts are cut to
+// a new one is inserted with its code equal to its ID, so a courier has one
+// key everywhere: the typed code when no courier holds it and the generator
+// never issued it, else the next ID past every key in use. Texts are cut to
 // 39, 39, 19, 2 and 14 characters. Answers the courier's code as stored.
 // Throws DeskRefused for a code that is not a whole number from 1 up.
 qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &fields);
