@@ -14,6 +14,7 @@
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFrame>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
@@ -147,7 +147,7 @@ TFormPedDelivery::TFormPedDelivery(QWidget *parent) : QDialog(parent) {
     }
 }
 
-TFormPedDelivery::~TFormPedDelivery() = default;
+TFormPedDelivery::~TFormPedDelivery() { qApp->removeEventFilter(this); }
 
 void TFormPedDelivery::BuildRibbon() {
     dxRibbon = new Ribbon(this);
@@ -311,12 +311,21 @@ void TFormPedDelivery::BuildPanel() {
     Panel5->hide();
 }
 
-void TFormPedDelivery::BindKeys() {
-    for (int key = Qt::Key_F2; key <= Qt::Key_F10; ++key) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { PressKey(key); });
-    }
+// The window sees its keys first, whichever of its controls has the focus
+// (the lists and the phone field included); a window it opened sees its own.
+void TFormPedDelivery::BindKeys() { qApp->installEventFilter(this); }
+
+bool TFormPedDelivery::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key < Qt::Key_F2 || key > Qt::Key_F10)
+        return QDialog::eventFilter(watched, event);
+    PressKey(key);
+    return true;
 }
 
 bool TFormPedDelivery::Refused() {
@@ -462,12 +471,6 @@ void TFormPedDelivery::SpeedButton13Click() {
     }
 }
 
-void TFormPedDelivery::LoadItems() {
-    itemsModel_->Fill(delivery::LoadItems(Logon()->Connection(), selectedId_));
-    if (itemsModel_->rowCount() > 0)
-        DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
-}
-
 void TFormPedDelivery::somaClick() {
     if (FLoading || selectedId_ == 0)
         return;
@@ -484,6 +487,8 @@ void TFormPedDelivery::somaClick() {
     } clear{FLoading};
     const fb::Result items = delivery::LoadItems(Logon()->Connection(), selectedId_);
     itemsModel_->Fill(items);
+    if (itemsModel_->rowCount() > 0)
+        DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
     const Money total = delivery::ItemsTotal(items) + order->taxa;
     Label6->setText(total.text());
     if (total != order->valor && delivery::StoreTotal(Logon()->Connection(), selectedId_, total)) {
@@ -696,7 +701,7 @@ void TFormPedDelivery::SpeedButton10Click() {
         return;
     }
     ShowSelection();
-    const int current = DBGrid1->currentIndex().row();
-    if (current >= 0)
-        SelectRow(current);
+    // The list stays on the same place: the next order, or the last one.
+    if (!orders_.isEmpty())
+        SelectOrder(orders_[std::min(row, int(orders_.size()) - 1)].id);
 }

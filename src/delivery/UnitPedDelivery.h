@@ -125,6 +125,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildRibbon();
@@ -135,7 +136,6 @@ private:
     void SelectRow(int row);
     void SelectOrder(int id);
     void ShowSelection();
-    void LoadItems();
     void ChooseCourier();
     void ChooseDistrict();
     void HideLists();
