@@ -33,6 +33,7 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "delivery/UnitInsItens2.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
@@ -195,6 +196,7 @@ std::vector<WindowCase> Windows() {
         {"fechasim", [] { return new TFormFechasim; }},
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
+        {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
     };
 }
 

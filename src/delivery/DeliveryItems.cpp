@@ -1,0 +1,97 @@
+#include "delivery/DeliveryItems.h"
+
+#include "orders/ProductSizes.h"
+#include "platform/FbClient.h"
+#include "shell/UnitLogon.h"
+
+#include <cmath>
+
+namespace delivery {
+
+namespace {
+
+constexpr int kOrderLength = 14;       // DELIITEM.PEDIDO
+constexpr int kCodeLength = 30;        // DELIITEM.CODIGO
+constexpr int kNameLength = 160;       // DELIITEM.NOME
+constexpr int kObservationLength = 40; // DELIITEM.OBS
+constexpr int kKeyLength = 50;         // DELIITEM.BUSCA
+constexpr int kComplementLength = 20;  // the complement list's text
+
+const QString kInsertItem = QStringLiteral(
+    "insert into DELIITEM (PEDIDO, NOME, CODIGO, QUANT, OBS, BUSCA, IMPRESSORA, VALOR) "
+    "values (?, ?, ?, ?, ?, ?, ?, ?) returning ID");
+const QString kInsertComplement =
+    QStringLiteral("insert into ACOMPDELI (PRODUTO, CODIGO, IDMESA, QUANT) values (?, ?, ?, ?)");
+
+double ThreeDecimals(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+} // namespace
+
+DeliveryItemRefused::DeliveryItemRefused(Reason reason, const QString &message)
+    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+
+QString QuantityMessage() { return QStringLiteral("|  Informar uma quantidade         |"); }
+QString FillingErrorMessage() { return QStringLiteral("|        Erro no preenchimento....         |"); }
+
+QString SearchKey(const QString &code, double quantity, Money price, const QTime &time) {
+    const QString key = QStringLiteral("C") + code + QStringLiteral("Q") +
+                        QString::number(static_cast<qint64>(std::llround(quantity))) + QStringLiteral("V") +
+                        price.text() + time.toString(QStringLiteral("HH:mm:ss"));
+    return key.left(kKeyLength);
+}
+
+StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
+    using R = DeliveryItemRefused::Reason;
+    const QString order = item.order.trimmed();
+    if (order.isEmpty() || order.size() > kOrderLength)
+        throw DeliveryItemRefused(R::NoOrder, FillingErrorMessage());
+    if (!std::isfinite(item.quantity) || std::round(item.quantity * 1000.0) < 1.0)
+        throw DeliveryItemRefused(R::Quantity, QuantityMessage());
+    if (const QString m = figures::QuantityRefusal(item.quantity); !m.isEmpty())
+        throw DeliveryItemRefused(R::Quantity, m);
+    const QString code = item.code.trimmed();
+    if (code.isEmpty() || item.name.trimmed().isEmpty())
+        throw DeliveryItemRefused(R::NoProduct, FillingErrorMessage());
+    if (code.size() > kCodeLength || item.observation.size() > kObservationLength)
+        throw DeliveryItemRefused(R::TooLong, FillingErrorMessage());
+    // A pizza none of whose flavours has a price has no price at all.
+    if (orders::IsFractionCode(code) && item.price.cents() <= 0)
+        throw DeliveryItemRefused(R::Price, orders::NoPricedPartMessage());
+
+    Money unit = item.price;
+    for (const DeliveryComplement &c : item.complements)
+        unit += c.value;
+    if (const QString m = figures::PriceRefusal(item.price.toDouble()); !m.isEmpty())
+        throw DeliveryItemRefused(R::Price, m);
+    if (const QString m = figures::PriceRefusal(unit.toDouble()); !m.isEmpty())
+        throw DeliveryItemRefused(R::Price, m);
+
+    QTime time = item.time.isValid() ? item.time : QTime::currentTime();
+    const QString printer = item.printer.trimmed().isEmpty() ? QStringLiteral("1") : item.printer.trimmed().left(1);
+
+    StoredDeliveryItem stored;
+    stored.unitPrice = unit;
+    stored.busca = SearchKey(code, item.quantity, item.price, time);
+
+    TLogon *logon = Logon();
+    Transaction guard(logon);
+    fb::Attachment &att = logon->Connection();
+    fb::Transaction *tra = logon->CurrentTransaction();
+    const fb::Result row = att.execute(kInsertItem,
+                                       {order, item.name.left(kNameLength), code, ThreeDecimals(item.quantity),
+                                        item.observation, stored.busca, printer, unit.toDouble()},
+                                       tra);
+    if (row.rows.isEmpty() || row.rows[0].isEmpty() || row.rows[0][0].isNull())
+        throw fb::Error(QStringLiteral("O banco de dados não deu número ao item."));
+    stored.id = row.rows[0][0].toInt();
+    const QString idText = QString::number(stored.id);
+    for (const DeliveryComplement &c : item.complements)
+        att.execute(kInsertComplement,
+                    {c.text.left(kComplementLength), idText, stored.id,
+                     static_cast<double>(std::llround(c.value.toDouble()))},
+                    tra);
+    guard.commit();
+    return stored;
+}
+
+} // namespace delivery
