@@ -1,7 +1,9 @@
 #include "delivery/UnitPedDelivery.h"
 
 #include "closing/CashPeriod.h"
+#include "delivery/ProductionTickets.h"
 #include "delivery/UnitEntregador.h"
+#include "delivery/UnitInsItens2.h"
 #include "delivery/UnitTaxaEnt.h"
 #include "delivery/UnitVerCliente.h"
 #include "platform/NumberText.h"
@@ -651,9 +653,13 @@ void TFormPedDelivery::ChooseDistrict() {
 // ---- items and the order ---------------------------------------------------
 
 void TFormPedDelivery::SpeedButton3Click() {
-    if (Refused() || selectedId_ == 0 || !openItems)
+    if (Refused() || selectedId_ == 0)
         return;
-    openItems(*this, QString::number(selectedId_));
+    {
+        TFormInsItens2 items(QString::number(selectedId_), this);
+        items.itemStored = [this] { SpeedButton13Click(); };
+        items.exec();
+    }
     SpeedButton13Click();
 }
 
@@ -674,13 +680,13 @@ void TFormPedDelivery::SpeedButton4Click() {
 }
 
 void TFormPedDelivery::SpeedButton5Click() {
-    if (Refused() || selectedId_ == 0 || !printProduction)
+    if (Refused() || selectedId_ == 0)
         return;
     QString phone;
     for (const auto &o : orders_)
         if (o.id == selectedId_)
             phone = o.fone;
-    printProduction(*this, QString::number(selectedId_), phone);
+    delivery::PrintProductionTickets(QString::number(selectedId_), phone, this);
     SpeedButton13Click();
 }
 

@@ -101,12 +101,6 @@ public:
     // The cash period number the desk read when it was shown.
     int CashNumber() const { return cashNumber_; }
 
-    // Opens the items window for the order (the partner window); the desk
-    // reloads its items and total after it returns.
-    std::function<void(TFormPedDelivery &desk, const QString &order)> openItems;
-    // Prints the order's production tickets.
-    std::function<void(TFormPedDelivery &desk, const QString &order, const QString &phone)> printProduction;
-
     // Handlers, by their names.
     void SpeedButton2Click();   // F2: the new-order panel
     void BitBtn1Click();        // panel F2: customer search

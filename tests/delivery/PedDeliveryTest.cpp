@@ -3,7 +3,9 @@
 // chosen from their lists, the selection following the order list, items and
 // orders deleted; with no cash period open the desk refuses its keys and
 // buttons. The couriers and district fee registers as typed into.
+#include "delivery/DeliveryItems.h"
 #include "delivery/DeliveryStore.h"
+#include "delivery/UnitInsItens2.h"
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
@@ -15,6 +17,7 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,6 +209,48 @@ TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
     desk.BitBtn3Click();
     EXPECT_EQ(db.scalar("select count(*) from DELIVERE").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from CLIENTES where CODIGO = 34567890").toInt(), 0);
+}
+
+// F3 opens the items window on the selected order and the desk follows each
+// stored item; F5 sends the order to production.
+TEST_F(DeskTest, ItemsWindowAndProductionFromTheSelectedOrder) {
+    OrderSeed::OpenCash(db);
+    QStringList setup(20);
+    setup[12] = QStringLiteral("Nao Imprimir");
+    db.root().writeBytes("rizav/setup.INI", setup.join(QStringLiteral("\r\n")).toLatin1());
+    const int order = delivery::OpenOrder(db.conn(), "33334444", "ANA", QDateTime::currentDateTime()).id;
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    QTest::mouseClick(desk.DBGrid1->viewport(), Qt::LeftButton, {},
+                      desk.DBGrid1->visualRect(desk.DBGrid1->model()->index(0, 0)).center());
+    ASSERT_EQ(desk.Label10->text(), QString::number(order));
+
+    QString totalWhileOpen;
+    auto items = WhenShown<TFormInsItens2>([&](TFormInsItens2 *f) {
+        EXPECT_EQ(f->Label1->text(), QString::number(order));
+        delivery::DeliveryItem item;
+        item.order = f->Label1->text();
+        item.code = "20";
+        item.name = "PIZZA CALABRESA";
+        item.quantity = 2;
+        item.price = Money::fromCents(4500);
+        item.printer = "2";
+        delivery::StoreDeliveryItem(item);
+        f->itemStored();
+        totalWhileOpen = desk.Label6->text();
+        f->BitBtn2->click();
+    });
+    QTest::keyClick(&desk, Qt::Key_F3);
+    EXPECT_TRUE(items->handled);
+    EXPECT_EQ(totalWhileOpen, "90,00");
+    EXPECT_EQ(desk.DBGrid2->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {order}).toDouble(), 90.0);
+
+    QTest::keyClick(&desk, Qt::Key_F5);
+    EXPECT_EQ(db.scalar("select STATUS from DELIVERE where ID = ?", {order}).toString(), "PRUDUCAO");
+    EXPECT_EQ(desk.Orders().value(0).status, "PRUDUCAO");
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 // A courier delivery row of a tab (no phone) is kept for its settlement.
