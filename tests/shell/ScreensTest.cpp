@@ -33,7 +33,12 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitPedDelivery.h"
+#include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVerCliente.h"
+#include "delivery/UnitVerEndCliente.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
@@ -197,6 +202,11 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"peddelivery", [] { return new TFormPedDelivery; }},
+        {"entregador", [] { return new TFormEntregador; }},
+        {"taxaent", [] { return new TFormTaxaEnt; }},
+        {"vercliente", [] { return new TFormVerCliente; }},
+        {"verendcliente", [] { return new TFormVerEndCliente; }},
     };
 }
 
