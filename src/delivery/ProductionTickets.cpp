@@ -177,7 +177,7 @@ void MarkSentToProduction(const QString &phone) {
     if (!key.isValid())
         return;
     Transaction guard;
-    Logon()->Connection().execute(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ?"),
+    Logon()->Connection().execute(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ? and FONE is not null"),
                                   {QString::fromLatin1(kProductionStatus), key}, Logon()->CurrentTransaction());
     guard.commit();
 }
