@@ -41,7 +41,10 @@ fb::Result ReadMenuGroups(fb::Attachment &att) {
 
 QString ToggleGroup(fb::Attachment &att, int groupId) {
     fb::Transaction tra(att);
-    att.execute(QStringLiteral("update TIPOS set ATIVO = case when ATIVO = 'S' then '' else 'S' end where ID = ?"),
+    // Two bare literals of a CASE meet as CHAR(1), which would store '' as a
+    // blank: each is cast to the column's VARCHAR.
+    att.execute(QStringLiteral("update TIPOS set ATIVO = case when ATIVO = 'S' then cast('' as varchar(1)) "
+                               "else cast('S' as varchar(1)) end where ID = ?"),
                 {groupId}, &tra);
     const fb::Result r = att.execute(QStringLiteral("select ATIVO from TIPOS where ID = ?"), {groupId}, &tra);
     tra.commit();
