@@ -51,19 +51,19 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
           [](const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); },
           Qt::AlignRight | Qt::AlignVCenter}},
         this);
-    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 88, listWidth, 300), CDSCardapio);
+    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 88, listWidth, 260), CDSCardapio);
     DBGrid1->setFont(PixelFont(14));
 
-    DBText1 = MakeLabel(Panel3, "DBText1", QString(), QRect(12, 394, listWidth, 22));
+    DBText1 = MakeLabel(Panel3, "DBText1", QString(), QRect(12, 354, listWidth, 22));
     DBText1->setFont(PixelFont(15, true));
     Label6 = MakeLabel(Panel3, "Label6", QStringLiteral("Descrição do produto  como acompanhamentos"),
-                       QRect(12, 418, listWidth, 20));
-    DBMemo1 = Child<QPlainTextEdit>(Panel3, "DBMemo1", QRect(12, 440, listWidth, 60));
+                       QRect(12, 378, listWidth, 20));
+    DBMemo1 = Child<QPlainTextEdit>(Panel3, "DBMemo1", QRect(12, 400, listWidth, 60));
     DBMemo1->setFont(PixelFont(14));
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Ativa Produdo"),
-                                      QRect(12, 508, 200, 40), "list-add");
+                                      QRect(12, 470, 200, 40), "list-add");
     BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("Desativar Produto"),
-                                      QRect(224, 508, 200, 40), "list-remove");
+                                      QRect(224, 470, 200, 40), "list-remove");
     for (QLabel *label : {Label1, Label2, Label6})
         label->setFont(PixelFont(13, true));
 
