@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -64,6 +65,15 @@ void DoubleClick(QTableView *grid, int row) {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// What a command-line tool prints; empty when it fails.
+QByteArray Output(const QString &program, const QStringList &arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput();
 }
 
 void Click(QTableView *grid, int row) {
@@ -242,6 +252,7 @@ TEST_F(MenuWindowsTest, TheCardOfATableShowsInThePreviewWithTheStoredWifiAndTheE
         auto preview = support::WhenShown<report::TFormPreview>([&](report::TFormPreview *p) {
             layout = p->layout();
             zoom = p->zoomFactor();
+            EXPECT_TRUE(p->saveAs(report::Format::Pdf, dir.filePath("cartao.pdf")));
             p->BtnFechar->click();  // closed without printing
         });
         f.BitBtn3->click();
@@ -251,6 +262,12 @@ TEST_F(MenuWindowsTest, TheCardOfATableShowsInThePreviewWithTheStoredWifiAndTheE
         EXPECT_EQ(layout.texts().mid(1, 1), QStringList({"Rede : Casa Convidados  Senha : bem-vindo"}));
         EXPECT_EQ(layout.texts().last(), c.address);
         EXPECT_EQ(menu::DecodeQr(report::RenderPage(layout, 0, 4)), c.address);
+        // The saved PDF is one A4 page whose code reads back the same.
+        const QString pdf = dir.filePath("cartao.pdf");
+        EXPECT_TRUE(QString::fromUtf8(Output("pdfinfo", {pdf})).contains("(A4)"));
+        QImage page;
+        ASSERT_TRUE(page.loadFromData(Output("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf}), "PNG"));
+        EXPECT_EQ(menu::DecodeQr(page), c.address);
         EXPECT_EQ(delivery::ReadMenuServer(db.conn()),
                   (delivery::MenuServer{"192.168.0.10", "Casa Convidados", "bem-vindo"}));
     }
