@@ -7,7 +7,7 @@ qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev libqt6printsup
 qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev libxlsxwriter-dev
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
 cups cups-bsd poppler-utils
 fonts-dejavu-core fonts-liberation2 fonts-wine fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 

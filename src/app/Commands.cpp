@@ -23,6 +23,10 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/UnitCardConfig.h"
+#include "delivery/UnitCardGrupo.h"
+#include "delivery/UnitCardQrCode.h"
+#include "delivery/UnitCardapio.h"
 #include "delivery/UnitPedDelivery.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
@@ -232,10 +236,10 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
         {"Caixa", "Relatorios", "Reserva de Mesa", "appointment-new", None(), "TFormReserva", [s] { s->AReservasdeMesas1Click(); }, "dxBarLargeButton273"},
         {"Caixa", "Sair", "Sair do Sistema", "application-exit", None(), "", closeScreen, "dxBarLargeButton221"},
 
-        {"Cardapio", "", "Grupo  Cardapio", "folder", None(), "TFormCardGrupo", kNotYet, "dxBarLargeButton256"},
-        {"Cardapio", "", "Produtos Cardapio", "view-list-details", None(), "TFormCardapio", kNotYet, "dxBarLargeButton257"},
-        {"Cardapio", "", "Configuração", "configure", None(), "TFormCardConfig", kNotYet, "dxBarLargeButton260"},
-        {"Cardapio", "", "Gerar QrCode", "view-barcode-qr", None(), "TFormCardQrCode", kNotYet, "dxBarLargeButton259"},
+        {"Cardapio", "", "Grupo  Cardapio", "folder", None(), "TFormCardGrupo", Modal<TFormCardGrupo>(s), "dxBarLargeButton256"},
+        {"Cardapio", "", "Produtos Cardapio", "view-list-details", None(), "TFormCardapio", Modal<TFormCardapio>(s), "dxBarLargeButton257"},
+        {"Cardapio", "", "Configuração", "configure", None(), "TFormCardConfig", Modal<TFormCardConfig>(s), "dxBarLargeButton260"},
+        {"Cardapio", "", "Gerar QrCode", "view-barcode-qr", None(), "TFormCardQrCode", Modal<TFormCardQrCode>(s), "dxBarLargeButton259"},
 
         {"Configuração", "Relatórios", "Configura Impr. Comanda", "printer", None(), "TFormSetCom", Modal<TFormSetCom>(s), "dxBarLargeButton101"},
         {"Configuração", "Relatórios", "Visualiza Comandas", "document-preview", GuardBy(2, 16, M1), "TFormVisComFec", Modal<TFormVisComFec>(s), "dxBarLargeButton7"},

@@ -39,6 +39,10 @@
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
 #include "delivery/UnitEntregador.h"
+#include "delivery/UnitCardConfig.h"
+#include "delivery/UnitCardGrupo.h"
+#include "delivery/UnitCardQrCode.h"
+#include "delivery/UnitCardapio.h"
 #include "delivery/UnitInsItens2.h"
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
@@ -231,6 +235,10 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"cardgrupo", [] { return new TFormCardGrupo; }},
+        {"cardapio", [] { return new TFormCardapio; }},
+        {"cardconfig", [] { return new TFormCardConfig; }},
+        {"cardqrcode", [] { return new TFormCardQrCode; }},
         {"mudmes", [] { return new TFormMudMes(nullptr, QStringLiteral("000005")); }},
         {"mudamesa", [] { return new TFormMudaMesa(nullptr, QStringLiteral("000005")); }},
         {"viscomfec", [] { return new TFormVisComFec; }},

@@ -1,0 +1,35 @@
+#pragma once
+// The picture panel of the digital menu windows: the stored picture shown in
+// its frame, the hint texts under it, "&Alterar Imagem" and the picture
+// dialog. Choosing a file stores it stretched to the menu size (the old
+// picture stays when the new one cannot be read or written).
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace delivery {
+
+struct MenuPicturePanel {
+    QLabel *Image1 = nullptr;             // the picture, at its stored size
+    QList<QLabel *> hints;                // the texts under it
+    QToolButton *SpeedButton = nullptr;   // "&Alterar Imagem"
+    QFileDialog *OpenPictureDialog1 = nullptr;
+    QSize size;
+
+    // Lays the panel out in `parent` from (left, top): the picture of `size`,
+    // the hints and the button under it.
+    void Build(QWidget *parent, QWidget *dialogOwner, int left, int top, const QSize &pictureSize,
+               const QStringList &hintTexts, const char *buttonName);
+    // Shows the stored picture of that file; empty when missing or unreadable.
+    void Show(const QString &path);
+    // Asks for a file and stores it under `path`; false when cancelled or
+    // refused (the reason shown). Shows the new picture on success.
+    bool Replace(const QString &path);
+};
+
+} // namespace delivery
