@@ -84,6 +84,31 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
     return result;
 }
 
+std::optional<MovementProduct> StockMovement::Product(const QString &code) {
+    const fb::Result r = att_.execute(QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
+                                                     "composicao from produtos where codigo = ? order by id"),
+                                      {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &row = r.rows[0];
+    MovementProduct p;
+    p.name = row[0].toString();
+    p.cost = Money::fromDouble(Number(row[1]));
+    p.price = Money::fromDouble(Number(row[2]));
+    p.bookValue = Money::fromDouble(Number(row[3]));
+    p.supplier = row[4].isNull() ? 0 : row[4].toInt();
+    p.composite = row[5].toString() == QLatin1String("S");
+    return p;
+}
+
+std::optional<QString> StockMovement::SupplierName(int code) {
+    const fb::Result r =
+        att_.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return r.rows[0][0].toString();
+}
+
 double StockMovement::Markup() {
     const fb::Result r = att_.execute(QStringLiteral("select first 1 contabil from empresa"));
     return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]);

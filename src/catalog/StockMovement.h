@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace catalog {
 
@@ -78,9 +79,24 @@ struct StockMovementResult {
     AverageCost average;         // entries: what MEDIO became
 };
 
+// What the window shows of a product when its code is left.
+struct MovementProduct {
+    QString name;              // NOME
+    Money cost;                // CUSTO
+    Money price;               // VALOR
+    Money bookValue;           // CONTABIL
+    int supplier = 0;          // FORNECEDOR
+    bool composite = false;    // COMPOSICAO "S"
+};
+
 class StockMovement {
 public:
     explicit StockMovement(fb::Attachment &att) : att_(att) {}
+
+    // The first product with the code; none when absent.
+    std::optional<MovementProduct> Product(const QString &code);
+    // The supplier's name; none when no supplier has the code.
+    std::optional<QString> SupplierName(int code);
 
     StockMovementResult Record(const StockMovementInput &input);
 
