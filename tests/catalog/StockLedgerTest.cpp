@@ -1,6 +1,7 @@
 #include "catalog/StockCorrection.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
+#include "shell/SchemaUpgrade.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -243,5 +244,17 @@ TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
         ADD_FAILURE() << "a deleted row deleted again";
     } catch (const Refused &r) {
         EXPECT_EQ(r.reason(), Refused::Reason::Gone);
+    }
+}
+
+TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {
+    for (const auto kind : {TestDatabase::Kind::Current, TestDatabase::Kind::Legacy}) {
+        TestDatabase db(kind);
+        UpgradeSchema();
+        EXPECT_EQ(db.scalar("select count(*) from rdb$index_segments s join rdb$indices i "
+                            "on i.rdb$index_name = s.rdb$index_name "
+                            "where i.rdb$relation_name = 'ESTFIC' and s.rdb$field_name = 'CODIGO'")
+                      .toInt(),
+                  1);
     }
 }
