@@ -407,6 +407,7 @@ TEST_F(RibbonTest, TheWindowsOfTodayOpenFromTheirButtons) {
         {"Inicializar Arquivos", "TFormLimpa", true},
         {"Configuraçao do Sistema", "TFormConfSis", true},
         {"Aparência do Sistema", "TFormConfCor", false},
+        {"Alterar Lançamento", "TFormAltLan", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption);
