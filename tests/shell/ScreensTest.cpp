@@ -38,7 +38,9 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "delivery/UnitDelivere.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitPCEDelivere.h"
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -48,8 +50,10 @@
 #include "orders/UnitEscrever.h"
 #include "orders/UnitReCozinha.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitEntCom.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
@@ -235,6 +239,10 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"delivere", [] { return new TFormDelivere; }},
+        {"pcedelivere", [] { return new TFormPCEDelivere; }},
+        {"entcom", [] { return new TFormEntCom; }},
+        {"vendiadely", [] { return new TFormVenDiaDely; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
