@@ -4,6 +4,12 @@
 #include "delivery/CourierSettlement.h"
 #include "delivery/TabDelivery.h"
 #include "delivery/UnitPCEDelivere.h"
+#include "delivery/UnitPedDelivery.h"
+#include "platform/Ribbon.h"
+#include "reports/UnitEntCom.h"
+#include "reports/UnitVenDiaDely.h"
+#include "shell/UnitPrincipal.h"
+#include "support/ModalDriver.h"
 #include "shell/RowsModel.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
@@ -12,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using support::OrderSeed;
@@ -97,6 +104,44 @@ TEST_F(CourierSettlementTest, TheWindowAsksAboutAShortfallAndSettlesTheChosenRow
     form.BitBtn1Click();
     EXPECT_EQ(form.Edit1->text(), "0");
     EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
+}
+
+// The delivery desk offers the settlement and both
+// delivery reports.
+TEST_F(CourierSettlementTest, TheDeskOpensTheSettlementAndBothReports) {
+    Delivered("1000001", "00003 - JOAO", 35.00, "Retira Balcao   ");
+    TPrincipal principal;
+
+    int pending = -1;
+    bool commission = false, sales = false;
+    auto desk = support::WhenShown<TFormPedDelivery>([&](TFormPedDelivery *d) {
+        EXPECT_TRUE(d->BtnComissao->isEnabled());
+        EXPECT_TRUE(d->BtnRelacao->isEnabled());
+        auto *settle = d->findChild<QToolButton *>("BtnPrestacao");
+        if (settle) {
+            auto s = support::WhenShown<TFormPCEDelivere>([&](TFormPCEDelivere *f) {
+                pending = f->Entrega->rowCount();
+                f->reject();
+            });
+            settle->click();
+        }
+        auto c = support::WhenShown<TFormEntCom>([&](TFormEntCom *f) {
+            commission = true;
+            f->reject();
+        });
+        d->BtnComissao->click();
+        auto v = support::WhenShown<TFormVenDiaDely>([&](TFormVenDiaDely *f) {
+            sales = true;
+            f->reject();
+        });
+        d->BtnRelacao->click();
+        d->reject();
+    });
+    principal.OpenDeliveryDesk();
+    EXPECT_TRUE(desk->handled);
+    EXPECT_EQ(pending, 1);
+    EXPECT_TRUE(commission);
+    EXPECT_TRUE(sales);
 }
 
 } // namespace
