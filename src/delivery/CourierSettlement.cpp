@@ -11,13 +11,14 @@ SettlementRefused::SettlementRefused(const QString &message)
 
 fb::Result PendingDeliveries(fb::Attachment &att) {
     return att.execute(
-        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID"));
+        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA from DELIVERE where FONE is null "
+                       "order by ID"));
 }
 
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {
     fb::Transaction tra(att);
     const fb::Result row = att.execute(
-        QStringLiteral("select CODIGO, VALOR, MOTOBOY from DELIVERE where ID = ? with lock"), {deliveryId}, &tra);
+        QStringLiteral("select CODIGO, VALOR, MOTOBOY from DELIVERE where ID = ? and FONE is null with lock"), {deliveryId}, &tra);
     if (row.rows.isEmpty())
         throw SettlementRefused(QStringLiteral("Esta entrega não está mais pendente: escolha outra na lista."));
     SettledDelivery out;

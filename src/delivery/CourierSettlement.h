@@ -17,8 +17,10 @@
 
 namespace delivery {
 
-// Every pending delivery (DELIVERE rows) in the order they were written:
-// ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE.
+// Every pending courier delivery in the order they were written: ID, DATA,
+// CLIENTE, CODIGO, VALOR, MOTOBOY, HORA. These are the DELIVERE rows without
+// a phone; the rows with one are the delivery desk's open orders, which the
+// desk itself invoices and closes.
 fb::Result PendingDeliveries(fb::Attachment &att);
 
 // A refusal with its Portuguese message; nothing was written.
@@ -39,8 +41,8 @@ struct SettledDelivery {
 };
 
 // Moves the delivery `deliveryId` into DELIFIC dated `today`. Throws
-// SettlementRefused when no such delivery is pending (none chosen, or already
-// settled), fb::Error on a database failure (nothing written).
+// SettlementRefused when no such courier delivery is pending (none chosen,
+// already settled, or a desk order), fb::Error on a database failure (nothing written).
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today);
 
 // Whether the amount handed in falls short of the delivery's value.

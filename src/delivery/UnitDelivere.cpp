@@ -1,11 +1,13 @@
 #include "delivery/UnitDelivere.h"
 
 #include "delivery/TabDelivery.h"
+#include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
@@ -128,6 +130,8 @@ void TFormDelivere::FormCreate() {
     Label8->setText(delivery::NextControlNumber());
     DeliveryWhenText.clear();
     Edit1->setText(QStringLiteral("0,00"));
+    if (settings::Exists(entregadorini::Path()))
+        Edit1->setText(settings::Line(entregadorini::Path(), entregadorini::LastFee));
     try {
         const delivery::TabDeliveryLists lists = delivery::ReadTabDeliveryLists(Logon()->Connection());
         ComboBox1->addItems(lists.couriers);
