@@ -134,6 +134,7 @@ private:
     void ChooseDistrict();
     void HideLists();
     bool Refused();
+    void ReadCash();
 
     RowsModel *ordersModel_;
     RowsModel *itemsModel_;

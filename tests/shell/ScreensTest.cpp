@@ -38,10 +38,15 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "closing/UnitVisComFec.h"
 #include "delivery/UnitDelivere.h"
+#include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
 #include "delivery/UnitPCEDelivere.h"
-#include "closing/UnitVisComFec.h"
+#include "delivery/UnitPedDelivery.h"
+#include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVerCliente.h"
+#include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -243,6 +248,11 @@ std::vector<WindowCase> Windows() {
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},
         {"vendiadely", [] { return new TFormVenDiaDely; }},
+        {"peddelivery", [] { return new TFormPedDelivery; }},
+        {"entregador", [] { return new TFormEntregador; }},
+        {"taxaent", [] { return new TFormTaxaEnt; }},
+        {"vercliente", [] { return new TFormVerCliente; }},
+        {"verendcliente", [] { return new TFormVerEndCliente; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
