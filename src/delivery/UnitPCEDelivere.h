@@ -3,7 +3,8 @@
 // deliveries a courier brings back, one at a time. The list shows every
 // pending delivery; choosing one shows its customer and value and copies the
 // value into "Valor Entregue"; "&Confirmar" moves it into the courier ledger
-// (delivery::SettleDelivery). An amount handed in below the value is
+// (delivery::SettleDelivery). The delivery desk's open orders are not listed:
+// the desk closes them itself. An amount handed in below the value is
 // settled only once the shortfall is confirmed; the amount is not stored.
 #include <QDialog>
 
