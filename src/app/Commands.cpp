@@ -29,6 +29,8 @@
 #include "delivery/UnitCardGrupo.h"
 #include "delivery/UnitCardQrCode.h"
 #include "delivery/UnitCardapio.h"
+#include "delivery/UnitDelivere.h"
+#include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
@@ -36,8 +38,11 @@
 #include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitEntCom.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitVenDiaDely.h"
+#include "platform/Ribbon.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Pickers.h"
 #include "shell/UnitConfCor.h"
@@ -50,6 +55,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -67,6 +73,19 @@ CommandGuard Pattern(int pattern, int bit = 0) { return GuardBy(pattern, bit); }
 // The delivery desk over the parent, modal, with the windows it opens.
 void RunDeliveryDesk(QWidget *parent) {
     TFormPedDelivery desk(parent);
+    TFormPedDelivery *d = &desk;
+    desk.BtnComissao->setEnabled(true);
+    desk.BtnRelacao->setEnabled(true);
+    QObject::connect(desk.BtnComissao, &QToolButton::clicked, d, [d] { CourierCommissionCommand(d); });
+    QObject::connect(desk.BtnRelacao, &QToolButton::clicked, d, [d] { DeliverySalesCommand(d); });
+    // Couriers coming back settle their deliveries here.
+    RibbonButton *settle = desk.dxRibbon->AddGroup(0, QStringLiteral("Entregas"))
+                               ->AddButton(QStringLiteral("Prestação de Contas"), QStringLiteral("wallet-open"));
+    settle->setObjectName(QStringLiteral("BtnPrestacao"));
+    QObject::connect(settle, &QToolButton::clicked, d, [d] {
+        TFormPCEDelivere form(d);
+        form.exec();
+    });
     desk.exec();
 }
 
@@ -272,6 +291,15 @@ void InstallCommandTables() {
     OrderScreenParts screen;
     screen.commands = OrderScreenCommands;
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
+    // A delivery tab's pre-bill asks for its delivery details first.
+    closing::SetDeliveryDetailsHook([](TFormFecSimples &preBill, Money itemsTotal) {
+        QString label = preBill.Edit2->text().trimmed();
+        if (label.isEmpty())
+            label = QStringLiteral("0");
+        const delivery::TabDeliveryDetails d =
+            delivery::AskTabDeliveryDetails(&preBill, label, preBill.Label24->text(), itemsTotal);
+        return closing::DeliveryDetails{d.courierText, d.controlNumber, d.observations};
+    });
     screen.payTab = [](orders::OrderScreen &s) { closing::PayTabCommand(s); };
     screen.removeItems = [](orders::OrderScreen &s, const QString &label, const QString &price, const QString &name) {
         closing::RemoveItemsCommand(s, label, price, name);

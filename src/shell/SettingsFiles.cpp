@@ -72,3 +72,11 @@ QString Path() { return paths::ProgramFile(QStringLiteral("terminal.ini")); }
 namespace templogoini {
 QString Path() { return Rizav("templogo.ini"); }
 } // namespace templogoini
+
+namespace contdeliini {
+QString Path() { return Rizav("contdeli.INI"); }
+} // namespace contdeliini
+
+namespace entregadorini {
+QString Path() { return Rizav("Entregador.INI"); }
+} // namespace entregadorini

@@ -147,3 +147,17 @@ namespace templogoini {
 QString Path();
 enum Entry : int { Picture = 0 };
 } // namespace templogoini
+
+// contdeli.INI (rizav): line 0 the last delivery control number issued on
+// this workstation, six digits.
+namespace contdeliini {
+QString Path();
+enum Entry : int { LastControl = 0 };
+} // namespace contdeliini
+
+// Entregador.INI (rizav): line 0 the delivery fee of the last confirmed tab
+// delivery, as typed ("5,00").
+namespace entregadorini {
+QString Path();
+enum Entry : int { LastFee = 0 };
+} // namespace entregadorini

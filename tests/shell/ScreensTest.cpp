@@ -41,6 +41,8 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "closing/UnitVisComFec.h"
+#include "delivery/UnitDelivere.h"
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitCardConfig.h"
 #include "delivery/UnitCardGrupo.h"
@@ -50,18 +52,23 @@
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
+#include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/UnitDesp.h"
+#include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
 #include "orders/UnitEscrever.h"
 #include "orders/UnitReCozinha.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitEntCom.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
@@ -254,6 +261,15 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"delivere", [] { return new TFormDelivere; }},
+        {"pcedelivere", [] { return new TFormPCEDelivere; }},
+        {"entcom", [] { return new TFormEntCom; }},
+        {"vendiadely", [] { return new TFormVenDiaDely; }},
+        {"peddelivery", [] { return new TFormPedDelivery; }},
+        {"entregador", [] { return new TFormEntregador; }},
+        {"taxaent", [] { return new TFormTaxaEnt; }},
+        {"vercliente", [] { return new TFormVerCliente; }},
+        {"verendcliente", [] { return new TFormVerEndCliente; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();

@@ -1,0 +1,40 @@
+#include "delivery/CourierSettlement.h"
+
+namespace delivery {
+
+namespace {
+Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+} // namespace
+
+SettlementRefused::SettlementRefused(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+fb::Result PendingDeliveries(fb::Attachment &att) {
+    return att.execute(
+        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA from DELIVERE where FONE is null "
+                       "order by ID"));
+}
+
+SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {
+    fb::Transaction tra(att);
+    const fb::Result row = att.execute(
+        QStringLiteral("select CODIGO, VALOR, MOTOBOY from DELIVERE where ID = ? and FONE is null with lock"), {deliveryId}, &tra);
+    if (row.rows.isEmpty())
+        throw SettlementRefused(QStringLiteral("Esta entrega não está mais pendente: escolha outra na lista."));
+    SettledDelivery out;
+    const auto &r = row.rows[0];
+    out.codigo = QString::number(r[0].isNull() ? 0 : r[0].toLongLong());
+    out.valorEntrega = MoneyOf(r[1]);
+    out.comissao = MoneyOf(r[2]);
+    out.ledgerId =
+        att.execute(QStringLiteral("select GEN_ID(DELIFIC, 1) from RDB$DATABASE"), {}, &tra).rows[0][0].toInt();
+    att.execute(QStringLiteral("insert into DELIFIC (ID, CODIGO, DATA, VALORENTREGA, COMISSAO) values (?, ?, ?, ?, ?)"),
+                {out.ledgerId, out.codigo, today, out.valorEntrega.toDouble(), out.comissao.toDouble()}, &tra);
+    att.execute(QStringLiteral("delete from DELIVERE where ID = ?"), {deliveryId}, &tra);
+    tra.commit();
+    return out;
+}
+
+bool IsShortfall(Money handedIn, Money value) { return handedIn < value; }
+
+} // namespace delivery

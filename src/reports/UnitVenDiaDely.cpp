@@ -1,0 +1,164 @@
+#include "reports/UnitVenDiaDely.h"
+
+#include "platform/NumberText.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportText.h"
+#include "reports/UnitEntCom.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace reports {
+
+namespace {
+const QString kRule = QString(37, u'=');
+Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+QString Amount8(Money m) { return PadLeftNumber(QStringLiteral("0.00"), 8, m.toDouble()); }
+} // namespace
+
+std::vector<DeliverySale> DeliverySales(fb::Attachment &att, int caixa) {
+    const fb::Result r = ReadRows(
+        att,
+        QStringLiteral("select f.NOTA, f.DATA, f.CLIENTE, f.VALOR, f.DELYTAXA, "
+                       "(select first 1 c.NOME from DELICAD c where "
+                       "  (f.DELIVERY = 'S' and c.ID = f.DELYENTREGA) "
+                       "  or (coalesce(f.DELIVERY, '') <> 'S' and c.CODIGO = f.DELYENTREGA) order by c.ID) "
+                       "from FATURA f where (f.DELYENTREGA > 0 or f.DELIVERY = 'S') and f.CAIXA = ? "
+                       "order by f.NOTA"),
+        {caixa});
+    std::vector<DeliverySale> out;
+    for (const auto &row : r.rows)
+        out.push_back({row[0].toInt(), row[1].toDate(), row[2].toString(), row[5].toString().left(15),
+                       MoneyOf(row[3]), MoneyOf(row[4])});
+    return out;
+}
+
+QDate CashPeriodDate(fb::Attachment &att, int caixa) {
+    const fb::Result r = ReadRows(att, QStringLiteral("select first 1 DATA from CONTDATA where CAIXA = ?"), {caixa});
+    return r.rows.isEmpty() ? QDate() : r.rows[0][0].toDate();
+}
+
+void ComposeDeliverySales(TicketBuffer &text, const std::vector<DeliverySale> &sales, int caixa,
+                          const QDate &cashDate) {
+    text.add(QStringLiteral("  RELATÓRIO DE VENDA  - DELIVERY"));
+    text.add(DeliveryCentred(CompanyName));
+    text.add(DeliveryCentred(CompanyAddress));
+    text.add(DeliveryCentred(CompanyCity + u' ' + CompanyState));
+    text.add(QStringLiteral("Caixa n.") + QString::number(caixa) + QStringLiteral("  ") + DateToStr(cashDate));
+    text.add(kRule);
+    text.add(QStringLiteral("NOTA   CLIENTES              VALOR"));
+    text.add(kRule);
+    Money goods, fees;
+    for (const DeliverySale &s : sales) {
+        text.add(PadRight(PadLeftNumber(QStringLiteral("0"), 6, s.nota) + u' ' + s.cliente.trimmed(), 27) + u' '
+                 + Amount8(s.valor));
+        goods += s.valor;
+        fees += s.taxa;
+    }
+    text.add(kRule);
+    text.add(PadRight(QStringLiteral("SUB-TOTAL"), 27) + u' ' + Amount8(goods));
+    text.add(PadRight(QStringLiteral("VALOR ENTREGAS"), 27) + u' ' + Amount8(fees));
+    text.add(PadRight(QStringLiteral("TOTAL"), 27) + u' ' + Amount8(goods + fees));
+    for (int i = 0; i < 8; ++i)
+        text.add(QString());
+}
+
+report::Definition DeliverySalesPages(const report::Company &company, int caixa) {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("RELATÓRIO DE VENDA  - DELIVERY");
+    d.columns = {{QStringLiteral("Nota"), ColumnType::Integer, QString()},
+                 {QStringLiteral("Data"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
+                 {QStringLiteral("CLIENTE"), ColumnType::Text, QString()},
+                 {QStringLiteral("ENTREGADOR"), ColumnType::Text, QString()},
+                 {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("0.00")},
+                 {QStringLiteral("TAXA"), ColumnType::Money, QStringLiteral("0.00")}};
+    d.pageHeader = CompanyHeader(d.title, company, QStringLiteral("Caixa de Numero.:") + QString::number(caixa));
+    AddTable(d, {{QStringLiteral("NOTA"), QStringLiteral("Nota"), 18},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 22},
+                 {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 60},
+                 {QStringLiteral("ENTREGADOR"), QStringLiteral("ENTREGADOR"), 35},
+                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 25, Align::Right},
+                 {QStringLiteral("TAXA"), QStringLiteral("TAXA"), 25, Align::Right}});
+    Font bold;
+    bold.bold = true;
+    const auto sum = [](const QString &column) {
+        return [column](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(column)); };
+    };
+    // The money columns start after 18 + 22 + 60 + 35 mm and four 2 mm gaps.
+    d.summary = {10,
+                 {HLine(0, 0.5, 195.9), Text({100, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
+                  Computed({143, 2, 25, 4}, sum(QStringLiteral("VALOR")), Align::Right, bold),
+                  Computed({170, 2, 25, 4}, sum(QStringLiteral("TAXA")), Align::Right, bold)}};
+    return d;
+}
+
+report::Rows DeliverySalesRows(const std::vector<DeliverySale> &sales) {
+    report::Rows out;
+    for (const DeliverySale &s : sales)
+        out.push_back({s.nota, s.data, s.cliente, s.courier, report::MoneyCell(s.valor), report::MoneyCell(s.taxa)});
+    return out;
+}
+
+} // namespace reports
+
+using namespace reports;
+
+TFormVenDiaDely::TFormVenDiaDely(QWidget *parent)
+    : ReportFrame(parent, "FormVenDiaDely", QStringLiteral("Relatorio de venda por nota"),
+                  QStringLiteral("Relação Venda Delivery"), QSize(560, 360)) {
+    MakeLabel(Panel1, "Label1", QStringLiteral("Caixa Numero"), QRect(12, 12, 170, 20));
+    DBLookupComboBox1 = Child<QComboBox>(Panel1, "DBLookupComboBox1", QRect(184, 10, 200, 26));
+    Edit1 = Child<QLineEdit>(Panel1, "Edit1", QRect(392, 10, 80, 26));
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+    Edit1->hide();
+    RadioGroup1 = AddOutputOption(50, QStringLiteral("Impressora Bobina"), QStringLiteral("Impressora A4"));
+    RadioGroup1.group->setTitle(QStringLiteral("Tipo Impressora"));
+    RadioGroup2 = AddOutputOption(110, QStringLiteral("Visualizar"), QStringLiteral("Imprimir"));
+    RadioGroup2.group->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2.group->setTitle(QStringLiteral("Relatório"));
+    BitBtn2->setText(QStringLiteral("Imprimir"));
+    BitBtn2->setToolTip(PrintHint());
+    BitBtn3->setText(QStringLiteral("Retornar"));
+    ChainEnter({DBLookupComboBox1, Edit1});
+    try {
+        for (const CashEntry &e : RecentCashPeriods(Logon()->Connection()))
+            DBLookupComboBox1->addItem(e.text, e.caixa);
+    } catch (const fb::Error &) {
+        // An empty list: the report then finds nothing.
+    }
+}
+
+void TFormVenDiaDely::Build() {
+    Edit1->setText(QString::number(DBLookupComboBox1->currentData().toInt()));
+    const int caixa = Edit1->text().toInt();
+    fb::Attachment &att = Logon()->Connection();
+    const std::vector<DeliverySale> sales = DeliverySales(att, caixa);
+    if (RadioGroup1.itemIndex() == 1) {
+        ShowPages(this, DeliverySalesPages(report::ReadCompany(att), caixa), DeliverySalesRows(sales));
+        return;
+    }
+    implomva.clear();
+    ComposeDeliverySales(implomva, sales, caixa, CashPeriodDate(att, caixa));
+    if (RadioGroup2.itemIndex() == 0) {
+        SendToPreview(implomva, this);
+        return;
+    }
+    RouteOptions options;
+    options.portasLine = portasini::PreBill;
+    options.parent = this;
+    RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options);
+}
+
+void DeliverySalesCommand(QWidget *parent) {
+    TFormVenDiaDely form(parent);
+    form.exec();
+}

@@ -1,0 +1,299 @@
+// The delivery details of a tab: the list entries and what they read back,
+// the tab's delivery columns and its one courier row (a second confirmation
+// rewrites it), the settings files, and the whole road through the pre-bill:
+// the details window answered as a user would, the delivery variant of the
+// ticket at the port, and the fee the payment then charges.
+#include "closing/PaymentFigures.h"
+#include "closing/UnitFecSimples.h"
+#include "delivery/TabDelivery.h"
+#include "delivery/UnitDelivere.h"
+#include "platform/AnsiText.h"
+#include "platform/LineFile.h"
+#include "platform/NumberText.h"
+#include "shell/Globals.h"
+#include "shell/SettingsFiles.h"
+#include "shell/UnitLogon.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using support::OrderSeed;
+
+namespace {
+
+const QString kLabel = QStringLiteral("1000021");
+
+QByteArray Crlf(const QStringList &lines) {
+    QByteArray out;
+    for (const QString &l : lines)
+        out += ansi::Encode(l) + "\r\n";
+    return out;
+}
+
+// A value line as tickets lay it out: 36 columns, the value at the right.
+QString V(const QString &label, const QString &value) {
+    return label.leftJustified(34 - int(value.size()), ' ', true) + "  " + value;
+}
+
+class TabDeliveryTest : public ::testing::Test {
+protected:
+    TabDeliveryTest() : saved_{CompanyName, QString::number(OptionMaskA), QString::number(OptionMaskB)} {
+        OrderSeed::Restaurant(db);
+        OptionMaskA = 0;
+        OptionMaskB = 0;
+        db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO')");
+        db.exec("insert into delicad (id, codigo, nome) values (8, 12, 'PEDRO')");
+        db.exec("insert into entrega (id, bairro, taxa) values (1, 'CENTRO', 5)");
+        db.exec("insert into entrega (id, bairro, taxa) values (2, 'VILA NOVA', 7.5)");
+        db.exec("delete from formapaga");
+        db.exec("insert into formapaga (id, cd, nome) values (1, 1, 'DINHEIRO')");
+        db.exec("insert into formapaga (id, cd, nome) values (2, 2, 'CARTAO')");
+    }
+    ~TabDeliveryTest() override {
+        CompanyName = saved_[0];
+        OptionMaskA = saved_[1].toInt();
+        OptionMaskB = saved_[2].toInt();
+    }
+
+    // A delivery tab of customer 55 with 45,00 of items.
+    int DeliveryTab() {
+        const int id = OrderSeed::Tab(db, kLabel, 3, {}, {}, QTime(19, 30, 0));
+        OrderSeed::Line(db, kLabel, "20", "PIZZA GRANDE", 1, 40.00, 3);
+        OrderSeed::Line(db, kLabel, "10", "REFRIGERANTE LATA", 1, 5.00, 3);
+        db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax, ref) "
+                "values (gen_id(cliente, 1), 55, 'MARIA SOUZA', 'RUA A 10', 'CENTRO', 'CAMPINAS', 'SP', "
+                "'19 99999-0000', 'PERTO DA PRACA')");
+        db.exec("update cabmesa set edelivery = 'S', cliente = 55 where id = ?", {id});
+        return id;
+    }
+
+    delivery::TabDeliveryInput Input(const QString &courier, const QString &district) {
+        delivery::TabDeliveryInput in;
+        in.label = kLabel;
+        in.courierEntry = courier;
+        in.districtEntry = district;
+        in.paymentEntry = "02-CARTAO";
+        in.itemsTotal = Money::fromCents(4500);
+        in.tendered = Money::fromCents(5000);
+        in.hora = "20:15";
+        in.customerCaption = "55 MARIA SOUZA";
+        in.observation = "PORTAO AZUL NO FIM DA RUA";
+        in.date = QDate(2026, 3, 9);
+        return in;
+    }
+
+    QVariant Tab(const char *column) {
+        return db.scalar(QStringLiteral("select %1 from cabmesa where mesa = ?").arg(QLatin1String(column)), {kLabel});
+    }
+
+    TestDatabase db;
+    QTemporaryDir out;
+
+private:
+    QStringList saved_;
+};
+
+TEST_F(TabDeliveryTest, ListEntriesAndWhatTheyReadBack) {
+    const delivery::TabDeliveryLists lists = delivery::ReadTabDeliveryLists(db.conn());
+    EXPECT_EQ(lists.couriers, QStringList({"00003 - JOAO", "00012 - PEDRO"}));
+    EXPECT_EQ(lists.districts, QStringList({"Retira Balcao   ", "CENTRO  R$ 5,00", "VILA NOVA  R$ 7,50"}));
+    EXPECT_EQ(lists.payments, QStringList({"01-DINHEIRO", "02-CARTAO"}));
+
+    struct Fee {
+        const char *entry;
+        std::int64_t cents;
+    };
+    for (const Fee &f : {Fee{"Retira Balcao   ", 0}, Fee{"CENTRO  R$ 5,00", 500}, Fee{"VILA NOVA  R$ 7,50", 750},
+                         Fee{"TYPED BY HAND", 0}, Fee{"X R$ abc", 0}})
+        EXPECT_EQ(delivery::FeeOfEntry(f.entry), Money::fromCents(f.cents)) << f.entry;
+
+    qint64 code = -1;
+    EXPECT_TRUE(delivery::CourierCodeOfEntry("00012 - PEDRO", &code));
+    EXPECT_EQ(code, 12);
+    EXPECT_TRUE(delivery::CourierCodeOfEntry("", &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(delivery::CourierCodeOfEntry("JOAO DA SILVA", &code));
+
+    // The control number follows contdeli.INI; an unreadable file starts at 1.
+    EXPECT_EQ(delivery::NextControlNumber(), "000001");
+    db.root().writeBytes("rizav/contdeli.INI", Crlf({"000123"}));
+    EXPECT_EQ(delivery::NextControlNumber(), "000124");
+    db.root().writeBytes("rizav/contdeli.INI", Crlf({"doze"}));
+    EXPECT_EQ(delivery::NextControlNumber(), "000001");
+}
+
+TEST_F(TabDeliveryTest, ConfirmWritesTheTabAndOneCourierRowEvenTwice) {
+    const int tabId = DeliveryTab();
+    const delivery::TabDeliveryResult first =
+        delivery::ConfirmTabDelivery(db.conn(), Input("00012 - PEDRO", "CENTRO  R$ 5,00"));
+    EXPECT_TRUE(first.created);
+    EXPECT_EQ(first.courier, 12);
+    EXPECT_EQ(first.fee, Money::fromCents(500));
+
+    EXPECT_EQ(Tab("PAGADELIVARY").toString(), "02-CARTAO");
+    EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
+    EXPECT_EQ(Tab("VENDEDOR").toInt(), 12);
+    EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), 5.0);
+    EXPECT_EQ(Tab("OBS").toString(), "PORTAO AZUL NO FIM D");
+    EXPECT_EQ(Tab("DELYENTREGA").toInt(), 12);
+    EXPECT_DOUBLE_EQ(Tab("DELYTAXA").toDouble(), 5.0);
+
+    const char *rowSql = "select id, codigo, hora, data, valor, motoboy, cliente, fone from delivere";
+    fb::Result rows = db.query(rowSql);
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][1].toInt(), 12);
+    EXPECT_EQ(rows.rows[0][2].toString(), "20:15");
+    EXPECT_EQ(rows.rows[0][3].toDate(), QDate(2026, 3, 9));
+    EXPECT_DOUBLE_EQ(rows.rows[0][4].toDouble(), 45.0);
+    EXPECT_DOUBLE_EQ(rows.rows[0][5].toDouble(), 50.0);
+    EXPECT_EQ(rows.rows[0][6].toString(), "55 MARIA SOUZA");
+    EXPECT_TRUE(rows.rows[0][7].isNull());
+
+    // Confirmed again, now a pick-up by courier 3: the same row is rewritten.
+    const delivery::TabDeliveryResult second =
+        delivery::ConfirmTabDelivery(db.conn(), Input("00003 - JOAO", "Retira Balcao   "));
+    EXPECT_FALSE(second.created);
+    EXPECT_EQ(second.deliveryId, first.deliveryId);
+    rows = db.query(rowSql);
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][1].toInt(), 3);
+    EXPECT_DOUBLE_EQ(rows.rows[0][5].toDouble(), 45.0);  // items total, no fee
+    EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), 0.0);
+    EXPECT_EQ(Tab("DELYENTREGA").toInt(), 3);
+
+    // Another tab gets its own row; no courier gives code 0.
+    OrderSeed::Tab(db, "1000022", 3);
+    delivery::TabDeliveryInput other = Input("", "CENTRO  R$ 5,00");
+    other.label = "1000022";
+    EXPECT_TRUE(delivery::ConfirmTabDelivery(db.conn(), other).created);
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 2);
+    EXPECT_EQ(db.scalar("select delyentrega from cabmesa where mesa = '1000022'").toInt(), 0);
+    EXPECT_EQ(tabId, Tab("ID").toInt());
+}
+
+TEST_F(TabDeliveryTest, RefusalsWriteNothing) {
+    DeliveryTab();
+    delivery::TabDeliveryInput gone = Input("00003 - JOAO", "CENTRO  R$ 5,00");
+    gone.label = "1000099";
+    EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), gone), delivery::TabDeliveryRefused);
+    EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), Input("JOAO - 3", "CENTRO  R$ 5,00")),
+                 delivery::TabDeliveryRefused);
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    EXPECT_TRUE(Tab("DELYENTREGA").isNull());
+}
+
+// The road of a delivery tab: F5's pre-bill opens the details window, the
+// user picks courier, district and payment, types what the customer pays
+// with and a note, and confirms; the ticket prints the delivery variant.
+TEST_F(TabDeliveryTest, ThePreBillPrintsTheDeliveryVariant) {
+    DeliveryTab();
+    QStringList setup(23);
+    setup[3] = "S";
+    setup[12] = "Informa porta";
+    db.root().writeBytes("rizav/setup.INI", Crlf(setup));
+    const QString port = out.filePath("prebill.prn");
+    db.root().writeBytes("rizav/portas.INI", Crlf({port}));
+    db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
+
+    const auto preBill = [&](const QString &amount) {
+        QFile::remove(port);
+        RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {kLabel});
+        TFormFecSimples form;
+        form.Edit2->setText(kLabel);
+        QString shownCustomer, shownTotal, shownControl;
+        auto details = support::WhenShown<TFormDelivere>([&](TFormDelivere *d) {
+            shownCustomer = d->Label3->text();
+            shownControl = d->Label8->text();
+            d->ComboBox1->setCurrentIndex(1);  // 00012 - PEDRO
+            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
+            d->ComboBox2Exit();
+            shownTotal = d->Label12->text();
+            d->ComboBox3->setCurrentIndex(1);  // 02-CARTAO
+            d->Edit8->setText(amount);
+            EXPECT_TRUE(d->Edit8Exit());
+            d->Edit2->setText("PORTAO AZUL");
+            d->Edit3->setText("TROCO EM MOEDAS");
+            d->BitBtn1->click();
+        });
+        form.BitBtn1Click();
+        EXPECT_TRUE(details->handled);
+        EXPECT_EQ(shownCustomer, "55 MARIA SOUZA");
+        EXPECT_EQ(shownTotal, "50,00");
+        return shownControl;
+    };
+    EXPECT_EQ(preBill("60,00"), "000042");
+
+    QFile f(port);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = ansi::Decode(f.readAll()).split("\r\n");
+    const int at = int(lines.indexOf("Entrega.:00012 - PEDRO"));
+    ASSERT_GE(at, 0) << lines.join("\n").toStdString();
+    const QStringList heading = {"Entrega.:00012 - PEDRO",
+                                 "Controle N.:000042",
+                                 "Data/Hora da Entrega.:" + DateToStr(QDate::currentDate()) + " 19:30:00",
+                                 "Cliente.:MARIA SOUZA",
+                                 ":RUA A 10",
+                                 ":CENTRO",
+                                 ":CAMPINAS - SP",
+                                 ":19 99999-0000",
+                                 "Referenc:PERTO DA PRACA",
+                                 "Observacao:",
+                                 "PORTAO AZUL",
+                                 "TROCO EM MOEDAS"};
+    EXPECT_EQ(lines.mid(at, heading.size()), heading);
+    const int total = int(lines.indexOf(V("Total", "45,00")));
+    ASSERT_GE(total, 0);
+    const QStringList totals = {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("Sub-Total", "50,00"),
+                                V("02-CARTAO", "60,00"), V("Troco", "10,00"), "PORTAO AZUL", "TROCO EM MOEDAS"};
+    EXPECT_EQ(lines.mid(total, totals.size()), totals);
+
+    // The settings files and the fee the payment charges.
+    EXPECT_EQ(settings::Line(contdeliini::Path(), 0), "000042");
+    EXPECT_EQ(settings::Line(entregadorini::Path(), 0), "5,00");
+    EXPECT_EQ(closing::DeliveryFeeCharged(Tab("DELIVERY")), Money::fromCents(500));
+    EXPECT_EQ(Tab("STATUS").toInt(), 1);
+
+    // Pre-billed again: a new control number, still one courier row.
+    EXPECT_EQ(preBill("50,00"), "000043");
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
+}
+
+// The window's own checks: an amount below the items total is refused with
+// the focus kept; closing without confirming writes nothing.
+TEST_F(TabDeliveryTest, TheWindowChecksTheAmountAndCloseWritesNothing) {
+    DeliveryTab();
+    TFormDelivere form;
+    form.Edit7->setText(kLabel);
+    form.Label5->setText("45,00");
+    form.show();
+    EXPECT_EQ(form.Label12->text(), "45,00");
+    EXPECT_EQ(form.Edit8->text(), "45,00");
+    EXPECT_EQ(form.Label10->text(), "0,00");
+    form.ComboBox2->setCurrentIndex(2);  // VILA NOVA 7,50
+    EXPECT_EQ(form.Label12->text(), "52,50");
+    EXPECT_EQ(form.Edit1->text(), "7,50");
+
+    support::MessageRecorder messages;
+    form.Edit8->setText("40");
+    EXPECT_FALSE(form.Edit8Exit());
+    EXPECT_EQ(messages.texts(), QStringList({" Valor inferior ao pedido   "}));
+    form.Edit8->setText("50");
+    EXPECT_TRUE(form.Edit8Exit());
+    EXPECT_EQ(form.Label10->text(), "-2,50");
+    form.reject();
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    EXPECT_FALSE(settings::Exists(contdeliini::Path()));
+    EXPECT_TRUE(form.DeliveryWhenText.isEmpty());
+}
+
+} // namespace
