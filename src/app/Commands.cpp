@@ -23,6 +23,7 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/UnitPedDelivery.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
@@ -56,6 +57,12 @@ template <class F> std::function<void()> Modal(QWidget *parent) {
 
 CommandGuard None() { return NoGuard(); }
 CommandGuard Pattern(int pattern, int bit = 0) { return GuardBy(pattern, bit); }
+
+// The delivery desk over the parent, modal, with the windows it opens.
+void RunDeliveryDesk(QWidget *parent) {
+    TFormPedDelivery desk(parent);
+    desk.exec();
+}
 
 // Nothing to open yet: the window comes with its subsystem.
 const std::function<void()> kNotYet;
@@ -185,7 +192,7 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
     // clang-format off
     return {
         // tab, group, caption, icon, guard, window opened, opener, component name
-        {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", kNotYet, "dxBarLargeButton280"},
+        {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", [s] { RunDeliveryDesk(s); }, "dxBarLargeButton280"},
         {"Comandas", "Vendas", "Pesquisa Produtos", "edit-find", None(), "TFormLcPro",
          [s] { s->SearchProduct([s] {
                    if (IsFormOpen<TFormLcPro>())
@@ -253,6 +260,7 @@ void InstallCommandTables() {
         TFormBalcao screen(parent);
         screen.exec();
     };
+    principal.deliveryDesk = RunDeliveryDesk;
     TPrincipal::Install(std::move(principal));
 
     OrderScreenParts screen;

@@ -812,6 +812,14 @@ QStringList UpgradeTriggers() {
 
 } // namespace
 
+QString DeliveryPhoneIndexStatement() {
+    // One open delivery order per phone: the desk's orders (rows with a FONE)
+    // are unique by the phone's number; the courier rows, whose FONE is null,
+    // index as null and may repeat.
+    return QStringLiteral("CREATE UNIQUE INDEX IX_DELIVERE_PHONE ON DELIVERE "
+                          "COMPUTED BY (IIF(FONE IS NULL, NULL, CODIGO))");
+}
+
 QStringList BaseSchemaStatements() {
     QStringList out;
     for (const TableDef &t : kTables) {
@@ -844,6 +852,7 @@ QStringList BaseSchemaStatements() {
     // One open tab per label: two workstations opening the same new label at
     // once get one tab (the second insert is refused and selects the first).
     out << QStringLiteral("CREATE UNIQUE INDEX UX_CABMESA_MESA ON CABMESA (MESA)");
+    out << DeliveryPhoneIndexStatement();
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
     return out;

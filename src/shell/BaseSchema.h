@@ -14,3 +14,7 @@ QStringList BaseSchemaStatements();
 // five pizza sizes, payment form 1 (cash) and customer 1 (the walk-in
 // customer). Literal constants only; the first user is asked at first start.
 QStringList BaseSeedStatements();
+
+// The unique index that keeps one open delivery order per phone (also made
+// by the schema upgrade on older databases).
+QString DeliveryPhoneIndexStatement();

@@ -1,5 +1,7 @@
 #include "shell/SchemaUpgrade.h"
 
+#include "shell/BaseSchema.h"
+
 #include "shell/UnitLogon.h"
 
 #include <QHash>
@@ -367,6 +369,14 @@ void EnsureIndexes(fb::Attachment &att) {
             // Index, table and column names are the program's own constants.
             att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                             .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.column)));
+        } catch (const fb::Error &) {
+        }
+    }
+    // One open delivery order per phone. A database that already holds two
+    // orders for one phone refuses it until one of them is closed.
+    if (!present.contains(QStringLiteral("IX_DELIVERE_PHONE"))) {
+        try {
+            att.execute(DeliveryPhoneIndexStatement());
         } catch (const fb::Error &) {
         }
     }

@@ -1,0 +1,350 @@
+#include "delivery/DeliveryStore.h"
+
+#include "platform/NumberText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace delivery {
+
+namespace {
+
+// Firebird's refusals of a second row with the same key in a unique index.
+constexpr long kNoDuplicate = 335544349L;
+constexpr long kUniqueKeyViolation = 335544665L;
+// Times an opening starts over after another workstation's insert won.
+constexpr int kAttempts = 3;
+
+bool IsDuplicate(const fb::Error &e) { return e.gdsCode() == kNoDuplicate || e.gdsCode() == kUniqueKeyViolation; }
+
+QString Cut(const QString &text, int length) { return text.trimmed().left(length); }
+QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
+
+QVariant Text(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
+    const int c = r.columnIndex(QLatin1String(name));
+    return c >= 0 ? row[c] : QVariant();
+}
+QString Str(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
+    return Text(row, r, name).toString().trimmed();
+}
+qint64 Int(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
+    const QVariant v = Text(row, r, name);
+    return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
+}
+Money Cash(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
+    const QVariant v = Text(row, r, name);
+    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+}
+
+Customer CustomerOf(const fb::Result &r) {
+    Customer c;
+    if (r.rows.isEmpty())
+        return c;
+    const auto &row = r.rows.first();
+    c.found = true;
+    c.code = Int(row, r, "CODIGO");
+    c.nome = Str(row, r, "NOME");
+    c.endereco = Str(row, r, "ENDERECO");
+    c.cendereco = Str(row, r, "CENDERECO");
+    c.cidade = Str(row, r, "CIDADE");
+    c.estado = Str(row, r, "ESTADO");
+    c.ref = Str(row, r, "REF");
+    c.obs = Str(row, r, "OBS");
+    c.fax = Str(row, r, "FAX");
+    return c;
+}
+
+const QString kCustomerSql = QStringLiteral(
+    "select first 1 CODIGO, NOME, ENDERECO, CENDERECO, CIDADE, ESTADO, REF, OBS, FAX from CLIENTES "
+    "where CODIGO = ? order by ID");
+
+} // namespace
+
+DeskRefused::DeskRefused(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString NoPhoneMessage() { return QStringLiteral("Informe o telefone (somente números)."); }
+
+QString TelefoneCurto(const QString &typed) {
+    QString digits;
+    for (const QChar ch : typed)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits += ch;
+    return digits.size() > 8 ? digits.right(8) : digits;
+}
+
+qint64 PhoneNumber(const QString &phone) { return phone.isEmpty() ? 0 : phone.toLongLong(); }
+
+// ---- customers -------------------------------------------------------------
+
+Customer ReadCustomer(fb::Attachment &att, qint64 code) { return CustomerOf(att.execute(kCustomerSql, {code})); }
+
+Customer EnsureCustomer(fb::Attachment &att, qint64 code) {
+    fb::Transaction tra(att);
+    Customer c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
+    if (!c.found) {
+        att.execute(QStringLiteral("insert into CLIENTES (ID, CODIGO) values (GEN_ID(CLIENTE, 1), ?)"), {code},
+                    &tra);
+        c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
+    }
+    tra.commit();
+    return c;
+}
+
+int SaveCustomer(fb::Attachment &att, const CustomerData &d) {
+    const fb::Result r = att.execute(
+        QStringLiteral("update CLIENTES set NOME = ?, ENDERECO = ?, CENDERECO = ?, CIDADE = ?, REF = ?, OBS = ?, "
+                       "ESTADO = ? where CODIGO = ?"),
+        {Upper(d.nome, 40), Upper(d.endereco, 40), Upper(d.cendereco, 20), Upper(d.cidade, 20), Upper(d.ref, 39),
+         Upper(d.obs, 59), Upper(d.estado, 2), d.code});
+    return int(r.affected);
+}
+
+// ---- orders ----------------------------------------------------------------
+
+QString OrdersSql() {
+    return QStringLiteral(
+        "select DELI.*, ENTR.BAIRRO, ENTR.TAXA, MBOY.NOME from DELIVERE DELI "
+        "left join ENTREGA ENTR on DELI.ENTREGA = ENTR.ID "
+        "left join DELICAD MBOY on DELI.MOTOBOY = MBOY.ID "
+        "where DELI.FONE is not null order by DELI.ID");
+}
+
+QVector<DeskOrder> LoadOrders(fb::Attachment &att) { return OrdersFrom(att.execute(OrdersSql())); }
+
+fb::Result LoadItems(fb::Attachment &att, int orderId) {
+    return att.execute(QStringLiteral("select DITEM.*, PROD.NOME as NOMEPROD, DITEM.QUANT * DITEM.VALOR as TOTAL "
+                                      "from DELIITEM DITEM left join PRODUTOS PROD on DITEM.CODIGO = PROD.CODIGO "
+                                      "where DITEM.PEDIDO = ? order by DITEM.IMPRESSORA, DITEM.ID"),
+                       {QString::number(orderId)});
+}
+
+Money ItemsTotal(const fb::Result &r) {
+    Money sum;
+    for (const auto &row : r.rows)
+        sum += Cash(row, r, "VALOR").times(Text(row, r, "QUANT").toDouble());
+    return sum;
+}
+
+QVector<DeskOrder> OrdersFrom(const fb::Result &r) {
+    QVector<DeskOrder> out;
+    for (const auto &row : r.rows) {
+        DeskOrder o;
+        o.id = int(Int(row, r, "ID"));
+        o.codigo = Int(row, r, "CODIGO");
+        o.fone = Str(row, r, "FONE");
+        o.cliente = Str(row, r, "CLIENTE");
+        o.data = Text(row, r, "DATA").toDate();
+        o.hora = Str(row, r, "HORA");
+        o.valor = Cash(row, r, "VALOR");
+        o.motoboy = int(Int(row, r, "MOTOBOY"));
+        o.courierName = Str(row, r, "NOME");
+        o.entrega = int(Int(row, r, "ENTREGA"));
+        o.bairro = Str(row, r, "BAIRRO");
+        o.taxa = Cash(row, r, "TAXA");
+        o.status = Str(row, r, "STATUS");
+        o.pagamento = Str(row, r, "PAGAMENTO");
+        out << o;
+    }
+    return out;
+}
+
+OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &customerName, const QDateTime &now,
+                      const std::function<void()> &afterCheck) {
+    const QString fone = TelefoneCurto(phone);
+    if (fone.isEmpty())
+        throw DeskRefused(NoPhoneMessage());
+    const qint64 code = PhoneNumber(fone);
+    for (int attempt = 1;; ++attempt) {
+        fb::Transaction tra(att);
+        const fb::Result found = att.execute(
+            QStringLiteral("select first 1 ID from DELIVERE where CODIGO = ? and FONE is not null order by ID"),
+            {code}, &tra);
+        if (!found.rows.isEmpty()) {
+            tra.commit();
+            return {found.rows[0][0].toInt(), false};
+        }
+        if (afterCheck)
+            afterCheck();
+        const int id = att.execute(QStringLiteral("select GEN_ID(DELIVERE, 1) from RDB$DATABASE"), {}, &tra)
+                           .rows[0][0]
+                           .toInt();
+        try {
+            att.execute(QStringLiteral("insert into DELIVERE (ID, CODIGO, DATA, HORA, CLIENTE, FONE) "
+                                       "values (?, ?, ?, ?, ?, ?)"),
+                        {id, code, now.date(), TimeToStr(now.time()), Cut(customerName, 39), fone}, &tra);
+            tra.commit();
+            return {id, true};
+        } catch (const fb::Error &e) {
+            // Another workstation's order for this phone was committed
+            // first: the next round finds and takes it.
+            if (!IsDuplicate(e) || attempt >= kAttempts)
+                throw;
+        }
+    }
+}
+
+void AssignCourier(fb::Attachment &att, int orderId, int courierId) {
+    att.execute(QStringLiteral("update DELIVERE set MOTOBOY = ? where ID = ?"), {courierId, orderId});
+}
+
+void AssignRegion(fb::Attachment &att, int orderId, int regionId) {
+    att.execute(QStringLiteral("update DELIVERE set ENTREGA = ? where ID = ?"), {regionId, orderId});
+}
+
+OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
+    OrderTotal t;
+    fb::Transaction tra(att, true);
+    const fb::Result items = att.execute(QStringLiteral("select QUANT, VALOR from DELIITEM where PEDIDO = ?"),
+                                         {QString::number(orderId)}, &tra);
+    t.items = ItemsTotal(items);
+    const fb::Result fee = att.execute(
+        QStringLiteral("select ENTR.TAXA from DELIVERE DELI join ENTREGA ENTR on DELI.ENTREGA = ENTR.ID "
+                       "where DELI.ID = ?"),
+        {orderId}, &tra);
+    if (!fee.rows.isEmpty() && !fee.rows[0][0].isNull())
+        t.fee = Money::fromDouble(fee.rows[0][0].toDouble());
+    tra.commit();
+    return t;
+}
+
+bool StoreTotal(fb::Attachment &att, int orderId, Money total) {
+    const fb::Result r = att.execute(
+        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and (VALOR is null or VALOR <> ?)"),
+        {total.toDouble(), orderId, total.toDouble()});
+    return r.affected > 0;
+}
+
+void DeleteItem(fb::Attachment &att, int itemId) {
+    att.execute(QStringLiteral("delete from DELIITEM where ID = ?"), {itemId});
+}
+
+void DeleteOrder(fb::Attachment &att, int orderId) {
+    fb::Transaction tra(att);
+    att.execute(QStringLiteral("delete from DELIVERE where ID = ?"), {orderId}, &tra);
+    att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
+    tra.commit();
+}
+
+// ---- couriers --------------------------------------------------------------
+
+QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName) {
+    const fb::Result r = att.execute(byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
+                                            : QStringLiteral("select * from DELICAD order by CODIGO, ID"));
+    QVector<Courier> out;
+    for (const auto &row : r.rows) {
+        Courier c;
+        c.id = int(Int(row, r, "ID"));
+        c.codigo = Int(row, r, "CODIGO");
+        c.nome = Str(row, r, "NOME");
+        c.endereco = Str(row, r, "ENDERECO");
+        c.cidade = Str(row, r, "CIDADE");
+        c.estado = Str(row, r, "ESTADO");
+        c.fone = Str(row, r, "FONE");
+        out << c;
+    }
+    return out;
+}
+
+qint64 ProposedCourierCode(fb::Attachment &att) {
+    const fb::Result r = att.execute(QStringLiteral(
+        "select GEN_ID(DELICAD, 0), (select max(CODIGO) from DELICAD), (select max(ID) from DELICAD) "
+        "from RDB$DATABASE"));
+    qint64 next = r.rows[0][0].toLongLong();
+    next = std::max({next, r.rows[0][1].toLongLong(), r.rows[0][2].toLongLong()});
+    return next + 1;
+}
+
+qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &f) {
+    bool ok = false;
+    const qint64 code = typedCode.trimmed().toLongLong(&ok);
+    if (!ok || code < 1 || code > std::numeric_limits<qint32>::max())
+        throw DeskRefused(QStringLiteral("Código de entregador inválido: informe um número inteiro a partir de 1."));
+    const QVariantList texts = {Upper(f.nome, 39), Upper(f.endereco, 39), Upper(f.cidade, 19), Upper(f.estado, 2),
+                                Upper(f.fone, 14)};
+    fb::Transaction tra(att);
+    const fb::Result found = att.execute(
+        QStringLiteral("select first 1 ID from DELICAD where CODIGO = ? order by ID"), {code}, &tra);
+    qint64 stored = code;
+    if (!found.rows.isEmpty()) {
+        att.execute(QStringLiteral("update DELICAD set NOME = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, FONE = ? "
+                                   "where ID = ?"),
+                    texts + QVariantList{found.rows[0][0]}, &tra);
+    } else {
+        // A new courier's code is its ID: every place that names a courier
+        // finds the same one, whichever of the two it stores. The typed code
+        // is taken as the ID when no courier holds it and the generator never
+        // issued it (a deleted courier's ID may still name it in older sales);
+        // otherwise the next ID past every key in use is drawn. The generator
+        // is moved up to the ID taken, so it never hands it out again.
+        const fb::Result top = att.execute(
+            QStringLiteral("select (select coalesce(max(CODIGO), 0) from DELICAD), (select coalesce(max(ID), 0) from DELICAD), "
+                           "GEN_ID(DELICAD, 0), (select count(*) from DELICAD where ID = ?) from RDB$DATABASE"),
+            {code}, &tra);
+        const qint64 floor = std::max(top.rows[0][0].toLongLong(), top.rows[0][1].toLongLong());
+        const qint64 generator = top.rows[0][2].toLongLong();
+        const bool codeFree = top.rows[0][3].toLongLong() == 0;
+        const qint64 id = codeFree && code > generator ? code : std::max(floor, generator) + 1;
+        if (generator < id)
+            att.execute(QStringLiteral("select GEN_ID(DELICAD, cast(? as bigint)) from RDB$DATABASE"),
+                        {id - generator}, &tra);
+        att.execute(QStringLiteral("insert into DELICAD (ID, CODIGO, NOME, ENDERECO, CIDADE, ESTADO, FONE) "
+                                   "values (?, ?, ?, ?, ?, ?, ?)"),
+                    QVariantList{id, id} + texts, &tra);
+        stored = id;
+    }
+    tra.commit();
+    return stored;
+}
+
+void DeleteCourier(fb::Attachment &att, int id) {
+    att.execute(QStringLiteral("delete from DELICAD where ID = ?"), {id});
+}
+
+// ---- district fees ---------------------------------------------------------
+
+QVector<District> LoadDistricts(fb::Attachment &att, bool byName) {
+    const fb::Result r = att.execute(byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
+                                            : QStringLiteral("select * from ENTREGA order by ID"));
+    QVector<District> out;
+    for (const auto &row : r.rows) {
+        District d;
+        d.id = int(Int(row, r, "ID"));
+        d.bairro = Str(row, r, "BAIRRO");
+        d.taxa = Cash(row, r, "TAXA");
+        out << d;
+    }
+    return out;
+}
+
+int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee) {
+    const QString name = bairro.trimmed().toUpper();
+    if (name.isEmpty())
+        throw DeskRefused(QStringLiteral("Informe o bairro."));
+    if (name.size() > 20)
+        throw DeskRefused(QStringLiteral("O nome do bairro tem no máximo 20 caracteres."));
+    double fee = 0;
+    QString feeText = typedFee.trimmed();
+    feeText.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!TryStrToFloat(feeText, &fee) || !std::isfinite(fee) || fee < 0 || fee > 99999.99)
+        fee = 0;
+    fee = Money::fromDouble(fee).toDouble();
+    fb::Transaction tra(att);
+    const fb::Result found = att.execute(
+        QStringLiteral("select first 1 ID from ENTREGA where BAIRRO = ? order by ID"), {name}, &tra);
+    int id = 0;
+    if (!found.rows.isEmpty()) {
+        id = found.rows[0][0].toInt();
+        att.execute(QStringLiteral("update ENTREGA set BAIRRO = ?, TAXA = ? where ID = ?"), {name, fee, id}, &tra);
+    } else {
+        id = att.execute(QStringLiteral("select GEN_ID(ENTREGA, 1) from RDB$DATABASE"), {}, &tra).rows[0][0].toInt();
+        att.execute(QStringLiteral("insert into ENTREGA (ID, BAIRRO, TAXA) values (?, ?, ?)"), {id, name, fee}, &tra);
+    }
+    tra.commit();
+    return id;
+}
+
+void DeleteDistrict(fb::Attachment &att, int id) {
+    att.execute(QStringLiteral("delete from ENTREGA where ID = ?"), {id});
+}
+
+} // namespace delivery

@@ -1,0 +1,176 @@
+#pragma once
+// The delivery desk's data: open orders by customer phone (DELIVERE), their
+// customer (CLIENTES, keyed by the phone as a number), couriers (DELICAD) and
+// delivery fees by district (ENTREGA). Every routine works on the connection
+// it is given, binds every value, and reports database failures as fb::Error.
+//
+// One open order per phone. A phone is compared as the number it spells
+// (DELIVERE.CODIGO), so "01234567" and "1234567" are one customer and one
+// order. Opening an order checks and inserts in one transaction, and the
+// database holds a unique index on the phone of desk orders (rows with a
+// FONE): when two workstations confirm the same new phone at once, the
+// second insert is refused by the index and that workstation takes the order
+// the first one wrote.
+//
+// Courier delivery rows (DELIVERE rows without a FONE, written by a tab's
+// delivery details) belong to the courier settlement: the desk never lists
+// them and never deletes them.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+namespace delivery {
+
+// The phone as the desk keeps it: only its digits; more than eight digits
+// (area code and a nine-digit number) keep the last eight. Empty when the
+// text has no digit.
+QString TelefoneCurto(const QString &typed);
+// The phone's number (CODIGO); 0 for an empty phone.
+qint64 PhoneNumber(const QString &phone);
+
+// A refusal with its message for the user; nothing was written.
+class DeskRefused : public std::runtime_error {
+public:
+    explicit DeskRefused(const QString &message);
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// "Informe o telefone (somente números)."
+QString NoPhoneMessage();
+
+// ---- customers -------------------------------------------------------------
+
+struct Customer {
+    bool found = false;
+    qint64 code = 0;        // CODIGO: the phone as a number
+    QString nome, endereco, cendereco, cidade, estado, ref, obs, fax;
+};
+
+// The customer of the code; found = false when none.
+Customer ReadCustomer(fb::Attachment &att, qint64 code);
+// The customer of the code, created with only its id and code when missing.
+Customer EnsureCustomer(fb::Attachment &att, qint64 code);
+
+// What the customer data window confirms; texts are cut to what each column
+// keeps (name 40, address 40, district 20, city 20, state 2, reference 39,
+// observation 59) and stored in capitals.
+struct CustomerData {
+    qint64 code = 0;
+    QString nome, endereco, cendereco, cidade, estado, ref, obs;
+};
+// Rewrites the customer's name, address and observation; answers the rows
+// changed (0 when no customer has the code).
+int SaveCustomer(fb::Attachment &att, const CustomerData &data);
+
+// ---- orders ----------------------------------------------------------------
+
+// One open order as the desk lists it.
+struct DeskOrder {
+    int id = 0;             // DELIVERE.ID, "PEDIDO"
+    qint64 codigo = 0;      // the phone as a number
+    QString fone;           // the phone as typed (leading zeros kept)
+    QString cliente;
+    QDate data;
+    QString hora;
+    Money valor;
+    int motoboy = 0;        // DELICAD.ID; 0 when none
+    QString courierName;    // empty when none
+    int entrega = 0;        // ENTREGA.ID; 0 when none
+    QString bairro;         // empty when none
+    Money taxa;             // the district's fee; 0 when none
+    QString status;
+    QString pagamento;
+};
+
+// The desk's open orders (rows with a phone), by order number.
+QVector<DeskOrder> LoadOrders(fb::Attachment &att);
+// The statement LoadOrders reads, and the orders of the rows it read (the
+// desk fills its list and its orders from one reading).
+QString OrdersSql();
+QVector<DeskOrder> OrdersFrom(const fb::Result &rows);
+
+// The order's items as the desk lists them (by kitchen printer code), with
+// TOTAL = QUANT x VALOR, and their sum, each line to the cent.
+fb::Result LoadItems(fb::Attachment &att, int orderId);
+Money ItemsTotal(const fb::Result &items);
+
+struct OpenedOrder {
+    int id = 0;
+    bool created = false;   // false: the phone's open order was reused
+};
+
+// Opens the phone's order, or finds the one it has: one transaction that
+// checks and inserts (ID from the generator DELIVERE, CODIGO the number,
+// FONE the text, the date and "hh:mm:ss" of `now`, the name cut to 39).
+// `afterCheck` runs inside the transaction between the check and the insert
+// (tests race a second workstation there). Throws DeskRefused for an empty
+// phone.
+OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &customerName,
+                      const QDateTime &now, const std::function<void()> &afterCheck = {});
+
+// The courier (DELICAD.ID) and the district (ENTREGA.ID) of an order.
+void AssignCourier(fb::Attachment &att, int orderId, int courierId);
+void AssignRegion(fb::Attachment &att, int orderId, int regionId);
+
+// The order's total: its items (quantity x unit price, each to the cent)
+// plus its district's fee.
+struct OrderTotal {
+    Money items;
+    Money fee;
+    Money total() const { return items + fee; }
+};
+OrderTotal ComputeTotal(fb::Attachment &att, int orderId);
+// Stores VALOR when its two-decimal value differs from `total`; answers
+// whether it wrote.
+bool StoreTotal(fb::Attachment &att, int orderId, Money total);
+
+// Removes one item of an order (its complements stay, as the kitchen
+// tickets printed them).
+void DeleteItem(fb::Attachment &att, int itemId);
+// Removes the order and its items in one transaction.
+void DeleteOrder(fb::Attachment &att, int orderId);
+
+// ---- couriers --------------------------------------------------------------
+
+struct Courier {
+    int id = 0;
+    qint64 codigo = 0;
+    QString nome, endereco, cidade, estado, fone;
+};
+QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName = false);
+// The code "&Novo" proposes: the next value of the courier generator, which
+// is the ID (and code) the next new courier gets.
+qint64 ProposedCourierCode(fb::Attachment &att);
+// Saves the courier of that code: an existing code is updated (by its ID);
+// a new one is inserted with its code equal to its ID, so a courier has one
+// key everywhere: the typed code when no courier holds it and the generator
+// never issued it, else the next ID past every key in use. Texts are cut to
+// 39, 39, 19, 2 and 14 characters. Answers the courier's code as stored.
+// Throws DeskRefused for a code that is not a whole number from 1 up.
+qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &fields);
+void DeleteCourier(fb::Attachment &att, int id);
+
+// ---- district fees ---------------------------------------------------------
+
+struct District {
+    int id = 0;
+    QString bairro;
+    Money taxa;
+};
+QVector<District> LoadDistricts(fb::Attachment &att, bool byName = true);
+// Saves the district's fee: a district of that name is updated by its ID,
+// any other is inserted. A fee that is not a number is stored as 0. Throws
+// DeskRefused for an empty name or one longer than 20 characters.
+int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee);
+void DeleteDistrict(fb::Attachment &att, int id);
+
+} // namespace delivery

@@ -1,0 +1,158 @@
+#include "delivery/UnitEntregador.h"
+
+#include "delivery/DeliveryStore.h"
+#include "shell/FormKit.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+const QString kListSql = QStringLiteral("select * from DELICAD order by CODIGO, ID");
+}
+
+TFormEntregador::TFormEntregador(QWidget *parent)
+    : regkit::RegisterWindow("FormEntregador", QStringLiteral(".:  Cadastro de Entregador  :."),
+                             QStringLiteral("Cadastro de Entregador"), QSize(640, 560), parent) {
+    SpeedButton1->setText(QStringLiteral("&Novo"));
+    SpeedButton3->setText(QStringLiteral("&Excluir"));
+    SpeedButton7->setText(QStringLiteral("&Retornar"));
+    SpeedButton8 = BitBtn1;
+    SpeedButton8->setObjectName(QStringLiteral("SpeedButton8"));
+    SpeedButton8->setText(QStringLiteral("Confirmar / Salvar"));
+
+    const int width = Panel3->width();
+    const int height = Panel3->height();
+    struct Field {
+        QLineEdit **edit;
+        const char *name;
+        const char *label;
+        QString caption;
+        QRect rect;
+        int length;
+    };
+    const Field fields[] = {
+        {&Edit1, "Edit1", "Label1", QStringLiteral("Codigo"), QRect(12, 74, 90, 24), 6},
+        {&Edit2, "Edit2", "Label2", QStringLiteral("Entregador"), QRect(112, 74, 300, 24), 39},
+        {&Edit3, "Edit3", "Label3", QStringLiteral("Endereço"), QRect(12, 124, 300, 24), 39},
+        {&Edit4, "Edit4", "Label4", QStringLiteral("Cidade"), QRect(322, 124, 170, 24), 19},
+        {&Edit5, "Edit5", "Label5", QStringLiteral("Estado"), QRect(502, 124, 50, 24), 2},
+        {&Edit6, "Edit6", "Label6", QStringLiteral("Fone"), QRect(422, 74, 150, 24), 14},
+    };
+    for (const Field &f : fields) {
+        MakeLabel(Panel3, f.label, f.caption, QRect(f.rect.x(), f.rect.y() - 20, f.rect.width(), 20));
+        *f.edit = Child<QLineEdit>(Panel3, f.name, f.rect);
+        (*f.edit)->setMaxLength(f.length);
+        UpperCaseTyping(*f.edit);
+    }
+    SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
+                [](const QVariant &v) { return v.isNull() ? QString() : regkit::SixDigits(v.toLongLong()); }},
+               {QStringLiteral("NOME"), QStringLiteral("ENTREGADOR"), 40, {}}},
+              QRect(12, 160, width - 24, height - 160 - 70));
+    SpeedButton8->setGeometry(width - 212, height - 62, 200, 52);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormEntregador::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormEntregador::SpeedButton3Click);
+    connect(SpeedButton8, &QPushButton::clicked, this, &TFormEntregador::SpeedButton8Click);
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { Edit6->setFocus(); });
+    OnEnter(Edit6, [this] { Edit3->setFocus(); });
+    OnEnter(Edit3, [this] { Edit4->setFocus(); });
+    OnEnter(Edit4, [this] { Edit5->setFocus(); });
+    OnEnter(Edit5, [this] { SpeedButton8->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormEntregador::FormCreate() {
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    ShowRow(CurrentListRow());
+}
+
+void TFormEntregador::Refresh() { RefreshList(kListSql); }
+
+void TFormEntregador::ListRowPicked(int row) { ShowRow(row); }
+
+void TFormEntregador::ShowRow(int row) {
+    const TQuery &q = List();
+    const bool any = row >= 0 && row < q.RecordCount();
+    const auto text = [&](const char *field) {
+        return any ? q.Value(row, QLatin1String(field)).toString().trimmed() : QString();
+    };
+    const QVariant code = any ? q.Value(row, QStringLiteral("CODIGO")) : QVariant();
+    Edit1->setText(code.isNull() ? QString() : regkit::SixDigits(code.toLongLong()));
+    Edit2->setText(text("NOME"));
+    Edit3->setText(text("ENDERECO"));
+    Edit4->setText(text("CIDADE"));
+    Edit5->setText(text("ESTADO"));
+    Edit6->setText(text("FONE"));
+}
+
+void TFormEntregador::SpeedButton1Click() {
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        e->clear();
+    try {
+        Edit1->setText(regkit::SixDigits(delivery::ProposedCourierCode(Logon()->Connection())));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    Edit2->setFocus();
+}
+
+void TFormEntregador::SpeedButton8Click() {
+    delivery::Courier fields;
+    fields.nome = Edit2->text();
+    fields.endereco = Edit3->text();
+    fields.cidade = Edit4->text();
+    fields.estado = Edit5->text();
+    fields.fone = Edit6->text();
+    qint64 stored = 0;
+    try {
+        stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
+    } catch (const delivery::DeskRefused &r) {
+        msg::Warn(r.message());
+        Edit1->setFocus();
+        return;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("O entregador não foi gravado.\n") + e.userMessage());
+        return;
+    }
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    const int row = FindListRow(QStringLiteral("CODIGO"), stored);
+    MoveListTo(row);
+    ShowRow(row >= 0 ? row : CurrentListRow());
+}
+
+void TFormEntregador::SpeedButton3Click() {
+    const int row = CurrentListRow();
+    if (row < 0)
+        return;
+    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
+        try {
+            delivery::DeleteCourier(Logon()->Connection(), List().Value(row, QStringLiteral("ID")).toInt());
+        } catch (const fb::Error &e) {
+            msg::DatabaseError(QStringLiteral("O entregador não foi excluído.\n") + e.userMessage());
+            return;
+        }
+    }
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    ShowRow(CurrentListRow());
+}

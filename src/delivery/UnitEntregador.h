@@ -1,0 +1,37 @@
+#pragma once
+// The couriers register ".:  Cadastro de Entregador  :.": the DELICAD rows,
+// listed by code. Moving in the list shows the courier in the six fields;
+// "&Novo" proposes the next code; "Confirmar / Salvar" updates the courier
+// of the typed code or adds a new one whose code is its ID (so the desk, the
+// tab delivery details and the reports all name the same courier);
+// "&Excluir" deletes the courier of the current row after a question.
+#include "catalog/RegisterKit.h"
+
+class QLabel;
+class QLineEdit;
+
+class TFormEntregador : public regkit::RegisterWindow {
+    Q_OBJECT
+public:
+    explicit TFormEntregador(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1;  // "Codigo", six digits
+    QLineEdit *Edit2;  // "Entregador"
+    QLineEdit *Edit3;  // "Endereço"
+    QLineEdit *Edit4;  // "Cidade"
+    QLineEdit *Edit5;  // "Estado"
+    QLineEdit *Edit6;  // "Fone"
+    QPushButton *SpeedButton8;  // "Confirmar / Salvar" (the frame's save button)
+
+    void FormCreate();
+    void SpeedButton1Click();  // "&Novo"
+    void SpeedButton3Click();  // "&Excluir"
+    void SpeedButton8Click();  // "Confirmar / Salvar"
+
+protected:
+    void ListRowPicked(int row) override;
+
+private:
+    void Refresh();
+    void ShowRow(int row);
+};

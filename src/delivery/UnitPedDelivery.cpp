@@ -1,0 +1,713 @@
+#include "delivery/UnitPedDelivery.h"
+
+#include "closing/CashPeriod.h"
+#include "delivery/ProductionTickets.h"
+#include "delivery/UnitEntregador.h"
+#include "delivery/UnitInsItens2.h"
+#include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVerCliente.h"
+#include "platform/NumberText.h"
+#include "platform/Ribbon.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/Pickers.h"
+#include "shell/RowsModel.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Money2(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
+QString Quantity(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
+QString DateText(const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); }
+
+QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setFont(PixelFont(14, true));
+    b->setMinimumSize(150, 44);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QTableView *List(QWidget *parent, const char *name, RowsModel *model) {
+    QTableView *grid = ReadOnlyList(parent, name, QRect(), model);
+    grid->setFont(PixelFont(14));
+    return grid;
+}
+
+// A floating list of F8 and F9: hidden until its key, closed by Esc or by
+// leaving it.
+class FloatingList : public QObject {
+public:
+    FloatingList(QTableView *grid, std::function<void()> choose) : QObject(grid), grid_(grid), choose_(std::move(choose)) {
+        grid->installEventFilter(this);
+        QObject::connect(grid, &QTableView::doubleClicked, grid, [this] { choose_(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                choose_();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                grid_->hide();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut)
+            grid_->hide();
+        return false;
+    }
+
+private:
+    QTableView *grid_;
+    std::function<void()> choose_;
+};
+
+} // namespace
+
+QString TFormPedDelivery::QuickSaleHint() {
+    return QStringLiteral("A nota de entrega e o faturamento do pedido chegam com a Venda Rápida, "
+                          "ainda não disponível nesta versão.");
+}
+
+QString TFormPedDelivery::ClosedCashMessage() {
+    return QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |");
+}
+
+TFormPedDelivery::TFormPedDelivery(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormPedDelivery"));
+    setWindowTitle(QStringLiteral("Pedido de Delivery"));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resize(1024, 740);
+
+    ordersModel_ = new RowsModel({{QStringLiteral("ID"), QStringLiteral("PEDIDO"), 0, {}},
+                                  {QStringLiteral("FONE"), QStringLiteral("FONE"), 20, {}},
+                                  {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 40, {}},
+                                  {QStringLiteral("DATA"), QStringLiteral("DATA"), 0, DateText},
+                                  {QStringLiteral("HORA"), QStringLiteral("HORA"), 8, {}},
+                                  {QStringLiteral("NOME"), QStringLiteral("MOTOBOY"), 20, {}},
+                                  {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0, Money2, Qt::AlignRight | Qt::AlignVCenter},
+                                  {QStringLiteral("TROCO"), QStringLiteral("TROCO"), 0, Money2, Qt::AlignRight | Qt::AlignVCenter},
+                                  {QStringLiteral("PAGAMENTO"), QStringLiteral("PAGTO_EM:"), 20, {}},
+                                  {QStringLiteral("STATUS"), QStringLiteral("STATUS"), 15, {}}},
+                                 this);
+    itemsModel_ = new RowsModel({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 14, {}},
+                                 {QStringLiteral("NOME"), QStringLiteral("PRODUTO"), 40, {}},
+                                 {QStringLiteral("QUANT"), QStringLiteral("QUANT"), 0, Quantity, Qt::AlignRight | Qt::AlignVCenter},
+                                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0, Money2, Qt::AlignRight | Qt::AlignVCenter},
+                                 {QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 0, Money2, Qt::AlignRight | Qt::AlignVCenter},
+                                 {QStringLiteral("OBS"), QStringLiteral("OBSERVACAO"), 40, {}}},
+                                this);
+    couriersModel_ = new RowsModel({{QStringLiteral("NOME"), QStringLiteral("NOME"), 40, {}}}, this);
+    districtsModel_ = new RowsModel({{QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"), 20, {}},
+                                     {QStringLiteral("TAXA"), QStringLiteral("TAXA"), 0, Money2, Qt::AlignRight | Qt::AlignVCenter}},
+                                    this);
+
+    BuildRibbon();
+    BuildBars();
+    BuildPanel();
+    BindKeys();
+
+    // The selection follows the order list's current row, whether the mouse
+    // or the keyboard moved it.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!FLoading && current.isValid())
+                    SelectRow(current.row());
+            });
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { SelectRow(index.row()); });
+
+    try {
+        CarregaPedidos();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+TFormPedDelivery::~TFormPedDelivery() { qApp->removeEventFilter(this); }
+
+void TFormPedDelivery::BuildRibbon() {
+    dxRibbon = new Ribbon(this);
+    dxRibbon->setObjectName(QStringLiteral("dxRibbon1"));
+    const int tab = dxRibbon->AddTab(QStringLiteral("Delivery"));
+    RibbonGroup *group = dxRibbon->AddGroup(tab, QStringLiteral("Delivery"));
+    BtnEntregador = group->AddButton(QStringLiteral("Cadastro de Entregador"), QStringLiteral("user-identity"));
+    BtnTaxas = group->AddButton(QStringLiteral("Cadastro Taxas Entregas"), QStringLiteral("view-financial-list"));
+    BtnComissao = group->AddButton(QStringLiteral("Comissão Entregadores"), QStringLiteral("view-statistics"));
+    BtnRelacao = group->AddButton(QStringLiteral("Relação Venda Delivery"), QStringLiteral("view-list-text"));
+    BtnSair = group->AddButton(QStringLiteral("Sair do Delivery"), QStringLiteral("application-exit"));
+    // The two reports come with the delivery reports.
+    BtnComissao->setEnabled(false);
+    BtnRelacao->setEnabled(false);
+    connect(BtnEntregador, &QToolButton::clicked, this, [this] {
+        TFormEntregador form(this);
+        form.exec();
+    });
+    connect(BtnTaxas, &QToolButton::clicked, this, [this] {
+        TFormTaxaEnt form(this);
+        form.exec();
+        SpeedButton13Click();
+    });
+    connect(BtnSair, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void TFormPedDelivery::BuildBars() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(dxRibbon);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *top = new QHBoxLayout(Panel1);
+    SpeedButton2 = BarButton(Panel1, "SpeedButton2", QStringLiteral("F2-Novo Pedido"), "document-new");
+    SpeedButton10 = BarButton(Panel1, "SpeedButton10", QStringLiteral("F10-Excluir Pedido"), "edit-delete");
+    SpeedButton11 = BarButton(Panel1, "SpeedButton11", QStringLiteral("F11-Atualiza tela"), "view-refresh");
+    top->addWidget(SpeedButton2);
+    top->addWidget(SpeedButton10);
+    top->addWidget(SpeedButton11);
+    top->addStretch();
+    layout->addWidget(Panel1);
+
+    DBGrid1 = List(this, "DBGrid1", ordersModel_);
+    layout->addWidget(DBGrid1, 3);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *strip = new QHBoxLayout(Panel3);
+    const auto caption = [this](const QString &text) {
+        auto *l = new QLabel(text, Panel3);
+        l->setFont(PixelFont(13));
+        return l;
+    };
+    const auto value = [this](const char *name, int width) {
+        auto *l = new QLabel(Panel3);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(PixelFont(15, true));
+        l->setMinimumWidth(width);
+        return l;
+    };
+    Label10 = value("Label10", 70);
+    Label3 = value("Label3", 110);
+    Label5 = value("Label5", 200);
+    Label8 = value("Label8", 180);
+    Label9 = value("Label9", 200);
+    SpeedButton8 = BarButton(Panel3, "SpeedButton8", QStringLiteral("F8"), "user-identity");
+    SpeedButton9 = BarButton(Panel3, "SpeedButton9", QStringLiteral("F9"), "go-home");
+    SpeedButton8->setMinimumWidth(60);
+    SpeedButton9->setMinimumWidth(60);
+    strip->addWidget(caption(QStringLiteral("Pedido N.")));
+    strip->addWidget(Label10);
+    strip->addWidget(caption(QStringLiteral("Telefone.")));
+    strip->addWidget(Label3);
+    strip->addWidget(Label5, 1);
+    strip->addWidget(caption(QStringLiteral("Entregador")));
+    strip->addWidget(Label8);
+    strip->addWidget(SpeedButton8);
+    strip->addWidget(caption(QStringLiteral("Região/Entrega")));
+    strip->addWidget(Label9);
+    strip->addWidget(SpeedButton9);
+    layout->addWidget(Panel3);
+
+    DBGrid2 = List(this, "DBGrid2", itemsModel_);
+    layout->addWidget(DBGrid2, 2);
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *bottom = new QHBoxLayout(Panel4);
+    SpeedButton3 = BarButton(Panel4, "SpeedButton3", QStringLiteral("F3-Incluir Produto"), "list-add");
+    SpeedButton4 = BarButton(Panel4, "SpeedButton4", QStringLiteral("F4-Excluir Produto"), "list-remove");
+    SpeedButton5 = BarButton(Panel4, "SpeedButton5", QStringLiteral("F5-Imp Produção"), "document-print");
+    SpeedButton6 = BarButton(Panel4, "SpeedButton6", QStringLiteral("F6-Imp Entrega"), "document-print-preview");
+    SpeedButton7 = BarButton(Panel4, "SpeedButton7", QStringLiteral("F7-Faturar"), "wallet-open");
+    for (QToolButton *b : {SpeedButton6, SpeedButton7}) {
+        b->setEnabled(false);
+        b->setToolTip(QuickSaleHint());
+    }
+    for (QToolButton *b : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7})
+        bottom->addWidget(b);
+    bottom->addStretch();
+    auto *totalCaption = new QLabel(QStringLiteral("Total R$"), Panel4);
+    totalCaption->setFont(PixelFont(18, true));
+    Label6 = new QLabel(QStringLiteral("0,00"), Panel4);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFont(PixelFont(24, true));
+    Label6->setMinimumWidth(140);
+    Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bottom->addWidget(totalCaption);
+    bottom->addWidget(Label6);
+    layout->addWidget(Panel4);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton2Click);
+    connect(SpeedButton10, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton10Click);
+    connect(SpeedButton11, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton11Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton5Click);
+    connect(SpeedButton8, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton8Click);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton9Click);
+
+    // The floating lists of F8 and F9, over the order list.
+    DBGrid3 = List(this, "DBGrid3", couriersModel_);
+    DBGrid4 = List(this, "DBGrid4", districtsModel_);
+    for (QTableView *grid : {DBGrid3, DBGrid4}) {
+        grid->hide();
+        grid->resize(360, 260);
+    }
+    new FloatingList(DBGrid3, [this] { ChooseCourier(); });
+    new FloatingList(DBGrid4, [this] { ChooseDistrict(); });
+}
+
+void TFormPedDelivery::BuildPanel() {
+    Panel5 = new QFrame(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::Box);
+    Panel5->setAutoFillBackground(true);
+    Panel5->resize(460, 200);
+    auto *title = MakeLabel(Panel5, "Label20", QStringLiteral("NOVO PEDIDO DELIVERY"), QRect(0, 8, 460, 28));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(PixelFont(20, true));
+    MakeLabel(Panel5, "Label21", QStringLiteral("Digite o telefone sem o DDD"), QRect(20, 44, 420, 22));
+    Edit1 = Child<QLineEdit>(Panel5, "Edit1", QRect(20, 68, 420, 34));
+    Edit1->setFont(PixelFont(20, true));
+    Edit1->setMaxLength(20);
+    BitBtn1 = MakeButton<QPushButton>(Panel5, "BitBtn1", QStringLiteral("F2-Pesq p/nome"), QRect(20, 130, 136, 44),
+                                      "edit-find-user");
+    BitBtn2 = MakeButton<QPushButton>(Panel5, "BitBtn2", QStringLiteral("F3-Cancelar"), QRect(162, 130, 136, 44),
+                                      "dialog-cancel");
+    BitBtn3 = MakeButton<QPushButton>(Panel5, "BitBtn3", QStringLiteral("F4-Confirmar"), QRect(304, 130, 136, 44),
+                                      "dialog-ok");
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
+    OnEnter(Edit1, [this] { BitBtn3Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn3Click);
+    Panel5->hide();
+}
+
+// The window sees its keys first, whichever of its controls has the focus
+// (the lists and the phone field included); a window it opened sees its own.
+void TFormPedDelivery::BindKeys() { qApp->installEventFilter(this); }
+
+bool TFormPedDelivery::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key < Qt::Key_F2 || key > Qt::Key_F10)
+        return QDialog::eventFilter(watched, event);
+    PressKey(key);
+    return true;
+}
+
+bool TFormPedDelivery::Refused() {
+    if (cashNumber_ != 0)
+        return false;
+    msg::Warn(ClosedCashMessage());
+    return true;
+}
+
+// A function key presses its button; a refused button is refused by its key
+// too.
+void TFormPedDelivery::PressKey(int key) {
+    if (Panel5->isVisible()) {
+        QPushButton *b = key == Qt::Key_F2 ? BitBtn1 : key == Qt::Key_F3 ? BitBtn2 : key == Qt::Key_F4 ? BitBtn3 : nullptr;
+        if (b && b->isEnabled())
+            b->click();
+        return;
+    }
+    QToolButton *b = nullptr;
+    switch (key) {
+    case Qt::Key_F2: b = SpeedButton2; break;
+    case Qt::Key_F3: b = SpeedButton3; break;
+    case Qt::Key_F4: b = SpeedButton4; break;
+    case Qt::Key_F5: b = SpeedButton5; break;
+    case Qt::Key_F6: b = SpeedButton6; break;
+    case Qt::Key_F7: b = SpeedButton7; break;
+    case Qt::Key_F8: b = SpeedButton8; break;
+    case Qt::Key_F9: b = SpeedButton9; break;
+    case Qt::Key_F10: b = SpeedButton10; break;
+    default: return;
+    }
+    if (b->isEnabled() && b->parentWidget()->isEnabled()) {
+        b->click();
+        return;
+    }
+    if (Refused())
+        return;
+    if (b == SpeedButton6 || b == SpeedButton7)
+        msg::Warn(QuickSaleHint());
+}
+
+void TFormPedDelivery::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (cashRead_)
+        return;
+    cashRead_ = true;
+    // The desk reads the open cash period itself: it may be the first window
+    // after login, before any other window read it.
+    try {
+        cashNumber_ = closing::ReadOpenCash().number;
+    } catch (const fb::Error &e) {
+        cashNumber_ = 0;
+        msg::DatabaseError(e.userMessage());
+    }
+    for (QLabel *l : {Label3, Label5, Label10, Label8, Label9})
+        l->clear();
+    selectedId_ = 0;
+    if (cashNumber_ == 0) {
+        for (QWidget *bar : {Panel1, Panel3, Panel4})
+            bar->setEnabled(false);
+        msg::Warn(ClosedCashMessage());
+    }
+}
+
+// ---- the list and the selection --------------------------------------------
+
+void TFormPedDelivery::CarregaPedidos() {
+    if (FLoading)
+        return;
+    FLoading = true;
+    struct Clear {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{FLoading};
+    const fb::Result rows = Logon()->Connection().execute(delivery::OrdersSql());
+    orders_ = delivery::OrdersFrom(rows);
+    ordersModel_->Fill(rows);
+    // Keeps the selected order current when it is still open.
+    int row = -1;
+    for (int i = 0; i < orders_.size(); ++i)
+        if (orders_[i].id == selectedId_)
+            row = i;
+    if (row >= 0)
+        DBGrid1->setCurrentIndex(ordersModel_->index(row, 0));
+}
+
+void TFormPedDelivery::SelectRow(int row) {
+    if (row < 0 || row >= orders_.size())
+        return;
+    selectedId_ = orders_[row].id;
+    ShowSelection();
+    try {
+        somaClick();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormPedDelivery::SelectOrder(int id) {
+    for (int i = 0; i < orders_.size(); ++i) {
+        if (orders_[i].id != id)
+            continue;
+        const QModelIndex index = ordersModel_->index(i, 0);
+        if (DBGrid1->currentIndex().row() == i)
+            SelectRow(i);
+        else
+            DBGrid1->setCurrentIndex(index);  // selects through the list's signal
+        return;
+    }
+}
+
+void TFormPedDelivery::ShowSelection() {
+    for (const delivery::DeskOrder &o : orders_) {
+        if (o.id != selectedId_)
+            continue;
+        Label10->setText(QString::number(o.id));
+        Label3->setText(o.fone);
+        Label5->setText(o.cliente);
+        Label8->setText(o.courierName.isEmpty() ? QStringLiteral("Selecione um Entregador") : o.courierName);
+        Label9->setText(o.bairro.isEmpty() ? QStringLiteral("Selecione Local Entrega")
+                                           : o.bairro + QStringLiteral(" R$ ") + o.taxa.text());
+        return;
+    }
+    for (QLabel *l : {Label3, Label5, Label10, Label8, Label9})
+        l->clear();
+    selectedId_ = 0;
+    itemsModel_->Clear();
+    Label6->setText(QStringLiteral("0,00"));
+}
+
+void TFormPedDelivery::SpeedButton13Click() {
+    try {
+        CarregaPedidos();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    ShowSelection();
+    try {
+        somaClick();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormPedDelivery::somaClick() {
+    if (FLoading || selectedId_ == 0)
+        return;
+    const delivery::DeskOrder *order = nullptr;
+    for (const delivery::DeskOrder &o : orders_)
+        if (o.id == selectedId_)
+            order = &o;
+    if (!order)
+        return;
+    FLoading = true;
+    struct Clear {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{FLoading};
+    const fb::Result items = delivery::LoadItems(Logon()->Connection(), selectedId_);
+    itemsModel_->Fill(items);
+    if (itemsModel_->rowCount() > 0)
+        DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
+    const Money total = delivery::ItemsTotal(items) + order->taxa;
+    Label6->setText(total.text());
+    if (total != order->valor && delivery::StoreTotal(Logon()->Connection(), selectedId_, total)) {
+        const int row = int(order - orders_.data());
+        orders_[row].valor = total;
+        ordersModel_->SetValue(row, QStringLiteral("VALOR"), total.toDouble());
+    }
+}
+
+void TFormPedDelivery::SpeedButton11Click() {
+    try {
+        CarregaPedidos();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    ShowSelection();
+}
+
+// ---- a new order -----------------------------------------------------------
+
+void TFormPedDelivery::SpeedButton2Click() {
+    if (Refused())
+        return;
+    Edit1->clear();
+    Panel5->move((width() - Panel5->width()) / 2, (height() - Panel5->height()) / 3);
+    Panel5->show();
+    Panel5->raise();
+    Edit1->setFocus();
+}
+
+void TFormPedDelivery::BitBtn1Click() {
+    SelectedCode.clear();
+    pick::Customer(this);
+    if (!SelectedCode.trimmed().isEmpty())
+        Edit1->setText(SelectedCode.trimmed());
+    Edit1->setFocus();
+}
+
+void TFormPedDelivery::BitBtn2Click() { Panel5->hide(); }
+
+void TFormPedDelivery::BitBtn3Click() {
+    if (Refused())
+        return;
+    const QString phone = delivery::TelefoneCurto(Edit1->text());
+    if (phone.isEmpty()) {
+        msg::Warn(delivery::NoPhoneMessage());
+        Edit1->setFocus();
+        return;
+    }
+    Edit1->setText(phone);
+    Panel5->hide();
+    fb::Attachment &att = Logon()->Connection();
+    const qint64 code = delivery::PhoneNumber(phone);
+    int id = 0;
+    try {
+        const delivery::Customer customer = delivery::EnsureCustomer(att, code);
+        TFormVerCliente data(this);
+        data.ShowCustomer(customer);
+        data.exec();
+        const delivery::Customer after = delivery::ReadCustomer(att, code);
+        id = delivery::OpenOrder(att, phone, after.nome, QDateTime::currentDateTime()).id;
+        CarregaPedidos();
+    } catch (const delivery::DeskRefused &r) {
+        msg::Warn(r.message());
+        return;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("O pedido não foi aberto.\n") + e.userMessage());
+        return;
+    }
+    SelectOrder(id);
+    DBGrid1->setFocus();
+}
+
+// ---- courier and district --------------------------------------------------
+
+void TFormPedDelivery::SpeedButton8Click() {
+    if (Refused() || selectedId_ == 0)
+        return;
+    try {
+        couriersModel_->Fill(Logon()->Connection().execute(QStringLiteral("select * from DELICAD order by NOME, ID")));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    DBGrid4->hide();
+    DBGrid3->move(Panel3->x() + Panel3->width() / 2 - DBGrid3->width(), Panel3->y() - DBGrid3->height());
+    DBGrid3->show();
+    DBGrid3->raise();
+    DBGrid3->setFocus();
+    const int row = std::max(0, couriersModel_->FindRow(QStringLiteral("ID"), QString::number(
+                                                            [this] {
+                                                                for (const auto &o : orders_)
+                                                                    if (o.id == selectedId_)
+                                                                        return o.motoboy;
+                                                                return 0;
+                                                            }())));
+    if (couriersModel_->rowCount() > 0)
+        DBGrid3->setCurrentIndex(couriersModel_->index(row, 0));
+}
+
+void TFormPedDelivery::SpeedButton9Click() {
+    if (Refused() || selectedId_ == 0)
+        return;
+    try {
+        districtsModel_->Fill(
+            Logon()->Connection().execute(QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    DBGrid3->hide();
+    DBGrid4->move(Panel3->x() + Panel3->width() - DBGrid4->width() - 8, Panel3->y() - DBGrid4->height());
+    DBGrid4->show();
+    DBGrid4->raise();
+    DBGrid4->setFocus();
+    int entrega = 0;
+    for (const auto &o : orders_)
+        if (o.id == selectedId_)
+            entrega = o.entrega;
+    const int row = std::max(0, districtsModel_->FindRow(QStringLiteral("ID"), QString::number(entrega)));
+    if (districtsModel_->rowCount() > 0)
+        DBGrid4->setCurrentIndex(districtsModel_->index(row, 0));
+}
+
+void TFormPedDelivery::HideLists() {
+    DBGrid3->hide();
+    DBGrid4->hide();
+    DBGrid1->setFocus();
+}
+
+void TFormPedDelivery::ChooseCourier() {
+    const int row = DBGrid3->currentIndex().row();
+    HideLists();
+    if (row < 0 || selectedId_ == 0)
+        return;
+    try {
+        delivery::AssignCourier(Logon()->Connection(), selectedId_, couriersModel_->Value(row, QStringLiteral("ID")).toInt());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    SpeedButton13Click();
+}
+
+void TFormPedDelivery::ChooseDistrict() {
+    const int row = DBGrid4->currentIndex().row();
+    HideLists();
+    if (row < 0 || selectedId_ == 0)
+        return;
+    try {
+        delivery::AssignRegion(Logon()->Connection(), selectedId_,
+                               districtsModel_->Value(row, QStringLiteral("ID")).toInt());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    SpeedButton13Click();
+}
+
+// ---- items and the order ---------------------------------------------------
+
+void TFormPedDelivery::SpeedButton3Click() {
+    if (Refused() || selectedId_ == 0)
+        return;
+    {
+        TFormInsItens2 items(QString::number(selectedId_), this);
+        items.itemStored = [this] { SpeedButton13Click(); };
+        items.exec();
+    }
+    SpeedButton13Click();
+}
+
+void TFormPedDelivery::SpeedButton4Click() {
+    if (Refused())
+        return;
+    const int row = DBGrid2->currentIndex().row();
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+        return;
+    const int itemId = row >= 0 ? itemsModel_->Value(row, QStringLiteral("ID")).toInt() : 0;
+    try {
+        if (itemId > 0)
+            delivery::DeleteItem(Logon()->Connection(), itemId);
+        somaClick();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormPedDelivery::SpeedButton5Click() {
+    if (Refused() || selectedId_ == 0)
+        return;
+    QString phone;
+    for (const auto &o : orders_)
+        if (o.id == selectedId_)
+            phone = o.fone;
+    delivery::PrintProductionTickets(QString::number(selectedId_), phone, this);
+    SpeedButton13Click();
+}
+
+void TFormPedDelivery::SpeedButton10Click() {
+    if (Refused())
+        return;
+    const int row = DBGrid1->currentIndex().row();
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+        return;
+    if (row < 0 || row >= orders_.size())
+        return;
+    try {
+        delivery::DeleteOrder(Logon()->Connection(), orders_[row].id);
+        selectedId_ = 0;
+        CarregaPedidos();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("O pedido não foi excluído.\n") + e.userMessage());
+        return;
+    }
+    ShowSelection();
+    // The list stays on the same place: the next order, or the last one.
+    if (!orders_.isEmpty())
+        SelectOrder(orders_[std::min(row, int(orders_.size()) - 1)].id);
+}

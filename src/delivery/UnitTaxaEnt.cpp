@@ -1,0 +1,131 @@
+#include "delivery/UnitTaxaEnt.h"
+
+#include "delivery/DeliveryStore.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+const QString kListSql = QStringLiteral("select * from ENTREGA order by BAIRRO, ID");
+
+QString FeeText(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
+} // namespace
+
+TFormTaxaEnt::TFormTaxaEnt(QWidget *parent)
+    : regkit::RegisterWindow("FormTaxaEnt", QStringLiteral(".: Cadastro Taxa Entrega :."),
+                             QStringLiteral("Cadastro taxa de Entrega"), QSize(560, 560), parent) {
+    SpeedButton7->setText(QStringLiteral("Sair"));
+    BitBtn2 = BitBtn1;
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setText(QStringLiteral("Confirmar / Salvar"));
+
+    const int width = Panel3->width();
+    const int height = Panel3->height();
+    GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(12, 50, width - 24, 70));
+    GroupBox1->setTitle(QStringLiteral("| Cadastrar bairros / taxa entrega |"));
+    MakeLabel(GroupBox1, "Label1", QStringLiteral("Bairro"), QRect(10, 18, 200, 18));
+    Edit1 = Child<QLineEdit>(GroupBox1, "Edit1", QRect(10, 38, 240, 24));
+    Edit1->setMaxLength(20);
+    UpperCaseTyping(Edit1);
+    MakeLabel(GroupBox1, "Label2", QStringLiteral("taxa"), QRect(262, 18, 100, 18));
+    Edit2 = Child<QLineEdit>(GroupBox1, "Edit2", QRect(262, 38, 100, 24));
+    Edit2->setMaxLength(12);
+    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = Edit2->cursorPosition();
+        QString fixed = text;
+        Edit2->setText(fixed.replace(QLatin1Char('.'), QLatin1Char(',')));
+        Edit2->setCursorPosition(cursor);
+    });
+    Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Selecione o bairro e tecle Enter"), QRect(12, 126, 300, 20));
+
+    SetupGrid({{QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"), 20, {}},
+               {QStringLiteral("TAXA"), QStringLiteral("TAXA"), 0, FeeText}},
+              QRect(12, 148, width - 24, height - 148 - 70));
+    BitBtn2->setGeometry(width - 212, height - 62, 200, 52);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormTaxaEnt::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormTaxaEnt::SpeedButton3Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormTaxaEnt::BitBtn2Click);
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { BitBtn2->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormTaxaEnt::FormCreate() {
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    ShowRow(CurrentListRow());
+}
+
+void TFormTaxaEnt::Refresh() { RefreshList(kListSql); }
+
+void TFormTaxaEnt::ListRowPicked(int row) { ShowRow(row); }
+
+void TFormTaxaEnt::ShowRow(int row) {
+    const TQuery &q = List();
+    const bool any = row >= 0 && row < q.RecordCount();
+    Edit1->setText(any ? q.Value(row, QStringLiteral("BAIRRO")).toString().trimmed() : QString());
+    Edit2->setText(any ? FeeText(q.Value(row, QStringLiteral("TAXA"))) : QString());
+}
+
+void TFormTaxaEnt::SpeedButton1Click() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus();
+}
+
+void TFormTaxaEnt::BitBtn2Click() {
+    int id = 0;
+    try {
+        id = delivery::SaveDistrict(Logon()->Connection(), Edit1->text(), Edit2->text());
+    } catch (const delivery::DeskRefused &r) {
+        msg::Warn(r.message());
+        Edit1->setFocus();
+        return;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("A taxa de entrega não foi gravada.\n") + e.userMessage());
+        return;
+    }
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    const int row = FindListRow(QStringLiteral("ID"), id);
+    MoveListTo(row);
+    ShowRow(row >= 0 ? row : CurrentListRow());
+}
+
+void TFormTaxaEnt::SpeedButton3Click() {
+    const int row = CurrentListRow();
+    if (row >= 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
+        try {
+            delivery::DeleteDistrict(Logon()->Connection(), List().Value(row, QStringLiteral("ID")).toInt());
+        } catch (const fb::Error &e) {
+            msg::DatabaseError(QStringLiteral("A taxa de entrega não foi excluída.\n") + e.userMessage());
+            return;
+        }
+    }
+    try {
+        Refresh();
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    ShowRow(CurrentListRow());
+}

@@ -1,0 +1,196 @@
+// The delivery desk's data routines against a real database: the phone as the
+// desk keeps it, one open order per phone (also with two workstations typing
+// the same phone at once), the stored total, couriers and district fees.
+#include "delivery/DeliveryStore.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace delivery;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 13), QTime(19, 45, 7));
+
+TEST(DeliveryPhone, OnlyDigitsAndTheLastEightOfALongNumber) {
+    const struct {
+        const char *typed;
+        const char *phone;
+        qint64 number;
+    } cases[] = {
+        {"(11) 98765-4321", "87654321", 87654321},  // area code and nine digits
+        {"3456-7890", "34567890", 34567890},
+        {"12345", "12345", 12345},                 // five digits stay as typed
+        {" 0123-4567 ", "01234567", 1234567},       // the leading zero stays in the text, not in the number
+        {"abc", "", 0},
+        {"", "", 0},
+        {"9.8765.4321", "87654321", 87654321},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(TelefoneCurto(QString::fromUtf8(c.typed)), QString::fromLatin1(c.phone));
+        EXPECT_EQ(PhoneNumber(TelefoneCurto(QString::fromUtf8(c.typed))), c.number);
+    }
+}
+
+struct DeliveryStoreTest : ::testing::Test {
+    TestDatabase db;
+    fb::Attachment &att() { return db.conn(); }
+    int Orders() { return db.scalar("select count(*) from DELIVERE").toInt(); }
+};
+
+TEST_F(DeliveryStoreTest, OnePhoneHasOneOpenOrderWhateverTheWayItIsTyped) {
+    const OpenedOrder first = OpenOrder(att(), "(11) 0123-4567", "MARIA DA SILVA SAURO DE ALMEIDA COSTA NETO", kNow);
+    EXPECT_TRUE(first.created);
+    const fb::Result row = db.query("select ID, CODIGO, FONE, CLIENTE, DATA, HORA, VALOR, MOTOBOY from DELIVERE");
+    ASSERT_EQ(row.rows.size(), 1);
+    EXPECT_EQ(row.rows[0][0].toInt(), first.id);
+    EXPECT_EQ(row.rows[0][1].toLongLong(), 1234567);
+    EXPECT_EQ(row.rows[0][2].toString(), "01234567");
+    EXPECT_EQ(row.rows[0][3].toString(), "MARIA DA SILVA SAURO DE ALMEIDA COSTA N");  // 39 characters
+    EXPECT_EQ(row.rows[0][4].toDate(), kNow.date());
+    EXPECT_EQ(row.rows[0][5].toString(), "19:45:07");
+
+    // The same number typed without the zero, or with punctuation, reuses it.
+    for (const char *again : {"1234567", "0123-4567", "11 0123 4567"}) {
+        SCOPED_TRACE(again);
+        const OpenedOrder same = OpenOrder(att(), again, "OUTRO", kNow);
+        EXPECT_FALSE(same.created);
+        EXPECT_EQ(same.id, first.id);
+    }
+    EXPECT_EQ(Orders(), 1);
+
+    // A courier delivery row (no phone) whose code is the same number is
+    // not a desk order: the phone still gets its own, and the row stays.
+    db.exec("insert into DELIVERE (ID, CODIGO, VALOR) values (GEN_ID(DELIVERE, 1), 555, 10)");
+    db.exec("insert into DELIVERE (ID, CODIGO, VALOR) values (GEN_ID(DELIVERE, 1), 555, 12)");
+    EXPECT_TRUE(OpenOrder(att(), "555", "JOSE", kNow).created);
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE where CODIGO = 555").toInt(), 3);
+    EXPECT_EQ(LoadOrders(att()).size(), 2);  // the courier rows are never listed
+
+    EXPECT_THROW(OpenOrder(att(), "sem numero", "X", kNow), DeskRefused);
+}
+
+// Two workstations confirm the same new phone at once: the second one checks
+// while the first has checked and not yet written, and writes first. Both end
+// on one order.
+TEST_F(DeliveryStoreTest, TwoWorkstationsTypingTheSamePhoneAtOnceGetOneOrder) {
+    fb::ConnectParams p;
+    p.database = db.path();
+    auto other = fb::Attachment::Connect(p);
+    OpenedOrder second;
+    const OpenedOrder first = OpenOrder(att(), "3456-7890", "ANA", kNow, [&] {
+        second = OpenOrder(*other, "34567890", "ANA", kNow);
+    });
+    EXPECT_TRUE(second.created);
+    EXPECT_FALSE(first.created);
+    EXPECT_EQ(first.id, second.id);
+    EXPECT_EQ(Orders(), 1);
+
+    // And the database itself refuses a second order row for the phone.
+    EXPECT_THROW(db.exec("insert into DELIVERE (ID, CODIGO, FONE) values (GEN_ID(DELIVERE, 1), 34567890, '034567890')"),
+                 fb::Error);
+}
+
+TEST_F(DeliveryStoreTest, TheTotalIsTheItemsAndTheDistrictFeeStoredOnlyWhenItChanges) {
+    const int order = OpenOrder(att(), "99887766", "ANA", kNow).id;
+    const int centro = SaveDistrict(att(), "centro", "5,50");
+    const QString pedido = QString::number(order);
+    db.exec("insert into DELIITEM (PEDIDO, CODIGO, NOME, QUANT, VALOR) values (?, '20', 'PIZZA', 2, 45.1)", {pedido});
+    db.exec("insert into DELIITEM (PEDIDO, CODIGO, NOME, QUANT, VALOR) values (?, '10', 'REFRI', 0.5, 5.01)", {pedido});
+    db.exec("insert into DELIITEM (PEDIDO, CODIGO, NOME, QUANT, VALOR) values ('999', '10', 'OUTRO', 1, 7)");
+
+    EXPECT_EQ(ComputeTotal(att(), order).total(), Money::fromCents(9020 + 251));
+    AssignRegion(att(), order, centro);
+    const OrderTotal t = ComputeTotal(att(), order);
+    EXPECT_EQ(t.fee, Money::fromCents(550));
+    EXPECT_EQ(t.total(), Money::fromCents(9020 + 251 + 550));
+    EXPECT_EQ(ItemsTotal(LoadItems(att(), order)), t.items);
+
+    EXPECT_TRUE(StoreTotal(att(), order, t.total()));
+    EXPECT_FALSE(StoreTotal(att(), order, t.total()));
+    EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {order}).toDouble(), 98.21);
+
+    DeleteOrder(att(), order);
+    EXPECT_EQ(Orders(), 0);
+    EXPECT_EQ(db.scalar("select list(NOME) from DELIITEM").toString(), "OUTRO");
+}
+
+TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut) {
+    Customer c = EnsureCustomer(att(), 1234567);
+    EXPECT_TRUE(c.found);
+    EXPECT_TRUE(c.nome.isEmpty());
+    EXPECT_EQ(EnsureCustomer(att(), 1234567).code, 1234567);
+    EXPECT_EQ(db.scalar("select count(*) from CLIENTES where CODIGO = 1234567").toInt(), 1);
+
+    CustomerData d;
+    d.code = 1234567;
+    d.nome = "joana d'arc";
+    d.estado = "sao paulo";
+    d.ref = QString(60, QLatin1Char('r'));
+    d.obs = QString(60, QLatin1Char('o'));
+    EXPECT_EQ(SaveCustomer(att(), d), 1);
+    c = ReadCustomer(att(), 1234567);
+    EXPECT_EQ(c.nome, "JOANA D'ARC");
+    EXPECT_EQ(c.estado, "SA");
+    EXPECT_EQ(c.ref, QString(39, QLatin1Char('R')));
+    EXPECT_EQ(c.obs, QString(59, QLatin1Char('O')));
+    d.code = 42;
+    EXPECT_EQ(SaveCustomer(att(), d), 0);
+}
+
+// A courier has one key: a new courier's code is its ID, whatever the
+// generator or older rows say.
+TEST_F(DeliveryStoreTest, CouriersKeepTheirCodeEqualToTheirId) {
+    EXPECT_EQ(ProposedCourierCode(att()), 1);
+    Courier f;
+    f.nome = QString(45, QLatin1Char('n'));
+    EXPECT_EQ(SaveCourier(att(), "000001", f), 1);
+    f.nome = "pedro";
+    EXPECT_EQ(SaveCourier(att(), "2", f), 2);
+    EXPECT_EQ(SaveCourier(att(), "000005", f), 5);
+    EXPECT_EQ(ProposedCourierCode(att()), 6);
+    EXPECT_EQ(db.scalar("select NOME from DELICAD where ID = 1").toString(), QString(39, QLatin1Char('N')));
+
+    // Updating by code keeps one row.
+    f.nome = "pedro silva";
+    EXPECT_EQ(SaveCourier(att(), "000002", f), 2);
+    EXPECT_EQ(db.scalar("select count(*) from DELICAD").toInt(), 3);
+    EXPECT_EQ(db.scalar("select NOME from DELICAD where CODIGO = 2").toString(), "PEDRO SILVA");
+
+    // The generator ahead of the codes (a deleted courier), or an older row
+    // whose ID is the typed code: the new courier still gets ID = code.
+    db.exec("select GEN_ID(DELICAD, 10) from RDB$DATABASE");
+    EXPECT_EQ(SaveCourier(att(), "7", f), 16);
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (40, 30, 'ANTIGO')");
+    EXPECT_EQ(SaveCourier(att(), "40", f), 41);
+    EXPECT_EQ(db.scalar("select count(*) from DELICAD where ID <> CODIGO").toInt(), 1);  // only the older row
+    EXPECT_EQ(ProposedCourierCode(att()), 42);
+
+    for (const char *bad : {"", "0", "abc", "-3", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(SaveCourier(att(), bad, f), DeskRefused);
+    }
+}
+
+TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
+    const int centro = SaveDistrict(att(), "centro", "5");
+    EXPECT_EQ(SaveDistrict(att(), "CENTRO", "6.5"), centro);
+    const QString twenty = "JARDIM DAS PALMEIRAS";  // 20 characters
+    ASSERT_EQ(twenty.size(), 20);
+    const int jardim = SaveDistrict(att(), twenty, "7,25");
+    EXPECT_EQ(SaveDistrict(att(), twenty, "8"), jardim);
+    EXPECT_EQ(SaveDistrict(att(), "VILA", "abc"), jardim + 1);
+    const QVector<District> all = LoadDistricts(att());
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0].bairro, "CENTRO");
+    EXPECT_EQ(all[0].taxa, Money::fromCents(650));
+    EXPECT_EQ(all[1].bairro, twenty);
+    EXPECT_EQ(all[1].taxa, Money::fromCents(800));
+    EXPECT_EQ(all[2].taxa, Money());
+    EXPECT_THROW(SaveDistrict(att(), twenty + "X", "1"), DeskRefused);
+    EXPECT_THROW(SaveDistrict(att(), "  ", "1"), DeskRefused);
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+// The delivery desk driven as the operator does: phones typed on the
+// new-order panel, the customer's data window answered, courier and district
+// chosen from their lists, the selection following the order list, items and
+// orders deleted; with no cash period open the desk refuses its keys and
+// buttons. The couriers and district fee registers as typed into.
+#include "delivery/DeliveryItems.h"
+#include "delivery/DeliveryStore.h"
+#include "delivery/UnitInsItens2.h"
+#include "delivery/UnitEntregador.h"
+#include "delivery/UnitPedDelivery.h"
+#include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVerCliente.h"
+#include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
+#include "support/SavedGlobals.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using support::MessageRecorder;
+using support::OrderSeed;
+using support::WhenShown;
+
+namespace {
+
+struct DeskTest : ::testing::Test {
+    support::SavedGlobals globals;
+    TestDatabase db;
+
+    // Types the phone on the new-order panel and confirms it with F4; the
+    // customer window that opens is handed to `answer`.
+    void NewOrder(TFormPedDelivery &desk, const QString &typed, std::function<void(TFormVerCliente *)> answer) {
+        QTest::keyClick(&desk, Qt::Key_F2);
+        ASSERT_TRUE(desk.Panel5->isVisible());
+        QTest::keyClicks(desk.Edit1, typed);
+        auto shown = WhenShown<TFormVerCliente>(std::move(answer));
+        QTest::keyClick(&desk, Qt::Key_F4);
+        EXPECT_TRUE(shown->handled);
+        EXPECT_FALSE(desk.Panel5->isVisible());
+    }
+    QString Row(const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params).toString(); }
+};
+
+TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
+    OrderSeed::OpenCash(db);
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, ENDERECO, REF) values (GEN_ID(CLIENTE, 1), 34567890, "
+            "'CARLOS LIMA', 'RUA A, 1', 'PERTO DA PRACA')");
+    delivery::Courier joao;
+    joao.nome = "JOAO MOTO";
+    const qint64 courier = delivery::SaveCourier(db.conn(), "3", joao);
+    delivery::SaveDistrict(db.conn(), "BAIRRO ALTO", "7");
+    const int centro = delivery::SaveDistrict(db.conn(), "CENTRO", "5");
+
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    EXPECT_EQ(desk.windowTitle(), "Pedido de Delivery");
+    EXPECT_EQ(desk.CashNumber(), OrderSeed::kCashNumber);
+    EXPECT_TRUE(desk.Label10->text().isEmpty());
+
+    // A new customer: created with its code, named in the customer window.
+    NewOrder(desk, "(11) 98765-4321", [](TFormVerCliente *f) {
+        EXPECT_EQ(f->Label2->text(), "87654321");
+        EXPECT_TRUE(f->Edit29->text().isEmpty());
+        QTest::keyClicks(f->Edit29, "ana souza");
+        QTest::keyClicks(f->Edit30, "rua b, 10");
+        QTest::keyClicks(f->Edit2, "sem cebola");
+        f->BitBtn1->click();
+    });
+    const int ana = db.scalar("select ID from DELIVERE where FONE = '87654321'").toInt();
+    EXPECT_EQ(Row("select NOME || '|' || ENDERECO || '|' || OBS from CLIENTES where CODIGO = 87654321"),
+              "ANA SOUZA|RUA B, 10|SEM CEBOLA");
+    EXPECT_EQ(Row("select CLIENTE from DELIVERE where ID = ?", {ana}), "ANA SOUZA");
+    EXPECT_EQ(desk.Label10->text(), QString::number(ana));
+    EXPECT_EQ(desk.Label3->text(), "87654321");
+    EXPECT_EQ(desk.Label5->text(), "ANA SOUZA");
+    EXPECT_EQ(desk.Label8->text(), "Selecione um Entregador");
+    EXPECT_EQ(desk.Label9->text(), "Selecione Local Entrega");
+    EXPECT_EQ(desk.Label6->text(), "0,00");
+
+    // A known customer: the window shows the stored data; its close box
+    // changes nothing.
+    NewOrder(desk, "3456-7890", [](TFormVerCliente *f) {
+        EXPECT_EQ(f->Edit29->text(), "CARLOS LIMA");
+        EXPECT_EQ(f->Edit1->text(), "PERTO DA PRACA");
+        EXPECT_TRUE(f->Edit2->text().isEmpty());
+        f->SpeedButton2->click();
+    });
+    const int carlos = db.scalar("select ID from DELIVERE where CODIGO = 34567890").toInt();
+    EXPECT_EQ(Row("select CLIENTE from DELIVERE where ID = ?", {carlos}), "CARLOS LIMA");
+    EXPECT_EQ(Row("select REF from CLIENTES where CODIGO = 34567890"), "PERTO DA PRACA");
+    EXPECT_EQ(desk.Label10->text(), QString::number(carlos));
+    EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 2);
+
+    // Courier (F8) and district (F9), chosen with the keyboard.
+    QTest::keyClick(&desk, Qt::Key_F8);
+    ASSERT_TRUE(desk.DBGrid3->isVisible());
+    QTest::keyClick(desk.DBGrid3, Qt::Key_Return);
+    EXPECT_FALSE(desk.DBGrid3->isVisible());
+    EXPECT_EQ(db.scalar("select MOTOBOY from DELIVERE where ID = ?", {carlos}).toLongLong(), courier);
+    EXPECT_EQ(desk.Label8->text(), "JOAO MOTO");
+    QTest::keyClick(&desk, Qt::Key_F9);
+    ASSERT_TRUE(desk.DBGrid4->isVisible());
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Down);  // BAIRRO ALTO, then CENTRO
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Return);
+    EXPECT_EQ(db.scalar("select ENTREGA from DELIVERE where ID = ?", {carlos}).toInt(), centro);
+    EXPECT_EQ(desk.Label9->text(), "CENTRO R$ 5,00");
+    // With no items the total is the fee, and it is stored.
+    EXPECT_EQ(desk.Label6->text(), "5,00");
+    EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {carlos}).toDouble(), 5.0);
+
+    // F9 left with Esc changes nothing.
+    QTest::keyClick(&desk, Qt::Key_F9);
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Up);
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Escape);
+    EXPECT_EQ(db.scalar("select ENTREGA from DELIVERE where ID = ?", {carlos}).toInt(), centro);
+
+    // Items of another workstation: moving through the list with the
+    // keyboard selects each order with its labels, items and total.
+    db.exec("insert into DELIITEM (PEDIDO, CODIGO, NOME, QUANT, VALOR, IMPRESSORA) values (?, '20', 'PIZZA', 1, 45, '2')",
+            {QString::number(carlos)});
+    db.exec("insert into DELIITEM (PEDIDO, CODIGO, NOME, QUANT, VALOR, IMPRESSORA) values (?, '10', 'REFRI', 2, 5, '1')",
+            {QString::number(carlos)});
+    desk.DBGrid1->setFocus();
+    QTest::keyClick(desk.DBGrid1, Qt::Key_Up);
+    EXPECT_EQ(desk.Label10->text(), QString::number(ana));
+    EXPECT_EQ(desk.Label8->text(), "Selecione um Entregador");
+    EXPECT_EQ(desk.Label6->text(), "0,00");
+    QTest::keyClick(desk.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(desk.Label10->text(), QString::number(carlos));
+    EXPECT_EQ(desk.Label3->text(), "34567890");
+    EXPECT_EQ(desk.Label9->text(), "CENTRO R$ 5,00");
+    EXPECT_EQ(desk.Label6->text(), "60,00");
+    EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {carlos}).toDouble(), 60.0);
+    ASSERT_EQ(desk.DBGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(desk.DBGrid2->model()->index(0, 1).data().toString(), "REFRI");  // by kitchen printer
+
+    // F4 deletes the highlighted item after the question.
+    messages.seen.clear();
+    QTest::keyClick(&desk, Qt::Key_F4);
+    ASSERT_EQ(messages.texts(), QStringList{"Deseja Excluir Este Registro ?"});
+    EXPECT_EQ(Row("select list(NOME) from DELIITEM"), "PIZZA");
+    EXPECT_EQ(desk.Label6->text(), "50,00");
+
+    // The same phone again, typed otherwise: no second order, it is selected.
+    QTest::keyClick(desk.DBGrid1, Qt::Key_Up);
+    NewOrder(desk, "034567890", [](TFormVerCliente *f) { f->BitBtn1->click(); });
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE").toInt(), 2);
+    EXPECT_EQ(desk.Label10->text(), QString::number(carlos));
+
+    // F10 deletes the order and its items.
+    messages.seen.clear();
+    QTest::keyClick(&desk, Qt::Key_F10);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja Excluir Este Registro ?"});
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE where ID = ?", {carlos}).toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from DELIITEM").toInt(), 0);
+    EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(desk.Label10->text(), QString::number(ana));
+
+    // An empty phone is refused on the panel.
+    messages.seen.clear();
+    QTest::keyClick(&desk, Qt::Key_F2);
+    QTest::keyClicks(desk.Edit1, "abc");
+    QTest::keyClick(&desk, Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), QStringList{"Informe o telefone (somente números)."});
+    EXPECT_TRUE(desk.Panel5->isVisible());
+    QTest::keyClick(&desk, Qt::Key_F3);
+    EXPECT_FALSE(desk.Panel5->isVisible());
+
+    // The delivery note and invoicing wait for the quick sale, and say so.
+    EXPECT_FALSE(desk.SpeedButton7->isEnabled());
+    EXPECT_EQ(desk.SpeedButton7->toolTip(), TFormPedDelivery::QuickSaleHint());
+    messages.seen.clear();
+    QTest::keyClick(&desk, Qt::Key_F7);
+    EXPECT_EQ(messages.texts(), QStringList{TFormPedDelivery::QuickSaleHint()});
+}
+
+TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
+    OrderSeed::CloseCash(db);
+    OpenCashNumber = 5;  // a stale copy of another window: the desk reads the table
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    QTRY_COMPARE(messages.texts(), QStringList{TFormPedDelivery::ClosedCashMessage()});
+    EXPECT_EQ(desk.CashNumber(), 0);
+    for (QWidget *bar : {desk.Panel1, desk.Panel3, desk.Panel4})
+        EXPECT_FALSE(bar->isEnabled());
+
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
+        SCOPED_TRACE(key);
+        messages.seen.clear();
+        QTest::keyClick(&desk, Qt::Key(key));
+        EXPECT_EQ(messages.texts(), QStringList{TFormPedDelivery::ClosedCashMessage()});
+        EXPECT_FALSE(desk.Panel5->isVisible());
+        EXPECT_FALSE(desk.DBGrid3->isVisible());
+    }
+    // Nor do the handlers act when reached another way.
+    messages.seen.clear();
+    desk.Edit1->setText("34567890");
+    desk.BitBtn3Click();
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from CLIENTES where CODIGO = 34567890").toInt(), 0);
+}
+
+// F3 opens the items window on the selected order and the desk follows each
+// stored item; F5 sends the order to production.
+TEST_F(DeskTest, ItemsWindowAndProductionFromTheSelectedOrder) {
+    OrderSeed::OpenCash(db);
+    QStringList setup(20);
+    setup[12] = QStringLiteral("Nao Imprimir");
+    db.root().writeBytes("rizav/setup.INI", setup.join(QStringLiteral("\r\n")).toLatin1());
+    const int order = delivery::OpenOrder(db.conn(), "33334444", "ANA", QDateTime::currentDateTime()).id;
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    QTest::mouseClick(desk.DBGrid1->viewport(), Qt::LeftButton, {},
+                      desk.DBGrid1->visualRect(desk.DBGrid1->model()->index(0, 0)).center());
+    ASSERT_EQ(desk.Label10->text(), QString::number(order));
+
+    QString totalWhileOpen;
+    auto items = WhenShown<TFormInsItens2>([&](TFormInsItens2 *f) {
+        EXPECT_EQ(f->Label1->text(), QString::number(order));
+        delivery::DeliveryItem item;
+        item.order = f->Label1->text();
+        item.code = "20";
+        item.name = "PIZZA CALABRESA";
+        item.quantity = 2;
+        item.price = Money::fromCents(4500);
+        item.printer = "2";
+        delivery::StoreDeliveryItem(item);
+        f->itemStored();
+        totalWhileOpen = desk.Label6->text();
+        f->BitBtn2->click();
+    });
+    QTest::keyClick(&desk, Qt::Key_F3);
+    EXPECT_TRUE(items->handled);
+    EXPECT_EQ(totalWhileOpen, "90,00");
+    EXPECT_EQ(desk.DBGrid2->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {order}).toDouble(), 90.0);
+
+    QTest::keyClick(&desk, Qt::Key_F5);
+    EXPECT_EQ(db.scalar("select STATUS from DELIVERE where ID = ?", {order}).toString(), "PRUDUCAO");
+    EXPECT_EQ(desk.Orders().value(0).status, "PRUDUCAO");
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+// A courier delivery row of a tab (no phone) is kept for its settlement.
+TEST_F(DeskTest, OpeningTheDeskKeepsCourierDeliveriesNotYetSettled) {
+    OrderSeed::OpenCash(db);
+    db.exec("insert into DELIVERE (ID, CODIGO, HORA, DATA, VALOR, MOTOBOY, CLIENTE) "
+            "values (GEN_ID(DELIVERE, 1), 2, '20:10', current_date, 30, 35, '000123 - MESA')");
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    EXPECT_EQ(desk.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE where FONE is null").toInt(), 1);
+}
+
+TEST_F(DeskTest, CourierRegisterProposesSavesAndDeletes) {
+    MessageRecorder messages;
+    TFormEntregador f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EXPECT_EQ(f.windowTitle(), ".:  Cadastro de Entregador  :.");
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.Edit1->text(), "000001");
+    QTest::keyClicks(f.Edit2, "joao");
+    QTest::keyClicks(f.Edit6, "(11) 99999-0000");
+    f.SpeedButton8->click();
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.Edit1->text(), "000002");
+    QTest::keyClicks(f.Edit2, "maria");
+    f.SpeedButton8->click();
+    EXPECT_EQ(Row("select list(ID || '=' || CODIGO || ':' || NOME || ':' || coalesce(FONE, '')) from DELICAD"),
+              "1=1:JOAO:(11) 99999-000,2=2:MARIA:");
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(f.Edit2->text(), "MARIA");
+
+    // Clicking a row shows it; saving its code updates it.
+    const QModelIndex first = f.DBGrid1->model()->index(0, 0);
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(first).center());
+    EXPECT_EQ(f.Edit1->text(), "000001");
+    EXPECT_EQ(f.Edit2->text(), "JOAO");
+    f.Edit4->setText("santos");
+    f.SpeedButton8->click();
+    EXPECT_EQ(Row("select CIDADE from DELICAD where ID = 1"), "SANTOS");
+    EXPECT_EQ(db.scalar("select count(*) from DELICAD").toInt(), 2);
+
+    // A code that is not a number is told and saves nothing.
+    f.Edit1->setText("x1");
+    f.SpeedButton8->click();
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(db.scalar("select count(*) from DELICAD").toInt(), 2);
+
+    f.DBGrid1->setCurrentIndex(f.DBGrid1->model()->index(1, 0));
+    f.SpeedButton3->click();
+    EXPECT_EQ(messages.seen.back().text, "Deseja Excluir Este Registro ?");
+    EXPECT_EQ(Row("select list(NOME) from DELICAD"), "JOAO");
+}
+
+TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {
+    MessageRecorder messages;
+    TFormTaxaEnt f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EXPECT_EQ(f.windowTitle(), ".: Cadastro Taxa Entrega :.");
+    f.SpeedButton1->click();
+    QTest::keyClicks(f.Edit1, "jardim das palmeiras");  // 20 characters
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    QTest::keyClicks(f.Edit2, "7.5");
+    EXPECT_EQ(f.Edit2->text(), "7,5");
+    f.BitBtn2->click();
+    f.SpeedButton1->click();
+    QTest::keyClicks(f.Edit1, "centro");
+    QTest::keyClicks(f.Edit2, "5");
+    f.BitBtn2->click();
+    EXPECT_EQ(f.DBGrid1->model()->index(0, 0).data().toString(), "CENTRO");  // still by district
+
+    // The 20-character district saved again is updated, not left alone.
+    f.Edit1->setText("JARDIM DAS PALMEIRAS");
+    f.Edit2->setText("8,25");
+    f.BitBtn2->click();
+    EXPECT_EQ(Row("select list(BAIRRO || '=' || cast(TAXA as numeric(9, 2))) from "
+                  "(select BAIRRO, TAXA from ENTREGA order by BAIRRO)"),
+              "CENTRO=5.00,JARDIM DAS PALMEIRAS=8.25");
+    EXPECT_EQ(f.Edit2->text(), "8,25");
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+} // namespace
