@@ -12,6 +12,7 @@
 #include "shell/UnitVisao.h"
 
 #include <QFile>
+#include <QHash>
 #include <cmath>
 
 namespace delivery {
@@ -140,13 +141,19 @@ QStringList ComposeQuickSaleReceipt(const QuickReceiptData &d) {
 }
 
 QVector<NoteItem> ReadNoteItems(fb::Attachment &att, int orderId) {
+    const QString order = QString::number(orderId);
+    const fb::Result r = att.execute(QStringLiteral("select id, codigo, nome, obs, quant, valor from deliitem "
+                                                    "where pedido = ? order by impressora, id"),
+                                     {order});
+    // The complements of all the order's items in one reading.
+    QHash<QString, QStringList> complements;
+    const fb::Result c = att.execute(QStringLiteral("select codigo, produto from acompdeli where codigo in "
+                                                    "(select cast(id as varchar(16)) from deliitem where pedido = ?) "
+                                                    "order by id"),
+                                     {order});
+    for (const auto &row : c.rows)
+        complements[row[0].toString().trimmed()] << (row[1].isNull() ? QString() : row[1].toString());
     QVector<NoteItem> items;
-    const fb::Result r = att.execute(QStringLiteral("select i.id, i.codigo, i.nome, i.obs, i.quant, i.valor, "
-                                                    "(select list(a.produto, ascii_char(10)) from (select produto "
-                                                    "from acompdeli where codigo = cast(i.id as varchar(16)) "
-                                                    "order by id) a) from deliitem i where i.pedido = ? "
-                                                    "order by i.impressora, i.id"),
-                                     {QString::number(orderId)});
     for (const auto &row : r.rows) {
         NoteItem it;
         it.codigo = row[1].toString();
@@ -154,8 +161,7 @@ QVector<NoteItem> ReadNoteItems(fb::Attachment &att, int orderId) {
         it.obs = row[3].isNull() ? QString() : row[3].toString();
         it.quant = row[4].isNull() ? 0.0 : row[4].toDouble();
         it.valor = row[5].isNull() ? Money() : Money::fromDouble(row[5].toDouble());
-        if (!row[6].isNull())
-            it.complements = row[6].toString().split(QLatin1Char('\n'));
+        it.complements = complements.value(row[0].toString());
         items.append(it);
     }
     return items;
