@@ -39,6 +39,8 @@
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitVenRapida.h"
+#include "delivery/UnitVenRapidaPre.h"
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -226,6 +228,8 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"venrapida", [] { return new TFormVenRapida; }},
+        {"venrapidapre", [] { return new TFormVenRapidaPre; }},
         {"mudmes", [] { return new TFormMudMes(nullptr, QStringLiteral("000005")); }},
         {"mudamesa", [] { return new TFormMudaMesa(nullptr, QStringLiteral("000005")); }},
         {"viscomfec", [] { return new TFormVisComFec; }},
