@@ -333,10 +333,19 @@ bool TQuickPaymentScreen::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (IsEnterKey(event) && watched != BitBtn1) {
-            if (watched == Edit12)
+            // Enter leaves the field: its exit runs now, whether or not the
+            // focus change reaches it.
+            if (watched == Edit12) {
                 BitBtn1->setFocus();
-            else
+                if (Edit12->isEnabled())
+                    Edit12Exit();
+            } else if (watched == Edit1) {
+                Edit1Exit();
+            } else {
                 focusNextChild();
+                if (watched != Edit13)
+                    somaClick();
+            }
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {

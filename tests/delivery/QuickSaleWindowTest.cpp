@@ -11,11 +11,14 @@
 #include "delivery/UnitVenRapida.h"
 #include "delivery/UnitVenRapidaPre.h"
 #include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
 #include "support/WindowDriver.h"
 
 #include <QFile>
@@ -202,6 +205,55 @@ TEST_F(QuickSaleWindowTest, F3ChecksTheFieldsAsTypedThenInvoicesAndPrintsTheRece
         QString(39, '-'),
     };
     EXPECT_EQ(QString::fromLatin1(Printed()), QString::fromLatin1(Crlf(receipt) + kDrawer));
+}
+
+// The discount opens only for a user who authorises in the prompt and holds
+// the products register right; the logged-in user's own rights do not count.
+TEST_F(QuickSaleWindowTest, DiscountBehindTheSupervisorPromptThenNoReceipt) {
+    support::InsertUser(db, "GERENTE", HashPassword("ger"), "N", 1);
+    support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 65534);
+    LoginRights = CurrentRights = 65535;
+    const auto authorise = [](const QString &name) {
+        return support::WhenShown<TFormAcessos>([name](TFormAcessos *f) {
+            f->EditNome->setText(name);
+            f->EditSenha->setText(name == "GERENTE" ? "ger" : "cx");
+            f->SpeedButton1Click();
+        });
+    };
+    MessageRecorder messages([](const QString &) { return false; });
+    TFormVenRapida w;
+    w.SetOrder(Order());
+    ASSERT_TRUE(support::ShowActive(&w));
+
+    // A user without the right: nothing opens, row 1 takes the focus.
+    auto refused = authorise("CAIXA");
+    QTest::keyClick(w.EditRow[0], Qt::Key_F4);
+    EXPECT_TRUE(refused->handled);
+    EXPECT_FALSE(w.Edit12->isEnabled());
+
+    // F5: 10 % of the items, the fee not discounted; row 1 follows.
+    auto allowed = authorise("GERENTE");
+    QTest::keyClick(w.EditRow[0], Qt::Key_F5);
+    ASSERT_TRUE(allowed->handled);
+    ASSERT_TRUE(w.Edit1->isEnabled());
+    QTest::keyClicks(w.Edit1, "10");
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    EXPECT_EQ(w.Edit12->text(), "4,25");
+    QTest::keyClick(w.Edit12, Qt::Key_Return);
+    EXPECT_FALSE(w.Edit12->isEnabled());
+    EXPECT_EQ(w.EditRow[0]->text(), "43,25");
+    EXPECT_EQ(w.Panel4->text(), "   TROCO");
+    EXPECT_EQ(w.Label5->text(), "0,00");
+
+    // No receipt: the sale is written and the order leaves the desk all the same.
+    QTest::keyClick(w.EditRow[0], Qt::Key_F3);
+    EXPECT_EQ(messages.texts().last(), "Deseja Imprimir cupom?");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(db.scalar("select historico || '|' || valor from desploja").toString(),
+              "Desconto Cupom" + w.Sale().s6 + "|4.25");
+    EXPECT_EQ(db.scalar("select sum(valor) from recarq").toDouble(), 43.25);
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    EXPECT_TRUE(Printed().isEmpty());
 }
 
 TEST_F(QuickSaleWindowTest, ReceiptOfAReceivableEndsWithTheSignatureLineAndDiscount) {
