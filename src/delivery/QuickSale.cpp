@@ -105,7 +105,31 @@ QString CheckPayments(const PaymentFigures &f, const QVector<PaymentForm> &forms
 QuickSaleRefused::QuickSaleRefused(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
+namespace {
+
+QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks);
+
+} // namespace
+
 QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
+    // Another workstation's sale of the same product, or its invoicing of the
+    // same order, committed meanwhile gives an update conflict: the whole
+    // attempt is rolled back and made again (and then finds the order gone).
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return Invoice(logon, in, hooks);
+        } catch (const fb::Error &e) {
+            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kAttempts ||
+                e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
+                throw;
+        }
+    }
+}
+
+namespace {
+
+QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
     // The amounts are worked out here from what was typed, never taken from
     // the screen's state label.
     QVector<Money> rows;
@@ -201,6 +225,8 @@ QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const 
     result.change = f.state;
     return result;
 }
+
+} // namespace
 
 void SaveDeliveryPayment(fb::Attachment &att, const QString &phone, const QString &form, Money change) {
     att.execute(QStringLiteral("update delivere set pagamento = ?, troco = ? where codigo = ? and fone is not null"),

@@ -21,7 +21,8 @@
 // the cash form covers the change, and the order is still on the desk (an
 // order invoiced at another workstation meanwhile is refused). A refusal is
 // a QuickSaleRefused carrying its Portuguese message; nothing is written. A
-// database error rolls every row back and leaves the order in place.
+// database error rolls every row back and leaves the order in place; an
+// update conflict with another workstation is tried again, a few times.
 //
 // The receipt prints after the commit (QuickSaleReceipt.h), so a failed
 // print never loses the sale.
