@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,7 +50,7 @@ QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption
     b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setFont(PixelFont(14, true));
-    b->setMinimumSize(150, 44);
+    b->setMinimumSize(130, 44);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -197,7 +199,9 @@ void TFormPedDelivery::BuildBars() {
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto *strip = new QHBoxLayout(Panel3);
+    // Two rows: the order and its customer; its courier and district.
+    auto *strip = new QGridLayout(Panel3);
+    strip->setContentsMargins(8, 2, 8, 2);
     const auto caption = [this](const QString &text) {
         auto *l = new QLabel(text, Panel3);
         l->setFont(PixelFont(13));
@@ -210,26 +214,27 @@ void TFormPedDelivery::BuildBars() {
         l->setMinimumWidth(width);
         return l;
     };
-    Label10 = value("Label10", 70);
+    Label10 = value("Label10", 80);
     Label3 = value("Label3", 110);
-    Label5 = value("Label5", 200);
-    Label8 = value("Label8", 180);
-    Label9 = value("Label9", 200);
+    Label5 = value("Label5", 320);
+    Label8 = value("Label8", 240);
+    Label9 = value("Label9", 260);
     SpeedButton8 = BarButton(Panel3, "SpeedButton8", QStringLiteral("F8"), "user-identity");
     SpeedButton9 = BarButton(Panel3, "SpeedButton9", QStringLiteral("F9"), "go-home");
-    SpeedButton8->setMinimumWidth(60);
-    SpeedButton9->setMinimumWidth(60);
-    strip->addWidget(caption(QStringLiteral("Pedido N.")));
-    strip->addWidget(Label10);
-    strip->addWidget(caption(QStringLiteral("Telefone.")));
-    strip->addWidget(Label3);
-    strip->addWidget(Label5, 1);
-    strip->addWidget(caption(QStringLiteral("Entregador")));
-    strip->addWidget(Label8);
-    strip->addWidget(SpeedButton8);
-    strip->addWidget(caption(QStringLiteral("Região/Entrega")));
-    strip->addWidget(Label9);
-    strip->addWidget(SpeedButton9);
+    SpeedButton8->setMinimumWidth(70);
+    SpeedButton9->setMinimumWidth(70);
+    strip->addWidget(caption(QStringLiteral("Pedido N.")), 0, 0);
+    strip->addWidget(Label10, 0, 1);
+    strip->addWidget(caption(QStringLiteral("Telefone.")), 0, 2);
+    strip->addWidget(Label3, 0, 3);
+    strip->addWidget(Label5, 0, 4, 1, 3);
+    strip->addWidget(caption(QStringLiteral("Entregador")), 1, 0);
+    strip->addWidget(Label8, 1, 1, 1, 2);
+    strip->addWidget(SpeedButton8, 1, 3);
+    strip->addWidget(caption(QStringLiteral("Região/Entrega")), 1, 4);
+    strip->addWidget(Label9, 1, 5);
+    strip->addWidget(SpeedButton9, 1, 6);
+    strip->setColumnStretch(5, 1);
     layout->addWidget(Panel3);
 
     DBGrid2 = List(this, "DBGrid2", itemsModel_);
@@ -327,6 +332,8 @@ bool TFormPedDelivery::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TFormPedDelivery::Refused() {
+    if (!cashRead_)
+        ReadCash();
     if (cashNumber_ != 0)
         return false;
     msg::Warn(ClosedCashMessage());
@@ -364,6 +371,12 @@ void TFormPedDelivery::PressKey(int key) {
 
 void TFormPedDelivery::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
+    // Once the window is on screen, so that its message shows over it.
+    if (!cashRead_)
+        QTimer::singleShot(0, this, &TFormPedDelivery::ReadCash);
+}
+
+void TFormPedDelivery::ReadCash() {
     if (cashRead_)
         return;
     cashRead_ = true;
@@ -375,13 +388,11 @@ void TFormPedDelivery::showEvent(QShowEvent *event) {
         cashNumber_ = 0;
         msg::DatabaseError(e.userMessage());
     }
-    for (QLabel *l : {Label3, Label5, Label10, Label8, Label9})
-        l->clear();
-    selectedId_ = 0;
     if (cashNumber_ == 0) {
         for (QWidget *bar : {Panel1, Panel3, Panel4})
             bar->setEnabled(false);
-        msg::Warn(ClosedCashMessage());
+        if (isVisible())
+            msg::Warn(ClosedCashMessage());
     }
 }
 

@@ -135,6 +135,7 @@ private:
     void HideLists();
     bool Refused();
     void OpenPaymentScreen(bool invoice);
+    void ReadCash();
 
     RowsModel *ordersModel_;
     RowsModel *itemsModel_;

@@ -183,8 +183,9 @@ TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
     OpenCashNumber = 5;  // a stale copy of another window: the desk reads the table
     MessageRecorder messages;
     TFormPedDelivery desk;
-    ASSERT_TRUE(support::ShowActive(&desk));
+    desk.show();
     QTRY_COMPARE(messages.texts(), QStringList{TFormPedDelivery::ClosedCashMessage()});
+    ASSERT_TRUE(support::ShowActive(&desk));
     EXPECT_EQ(desk.CashNumber(), 0);
     for (QWidget *bar : {desk.Panel1, desk.Panel3, desk.Panel4})
         EXPECT_FALSE(bar->isEnabled());

@@ -38,9 +38,14 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
+#include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitPedDelivery.h"
+#include "delivery/UnitTaxaEnt.h"
 #include "delivery/UnitVenRapida.h"
 #include "delivery/UnitVenRapidaPre.h"
+#include "delivery/UnitVerCliente.h"
+#include "delivery/UnitVerEndCliente.h"
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -250,6 +255,11 @@ std::vector<WindowCase> Windows() {
              f->Label5->setText(QStringLiteral("000005"));
              return f;
          }},
+        {"peddelivery", [] { return new TFormPedDelivery; }},
+        {"entregador", [] { return new TFormEntregador; }},
+        {"taxaent", [] { return new TFormTaxaEnt; }},
+        {"vercliente", [] { return new TFormVerCliente; }},
+        {"verendcliente", [] { return new TFormVerEndCliente; }},
     };
 }
 

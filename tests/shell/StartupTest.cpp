@@ -1,3 +1,4 @@
+#include "delivery/UnitPedDelivery.h"
 #include "orders/UnitBalcao.h"
 #include "support/ModalDriver.h"
 #include "platform/RoundFrame.h"
@@ -272,8 +273,8 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
         const char *message;  // part of the message shown; nullptr: none, the main window stays
     };
     const Case cases[] = {
-        {"delivery and orders", "ENTREGA1", 32768 | 256 | 1, "N", "Delivery"},
-        {"delivery, master blank", "ENTREGA2", 32768, "", "Delivery"},
+        {"delivery and orders", "ENTREGA1", 32768 | 256 | 1, "N", "Caixa Fechado"},
+        {"delivery, master blank", "ENTREGA2", 32768, "", "Caixa Fechado"},
         {"master with delivery", "DONO1", 32768, "S", nullptr},
         {"master with orders", "DONO2", 256, "S", nullptr},
         {"ordinary user", "CAIXA1", 1 | 2 | 512, "N", nullptr},
@@ -286,6 +287,9 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
         TPrincipal w;
         Create(w, c.user, "9");
         ASSERT_EQ(CurrentRights, c.rights);
+        // The delivery-only start opens the desk (which, with no cash period
+        // open, says so); closing it ends the program.
+        auto desk = support::WhenShown<TFormPedDelivery>([](TFormPedDelivery *f) { f->reject(); }, 0);
         w.show();
         ASSERT_TRUE(WaitFor([&] { return w.dxStatusBar1Panel1->text() != "Usuário:"; }));
         if (c.message) {
@@ -296,6 +300,8 @@ TEST_F(StartupTest, RestrictedStartsEndTheProgram) {
             EXPECT_TRUE(messages.seen.empty());
             EXPECT_FALSE(ProgramTerminated());
         }
+        EXPECT_EQ(desk->handled, (c.rights & 32768) != 0 && QString::fromLatin1(c.master) != "S");
+        desk->cancel();
         const int before = ExitRows();
         w.close();
         EXPECT_EQ(ExitRows(), before + (c.message ? 0 : 1));
