@@ -14,6 +14,7 @@
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -354,6 +356,33 @@ TEST_F(QuickSaleWindowTest, DeliveryNotePrintsTheOrderAndRecordsPaymentAndChange
     };
     EXPECT_TRUE(printed[6].startsWith("Data/Hora :")) << printed[6].toStdString();
     EXPECT_EQ(QString::fromLatin1(Printed()), QString::fromLatin1(Crlf(note) + kDrawer));
+}
+
+// A device that cannot be reached: the message, then the text in the
+// preview; "Nao Imprimir" sends nothing.
+TEST_F(QuickSaleWindowTest, AFailedTicketIsShownInThePreview) {
+    const QStringList ticket = {"          NOTA DE ENTREGA ", "Pedido..:12"};
+    QStringList setup(20);
+    setup[12] = "Informa porta";
+    setup[14] = out.filePath("sem/pasta/impressora.prn");
+    db.root().writeBytes("rizav/setup.INI", Crlf(setup));
+    MessageRecorder messages;
+    QString preview;
+    auto seen = support::WhenShown<TFormVisao>([&](TFormVisao *w) {
+        preview = w->implomva->toPlainText();
+        w->close();
+    });
+    EXPECT_FALSE(delivery::SendDeskTicket(ticket));
+    EXPECT_TRUE(seen->handled);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(" Impressora nao localizada  "));
+    EXPECT_EQ(preview, ticket.join('\n'));
+
+    setup[12] = " Nao Imprimir ";
+    db.root().writeBytes("rizav/setup.INI", Crlf(setup));
+    messages.seen.clear();
+    EXPECT_TRUE(delivery::SendDeskTicket(ticket));
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(QuickSaleWindowTest, NotePaymentFormIsTheLastRowUsed) {
