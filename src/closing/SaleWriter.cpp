@@ -112,10 +112,11 @@ void SaleWriter::Header(const SaleHeader &h) {
     if (!nomecomanda.isNull())
         nomecomanda = nomecomanda.toString().left(w_.faturaNomeComanda);
     att_.execute(QStringLiteral("insert into fatura (id,nota,tipo,caixa,data,cliente,valor,vendedor,comanda,nomecomanda,"
-                                "delyentrega,delytaxa,terminal,balcao) values (GEN_ID(FATURA,1),?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                "delyentrega,delytaxa,terminal,balcao,frete,hora,delivery) "
+                                "values (GEN_ID(FATURA,1),?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {stamp.number, h.tipo, stamp.cash, stamp.date, h.cliente.left(std::min(24, w_.faturaCliente)),
                   Amount(h.valor), h.vendedor, h.comanda, nomecomanda, h.delyentrega, h.delytaxa, stamp.terminal,
-                  h.balcao},
+                  h.balcao, h.frete, h.hora, h.delivery},
                  &tra_);
 }
 

@@ -45,7 +45,7 @@ struct SaleStamp {
 
 // The sale header (FATURA). Columns a kind of sale does not fill stay null.
 struct SaleHeader {
-    int tipo = 1;               // 1 tab, 2 counter
+    int tipo = 1;               // 1 tab, 2 counter, 3 delivery
     QString cliente;            // cut to 24 characters (and the column)
     Money valor;
     int vendedor = 0;
@@ -54,6 +54,9 @@ struct SaleHeader {
     QVariant delyentrega;       // courier
     QVariant delytaxa;          // delivery fee
     QVariant balcao;            // 1 for a counter sale
+    QVariant frete;             // delivery fee charged (quick sale)
+    QVariant hora;              // time of the sale as text (quick sale)
+    QVariant delivery;          // "S" a delivery (quick sale)
 };
 
 // One sold item as the stock issues see it.

@@ -2,9 +2,12 @@
 
 #include "closing/CashPeriod.h"
 #include "delivery/ProductionTickets.h"
+#include "delivery/QuickSale.h"
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
 #include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVenRapida.h"
+#include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "platform/NumberText.h"
 #include "platform/Ribbon.h"
@@ -91,11 +94,6 @@ private:
 };
 
 } // namespace
-
-QString TFormPedDelivery::QuickSaleHint() {
-    return QStringLiteral("A nota de entrega e o faturamento do pedido chegam com a Venda Rápida, "
-                          "ainda não disponível nesta versão.");
-}
 
 QString TFormPedDelivery::ClosedCashMessage() {
     return QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |");
@@ -250,10 +248,6 @@ void TFormPedDelivery::BuildBars() {
     SpeedButton5 = BarButton(Panel4, "SpeedButton5", QStringLiteral("F5-Imp Produção"), "document-print");
     SpeedButton6 = BarButton(Panel4, "SpeedButton6", QStringLiteral("F6-Imp Entrega"), "document-print-preview");
     SpeedButton7 = BarButton(Panel4, "SpeedButton7", QStringLiteral("F7-Faturar"), "wallet-open");
-    for (QToolButton *b : {SpeedButton6, SpeedButton7}) {
-        b->setEnabled(false);
-        b->setToolTip(QuickSaleHint());
-    }
     for (QToolButton *b : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7})
         bottom->addWidget(b);
     bottom->addStretch();
@@ -274,6 +268,8 @@ void TFormPedDelivery::BuildBars() {
     connect(SpeedButton3, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton4Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton7Click);
     connect(SpeedButton8, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton8Click);
     connect(SpeedButton9, &QToolButton::clicked, this, &TFormPedDelivery::SpeedButton9Click);
 
@@ -370,10 +366,7 @@ void TFormPedDelivery::PressKey(int key) {
         b->click();
         return;
     }
-    if (Refused())
-        return;
-    if (b == SpeedButton6 || b == SpeedButton7)
-        msg::Warn(QuickSaleHint());
+    Refused();
 }
 
 void TFormPedDelivery::showEvent(QShowEvent *event) {
@@ -700,6 +693,38 @@ void TFormPedDelivery::SpeedButton5Click() {
     delivery::PrintProductionTickets(QString::number(selectedId_), phone, this);
     SpeedButton13Click();
 }
+
+// F6 and F7: the delivery note and the quick sale, for the selected order.
+void TFormPedDelivery::OpenPaymentScreen(bool invoice) {
+    if (Refused() || selectedId_ == 0)
+        return;
+    for (const auto &o : orders_) {
+        if (o.id != selectedId_)
+            continue;
+        delivery::QuickSaleOrder order;
+        try {
+            order = delivery::ReadDeskOrder(DataConnection(), o, Label8->text());
+        } catch (const fb::Error &e) {
+            msg::DatabaseError(e.userMessage());
+            return;
+        }
+        if (invoice) {
+            TFormVenRapida w(this);
+            w.SetOrder(order);
+            w.exec();
+        } else {
+            TFormVenRapidaPre w(this);
+            w.SetOrder(order);
+            w.exec();
+        }
+        break;
+    }
+    CarregaPedidos();
+    SpeedButton13Click();
+}
+
+void TFormPedDelivery::SpeedButton6Click() { OpenPaymentScreen(false); }
+void TFormPedDelivery::SpeedButton7Click() { OpenPaymentScreen(true); }
 
 void TFormPedDelivery::SpeedButton10Click() {
     if (Refused())

@@ -11,9 +11,9 @@
 // The selected order follows the order list's own current row (mouse or
 // keyboard), with its labels, items and total. With no cash period open the
 // desk says so when it shows and its commands stay refused, by button and
-// by key alike, so nothing is done in a period that does not exist. The
-// delivery note (F6) and invoicing (F7) come with the quick sale; until then
-// their buttons show disabled with a hint saying so.
+// by key alike, so nothing is done in a period that does not exist. F6
+// prints the delivery note and F7 invoices the order, both on the quick-sale
+// payment screen (UnitVenRapida.h).
 //
 // Courier delivery rows written by a tab's delivery details (no phone) are
 // never listed here and never removed here: they wait for the courier
@@ -43,8 +43,6 @@ public:
     explicit TFormPedDelivery(QWidget *parent = nullptr);
     ~TFormPedDelivery() override;
 
-    // The hint of the buttons that wait for the quick sale.
-    static QString QuickSaleHint();
     // The closed-cash message.
     static QString ClosedCashMessage();
 
@@ -109,6 +107,8 @@ public:
     void SpeedButton3Click();   // F3: items window
     void SpeedButton4Click();   // F4: delete the selected item
     void SpeedButton5Click();   // F5: production tickets
+    void SpeedButton6Click();   // F6: delivery note
+    void SpeedButton7Click();   // F7: quick sale
     void SpeedButton8Click();   // F8: courier list
     void SpeedButton9Click();   // F9: district list
     void SpeedButton10Click();  // F10: delete the order
@@ -134,6 +134,7 @@ private:
     void ChooseDistrict();
     void HideLists();
     bool Refused();
+    void OpenPaymentScreen(bool invoice);
     void ReadCash();
 
     RowsModel *ordersModel_;

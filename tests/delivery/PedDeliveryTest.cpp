@@ -176,12 +176,6 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     QTest::keyClick(&desk, Qt::Key_F3);
     EXPECT_FALSE(desk.Panel5->isVisible());
 
-    // The delivery note and invoicing wait for the quick sale, and say so.
-    EXPECT_FALSE(desk.SpeedButton7->isEnabled());
-    EXPECT_EQ(desk.SpeedButton7->toolTip(), TFormPedDelivery::QuickSaleHint());
-    messages.seen.clear();
-    QTest::keyClick(&desk, Qt::Key_F7);
-    EXPECT_EQ(messages.texts(), QStringList{TFormPedDelivery::QuickSaleHint()});
 }
 
 TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
@@ -196,7 +190,8 @@ TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
     for (QWidget *bar : {desk.Panel1, desk.Panel3, desk.Panel4})
         EXPECT_FALSE(bar->isEnabled());
 
-    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9,
+                    Qt::Key_F10}) {
         SCOPED_TRACE(key);
         messages.seen.clear();
         QTest::keyClick(&desk, Qt::Key(key));

@@ -59,6 +59,15 @@
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
+#include "delivery/UnitPedDelivery.h"
+#include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVenRapida.h"
+#include "delivery/UnitVenRapidaPre.h"
+#include "delivery/UnitVerCliente.h"
+#include "delivery/UnitVerEndCliente.h"
+#include "closing/UnitVisComFec.h"
+#include "finance/UnitDesp.h"
+#include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
@@ -252,6 +261,8 @@ std::vector<WindowCase> Windows() {
         {"cardapio", [] { return new TFormCardapio; }},
         {"cardconfig", [] { return new TFormCardConfig; }},
         {"cardqrcode", [] { return new TFormCardQrCode; }},
+        {"venrapida", [] { return new TFormVenRapida; }},
+        {"venrapidapre", [] { return new TFormVenRapidaPre; }},
         {"mudmes", [] { return new TFormMudMes(nullptr, QStringLiteral("000005")); }},
         {"mudamesa", [] { return new TFormMudaMesa(nullptr, QStringLiteral("000005")); }},
         {"viscomfec", [] { return new TFormVisComFec; }},

@@ -1,0 +1,141 @@
+// Invoicing a 15-line delivery order (plain products, a kit and two
+// half-and-half pizzas) paid over two forms with change, a discount and a
+// delivery fee: the checks, the sale's rows in one transaction (payment rows,
+// the discount expense, header, stock issues, sale dates) and the order's
+// removal, against the statements an invoicing runs, recorded through the
+// data layer and replayed bare in one transaction.
+#include "delivery/QuickSale.h"
+#include "shell/UnitLogon.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include "BenchDatabase.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 15;
+constexpr int kProducts = 10;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+    int nextOrder = 1000;
+
+    Fixture() {
+        OpenBenchDatabase(dir, logon);
+        Seed(logon->Connection());
+    }
+    ~Fixture() { SetLogon(nullptr); }
+
+    static void Seed(fb::Attachment &att) {
+        fb::Transaction tra(att);
+        att.execute("delete from contcaixa", {}, &tra);
+        att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
+        att.execute("insert into contdata (id, caixa, data) values (gen_id(contcaixa, 1), 3, current_date)", {}, &tra);
+        att.execute("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', "
+                    "0, 'N', 'N')",
+                    {}, &tra);
+        for (int p = 1; p <= kProducts; ++p)
+            att.execute("insert into produtos (id, codigo, nome, valor, custo, juntar, composicao) "
+                        "values (gen_id(produtos, 1), ?, ?, ?, 1, 'N', ?)",
+                        {QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 2.5 * p,
+                         p == kProducts ? QStringLiteral("S") : QStringLiteral("N")},
+                        &tra);
+        // Product 10 is a kit of products 1 and 2.
+        att.execute("insert into kitprod (id, codigo, codprod, quant) values (gen_id(kitprod, 1), '10', '1', 2)", {},
+                    &tra);
+        att.execute("insert into kitprod (id, codigo, codprod, quant) values (gen_id(kitprod, 1), '10', '2', 1)", {},
+                    &tra);
+        tra.commit();
+    }
+
+    // A new open order on the desk, and the invoicing of it.
+    delivery::QuickSaleInput Input() {
+        const int id = ++nextOrder;
+        logon->Connection().execute("insert into delivere (id, codigo, fone, cliente) values (?, ?, ?, 'CLIENTE')",
+                                    {id, 33330000 + id, QString::number(33330000 + id)});
+        delivery::QuickSaleInput in;
+        in.orderId = id;
+        in.customerCode = QString::number(33330000 + id);
+        in.customerName = QStringLiteral("CLIENTE");
+        for (int n = 0; n < kLines; ++n) {
+            const int p = n % kProducts + 1;
+            if (n == 4 || n == 11)
+                in.lines.append({QStringLiteral("/3/4/"), QStringLiteral("PRODUTO 3 ##PRODUTO 4 ##"), 1,
+                                 Money::fromCents(900)});
+            else
+                in.lines.append({QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 1, Money::fromDouble(2.5 * p)});
+            in.itemsTotal += in.lines.last().valor;
+        }
+        in.fee = Money::fromCents(500);
+        in.feeLine = {true, in.fee, QStringLiteral("2")};
+        in.discount = Money::fromCents(300);
+        const auto forms = delivery::LoadPaymentForms(logon->Connection());
+        in.payments = {{forms[0], in.itemsTotal}, {forms[1], Money::fromCents(1000)}};
+        in.terminal = QStringLiteral("1");
+        return in;
+    }
+
+    QVector<fb::RecordedStatement> recorded;
+    void Record() {
+        delivery::InvoiceQuickSale(*logon, Input());
+        const delivery::QuickSaleInput in = Input();
+        recorded = RecordStatements(logon->Connection(), [&] { delivery::InvoiceQuickSale(*logon, in); });
+        DumpStatements("invoicing a quick sale", recorded);
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+Fixture &Shared() {
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_InvoiceQuickSale(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const delivery::QuickSaleInput in = f.Input();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(delivery::InvoiceQuickSale(*f.logon, in));
+    }
+}
+// The statements recorded from an invoicing, issued bare.
+void BM_InvoiceQuickSaleBareStatements(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (f.recorded.isEmpty())
+            f.Record();
+        state.ResumeTiming();
+        ReplayBare(f.logon->Connection(), f.recorded);
+    }
+}
+
+class RatioReporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("invoicing a 15-line quick sale, embedded", "BM_InvoiceQuickSale", "BM_InvoiceQuickSaleBareStatements");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BENCHMARK(BM_InvoiceQuickSale)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_InvoiceQuickSaleBareStatements)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "delivery/QuickSale.h"
+
+#include "closing/CashPeriod.h"
+#include "closing/SaleWriter.h"
+#include "delivery/DeliveryStore.h"
+#include "platform/FbClient.h"
+#include "platform/NumberText.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+
+#include <cmath>
+
+namespace delivery {
+
+namespace {
+
+int WholeNumber(const QString &text, int fallback) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+} // namespace
+
+QString FeeLineName() { return QStringLiteral("Taxa de Entrega"); }
+
+QuickSaleOrder ReadDeskOrder(fb::Attachment &att, const DeskOrder &order, const QString &courierText) {
+    QuickSaleOrder o;
+    o.id = order.id;
+    o.phone = order.fone.trimmed();
+    o.customerName = order.cliente.trimmed();
+    o.courierText = courierText;
+    const fb::Result items = LoadItems(att, order.id);
+    const int codigo = items.columnIndex(QStringLiteral("CODIGO")), nome = items.columnIndex(QStringLiteral("NOME")),
+              quant = items.columnIndex(QStringLiteral("QUANT")), valor = items.columnIndex(QStringLiteral("VALOR"));
+    for (const auto &row : items.rows)
+        o.lines.append({row[codigo].toString().trimmed(), row[nome].toString().trimmed(),
+                        row[quant].isNull() ? 0.0 : row[quant].toDouble(),
+                        row[valor].isNull() ? Money() : Money::fromDouble(row[valor].toDouble())});
+    o.total = ItemsTotal(items);
+    if (order.entrega != 0) {
+        o.lines.append({QString::number(order.motoboy), FeeLineName(), 1.0, order.taxa});
+        o.total += order.taxa;
+    }
+    return o;
+}
+
+FeeLine TakeFeeLine(QVector<QuickSaleLine> &lines) {
+    FeeLine fee;
+    for (int i = 0; i < lines.size();) {
+        if (lines[i].nome != FeeLineName()) {
+            ++i;
+            continue;
+        }
+        fee.present = true;
+        fee.value = lines[i].valor;
+        double courier = 0;
+        if (!TryStrToFloat(lines[i].codigo, &courier))
+            courier = 0;
+        fee.courier = FormatFloat(QStringLiteral("0"), courier);
+        lines.removeAt(i);
+    }
+    return fee;
+}
+
+QVector<PaymentForm> LoadPaymentForms(fb::Attachment &att) {
+    QVector<PaymentForm> forms;
+    const fb::Result r = att.execute(QStringLiteral("select first 10 cd, nome, bx from formapaga order by cd"));
+    for (const auto &row : r.rows) {
+        PaymentForm f;
+        f.cd = row[0].toInt();
+        f.nome = row[1].toString().trimmed();
+        const QString bx = row[2].toString().trimmed();
+        f.settled = bx == QLatin1String("S");
+        f.label = QStringLiteral("   ") + FormatFloat(QStringLiteral("00"), f.cd) + bx.left(1) +
+                  QStringLiteral(" - ") + f.nome;
+        forms.append(f);
+    }
+    return forms;
+}
+
+PaymentFigures ComputeFigures(Money itemsTotal, Money fee, Money discount, const QVector<Money> &rows) {
+    PaymentFigures f;
+    f.due = itemsTotal + fee;
+    f.paid = discount;
+    for (Money m : rows)
+        f.paid += m;
+    f.missing = f.paid < f.due;
+    f.state = f.missing ? f.due - f.paid : f.paid - f.due;
+    return f;
+}
+
+QString CheckPayments(const PaymentFigures &f, const QVector<PaymentForm> &forms, const QVector<Money> &rows,
+                      Money creditLimit) {
+    if (f.missing)
+        return QStringLiteral("Faltando informar valores");
+    if (f.state > Money() && (rows.isEmpty() || rows[0] < f.state))
+        return QStringLiteral("Valor informado para Dinheiro inferior ao troco");
+    for (int i = 0; i < rows.size() && i < forms.size(); ++i)
+        if (!forms[i].settled && !rows[i].isZero() && !creditLimit.isZero() && rows[i] > creditLimit)
+            return QStringLiteral("Verifique limite de credito para venda crediario");
+    return QString();
+}
+
+QuickSaleRefused::QuickSaleRefused(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+
+QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks);
+
+} // namespace
+
+QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
+    // Another workstation's sale of the same product, or its invoicing of the
+    // same order, committed meanwhile gives an update conflict: the whole
+    // attempt is rolled back and made again (and then finds the order gone).
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return Invoice(logon, in, hooks);
+        } catch (const fb::Error &e) {
+            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kAttempts ||
+                e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
+                throw;
+        }
+    }
+}
+
+namespace {
+
+QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
+    // The amounts are worked out here from what was typed, never taken from
+    // the screen's state label.
+    QVector<Money> rows;
+    QVector<PaymentForm> forms;
+    for (const QuickSalePayment &p : in.payments) {
+        rows << p.amount;
+        forms << p.form;
+    }
+    const PaymentFigures f = ComputeFigures(in.itemsTotal, in.fee, in.discount, rows);
+    if (const QString why = CheckPayments(f, forms, rows, Money()); !why.isEmpty())
+        throw QuickSaleRefused(why);
+    if (in.orderId == 0)
+        throw QuickSaleRefused(QStringLiteral("Nenhum pedido selecionado."));
+    if (logon.CurrentTransaction())
+        throw fb::Error(QStringLiteral("Outra gravação está em andamento; tente faturar de novo."));
+
+    const QDateTime now = in.now.isValid() ? in.now : QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const int customer = WholeNumber(in.customerCode, 0);
+
+    QuickSaleResult result;
+    Transaction guard(&logon);
+    fb::Transaction &tra = *logon.CurrentTransaction();
+    fb::Attachment &att = logon.Connection();
+
+    const closing::OpenCash cash = closing::ReadOpenCash(logon);
+    if (!cash.open())
+        throw QuickSaleRefused(QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"));
+    // The order is taken first: a second workstation invoicing the same order
+    // waits here and then finds it gone.
+    const fb::Result gone =
+        att.execute(QStringLiteral("delete from delivere where id = ? and fone is not null"), {in.orderId}, &tra);
+    if (gone.affected == 0)
+        throw QuickSaleRefused(QStringLiteral("Este pedido já foi faturado ou excluído em outra estação."));
+    att.execute(QStringLiteral("delete from deliitem where pedido = ?"), {QString::number(in.orderId)}, &tra);
+
+    closing::SaleWriter w(att, tra);
+    const int number = w.DrawSaleNumber();
+    const int terminal = WholeNumber(in.terminal, 1);
+    w.stamp = closing::SaleStamp{number, today, cash.number, terminal, customer};
+    const QDate dueDate = today.addDays(30);
+    const int seller = 1;
+
+    for (int i = 0; i < in.payments.size(); ++i) {
+        const QuickSalePayment &p = in.payments[i];
+        // The change is given from the cash form (row 1).
+        const Money amount = i == 0 ? p.amount - f.state : p.amount;
+        if (amount <= Money())
+            continue;
+        if (!p.form.settled)
+            result.receivable = true;
+        w.PaymentRow(FormatFloat(QStringLiteral("00"), p.form.cd), customer, in.customerName, dueDate,
+                     p.form.settled ? std::optional<QDate>(today) : std::nullopt, seller, amount);
+    }
+    if (hooks.afterPayments)
+        hooks.afterPayments();
+    if (!in.discount.isZero())
+        att.execute(QStringLiteral("insert into desploja (data,caixa,terminal,historico,valor) values (?,?,?,?,?)"),
+                    {today, cash.number, terminal, QStringLiteral("Desconto Cupom") + w.SixDigits(),
+                     in.discount.toDouble()},
+                    &tra);
+
+    closing::SaleHeader h;
+    h.tipo = 3;
+    h.cliente = in.customerName;
+    h.valor = in.itemsTotal;
+    h.vendedor = seller;
+    h.delyentrega = WholeNumber(in.feeLine.courier, 0);
+    h.delytaxa = in.feeLine.value.toDouble();
+    h.frete = in.fee.toDouble();
+    h.hora = now.toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
+    h.delivery = in.delivery ? QStringLiteral("S") : QStringLiteral("N");
+    w.Header(h);
+
+    closing::IssueTexts texts;
+    texts.plain = closing::IssueTexts::Plain::Customer;
+    texts.part = closing::IssueTexts::Part::Delivery;
+    for (const QuickSaleLine &l : in.lines) {
+        if (l.nome == FeeLineName())
+            continue;
+        w.Issue({l.codigo, l.nome.left(120), l.quant, l.valor, 0}, texts);
+    }
+    if (hooks.beforeCommit)
+        hooks.beforeCommit();
+    guard.commit();
+
+    result.number = number;
+    result.s6 = w.SixDigits();
+    result.cash = cash.number;
+    result.terminal = terminal;
+    result.date = today;
+    result.now = now;
+    result.change = f.state;
+    return result;
+}
+
+} // namespace
+
+void SaveDeliveryPayment(fb::Attachment &att, const QString &phone, const QString &form, Money change) {
+    att.execute(QStringLiteral("update delivere set pagamento = ?, troco = ? where codigo = ? and fone is not null"),
+                {form.left(40), change.toDouble(), PhoneNumber(phone)});
+}
+
+} // namespace delivery

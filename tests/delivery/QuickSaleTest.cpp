@@ -1,0 +1,255 @@
+// Invoicing a delivery order: the exact rows of a sale paid over two forms
+// with a discount and a fee (a pizza of fractions first, every line issued,
+// a name longer than its columns), a failure half-way that leaves no row and
+// the order on the desk, the refusals that write nothing, and sale numbers
+// that never meet a tab sale's, in this cash period or the next.
+#include "closing/TabPayment.h"
+#include "delivery/QuickSale.h"
+#include "platform/FbClient.h"
+#include "shell/UnitBiblioteca.h"
+#include "support/OrderSeed.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using delivery::QuickSaleInput;
+using delivery::QuickSaleRefused;
+using support::OrderSeed;
+
+namespace {
+
+Money R(double v) { return Money::fromDouble(v); }
+
+QString Text(const QVariant &v) {
+    if (v.isNull())
+        return QStringLiteral("null");
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'f', 3);
+    default:
+        return v.toString();
+    }
+}
+
+// 35 characters: longer than the name columns of the sale rows.
+const QString kName = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA");
+
+class QuickSaleTest : public ::testing::Test {
+protected:
+    QuickSaleTest() {
+        OrderSeed::Restaurant(db);
+        int id = 900;
+        for (const auto &p : {std::pair{"000021", 11.5}, std::pair{"000022", 9.25}})
+            db.exec("insert into produtos (id, codigo, nome, valor, custo, classe, clas, juntar, ativo, cubagem, "
+                    "composicao) values (?, ?, 'SABOR', 50, ?, 1, '0', 'N', 'S', 0, 'N')",
+                    {++id, p.first, p.second});
+        db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', 0, "
+                "'N', 'N')");
+        db.exec("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 33334444, ?)", {kName});
+        today = QDate::currentDate();
+    }
+
+    // An open desk order of two lines (the pizza first) and its items.
+    int Order(int id, const QString &phone) {
+        db.exec("insert into delivere (id, codigo, fone, cliente, valor) values (?, ?, ?, ?, 65)",
+                {id, phone.toLongLong(), phone, kName});
+        db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+                "(gen_id(deliitem, 1), ?, '/000021/000022/', 'CALABRESA ##MUSSARELA ##', 1, 50, '2')",
+                {QString::number(id)});
+        db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+                "(gen_id(deliitem, 1), ?, '10', 'REFRIGERANTE LATA', 2, 5, '5')",
+                {QString::number(id)});
+        return id;
+    }
+
+    // 60,00 of items and a fee of 5,00 brought by courier 3; 5,00 of discount;
+    // 40,00 handed over in cash and 25,00 on the customer's account.
+    QuickSaleInput Sale(int orderId) {
+        QuickSaleInput in;
+        in.orderId = orderId;
+        in.customerCode = "33334444";
+        in.customerName = kName;
+        in.lines = {{"/000021/000022/", "CALABRESA ##MUSSARELA ##", 1, R(50)},
+                    {"10", "REFRIGERANTE LATA", 2, R(5)}};
+        in.itemsTotal = R(60);
+        in.fee = R(5);
+        in.feeLine.present = true;
+        in.feeLine.value = R(5);
+        in.feeLine.courier = "3";
+        in.discount = R(5);
+        const auto forms = delivery::LoadPaymentForms(db.conn());
+        EXPECT_EQ(forms.size(), 2);
+        in.payments = {{forms[0], R(40)}, {forms[1], R(25)}};
+        in.terminal = "02";
+        in.now = QDateTime(today, QTime(14, 3, 5));
+        return in;
+    }
+
+    QStringList Rows(const QString &sql) {
+        QStringList out;
+        for (const auto &row : db.query(sql).rows) {
+            QStringList cells;
+            for (const auto &v : row)
+                cells << Text(v);
+            out << cells.join('|');
+        }
+        return out;
+    }
+    int Count(const QString &table) { return db.scalar("select count(*) from " + table).toInt(); }
+    void ExpectNoSaleAndTheOrderOnTheDesk(int orderId) {
+        for (const char *t : {"fatura", "recarq", "estfic", "desploja"})
+            EXPECT_EQ(Count(t), 0) << t;
+        EXPECT_EQ(db.scalar("select count(*) from delivere where id = ?", {orderId}).toInt(), 1);
+        EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = ?", {QString::number(orderId)}).toInt(), 2);
+    }
+
+    TestDatabase db;
+    QDate today;
+};
+
+TEST_F(QuickSaleTest, TwoFormsWithDiscountAndFeeWriteEveryRowAndRemoveTheOrder) {
+    Order(12, "33334444");
+    Order(13, "55551234");  // another customer's order stays
+    const delivery::QuickSaleResult sale = delivery::InvoiceQuickSale(db.logon(), Sale(12));
+    const QString n = QString::number(sale.number), s6 = sale.s6, d = today.toString(Qt::ISODate);
+    const QString due = today.addDays(30).toString(Qt::ISODate);
+    EXPECT_EQ(sale.cash, OrderSeed::kCashNumber);
+    EXPECT_EQ(sale.change, R(5));
+    EXPECT_TRUE(sale.receivable);
+
+    // Cash less the change, settled today; the account open, both due in 30 days.
+    EXPECT_EQ(Rows("select duplicata, codigo, nome, emissao, vencimento, baixa, vendedor, nfiscal, caixa, terminal, "
+                   "valor from recarq order by id"),
+              QStringList({"01-" + s6 + "|33334444|MARIA APARECIDA DOS SANTOS OLI|" + d + "|" + due + "|" + d +
+                               "|1|" + n + "|7|2|35.000",
+                           "05-" + s6 + "|33334444|MARIA APARECIDA DOS SANTOS OLI|" + d + "|" + due + "|null|1|" +
+                               n + "|7|2|25.000"}));
+    EXPECT_EQ(Rows("select data, caixa, terminal, historico, valor from desploja"),
+              QStringList{d + "|7|2|Desconto Cupom" + s6 + "|5.000"});
+    EXPECT_EQ(Rows("select nota, tipo, caixa, data, cliente, valor, vendedor, delyentrega, delytaxa, terminal, "
+                   "frete, hora, delivery, balcao from fatura"),
+              QStringList{n + "|3|7|" + d + "|MARIA APARECIDA DOS SANT|60.000|1|3|5.000|2|5.000|" +
+                          today.toString("dd/MM/yy") + " 14:03:05|S|null"});
+    // The pizza first and the drink after it: every line is issued.
+    EXPECT_EQ(Rows("select codigo, historico, saida, valor, custo, vendedor, pedido, nfiscal, cliente, caixa, "
+                   "terminal from estfic order by saida, codigo"),
+              QStringList({"000021|#DELIvery CALABRESA ##MUSSARE|0.500|50.000|11.500|0|" + n + "|null|33334444|7|2",
+                           "000022|#DELIvery CALABRESA ##MUSSARE|0.500|50.000|9.250|0|" + n + "|null|33334444|7|2",
+                           "/000021/000022/|CALABRESA ##MUSSARELA ##|1.000|50.000|null|0|" + n + "|" + n +
+                               "|33334444|7|2",
+                           "10|Cli: 33334444   Valor: 5|2.000|5.000|null|0|" + n + "|" + n + "|33334444|7|2"}));
+    EXPECT_EQ(Count("servico"), 0);
+    // The order is gone from the desk; the other stays.
+    EXPECT_EQ(Rows("select id from delivere"), QStringList{"13"});
+    EXPECT_EQ(Rows("select distinct pedido from deliitem"), QStringList{"13"});
+
+    // Invoicing the same order again (a second workstation) is refused.
+    try {
+        delivery::InvoiceQuickSale(db.logon(), Sale(12));
+        ADD_FAILURE() << "invoiced twice";
+    } catch (const QuickSaleRefused &r) {
+        EXPECT_EQ(r.message(), "Este pedido já foi faturado ou excluído em outra estação.");
+    }
+    EXPECT_EQ(Count("fatura"), 1);
+}
+
+TEST_F(QuickSaleTest, AFailureHalfWayLeavesNoRowAndTheOrderIntact) {
+    Order(12, "33334444");
+    const auto fail = [] { throw fb::Error(QStringLiteral("disco cheio")); };
+    for (int stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(stage);
+        delivery::QuickSaleHooks hooks;
+        (stage == 0 ? hooks.afterPayments : hooks.beforeCommit) = fail;
+        EXPECT_THROW(delivery::InvoiceQuickSale(db.logon(), Sale(12), hooks), fb::Error);
+        ExpectNoSaleAndTheOrderOnTheDesk(12);
+        EXPECT_EQ(db.logon().CurrentTransaction(), nullptr);
+    }
+    // The same order invoices once the fault is gone.
+    delivery::InvoiceQuickSale(db.logon(), Sale(12));
+    EXPECT_EQ(Count("fatura"), 1);
+}
+
+TEST_F(QuickSaleTest, RefusalsWriteNothing) {
+    Order(12, "33334444");
+    struct Case {
+        const char *name;
+        std::function<void(QuickSaleInput &)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing", [](QuickSaleInput &in) { in.payments[1].amount = R(10); }, "Faltando informar valores"},
+        {"cash below the change",
+         [](QuickSaleInput &in) {
+             in.payments[0].amount = R(2);
+             in.payments[1].amount = R(70);
+         },
+         "Valor informado para Dinheiro inferior ao troco"},
+        {"cash closed", [this](QuickSaleInput &) { OrderSeed::CloseCash(db); },
+         "|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickSaleInput in = Sale(12);
+        c.change(in);
+        try {
+            delivery::InvoiceQuickSale(db.logon(), in);
+            ADD_FAILURE() << "not refused";
+        } catch (const QuickSaleRefused &r) {
+            EXPECT_EQ(r.message(), c.message);
+        }
+        ExpectNoSaleAndTheOrderOnTheDesk(12);
+    }
+    EXPECT_EQ(db.scalar("select gen_id(borda, 0) from rdb$database").toInt(), 0);
+}
+
+TEST_F(QuickSaleTest, NumbersNeverMeetATabSaleNumberInAnyCashPeriod) {
+    QStringList numbers;
+    const auto quick = [&](int orderId, const QString &phone) {
+        Order(orderId, phone);
+        QuickSaleInput in = Sale(orderId);
+        in.customerCode = phone;
+        numbers << QString::number(delivery::InvoiceQuickSale(db.logon(), in).number);
+    };
+    const auto tab = [&](const QString &label) {
+        OrderSeed::Tab(db, label, 3);
+        OrderSeed::Line(db, label, "10", "REFRIGERANTE LATA", 1, 5.00, 3);
+        closing::TabPaymentInput in;
+        in.tabKey = label;
+        in.tabId = db.scalar("select id from cabmesa where mesa = ?", {label}).toInt();
+        const int line = db.scalar("select id from mesa where mesa = ?", {label}).toInt();
+        in.shownItems.append({line, 1.0, R(5)});
+        in.subtotal = R(5);
+        in.totalToPay = R(5);
+        in.customerCode = "1";
+        in.customerName = "CONSUMIDOR";
+        in.customerCaption = label + " - CONSUMIDOR";
+        in.people = "1";
+        in.dueDate = DateToStr(today);
+        in.days = "0";
+        in.ticketFlag = "S";
+        in.cashDate = DateToStr(today);
+        in.terminal = "1";
+        in.lines = {{1, "DINHEIRO", R(5), true}};
+        numbers << QString::number(closing::PayTab(db.logon(), in).number);
+    };
+    quick(20, "33334444");
+    tab("000005");
+    quick(21, "55551234");
+    // The next cash period: a quick sale with counter 1 of period 8 and one of
+    // period 7 would have met; sale numbers never do.
+    OrderSeed::CloseCash(db);
+    OrderSeed::OpenCash(db, 8);
+    quick(22, "33334444");
+    tab("000006");
+    quick(23, "55551234");
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size()) << numbers.join(' ').toStdString();
+    EXPECT_EQ(Rows("select count(distinct nota), count(*) from fatura"), QStringList{"6|6"});
+    EXPECT_EQ(Rows("select tipo, caixa from fatura order by id"),
+              QStringList({"3|7", "1|7", "3|7", "3|8", "1|8", "3|8"}));
+}
+
+} // namespace
