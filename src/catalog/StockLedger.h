@@ -1,0 +1,104 @@
+#pragma once
+// The stock ledger (ESTFIC): one row per movement of a product's quantity.
+// Stock is never stored: a product's stock is SUM(ENTRADA) - SUM(SAIDA) over
+// its rows, an empty sum counting as 0. Every window and report that shows a
+// stock figure asks this module, so they all count the same rows.
+//
+// Kinds of rows and who writes them:
+//
+//   ManualEntry    the stock movement window (StockMovement.h): ID, CODIGO,
+//                  VALOR (sale price), DATA, HISTORICO, ENTRADA, SAIDA 0
+//   ManualExit     the same window: SAIDA the quantity, ENTRADA 0
+//   InitialStock   the product register: ID, CODIGO, DATA, ENTRADA,
+//                  HISTORICO "Estoque Inicial"
+//   InvoiceLine    the supplier invoice entry: ENTRADA, NFISCAL (the
+//                  invoice number), VALOR (unit cost)
+//   SaleLine       the sale writers of the counter, the tabs, the delivery
+//                  and the quick sale (closing/SaleWriter.h): SAIDA, VALOR,
+//                  PEDIDO, VENDEDOR, CLIENTE, CAIXA, TERMINAL, NFISCAL
+//                  (the sale number; the parts of a composite leave it
+//                  empty), CUSTO; also the minimum-consumption charge.
+//
+// Rows without any sale or document column (ManualEntry, ManualExit,
+// InitialStock) are the hand-made ones: only they may be corrected or
+// deleted by the entry correction window (StockCorrection.h). A sale row is
+// removed only with its sale (the sale cancellation).
+//
+// Every reader takes the attachment and, optionally, the transaction it
+// runs in (a writer reads the stock it writes under). Database errors reach
+// the caller as fb::Error.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace catalog {
+
+enum class StockRowKind { ManualEntry, ManualExit, InitialStock, InvoiceLine, SaleLine };
+
+// The HISTORICO of the product register's initial stock row.
+inline const QString kInitialStockHistory = QStringLiteral("Estoque Inicial");
+
+// SQL condition (fixed text, no parameters) true for the hand-made rows of
+// ESTFIC, usable after "where" or "and" on the unaliased table.
+inline const QString kHandMadeRowSql =
+    QStringLiteral("(nfiscal is null and pedido is null and caixa is null and terminal is null "
+                   "and vendedor is null and cliente is null)");
+
+// One ledger row.
+struct StockRow {
+    int id = 0;               // ESTFIC.ID (0 for sale rows written without one)
+    QString code;             // CODIGO
+    QDate date;               // DATA (null when empty)
+    QString history;          // HISTORICO
+    double entrada = 0.0;     // ENTRADA, three decimals (empty = 0)
+    double saida = 0.0;       // SAIDA, three decimals (empty = 0)
+    Money valor;              // VALOR (empty = 0)
+    int nfiscal = 0;          // NFISCAL (empty = 0)
+    int pedido = 0;           // PEDIDO (empty = 0)
+    int ccusto = 0;           // CCUSTO (empty = 0)
+    int caixa = 0;            // CAIXA (empty = 0)
+    StockRowKind kind = StockRowKind::ManualEntry;
+    // Only hand-made rows may be corrected or deleted by hand.
+    bool handMade() const { return kind != StockRowKind::InvoiceLine && kind != StockRowKind::SaleLine; }
+};
+
+// The kind of a row from its columns (null columns given as invalid or null
+// QVariants): any of PEDIDO, CAIXA, TERMINAL, VENDEDOR, CLIENTE makes a sale
+// row; else NFISCAL an invoice line; else "Estoque Inicial" the initial
+// stock; else a manual entry when ENTRADA is not 0, a manual exit otherwise.
+StockRowKind ClassifyStockRow(const QVariant &nfiscal, const QVariant &pedido, const QVariant &caixa,
+                              const QVariant &terminal, const QVariant &vendedor, const QVariant &cliente,
+                              const QString &history, double entrada);
+
+// A quantity rounded to three decimals (the ledger's precision).
+double RoundQuantity(double quantity);
+
+// The current stock of one product: its entries minus its exits, all rows.
+double CurrentStock(fb::Attachment &att, const QString &code, fb::Transaction *tra = nullptr);
+
+// The current stock of every code that has ledger rows, in ONE aggregate
+// query (grouped by CODIGO). A code with no rows is absent (stock 0).
+QHash<QString, double> CurrentStocks(fb::Attachment &att, fb::Transaction *tra = nullptr);
+// The same for the given codes only, still one query: each code of `codes`
+// is in the answer, 0 when it has no rows.
+QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &codes,
+                                     fb::Transaction *tra = nullptr);
+
+// The stock of one product from its rows dated before `date` (the opening
+// balance of a period); rows with no date are left out.
+double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra = nullptr);
+
+// The product's rows dated from `from` to `to`, both included, by date then
+// id.
+QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
+                            fb::Transaction *tra = nullptr);
+
+// One row by id; id 0 in the answer when there is none.
+StockRow MovementById(fb::Attachment &att, int id, fb::Transaction *tra = nullptr);
+
+} // namespace catalog
