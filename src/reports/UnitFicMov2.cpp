@@ -1,5 +1,6 @@
 #include "reports/UnitFicMov2.h"
 
+#include "catalog/StockLedger.h"
 #include "platform/NumberText.h"
 #include "reports/ReportPages.h"
 #include "reports/ReportText.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <map>
 
 namespace reports {
 
@@ -46,45 +48,56 @@ QString StockCardCode(const QString &typed) {
 }
 
 StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to) {
-    // One statement: the movements up to the last day, those of one day with
-    // the same document, history and entry quantity summed into one line.
-    // Those before the first day (an undated one counts as before) only make
-    // the opening balance.
-    const fb::Result r = ReadRows(
-        att,
-        QStringLiteral("select data, pedido, historico, sum(saida) as sai, sum(entrada) as ent from estfic "
-                       "where codigo = ? and (data <= ? or data is null) "
-                       "group by data, codigo, pedido, historico, entrada "
-                       "order by data, entrada, codigo, pedido, historico"),
-        {code, to});
+    fb::Transaction tra(att, true);
+    const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
+    const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
+    tra.commit();
+
+    // Movements of one day with the same document, history and entry
+    // quantity make one line with their entries and issues summed, in date,
+    // entry, document and history order.
+    struct Key {
+        QDate data;
+        qint64 entrada;
+        int pedido;
+        QString historico;
+        bool operator<(const Key &o) const {
+            if (data != o.data)
+                return data < o.data;
+            if (entrada != o.entrada)
+                return entrada < o.entrada;
+            if (pedido != o.pedido)
+                return pedido < o.pedido;
+            return historico < o.historico;
+        }
+    };
+    struct Sums {
+        qint64 in = 0, out = 0;
+    };
+    std::map<Key, Sums> lines;
+    for (const catalog::StockRow &r : rows) {
+        Sums &s = lines[Key{r.date, Milli(r.entrada), r.pedido, r.history}];
+        s.in += Milli(r.entrada);
+        s.out += Milli(r.saida);
+    }
+
     StockCard card;
-    qint64 opening = 0, balance = 0, totalIn = 0, totalOut = 0;
-    bool inPeriod = false;
-    for (const auto &row : r.rows) {
-        const QDate data = row.value(0).toDate();
-        const qint64 out = Milli(row.value(3).toDouble());
-        const qint64 in = Milli(row.value(4).toDouble());
-        if (!data.isValid() || data < from) {
-            opening += in - out;
-            continue;
-        }
-        if (!inPeriod) {
-            balance = opening;
-            inPeriod = true;
-        }
-        balance += in - out;
-        totalIn += in;
-        totalOut += out;
+    card.opening = FromMilli(opening);
+    card.lines.reserve(lines.size());
+    qint64 balance = opening, totalIn = 0, totalOut = 0;
+    for (const auto &[key, sums] : lines) {
+        balance += sums.in - sums.out;
+        totalIn += sums.in;
+        totalOut += sums.out;
         StockCardLine line;
-        line.data = data;
-        line.documento = row.value(1).isNull() ? QString() : row.value(1).toString();
-        line.historico = row.value(2).toString();
-        line.entrada = FromMilli(in);
-        line.saida = FromMilli(out);
+        line.data = key.data;
+        line.documento = key.pedido != 0 ? QString::number(key.pedido) : QString();
+        line.historico = key.historico;
+        line.entrada = FromMilli(sums.in);
+        line.saida = FromMilli(sums.out);
         line.saldo = FromMilli(balance);
         card.lines.push_back(line);
     }
-    card.opening = FromMilli(opening);
     card.totalEntrada = FromMilli(totalIn);
     card.totalSaida = FromMilli(totalOut);
     return card;

@@ -38,7 +38,9 @@ struct StockCard {
 QString StockCardCode(const QString &typed);
 
 // The card of `code` (already normalised) from `from` to `to`, whole days,
-// both included; read once in a read-only transaction. Quantities are summed
+// both included, as the stock ledger gives it (a movement without a date
+// counts in neither the opening balance nor the period); read once in a
+// read-only transaction. Quantities are summed
 // in thousandths, so a year of 0,1 movements adds up exactly. Database
 // errors reach the caller.
 StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to);

@@ -1,5 +1,6 @@
 #include "reports/UnitImpRap.h"
 
+#include "catalog/StockLedger.h"
 #include "reports/ReportPages.h"
 #include "reports/ReportText.h"
 #include "reports/engine/TFormPreview.h"
@@ -38,15 +39,10 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
         params << options.group;
     }
     const fb::Result products = att.execute(productSql, params, &tra);
-    const fb::Result sums = att.execute(
-        QStringLiteral("select codigo, sum(entrada), sum(saida) from estfic group by codigo"), {}, &tra);
+    const QHash<QString, double> stocks = catalog::CurrentStocks(att, &tra);
     const fb::Result groups = att.execute(QStringLiteral("select codigo, nome from tipos"), {}, &tra);
     tra.commit();
 
-    QHash<QString, qint64> stock;   // thousandths, by exact code
-    stock.reserve(sums.rows.size());
-    for (const auto &row : sums.rows)
-        stock.insert(row.value(0).toString(), Milli(row.value(1).toDouble()) - Milli(row.value(2).toDouble()));
     QHash<int, QString> groupNames;
     for (const auto &row : groups.rows)
         if (!groupNames.contains(row.value(0).toInt()))
@@ -55,7 +51,7 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
     std::vector<StockPrintLine> out;
     out.reserve(std::size_t(products.rows.size()));
     for (const auto &row : products.rows) {
-        const qint64 milli = stock.value(row.value(0).toString(), 0);
+        const qint64 milli = Milli(stocks.value(row.value(0).toString(), 0.0));
         if (options.onlyInStock && milli == 0)
             continue;
         StockPrintLine l;
