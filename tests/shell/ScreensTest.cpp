@@ -48,6 +48,8 @@
 #include "orders/UnitEscrever.h"
 #include "orders/UnitReCozinha.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/engine/TFormPreview.h"
@@ -235,6 +237,8 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"ficmov2", [] { return new TFormFicMov2; }},
+        {"imprap", [] { return new TFormImpRap; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
