@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
@@ -161,9 +162,13 @@ TFormFicMov2::TFormFicMov2(QWidget *parent)
     BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("&Localizar"),
                                       QRect(Edit1->geometry().right() + 12, 12, 120, 34), "edit-find");
     Edit2 = AddField(QStringLiteral("Nome"), 56, "Edit2", Panel1->width() - 206);
-    period_ = AddDateCalendars(QStringLiteral("Periodo           a"), 96, "MaskEdit1", "MaskEdit2");
+    period_ = AddDateCalendars(QStringLiteral("Periodo "), 96, "MaskEdit1", "MaskEdit2");
     MaskEdit1 = period_.fromCalendar;
     MaskEdit2 = period_.toCalendar;
+    QLabel *between = MakeLabel(Panel1, "Label4", QStringLiteral("a"),
+                                QRect(MaskEdit1->geometry().right() + 1, 96, MaskEdit2->x() - MaskEdit1->geometry().right() - 1,
+                                      MaskEdit1->height()));
+    between->setAlignment(Qt::AlignCenter);
     BitBtn3->setText(QStringLiteral("&Sair"));
     BitBtn3->setToolTip(QStringLiteral("Retorna ao menu Principal"));
 
