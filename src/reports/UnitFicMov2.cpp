@@ -52,6 +52,8 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     fb::Transaction tra(att, true);
     const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
     const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
+    const fb::Result product =
+        att.execute(QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code}, &tra);
     tra.commit();
 
     // Movements of one day with the same document, history and entry
@@ -83,6 +85,7 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     }
 
     StockCard card;
+    card.nome = product.rows.isEmpty() ? QString() : product.rows.first().value(0).toString();
     card.opening = FromMilli(opening);
     card.lines.reserve(lines.size());
     qint64 balance = opening, totalIn = 0, totalOut = 0;
@@ -202,7 +205,7 @@ bool TFormFicMov2::Edit1Exit() {
     Edit1->setText(code);
     try {
         const fb::Result r = ReadRows(Logon()->Connection(),
-                                      QStringLiteral("select first 1 nome from produtos where codigo = ?"), {code});
+                                      QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
         if (r.rows.isEmpty()) {
             msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
             Edit1->setFocus(Qt::OtherFocusReason);
@@ -235,10 +238,7 @@ void TFormFicMov2::Build() {
     const QDate to = period_.to();
     TabFicha = ReadStockCard(att, code, from, to);
     Progress(1, 2);
-    const fb::Result product =
-        ReadRows(att, QStringLiteral("select first 1 nome from produtos where codigo = ?"), {code});
-    const QString name = product.rows.isEmpty() ? QString() : product.rows.first().value(0).toString();
-    ShowPages(this, StockCardPages(report::ReadCompany(att), name, from, to), StockCardRows(TabFicha));
+    ShowPages(this, StockCardPages(report::ReadCompany(att), TabFicha.nome, from, to), StockCardRows(TabFicha));
 }
 
 void StockCardCommand(QWidget *parent) {

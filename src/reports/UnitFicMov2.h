@@ -27,6 +27,7 @@ struct StockCardLine {
 };
 
 struct StockCard {
+    QString nome;        // the product's name; empty when no product has the code
     double opening = 0;  // the balance of every movement before the period
     std::vector<StockCardLine> lines;
     double totalEntrada = 0;

@@ -61,6 +61,7 @@ protected:
 
 TEST_F(StockCardTest, LinesAndRunningBalance) {
     const StockCard card = ReadStockCard(db.conn(), "000012", QDate(2026, 4, 1), QDate(2026, 4, 30));
+    EXPECT_EQ(card.nome, "FARINHA DE TRIGO");
     EXPECT_DOUBLE_EQ(card.opening, 10);
     ASSERT_EQ(card.lines.size(), 2u);
     EXPECT_DOUBLE_EQ(card.lines[0].saldo, 15);
