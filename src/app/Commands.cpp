@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "catalog/UnitAltLan.h"
 #include "catalog/UnitBusca.h"
 #include "catalog/UnitCentroCusto.h"
 #include "catalog/UnitCliente.h"
@@ -8,6 +9,7 @@
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
 #include "catalog/UnitLcPro.h"
+#include "catalog/UnitMovEst.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
 #include "catalog/UnitVendedor.h"
@@ -84,10 +86,10 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", Modal<TFormAbrFec>(p), QString()},
         {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kStockRight), "TFormFecha", kNotYet, QString()},
         {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
-        {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
+        {"Principal", "Vendas", "Movimenta Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", Modal<TFormMovEst>(p), QString()},
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
         {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", [p] { ExpensesCommand(p); }, QString()},
-        {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", kNotYet, QString()},
+        {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", Modal<TFormAltLan>(p), QString()},
         {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
         {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
         {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", kNotYet, QString()},
@@ -141,7 +143,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
 
         {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", [p] { StockPrintCommand(p); }, QString()},
         {"Estoque", "Estoque", "Balancete Mensal", "calligrasheets", Pattern(1, 2), "TFormBalMen", kNotYet, QString()},
-        {"Estoque", "Estoque", "Mov Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", kNotYet, QString()},
+        {"Estoque", "Estoque", "Mov Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", Modal<TFormMovEst>(p), QString()},
         {"Estoque", "Estoque", "Ficha de Movimento", "financial-list", Pattern(1, 2), "TFormFicMov2", [p] { StockCardCommand(p); }, QString()},
         {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", kNotYet, QString()},
         {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", kNotYet, QString()},

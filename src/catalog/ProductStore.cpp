@@ -1,5 +1,7 @@
 #include "catalog/ProductStore.h"
 
+#include "catalog/StockLedger.h"
+
 #include <algorithm>
 
 namespace catalog {
@@ -9,8 +11,6 @@ namespace {
 QVariant First(const fb::Result &r) {
     return r.rows.isEmpty() || r.rows[0].isEmpty() ? QVariant() : r.rows[0][0];
 }
-
-double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
 
 // Ledger rows that moved stock or record a sale keep the product: its
 // history must stay whole for the stock, closing and sales reports.
@@ -76,11 +76,7 @@ void ProductStore::Create(const QString &code) {
     tra.commit();
 }
 
-double ProductStore::Stock(const QString &code) {
-    const fb::Result r = att_.execute(
-        QStringLiteral("select sum(entrada) as ent, sum(saida) as sai from estfic where codigo = ?"), {code});
-    return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]) - Number(r.rows[0][1]);
-}
+double ProductStore::Stock(const QString &code) { return CurrentStock(att_, code); }
 
 bool ProductStore::HasStockRows(const QString &code) {
     return !att_.execute(QStringLiteral("select first 1 id from estfic where codigo = ?"), {code}).rows.isEmpty();

@@ -3,6 +3,7 @@
 #include "catalog/Pictures.h"
 #include "catalog/ProductStore.h"
 #include "catalog/RegisterKit.h"
+#include "catalog/StockLedger.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -563,7 +564,7 @@ void TFormProd::LoadStock() {
     if (!hasShown_)
         return;
     try {
-        Label31->setText(FormatFloat(QStringLiteral("0.###"), Store().Stock(ShownCode())));
+        Label31->setText(FormatFloat(QStringLiteral("0.###"), catalog::CurrentStock(Logon()->Connection(), ShownCode())));
     } catch (const fb::Error &e) {
         ReportDatabaseError(e);
     }

@@ -330,7 +330,9 @@ void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const Upgra
 //   and the check before deleting a customer asks each table that names a
 //   customer by code;
 // - the payment form's check reads "RECARQ.DUPLICATA starting with" the
-//   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code.
+//   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code;
+// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO (new
+//   databases have that index from the start; older ones get it here).
 // Without them each check reads a year of rows. The names present are read
 // once; an index is created only when none of its name exists, new databases
 // included. One the database refuses now (a table in use at another
@@ -348,7 +350,7 @@ void EnsureIndexes(fb::Attachment &att) {
         {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
         {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
         {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
-        {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"},
+        {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
     };
     QSet<QString> present;
     try {

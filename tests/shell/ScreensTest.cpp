@@ -9,6 +9,8 @@
 //
 // The screen size is fixed when the program starts, so each size runs in a
 // copy of this test program started on an offscreen screen of that size.
+#include "catalog/UnitAltLan.h"
+#include "catalog/UnitAltLan2.h"
 #include "catalog/UnitBusca.h"
 #include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCentroCusto.h"
@@ -18,6 +20,7 @@
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
 #include "catalog/UnitLcProd.h"
+#include "catalog/UnitMovEst.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
 #include "catalog/UnitVendedor.h"
@@ -197,6 +200,9 @@ std::vector<WindowCase> Windows() {
         {"centrocusto", [] { return new TFormCentroCusto; }},
         {"empresa", [] { return new TFormEmpresa; }},
         {"fpaga", [] { return new TFormFPaga; }},
+        {"movest", [] { return new TFormMovEst; }},
+        {"altlan", [] { return new TFormAltLan; }},
+        {"altlan2", [] { return new TFormAltLan2(QStringLiteral("000001"), QDate(2024, 1, 1), QDate(2024, 12, 31)); }},
         {"recozinha", [] { return new TFormReCozinha; }},
         {"escrever", [] { return new TFormEscrever; }},
         {"sconfbal", [] { return new TFormSConfBal; }},

@@ -1,0 +1,123 @@
+#include "catalog/StockMovement.h"
+
+#include "catalog/StockLedger.h"
+
+namespace catalog {
+
+namespace {
+
+const QString kBlankHistory = QStringLiteral("->");
+
+double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
+
+} // namespace
+
+AverageCost NewAverageCost(Money average, double stockBefore, Money cost, double quantity) {
+    stockBefore = RoundQuantity(stockBefore);
+    quantity = RoundQuantity(quantity);
+    if (stockBefore <= 0.0)
+        return {cost, true};
+    const double total = average.toDouble() * stockBefore + cost.toDouble() * quantity;
+    return {Money::fromDouble(total / (stockBefore + quantity)), false};
+}
+
+MarkupPrice PriceByMarkup(Money cost, double markupPercent) {
+    if (!(markupPercent > 0.0))
+        return {};
+    return {true, Money::fromDouble(cost.toDouble() * (1.0 + markupPercent / 100.0))};
+}
+
+QString NormalizedStockCode(const QString &typed) {
+    const QString code = typed.trimmed();
+    bool ok = false;
+    const qlonglong number = code.toLongLong(&ok);
+    if (ok && number >= 0 && !code.startsWith(QLatin1Char('+')))
+        return QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+    return code;
+}
+
+StockMovementResult StockMovement::Record(const StockMovementInput &in) {
+    const double quantity = RoundQuantity(in.quantity);
+    if (!(quantity > 0.0))
+        throw Refused(Refused::Reason::NotFound, QStringLiteral("Informe uma quantidade maior que zero."));
+    const bool entry = in.kind == MovementKind::Entry;
+    const QString history = in.history.trimmed().isEmpty() ? kBlankHistory : in.history;
+
+    fb::Transaction tra(att_);
+    // Locks the product's row: a second movement of the product waits here
+    // until this one commits and then reads the stock it left.
+    const fb::Result locked = att_.execute(
+        QStringLiteral("update produtos set medio = medio where codigo = ?"), {in.code}, &tra);
+    if (locked.affected <= 0)
+        throw Refused(Refused::Reason::NotFound,
+                      QStringLiteral("Produto %1 não localizado: nada foi gravado.").arg(in.code));
+    const fb::Result product = att_.execute(
+        QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {in.code}, &tra);
+    const Money oldAverage = Money::fromDouble(product.rows.isEmpty() ? 0.0 : Number(product.rows[0][0]));
+
+    StockMovementResult result;
+    result.stockBefore = CurrentStock(att_, in.code, &tra);
+    result.stockAfter = RoundQuantity(result.stockBefore + (entry ? quantity : -quantity));
+
+    const fb::Result id = att_.execute(QStringLiteral("select gen_id(estfic, 1) from rdb$database"), {}, &tra);
+    result.id = id.rows[0][0].toInt();
+    att_.execute(QStringLiteral("insert into estfic (id, codigo, valor, data, historico, saida, entrada) "
+                                "values (?, ?, ?, ?, ?, ?, ?)"),
+                 {result.id, in.code, in.price.toDouble(), in.date, history, entry ? 0.0 : quantity,
+                  entry ? quantity : 0.0},
+                 &tra);
+    if (afterLedgerRow)
+        afterLedgerRow();
+
+    if (entry) {
+        result.average = NewAverageCost(oldAverage, result.stockBefore, in.cost, quantity);
+        att_.execute(QStringLiteral("update produtos set dataentrada = ?, contabil = ?, medio = ?, validade = ?, "
+                                    "custo = ?, valor = ? where codigo = ?"),
+                     {in.date, in.bookValue.toDouble(), result.average.average.toDouble(),
+                      in.validity.isValid() ? QVariant(in.validity) : QVariant(), in.cost.toDouble(),
+                      in.price.toDouble(), in.code},
+                     &tra);
+    } else {
+        att_.execute(QStringLiteral("update produtos set datasaida = ? where codigo = ?"), {in.date, in.code}, &tra);
+    }
+    tra.commit();
+    return result;
+}
+
+std::optional<MovementProduct> StockMovement::Product(const QString &code) {
+    const fb::Result r = att_.execute(QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
+                                                     "composicao from produtos where codigo = ? order by id"),
+                                      {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &row = r.rows[0];
+    MovementProduct p;
+    p.name = row[0].toString();
+    p.cost = Money::fromDouble(Number(row[1]));
+    p.price = Money::fromDouble(Number(row[2]));
+    p.bookValue = Money::fromDouble(Number(row[3]));
+    p.supplier = row[4].isNull() ? 0 : row[4].toInt();
+    p.composite = row[5].toString() == QLatin1String("S");
+    return p;
+}
+
+std::optional<QString> StockMovement::SupplierName(int code) {
+    const fb::Result r =
+        att_.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return r.rows[0][0].toString();
+}
+
+double StockMovement::Markup() {
+    const fb::Result r = att_.execute(QStringLiteral("select first 1 contabil from empresa"));
+    return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]);
+}
+
+void StockMovement::SaveMarkup(double percent) {
+    fb::Transaction tra(att_);
+    att_.execute(QStringLiteral("update empresa set contabil = ?"), {percent}, &tra);
+    tra.commit();
+}
+
+} // namespace catalog

@@ -1,0 +1,146 @@
+#include "catalog/UnitAltLan.h"
+
+#include "catalog/StockMovement.h"
+#include "catalog/UnitAltLan2.h"
+#include "catalog/UnitLcPro.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kWidth = 520;
+constexpr int kHeight = 300;
+constexpr int kTitleHeight = 36;
+} // namespace
+
+TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormAltLan", QStringLiteral("Altera Lançamento"),
+                                                      QStringLiteral("Alterar lançamentos"), QSize(kWidth, kHeight),
+                                                      kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
+    const int w = Panel3->width();
+    const int h = Panel3->height();
+    const QFont labelFont = PixelFont(14, true);
+    const QFont fieldFont = PixelFont(15, true);
+
+    MakeLabel(Panel3, "Label1", QStringLiteral("Codigo Produto"), QRect(12, 10, 140, 22))->setFont(labelFont);
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 32, 140, 26));
+    Edit1->setToolTip(QStringLiteral("Codigo do Produto"));
+    Edit1->setMaxLength(14);
+    UpperCaseTyping(Edit1);
+    MakeLabel(Panel3, "Label2", QStringLiteral("Nome"), QRect(164, 10, 200, 22))->setFont(labelFont);
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(164, 32, w - 176, 26));
+    Edit2->setToolTip(QStringLiteral("Nome do produto"));
+    Edit2->setReadOnly(true);
+    MakeLabel(Panel3, "Label3", QStringLiteral("Periodo"), QRect(12, 70, 140, 22))->setFont(labelFont);
+    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(12, 92, 100, 26));
+    MakeLabel(Panel3, "Label4", QStringLiteral("a"), QRect(118, 92, 16, 26))->setFont(labelFont);
+    MaskEdit2 = Child<QLineEdit>(Panel3, "MaskEdit2", QRect(136, 92, 100, 26));
+    const QDate today = QDate::currentDate();
+    for (QLineEdit *d : {MaskEdit1, MaskEdit2}) {
+        d->setInputMask(QStringLiteral("99/99/99;_"));
+        d->setToolTip(QStringLiteral("Periodo para filtro de data"));
+    }
+    MaskEdit1->setText(DateToStr(QDate(today.year(), today.month(), 1)));
+    MaskEdit2->setText(DateToStr(today));
+    for (QLineEdit *e : {Edit1, Edit2, MaskEdit1, MaskEdit2})
+        e->setFont(fieldFont);
+
+    const int by = h - 60;
+    const int bw = (w - 24 - 2 * 8) / 3;
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Localizar"), QRect(12, by, bw, 48),
+                                      "edit-find");
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Confirma"),
+                                      QRect(12 + bw + 8, by, bw, 48), "dialog-ok-apply");
+    BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("&Sair"),
+                                      QRect(12 + 2 * (bw + 8), by, bw, 48), "go-previous");
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormAltLan::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+    Edit1->installEventFilter(this);
+    OnEnter(Edit1, [this] { MaskEdit1->setFocus(); });
+    OnEnter(MaskEdit1, [this] { MaskEdit2->setFocus(); });
+    OnEnter(MaskEdit2, [this] { BitBtn2->setFocus(); });
+}
+
+void TFormAltLan::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormAltLan::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    CenterOnMainWindow(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormAltLan::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit1Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAltLan::Edit1Exit() {
+    if (Edit1->text().trimmed().isEmpty())
+        return;
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    Edit1->setText(code);
+    std::optional<catalog::MovementProduct> product;
+    try {
+        product = catalog::StockMovement(Logon()->Connection()).Product(code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    if (!product) {
+        Edit2->clear();
+        msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Edit2->setText(product->name);
+}
+
+void TFormAltLan::BitBtn1Click() {
+    {
+        TFormLcPro finder(this);
+        finder.exec();
+    }
+    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+        return;
+    Edit1->setText(SelectedCode.trimmed());
+    Edit1Exit();
+    MaskEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormAltLan::BitBtn2Click() {
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    Edit1->setText(code);
+    QDate from, to;
+    if (!TryStrToDate(MaskEdit1->text(), &from) || !TryStrToDate(MaskEdit2->text(), &to)) {
+        msg::Warn(QStringLiteral("Período inválido: informe as datas como dd/mm/aa."));
+        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    TFormAltLan2 list(code, from, to, this);
+    list.exec();
+    return true;
+}

@@ -1,0 +1,446 @@
+#include "catalog/UnitMovEst.h"
+
+#include "catalog/StockLedger.h"
+#include "catalog/UnitBuscaForne.h"
+#include "catalog/UnitLcPro.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <cmath>
+
+using catalog::MovementKind;
+
+namespace {
+
+constexpr int kWidth = 660;
+constexpr int kHeight = 470;
+constexpr int kTitleHeight = 36;
+constexpr int kHistoryLength = 120;
+
+const QString kNotFound = QStringLiteral("        Produto Nao Localizado          ");
+const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Localizado          ");
+
+QString MoneyText(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
+
+// A typed figure ("." read as ","); false when it is no number.
+bool ReadNumber(const QLineEdit *edit, double *value) {
+    QString text = edit->text().trimmed();
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TryStrToFloat(text, value) && std::isfinite(*value);
+}
+
+// A money field: blank or not a number counts as 0.
+Money ReadMoney(const QLineEdit *edit) {
+    double v = 0;
+    return ReadNumber(edit, &v) ? Money::fromDouble(v) : Money();
+}
+
+// A "." typed in the field becomes ",".
+void CommaTyping(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        edit->setCursorPosition(cursor);
+    });
+}
+
+bool Leaving(QEvent *event) {
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    // A message window taking the focus for a moment is not leaving it.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool Entering(QEvent *event) {
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormMovEst", QStringLiteral("Movimenta Estoque"),
+                                                      QStringLiteral("Movimenta Estoque"), QSize(kWidth, kHeight),
+                                                      kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
+    const int w = Panel3->width();
+    const int h = Panel3->height();
+    const QFont labelFont = PixelFont(14, true);
+    const QFont fieldFont = PixelFont(15, true);
+    const auto label = [&](const char *name, const QString &caption, const QRect &r) {
+        QLabel *l = MakeLabel(Panel3, name, caption, r);
+        l->setFont(labelFont);
+        return l;
+    };
+    const auto edit = [&](const char *name, const QRect &r) {
+        auto *e = Child<QLineEdit>(Panel3, name, r);
+        e->setFont(fieldFont);
+        return e;
+    };
+
+    label("Label1", QStringLiteral("Produto"), QRect(12, 8, 120, 22));
+    Edit1 = edit("Edit1", QRect(12, 30, 140, 26));
+    Edit1->setMaxLength(14);
+    UpperCaseTyping(Edit1);
+    SpeedButton1 = MakeButton<QToolButton>(Panel3, "SpeedButton1", QString(), QRect(156, 30, 28, 26), "edit-find");
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    label("Label3", QStringLiteral("Nome do Produto"), QRect(196, 8, 300, 22));
+    Label2 = label("Label2", QString(), QRect(196, 30, w - 208, 26));
+    Label5 = label("Label5", QString(), QRect(196, 58, w - 208, 22));
+
+    label("Label4", QStringLiteral("Data"), QRect(12, 62, 120, 22));
+    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(12, 84, 140, 26));
+    label("Label6", QStringLiteral("Historico"), QRect(164, 84 - 22, 200, 22));
+    Edit2 = edit("Edit2", QRect(164, 84, w - 176, 26));
+    Edit2->setMaxLength(kHistoryLength);
+    UpperCaseTyping(Edit2);
+
+    label("Label7", QStringLiteral("Tipo Movimento"), QRect(12, 116, 140, 22));
+    ComboBox1 = Child<QComboBox>(Panel3, "ComboBox1", QRect(12, 138, 140, 26));
+    ComboBox1->addItems({QStringLiteral("Saida"), QStringLiteral("Entrada")});
+    ComboBox1->setFont(fieldFont);
+    MaskEdit2 = Child<QLineEdit>(this, "MaskEdit2", QRect(-300, -300, 20, 20));
+    MaskEdit2->hide();
+    label("Label8", QStringLiteral("Quantidade"), QRect(164, 116, 120, 22));
+    Edit3 = edit("Edit3", QRect(164, 138, 120, 26));
+    UpperCaseTyping(Edit3);
+
+    Label9 = label("Label9", QStringLiteral("Custo"), QRect(12, 170, 120, 22));
+    Edit4 = edit("Edit4", QRect(12, 192, 120, 26));
+    Label10 = label("Label10", QStringLiteral("Venda"), QRect(144, 170, 120, 22));
+    Edit5 = edit("Edit5", QRect(144, 192, 120, 26));
+    label("Label11", QStringLiteral("Calcular Preço Venda"), QRect(284, 170, 200, 22));
+    Edit8 = edit("Edit8", QRect(284, 192, 70, 26));
+    label("Label12", QStringLiteral("%"), QRect(358, 192, 20, 26));
+    for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit8})
+        CommaTyping(e);
+
+    Label17 = label("Label17", QStringLiteral("Fornecedor"), QRect(12, 224, 120, 22));
+    Edit6 = edit("Edit6", QRect(12, 246, 100, 26));
+    UpperCaseTyping(Edit6);
+    SpeedButton2 = MakeButton<QToolButton>(Panel3, "SpeedButton2", QString(), QRect(116, 246, 28, 26), "edit-find");
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    Label18 = label("Label18", QString(), QRect(152, 246, w - 164, 26));
+
+    Label19 = label("Label19", QStringLiteral("Valor Contabil"), QRect(12, 278, 140, 22));
+    Edit9 = edit("Edit9", QRect(12, 300, 120, 26));
+    UpperCaseTyping(Edit9);
+    label("Label20", QStringLiteral("Validade"), QRect(164, 278, 120, 22));
+    label("Label21", QStringLiteral("produto"), QRect(164, 326, 120, 20));
+    MaskEdit3 = Child<QDateEdit>(Panel3, "MaskEdit3", QRect(164, 300, 140, 26));
+    for (QDateEdit *d : {MaskEdit1, MaskEdit3}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+        d->setFont(fieldFont);
+    }
+
+    label("Label14", QStringLiteral("Estoque Atual"), QRect(w - 200, 278, 188, 22));
+    Label13 = label("Label13", QStringLiteral("0.0"), QRect(w - 200, 300, 188, 26));
+    Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const int by = h - 60;
+    const int bw = (w - 24 - 3 * 8) / 4;
+    BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4", QString(), QRect(12, by, bw, 50), "document-new");
+    BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("&Limpar lancamento"),
+                                      QRect(12 + (bw + 8), by, bw, 50), "edit-clear");
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Confirme"),
+                                      QRect(12 + 2 * (bw + 8), by, bw, 50), "dialog-ok-apply");
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Retornar"),
+                                      QRect(12 + 3 * (bw + 8), by, bw, 50), "go-previous");
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        b->setFont(PixelFont(12, true));
+    // The supplier invoice entry is not part of this program yet.
+    BitBtn4->setEnabled(false);
+    BitBtn4->setToolTip(QStringLiteral("Entrada por nota fiscal de vários itens: não disponível"));
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormMovEst::BitBtn3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormMovEst::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormMovEst::SpeedButton2Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormMovEst::ComboBox1Change);
+    connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+    for (QWidget *f : std::initializer_list<QWidget *>{Edit1, Edit4, Edit6, Edit8})
+        f->installEventFilter(this);
+
+    // The Enter chain: an exit ends at the quantity, an entry goes on
+    // through cost, price, supplier and validity.
+    OnEnter(Edit1, [this] { MaskEdit1->setFocus(); });
+    OnEnter(MaskEdit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { ComboBox1->setFocus(); });
+    OnEnter(ComboBox1, [this] { Edit3->setFocus(); });
+    OnEnter(Edit3, [this] {
+        if (Kind() == MovementKind::Entry)
+            Edit4->setFocus();
+        else
+            BitBtn1->setFocus();
+    });
+    OnEnter(Edit4, [this] { Edit5->setFocus(); });
+    OnEnter(Edit5, [this] { Edit6->setFocus(); });
+    OnEnter(Edit6, [this] { MaskEdit3->setFocus(); });
+    OnEnter(MaskEdit3, [this] { BitBtn1->setFocus(); });
+    OnEnter(Edit8, [this] { Edit1->setFocus(); });
+
+    FormCreate();
+}
+
+void TFormMovEst::FormCreate() {
+    ResetDates();
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        e->clear();
+    Edit8->setText(QStringLiteral("0"));
+    BitBtn4->setText(QStringLiteral("NF Entrada\nVarios Itens"));
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1Change();
+}
+
+void TFormMovEst::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormMovEst::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    CenterOnMainWindow(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormMovEst::eventFilter(QObject *watched, QEvent *event) {
+    if (isVisible()) {
+        if (watched == Edit1 && Entering(event))
+            Edit1Enter();
+        else if (watched == Edit1 && Leaving(event))
+            Edit1Exit();
+        else if (watched == Edit4 && Leaving(event))
+            Edit4Exit();
+        else if (watched == Edit6 && Leaving(event))
+            Edit6Exit();
+        else if (watched == Edit8 && Leaving(event))
+            Edit8Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+MovementKind TFormMovEst::Kind() const {
+    return ComboBox1->currentIndex() == 1 ? MovementKind::Entry : MovementKind::Exit;
+}
+
+void TFormMovEst::ComboBox1Change() {
+    const bool entry = Kind() == MovementKind::Entry;
+    MaskEdit2->setText(entry ? QStringLiteral("1") : QStringLiteral("0"));
+    for (QWidget *c : std::initializer_list<QWidget *>{Label9, Edit4, Label10, Edit5, Label17, Edit6, Label18,
+                                                        SpeedButton2, Label19, Edit9})
+        c->setVisible(entry);
+    MaskEdit3->setEnabled(entry);
+}
+
+void TFormMovEst::ResetDates() {
+    const QDate today = QDate::currentDate();
+    MaskEdit1->setDate(today);
+    MaskEdit3->setDate(today.addMonths(1));
+}
+
+void TFormMovEst::Edit1Enter() {
+    Edit6->clear();
+    Edit9->clear();
+    Label18->clear();
+    Label5->clear();
+    Label13->setText(QStringLiteral("0.0"));
+    try {
+        const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
+        Edit8->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormMovEst::Edit1Exit() {
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    Edit1->setText(code);
+    for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5})
+        e->clear();
+    ResetDates();
+    if (code.isEmpty()) {
+        BitBtn2->setFocus();
+        return;
+    }
+    fb::Attachment &att = Logon()->Connection();
+    std::optional<catalog::MovementProduct> product;
+    try {
+        product = catalog::StockMovement(att).Product(code);
+        stock_ = catalog::CurrentStock(att, code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    Label13->setText(FormatFloat(QStringLiteral("#,##0.###"), stock_));
+    if (!product) {
+        Label2->clear();
+        msg::Warn(kNotFound);
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Label2->setText(product->name);
+    Edit4->setText(MoneyText(product->cost));
+    Edit5->setText(MoneyText(product->price));
+    Edit9->setText(MoneyText(product->bookValue));
+    Edit6->setText(QString::number(product->supplier));
+    Label5->setText(product->composite ? QStringLiteral("Esse Produto é Composição") : QString());
+}
+
+void TFormMovEst::Edit4Exit() {
+    double markup = 0;
+    if (!ReadNumber(Edit8, &markup) || !(markup > 0))
+        return;
+    double cost = 0;
+    if (!ReadNumber(Edit4, &cost)) {
+        msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
+        return;
+    }
+    try {
+        const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
+        Edit5->setText(MoneyText(p.price));
+        Edit9->setText(MoneyText(p.price));
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+    }
+}
+
+void TFormMovEst::Edit8Exit() {
+    double markup = 0;
+    if (!ReadNumber(Edit8, &markup))
+        markup = 0;
+    try {
+        catalog::StockMovement(Logon()->Connection()).SaveMarkup(markup);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("A margem não foi gravada.\n") + e.userMessage());
+    }
+}
+
+void TFormMovEst::ShowSupplier(const QString &typed) {
+    bool ok = false;
+    const int code = typed.trimmed().isEmpty() ? 0 : typed.trimmed().toInt(&ok);
+    std::optional<QString> name;
+    try {
+        if (ok || typed.trimmed().isEmpty())
+            name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    if (!name) {
+        Label18->clear();
+        msg::Warn(kSupplierNotFound);
+        Edit6->clear();
+        Edit6->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Edit6->setText(QString::number(code));
+    Label18->setText(*name);
+}
+
+void TFormMovEst::Edit6Exit() { ShowSupplier(Edit6->text()); }
+
+void TFormMovEst::SpeedButton1Click() {
+    {
+        TFormLcPro finder(this);
+        finder.exec();
+    }
+    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+        return;
+    Edit1->setText(SelectedCode.trimmed());
+    Label2->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMovEst::SpeedButton2Click() {
+    {
+        TFormBuscaForne search(this);
+        search.exec();
+    }
+    if (!SelectedCode.trimmed().isEmpty())
+        ShowSupplier(SelectedCode);
+}
+
+bool TFormMovEst::BitBtn1Click() {
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    if (code.isEmpty())
+        return false;
+    catalog::StockMovementInput in;
+    in.code = code;
+    in.kind = Kind();
+    in.date = MaskEdit1->date();
+    in.history = Edit2->text();
+    if (!ReadNumber(Edit3, &in.quantity)) {
+        msg::Warn(QStringLiteral("Quantidade inválida: informe um número (ex.: 2,5).\nNada foi gravado."));
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    try {
+        in.price = ReadMoney(Edit5);
+        if (in.kind == MovementKind::Entry) {
+            in.cost = ReadMoney(Edit4);
+            in.bookValue = ReadMoney(Edit9);
+            in.validity = MaskEdit3->date();
+        }
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return false;
+    }
+    if (Edit2->text().trimmed().isEmpty())
+        Edit2->setText(QStringLiteral("->"));
+    SpeedButton2->setVisible(false);
+
+    catalog::StockMovementResult result;
+    try {
+        result = catalog::StockMovement(Logon()->Connection()).Record(in);
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return false;
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return false;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("O movimento não foi gravado.\n") + e.userMessage());
+        return false;
+    }
+    if (in.kind == MovementKind::Entry && result.average.fromEntryCost)
+        msg::Warn(QStringLiteral("O estoque antes desta entrada era %1 (zerado ou negativo):\n"
+                                 "o custo médio do produto passa a ser o custo desta entrada, %2.")
+                      .arg(FormatFloat(QStringLiteral("#,##0.###"), result.stockBefore),
+                           MoneyText(result.average.average)));
+
+    for (QLineEdit *e : {Edit1, Edit3, Edit4, Edit5})
+        e->clear();
+    ResetDates();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TFormMovEst::BitBtn3Click() {
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        e->clear();
+    ResetDates();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,260 @@
+#include "catalog/StockCorrection.h"
+#include "catalog/StockLedger.h"
+#include "catalog/StockMovement.h"
+#include "shell/SchemaUpgrade.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace catalog;
+
+namespace {
+
+Money R(double v) { return Money::fromDouble(v); }
+
+void AddProduct(TestDatabase &db, const QString &code, double medio = 0, double custo = 0, double valor = 0) {
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
+            "values (gen_id(produtos, 1), ?, ?, ?, ?, ?, ?)",
+            {code, "PRODUTO " + code, medio, custo, valor, valor});
+}
+
+// A hand-made row, a sale line, a part row of a composite sold and an
+// invoice line, as their writers leave them.
+void AddRows(TestDatabase &db, const QString &code) {
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+            "values (gen_id(estfic, 1), ?, '2024-03-01', 'AJUSTE', 10, 0)", {code});
+    db.exec("insert into estfic (codigo, data, historico, saida, valor, nfiscal, pedido, vendedor, cliente, caixa, "
+            "terminal) values (?, '2024-03-15', 'Cli: 1   Valor: 5,00', 3, 5, 77, 77, 1, 1, 4, 1)", {code});
+    db.exec("insert into estfic (codigo, data, historico, saida, pedido, caixa, terminal) "
+            "values (?, '2024-03-16', 'parte', 1, 78, 4, 1)", {code});
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "
+            "values (gen_id(estfic, 1), ?, '2024-03-31', 'NF:123 OBS:', 4, 123, 2)", {code});
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), ?, '2024-04-01', 'Estoque Inicial', 2)", {code});
+}
+
+StockMovementInput Entry(const QString &code, double qty, double cost, double price = 0) {
+    StockMovementInput in;
+    in.code = code;
+    in.date = QDate(2024, 5, 10);
+    in.kind = MovementKind::Entry;
+    in.quantity = qty;
+    in.cost = R(cost);
+    in.price = R(price);
+    in.bookValue = R(price);
+    in.validity = QDate(2024, 6, 10);
+    return in;
+}
+
+} // namespace
+
+TEST(StockLedger, AverageCostFollowsTheStockBeforeTheEntry) {
+    struct Case {
+        double average, stock, cost, quantity, expected;
+        bool fromCost;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 10, 5, true},          // no rows yet
+        {4, 10, 6, 10, 5, false},        // 10 at 4,00 then 10 at 6,00
+        {2, 1500, 6, 500, 3, false},
+        {9, -5, 7, 5, 7, true},          // stock + quantity is 0: no division
+        {9, -3, 7, 10, 7, true},         // negative stock weighs nothing
+        {3.33, 3, 0, 1, 2.50, false},    // 2,4975 to the cent
+        {4, 0.0004, 6, 1, 6, true},      // below the ledger's three decimals
+    };
+    for (const Case &c : cases) {
+        const AverageCost a = NewAverageCost(R(c.average), c.stock, R(c.cost), c.quantity);
+        EXPECT_EQ(a.average.cents(), R(c.expected).cents()) << c.average << " " << c.stock << " " << c.cost;
+        EXPECT_EQ(a.fromEntryCost, c.fromCost) << c.stock;
+    }
+
+    EXPECT_EQ(PriceByMarkup(R(10), 30).price.cents(), 1300);
+    EXPECT_EQ(PriceByMarkup(R(3.33), 10).price.cents(), 366);
+    EXPECT_FALSE(PriceByMarkup(R(10), 0).ok);
+    EXPECT_FALSE(PriceByMarkup(R(10), -5).ok);
+
+    EXPECT_EQ(NormalizedStockCode(" 12 "), "000012");
+    EXPECT_EQ(NormalizedStockCode(" ab12 "), "ab12");
+    EXPECT_EQ(NormalizedStockCode("-3"), "-3");
+}
+
+TEST(StockLedger, StockAndKindsOfEveryWriter) {
+    TestDatabase db;
+    AddProduct(db, "000001");
+    AddProduct(db, "000002");
+    AddRows(db, "000001");
+    fb::Attachment &att = db.conn();
+
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10 - 3 - 1 + 4 + 2);
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000002"), 0);
+    EXPECT_DOUBLE_EQ(StockBefore(att, "000001", QDate(2024, 3, 31)), 6);
+
+    const QHash<QString, double> all = CurrentStocks(att);
+    EXPECT_EQ(all.size(), 1);
+    EXPECT_DOUBLE_EQ(all.value("000001"), 12);
+    const QHash<QString, double> some = CurrentStocks(att, {"000001", "000002", "999999"});
+    EXPECT_EQ(some.size(), 3);
+    EXPECT_DOUBLE_EQ(some.value("000002", -1), 0);
+
+    // Both ends of the period included.
+    const QVector<StockRow> march = Movements(att, "000001", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_EQ(march.size(), 4);
+    EXPECT_EQ(march[0].kind, StockRowKind::ManualEntry);
+    EXPECT_EQ(march[1].kind, StockRowKind::SaleLine);
+    EXPECT_EQ(march[1].nfiscal, 77);
+    EXPECT_EQ(march[2].kind, StockRowKind::SaleLine);  // a part row: no NFISCAL
+    EXPECT_EQ(march[3].kind, StockRowKind::InvoiceLine);
+    EXPECT_EQ(march[3].valor.cents(), 200);
+    EXPECT_EQ(Movements(att, "000001", QDate(2024, 4, 1), QDate(2024, 4, 1))[0].kind, StockRowKind::InitialStock);
+    EXPECT_TRUE(march[0].handMade());
+    EXPECT_FALSE(march[1].handMade());
+    EXPECT_FALSE(march[3].handMade());
+}
+
+TEST(StockMovementTest, EntryAndExitWriteTheRowAndTheProduct) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4, 4, 8);
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), '000012', '2024-01-01', 'Estoque Inicial', 10)");
+    StockMovement mov(db.conn());
+
+    StockMovementInput in = Entry("000012", 10, 6, 7.8);
+    in.bookValue = R(7.5);
+    const StockMovementResult r = mov.Record(in);
+    EXPECT_DOUBLE_EQ(r.stockBefore, 10);
+    EXPECT_DOUBLE_EQ(r.stockAfter, 20);
+    EXPECT_FALSE(r.average.fromEntryCost);
+    EXPECT_EQ(db.scalar("select codigo || '|' || valor || '|' || data || '|' || historico || '|' || saida || '|' || "
+                        "entrada || '|' || coalesce(caixa, -1) from estfic where id = ?",
+                        {r.id})
+                  .toString(),
+              "000012|7.80|2024-05-10|->|0.000|10.000|-1");
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor || '|' || cast(contabil as numeric(15,2)) || '|' || dataentrada || "
+                        "'|' || validade || '|' || coalesce(datasaida, 'none') from produtos")
+                  .toString(),
+              "5.00|6.00|7.80|7.50|2024-05-10|2024-06-10|none");
+
+    StockMovementInput out;
+    out.code = "000012";
+    out.date = QDate(2024, 5, 11);
+    out.history = "QUEBRA";
+    out.quantity = 2.5;
+    out.price = R(7.8);
+    out.cost = R(99);  // an exit never takes a cost
+    const StockMovementResult e = mov.Record(out);
+    EXPECT_DOUBLE_EQ(e.stockAfter, 17.5);
+    EXPECT_EQ(db.scalar("select historico || '|' || saida || '|' || entrada from estfic where id = ?", {e.id})
+                  .toString(),
+              "QUEBRA|2.500|0.000");
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor || '|' || cast(contabil as numeric(15,2)) || '|' || datasaida "
+                        "from produtos")
+                  .toString(),
+              "5.00|6.00|7.80|7.50|2024-05-11");
+    EXPECT_DOUBLE_EQ(CurrentStock(db.conn(), "000012"), 17.5);
+
+    // Stock -5, entry of 5: the average becomes the entry's cost.
+    AddProduct(db, "000013", 9, 9, 9);
+    db.exec("insert into estfic (codigo, saida, pedido, caixa, terminal) values ('000013', 5, 1, 1, 1)");
+    const StockMovementResult neg = mov.Record(Entry("000013", 5, 7, 10));
+    EXPECT_TRUE(neg.average.fromEntryCost);
+    EXPECT_DOUBLE_EQ(neg.stockAfter, 0);
+    EXPECT_EQ(db.scalar("select medio || '|' || custo from produtos where codigo = '000013'").toString(),
+              "7.00|7.00");
+}
+
+TEST(StockMovementTest, RefusalsAndFailuresWriteNothing) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4, 4, 8);
+    StockMovement mov(db.conn());
+    const auto untouched = [&] {
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+        EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor || '|' || coalesce(dataentrada, 'none') "
+                            "from produtos")
+                      .toString(),
+                  "4.00|4.00|8.00|none");
+    };
+
+    EXPECT_THROW(mov.Record(Entry("000099", 1, 1)), Refused);  // no such product
+    EXPECT_THROW(mov.Record(Entry("000001", 0, 1)), Refused);
+    EXPECT_THROW(mov.Record(Entry("000001", -2, 1)), Refused);
+    untouched();
+
+    // A failure between the row and the product's update leaves neither.
+    mov.afterLedgerRow = [] { throw std::runtime_error("disco cheio"); };
+    EXPECT_THROW(mov.Record(Entry("000001", 10, 6, 9)), std::runtime_error);
+    untouched();
+    // The same with the database refusing the product's update.
+    mov.afterLedgerRow = nullptr;
+    db.exec("create exception E_RECUSA 'recusado'");
+    db.exec("create trigger T_RECUSA for produtos before update as begin "
+            "if (new.custo = 6) then exception E_RECUSA; end");
+    EXPECT_THROW(mov.Record(Entry("000001", 10, 6, 9)), fb::Error);
+    untouched();
+    // A ledger row the database refuses.
+    StockMovementInput tooLong = Entry("000001", 10, 6, 9);
+    tooLong.history = QString(200, 'X');  // longer than HISTORICO
+    EXPECT_THROW(mov.Record(tooLong), fb::Error);
+    untouched();
+
+    mov.SaveMarkup(30);
+    EXPECT_DOUBLE_EQ(mov.Markup(), 30);
+}
+
+TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4, 4, 8);
+    AddRows(db, "000001");
+    StockCorrection cor(db.conn());
+    fb::Attachment &att = db.conn();
+
+    const fb::Result listed = cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1));
+    ASSERT_EQ(listed.rows.size(), 2);  // the manual entry and the initial stock
+    const int manual = listed.rows[0][0].toInt();
+    EXPECT_EQ(listed.rows[1][4].toString(), "Estoque Inicial");
+    EXPECT_EQ(listed.columns[3].name, "CCUSTO");
+
+    // Changing an entry from 10 to 8 lowers the stock by 2 at once; the
+    // product's costs stay.
+    cor.Correct({manual, QDate(2024, 3, 2), "AJUSTE CORRIGIDO", 8, 0});
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
+    EXPECT_EQ(db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic where id = ?",
+                        {manual})
+                  .toString(),
+              "2024-03-02|AJUSTE CORRIGIDO|8.000|0.000");
+    EXPECT_EQ(db.scalar("select medio || '|' || custo from produtos").toString(), "4.00|4.00");
+
+    // A sale row or an invoice line asked for by id is refused and kept.
+    const int invoice = db.scalar("select id from estfic where nfiscal = 123").toInt();
+    db.exec("update estfic set id = gen_id(estfic, 1) where pedido = 77");
+    const int sale = db.scalar("select id from estfic where pedido = 77").toInt();
+    for (int id : {sale, invoice}) {
+        EXPECT_THROW(cor.Correct({id, QDate(2024, 3, 2), "X", 0, 0}), Refused) << id;
+        EXPECT_THROW(cor.Delete(id), Refused) << id;
+    }
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 5);
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
+
+    EXPECT_THROW(cor.Correct({manual, QDate(), "X", 1, 0}), Refused);
+    EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", -1, 0}), Refused);
+    cor.Delete(manual);
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 2);
+    try {
+        cor.Delete(manual);
+        ADD_FAILURE() << "a deleted row deleted again";
+    } catch (const Refused &r) {
+        EXPECT_EQ(r.reason(), Refused::Reason::Gone);
+    }
+}
+
+TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {
+    for (const auto kind : {TestDatabase::Kind::Current, TestDatabase::Kind::Legacy}) {
+        TestDatabase db(kind);
+        UpgradeSchema();
+        EXPECT_EQ(db.scalar("select count(*) from rdb$index_segments s join rdb$indices i "
+                            "on i.rdb$index_name = s.rdb$index_name "
+                            "where i.rdb$relation_name = 'ESTFIC' and s.rdb$field_name = 'CODIGO'")
+                      .toInt(),
+                  1);
+    }
+}

@@ -1,0 +1,187 @@
+#include "catalog/StockLedger.h"
+#include "catalog/UnitAltLan.h"
+#include "catalog/UnitAltLan2.h"
+#include "catalog/UnitMovEst.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void AddProduct(TestDatabase &db, const QString &code, double cost) {
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil, fornecedor) "
+            "values (gen_id(produtos, 1), ?, ?, ?, ?, ?, ?, 0)",
+            {code, "PRODUTO " + code, cost, cost, cost * 2, cost * 2});
+}
+
+void Type(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Types the code and leaves the field with Enter, as a user does.
+void EnterCode(TFormMovEst &f, const QString &code) {
+    Type(f.Edit1, code);
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(StockWindows, MovementLayoutAndWrittenKindAgree) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4);
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), '000012', '2024-01-01', 'Estoque Inicial', 10)");
+    db.exec("update empresa set contabil = 0");
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EXPECT_EQ(f.windowTitle(), "Movimenta Estoque");
+
+    EnterCode(f, "12");
+    EXPECT_EQ(f.Edit1->text(), "000012");
+    EXPECT_EQ(f.Label2->text(), "PRODUTO 000012");
+    EXPECT_EQ(f.Label13->text(), "10");
+    EXPECT_EQ(f.Edit4->text(), "4,00");
+
+    // The layout follows the combo, and so does the hidden type field.
+    EXPECT_EQ(f.ComboBox1->currentText(), "Saida");
+    EXPECT_FALSE(f.Edit4->isVisibleTo(&f));
+    EXPECT_FALSE(f.MaskEdit3->isEnabled());
+    EXPECT_EQ(f.MaskEdit2->text(), "0");
+    f.ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(f.Edit4->isVisibleTo(&f));
+    EXPECT_TRUE(f.MaskEdit3->isEnabled());
+    EXPECT_EQ(f.MaskEdit2->text(), "1");
+
+    // The markup is kept as the company's when left; leaving the cost
+    // prices the product by it.
+    Type(f.Edit8, "30");
+    Type(f.Edit4, "6.0");
+    EXPECT_DOUBLE_EQ(db.scalar("select contabil from empresa").toDouble(), 30);
+    QTest::keyClick(f.Edit4, Qt::Key_Return);
+    EXPECT_EQ(f.Edit4->text(), "6,0");
+    EXPECT_EQ(f.Edit5->text(), "7,80");
+    EXPECT_EQ(f.Edit9->text(), "7,80");
+    Type(f.Edit3, "10");
+    f.MaskEdit1->setDate(QDate(2024, 5, 10));
+    f.MaskEdit3->setDate(QDate(2024, 8, 1));
+    {
+        support::MessageRecorder messages;
+        EXPECT_TRUE(f.BitBtn1Click());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    }
+    EXPECT_EQ(db.scalar("select historico || '|' || entrada || '|' || saida || '|' || valor from estfic "
+                        "where data = '2024-05-10'")
+                  .toString(),
+              "->|10.000|0.000|7.80");
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor || '|' || validade from produtos").toString(),
+              "5.00|6.00|7.80|2024-08-01");
+    EXPECT_TRUE(f.Edit1->text().isEmpty());
+
+    // Back to "Saida": an exit, whatever the cost field held.
+    EnterCode(f, "000012");
+    EXPECT_EQ(f.Label13->text(), "20");
+    f.ComboBox1->setCurrentIndex(0);
+    Type(f.Edit3, "2.5");
+    f.Edit4->setText("99");
+    EXPECT_TRUE(f.BitBtn1Click());
+    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000012"), 17.5);
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || iif(datasaida = current_date, 'hoje', 'nao') "
+                        "from produtos").toString(),
+              "5.00|6.00|hoje");
+
+    // An unknown code is told at once and nothing is written on confirming.
+    {
+        support::MessageRecorder messages;
+        EnterCode(f, "77");
+        EXPECT_EQ(messages.texts(), QStringList{"        Produto Nao Localizado          "});
+        Type(f.Edit3, "1");
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 3);
+    }
+}
+
+TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {
+    TestDatabase db;
+    AddProduct(db, "000013", 9);
+    db.exec("insert into estfic (codigo, data, saida, pedido, caixa, terminal) "
+            "values ('000013', '2024-01-01', 5, 1, 1, 1)");
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EnterCode(f, "13");
+    EXPECT_EQ(f.Label13->text(), "-5");
+    f.ComboBox1->setCurrentIndex(1);
+    Type(f.Edit8, "0");
+    Type(f.Edit4, "7");
+    Type(f.Edit3, "5");
+    support::MessageRecorder messages;
+    EXPECT_TRUE(f.BitBtn1Click());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains("custo médio do produto passa a ser o custo desta entrada, 7,00"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos").toString(), "7.00|7.00|18.00");
+}
+
+TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4);
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 3)");
+    db.exec("insert into estfic (id, codigo, data, historico, saida, nfiscal, pedido, caixa, terminal) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-31', 'Cli: 1', 2, 9, 9, 1, 1)");
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), '000001', '2024-04-01', 'FORA', 1)");
+    TFormAltLan f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EXPECT_EQ(f.windowTitle(), "Altera Lançamento");
+    Type(f.Edit1, "1");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(f.Edit1->text(), "000001");
+    EXPECT_EQ(f.Edit2->text(), "PRODUTO 000001");
+    f.MaskEdit1->setText("01/03/24");
+    f.MaskEdit2->setText("31/03/24");
+
+    support::MessageRecorder messages;
+    int listed = -1;
+    auto change = support::WhenShown<TFormAltLan2>([&](TFormAltLan2 *l) {
+        listed = l->Pesquisa.rowCount();
+        EXPECT_FALSE(l->DBEdit5->isEnabled());
+        l->BitBtn1->click();
+        EXPECT_TRUE(l->DBEdit5->isEnabled());
+        EXPECT_EQ(l->DBEdit2->text(), "01/03/24");
+        l->DBEdit5->setText("1");
+        l->DBEdit3->setText("QUEBRA CONFERIDA");
+        l->BitBtn2->click();
+    });
+    EXPECT_TRUE(f.BitBtn2Click());
+    EXPECT_TRUE(change->handled);
+    EXPECT_EQ(listed, 1);  // the sale row is not offered
+    EXPECT_EQ(messages.texts(), QStringList{"Alteração efetuada com sucesso ! "});
+    EXPECT_EQ(db.scalar("select historico || '|' || saida from estfic where data = '2024-03-01'").toString(),
+              "QUEBRA CONFERIDA|1.000");
+    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000001"), -4 + 2);  // the exit of 3 became 1
+
+    // Deleting asks first; an empty list then has nothing to confirm.
+    messages.seen.clear();
+    auto remove = support::WhenShown<TFormAltLan2>([&](TFormAltLan2 *l) {
+        l->BitBtn3->click();
+        EXPECT_EQ(l->Pesquisa.rowCount(), 0);
+        l->BitBtn2->click();
+        l->BitBtn4->click();
+    });
+    EXPECT_TRUE(f.BitBtn2Click());
+    EXPECT_TRUE(remove->handled);
+    EXPECT_EQ(messages.texts(), (QStringList{"Deseja Excluir Este Registro ?", " Erro na solicitação "}));
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 2);
+    EXPECT_EQ(db.scalar("select count(*) from estfic where pedido = 9").toInt(), 1);
+}
