@@ -78,16 +78,20 @@ QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &cod
     return stocks;
 }
 
+// A product's rows are found through the code index alone: "data + 0" keeps
+// the date index out of the plan, which otherwise ANDs a whole period of
+// every product's rows into the search when the index statistics are those
+// of an empty table (as on a database made by the program).
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra) {
     return Difference(att.execute(
-        QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data < ?"), {code, date},
+        QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data + 0 < ?"), {code, date},
         tra));
 }
 
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
                             fb::Transaction *tra) {
     const fb::Result r = att.execute(
-        kRowColumns + QStringLiteral("where codigo = ? and data between ? and ? order by data, id"),
+        kRowColumns + QStringLiteral("where codigo = ? and data + 0 between ? and ? order by data, id"),
         {code, from, to}, tra);
     QVector<StockRow> rows;
     rows.reserve(r.rows.size());

@@ -1,0 +1,247 @@
+#include "reports/UnitFicMov2.h"
+
+#include "catalog/StockLedger.h"
+#include "platform/NumberText.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/Pickers.h"
+#include "shell/UnitLogon.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <map>
+
+namespace reports {
+
+namespace {
+
+const QString kQuantityMask = QStringLiteral("##,##0.0##");
+
+// Quantities are added in thousandths, the ledger's precision.
+qint64 Milli(double v) {
+    return std::llround(v * 1000.0);
+}
+double FromMilli(qint64 m) {
+    return double(m) / 1000.0;
+}
+
+QString ShortDate(const QDate &d) {
+    return d.toString(QStringLiteral("dd/MM/yy"));
+}
+
+} // namespace
+
+QString StockCardCode(const QString &typed) {
+    const QString t = typed.trimmed();
+    bool whole = false;
+    const qint64 n = t.toLongLong(&whole);
+    if (whole && n >= 0)
+        return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0'));
+    return t;
+}
+
+StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to) {
+    fb::Transaction tra(att, true);
+    const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
+    const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
+    const fb::Result product =
+        att.execute(QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code}, &tra);
+    tra.commit();
+
+    // Movements of one day with the same document, history and entry
+    // quantity make one line with their entries and issues summed, in date,
+    // entry, document and history order.
+    struct Key {
+        QDate data;
+        qint64 entrada;
+        int pedido;
+        QString historico;
+        bool operator<(const Key &o) const {
+            if (data != o.data)
+                return data < o.data;
+            if (entrada != o.entrada)
+                return entrada < o.entrada;
+            if (pedido != o.pedido)
+                return pedido < o.pedido;
+            return historico < o.historico;
+        }
+    };
+    struct Sums {
+        qint64 in = 0, out = 0;
+    };
+    std::map<Key, Sums> lines;
+    for (const catalog::StockRow &r : rows) {
+        Sums &s = lines[Key{r.date, Milli(r.entrada), r.pedido, r.history}];
+        s.in += Milli(r.entrada);
+        s.out += Milli(r.saida);
+    }
+
+    StockCard card;
+    card.nome = product.rows.isEmpty() ? QString() : product.rows.first().value(0).toString();
+    card.opening = FromMilli(opening);
+    card.lines.reserve(lines.size());
+    qint64 balance = opening, totalIn = 0, totalOut = 0;
+    for (const auto &[key, sums] : lines) {
+        balance += sums.in - sums.out;
+        totalIn += sums.in;
+        totalOut += sums.out;
+        StockCardLine line;
+        line.data = key.data;
+        line.documento = key.pedido != 0 ? QString::number(key.pedido) : QString();
+        line.historico = key.historico;
+        line.entrada = FromMilli(sums.in);
+        line.saida = FromMilli(sums.out);
+        line.saldo = FromMilli(balance);
+        card.lines.push_back(line);
+    }
+    card.totalEntrada = FromMilli(totalIn);
+    card.totalSaida = FromMilli(totalOut);
+    return card;
+}
+
+report::Definition StockCardPages(const report::Company &company, const QString &productName, const QDate &from,
+                                  const QDate &to) {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("Controle de Estoque - Ficha de Movimento");
+    d.columns = {{QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yy")},
+                 {QStringLiteral("HISTORICO"), ColumnType::Text, QString()},
+                 {QStringLiteral("ENTRADA"), ColumnType::Quantity, kQuantityMask},
+                 {QStringLiteral("SAIDA"), ColumnType::Quantity, kQuantityMask},
+                 {QStringLiteral("SALDO"), ColumnType::Quantity, kQuantityMask}};
+    d.pageHeader = CompanyHeader(d.title, company, QString());
+    Font title{QStringLiteral("Arial"), 13, true};
+    Font bold{QStringLiteral("Arial"), 8, true};
+    d.pageHeader.items[0].font = title;
+    // The product and the period share the line under the company block.
+    d.pageHeader.items << Text({0, 26, 100, 4}, QStringLiteral("PRODUTO  : ") + productName, Align::Left, bold)
+                       << Text({105, 26, 90, 4},
+                               QStringLiteral("Periodo de ") + ShortDate(from) + QStringLiteral(" - ") + ShortDate(to),
+                               Align::Left, bold);
+    d.columnHeader = {7,
+                      {Text({0, 1, 20, 4}, QStringLiteral("Data"), Align::Left, bold),
+                       Text({22, 1, 100, 4}, QStringLiteral("Historico"), Align::Left, bold),
+                       Text({124, 1, 22, 4}, QStringLiteral("Entrada"), Align::Right, bold),
+                       Text({148, 1, 22, 4}, QStringLiteral("Saida"), Align::Right, bold),
+                       Text({172, 1, 23, 4}, QStringLiteral("Estoque"), Align::Right, bold), HLine(0, 6, 195.9)}};
+    d.detail = {5,
+                {Field({0, 0.5, 20, 4}, QStringLiteral("DATA")), Field({22, 0.5, 100, 4}, QStringLiteral("HISTORICO")),
+                 Field({124, 0.5, 22, 4}, QStringLiteral("ENTRADA"), Align::Right),
+                 Field({148, 0.5, 22, 4}, QStringLiteral("SAIDA"), Align::Right),
+                 Field({172, 0.5, 23, 4}, QStringLiteral("SALDO"), Align::Right)}};
+    d.summary = {8,
+                 {HLine(0, 0.5, 195.9), ReportTotal({124, 2, 22, 4}, QStringLiteral("ENTRADA"), Align::Right, bold),
+                  ReportTotal({148, 2, 22, 4}, QStringLiteral("SAIDA"), Align::Right, bold)}};
+    return d;
+}
+
+report::Rows StockCardRows(const StockCard &card) {
+    report::Rows out;
+    out.reserve(qsizetype(card.lines.size()));
+    for (const StockCardLine &l : card.lines)
+        out.push_back({l.data, QStringLiteral("NF:") + l.documento + QStringLiteral(" ") + l.historico, l.entrada,
+                       l.saida, l.saldo});
+    return out;
+}
+
+} // namespace reports
+
+using namespace reports;
+
+TFormFicMov2::TFormFicMov2(QWidget *parent)
+    : ReportFrame(parent, "FormFicMov2", QStringLiteral("Ficha de Movimento"),
+                  QStringLiteral("Ficha de Movimento do Produto"), QSize(600, 330)) {
+    Edit1 = AddField(QStringLiteral("Codigo Produto"), 16, "Edit1", 160);
+    UpperCaseTyping(Edit1);
+    Edit1->setMaxLength(14);
+    BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("&Localizar"),
+                                      QRect(Edit1->geometry().right() + 12, 12, 120, 34), "edit-find");
+    Edit2 = AddField(QStringLiteral("Nome"), 56, "Edit2", Panel1->width() - 206);
+    period_ = AddDateCalendars(QStringLiteral("Periodo "), 96, "MaskEdit1", "MaskEdit2");
+    MaskEdit1 = period_.fromCalendar;
+    MaskEdit2 = period_.toCalendar;
+    QLabel *between = MakeLabel(Panel1, "Label4", QStringLiteral("a"),
+                                QRect(MaskEdit1->geometry().right() + 1, 96, MaskEdit2->x() - MaskEdit1->geometry().right() - 1,
+                                      MaskEdit1->height()));
+    between->setAlignment(Qt::AlignCenter);
+    BitBtn3->setText(QStringLiteral("&Sair"));
+    BitBtn3->setToolTip(QStringLiteral("Retorna ao menu Principal"));
+
+    Edit1->installEventFilter(this);
+    OnEnter(Edit1, [this] { MaskEdit1->setFocus(Qt::TabFocusReason); });
+    ChainEnter({MaskEdit1, MaskEdit2});
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+bool TFormFicMov2::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving the field for another control; a message window taking the
+        // focus for a moment is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
+    }
+    return ReportFrame::eventFilter(watched, event);
+}
+
+bool TFormFicMov2::Edit1Exit() {
+    BitBtn2->setToolTip(PrintHint());
+    if (inExit_ || Edit1->text().trimmed().isEmpty())
+        return true;
+    inExit_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{inExit_};
+    const QString code = StockCardCode(Edit1->text());
+    Edit1->setText(code);
+    try {
+        const fb::Result r = ReadRows(Logon()->Connection(),
+                                      QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
+        if (r.rows.isEmpty()) {
+            msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
+            Edit1->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        Edit2->setText(r.rows.first().value(0).toString());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return false;
+    }
+    return true;
+}
+
+void TFormFicMov2::BitBtn1Click() {
+    SelectedCode.clear();
+    pick::Product(this);
+    const QString code = SelectedCode.trimmed();
+    if (code.isEmpty() || code == QStringLiteral("0"))
+        return;
+    Edit1->setText(code);
+    if (Edit1Exit())
+        MaskEdit1->setFocus(Qt::TabFocusReason);
+}
+
+void TFormFicMov2::Build() {
+    fb::Attachment &att = Logon()->Connection();
+    const QString code = StockCardCode(Edit1->text());
+    Edit1->setText(code);
+    const QDate from = period_.from();
+    const QDate to = period_.to();
+    TabFicha = ReadStockCard(att, code, from, to);
+    Progress(1, 2);
+    ShowPages(this, StockCardPages(report::ReadCompany(att), TabFicha.nome, from, to), StockCardRows(TabFicha));
+}
+
+void StockCardCommand(QWidget *parent) {
+    TFormFicMov2 form(parent);
+    form.exec();
+}

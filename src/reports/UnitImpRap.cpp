@@ -1,0 +1,198 @@
+#include "reports/UnitImpRap.h"
+
+#include "catalog/StockLedger.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportText.h"
+#include "reports/engine/TFormPreview.h"
+#include "shell/FormKit.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+namespace reports {
+
+namespace {
+
+// Quantities are added in thousandths, the ledger's precision.
+qint64 Milli(double v) {
+    return std::llround(v * 1000.0);
+}
+
+} // namespace
+
+std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrintOptions &options) {
+    // Products, stock and group names from one read-only transaction, so the
+    // figures belong to one moment of the ledger.
+    fb::Transaction tra(att, true);
+    QString productSql =
+        QStringLiteral("select codigo, nome, classe, fornecedor, custo, valor from produtos");
+    QVariantList params;
+    if (options.group != 0) {
+        productSql += QStringLiteral(" where classe = ?");
+        params << options.group;
+    }
+    const fb::Result products = att.execute(productSql, params, &tra);
+    const QHash<QString, double> stocks = catalog::CurrentStocks(att, &tra);
+    const fb::Result groups = att.execute(QStringLiteral("select codigo, nome from tipos"), {}, &tra);
+    tra.commit();
+
+    QHash<int, QString> groupNames;
+    for (const auto &row : groups.rows)
+        if (!groupNames.contains(row.value(0).toInt()))
+            groupNames.insert(row.value(0).toInt(), row.value(1).toString());
+
+    std::vector<StockPrintLine> out;
+    out.reserve(std::size_t(products.rows.size()));
+    for (const auto &row : products.rows) {
+        const qint64 milli = Milli(stocks.value(row.value(0).toString(), 0.0));
+        if (options.onlyInStock && milli == 0)
+            continue;
+        StockPrintLine l;
+        l.codigo = row.value(0).toString();
+        l.nome = row.value(1).toString();
+        l.classe = row.value(2).toInt();
+        l.grupo = groupNames.value(l.classe);
+        l.fornecedor = row.value(3).toInt();
+        l.estoque = double(milli) / 1000.0;
+        // The line total multiplies the stock by the price as printed, to the centavo.
+        l.preco = Money::fromDouble((options.saleValue ? row.value(5) : row.value(4)).toDouble());
+        l.total = l.preco.times(l.estoque);
+        out.push_back(l);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const StockPrintLine &a, const StockPrintLine &b) {
+        if (a.classe != b.classe)
+            return a.classe < b.classe;
+        const int byName = QString::compare(a.nome, b.nome, Qt::CaseInsensitive);
+        if (byName != 0)
+            return byName < 0;
+        return a.codigo < b.codigo;
+    });
+    return out;
+}
+
+report::Definition StockPrintPages(const report::Company &company, bool saleValue) {
+    using namespace report;
+    Definition d;
+    d.title = QStringLiteral("Controle de Estoque - Estoque ");
+    d.columns = {{QStringLiteral("CLASSE"), ColumnType::Integer, QString()},
+                 {QStringLiteral("GRUPO"), ColumnType::Text, QString()},
+                 {QStringLiteral("CODIGO"), ColumnType::Text, QString()},
+                 {QStringLiteral("NOME"), ColumnType::Text, QString()},
+                 {QStringLiteral("FORNECEDOR"), ColumnType::Integer, QString()},
+                 {QStringLiteral("ATUAL"), ColumnType::Quantity, QStringLiteral("####0.###")},
+                 {QStringLiteral("PRECO"), ColumnType::Money,
+                  saleValue ? QStringLiteral("###0.00") : QStringLiteral("####0.00")},
+                 {QStringLiteral("TOTAL"), ColumnType::Money, QStringLiteral("##,##0.00")}};
+    d.pageHeader = CompanyHeader(d.title, company, QString());
+    d.pageHeader.items[0].font = Font{QStringLiteral("Arial"), 13, true};
+    Font bold{QStringLiteral("Arial"), 8, true};
+    d.columnHeader = {7,
+                      {Text({0, 1, 28, 4}, QStringLiteral("CODIGO"), Align::Left, bold),
+                       Text({30, 1, 80, 4}, QStringLiteral("PRODUTO"), Align::Left, bold),
+                       Text({112, 1, 22, 4}, QStringLiteral("FORNECEDOR"), Align::Left, bold),
+                       Text({134, 1, 18, 4}, QStringLiteral("ATUAL"), Align::Right, bold),
+                       Text({154, 1, 18, 4}, saleValue ? QStringLiteral("VENDA") : QStringLiteral("CUSTO"),
+                            Align::Right, bold),
+                       Text({174, 1, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold), HLine(0, 6, 195.9)}};
+    d.group = Group{QStringLiteral("CLASSE"),
+                    {6,
+                     {Text({0, 1, 28, 4}, QStringLiteral("GRUPO/FAMILIA: "), Align::Left, bold),
+                      Field({30, 1, 14, 4}, QStringLiteral("CLASSE"), Align::Left, bold),
+                      Field({46, 1, 100, 4}, QStringLiteral("GRUPO"), Align::Left, bold)}},
+                    {7,
+                     {HLine(134, 0.5, 61.9), Text({134, 2, 20, 4}, QStringLiteral("TOTAL "), Align::Left, bold),
+                      GroupTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}}};
+    d.detail = {5,
+                {Field({0, 0.5, 28, 4}, QStringLiteral("CODIGO")), Field({30, 0.5, 80, 4}, QStringLiteral("NOME")),
+                 Field({112, 0.5, 20, 4}, QStringLiteral("FORNECEDOR")),
+                 Field({134, 0.5, 18, 4}, QStringLiteral("ATUAL"), Align::Right),
+                 Field({154, 0.5, 18, 4}, QStringLiteral("PRECO"), Align::Right),
+                 Field({174, 0.5, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right)}};
+    d.summary = {8,
+                 {HLine(0, 0.5, 195.9), Text({134, 2, 28, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, bold),
+                  ReportTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}};
+    return d;
+}
+
+report::Rows StockPrintRows(const std::vector<StockPrintLine> &lines) {
+    report::Rows out;
+    out.reserve(qsizetype(lines.size()));
+    for (const StockPrintLine &l : lines)
+        out.push_back({l.classe, l.grupo, l.codigo, l.nome, l.fornecedor, l.estoque, report::MoneyCell(l.preco),
+                       report::MoneyCell(l.total)});
+    return out;
+}
+
+} // namespace reports
+
+using namespace reports;
+
+namespace {
+
+// A titled pair of choices side by side.
+QGroupBox *Choice(QWidget *parent, const char *name, const QString &title, const QRect &geometry,
+                  QRadioButton **first, const QString &firstText, QRadioButton **second, const QString &secondText) {
+    auto *group = Child<QGroupBox>(parent, name, geometry);
+    group->setTitle(title);
+    auto *row = new QHBoxLayout(group);
+    *first = new QRadioButton(firstText, group);
+    *second = new QRadioButton(secondText, group);
+    row->addWidget(*first);
+    row->addWidget(*second);
+    return group;
+}
+
+} // namespace
+
+TFormImpRap::TFormImpRap(QWidget *parent)
+    : ReportFrame(parent, "FormImpRap", QStringLiteral(".: Estoque Atual - Impressão Rapida :."),
+                  QStringLiteral("Posição atual do Estoque"), QSize(560, 400)) {
+    groups_ = AddFilterList(QStringLiteral("Grupo / Família"), 12, "ComboBox1",
+                            {QStringLiteral("select * from tipos order by codigo"), QStringLiteral("CODIGO"),
+                             QStringLiteral("NOME"), QStringLiteral("0000 - Todos"), 4, QStringLiteral(" - ")});
+    ComboBox1 = groups_.combo;
+    const int w = Panel1->width() - 24;
+    RadioGroup1 = Choice(Panel1, "RadioGroup1", QStringLiteral("| Opção |"), QRect(12, 52, w, 52), &Impressora,
+                         QStringLiteral("Impressora"), &VideoImpressora, QStringLiteral("Video/Impressora"));
+    RadioGroup3 = Choice(Panel1, "RadioGroup3", QStringLiteral("| Usar valores |"), QRect(12, 110, w, 52),
+                         &ValorCusto, QStringLiteral("Valor de custo"), &ValorVenda, QStringLiteral("Valor de venda"));
+    RadioGroup4 = Choice(Panel1, "RadioGroup4", QStringLiteral("| Tipo de Relatório |"), QRect(12, 168, w, 52),
+                         &TodosProdutos, QStringLiteral("Todos os Prrodutos"), &SomenteEstoque,
+                         QStringLiteral("Somente com estoque"));
+    VideoImpressora->setChecked(true);
+    ValorVenda->setChecked(true);
+    SomenteEstoque->setChecked(true);
+    BitBtn3->setText(QStringLiteral("&Retorna"));
+    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
+    printNow = [](QWidget *p, report::Definition d, report::Rows rows) {
+        report::TFormPreview::PrintNow(p, std::move(d), std::move(rows));
+    };
+    closeAfterBuild = true;
+}
+
+void TFormImpRap::Build() {
+    StockPrintOptions options;
+    options.group = groups_.code();
+    options.saleValue = ValorVenda->isChecked();
+    options.onlyInStock = SomenteEstoque->isChecked();
+    fb::Attachment &att = Logon()->Connection();
+    Produtos = StockPrintLines(att, options);
+    Progress(1, 2);
+    report::Definition pages = StockPrintPages(report::ReadCompany(att), options.saleValue);
+    if (Impressora->isChecked())
+        printNow(this, std::move(pages), StockPrintRows(Produtos));
+    else
+        ShowPages(this, std::move(pages), StockPrintRows(Produtos));
+}
+
+void StockPrintCommand(QWidget *parent) {
+    TFormImpRap form(parent);
+    form.exec();
+}

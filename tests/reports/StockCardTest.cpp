@@ -1,0 +1,158 @@
+// The stock card: the opening balance from everything before the period, the
+// period's lines with their running balance (same-day movements with one
+// document, history and entry quantity summed into one line), the last day
+// included and the day after left out; the code as typed padded to six
+// digits; and the window from the typed code to the preview.
+#include "reports/UnitFicMov2.h"
+#include "ReportFixture.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/TFormPreview.h"
+#include "support/QtPrinters.h"
+#include "support/WindowDriver.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace reports;
+
+namespace {
+
+class StockCardTest : public reporttest::ReportTest {
+protected:
+    StockCardTest() {
+        db.exec("insert into produtos (id, codigo, nome) values (gen_id(produtos, 1), '000012', 'FARINHA DE TRIGO')");
+        // Before April: 12 in, 2 out, an opening balance of 10.
+        Move("000012", QDate(2026, 3, 10), "Estoque Inicial", 12, 0);
+        Move("000012", QDate(2026, 3, 20), "->", 0, 2);
+        // April: 5 in, then two issues of one sale on the last day, 1 and 2.
+        Move("000012", QDate(2026, 4, 2), "NF:881 OBS:MOINHO", 5, 0);
+        Move("000012", QDate(2026, 4, 30), "Cli: 1   Valor: 4,50", 0, 1, 55);
+        Move("000012", QDate(2026, 4, 30), "Cli: 1   Valor: 4,50", 0, 2, 55);
+        // The day after the period, and another product.
+        Move("000012", QDate(2026, 5, 1), "->", 0, 100);
+        Move("000013", QDate(2026, 4, 3), "->", 50, 0);
+    }
+
+    void Move(const QString &code, const QDate &date, const QString &history, double in, double out,
+              const QVariant &pedido = QVariant()) {
+        db.exec("insert into estfic (id, codigo, data, historico, entrada, saida, pedido) "
+                "values (gen_id(estfic, 1), ?, ?, ?, ?, ?, ?)",
+                {code, date, history, in, out, pedido});
+    }
+
+    // The texts of the detail and summary bands of the laid-out card.
+    static QStringList Bands(const report::Layout &layout) {
+        QStringList out;
+        for (const report::Page &page : layout.pages)
+            for (const report::PlacedBand &band : page.bands) {
+                if (band.kind != report::BandKind::Detail && band.kind != report::BandKind::Summary)
+                    continue;
+                QStringList texts;
+                for (const report::Placed &p : band.items)
+                    if (p.kind == report::Item::Kind::Text)
+                        texts << p.text;
+                out << texts.join(u'|');
+            }
+        return out;
+    }
+};
+
+TEST_F(StockCardTest, LinesAndRunningBalance) {
+    const StockCard card = ReadStockCard(db.conn(), "000012", QDate(2026, 4, 1), QDate(2026, 4, 30));
+    EXPECT_EQ(card.nome, "FARINHA DE TRIGO");
+    EXPECT_DOUBLE_EQ(card.opening, 10);
+    ASSERT_EQ(card.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(card.lines[0].saldo, 15);
+    EXPECT_DOUBLE_EQ(card.lines[1].saldo, 12);
+    EXPECT_DOUBLE_EQ(card.lines[1].saida, 3);
+
+    const report::Layout layout = report::Paginate(
+        StockCardPages(report::ReadCompany(db.conn()), "FARINHA DE TRIGO", QDate(2026, 4, 1), QDate(2026, 4, 30)),
+        StockCardRows(card));
+    EXPECT_EQ(Bands(layout), QStringList({"02/04/26|NF: NF:881 OBS:MOINHO|5,0|0,0|15,0",
+                                          "30/04/26|NF:55 Cli: 1   Valor: 4,50|0,0|3,0|12,0", "5,0|3,0"}));
+    const QStringList texts = layout.texts();
+    EXPECT_TRUE(texts.contains("Controle de Estoque - Ficha de Movimento"));
+    EXPECT_TRUE(texts.contains("PRODUTO  : FARINHA DE TRIGO"));
+    EXPECT_TRUE(texts.contains("Periodo de 01/04/26 - 30/04/26"));
+}
+
+// Periods that catch the edges: one that ends the day before the last
+// movement of the period leaves the issues out; one after every movement of
+// April prints nothing, its balance of 12 nowhere; one starting at the first
+// movement has no opening balance.
+TEST_F(StockCardTest, PeriodEdges) {
+    const struct {
+        QDate from, to;
+        double opening;
+        QVector<double> balances;
+    } cases[] = {
+        {QDate(2026, 4, 1), QDate(2026, 4, 29), 10, {15}},
+        {QDate(2026, 4, 30), QDate(2026, 4, 30), 15, {12}},
+        {QDate(2026, 5, 2), QDate(2026, 5, 31), -88, {}},
+        {QDate(2026, 3, 10), QDate(2026, 5, 1), 0, {12, 10, 15, 12, -88}},
+    };
+    for (const auto &c : cases) {
+        const StockCard card = ReadStockCard(db.conn(), "000012", c.from, c.to);
+        QVector<double> balances;
+        for (const StockCardLine &l : card.lines)
+            balances << l.saldo;
+        EXPECT_DOUBLE_EQ(card.opening, c.opening) << c.from.toString().toStdString();
+        EXPECT_EQ(balances, c.balances) << c.from.toString().toStdString();
+    }
+}
+
+TEST_F(StockCardTest, CodeAsTyped) {
+    const struct {
+        const char *typed, *code;
+    } cases[] = {{"12", "000012"}, {" 12 ", "000012"}, {"000012", "000012"}, {"1234567", "1234567"},
+                 {" PRATO1 ", "PRATO1"}, {"12A", "12A"}, {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(StockCardCode(c.typed), QString(c.code)) << c.typed;
+}
+
+// Typing "12" and leaving the field finds the product; an unknown code is
+// refused and keeps the focus; "&Imprimir" previews the card.
+TEST_F(StockCardTest, WindowFromCodeToPreview) {
+    TFormFicMov2 form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    EXPECT_EQ(form.MaskEdit1->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    EXPECT_EQ(form.MaskEdit2->date(), QDate::currentDate());
+
+    {
+        support::MessageRecorder messages;
+        form.Edit1->setFocus();
+        QTest::keyClicks(form.Edit1, "99");
+        form.MaskEdit1->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.seen.empty(); }));
+        EXPECT_EQ(messages.texts(), QStringList({"        Produto Nao Localizado          "}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.focusWidget() == form.Edit1; }));
+        EXPECT_EQ(form.Edit1->text(), "000099");
+    }
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit1->setFocus();
+
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, "12");
+    form.MaskEdit1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Edit2->text() == "FARINHA DE TRIGO"; }));
+    EXPECT_EQ(form.Edit1->text(), "000012");
+
+    form.MaskEdit1->setDate(QDate(2026, 4, 1));
+    form.MaskEdit2->setDate(QDate(2026, 4, 30));
+    QStringList texts;
+    auto preview = support::WhenShown<report::TFormPreview>([&texts](report::TFormPreview *p) {
+        texts = p->layout().texts();
+        p->close();
+    });
+    ASSERT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(preview->handled);
+    EXPECT_TRUE(texts.contains("PRODUTO  : FARINHA DE TRIGO"));
+    EXPECT_TRUE(texts.contains("12,0"));
+    EXPECT_EQ(form.TabFicha.lines.size(), 2u);
+    EXPECT_TRUE(form.isVisible());
+}
+
+} // namespace
