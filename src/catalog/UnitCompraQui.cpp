@@ -77,7 +77,7 @@ report::Definition OrderFormPages(const OrderFormData &data) {
                  {QStringLiteral("Sai"), report::ColumnType::Integer}};
 
     report::Band &h = d.pageHeader;
-    h.heightMm = 92;
+    h.heightMm = 82;
     h.items << report::Text({0, 0, width, 7}, d.title, Align::Center, report::Font(QStringLiteral("Arial"), 14, true));
     Block(h, 0, 10, data.company);
     h.items << report::Text({120, 10, 30, 5}, QStringLiteral("PEDIDO N."), Align::Left,
@@ -103,17 +103,17 @@ report::Definition OrderFormPages(const OrderFormData &data) {
                             report::Text({170, 1, 16, 4}, QStringLiteral("IPI"), Align::Right, bold),
                             report::HLine(0, 6, width)};
 
-    d.detail.heightMm = 6;
-    d.detail.items = {report::Field({0, 1, 25, 4}, QStringLiteral("Codigo")),
-                      report::Field({27, 1, 70, 4}, QStringLiteral("Nome")),
-                      report::Field({100, 1, 22, 4}, QStringLiteral("Entrada"), Align::Right),
-                      report::Field({124, 1, 26, 4}, QStringLiteral("Custo"), Align::Right),
-                      report::Field({152, 1, 16, 4}, QStringLiteral("Ent"), Align::Right),
-                      report::Field({170, 1, 16, 4}, QStringLiteral("Sai"), Align::Right),
-                      report::HLine(0, 5.8, width, 0.1)};
+    d.detail.heightMm = 5;
+    d.detail.items = {report::Field({0, 0.5, 25, 4}, QStringLiteral("Codigo")),
+                      report::Field({27, 0.5, 70, 4}, QStringLiteral("Nome")),
+                      report::Field({100, 0.5, 22, 4}, QStringLiteral("Entrada"), Align::Right),
+                      report::Field({124, 0.5, 26, 4}, QStringLiteral("Custo"), Align::Right),
+                      report::Field({152, 0.5, 16, 4}, QStringLiteral("Ent"), Align::Right),
+                      report::Field({170, 0.5, 16, 4}, QStringLiteral("Sai"), Align::Right),
+                      report::HLine(0, 4.9, width, 0.1)};
 
     report::Band &s = d.summary;
-    s.heightMm = 45;
+    s.heightMm = 42;
     const auto money = [](Money m) { return FormatFloat(QStringLiteral("#0.00"), m.toDouble()); };
     s.items << report::Text({120, 2, 30, 4}, QStringLiteral("SUB-TOTAL"), Align::Left, bold)
             << report::Text({150, 2, 36, 4}, money(data.totals.order), Align::Right)

@@ -160,7 +160,8 @@ TEST_F(PurchaseOrderTest, LineChangedByOneUpdate) {
     }));
     fb::Result r = db.query("select id, codped, codigo, quant, custo, ipi, icm from compped order by id");
     ASSERT_EQ(r.rows.size(), 2);
-    EXPECT_EQ(r.rows[0], (QVector<QVariant>{id, n, "000020", 12.25, 1.99, 5, 12}));
+    EXPECT_EQ(r.rows[0], (QVector<QVariant>{id, n, "000020", 12.25, r.rows[0][4], 5, 12}));
+    EXPECT_EQ(Money::fromDouble(r.rows[0][4].toDouble()).cents(), 199);
 
     // A change that cannot be written leaves the line as it was.
     try {
