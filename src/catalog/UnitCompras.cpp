@@ -136,7 +136,7 @@ TFormCompras::TFormCompras(QWidget *parent)
     UpperCaseTyping(DBEdit6);
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&D-Confirme"), QRect(520, 130, 130, 36),
                                       "dialog-ok-apply");
-    const int bx = 660;
+    const int bx = Panel3->width() - 140;
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&A-Novo Pedido"), QRect(bx, 8, 130, 36),
                                       "document-new");
     BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("&B-Ver Pedidos"), QRect(bx, 48, 130, 36),
