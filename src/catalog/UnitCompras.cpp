@@ -131,12 +131,12 @@ TFormCompras::TFormCompras(QWidget *parent)
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     Label1 = MakeLabel(Panel3, "Label1", QString(), QRect(140, 96, 360, 26));
     Label1->setFont(fieldFont);
-    DBEdit6 = field("Label8", QStringLiteral("Observação"), "DBEdit6", QRect(10, 140, 490, 26));
+    DBEdit6 = field("Label8", QStringLiteral("Observação"), "DBEdit6", QRect(10, 140, 480, 26));
     DBEdit6->setMaxLength(60);
     UpperCaseTyping(DBEdit6);
-    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&D-Confirme"), QRect(520, 130, 130, 36),
-                                      "dialog-ok-apply");
     const int bx = Panel3->width() - 140;
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&D-Confirme"), QRect(bx - 138, 130, 130, 36),
+                                      "dialog-ok-apply");
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&A-Novo Pedido"), QRect(bx, 8, 130, 36),
                                       "document-new");
     BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("&B-Ver Pedidos"), QRect(bx, 48, 130, 36),
