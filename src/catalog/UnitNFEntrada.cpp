@@ -131,12 +131,12 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     label("Label10", QStringLiteral("Calcular Preço Venda"), QRect(122, 160, 170, 20));
     Edit9 = edit("Edit9", QRect(122, 180, 70, 26));
     label("Label11", QStringLiteral("%"), QRect(196, 180, 20, 26));
-    label("Label4", QStringLiteral("Custo"), QRect(300, 160, 100, 20));
-    Edit5 = edit("Edit5", QRect(300, 180, 100, 26));
-    label("Label5", QStringLiteral("Venda"), QRect(410, 160, 100, 20));
-    Edit4 = edit("Edit4", QRect(410, 180, 100, 26));
-    label("Label6", QStringLiteral("Contabil"), QRect(520, 160, 100, 20));
-    Edit10 = edit("Edit10", QRect(520, 180, 100, 26));
+    label("Label4", QStringLiteral("Custo"), QRect(290, 160, 100, 20));
+    Edit5 = edit("Edit5", QRect(290, 180, 100, 26));
+    label("Label5", QStringLiteral("Venda"), QRect(395, 160, 100, 20));
+    Edit4 = edit("Edit4", QRect(395, 180, 100, 26));
+    label("Label6", QStringLiteral("Contabil"), QRect(500, 160, 100, 20));
+    Edit10 = edit("Edit10", QRect(500, 180, 100, 26));
     for (QLineEdit *e : {Edit3, Edit9, Edit5, Edit4, Edit10})
         CommaTyping(e);
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Confirme"), QRect(w - 130, 172, 118, 34),

@@ -21,6 +21,7 @@
 #include "catalog/UnitForne.h"
 #include "catalog/UnitLcProd.h"
 #include "catalog/UnitMovEst.h"
+#include "catalog/UnitNFEntrada.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
 #include "catalog/UnitVendedor.h"
@@ -224,6 +225,7 @@ std::vector<WindowCase> Windows() {
         {"empresa", [] { return new TFormEmpresa; }},
         {"fpaga", [] { return new TFormFPaga; }},
         {"movest", [] { return new TFormMovEst; }},
+        {"nfentrada", [] { return new TFormNFEntrada; }},
         {"altlan", [] { return new TFormAltLan; }},
         {"altlan2", [] { return new TFormAltLan2(QStringLiteral("000001"), QDate(2024, 1, 1), QDate(2024, 12, 31)); }},
         {"recozinha", [] { return new TFormReCozinha; }},
