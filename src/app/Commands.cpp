@@ -9,6 +9,7 @@
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
 #include "catalog/UnitLcPro.h"
+#include "catalog/UnitCompras.h"
 #include "catalog/UnitMovEst.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
@@ -177,7 +178,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", kNotYet, QString()},
         {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", kNotYet, QString()},
         {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", kNotYet, QString()},
-        {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", kNotYet, QString()},
+        {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", Modal<TFormCompras>(p), QString()},
         {"Estoque", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", kNotYet, QString()},

@@ -117,4 +117,16 @@ void ChangePurchaseLine(fb::Attachment &att, int lineId, const PurchaseLineEntry
 // Deletes one line. Throws PurchaseRefused.
 void DeletePurchaseLine(fb::Attachment &att, int lineId);
 
+// What the line dialogs show of a product.
+struct PurchaseProduct {
+    QString code;          // as stored
+    QString name;
+    Money cost;            // its current CUSTO
+    QString supplierName;  // its usual supplier
+};
+// nullopt when no product has that code. Throws fb::Error.
+std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const QString &typed);
+// The supplier's name; nullopt when there is none. Throws fb::Error.
+std::optional<QString> PurchaseSupplierName(fb::Attachment &att, int code);
+
 } // namespace catalog

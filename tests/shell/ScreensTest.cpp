@@ -16,6 +16,7 @@
 #include "catalog/UnitCentroCusto.h"
 #include "catalog/UnitCliente.h"
 #include "catalog/UnitComplemento.h"
+#include "catalog/UnitCompras.h"
 #include "catalog/UnitEmpresa.h"
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
@@ -226,6 +227,9 @@ std::vector<WindowCase> Windows() {
         {"fpaga", [] { return new TFormFPaga; }},
         {"movest", [] { return new TFormMovEst; }},
         {"nfentrada", [] { return new TFormNFEntrada; }},
+        {"compras", [] { return new TFormCompras; }},
+        {"insitens", [] { return new TFormInsItens(1, nullptr); }},
+        {"verpedcomp", [] { return new TFormVerPedComp; }},
         {"altlan", [] { return new TFormAltLan; }},
         {"altlan2", [] { return new TFormAltLan2(QStringLiteral("000001"), QDate(2024, 1, 1), QDate(2024, 12, 31)); }},
         {"recozinha", [] { return new TFormReCozinha; }},

@@ -1,0 +1,268 @@
+#include "catalog/PurchaseOrders.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace catalog {
+
+namespace {
+
+QString ProductNotFound() {
+    return QStringLiteral("        Produto Nao Localizado          ");
+}
+
+QVariant DateParam(const QDate &d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant TextParam(const QString &s) {
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// Runs `work` in one transaction; a database error becomes a refusal with its
+// Portuguese message and nothing is kept.
+template <typename F>
+auto InTransaction(fb::Attachment &att, F work) {
+    try {
+        fb::Transaction tra(att);
+        if constexpr (std::is_void_v<decltype(work(tra))>) {
+            work(tra);
+            tra.commit();
+        } else {
+            auto out = work(tra);
+            tra.commit();
+            return out;
+        }
+    } catch (const fb::Error &e) {
+        throw PurchaseRefused(e.userMessage());
+    } catch (const MoneyOverflow &e) {
+        throw PurchaseRefused(e.userMessage());
+    }
+}
+
+void RequireProduct(fb::Attachment &att, fb::Transaction &tra, const QString &code) {
+    const fb::Result r =
+        att.execute(QStringLiteral("select first 1 codigo from produtos where codigo = ?"), {code}, &tra);
+    if (code.isEmpty() || r.rows.isEmpty())
+        throw PurchaseRefused(ProductNotFound());
+}
+
+void CheckEntry(const PurchaseLineEntry &entry) {
+    if (!std::isfinite(entry.quantity) || entry.quantity < 0)
+        throw PurchaseRefused(QStringLiteral("Quantidade inválida."));
+    if (entry.cost.cents() < 0)
+        throw PurchaseRefused(QStringLiteral("Custo inválido."));
+}
+
+double Thousandths(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+} // namespace
+
+PurchaseTotals Totals(const std::vector<PurchaseLine> &lines) {
+    PurchaseTotals t;
+    for (const PurchaseLine &line : lines) {
+        const Money total = line.total();
+        t.order += total;
+        if (line.ipi != 0)
+            t.ipi += total.percent(line.ipi);
+    }
+    t.total = t.order + t.ipi;
+    return t;
+}
+
+std::optional<PurchaseOrder> ReadPurchaseOrder(fb::Attachment &att, int number, fb::Transaction *tra) {
+    const fb::Result head = att.execute(
+        QStringLiteral("select first 1 id, codigo, forne, data, entrega, prazo, obs from compras where codigo = ?"
+                       " order by id"),
+        {number}, tra);
+    if (head.rows.isEmpty())
+        return std::nullopt;
+    const auto &h = head.rows.first();
+    PurchaseOrder order;
+    order.id = h.value(0).toInt();
+    order.header.number = h.value(1).toInt();
+    order.header.supplier = h.value(2).isNull() ? QVariant() : QVariant(h.value(2).toInt());
+    order.header.date = h.value(3).toDate();
+    order.header.delivery = h.value(4).toDate();
+    order.header.term = h.value(5).toString();
+    order.header.obs = h.value(6).toString();
+    const fb::Result lines = att.execute(
+        QStringLiteral("select c.id, c.codped, c.codigo, p.nome, c.quant, c.custo, c.ipi, c.icm"
+                       " from compped c left join produtos p on p.codigo = c.codigo"
+                       " where c.codped = ? order by c.id"),
+        {number}, tra);
+    for (const auto &r : lines.rows) {
+        PurchaseLine line;
+        line.id = r.value(0).toInt();
+        line.order = r.value(1).toInt();
+        line.code = r.value(2).toString();
+        line.name = r.value(3).toString();
+        line.quantity = Thousandths(r.value(4).toDouble());
+        line.cost = Money::fromDouble(r.value(5).toDouble());
+        line.ipi = r.value(6).toInt();
+        line.icm = r.value(7).toInt();
+        // A product kept twice under one code would repeat the line.
+        if (!order.lines.empty() && order.lines.back().id == line.id)
+            continue;
+        order.lines.push_back(line);
+    }
+    return order;
+}
+
+int FirstPurchaseOrder(fb::Attachment &att) {
+    const fb::Result r = att.execute(QStringLiteral("select first 1 codigo from compras"));
+    return r.rows.isEmpty() ? 0 : r.rows.first().value(0).toInt();
+}
+
+std::vector<PendingOrder> PendingPurchaseOrders(fb::Attachment &att) {
+    const fb::Result r = att.execute(
+        QStringLiteral("select c.codigo, c.data,"
+                       " (select first 1 f.nome from fornecedor f where f.codigo = c.forne), c.obs"
+                       " from compras c order by c.codigo desc, c.id desc"));
+    std::vector<PendingOrder> out;
+    for (const auto &row : r.rows)
+        out.push_back({row.value(0).toInt(), row.value(1).toDate(), row.value(2).toString(), row.value(3).toString()});
+    return out;
+}
+
+int NewPurchaseOrder(fb::Attachment &att) {
+    // The counter row is updated before it is read: a second workstation
+    // waits on it, meets an update conflict once the first commits and takes
+    // the next number on its next try.
+    constexpr int kTries = 20;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            fb::Transaction tra(att);
+            const fb::Result upd =
+                att.execute(QStringLiteral("update empresa set scl5 = coalesce(scl5, 0) + 1"), {}, &tra);
+            if (upd.affected == 0)
+                throw PurchaseRefused(QStringLiteral("Os dados da empresa não estão cadastrados."));
+            const fb::Result r = att.execute(QStringLiteral("select max(scl5) from empresa"), {}, &tra);
+            const int number = r.rows.first().value(0).toInt();
+            att.execute(QStringLiteral("insert into compras (id, codigo) values (gen_id(compras, 1), ?)"), {number},
+                        &tra);
+            tra.commit();
+            return number;
+        } catch (const fb::Error &e) {
+            if (e.kind() == fb::Error::Kind::LockConflict && attempt < kTries)
+                continue;
+            throw PurchaseRefused(e.userMessage());
+        }
+    }
+}
+
+void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &header) {
+    InTransaction(att, [&](fb::Transaction &tra) {
+        const fb::Result r = att.execute(
+            QStringLiteral("update compras set forne = ?, data = ?, entrega = ?, prazo = ?, obs = ?"
+                           " where codigo = ?"),
+            {header.supplier, DateParam(header.date), DateParam(header.delivery), TextParam(header.term),
+             TextParam(header.obs), header.number},
+            &tra);
+        if (r.affected == 0)
+            throw PurchaseRefused(QStringLiteral("Este pedido foi excluído em outra estação."));
+    });
+}
+
+void RemovePurchaseOrder(fb::Attachment &att, fb::Transaction &tra, int number) {
+    att.execute(QStringLiteral("delete from compped where codped = ?"), {number}, &tra);
+    att.execute(QStringLiteral("delete from compras where codigo = ?"), {number}, &tra);
+}
+
+void DeletePurchaseOrder(fb::Attachment &att, int number) {
+    InTransaction(att, [&](fb::Transaction &tra) { RemovePurchaseOrder(att, tra, number); });
+}
+
+QString PurchaseProductCode(const QString &typed) {
+    const QString t = typed.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(t).hasMatch() && t.size() <= 6)
+        return t.rightJustified(6, u'0');
+    return t;
+}
+
+double ParseQuantity(const QString &typed) {
+    QString t = typed.trimmed();
+    if (t.isEmpty())
+        return 0;
+    t.replace(u'.', u',');
+    bool ok = false;
+    const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t, &ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v >= 1e12)
+        throw PurchaseRefused(QStringLiteral("Quantidade inválida: digite um número, como 2,5."));
+    return Thousandths(v);
+}
+
+int AddPurchaseLine(fb::Attachment &att, int order, const PurchaseLineEntry &entry) {
+    CheckEntry(entry);
+    const QString code = PurchaseProductCode(entry.code);
+    return InTransaction(att, [&](fb::Transaction &tra) {
+        RequireProduct(att, tra, code);
+        const fb::Result o =
+            att.execute(QStringLiteral("select first 1 id from compras where codigo = ?"), {order}, &tra);
+        if (o.rows.isEmpty())
+            throw PurchaseRefused(QStringLiteral("Este pedido foi excluído em outra estação."));
+        const int id =
+            att.execute(QStringLiteral("select gen_id(outros, 1) from rdb$database"), {}, &tra).rows.first().value(0).toInt();
+        att.execute(QStringLiteral("insert into compped (id, codped, codigo, quant, custo, icm, ipi)"
+                                   " values (?, ?, ?, ?, ?, ?, ?)"),
+                    {id, order, code, Thousandths(entry.quantity), entry.cost.toDouble(), entry.icm, entry.ipi}, &tra);
+        return id;
+    });
+}
+
+void ChangePurchaseLine(fb::Attachment &att, int lineId, const PurchaseLineEntry &entry) {
+    CheckEntry(entry);
+    const QString code = PurchaseProductCode(entry.code);
+    InTransaction(att, [&](fb::Transaction &tra) {
+        RequireProduct(att, tra, code);
+        const fb::Result r = att.execute(
+            QStringLiteral("update compped set codigo = ?, quant = ?, custo = ?, icm = ?, ipi = ? where id = ?"),
+            {code, Thousandths(entry.quantity), entry.cost.toDouble(), entry.icm, entry.ipi, lineId}, &tra);
+        if (r.affected == 0)
+            throw PurchaseRefused(QStringLiteral("Este item foi excluído em outra estação."));
+    });
+}
+
+void DeletePurchaseLine(fb::Attachment &att, int lineId) {
+    InTransaction(att, [&](fb::Transaction &tra) {
+        att.execute(QStringLiteral("delete from compped where id = ?"), {lineId}, &tra);
+    });
+}
+
+std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const QString &typed) {
+    const QString code = PurchaseProductCode(typed);
+    if (code.isEmpty())
+        return std::nullopt;
+    const fb::Result r = att.execute(
+        QStringLiteral("select first 1 p.codigo, p.nome, p.custo,"
+                       " (select first 1 f.nome from fornecedor f where f.codigo = p.fornecedor)"
+                       " from produtos p where p.codigo = ?"),
+        {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &row = r.rows.first();
+    PurchaseProduct p;
+    p.code = row.value(0).toString();
+    p.name = row.value(1).toString();
+    try {
+        p.cost = Money::fromDouble(row.value(2).toDouble());
+    } catch (const MoneyOverflow &) {
+        p.cost = Money();
+    }
+    p.supplierName = row.value(3).toString();
+    return p;
+}
+
+std::optional<QString> PurchaseSupplierName(fb::Attachment &att, int code) {
+    const fb::Result r =
+        att.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return r.rows.first().value(0).toString();
+}
+
+} // namespace catalog
