@@ -1,5 +1,6 @@
 #include "catalog/SupplierInvoice.h"
 
+#include "catalog/PurchaseOrders.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
 
@@ -23,28 +24,22 @@ Money CostWithIpi(Money cost, int ipiPercent) {
 }
 
 std::optional<ReceivedOrder> SupplierInvoicePosting::Order(int number) {
-    const fb::Result head = att_.execute(
-        QStringLiteral("select first 1 forne from compras where codigo = ? order by id"), {number});
-    if (head.rows.isEmpty())
+    const std::optional<PurchaseOrder> stored = ReadPurchaseOrder(att_, number);
+    if (!stored)
         return std::nullopt;
     ReceivedOrder order;
     order.number = number;
-    order.supplier = head.rows[0][0].isNull() ? 0 : head.rows[0][0].toInt();
+    order.supplier = stored->header.supplier.isNull() ? 0 : stored->header.supplier.toInt();
     const fb::Result supplier = att_.execute(
         QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {order.supplier});
     if (!supplier.rows.isEmpty())
         order.supplierName = supplier.rows[0][0].toString();
-    const fb::Result lines = att_.execute(
-        QStringLiteral("select l.codigo, l.quant, l.custo, l.ipi, "
-                       "(select first 1 p.nome from produtos p where p.codigo = l.codigo order by p.id) "
-                       "from compped l where l.codped = ? order by l.id"),
-        {number});
-    for (const auto &row : lines.rows) {
+    for (const PurchaseLine &l : stored->lines) {
         InvoiceLine line;
-        line.code = row[0].toString();
-        line.quantity = RoundQuantity(Number(row[1]));
-        line.cost = CostWithIpi(Money::fromDouble(Number(row[2])), row[3].isNull() ? 0 : row[3].toInt());
-        line.name = row[4].toString().left(kNameLength);
+        line.code = l.code;
+        line.name = l.name.left(kNameLength);
+        line.quantity = RoundQuantity(l.quantity);
+        line.cost = CostWithIpi(l.cost, l.ipi);
         order.lines.append(line);
     }
     return order;
@@ -112,10 +107,15 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
             afterLine(i);
     }
     if (in.order != 0) {
-        const fb::Result removed =
-            att_.execute(QStringLiteral("delete from compras where codigo = ?"), {in.order}, &tra);
-        att_.execute(QStringLiteral("delete from compped where codped = ?"), {in.order}, &tra);
-        result.orderRemoved = removed.affected > 0;
+        // An order received at another workstation meanwhile is not entered
+        // twice.
+        if (!ReadPurchaseOrder(att_, in.order, &tra))
+            throw Refused(Refused::Reason::Gone,
+                          QStringLiteral("O pedido %1 já foi recebido ou excluído em outra estação.\n"
+                                         "Nada foi lançado no estoque.")
+                              .arg(in.order));
+        RemovePurchaseOrder(att_, tra, in.order);
+        result.orderRemoved = true;
     }
     tra.commit();
     return result;

@@ -19,7 +19,8 @@
 // Refusals (catalog::Refused, nothing written): an empty invoice (a purchase
 // order is never removed for an invoice that received nothing), an invoice
 // number that is not a whole number, a quantity not above zero, a product
-// code no product has. Database errors reach the caller as fb::Error after
+// code no product has, a received order no longer there (another
+// workstation received or deleted it). Database errors reach the caller as fb::Error after
 // the rollback.
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
@@ -75,8 +76,8 @@ class SupplierInvoicePosting {
 public:
     explicit SupplierInvoicePosting(fb::Attachment &att) : att_(att) {}
 
-    // The order with its lines in entry order; none when no order has the
-    // number.
+    // The order with its lines in entry order (read through the purchase
+    // order store); none when no order has the number.
     std::optional<ReceivedOrder> Order(int number);
 
     InvoicePostResult Post(const SupplierInvoice &invoice);

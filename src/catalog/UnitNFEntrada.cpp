@@ -3,6 +3,7 @@
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
 #include "catalog/UnitBuscaForne.h"
+#include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -416,7 +417,13 @@ bool TFormNFEntrada::BitBtn4Click() {
 }
 
 void TFormNFEntrada::BitBtn6Click() {
-    msg::Warn(QStringLiteral("Informe o número do pedido em \"Pedido Numero\" e clique em \"Importar Pedido\"."));
+    SelectedCode.clear();
+    {
+        TFormVerPedComp picker(this);
+        picker.exec();
+    }
+    if (!SelectedCode.trimmed().isEmpty())
+        Edit8->setText(SelectedCode.trimmed());
     Edit8->setFocus(Qt::OtherFocusReason);
 }
 

@@ -183,6 +183,11 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
     EXPECT_THROW(posting.Post(f.FromOrder()), std::runtime_error);
     EXPECT_EQ(f.Snapshot(), before);
 
-    // And the same invoice then posts.
+    // And the same invoice then posts; a second workstation holding the same
+    // order's lines cannot receive it again.
+    const SupplierInvoice again = f.FromOrder();
     EXPECT_TRUE(SupplierInvoicePosting(f.db.conn()).Post(f.FromOrder()).orderRemoved);
+    const QString posted = f.Snapshot();
+    EXPECT_THROW(SupplierInvoicePosting(f.db.conn()).Post(again), catalog::Refused);
+    EXPECT_EQ(f.Snapshot(), posted);
 }

@@ -1,3 +1,4 @@
+#include "catalog/UnitCompras.h"
 #include "catalog/UnitMovEst.h"
 #include "catalog/UnitNFEntrada.h"
 #include "support/ModalDriver.h"
@@ -74,7 +75,13 @@ TEST(SupplierInvoiceWindow, LinesTypedAndImportedThenAFailedSaveKeepsThemUntilPo
     EXPECT_EQ(f.Label14->text(), "10,00");
 
     // The order's line comes in at its cost plus IPI.
-    Type(f.Edit8, "42");
+    auto picked = support::WhenShown<TFormVerPedComp>([](TFormVerPedComp *p) {
+        p->DBGrid1->selectRow(0);
+        p->BitBtn1->click();
+    });
+    f.BitBtn6Click();
+    EXPECT_TRUE(picked->handled);
+    EXPECT_EQ(f.Edit8->text(), "42");
     EXPECT_TRUE(f.BitBtn5Click());
     EXPECT_EQ(f.Edit2->text(), "Pedido n.42");
     EXPECT_EQ(f.Edit6->text(), "7");
