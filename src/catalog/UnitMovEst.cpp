@@ -3,6 +3,7 @@
 #include "catalog/StockLedger.h"
 #include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitLcPro.h"
+#include "catalog/UnitNFEntrada.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -167,13 +168,11 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
                                       QRect(12 + 3 * (bw + 8), by, bw, 50), "go-previous");
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         b->setFont(PixelFont(12, true));
-    // The supplier invoice entry is not part of this program yet.
-    BitBtn4->setEnabled(false);
-    BitBtn4->setToolTip(QStringLiteral("Entrada por nota fiscal de vários itens: não disponível"));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormMovEst::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormMovEst::BitBtn4Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormMovEst::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormMovEst::SpeedButton2Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormMovEst::ComboBox1Change);
@@ -443,4 +442,9 @@ void TFormMovEst::BitBtn3Click() {
         e->clear();
     ResetDates();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMovEst::BitBtn4Click() {
+    TFormNFEntrada invoice(this);
+    invoice.exec();
 }

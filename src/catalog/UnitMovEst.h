@@ -76,6 +76,8 @@ public:
     // Answers whether the movement was written.
     bool BitBtn1Click();
     void BitBtn3Click();
+    // Opens the supplier invoice entry.
+    void BitBtn4Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -22,6 +22,7 @@
 #include "catalog/UnitForne.h"
 #include "catalog/UnitLcProd.h"
 #include "catalog/UnitMovEst.h"
+#include "catalog/UnitNFEntrada.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
 #include "catalog/UnitVendedor.h"
@@ -217,6 +218,7 @@ std::vector<WindowCase> Windows() {
         {"empresa", [] { return new TFormEmpresa; }},
         {"fpaga", [] { return new TFormFPaga; }},
         {"movest", [] { return new TFormMovEst; }},
+        {"nfentrada", [] { return new TFormNFEntrada; }},
         {"compras", [] { return new TFormCompras; }},
         {"insitens", [] { return new TFormInsItens(1, nullptr); }},
         {"verpedcomp", [] { return new TFormVerPedComp; }},

@@ -1,0 +1,124 @@
+#include "catalog/SupplierInvoice.h"
+
+#include "catalog/PurchaseOrders.h"
+#include "catalog/StockLedger.h"
+#include "catalog/StockMovement.h"
+
+namespace catalog {
+
+namespace {
+
+constexpr int kHistoryLength = 29;
+constexpr int kNameLength = 25;
+
+double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
+
+} // namespace
+
+QString InvoiceHistory(const QString &number, const QString &observation) {
+    return (QStringLiteral("NF:") + number.trimmed() + QStringLiteral(" OBS:") + observation).left(kHistoryLength);
+}
+
+Money CostWithIpi(Money cost, int ipiPercent) {
+    return ipiPercent == 0 ? cost : cost + cost.percent(ipiPercent);
+}
+
+std::optional<ReceivedOrder> SupplierInvoicePosting::Order(int number) {
+    const std::optional<PurchaseOrder> stored = ReadPurchaseOrder(att_, number);
+    if (!stored)
+        return std::nullopt;
+    ReceivedOrder order;
+    order.number = number;
+    order.supplier = stored->header.supplier.isNull() ? 0 : stored->header.supplier.toInt();
+    const fb::Result supplier = att_.execute(
+        QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {order.supplier});
+    if (!supplier.rows.isEmpty())
+        order.supplierName = supplier.rows[0][0].toString();
+    for (const PurchaseLine &l : stored->lines) {
+        InvoiceLine line;
+        line.code = l.code;
+        line.name = l.name.left(kNameLength);
+        line.quantity = RoundQuantity(l.quantity);
+        line.cost = CostWithIpi(l.cost, l.ipi);
+        order.lines.append(line);
+    }
+    return order;
+}
+
+InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
+    if (in.lines.isEmpty())
+        throw Refused(Refused::Reason::NotFound,
+                      QStringLiteral("A nota não tem itens: nada foi lançado no estoque."));
+    bool ok = false;
+    const int number = in.number.trimmed().toInt(&ok);
+    if (!ok)
+        throw Refused(Refused::Reason::NotFound,
+                      QStringLiteral("Número da nota fiscal inválido: informe só algarismos.\n"
+                                     "Nada foi lançado no estoque."));
+    for (const InvoiceLine &line : in.lines)
+        if (!(RoundQuantity(line.quantity) > 0.0))
+            throw Refused(Refused::Reason::NotFound,
+                          QStringLiteral("Quantidade inválida no produto %1: informe um número maior que zero.\n"
+                                         "Nada foi lançado no estoque.")
+                              .arg(line.code));
+    const QDate date = in.date.isValid() ? in.date : QDate::currentDate();
+    const QDate today = QDate::currentDate();
+    const QString history = InvoiceHistory(in.number, in.observation);
+
+    InvoicePostResult result;
+    fb::Transaction tra(att_);
+    for (int i = 0; i < in.lines.size(); ++i) {
+        const InvoiceLine &line = in.lines[i];
+        const double quantity = RoundQuantity(line.quantity);
+        // Locks the product's row, so another workstation's entry of the
+        // same product averages over the stock this invoice leaves.
+        const fb::Result locked = att_.execute(
+            QStringLiteral("update produtos set medio = medio where codigo = ?"), {line.code}, &tra);
+        if (locked.affected <= 0)
+            throw Refused(Refused::Reason::NotFound,
+                          QStringLiteral("Produto %1 não localizado.\nNada foi lançado no estoque.").arg(line.code));
+        const fb::Result product = att_.execute(
+            QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {line.code}, &tra);
+        const Money oldAverage = Money::fromDouble(Number(product.rows[0][0]));
+        const double stockBefore = CurrentStock(att_, line.code, &tra);
+
+        att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "
+                                    "values (gen_id(estfic, 1), ?, ?, ?, ?, ?, ?)"),
+                     {line.code, date, history, quantity, number, line.cost.toDouble()}, &tra);
+        ++result.rows;
+
+        const AverageCost average = NewAverageCost(oldAverage, stockBefore, line.cost, quantity);
+        // A line without a sale price or book value (one received from a
+        // purchase order) leaves the product's own.
+        QString sql = QStringLiteral("update produtos set dataentrada = ?, medio = ?, custo = ?");
+        QVariantList params{today, average.average.toDouble(), line.cost.toDouble()};
+        if (line.bookValue) {
+            sql += QStringLiteral(", contabil = ?");
+            params << line.bookValue->toDouble();
+        }
+        if (line.price) {
+            sql += QStringLiteral(", valor = ?");
+            params << line.price->toDouble();
+        }
+        sql += QStringLiteral(" where codigo = ?");
+        params << line.code;
+        att_.execute(sql, params, &tra);
+        if (afterLine)
+            afterLine(i);
+    }
+    if (in.order != 0) {
+        // An order received at another workstation meanwhile is not entered
+        // twice.
+        if (!ReadPurchaseOrder(att_, in.order, &tra))
+            throw Refused(Refused::Reason::Gone,
+                          QStringLiteral("O pedido %1 já foi recebido ou excluído em outra estação.\n"
+                                         "Nada foi lançado no estoque.")
+                              .arg(in.order));
+        RemovePurchaseOrder(att_, tra, in.order);
+        result.orderRemoved = true;
+    }
+    tra.commit();
+    return result;
+}
+
+} // namespace catalog

@@ -1,0 +1,492 @@
+#include "catalog/UnitNFEntrada.h"
+
+#include "catalog/StockLedger.h"
+#include "catalog/StockMovement.h"
+#include "catalog/UnitBuscaForne.h"
+#include "catalog/UnitCompras.h"
+#include "catalog/UnitLcPro.h"
+#include "platform/NumberText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
+#include "shell/UnitLogon.h"
+
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <cmath>
+
+using catalog::InvoiceLine;
+
+namespace {
+
+constexpr int kWidth = 760;
+constexpr int kHeight = 600;
+constexpr int kTitleHeight = 36;
+constexpr int kNameLength = 25;
+
+const QString kNotFound = QStringLiteral("        Produto Nao Localizado          ");
+const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Localizado          ");
+const QString kBadLine = QStringLiteral("|      Erro no preenchimento...      |");
+
+QString MoneyText(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
+
+// A typed figure ("." read as ","); false when it is no number.
+bool ReadNumber(const QLineEdit *edit, double *value) {
+    QString text = edit->text().trimmed();
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TryStrToFloat(text, value) && std::isfinite(*value);
+}
+
+// A money field: blank or not a number counts as 0.
+Money ReadMoney(const QLineEdit *edit) {
+    double v = 0;
+    return ReadNumber(edit, &v) ? Money::fromDouble(v) : Money();
+}
+
+// A "." typed in the field becomes ",".
+void CommaTyping(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (!text.contains(QLatin1Char('.')))
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        edit->setCursorPosition(cursor);
+    });
+}
+
+// Focus moves that are the user's (a message window taking the focus for a
+// moment is neither entering nor leaving a field).
+bool UserFocus(QEvent *event, QEvent::Type type) {
+    if (event->type() != type)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+QString QuantityText(const QVariant &v) { return FormatFloat(QStringLiteral("#,##0.###"), v.toDouble()); }
+QString MoneyCell(const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
+
+} // namespace
+
+TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
+    const ThemedWindowFrame themed =
+        OpenThemedWindow(this, "FormNFEntrada", QStringLiteral(".: Entrada N. Fiscais :."),
+                         QStringLiteral("Entrada de Notas Fiscais"), QSize(kWidth, kHeight), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
+    const int w = Panel3->width();
+    const int h = Panel3->height();
+    const QFont labelFont = PixelFont(13, true);
+    const QFont fieldFont = PixelFont(14, true);
+    const auto label = [&](const char *name, const QString &caption, const QRect &r) {
+        QLabel *l = MakeLabel(Panel3, name, caption, r);
+        l->setFont(labelFont);
+        return l;
+    };
+    const auto edit = [&](const char *name, const QRect &r) {
+        auto *e = Child<QLineEdit>(Panel3, name, r);
+        e->setFont(fieldFont);
+        return e;
+    };
+
+    // The invoice header.
+    label("Label7", QStringLiteral("Nota Fiscal N."), QRect(12, 6, 130, 20));
+    Edit7 = edit("Edit7", QRect(12, 26, 130, 26));
+    UpperCaseTyping(Edit7);
+    label("Label8", QStringLiteral("Data"), QRect(152, 6, 110, 20));
+    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(152, 26, 110, 26));
+    MaskEdit1->setCalendarPopup(true);
+    MaskEdit1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    MaskEdit1->setFont(fieldFont);
+    label("Label9", QStringLiteral("Pedido/Obs"), QRect(272, 6, 200, 20));
+    Edit2 = edit("Edit2", QRect(272, 26, w - 284, 26));
+    UpperCaseTyping(Edit2);
+    label("Label17", QStringLiteral("Fornecedor"), QRect(12, 56, 130, 20));
+    Edit6 = edit("Edit6", QRect(12, 76, 100, 26));
+    UpperCaseTyping(Edit6);
+    SpeedButton2 = MakeButton<QToolButton>(Panel3, "SpeedButton2", QString(), QRect(116, 76, 28, 26), "edit-find");
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    Label18 = label("Label18", QString(), QRect(152, 76, w - 400, 26));
+    label("Label19", QStringLiteral("Pedido Numero"), QRect(w - 240, 56, 110, 20));
+    Edit8 = edit("Edit8", QRect(w - 240, 76, 100, 26));
+
+    // The line being typed.
+    label("Label1", QStringLiteral("Produto"), QRect(12, 110, 130, 20));
+    Edit1 = edit("Edit1", QRect(12, 130, 140, 26));
+    Edit1->setMaxLength(14);
+    UpperCaseTyping(Edit1);
+    SpeedButton1 = MakeButton<QToolButton>(Panel3, "SpeedButton1", QString(), QRect(156, 130, 28, 26), "edit-find");
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    Label2 = label("Label2", QString(), QRect(192, 130, w - 204, 26));
+    label("Label3", QStringLiteral("Quantidade"), QRect(12, 160, 100, 20));
+    Edit3 = edit("Edit3", QRect(12, 180, 100, 26));
+    label("Label10", QStringLiteral("Calcular Preço Venda"), QRect(122, 160, 170, 20));
+    Edit9 = edit("Edit9", QRect(122, 180, 70, 26));
+    label("Label11", QStringLiteral("%"), QRect(196, 180, 20, 26));
+    label("Label4", QStringLiteral("Custo"), QRect(290, 160, 100, 20));
+    Edit5 = edit("Edit5", QRect(290, 180, 100, 26));
+    label("Label5", QStringLiteral("Venda"), QRect(395, 160, 100, 20));
+    Edit4 = edit("Edit4", QRect(395, 180, 100, 26));
+    label("Label6", QStringLiteral("Contabil"), QRect(500, 160, 100, 20));
+    Edit10 = edit("Edit10", QRect(500, 180, 100, 26));
+    for (QLineEdit *e : {Edit3, Edit9, Edit5, Edit4, Edit10})
+        CommaTyping(e);
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Confirme"), QRect(w - 130, 172, 118, 34),
+                                      "dialog-ok-apply");
+
+    // The list and its total.
+    model_ = new RowsModel(
+        {{QStringLiteral("CODIGO"), QStringLiteral("Codigo"), 14, {}},
+         {QStringLiteral("NOME"), QStringLiteral("Nome"), kNameLength, {}},
+         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 0, QuantityText,
+          Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("VALOR"), QStringLiteral("Custo"), 0, MoneyCell, Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("TOT"), QStringLiteral("Total"), 0, MoneyCell, Qt::AlignRight | Qt::AlignVCenter}},
+        this);
+    const int gridTop = 214;
+    const int by = h - 50;
+    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, gridTop, w - 24, by - gridTop - 40), model_);
+    DBGrid1->setColumnWidth(1, 225);
+    DBGrid1->setColumnWidth(2, 76);
+    label("Label13", QStringLiteral("Total Custo"), QRect(w - 300, by - 34, 120, 26));
+    Label14 = label("Label14", QStringLiteral("0,00"), QRect(w - 172, by - 34, 160, 26));
+    Label14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const int bw = (w - 24 - 4 * 8) / 5;
+    const auto button = [&](const char *name, const QString &caption, int i, const char *icon) {
+        auto *b = MakeButton<QPushButton>(Panel3, name, caption, QRect(12 + i * (bw + 8), by, bw, 42), icon);
+        b->setFont(PixelFont(12, true));
+        return b;
+    };
+    BitBtn4 = button("BitBtn4", QStringLiteral("&Estornar"), 0, "edit-delete");
+    BitBtn6 = button("BitBtn6", QStringLiteral("Ver Pedidos"), 1, "view-list-details");
+    BitBtn5 = button("BitBtn5", QStringLiteral("Importar Pedido"), 2, "document-import");
+    BitBtn3 = button("BitBtn3", QStringLiteral("&Processar entrada"), 3, "system-run");
+    BitBtn2 = button("BitBtn2", QStringLiteral("&Retornar"), 4, "go-previous");
+    BitBtn1->setFont(PixelFont(12, true));
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormNFEntrada::BitBtn6Click);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton2Click);
+    connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+    for (QWidget *f : std::initializer_list<QWidget *>{Edit7, Edit9, Edit6, Edit1, Edit5})
+        f->installEventFilter(this);
+
+    OnEnter(Edit7, [this] { MaskEdit1->setFocus(); });
+    OnEnter(MaskEdit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { Edit6->setFocus(); });
+    OnEnter(Edit6, [this] { Edit1->setFocus(); });
+    OnEnter(Edit1, [this] { Edit3->setFocus(); });
+    OnEnter(Edit3, [this] { Edit5->setFocus(); });
+    OnEnter(Edit5, [this] { Edit4->setFocus(); });
+    OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
+    OnEnter(Edit9, [this] { Edit5->setFocus(); });
+    OnEnter(Edit8, [this] { BitBtn5->setFocus(); });
+
+    MaskEdit1->setDate(QDate::currentDate());
+    Edit10->setText(QStringLiteral("0"));
+    ShowLines();
+}
+
+void TFormNFEntrada::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormNFEntrada::FormShow() {
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+    CenterOnMainWindow(this);
+    Edit7->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormNFEntrada::eventFilter(QObject *watched, QEvent *event) {
+    if (isVisible()) {
+        const bool in = UserFocus(event, QEvent::FocusIn);
+        const bool out = UserFocus(event, QEvent::FocusOut);
+        if (watched == Edit7 && in)
+            Edit7Enter();
+        else if (watched == Edit9 && out)
+            Edit9Exit();
+        else if (watched == Edit6 && out)
+            Edit6Exit();
+        else if (watched == Edit1 && in)
+            Edit1Enter();
+        else if (watched == Edit1 && out)
+            Edit1Exit();
+        else if (watched == Edit5 && out)
+            Edit5Exit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormNFEntrada::ShowLines() {
+    fb::Result rows;
+    for (const char *name : {"CODIGO", "NOME", "QUANTIDADE", "VALOR", "TOT"}) {
+        fb::Column c;
+        c.name = QString::fromLatin1(name);
+        c.field = c.name;
+        rows.columns.append(c);
+    }
+    Money total;
+    for (const InvoiceLine &line : lines_) {
+        const Money lineTotal = line.total();
+        total += lineTotal;
+        rows.rows.append({line.code, line.name, line.quantity, line.cost.toDouble(), lineTotal.toDouble()});
+    }
+    const int current = DBGrid1 && DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
+    model_->Fill(std::move(rows));
+    if (current >= 0 && current < model_->rowCount())
+        DBGrid1->selectRow(current);
+    Label14->setText(FormatFloat(QStringLiteral("#0.00"), total.toDouble()));
+}
+
+void TFormNFEntrada::Edit7Enter() {
+    try {
+        const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
+        Edit9->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    Edit10->setText(QStringLiteral("0"));
+}
+
+void TFormNFEntrada::Edit9Exit() {
+    double markup = 0;
+    if (!ReadNumber(Edit9, &markup))
+        markup = 0;
+    try {
+        catalog::StockMovement(Logon()->Connection()).SaveMarkup(markup);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("A margem não foi gravada.\n") + e.userMessage());
+    }
+}
+
+void TFormNFEntrada::ShowSupplier(const QString &typed) {
+    bool ok = false;
+    const QString text = typed.trimmed();
+    const int code = text.isEmpty() ? 0 : text.toInt(&ok);
+    std::optional<QString> name;
+    try {
+        if (ok || text.isEmpty())
+            name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    if (!name) {
+        Label18->clear();
+        msg::Warn(kSupplierNotFound);
+        Edit6->clear();
+        Edit6->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Edit6->setText(QString::number(code));
+    Label18->setText(*name);
+}
+
+void TFormNFEntrada::Edit6Exit() { ShowSupplier(Edit6->text()); }
+
+void TFormNFEntrada::Edit1Enter() {
+    Edit10->setText(QStringLiteral("0"));
+    for (QLineEdit *e : {Edit3, Edit5})
+        e->clear();
+}
+
+void TFormNFEntrada::Edit1Exit() {
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    Edit1->setText(code);
+    if (code.isEmpty()) {
+        Label2->clear();
+        return;
+    }
+    std::optional<catalog::MovementProduct> product;
+    try {
+        product = catalog::StockMovement(Logon()->Connection()).Product(code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return;
+    }
+    if (!product) {
+        Label2->clear();
+        msg::Warn(kNotFound);
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Edit5->setText(MoneyText(product->cost));
+    Edit4->setText(MoneyText(product->price));
+    Label2->setText(product->name);
+}
+
+void TFormNFEntrada::Edit5Exit() {
+    double markup = 0;
+    if (!ReadNumber(Edit9, &markup) || !(markup > 0))
+        return;
+    double cost = 0;
+    if (!ReadNumber(Edit5, &cost)) {
+        msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
+        return;
+    }
+    try {
+        const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
+        Edit4->setText(MoneyText(p.price));
+        Edit10->setText(MoneyText(p.price));
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+    }
+}
+
+void TFormNFEntrada::SpeedButton1Click() {
+    {
+        TFormLcPro finder(this);
+        finder.exec();
+    }
+    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+        return;
+    Edit1->setText(SelectedCode.trimmed());
+    Edit1Exit();
+    Edit3->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormNFEntrada::SpeedButton2Click() {
+    {
+        TFormBuscaForne search(this);
+        search.exec();
+    }
+    if (!SelectedCode.trimmed().isEmpty())
+        ShowSupplier(SelectedCode);
+}
+
+bool TFormNFEntrada::BitBtn1Click() {
+    const QString code = catalog::NormalizedStockCode(Edit1->text());
+    double quantity = 0;
+    // A decimal quantity is kept as typed (three decimals); one that is no
+    // number, or not above zero, refuses the line.
+    if (code.isEmpty() || !ReadNumber(Edit3, &quantity) || !(catalog::RoundQuantity(quantity) > 0)) {
+        msg::Warn(kBadLine);
+        (code.isEmpty() ? Edit1 : Edit3)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    InvoiceLine line;
+    line.code = code;
+    line.name = Label2->text().left(kNameLength);
+    line.quantity = catalog::RoundQuantity(quantity);
+    try {
+        line.cost = ReadMoney(Edit5);
+        line.price = ReadMoney(Edit4);
+        line.bookValue = ReadMoney(Edit10);
+        (void)line.total();
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return false;
+    }
+    for (QLineEdit *e : {Edit5, Edit4, Edit10})
+        if (double v = 0; !ReadNumber(e, &v))
+            e->setText(QStringLiteral("0"));
+    lines_.append(line);
+    ShowLines();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool TFormNFEntrada::BitBtn4Click() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid() || current.row() >= lines_.size())
+        return false;
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+        return false;
+    lines_.removeAt(current.row());
+    ShowLines();
+    return true;
+}
+
+void TFormNFEntrada::BitBtn6Click() {
+    SelectedCode.clear();
+    {
+        TFormVerPedComp picker(this);
+        picker.exec();
+    }
+    if (!SelectedCode.trimmed().isEmpty())
+        Edit8->setText(SelectedCode.trimmed());
+    Edit8->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormNFEntrada::BitBtn5Click() {
+    bool ok = false;
+    const int number = Edit8->text().trimmed().toInt(&ok);
+    if (!ok || number == 0)
+        return false;
+    // Receiving one order twice would enter its goods twice.
+    if (number == importedOrder_) {
+        msg::Warn(QStringLiteral("O pedido %1 já está nesta nota.").arg(number));
+        return false;
+    }
+    std::optional<catalog::ReceivedOrder> order;
+    try {
+        order = catalog::SupplierInvoicePosting(Logon()->Connection()).Order(number);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return false;
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return false;
+    }
+    if (!order)
+        return false;
+    Edit6->setText(QString::number(order->supplier));
+    Label18->setText(order->supplierName);
+    Edit2->setText(QStringLiteral("Pedido n.") + QString::number(number));
+    lines_ += order->lines;
+    importedOrder_ = number;
+    ShowLines();
+    Edit7->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool TFormNFEntrada::BitBtn3Click() {
+    catalog::SupplierInvoice invoice;
+    invoice.number = Edit7->text().trimmed();
+    invoice.date = MaskEdit1->date();
+    invoice.observation = Edit2->text();
+    invoice.lines = lines_;
+    invoice.order = importedOrder_;
+    try {
+        catalog::SupplierInvoicePosting(Logon()->Connection()).Post(invoice);
+    } catch (const catalog::Refused &r) {
+        msg::Warn(r.message());
+        return false;
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        return false;
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida.\n") +
+                           e.userMessage());
+        return false;
+    }
+    lines_.clear();
+    importedOrder_ = 0;
+    ShowLines();
+    for (QLineEdit *e : {Edit7, Edit2, Edit6, Edit1, Edit3, Edit5})
+        e->clear();
+    Label2->clear();
+    Label18->clear();
+    MaskEdit1->setDate(QDate::currentDate());
+    Edit7->setFocus(Qt::OtherFocusReason);
+    return true;
+}

@@ -1,0 +1,120 @@
+#include "catalog/UnitCompras.h"
+#include "catalog/UnitMovEst.h"
+#include "catalog/UnitNFEntrada.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Type(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST(SupplierInvoiceWindow, OpensFromTheStockMovementWindow) {
+    TestDatabase db;
+    TFormMovEst movement;
+    ASSERT_TRUE(support::ShowActive(&movement));
+    ASSERT_TRUE(movement.BitBtn4->isEnabled());
+    QString title;
+    auto shown = support::WhenShown<TFormNFEntrada>([&](TFormNFEntrada *f) {
+        title = f->windowTitle();
+        f->BitBtn2->click();
+    });
+    movement.BitBtn4->click();
+    EXPECT_TRUE(shown->handled);
+    EXPECT_EQ(title, ".: Entrada N. Fiscais :.");
+}
+
+TEST(SupplierInvoiceWindow, LinesTypedAndImportedThenAFailedSaveKeepsThemUntilPosted) {
+    TestDatabase db;
+    db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'MOINHO SUL')");
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
+            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
+    db.exec("insert into compras (id, codigo, forne) values (gen_id(compras, 1), 42, 7)");
+    db.exec("insert into compped (id, codped, codigo, quant, custo, ipi, icm) "
+            "values (gen_id(outros, 1), 42, '000001', 10, 10, 10, 0)");
+    db.exec("update empresa set contabil = 0");
+    // Ledger rows of invoice 666 cannot be written, as on a full disk.
+    db.exec("create exception e_falha 'falha de gravacao'");
+    db.exec("create trigger t_falha for estfic before insert as begin "
+            "if (new.nfiscal = 666) then exception e_falha; end");
+
+    TFormNFEntrada f;
+    ASSERT_TRUE(support::ShowActive(&f));
+
+    // A decimal quantity is kept; one that is no number refuses the line.
+    Type(f.Edit1, "1");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(f.Label2->text(), "FARINHA");
+    EXPECT_EQ(f.Edit5->text(), "3,00");
+    {
+        support::MessageRecorder messages;
+        Type(f.Edit3, "dois");
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(messages.texts(), QStringList{"|      Erro no preenchimento...      |"});
+    }
+    Type(f.Edit3, "2.5");
+    EXPECT_EQ(f.Edit3->text(), "2,5");
+    Type(f.Edit5, "4");
+    EXPECT_TRUE(f.BitBtn1Click());
+    ASSERT_EQ(f.Lines().size(), 1);
+    EXPECT_DOUBLE_EQ(f.Lines()[0].quantity, 2.5);
+    EXPECT_EQ(f.Label14->text(), "10,00");
+
+    // The order's line comes in at its cost plus IPI.
+    auto picked = support::WhenShown<TFormVerPedComp>([](TFormVerPedComp *p) {
+        p->DBGrid1->selectRow(0);
+        p->BitBtn1->click();
+    });
+    f.BitBtn6Click();
+    EXPECT_TRUE(picked->handled);
+    EXPECT_EQ(f.Edit8->text(), "42");
+    EXPECT_TRUE(f.BitBtn5Click());
+    EXPECT_EQ(f.Edit2->text(), "Pedido n.42");
+    EXPECT_EQ(f.Edit6->text(), "7");
+    EXPECT_EQ(f.Label18->text(), "MOINHO SUL");
+    EXPECT_EQ(f.Label14->text(), "120,00");
+    EXPECT_EQ(f.DBGrid1->model()->index(1, 3).data().toString(), "11,00");
+
+    // A failed save says so, writes nothing and keeps the list and header.
+    Type(f.Edit7, "666");
+    {
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn3Click());
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith("A nota não foi lançada")) << messages.texts()[0].toStdString();
+    }
+    EXPECT_EQ(f.Lines().size(), 2);
+    EXPECT_EQ(f.Edit7->text(), "666");
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from compras").toInt(), 1);
+    EXPECT_DOUBLE_EQ(db.scalar("select custo from produtos").toDouble(), 3);
+
+    Type(f.Edit7, "667");
+    {
+        support::MessageRecorder messages;
+        EXPECT_TRUE(f.BitBtn3Click());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    }
+    EXPECT_TRUE(f.Lines().isEmpty());
+    EXPECT_EQ(f.Label14->text(), "0,00");
+    EXPECT_TRUE(f.Edit7->text().isEmpty());
+    EXPECT_DOUBLE_EQ(db.scalar("select sum(entrada) from estfic where nfiscal = 667").toDouble(), 12.5);
+    // Typed line: price 6,00 as shown; order line: no price, the product's kept.
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos").toString(), "9.60|11.00|6.00");
+    EXPECT_EQ(db.scalar("select count(*) from compras").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from compped").toInt(), 0);
+}
