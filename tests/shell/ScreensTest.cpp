@@ -49,6 +49,7 @@
 #include "delivery/UnitCardQrCode.h"
 #include "delivery/UnitCardapio.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitCadPedDeli.h"
 #include "closing/UnitVisComFec.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -257,6 +258,8 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"cadpeddeli", [] { return new TFormCadPedDeli; }},
+        {"peddelilista", [] { return new TFormPedDeliLista; }},
         {"cardgrupo", [] { return new TFormCardGrupo; }},
         {"cardapio", [] { return new TFormCardapio; }},
         {"cardconfig", [] { return new TFormCardConfig; }},
