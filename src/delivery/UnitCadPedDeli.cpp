@@ -1,5 +1,8 @@
 #include "delivery/UnitCadPedDeli.h"
 
+#include "delivery/OldDeliverySettlement.h"
+#include "delivery/OldDeliveryTickets.h"
+
 #include "orders/CounterCode.h"
 #include "orders/FocusFlow.h"
 #include "orders/Fracao.h"
@@ -46,8 +49,6 @@ constexpr int kWaiveItemDelete = 256;
 // CurrentRights: "Cancelar item comanda".
 constexpr int kCancelItemRight = 128;
 
-std::function<void(TFormCadPedDeli &)> gKitchen, gDelivery, gSettle;
-
 fb::Attachment &Db() { return Logon()->Connection(); }
 
 // A money text of a field, 0 when it does not read as a number.
@@ -70,14 +71,6 @@ QLineEdit *Field(QWidget *parent, const char *name, const QString &caption, int 
 }
 
 } // namespace
-
-void TFormCadPedDeli::InstallTickets(std::function<void(TFormCadPedDeli &)> kitchen,
-                                     std::function<void(TFormCadPedDeli &)> delivery,
-                                     std::function<void(TFormCadPedDeli &)> settle) {
-    gKitchen = std::move(kitchen);
-    gDelivery = std::move(delivery);
-    gSettle = std::move(settle);
-}
 
 TFormCadPedDeli::TFormCadPedDeli(QWidget *parent) : QDialog(parent) {
     Build();
@@ -821,20 +814,50 @@ void TFormCadPedDeli::SpeedButton12Click() {
 
 void TFormCadPedDeli::SpeedButton5Click() {
     SaveOnClose();
-    if (gKitchen)
-        gKitchen(*this);
+    try {
+        const delivery::OldTicketOutcome out = delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this);
+        if (!out.printed)
+            msg::Warn(out.error);
+    } catch (const delivery::OldDeliveryRefused &r) {
+        msg::Warn(r.message());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+QString TFormCadPedDeli::CourierEntry() const {
+    // As the tab delivery window names a courier: code in five digits, " - ", name.
+    if (Courier() == 0)
+        return QString();
+    return QStringLiteral("%1 - %2").arg(Courier(), 5, 10, QLatin1Char('0')).arg(CourierName());
 }
 
 void TFormCadPedDeli::SpeedButton6Click() {
     SaveOnClose();
-    if (gDelivery)
-        gDelivery(*this);
+    try {
+        const delivery::OldTicketOutcome out = delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this);
+        if (!out.printed)
+            msg::Warn(out.error);
+    } catch (const delivery::OldDeliveryRefused &r) {
+        msg::Warn(r.message());
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
 }
 
 void TFormCadPedDeli::SpeedButton7Click() {
     SaveOnClose();
-    if (gSettle)
-        gSettle(*this);
+    delivery::OldSettlementInput in;
+    in.orderId = orderId_;
+    in.phone = Phone();
+    in.customerName = CustomerName();
+    in.deliveryWhen = CourierEntry();
+    in.terminal = TerminalNumber;
+    if (delivery::RunOldSettlement(*Logon(), in, this)) {
+        // The order is gone: nothing is left to save on closing.
+        orderId_ = 0;
+        close();
+    }
 }
 
 void TFormCadPedDeli::SpeedButton8Click() { close(); }

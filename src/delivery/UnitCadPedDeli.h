@@ -50,12 +50,6 @@ public:
     explicit TFormCadPedDeli(QWidget *parent = nullptr);
     ~TFormCadPedDeli() override;
 
-    // The order's tickets and settlement, handed in by whoever builds them;
-    // each gets the window (its order, phone, customer and total).
-    static void InstallTickets(std::function<void(TFormCadPedDeli &)> kitchen,
-                               std::function<void(TFormCadPedDeli &)> delivery,
-                               std::function<void(TFormCadPedDeli &)> settle);
-
     // header
     QLabel *Label4;            // "Pedido de Delivery  N."
     QLabel *Label1;            // order number; "0000" asks for a new order
@@ -120,6 +114,8 @@ public:
     QString CustomerName() const;
     int Courier() const;          // DELICAD.CODIGO; 0 = none
     QString CourierName() const;
+    // The courier as the tickets print it after "Entrega.:" ("00003 - JOAO").
+    QString CourierEntry() const;
     int FeeRow() const;           // ENTREGA.ID; 0 = none
     Money Total() const { return total_; }
     Money ItemsTotal() const { return itemsTotal_; }

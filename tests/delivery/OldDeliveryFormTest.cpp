@@ -7,12 +7,14 @@
 #include "delivery/UnitCadPedDeli.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
+#include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +249,53 @@ TEST_F(OldDeliveryFormTest, ThePaymentPanelShowsChangeOrWhatIsMissing) {
     EXPECT_EQ(paid.rows[0][4].toInt(), 2);
     EXPECT_TRUE(form.Label6->text().contains("CARTAO  7,00")) << form.Label6->text().toStdString();
     form.close();
+}
+
+TEST_F(OldDeliveryFormTest, KitchenAndDeliveryButtonsMoveTheStatusAndSettlingClosesTheOrder) {
+    support::OrderSeed::OpenCash(db);
+    OpenCashNumber = support::OrderSeed::kCashNumber;
+    const QString port = db.root().path() + "/porta.txt";
+    QStringList setup(20);
+    setup[12] = "Informa porta";
+    setup[13] = " Monitor Cozinha ";
+    db.root().writeBytes("rizav/setup.INI", (setup.join("\r\n") + "\r\n").toLatin1());
+    db.root().writeBytes("rizav/portas.INI", (port + "\r\n").toLatin1());
+
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (1, 3, 'JOAO')");
+
+    // No closing-ticket printer here: the offer to print again is declined.
+    MessageRecorder messages([](const QString &text) { return !text.contains("Imprimir novamente"); });
+    TFormCadPedDeli form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    const int id = form.OrderId();
+    const QString label = delivery::OldOrderLabel(id);
+    Phone(form, "123");
+    form.DBEdit2->setText("ANA");
+    Code(form, "12");
+    form.Edit4->setText("2");
+    form.SpeedButton1->click();
+
+    form.SpeedButton5->click();
+    EXPECT_EQ(Row("select STATUS from DELIPED where ID = ?", {id}), "MONTANDO");
+    EXPECT_EQ(Row("select MESA || '|' || PRODUTO || '|' || cast(QUANT as integer) from COZINHA2"),
+              label + "|AGUA MINERAL|2");
+
+    form.SpeedButton6->click();
+    EXPECT_EQ(Row("select STATUS from DELIPED where ID = ?", {id}), "SAIU P/ENTREGA");
+    EXPECT_TRUE(QFile::exists(port));
+
+    // Settling asks for the courier and the district's fee first.
+    form.SpeedButton7->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Count("select count(*) from DELIPED where ID = ?", {id}), 1);
+    form.DBLookupComboBox1->setCurrentIndex(form.DBLookupComboBox1->findData(3));
+    EXPECT_EQ(form.CourierEntry(), "00003 - JOAO");
+    form.DBLookupComboBox2->setCurrentIndex(form.DBLookupComboBox2->findData(4));
+    form.SpeedButton7->click();
+    EXPECT_FALSE(form.isVisible()) << messages.texts().join('/').toStdString();
+    EXPECT_EQ(Count("select count(*) from DELIPED where ID = ?", {id}), 0);
+    EXPECT_EQ(Count("select count(*) from MESA where MESA = ?", {label}), 0);
+    EXPECT_EQ(Count("select count(*) from COZINHA2 where MESA = ?", {label}), 0);
 }
 
 TEST_F(OldDeliveryFormTest, TheListsThreeWaysInReachTheWindow) {
