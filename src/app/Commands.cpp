@@ -26,6 +26,7 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/UnitCadPedDeli.h"
 #include "delivery/UnitCardConfig.h"
 #include "delivery/UnitCardGrupo.h"
 #include "delivery/UnitCardQrCode.h"
@@ -221,6 +222,7 @@ std::vector<Command> OrderScreenCommands(TFormBalcao &screen) {
     return {
         // tab, group, caption, icon, guard, window opened, opener, component name
         {"Comandas", "Vendas", "Pedido Delivery", "go-home", None(), "TFormPedDelivery", [s] { RunDeliveryDesk(s); }, "dxBarLargeButton280"},
+        {"Comandas", "Vendas", "Pedidos Delivery (Telefone)", "view-list-details", None(), "TFormPedDeliLista", [s] { delivery::RunOldDeliveryOrders(s); }, "OldDeliveryOrders"},
         {"Comandas", "Vendas", "Pesquisa Produtos", "edit-find", None(), "TFormLcPro",
          [s] { s->SearchProduct([s] {
                    if (IsFormOpen<TFormLcPro>())

@@ -51,6 +51,10 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
+#include "delivery/UnitCadPedDeli.h"
+#include "closing/UnitVisComFec.h"
+#include "finance/UnitDesp.h"
+#include "finance/UnitVerCaixa.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
@@ -255,6 +259,8 @@ std::vector<WindowCase> Windows() {
         {"climesa", [] { return new TFormCliMesa; }},
         {"pagaantes", [] { return new TFormPagaantes; }},
         {"insitens2", [] { return new TFormInsItens2(QStringLiteral("1")); }},
+        {"cadpeddeli", [] { return new TFormCadPedDeli; }},
+        {"peddelilista", [] { return new TFormPedDeliLista; }},
         {"cardgrupo", [] { return new TFormCardGrupo; }},
         {"cardapio", [] { return new TFormCardapio; }},
         {"cardconfig", [] { return new TFormCardConfig; }},
