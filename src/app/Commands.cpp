@@ -25,6 +25,7 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/OldDeliverySettlement.h"
 #include "delivery/UnitCadPedDeli.h"
 #include "delivery/UnitCardConfig.h"
 #include "delivery/UnitCardGrupo.h"
@@ -288,6 +289,7 @@ void InstallCommandTables() {
         screen.exec();
     };
     principal.deliveryDesk = RunDeliveryDesk;
+    delivery::InstallOldDeliveryTickets();
     TPrincipal::Install(std::move(principal));
 
     OrderScreenParts screen;
