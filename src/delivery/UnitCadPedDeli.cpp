@@ -893,11 +893,14 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormPedDeliLista::Reload() {
+    const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
     try {
         rows_->Fill(Logon()->Connection().execute(
             QStringLiteral("select ID, MESA, NOME, STATUS, VALOR from DELIPED order by ID desc")));
+        // The order worked on stays selected; the newest otherwise.
+        const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;
         if (rows_->rowCount() > 0)
-            Grid->selectRow(0);
+            Grid->selectRow(row >= 0 ? row : 0);
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
