@@ -26,6 +26,7 @@
 #include "closing/UnitRECUPOM.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/OldDeliverySettlement.h"
 #include "delivery/UnitCadPedDeli.h"
 #include "delivery/UnitCardConfig.h"
 #include "delivery/UnitCardGrupo.h"
@@ -291,6 +292,7 @@ void InstallCommandTables() {
         screen.exec();
     };
     principal.deliveryDesk = RunDeliveryDesk;
+    delivery::InstallOldDeliveryTickets();
     TPrincipal::Install(std::move(principal));
 
     OrderScreenParts screen;

@@ -5,14 +5,18 @@
 // settlement, with the drawer pulse, sent again after a failed port.
 #include "delivery/OldDeliverySettlement.h"
 #include "delivery/OldDeliveryTickets.h"
+#include "delivery/UnitCadPedDeli.h"
 #include "platform/FbClient.h"
 #include "shell/Globals.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -202,6 +206,39 @@ TEST_F(OldDeliveryTicketTest, ClosingTicketAfterTheSettlementCanBeSentAgain) {
     expected << kDouble << V("Total", "42,00") << V("Tx de Entrega", "5,00") << V("DINHEIRO", "50,00")
              << V("Recebido", "50,00") << V("Troco", "3,00") << kRule << "." << "." << "\x1bvd";
     EXPECT_EQ(Lines(port), expected);
+}
+
+TEST_F(OldDeliveryTicketTest, TheWindowSettlesAndOffersAFailedTicketAgain) {
+    delivery::InstallOldDeliveryTickets();
+    Port(15, 1);
+    db.root().writeBytes("rizav/portas.INI", Crlf({"", db.root().path() + "/sem-pasta/porta.txt"}));
+    {
+        // No fee chosen: refused, nothing written, the window stays.
+        db.exec("update deliped set taxa = 0 where id = 57");
+        support::MessageRecorder messages;
+        TFormCadPedDeli form;
+        form.Label1->setText("57");
+        ASSERT_TRUE(support::ShowActive(&form));
+        form.SpeedButton7->click();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(" Obrigatorio escolher uma taxa de entrega"));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 0);
+        form.close();
+    }
+    db.exec("update deliped set taxa = 4 where id = 57");
+    support::MessageRecorder messages([](const QString &) { return false; });
+    TFormCadPedDeli form;
+    form.Label1->setText("57");
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.SpeedButton7->click();
+    // The sale is written; the ticket that did not print names its port.
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains("sem-pasta/porta.txt")) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(messages.texts()[0].endsWith("Imprimir novamente?"));
+    EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from deliped").toInt(), 0);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST(OldDeliveryTicketText, NameLinesAndCentring) {
