@@ -4,6 +4,9 @@
 // saving and refusing to delete a composite that has sold.
 #include "catalog/UnitKit.h"
 #include "catalog/UnitKitItens.h"
+#include "catalog/UnitProd.h"
+#include "reports/engine/TFormPreview.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,4 +141,38 @@ TEST_F(KitWindowsTest, KitWindowCreatesSavesAndKeepsSoldComposites) {
     }
     EXPECT_EQ(db.scalar("select count(*) from produtos where codigo = 'K1'").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 1);
+}
+
+TEST_F(KitWindowsTest, PartsWindowAndRecipeCardOpenFromTheKitAndProductWindows) {
+    db.exec("insert into kitprod (id, codigo, codprod, nomep, quant) values (1, 'K1', '000010', 'REFRIGERANTE', 2)");
+    QStringList opened;
+    const auto seeParts = [&opened](TFormKitItens *w) {
+        opened << w->Label1->text() + "|" + w->Label2->text() + "|" + w->Label3->text() + "|" + w->Label4->text();
+        w->SpeedButton4->click();
+    };
+    TFormKit f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    auto parts = support::WhenShown<TFormKitItens>(seeParts);
+    f.BitBtn3->click();
+    EXPECT_TRUE(parts->handled);
+
+    QStringList card;
+    auto preview = support::WhenShown<report::TFormPreview>([&card](report::TFormPreview *p) {
+        card = p->layout().texts();
+        p->reject();
+    });
+    f.BImprimirComposio1Click();
+    ASSERT_TRUE(preview->handled);
+    for (const char *t : {"FICHA TÉCNICA", "K1 / COMBO", "REFRIGERANTE", "6,20", "Preço para Venda", "20,00"})
+        EXPECT_TRUE(card.contains(QString::fromUtf8(t))) << t;
+    f.close();
+
+    TFormProd prod;
+    prod.Edit1->setText("K1");
+    prod.DBEdit2->setText("COMBO");
+    prod.DBEdit8->setText("20,00");
+    parts = support::WhenShown<TFormKitItens>(seeParts);
+    prod.SpeedButton5Click();
+    EXPECT_TRUE(parts->handled);
+    EXPECT_EQ(opened, (QStringList{"K1|COMBO|20,00|6,20", "K1|COMBO|20,00|6,20"}));
 }
