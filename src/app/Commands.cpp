@@ -8,6 +8,7 @@
 #include "catalog/UnitEmpresa.h"
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
+#include "catalog/UnitKit.h"
 #include "catalog/UnitLcPro.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitMovEst.h"
@@ -170,7 +171,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Cadastros", "Cadastros", "Grupo  Categorias", "system-file-manager", Pattern(7), "TFormTipos", Modal<TFormTipos>(p), QString()},
         {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", Modal<TFormComplemento>(p), QString()},
         {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p), QString()},
-        {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", kNotYet, QString()},
+        {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", Modal<TFormKit>(p), QString()},
         {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", kNotYet, QString()},
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 

@@ -4,6 +4,7 @@
 #include "catalog/ProductStore.h"
 #include "catalog/RegisterKit.h"
 #include "catalog/StockLedger.h"
+#include "catalog/UnitKitItens.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -1093,8 +1094,15 @@ void TFormProd::Timer1Timer() {
 }
 
 void TFormProd::SpeedButton5Click() {
-    if (openComposition)
+    if (openComposition) {
         openComposition(Edit1->text(), DBEdit2->text(), DBEdit8->text());
+        return;
+    }
+    TFormKitItens parts(this);
+    parts.Label1->setText(Edit1->text().trimmed());
+    parts.Label2->setText(DBEdit2->text());
+    parts.Label3->setText(DBEdit8->text());
+    parts.exec();
 }
 
 void TFormProd::SpeedButton4Click() {

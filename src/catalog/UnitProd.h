@@ -50,7 +50,7 @@ public:
     // nothing. Opens the open-picture dialog unless replaced (tests do).
     std::function<QString(QWidget *parent)> choosePicture;
     // Opens the composition window of the product (code, name, sale price as
-    // shown). Nothing happens while it is not set.
+    // shown); when not set, the composition window TFormKitItens, modal.
     std::function<void(const QString &code, const QString &name, const QString &price)> openComposition;
 
     QFrame *Panel1;               // the frame

@@ -384,7 +384,7 @@ const TableDef kTables[] = {
     // Parts of a composite product.
     {"KITPROD", R"(
     ID              INTEGER NOT NULL,
-    CODIGO          VARCHAR(10),
+    CODIGO          VARCHAR(14),
     CODPROD         VARCHAR(14),
     QUANT           NUMERIC(15,3),
     NOME            VARCHAR(20),

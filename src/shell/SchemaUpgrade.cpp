@@ -238,6 +238,8 @@ const Enlargement kEnlargements[] = {
     {"ESTFIC", "CODIGO", 30, "alter table ESTFIC alter CODIGO type varchar(30)"},
     {"ACOMBALCAO", "CODIGO", 30, "alter table ACOMBALCAO alter CODIGO type varchar(30)"},
     {"DELIITEM", "CODIGO", 30, "alter table DELIITEM alter CODIGO type varchar(30)"},
+    // A composite's code as long as any product code, so its parts fit.
+    {"KITPROD", "CODIGO", 14, "alter table KITPROD alter CODIGO type varchar(14)"},
 };
 
 // What the upgrade decides from: every column of the database's tables with

@@ -20,6 +20,8 @@
 #include "catalog/UnitEmpresa.h"
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitForne.h"
+#include "catalog/UnitKit.h"
+#include "catalog/UnitKitItens.h"
 #include "catalog/UnitLcProd.h"
 #include "catalog/UnitMovEst.h"
 #include "catalog/UnitNFEntrada.h"
@@ -219,6 +221,10 @@ std::vector<WindowCase> Windows() {
         {"busca", [] { return new TFormBusca; }},
         {"forne", [] { return new TFormForne; }},
         {"centrocusto", [] { return new TFormCentroCusto; }},
+        {"kit", [] { return new TFormKit; }},
+        {"kititens", [] { return new TFormKitItens; }},
+        {"verkits", [] { return new TFormVerKits; }},
+        {"ajucom", [] { return new TFormAjuCom; }},
         {"empresa", [] { return new TFormEmpresa; }},
         {"fpaga", [] { return new TFormFPaga; }},
         {"movest", [] { return new TFormMovEst; }},
