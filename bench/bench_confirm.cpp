@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -82,12 +83,7 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-Fixture &F() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
 orders::TabItemToStore ItemFor(int p) {
     orders::TabItemToStore item;
@@ -183,13 +179,10 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        {},
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

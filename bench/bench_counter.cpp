@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -95,32 +96,15 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-Fixture &Shared() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
 void BM_CloseCounterSale(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const closing::CounterSaleInput in = f.Input();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(closing::CloseCounterSale(*f.logon, in));
-    }
+    RunOnFreshInput(state, [&] { return f.Input(); }, [&](const closing::CounterSaleInput &in) { return closing::CloseCounterSale(*f.logon, in); });
 }
 // The statements recorded from a closing, issued bare.
 void BM_CloseCounterSaleBareStatements(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (f.recorded.isEmpty())
-            f.Record();
-        state.ResumeTiming();
-        ReplayBare(f.logon->Connection(), f.recorded);
-    }
+    RunRecordedBare(state, Shared());
 }
 
 // The counter's two files alone, as a closing rewrites them.
@@ -147,16 +131,14 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

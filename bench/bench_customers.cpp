@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -160,23 +161,21 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    // The "before" figures run first, on the schema without the new indexes.
-    BENCHMARK(BM_NamePrefixBefore)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_NameNowhereBefore)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_PhoneBefore)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_DeleteCheckBefore)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_NamePrefixAfter)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_NameNowhereAfter)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_NameNowhereTypingOnAfter)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_PhoneAfter)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_DeleteCheckAfter)->Unit(benchmark::kMillisecond);
-    BeforeAfterReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DropBenchFixture<Fixture>();
-    return 0;
+    return RunBenchProgram<BeforeAfterReporter>(
+        argc, argv,
+        [] {
+            // The "before" figures run first, on the schema without the new indexes.
+            BENCHMARK(BM_NamePrefixBefore)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_NameNowhereBefore)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PhoneBefore)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_DeleteCheckBefore)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_NamePrefixAfter)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_NameNowhereAfter)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_NameNowhereTypingOnAfter)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PhoneAfter)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_DeleteCheckAfter)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -80,12 +81,7 @@ struct Fixture {
 };
 
 // Made on first use, freed before the application ends.
-std::unique_ptr<Fixture> g_fixture;
-Fixture &F() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
 void BM_ReloadTab(benchmark::State &state) {
     Fixture &f = F();
@@ -154,13 +150,10 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        {},
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

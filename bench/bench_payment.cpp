@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -205,20 +206,18 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_PayTab)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_PayTabBareStatements)->Unit(benchmark::kMillisecond);
-    if (!qEnvironmentVariableIsEmpty("QUORVEL_BENCH_SERVER_DB")) {
-        BENCHMARK(BM_PayTabServer)->Unit(benchmark::kMillisecond);
-        BENCHMARK(BM_PayTabServerBareStatements)->Unit(benchmark::kMillisecond);
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_server.reset();
-    g_embedded.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_PayTab)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PayTabBareStatements)->Unit(benchmark::kMillisecond);
+            if (!qEnvironmentVariableIsEmpty("QUORVEL_BENCH_SERVER_DB")) {
+                BENCHMARK(BM_PayTabServer)->Unit(benchmark::kMillisecond);
+                BENCHMARK(BM_PayTabServerBareStatements)->Unit(benchmark::kMillisecond);
+            }
+        },
+        [] {
+            g_server.reset();
+            g_embedded.reset();
+        });
 }

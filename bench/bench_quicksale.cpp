@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -88,32 +89,15 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Fixture> g_fixture;
-Fixture &Shared() {
-    if (!g_fixture)
-        g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
 void BM_InvoiceQuickSale(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const delivery::QuickSaleInput in = f.Input();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(delivery::InvoiceQuickSale(*f.logon, in));
-    }
+    RunOnFreshInput(state, [&] { return f.Input(); }, [&](const delivery::QuickSaleInput &in) { return delivery::InvoiceQuickSale(*f.logon, in); });
 }
 // The statements recorded from an invoicing, issued bare.
 void BM_InvoiceQuickSaleBareStatements(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (f.recorded.isEmpty())
-            f.Record();
-        state.ResumeTiming();
-        ReplayBare(f.logon->Connection(), f.recorded);
-    }
+    RunRecordedBare(state, Shared());
 }
 
 class RatioReporter : public FigureReporter {
@@ -127,15 +111,13 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_InvoiceQuickSale)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_InvoiceQuickSaleBareStatements)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_InvoiceQuickSale)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_InvoiceQuickSaleBareStatements)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

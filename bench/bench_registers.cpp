@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -90,18 +91,16 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    // In this order: the upgrade runs before the indexed pair.
-    BENCHMARK(BM_PaymentFormCheckNoIndex)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CostCentreCheckNoIndex)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_PaymentFormCheckIndexed)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CostCentreCheckIndexed)->Unit(benchmark::kMillisecond);
-    IndexReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DropBenchFixture<Fixture>();
-    return 0;
+    return RunBenchProgram<IndexReporter>(
+        argc, argv,
+        [] {
+            // In this order: the upgrade runs before the indexed pair.
+            BENCHMARK(BM_PaymentFormCheckNoIndex)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CostCentreCheckNoIndex)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PaymentFormCheckIndexed)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CostCentreCheckIndexed)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QThread>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -131,17 +132,15 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DropBenchFixture<Fixture>();
-    return 0;
+    return RunBenchProgram<Reporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

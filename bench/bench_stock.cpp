@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -95,17 +96,15 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_CatalogueStockBare)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CatalogueStock)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_ProductStockBare)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
-    StockReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DropBenchFixture<Fixture>();
-    return 0;
+    return RunBenchProgram<StockReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_CatalogueStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CatalogueStock)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ProductStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

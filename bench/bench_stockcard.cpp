@@ -8,6 +8,7 @@
 #include "shell/UnitLogon.h"
 
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <QApplication>
@@ -127,17 +128,15 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_StockCardBare)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_StockCardYear)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_StockPrintAllProducts)->Unit(benchmark::kMillisecond);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    DropBenchFixture<Fixture>();
-    return 0;
+    return RunBenchProgram<Reporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_StockCardBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardYear)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockPrintAllProducts)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Fixture>();
+        });
 }

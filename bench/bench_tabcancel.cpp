@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
+#include "BenchProgram.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -149,17 +150,15 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BENCHMARK(BM_CancelTab)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_CancelTabBareStatements)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_RemoveItems)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_RemoveItemsBareStatements)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_CancelTab)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CancelTabBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_RemoveItems)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_RemoveItemsBareStatements)->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            g_fixture.reset();
+        });
 }

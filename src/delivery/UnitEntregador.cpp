@@ -16,8 +16,8 @@ const QString kListSql = QStringLiteral("select * from DELICAD order by CODIGO, 
 }
 
 TFormEntregador::TFormEntregador(QWidget *parent)
-    : regkit::RegisterWindow("FormEntregador", QStringLiteral(".:  Cadastro de Entregador  :."),
-                             QStringLiteral("Cadastro de Entregador"), QSize(640, 560), parent) {
+    : delivery::DeskRegisterWindow("FormEntregador", QStringLiteral(".:  Cadastro de Entregador  :."),
+                                   QStringLiteral("Cadastro de Entregador"), QSize(640, 560), kListSql, parent) {
     SpeedButton1->setText(QStringLiteral("&Novo"));
     SpeedButton3->setText(QStringLiteral("&Excluir"));
     SpeedButton7->setText(QStringLiteral("&Retornar"));
@@ -68,19 +68,6 @@ TFormEntregador::TFormEntregador(QWidget *parent)
     FormCreate();
 }
 
-void TFormEntregador::FormCreate() {
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
-    ShowRow(CurrentListRow());
-}
-
-void TFormEntregador::Refresh() { RefreshList(kListSql); }
-
-void TFormEntregador::ListRowPicked(int row) { ShowRow(row); }
-
 void TFormEntregador::ShowRow(int row) {
     const TQuery &q = List();
     const bool any = row >= 0 && row < q.RecordCount();
@@ -125,15 +112,7 @@ void TFormEntregador::SpeedButton8Click() {
         msg::DatabaseError(QStringLiteral("O entregador não foi gravado.\n") + e.userMessage());
         return;
     }
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
-    const int row = FindListRow(QStringLiteral("CODIGO"), stored);
-    MoveListTo(row);
-    ShowRow(row >= 0 ? row : CurrentListRow());
+    ReloadShowing(QStringLiteral("CODIGO"), stored);
 }
 
 void TFormEntregador::SpeedButton3Click() {
@@ -148,11 +127,5 @@ void TFormEntregador::SpeedButton3Click() {
             return;
         }
     }
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
-    ShowRow(CurrentListRow());
+    ReloadShowingCurrent();
 }

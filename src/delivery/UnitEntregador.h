@@ -5,12 +5,12 @@
 // of the typed code or adds a new one whose code is its ID (so the desk, the
 // tab delivery details and the reports all name the same courier);
 // "&Excluir" deletes the courier of the current row after a question.
-#include "catalog/RegisterKit.h"
+#include "delivery/DeskRegister.h"
 
 class QLabel;
 class QLineEdit;
 
-class TFormEntregador : public regkit::RegisterWindow {
+class TFormEntregador : public delivery::DeskRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormEntregador(QWidget *parent = nullptr);
@@ -23,15 +23,10 @@ public:
     QLineEdit *Edit6;  // "Fone"
     QPushButton *SpeedButton8;  // "Confirmar / Salvar" (the frame's save button)
 
-    void FormCreate();
     void SpeedButton1Click();  // "&Novo"
     void SpeedButton3Click();  // "&Excluir"
     void SpeedButton8Click();  // "Confirmar / Salvar"
 
 protected:
-    void ListRowPicked(int row) override;
-
-private:
-    void Refresh();
-    void ShowRow(int row);
+    void ShowRow(int row) override;
 };

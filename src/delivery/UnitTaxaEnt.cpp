@@ -20,8 +20,8 @@ QString FeeText(const QVariant &v) { return v.isNull() ? QString() : FormatFloat
 } // namespace
 
 TFormTaxaEnt::TFormTaxaEnt(QWidget *parent)
-    : regkit::RegisterWindow("FormTaxaEnt", QStringLiteral(".: Cadastro Taxa Entrega :."),
-                             QStringLiteral("Cadastro taxa de Entrega"), QSize(560, 560), parent) {
+    : delivery::DeskRegisterWindow("FormTaxaEnt", QStringLiteral(".: Cadastro Taxa Entrega :."),
+                                   QStringLiteral("Cadastro taxa de Entrega"), QSize(560, 560), kListSql, parent) {
     SpeedButton7->setText(QStringLiteral("Sair"));
     BitBtn2 = BitBtn1;
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -62,19 +62,6 @@ TFormTaxaEnt::TFormTaxaEnt(QWidget *parent)
     FormCreate();
 }
 
-void TFormTaxaEnt::FormCreate() {
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
-    ShowRow(CurrentListRow());
-}
-
-void TFormTaxaEnt::Refresh() { RefreshList(kListSql); }
-
-void TFormTaxaEnt::ListRowPicked(int row) { ShowRow(row); }
-
 void TFormTaxaEnt::ShowRow(int row) {
     const TQuery &q = List();
     const bool any = row >= 0 && row < q.RecordCount();
@@ -100,15 +87,7 @@ void TFormTaxaEnt::BitBtn2Click() {
         msg::DatabaseError(QStringLiteral("A taxa de entrega não foi gravada.\n") + e.userMessage());
         return;
     }
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
-    const int row = FindListRow(QStringLiteral("ID"), id);
-    MoveListTo(row);
-    ShowRow(row >= 0 ? row : CurrentListRow());
+    ReloadShowing(QStringLiteral("ID"), id);
 }
 
 void TFormTaxaEnt::SpeedButton3Click() {
@@ -121,11 +100,5 @@ void TFormTaxaEnt::SpeedButton3Click() {
             return;
         }
     }
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
-    ShowRow(CurrentListRow());
+    ReloadShowingCurrent();
 }

@@ -3,13 +3,13 @@
 // listed by district. Moving in the list shows the district and its fee;
 // "Confirmar / Salvar" updates the district of that name (by its ID) or adds
 // it; "Excluir" deletes the current row after a question.
-#include "catalog/RegisterKit.h"
+#include "delivery/DeskRegister.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class TFormTaxaEnt : public regkit::RegisterWindow {
+class TFormTaxaEnt : public delivery::DeskRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormTaxaEnt(QWidget *parent = nullptr);
@@ -20,15 +20,10 @@ public:
     QLineEdit *Edit2;       // "taxa"; "." typed becomes ","
     QPushButton *BitBtn2;   // "Confirmar / Salvar" (the frame's save button)
 
-    void FormCreate();
     void SpeedButton1Click();  // "Novo"
     void SpeedButton3Click();  // "Excluir"
     void BitBtn2Click();       // "Confirmar / Salvar"
 
 protected:
-    void ListRowPicked(int row) override;
-
-private:
-    void Refresh();
-    void ShowRow(int row);
+    void ShowRow(int row) override;
 };

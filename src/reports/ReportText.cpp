@@ -63,4 +63,15 @@ int ProgressPercent(int row, int rows) {
     return int(qint64(row) * 10000 / (qint64(rows - 1) * 100));
 }
 
+void PreviewOrPrintAsPreBill(const TicketBuffer &text, bool preview, QWidget *parent) {
+    if (preview) {
+        SendToPreview(text, parent);
+        return;
+    }
+    RouteOptions options;
+    options.portasLine = portasini::PreBill;
+    options.parent = parent;
+    RouteTicket(text, SetupLine(setupini::PreBillDestination), options);
+}
+
 } // namespace reports

@@ -41,6 +41,10 @@ bool SendRouted(const TicketBuffer &text, const RoutedText &options = {}, QStrin
 // Shows the lines in the text preview, whatever setup.INI says.
 void SendToPreview(const TicketBuffer &text, QWidget *parent = nullptr);
 
+// "Visualizar" or "Imprimir" of a desk report: the text preview, or the
+// destination of the pre-bill (its setup.INI line, portas.INI line).
+void PreviewOrPrintAsPreBill(const TicketBuffer &text, bool preview, QWidget *parent);
+
 // Reads the rows of one select at once in a read-only transaction (read
 // committed, record version): it sees what other workstations committed and
 // holds nothing an order being taken would wait on. Database errors reach

@@ -169,14 +169,7 @@ void TFormEntCom::Build() {
     }
     implomva.clear();
     ComposeCourierCommission(implomva, TabComissao, DBLookupComboBox1->currentText());
-    if (RadioGroup2.itemIndex() == 0) {
-        SendToPreview(implomva, this);
-        return;
-    }
-    RouteOptions options;
-    options.portasLine = portasini::PreBill;
-    options.parent = this;
-    RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options);
+    PreviewOrPrintAsPreBill(implomva, RadioGroup2.itemIndex() == 0, this);
 }
 
 void CourierCommissionCommand(QWidget *parent) {

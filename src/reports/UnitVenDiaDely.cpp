@@ -148,14 +148,7 @@ void TFormVenDiaDely::Build() {
     }
     implomva.clear();
     ComposeDeliverySales(implomva, sales, caixa, CashPeriodDate(att, caixa));
-    if (RadioGroup2.itemIndex() == 0) {
-        SendToPreview(implomva, this);
-        return;
-    }
-    RouteOptions options;
-    options.portasLine = portasini::PreBill;
-    options.parent = this;
-    RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options);
+    PreviewOrPrintAsPreBill(implomva, RadioGroup2.itemIndex() == 0, this);
 }
 
 void DeliverySalesCommand(QWidget *parent) {

@@ -9,7 +9,7 @@
 #include "platform/NumberText.h"
 #include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"
-#include "support/TestDatabase.h"
+#include "support/SaleFixture.h"
 #include "SlipFixture.h"
 
 #include <QDate>
@@ -25,46 +25,19 @@ namespace {
 
 Money R(double v) { return Money::fromDouble(v); }
 
-QString Text(const QVariant &v) {
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'f', 3);
-    default:
-        return v.toString();
-    }
-}
-
-class CounterSaleTest : public ::testing::Test {
+class CounterSaleTest : public support::SaleFixture {
 protected:
     CounterSaleTest() {
-        OrderSeed::Restaurant(db);
-        const struct {
-            const char *code, *name;
-            double price, cost;
-            const char *composite;
-        } products[] = {
+        AddProducts({
             {"40", "COMBO", 20.00, 0, "S"},
             {"000021", "CALABRESA", 60.00, 11.5, "N"},
             {"000022", "MUSSARELA", 60.00, 9.25, "N"},
             {"000023", "PORTUGUESA", 60.00, 10, "N"},
-        };
-        int id = 900;
-        for (const auto &p : products)
-            db.exec("insert into produtos (id, codigo, nome, valor, custo, classe, clas, juntar, ativo, cubagem, "
-                    "composicao) values (?, ?, ?, ?, ?, 1, '0', 'N', 'S', 0, ?)",
-                    {++id, p.code, p.name, p.price, p.cost, p.composite});
-        // The combo: 2 soft drinks and 1 chips per unit.
-        db.exec("insert into kitprod (id, codigo, codprod, quant) values (1, '40', '10', 2)");
-        db.exec("insert into kitprod (id, codigo, codprod, quant) values (2, '40', '30', 1)");
+        });
+        AddCombo();
         db.exec("insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR')");
         db.exec("insert into clientes (id, codigo, nome) values (2, 57, 'JOSE DA SILVA SAURO')");
         db.root().writeBytes("rizav/AVULSO.INI", slips::Crlf({"12"}));
-        today = QDate::currentDate();
     }
 
     // A sale of 90,00: two soft drinks, a combo and a pizza in thirds.
@@ -84,17 +57,6 @@ protected:
         return in;
     }
 
-    QStringList Rows(const QString &sql) {
-        QStringList out;
-        for (const auto &row : db.query(sql).rows) {
-            QStringList cells;
-            for (const auto &v : row)
-                cells << Text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
-    int Count(const QString &table) { return db.scalar("select count(*) from " + table).toInt(); }
     int SaleNumbers() { return db.scalar("select gen_id(borda, 0) from rdb$database").toInt(); }
     void ExpectNoSale() {
         for (const char *t : {"fatura", "recarq", "servico", "estfic", "cozinha2"})
@@ -102,9 +64,6 @@ protected:
         EXPECT_TRUE(db.query("select datasaida from produtos where codigo = '10'").rows[0][0].isNull());
     }
     QString File(const QString &name) { return QString::fromLatin1(db.root().readBytes("rizav/" + name)); }
-
-    TestDatabase db;
-    QDate today;
 };
 
 TEST_F(CounterSaleTest, TwoFormsWithChangeWriteEveryRow) {
@@ -143,7 +102,7 @@ TEST_F(CounterSaleTest, TwoFormsWithChangeWriteEveryRow) {
             "000023|#DELIvery CALABRESA ##MUSSARE|0.333|60.000|10.000|null|" + n + "|5|57|7|2|" + d,
         }));
     // The three thirds are one whole pizza.
-    EXPECT_EQ(Text(db.scalar("select sum(saida) from estfic where codigo starting with '0000'")), "1.000");
+    EXPECT_EQ(support::CellText(db.scalar("select sum(saida) from estfic where codigo starting with '0000'")), "1.000");
     EXPECT_EQ(Rows("select codigo from produtos where datasaida = current_date order by codigo"),
               (QStringList{"000021", "000022", "000023", "10", "30"}));
     // Only the monitor printer's line is queued.

@@ -6,7 +6,7 @@
 #include "closing/TabPayment.h"
 #include "platform/NumberText.h"
 #include "support/OrderSeed.h"
-#include "support/TestDatabase.h"
+#include "support/SaleFixture.h"
 
 #include <QDate>
 #include <QMutex>
@@ -22,60 +22,22 @@ using support::OrderSeed;
 
 namespace {
 
-QString Text(const QVariant &v) {
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'f', 3);
-    default:
-        return v.toString();
-    }
-}
-
 Money R(double v) { return Money::fromDouble(v); }
 
-class TabPaymentTest : public ::testing::Test {
+class TabPaymentTest : public support::SaleFixture {
 protected:
     TabPaymentTest() {
-        OrderSeed::Restaurant(db);
-        const struct {
-            const char *code, *name;
-            double price, cost;
-            const char *composite;
-        } products[] = {
+        AddProducts({
             {"40", "COMBO", 20.00, 0, "S"},
             {"000021", "CALABRESA", 50.00, 11.5, "N"},
             {"000022", "MUSSARELA", 50.00, 9.25, "N"},
-        };
-        int id = 900;
-        for (const auto &p : products)
-            db.exec("insert into produtos (id, codigo, nome, valor, custo, classe, clas, juntar, ativo, cubagem, "
-                    "composicao) values (?, ?, ?, ?, ?, 1, '0', 'N', 'S', 0, ?)",
-                    {++id, p.code, p.name, p.price, p.cost, p.composite});
-        // The combo: 2 soft drinks and 1 chips per unit.
-        db.exec("insert into kitprod (id, codigo, codprod, quant) values (1, '40', '10', 2)");
-        db.exec("insert into kitprod (id, codigo, codprod, quant) values (2, '40', '30', 1)");
+        });
+        AddCombo();
         db.exec("insert into clientes (id, codigo, nome, fidelidade) values (1, 1, 'CONSUMIDOR', 0)");
         db.exec("insert into clientes (id, codigo, nome, fidelidade) values (2, 57, 'JOSE DA SILVA', 1.5)");
         db.exec("insert into clientes (id, codigo, nome, fidelidade) values (3, 0, 'SEM CODIGO', 0)");
-        today = QDate::currentDate();
     }
 
-    QStringList Rows(const QString &sql, const QVariantList &params = {}) {
-        QStringList out;
-        for (const auto &row : db.query(sql, params).rows) {
-            QStringList cells;
-            for (const auto &v : row)
-                cells << Text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
-    int Count(const QString &table) { return db.scalar("select count(*) from " + table).toInt(); }
 
     // The window's handover for the tab as it stands now.
     TabPaymentInput Input(const QString &key) {
@@ -112,9 +74,6 @@ protected:
         EXPECT_EQ(Count("servico"), 0);
         EXPECT_EQ(Count("estfic"), 0);
     }
-
-    TestDatabase db;
-    QDate today;
 };
 
 // The sale of the issue: two forms with change, an advance, two waiters, a

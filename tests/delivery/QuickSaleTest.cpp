@@ -8,7 +8,7 @@
 #include "platform/FbClient.h"
 #include "shell/UnitBiblioteca.h"
 #include "support/OrderSeed.h"
-#include "support/TestDatabase.h"
+#include "support/SaleFixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -21,36 +21,16 @@ namespace {
 
 Money R(double v) { return Money::fromDouble(v); }
 
-QString Text(const QVariant &v) {
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'f', 3);
-    default:
-        return v.toString();
-    }
-}
-
 // 35 characters: longer than the name columns of the sale rows.
 const QString kName = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA");
 
-class QuickSaleTest : public ::testing::Test {
+class QuickSaleTest : public support::SaleFixture {
 protected:
     QuickSaleTest() {
-        OrderSeed::Restaurant(db);
-        int id = 900;
-        for (const auto &p : {std::pair{"000021", 11.5}, std::pair{"000022", 9.25}})
-            db.exec("insert into produtos (id, codigo, nome, valor, custo, classe, clas, juntar, ativo, cubagem, "
-                    "composicao) values (?, ?, 'SABOR', 50, ?, 1, '0', 'N', 'S', 0, 'N')",
-                    {++id, p.first, p.second});
+        AddProducts({{"000021", "SABOR", 50, 11.5, "N"}, {"000022", "SABOR", 50, 9.25, "N"}});
         db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', 0, "
                 "'N', 'N')");
         db.exec("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 33334444, ?)", {kName});
-        today = QDate::currentDate();
     }
 
     // An open desk order of two lines (the pizza first) and its items.
@@ -89,26 +69,12 @@ protected:
         return in;
     }
 
-    QStringList Rows(const QString &sql) {
-        QStringList out;
-        for (const auto &row : db.query(sql).rows) {
-            QStringList cells;
-            for (const auto &v : row)
-                cells << Text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
-    int Count(const QString &table) { return db.scalar("select count(*) from " + table).toInt(); }
     void ExpectNoSaleAndTheOrderOnTheDesk(int orderId) {
         for (const char *t : {"fatura", "recarq", "estfic", "desploja"})
             EXPECT_EQ(Count(t), 0) << t;
         EXPECT_EQ(db.scalar("select count(*) from delivere where id = ?", {orderId}).toInt(), 1);
         EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = ?", {QString::number(orderId)}).toInt(), 2);
     }
-
-    TestDatabase db;
-    QDate today;
 };
 
 TEST_F(QuickSaleTest, TwoFormsWithDiscountAndFeeWriteEveryRowAndRemoveTheOrder) {

@@ -111,18 +111,8 @@ TEST_F(CommissionTest, PageReportLayout) {
     const report::Layout layout =
         report::Paginate(CommissionPages(report::ReadCompany(db.conn()), "3", "6", 10), CommissionPageRows(rows));
     ASSERT_EQ(layout.pageCount(), 1);
-    QStringList details;
     QStringList summary;
-    for (const report::PlacedBand &band : layout.pages[0].bands) {
-        QStringList texts;
-        for (const report::Placed &p : band.items)
-            if (p.kind == report::Item::Kind::Text)
-                texts << p.text;
-        if (band.kind == report::BandKind::Detail)
-            details << texts.join(u'|');
-        if (band.kind == report::BandKind::Summary)
-            summary = texts;
-    }
+    const QStringList details = reporttest::FirstPageDetails(layout, &summary);
     EXPECT_EQ(details, QStringList({"3|03/03/2026|55,00", "4|04/03/2026|25,00", "5|05/03/2026|67,50",
                                     "6|06/03/2026|5,00"}));
     EXPECT_TRUE(summary.contains("152,50")) << summary.join(u'|').toStdString();

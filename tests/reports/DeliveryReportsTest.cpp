@@ -57,18 +57,7 @@ protected:
         return t.lines();
     }
     static QStringList Details(const report::Layout &layout, QStringList *summary) {
-        QStringList details;
-        for (const report::PlacedBand &band : layout.pages[0].bands) {
-            QStringList texts;
-            for (const report::Placed &p : band.items)
-                if (p.kind == report::Item::Kind::Text)
-                    texts << p.text;
-            if (band.kind == report::BandKind::Detail)
-                details << texts.join(u'|');
-            if (band.kind == report::BandKind::Summary)
-                *summary = texts;
-        }
-        return details;
+        return reporttest::FirstPageDetails(layout, summary);
     }
 };
 

@@ -4,6 +4,7 @@
 // the program stores them, sale and expense rows, and the texts a preview
 // window was given.
 #include "closing/SlipFixture.h"
+#include "reports/engine/Report.h"
 #include "shell/Globals.h"
 #include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"
@@ -19,6 +20,23 @@
 namespace reporttest {
 
 using slips::Crlf;
+
+// The text items of each detail band on the layout's first page, joined by
+// "|"; the text items of its summary band go to *summary.
+inline QStringList FirstPageDetails(const report::Layout &layout, QStringList *summary) {
+    QStringList details;
+    for (const report::PlacedBand &band : layout.pages[0].bands) {
+        QStringList texts;
+        for (const report::Placed &p : band.items)
+            if (p.kind == report::Item::Kind::Text)
+                texts << p.text;
+        if (band.kind == report::BandKind::Detail)
+            details << texts.join(u'|');
+        if (band.kind == report::BandKind::Summary)
+            *summary = texts;
+    }
+    return details;
+}
 
 class ReportTest : public ::testing::Test {
 protected:

@@ -1,0 +1,40 @@
+#include "delivery/DeskRegister.h"
+
+#include "platform/FbClient.h"
+#include "shell/Messages.h"
+
+namespace delivery {
+
+DeskRegisterWindow::DeskRegisterWindow(const char *objectName, const QString &caption, const QString &title,
+                                       const QSize &size, const QString &listSql, QWidget *parent)
+    : regkit::RegisterWindow(objectName, caption, title, size, parent), listSql_(listSql) {}
+
+bool DeskRegisterWindow::Reload() {
+    try {
+        RefreshList(listSql_);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return false;
+    }
+    return true;
+}
+
+void DeskRegisterWindow::FormCreate() {
+    Reload();
+    ShowRow(CurrentListRow());
+}
+
+void DeskRegisterWindow::ReloadShowing(const QString &field, qint64 value) {
+    if (!Reload())
+        return;
+    const int row = FindListRow(field, value);
+    MoveListTo(row);
+    ShowRow(row >= 0 ? row : CurrentListRow());
+}
+
+void DeskRegisterWindow::ReloadShowingCurrent() {
+    if (Reload())
+        ShowRow(CurrentListRow());
+}
+
+} // namespace delivery
