@@ -293,7 +293,6 @@ void InstallCommandTables() {
         screen.exec();
     };
     principal.deliveryDesk = RunDeliveryDesk;
-    delivery::InstallOldDeliveryTickets();
     TPrincipal::Install(std::move(principal));
 
     OrderScreenParts screen;

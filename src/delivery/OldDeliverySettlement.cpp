@@ -183,49 +183,14 @@ bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *pare
 
 namespace {
 
-// Sends a ticket until it reaches its destination or the user gives up.
-void PrintWithRetry(const std::function<OldTicketOutcome()> &print) {
+} // namespace
+
+void PrintOldTicketWithRetry(const std::function<OldTicketOutcome()> &print) {
     for (;;) {
         const OldTicketOutcome out = print();
         if (out.printed || !msg::Ask(out.error + QStringLiteral("\nImprimir novamente?")))
             return;
     }
-}
-
-} // namespace
-
-void InstallOldDeliveryTickets() {
-    TFormCadPedDeli::InstallTickets(
-        [](TFormCadPedDeli &form) {
-            try {
-                PrintWithRetry([&form] {
-                    return PrintOldKitchenTicket(Logon()->Connection(), form.OrderId(), form.CheckBox1->isChecked(),
-                                                 &form);
-                });
-            } catch (const fb::Error &e) {
-                msg::DatabaseError(e.message());
-            }
-        },
-        [](TFormCadPedDeli &form) {
-            try {
-                PrintWithRetry([&form] {
-                    return PrintOldDeliveryTicket(Logon()->Connection(), form.OrderId(), QString(), &form);
-                });
-            } catch (const OldDeliveryRefused &e) {
-                msg::Warn(e.message());
-            } catch (const fb::Error &e) {
-                msg::DatabaseError(e.message());
-            }
-        },
-        [](TFormCadPedDeli &form) {
-            OldSettlementInput in;
-            in.orderId = form.OrderId();
-            in.phone = form.Phone();
-            in.customerName = form.CustomerName();
-            in.terminal = TerminalNumber;
-            if (RunOldSettlement(*Logon(), in, &form))
-                form.close();
-        });
 }
 
 } // namespace delivery

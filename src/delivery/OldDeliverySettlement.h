@@ -64,9 +64,8 @@ OldSettlementResult SettleOldOrder(TLogon &logon, const OldSettlementInput &in,
 // was settled (the window then closes).
 bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *parent = nullptr);
 
-// Hands the older delivery order window its three buttons: "Imprimir para
-// &Cozinha", "&Imprimir para Entrega" and "&Finalizar Retorno/Pagamento".
-// A ticket that did not print names its destination and is offered again.
-void InstallOldDeliveryTickets();
+// Sends a ticket until it reaches its destination or the user gives up: a
+// ticket that did not print names its destination and is offered again.
+void PrintOldTicketWithRetry(const std::function<OldTicketOutcome()> &print);
 
 } // namespace delivery

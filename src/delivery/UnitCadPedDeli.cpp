@@ -815,9 +815,7 @@ void TFormCadPedDeli::SpeedButton12Click() {
 void TFormCadPedDeli::SpeedButton5Click() {
     SaveOnClose();
     try {
-        const delivery::OldTicketOutcome out = delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this);
-        if (!out.printed)
-            msg::Warn(out.error);
+        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this); });
     } catch (const delivery::OldDeliveryRefused &r) {
         msg::Warn(r.message());
     } catch (const fb::Error &e) {
@@ -835,9 +833,7 @@ QString TFormCadPedDeli::CourierEntry() const {
 void TFormCadPedDeli::SpeedButton6Click() {
     SaveOnClose();
     try {
-        const delivery::OldTicketOutcome out = delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this);
-        if (!out.printed)
-            msg::Warn(out.error);
+        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this); });
     } catch (const delivery::OldDeliveryRefused &r) {
         msg::Warn(r.message());
     } catch (const fb::Error &e) {

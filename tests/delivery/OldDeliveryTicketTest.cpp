@@ -209,7 +209,6 @@ TEST_F(OldDeliveryTicketTest, ClosingTicketAfterTheSettlementCanBeSentAgain) {
 }
 
 TEST_F(OldDeliveryTicketTest, TheWindowSettlesAndOffersAFailedTicketAgain) {
-    delivery::InstallOldDeliveryTickets();
     Port(15, 1);
     db.root().writeBytes("rizav/portas.INI", Crlf({"", db.root().path() + "/sem-pasta/porta.txt"}));
     {

@@ -46,6 +46,7 @@
 #include "closing/UnitRecDin.h"
 #include "closing/UnitSangria.h"
 #include "closing/UnitVisComFec.h"
+#include "delivery/UnitCadPedDeli.h"
 #include "delivery/UnitCardConfig.h"
 #include "delivery/UnitCardGrupo.h"
 #include "delivery/UnitCardQrCode.h"
@@ -53,10 +54,6 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitInsItens2.h"
-#include "delivery/UnitCadPedDeli.h"
-#include "closing/UnitVisComFec.h"
-#include "finance/UnitDesp.h"
-#include "finance/UnitVerCaixa.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
@@ -304,11 +301,6 @@ std::vector<WindowCase> Windows() {
              f->Label5->setText(QStringLiteral("000005"));
              return f;
          }},
-        {"peddelivery", [] { return new TFormPedDelivery; }},
-        {"entregador", [] { return new TFormEntregador; }},
-        {"taxaent", [] { return new TFormTaxaEnt; }},
-        {"vercliente", [] { return new TFormVerCliente; }},
-        {"verendcliente", [] { return new TFormVerEndCliente; }},
     };
 }
 
