@@ -70,9 +70,9 @@ QString Text(const TQuery &query, int row, const char *field) {
 }
 
 // The names of a line's complements (ACOMPMESA.PRODUTO of the rows whose
-// CODIGO is the line's ID), in the order the database returns them.
+// CODIGO is the line's ID), in the order they were added.
 QStringList ComplementNames(int lineId) {
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select * from acompmesa where codigo = ?"),
+    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select * from acompmesa where codigo = ? order by id"),
            QStringLiteral("open"), {QString::number(lineId)});
     const TQuery &rows = *Logon()->Atualiza2;
     QStringList names;
@@ -144,7 +144,7 @@ void TFormReCozinha::FillList() {
     auto *model = static_cast<LinesModel *>(model_);
     CDSMesa.clear();
     try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ?"),
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ? order by id"),
                QStringLiteral("open"), {Label2->text()});
         // Every line is read before the complements' statements reuse the
         // shared datasets.
