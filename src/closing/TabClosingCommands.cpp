@@ -50,7 +50,7 @@ void ReadCustomer(const QString &code) {
 void PayReadTab(orders::OrderScreen &screen) {
     QString label = screen.TabLabel().trimmed();
     ReadHeader(label);
-    RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
+    RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
            {label});
     const TQuery *header = Logon()->CabMesa;
     if (header->IsEmpty()) {

@@ -401,7 +401,7 @@ void PreBillCommand(orders::OrderScreen &screen) {
     const auto readTab = [&label] {
         RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"),
                QStringLiteral("open"), {label});
-        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
+        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
                {label});
     };
     try {

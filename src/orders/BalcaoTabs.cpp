@@ -78,7 +78,7 @@ void TFormBalcao::Edit1Enter() {
     ComboBox1->hide();
     try {
         OrderTabs::ReadFirstHeader();
-        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ?"), QStringLiteral("open"),
+        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
                {HeaderField("MESA")});
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());

@@ -55,7 +55,7 @@ std::optional<int> HeaderStatus() {
 // The tab's lines into the shared item query; a failure is no matter here.
 void OpenLines(const QString &label) {
     try {
-        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ?"), QStringLiteral("open"),
+        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ? order by id"), QStringLiteral("open"),
                {label});
     } catch (const fb::Error &) {
     }

@@ -267,7 +267,7 @@ void TFormBalcao::FormCreate() {
         TQuery *header = Logon()->CabMesa;
         Edit1->setText(any ? header->FieldByName(QStringLiteral("MESA")).AsString() : QString());
         try {
-            RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ?"),
+            RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ? order by id"),
                    QStringLiteral("open"), {Edit1->text().trimmed()});
         } catch (const fb::Error &) {
             RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = 'MJKAGFSDHASM'"),
