@@ -1,4 +1,5 @@
 #include "catalog/UnitCompras.h"
+#include "shell/FigureFields.h"
 
 #include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCompraQui.h"
@@ -28,6 +29,8 @@ using catalog::PurchaseRefused;
 
 namespace {
 
+using fields::CommaTyping;
+
 const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Localizado          ");
 const QString kProductNotFound = QStringLiteral("        Produto Nao Localizado          ");
 const QString kDeleteAsk = QStringLiteral("Deseja Excluir Este Registro ?");
@@ -44,17 +47,6 @@ bool Leaving(QEvent *event) {
     // A message window taking the focus for a moment is not leaving it.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// A "." typed in the field becomes ",".
-void CommaTyping(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        if (!text.contains(QLatin1Char('.')))
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
-        edit->setCursorPosition(cursor);
-    });
 }
 
 // A rate in percent: blank or not a number reads as 0; a fraction of a

@@ -1,4 +1,5 @@
 #include "catalog/UnitNFEntrada.h"
+#include "shell/FigureFields.h"
 
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
@@ -27,6 +28,10 @@ using catalog::InvoiceLine;
 
 namespace {
 
+using fields::ReadNumber;
+using fields::ReadMoney;
+using fields::CommaTyping;
+
 constexpr int kWidth = 760;
 constexpr int kHeight = 600;
 constexpr int kTitleHeight = 36;
@@ -37,30 +42,6 @@ const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Locali
 const QString kBadLine = QStringLiteral("|      Erro no preenchimento...      |");
 
 QString MoneyText(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
-
-// A typed figure ("." read as ","); false when it is no number.
-bool ReadNumber(const QLineEdit *edit, double *value) {
-    QString text = edit->text().trimmed();
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return TryStrToFloat(text, value) && std::isfinite(*value);
-}
-
-// A money field: blank or not a number counts as 0.
-Money ReadMoney(const QLineEdit *edit) {
-    double v = 0;
-    return ReadNumber(edit, &v) ? Money::fromDouble(v) : Money();
-}
-
-// A "." typed in the field becomes ",".
-void CommaTyping(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        if (!text.contains(QLatin1Char('.')))
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
-        edit->setCursorPosition(cursor);
-    });
-}
 
 // Focus moves that are the user's (a message window taking the focus for a
 // moment is neither entering nor leaving a field).
