@@ -7,6 +7,7 @@
 #include "reports/UnitFecha.h"
 #include "ReportFixture.h"
 #include "platform/Printing.h"
+#include "stress/ClosingReconcile.h"
 #include "support/RecordingPrinter.h"
 #include "support/WindowDriver.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace cashclosing;
@@ -303,6 +305,15 @@ TEST_F(CashClosingTest, FiguresReconcile) {
     EXPECT_EQ(other.cancellations.size(), 1u);
 }
 
+// The check the multi-workstation run ends with: over this fixture its only
+// finding is the payment line whose code names no payment form.
+TEST_F(CashClosingTest, ReconciliationAfterARun) {
+    EXPECT_EQ(stress::ReconcileClosings(db.conn()),
+              QStringList({QStringLiteral("caixa 7, terminal 1: 5,00 em linhas sem forma de pagamento")}));
+    db.exec("delete from recarq where duplicata = '99-105'");
+    EXPECT_EQ(stress::ReconcileClosings(db.conn()), QStringList());
+}
+
 TEST_F(CashClosingTest, CashPeriodWithoutMovement) {
     const QStringList lines = Compose(9, {ClosingKind::Complete, false, true}, true);
     ASSERT_GT(lines.size(), 12);
@@ -398,12 +409,22 @@ TEST_F(FechaWindowTest, CashPeriodLock) {
     }
 }
 
-// A cash period that is no number is refused with a message and the window
-// stays usable; a terminal that is no number becomes this workstation's.
+// The cash period field takes digits and the editing keys; a cash period
+// that is no number all the same (pasted) is refused with a message and the
+// window stays usable; a terminal that is no number becomes this
+// workstation's.
 TEST_F(FechaWindowTest, RefusesBadCashNumber) {
     Setup({{15, "Nao Imprimir"}});
     TFormFecha form;
     ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit1->setFocus();
+    form.Edit1->end(false);
+    QTest::keyClicks(form.Edit1, "2a");
+    EXPECT_EQ(form.Edit1->text(), "72");
+    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(form.Edit1->text(), "7");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(form.BitBtn2->hasFocus());
     form.Edit1->setText("7x");
     {
         support::MessageRecorder messages;
