@@ -25,16 +25,17 @@ const char *const kItemsSql =
     "from (select distinct NFISCAL from RECARQ where CAIXA = ?) S "
     "join ESTFIC E on E.NFISCAL = S.NFISCAL "
     "left join PRODUTOS P on P.CODIGO = E.CODIGO";
+// Grouped in the order of the report, so that one sort serves both.
 const char *const kTakingsAllSql =
     "SELECT caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) AS filtro, COUNT(*) AS Contagem, "
     "SUM(valor) as Recebido FROM recarq WHERE caixa BETWEEN ? AND ? "
-    "GROUP BY caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) "
+    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao "
     "ORDER BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
 const char *const kTakingsOneSql =
     "SELECT caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) AS filtro, COUNT(*) AS Contagem, "
     "SUM(valor) as Recebido FROM recarq WHERE caixa BETWEEN ? AND ? "
     "AND SUBSTRING(duplicata FROM 1 FOR 2) = ? "
-    "GROUP BY caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) "
+    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao "
     "ORDER BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
 const char *const kFormsSql = "select ID, CD, NOME from FORMAPAGA";
 
