@@ -25,18 +25,17 @@ const char *const kItemsSql =
     "from (select distinct NFISCAL from RECARQ where CAIXA = ?) S "
     "join ESTFIC E on E.NFISCAL = S.NFISCAL "
     "left join PRODUTOS P on P.CODIGO = E.CODIGO";
-// Grouped in the order of the report, so that one sort serves both.
+// Grouped in the order of the report; the few result rows are put in that
+// order here rather than by a second sort in the database.
 const char *const kTakingsAllSql =
     "SELECT caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) AS filtro, COUNT(*) AS Contagem, "
     "SUM(valor) as Recebido FROM recarq WHERE caixa BETWEEN ? AND ? "
-    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao "
-    "ORDER BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
+    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
 const char *const kTakingsOneSql =
     "SELECT caixa, emissao, SUBSTRING(duplicata FROM 1 FOR 2) AS filtro, COUNT(*) AS Contagem, "
     "SUM(valor) as Recebido FROM recarq WHERE caixa BETWEEN ? AND ? "
     "AND SUBSTRING(duplicata FROM 1 FOR 2) = ? "
-    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao "
-    "ORDER BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
+    "GROUP BY SUBSTRING(duplicata FROM 1 FOR 2), caixa, emissao";
 const char *const kFormsSql = "select ID, CD, NOME from FORMAPAGA";
 
 // The date of each cash period of the range: its first CONTDATA row's.
@@ -91,14 +90,17 @@ std::vector<SaleOfForm> SalesOfForm(fb::Attachment &att, int cashNumber, const Q
         sales.push_back({sale, date, paid.sum, {}});
     }
     if (!sales.empty()) {
-        fb::Result items = att.execute(Sql(kItemsSql), {cashNumber}, &tra);
-        std::sort(items.rows.begin(), items.rows.end(),
-                  [](const auto &a, const auto &b) { return a.value(0).toLongLong() < b.value(0).toLongLong(); });
-        for (const auto &row : items.rows) {
-            const auto at = index.constFind(row.value(1).toLongLong());
-            if (at == index.constEnd())
-                continue;
-            sales[*at].items.push_back({row.value(4).toString(), row.value(2).toDouble(), MoneyOf(row.value(3))});
+        const fb::Result items = att.execute(Sql(kItemsSql), {cashNumber}, &tra);
+        // Only the chosen form's sales, each sale's items in the order written.
+        std::vector<std::pair<qint64, qsizetype>> kept;
+        for (qsizetype i = 0; i < items.rows.size(); ++i)
+            if (index.contains(items.rows[i].value(1).toLongLong()))
+                kept.push_back({items.rows[i].value(0).toLongLong(), i});
+        std::sort(kept.begin(), kept.end());
+        for (const auto &[id, i] : kept) {
+            const auto &row = items.rows[i];
+            sales[index.value(row.value(1).toLongLong())].items.push_back(
+                {row.value(4).toString(), row.value(2).toDouble(), MoneyOf(row.value(3))});
         }
     }
     tra.commit();
@@ -172,10 +174,23 @@ Takings GatherTakings(fb::Attachment &att, int fromCash, int toCash, const QStri
             t.formNames.insert(row.value(1).toInt(), row.value(2).toString());
     tra.commit();
 
+    const int cEmissao = r.columnIndex(QStringLiteral("EMISSAO"));
     const int cCash = r.columnIndex(QStringLiteral("CAIXA"));
     const int cCode = r.columnIndex(QStringLiteral("FILTRO"));
     const int cSum = r.columnIndex(QStringLiteral("RECEBIDO"));
-    for (const auto &row : r.rows) {
+    QVector<const QVector<QVariant> *> ordered;
+    for (const auto &row : r.rows)
+        ordered.append(&row);
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const auto *a, const auto *b) {
+        const QString ca = a->value(cCode).toString(), cb = b->value(cCode).toString();
+        if (ca != cb)
+            return ca < cb;
+        if (a->value(cCash).toInt() != b->value(cCash).toInt())
+            return a->value(cCash).toInt() < b->value(cCash).toInt();
+        return a->value(cEmissao).toDate() < b->value(cEmissao).toDate();
+    });
+    for (const auto *rowp : ordered) {
+        const auto &row = *rowp;
         const int cash = row.value(cCash).toInt();
         t.rows.push_back({cash, row.value(cCode).toString(), dates.value(cash, QStringLiteral("  /  /  ")),
                           MoneyOf(row.value(cSum))});
