@@ -1,7 +1,6 @@
-// The cash closing reports on a database holding a year of a busy
-// restaurant: 365 cash periods, about 150,000 sales at four workstations
-// (600,000 sale lines in the stock ledger, 180,000 payment lines, 105,000
-// service charges), index statistics as a restored database has them.
+// The cash closing reports on the year-sized database (YearDatabase.h: 365
+// cash periods, 150,000 sales, 600,000 stock ledger rows, 181,000 payment
+// lines).
 //   - the closing report of one cash period, gathered and composed, against
 //     the same statements run bare; and its sale-line statement as written
 //     here (cash period index alone) against the condition "NFISCAL > 0",
@@ -16,6 +15,7 @@
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
+#include "YearDatabase.h"
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,107 +23,21 @@
 
 namespace {
 
-constexpr int kSales = 150000;
-constexpr int kSalesPerDay = 411;
-constexpr int kDays = (kSales + kSalesPerDay - 1) / kSalesPerDay;
 constexpr int kCash = 200;  // the cash period reported
 
-const char *const kYear = R"(
-EXECUTE BLOCK AS
-  DECLARE n INTEGER = 0;
-  DECLARE k INTEGER;
-  DECLARE cx INTEGER;
-  DECLARE term INTEGER;
-  DECLARE tipo INTEGER;
-  DECLARE p INTEGER;
-  DECLARE price NUMERIC(15,2);
-  DECLARE total NUMERIC(15,2);
-  DECLARE d DATE;
-BEGIN
-  WHILE (n < 150000) DO
-  BEGIN
-    cx = n / 411 + 1;
-    term = MOD(n, 4) + 1;
-    d = DATEADD(cx - 1 DAY TO DATE '2025-01-01');
-    tipo = CASE WHEN MOD(n, 10) < 7 THEN 1 WHEN MOD(n, 10) < 9 THEN 2 ELSE 3 END;
-    total = 0;
-    k = 0;
-    WHILE (k < 4) DO
-    BEGIN
-      p = MOD(n * 7 + k * 13, 300) + 1;
-      price = 5 + MOD(p * 37, 60) + 0.90;
-      INSERT INTO ESTFIC (CODIGO, DATA, HISTORICO, SAIDA, NFISCAL, VALOR, CAIXA, TERMINAL)
-        VALUES (LPAD(:p, 6, '0'), :d, 'PRODUTO ' || :p, IIF(MOD(:n + :k, 7) = 0, 0.5, 1), :n + 1, :price, :cx, :term);
-      total = total + price;
-      k = k + 1;
-    END
-    IF (MOD(n, 10) = 0) THEN
-      INSERT INTO ESTFIC (CODIGO, DATA, HISTORICO, SAIDA, NFISCAL, VALOR, CAIXA, TERMINAL)
-        VALUES ('000001', :d, 'COMPONENTE', 1, 0, 0, :cx, :term);
-    INSERT INTO FATURA (NOTA, TIPO, DATA, CLIENTE, VALOR, VENDEDOR, CAIXA, TERMINAL, DELYENTREGA, DELYTAXA)
-      VALUES (:n + 1, :tipo, :d, 'CLIENTE', :total, 3, :cx, :term, IIF(:tipo = 3, 2, 0), IIF(:tipo = 3, 5, 0));
-    IF (MOD(n, 5) = 0) THEN
-    BEGIN
-      INSERT INTO RECARQ (DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, JUROS, NFISCAL, CAIXA, TERMINAL)
-        VALUES ('01-' || (:n + 1), 'CLIENTE', :d, :d, :d, :total - 10, 0, :n + 1, :cx, :term);
-      INSERT INTO RECARQ (DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, JUROS, NFISCAL, CAIXA, TERMINAL)
-        VALUES ('02-' || (:n + 1), 'CLIENTE', :d, :d, :d, 10, 0, :n + 1, :cx, :term);
-    END
-    ELSE
-      INSERT INTO RECARQ (DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, JUROS, NFISCAL, CAIXA, TERMINAL)
-        VALUES (LPAD(MOD(:n, 4) + 1, 2, '0') || '-' || (:n + 1), 'CLIENTE', :d, :d, :d, :total, 0, :n + 1, :cx, :term);
-    IF (tipo = 1) THEN
-      INSERT INTO SERVICO (DATA, TIPO, CAIXA, VALOR, CODIGO, CONTROLE, TERMINAL)
-        VALUES (:d, 1, :cx, :total / 10, 3, :n + 1, :term);
-    IF (MOD(n, 50) = 0) THEN
-      INSERT INTO SERVICO (DATA, TIPO, CAIXA, VALOR, CODIGO, CONTROLE, TERMINAL)
-        VALUES (:d, 6, :cx, 2.5, 3, :n + 1, :term);
-    IF (MOD(n, 411) = 0) THEN
-    BEGIN
-      INSERT INTO CONTDATA (ID, CAIXA, DATA, ABERTURA, OPERADOR) VALUES (:cx, :cx, :d, 200, 'CAIXA');
-      k = 1;
-      WHILE (k <= 4) DO
-      BEGIN
-        INSERT INTO SANGRIA (ID, CAIXA, TERMINAL, VALOR, DC) VALUES (:cx * 10 + :k, :cx, :k, 150, IIF(:k = 4, '2', '1'));
-        INSERT INTO DESPLOJA (DATA, HISTORICO, VALOR, CAIXA, TERMINAL) VALUES (:d, 'GELO', 35.5, :cx, :k);
-        INSERT INTO LOG (CAIXA, OPERADOR, ACAO) VALUES (:cx, 'ANA', 'CANCELOU ITEM');
-        k = k + 1;
-      END
-    END
-    n = n + 1;
-  END
-END)";
-
-struct Fixture : SeededBenchDatabase {
+struct Fixture : YearDatabase {
     QVector<fb::RecordedStatement> closing, byType, takings;
+    int terminal = 1;
 
     Fixture() {
-        Upgrade();
         fb::Attachment &att = logon->Connection();
-        {
-            fb::Transaction tra(att);
-            for (int g = 1; g <= 12; ++g)
-                att.execute("insert into TIPOS (ID, CODIGO, NOME) values (?, ?, ?)",
-                            {g, g, QStringLiteral("GRUPO %1").arg(g)}, &tra);
-            for (int p = 1; p <= 300; ++p)
-                att.execute("insert into PRODUTOS (ID, CODIGO, NOME, CLASSE) values (?, ?, ?, ?)",
-                            {p, QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')),
-                             QStringLiteral("PRODUTO NUMERO %1").arg(p), p % 12 + 1},
-                            &tra);
-            for (int f = 2; f <= 5; ++f)
-                att.execute("insert into FORMAPAGA (ID, CD, NOME) values (?, ?, ?)",
-                            {100 + f, f, QStringLiteral("FORMA %1").arg(f)}, &tra);
-            att.execute(QString::fromLatin1(kYear), {}, &tra);
-            tra.commit();
-        }
-        // Index statistics as a database restored from its backup has them.
-        const fb::Result indexes = att.execute(
-            "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-        for (const auto &row : indexes.rows)
-            att.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(row.value(0).toString()));
+        const fb::Result t = att.execute("select first 1 TERMINAL from FATURA where CAIXA = ?", {kCash});
+        if (!t.rows.isEmpty() && !t.rows.first().value(0).isNull())
+            terminal = t.rows.first().value(0).toInt();
+        std::printf("%s\n", qPrintable(Describe()));
     }
 
-    static cashclosing::ClosingRequest Request() { return {kCash, 2, QStringLiteral("02"), true}; }
+    cashclosing::ClosingRequest Request() const { return {kCash, terminal, QString::number(terminal), true}; }
     QStringList Closing() {
         const cashclosing::ClosingFigures f = cashclosing::GatherClosing(logon->Connection(), Request());
         TicketBuffer t;
@@ -133,8 +47,8 @@ struct Fixture : SeededBenchDatabase {
     std::vector<payreports::SaleOfForm> ByType() { return payreports::SalesOfForm(logon->Connection(), kCash, "01"); }
     QStringList Takings() {
         TicketBuffer t;
-        payreports::ComposeTakings(t, "1", QString::number(kDays),
-                                   payreports::GatherTakings(logon->Connection(), 1, kDays, "00"));
+        payreports::ComposeTakings(t, "1", QString::number(figures().days),
+                                   payreports::GatherTakings(logon->Connection(), 1, figures().days, "00"));
         return t.lines();
     }
     void Record() {
@@ -213,7 +127,7 @@ void SaleLines(benchmark::State &state, const char *condition) {
     std::size_t rows = 0;
     for (auto _ : state) {
         fb::Transaction tra(f.logon->Connection(), true);
-        rows = f.logon->Connection().execute(sql, {kCash, 2}, &tra).rows.size();
+        rows = f.logon->Connection().execute(sql, {kCash, f.terminal}, &tra).rows.size();
         tra.commit();
     }
     state.counters["rows"] = double(rows);

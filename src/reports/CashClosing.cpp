@@ -1,5 +1,6 @@
 #include "reports/CashClosing.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
@@ -125,7 +126,7 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
     const int cx = request.cashNumber;
     const int term = request.terminal;
 
-    fb::Transaction tra(att, true);
+    fb::SnapshotTransaction tra(att);
     auto read = [&](const char *sql, const QVariantList &params) { return att.execute(Sql(sql), params, &tra); };
 
     // Expenses.

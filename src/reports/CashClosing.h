@@ -7,8 +7,9 @@
 // Two steps that know nothing of windows:
 //   ClosingFigures f = GatherClosing(att, {cash, terminal, "01", true});
 //   ComposeClosing(buffer, f, {ClosingKind::Complete, false});
-// Gathering reads everything in one read-only transaction; composing turns
-// the figures into the roll printer's lines.
+// Gathering reads everything in one read-only snapshot transaction, so every
+// figure belongs to the same moment of a busy restaurant; composing turns the
+// figures into the roll printer's lines.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "shell/TicketBuffer.h"

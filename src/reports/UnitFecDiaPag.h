@@ -19,7 +19,6 @@ public:
     QToolButton *SpeedButton1;  // its picker
     QComboBox *ComboBox1;       // "Tipo Pagamento": "01 DINHEIRO", ...
     QCheckBox *CheckBox2;       // "Visualizar o relatório"
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     void Build() override;
 };

@@ -18,7 +18,6 @@ public:
     QToolButton *SpeedButton1;  // picker of Edit1
     QToolButton *SpeedButton2;  // picker of Edit2
     QComboBox *ComboBox1;       // "00  Todos", then "01 DINHEIRO", ...
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     void Build() override;
 };

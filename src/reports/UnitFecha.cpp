@@ -88,7 +88,7 @@ void TFormFecha::showEvent(QShowEvent *event) {
     const QString mode = Edit6->text();
     const bool unlocked = mode == QStringLiteral("S") || mode == QStringLiteral("N");
     Edit1->setEnabled(unlocked);
-    SpeedButton1->setEnabled(unlocked);
+    SpeedButton1->setEnabled(unlocked && HasCashPeriodPicker());
 }
 
 cashclosing::ClosingRequest TFormFecha::Request() {

@@ -27,7 +27,6 @@ public:
     QCheckBox *CheckBox2;       // "Incluir Cod/Vlr Unitário (2 lin p/prod)"
     QCheckBox *CheckBox3;       // "Incaluir listagem Cancelamento"
     QLineEdit *Edit6;           // mode: anything but "S" or "N" keeps the open cash period
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     // The inputs as the report reads them. The terminal falls back to this
     // workstation's number when the field holds no whole number (the field

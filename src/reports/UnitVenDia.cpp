@@ -3,7 +3,6 @@
 #include "platform/NumberText.h"
 #include "reports/PaymentFormList.h"
 #include "reports/ReportText.h"
-#include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
 
@@ -39,40 +38,25 @@ std::vector<NoteSale> SalesByNote(fb::Attachment &att, int caixa) {
     return out;
 }
 
-report::Rows SalesByNoteRows(const std::vector<NoteSale> &sales) {
-    report::Rows out;
-    for (const NoteSale &s : sales)
-        out.push_back({s.nota, s.data, s.cliente, s.vendedor, report::MoneyCell(s.valor)});
-    return out;
-}
-
 } // namespace reports
 
-report::Definition TFormVenDiaQui::Layout(const report::Company &company, const QString &periodLabel) {
+report::Form<reports::NoteSale> TFormVenDiaQui::Layout(const report::Company &company, const QString &periodLabel) {
     using namespace report;
-    Definition d;
+    Form<reports::NoteSale> f;
+    Columns<reports::NoteSale> &c = f.columns;
+    c.add("NOTA", "NOTA", 22, &reports::NoteSale::nota).align(Align::Left);
+    c.add("DATA", "DATA", 24, &reports::NoteSale::data, "dd/MM/yyyy");
+    c.add("CLIENTE", "CLIENTE", 80, &reports::NoteSale::cliente);
+    c.add("VENDEDOR", "VENDEDOR", 30, ColumnType::Integer, [](const reports::NoteSale &s) { return s.vendedor; })
+        .align(Align::Right);
+    c.add("VALOR", "VALOR", 30, &reports::NoteSale::valor, "0.00");
+    Definition &d = f.definition;
     d.title = QStringLiteral("RELATÓRIO DE VENDA");
     d.paper = Paper::Letter;
-    d.columns = {{QStringLiteral("Nota"), ColumnType::Integer, QString()},
-                 {QStringLiteral("Data"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("Cliente"), ColumnType::Text, QString()},
-                 {QStringLiteral("Vendedor"), ColumnType::Integer, QString()},
-                 {QStringLiteral("Valor"), ColumnType::Money, QStringLiteral("0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company, periodLabel);
-    AddTable(d, {{QStringLiteral("NOTA"), QStringLiteral("Nota"), 22},
-                 {QStringLiteral("DATA"), QStringLiteral("Data"), 24},
-                 {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 80},
-                 {QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), 30, Align::Right},
-                 {QStringLiteral("VALOR"), QStringLiteral("Valor"), 30, Align::Right}});
-    Font bold;
-    bold.bold = true;
-    // The value column starts after 22 + 24 + 80 + 30 mm and four 2 mm gaps.
-    d.summary = {10,
-                 {HLine(0, 0.5, 195.9), Text({130, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
-                  Computed({164, 2, 30, 4},
-                           [](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(QStringLiteral("Valor"))); },
-                           Align::Right, bold)}};
-    return d;
+    d.pageHeader = CompanyHeader(d, company, periodLabel);
+    c.apply(d);
+    d.summary = c.totals(Total::Report, QStringLiteral("Total"), {QStringLiteral("VALOR")});
+    return f;
 }
 
 using namespace reports;
@@ -92,17 +76,10 @@ TFormVenDia::TFormVenDia(QWidget *parent)
 
 void TFormVenDia::Build() {
     const int caixa = payreports::CashNumberOf(Edit1->text());
-    fb::Attachment &att = Logon()->Connection();
-    std::vector<NoteSale> sales;
-    try {
-        sales = SalesByNote(att, caixa);
-    } catch (const MoneyOverflow &e) {
-        throw ConversionError(e.userMessage());
-    }
-    report::PreviewOptions options;
-    options.zoom = report::Zoom::WholePage;
-    report::TFormPreview::Preview(this,
-                                  TFormVenDiaQui::Layout(report::ReadCompany(att),
-                                                         QStringLiteral("Caixa de Numero.:") + Edit1->text()),
-                                  SalesByNoteRows(sales), options);
+    const QString label = QStringLiteral("Caixa de Numero.:") + Edit1->text();
+    ReportJob<NoteSale> job;
+    job.read = [caixa](fb::Attachment &att, const ProgressFn &) { return SalesByNote(att, caixa); };
+    job.pages = [label](const report::Company &company) { return TFormVenDiaQui::Layout(company, label); };
+    job.preview.zoom = report::Zoom::WholePage;
+    Run(job);
 }

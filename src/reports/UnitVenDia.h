@@ -5,6 +5,7 @@
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reports/ReportFrame.h"
+#include "reports/engine/Columns.h"
 #include "reports/engine/Report.h"
 
 #include <QDate>
@@ -27,7 +28,6 @@ struct NoteSale {
 
 // The sales of the cash period by sale number; read-only.
 std::vector<NoteSale> SalesByNote(fb::Attachment &att, int caixa);
-report::Rows SalesByNoteRows(const std::vector<NoteSale> &sales);
 
 } // namespace reports
 
@@ -35,7 +35,7 @@ report::Rows SalesByNoteRows(const std::vector<NoteSale> &sales);
 // the columns NOTA, DATA, CLIENTE, VENDEDOR, VALOR and the total.
 class TFormVenDiaQui {
 public:
-    static report::Definition Layout(const report::Company &company, const QString &periodLabel);
+    static report::Form<reports::NoteSale> Layout(const report::Company &company, const QString &periodLabel);
 };
 
 class TFormVenDia : public reports::ReportFrame {

@@ -224,9 +224,8 @@ protected:
 };
 
 TEST_F(SalesByNoteTest, PageLayout) {
-    const report::Layout layout = report::Paginate(
-        TFormVenDiaQui::Layout(report::ReadCompany(db.conn()), "Caixa de Numero.:7"),
-        reports::SalesByNoteRows(reports::SalesByNote(db.conn(), 7)));
+    const report::Layout layout = TFormVenDiaQui::Layout(report::ReadCompany(db.conn()), "Caixa de Numero.:7")
+                                      .layout(reports::SalesByNote(db.conn(), 7));
     QStringList summary;
     EXPECT_EQ(reporttest::FirstPageDetails(layout, &summary),
               QStringList({"101|10/04/2026|MESA 5|3|60,00", "102|10/04/2026|MARIA SOUZA||1234,50",
@@ -236,9 +235,8 @@ TEST_F(SalesByNoteTest, PageLayout) {
     EXPECT_TRUE(layout.texts().contains(QStringLiteral("RELATÓRIO DE VENDA")));
 
     // A cash period without sales: the headers and a total of 0,00.
-    const report::Layout empty = report::Paginate(
-        TFormVenDiaQui::Layout(report::ReadCompany(db.conn()), "Caixa de Numero.:0"),
-        reports::SalesByNoteRows(reports::SalesByNote(db.conn(), 0)));
+    const report::Layout empty = TFormVenDiaQui::Layout(report::ReadCompany(db.conn()), "Caixa de Numero.:0")
+                                     .layout(reports::SalesByNote(db.conn(), 0));
     EXPECT_TRUE(reporttest::FirstPageDetails(empty, &summary).isEmpty());
     EXPECT_EQ(summary, QStringList({"Total", "0,00"}));
 }
