@@ -38,10 +38,12 @@ struct Fixture : YearDatabase {
     }
 
     cashclosing::ClosingRequest Request() const { return {kCash, terminal, QString::number(terminal), true}; }
-    QStringList Closing() {
+    // The largest kind: complete, with codes and unit prices, and the
+    // cancellations.
+    QStringList Closing(cashclosing::ClosingKind kind = cashclosing::ClosingKind::Complete) {
         const cashclosing::ClosingFigures f = cashclosing::GatherClosing(logon->Connection(), Request());
         TicketBuffer t;
-        cashclosing::ComposeClosing(t, f, {cashclosing::ClosingKind::Complete, true, true}, QString());
+        cashclosing::ComposeClosing(t, f, {kind, kind == cashclosing::ClosingKind::Complete, true}, QString());
         return t.lines();
     }
     std::vector<payreports::SaleOfForm> ByType() { return payreports::SalesOfForm(logon->Connection(), kCash, "01"); }
@@ -114,6 +116,18 @@ void BM_ClosingReport(benchmark::State &state) {
         lines = int(f.Closing().size());
     state.counters["lines"] = lines;
 }
+void BM_ClosingSummary(benchmark::State &state) {
+    Fixture &f = F();
+    int lines = 0;
+    for (auto _ : state)
+        lines = int(f.Closing(cashclosing::ClosingKind::Summary).size());
+    state.counters["lines"] = lines;
+}
+void BM_ClosingGatherOnly(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cashclosing::GatherClosing(f.logon->Connection(), f.Request()));
+}
 void BM_ClosingBare(benchmark::State &state) {
     Fixture &f = F();
     for (auto _ : state)
@@ -163,7 +177,10 @@ class Reporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("closing report of one cash period", "BM_ClosingReport", "BM_ClosingBare");
+        Ratio("closing report of one cash period (complete, codes, cancellations)", "BM_ClosingReport",
+              "BM_ClosingBare");
+        Ratio("closing report of one cash period (summary)", "BM_ClosingSummary", "BM_ClosingBare");
+        Ratio("closing report figures gathered", "BM_ClosingGatherOnly", "BM_ClosingBare");
         Speedup("sale lines of one cash period", "BM_SaleLinesBothIndexes", "BM_SaleLinesCashIndexAlone");
         Ratio("closing by payment type", "BM_ByPaymentType", "BM_ByPaymentTypeBare");
         Ratio("takings over a year", "BM_TakingsYear", "BM_TakingsYearBare");
@@ -178,6 +195,8 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_ClosingReport)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingSummary)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingGatherOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ClosingBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_SaleLinesCashIndexAlone)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_SaleLinesBothIndexes)->Unit(benchmark::kMillisecond);

@@ -168,6 +168,7 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
         {
             fb::Result r = read(kProductsSql, {});
             SortById(r);
+            products.reserve(r.rows.size());
             const int c = r.columnIndex(QStringLiteral("CODIGO"));
             const int n = r.columnIndex(QStringLiteral("NOME"));
             const int g = r.columnIndex(QStringLiteral("CLASSE"));
@@ -185,6 +186,8 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
         const int v = r.columnIndex(QStringLiteral("VALOR"));
         QHash<QString, std::size_t> byKey;
         std::vector<ProductLine> lines;
+        byKey.reserve(r.rows.size());
+        lines.reserve(std::size_t(r.rows.size()));
         for (const auto &row : r.rows) {
             const QString code = row.value(c).toString();
             const QString history = row.value(h).toString();
@@ -213,7 +216,7 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
                 line.group = g != products.constEnd() ? g->group : 0;
             }
             byKey.insert(key, lines.size());
-            lines.push_back(line);
+            lines.push_back(std::move(line));
         }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const ProductLine &a, const ProductLine &b) { return a.group < b.group; });
