@@ -46,12 +46,20 @@ Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDoub
 // Rows in the order they were written.
 void SortById(fb::Result &r) {
     const int id = r.columnIndex(QStringLiteral("ID"));
-    std::stable_sort(r.rows.begin(), r.rows.end(), [id](const auto &a, const auto &b) {
-        return a.value(id).toLongLong() < b.value(id).toLongLong();
-    });
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(std::size_t(r.rows.size()));
+    for (qsizetype i = 0; i < r.rows.size(); ++i)
+        keys.push_back({r.rows.at(i).at(id).toLongLong(), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QVector<QVector<QVariant>> sorted;
+    sorted.reserve(r.rows.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(r.rows[k.second]));
+    r.rows = std::move(sorted);
 }
 
 struct Product {
+    qint64 id = 0;
     QString name;
     int group = 0;
 };
@@ -166,16 +174,21 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
     {
         QHash<QString, Product> products;
         {
-            fb::Result r = read(kProductsSql, {});
-            SortById(r);
+            // Nothing keeps codes unique: a code stands for its first product.
+            const fb::Result r = read(kProductsSql, {});
             products.reserve(r.rows.size());
+            const int i = r.columnIndex(QStringLiteral("ID"));
             const int c = r.columnIndex(QStringLiteral("CODIGO"));
             const int n = r.columnIndex(QStringLiteral("NOME"));
             const int g = r.columnIndex(QStringLiteral("CLASSE"));
             for (const auto &row : r.rows) {
-                const QString code = row.value(c).toString();
-                if (!products.contains(code))
-                    products.insert(code, {row.value(n).toString(), row.value(g).toInt()});
+                const qint64 id = row.at(i).toLongLong();
+                const QString code = row.at(c).toString();
+                const auto it = products.find(code);
+                if (it == products.end())
+                    products.insert(code, {id, row.at(n).toString(), row.at(g).toInt()});
+                else if (id < it->id)
+                    *it = {id, row.at(n).toString(), row.at(g).toInt()};
             }
         }
         fb::Result r = read(kSaleLinesSql, {cx, term});
@@ -189,12 +202,12 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
         byKey.reserve(r.rows.size());
         lines.reserve(std::size_t(r.rows.size()));
         for (const auto &row : r.rows) {
-            const QString code = row.value(c).toString();
-            const QString history = row.value(h).toString();
+            const QString code = row.at(c).toString();
+            const QString history = row.at(h).toString();
             const bool hasCode = !code.trimmed().isEmpty();
             const QString keyCode = hasCode ? code : history;
-            const Money price = MoneyOf(row.value(v));
-            const double quantity = row.value(s).toDouble();
+            const Money price = MoneyOf(row.at(v));
+            const double quantity = row.at(s).toDouble();
             const auto milli = static_cast<std::int64_t>(std::llround(quantity * 1000.0));
             const QString key = QStringLiteral("CCCC") + keyCode.left(14) + QString::number(price.cents());
             const auto found = byKey.constFind(key);
