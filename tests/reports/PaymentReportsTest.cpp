@@ -10,6 +10,7 @@
 #include "reports/UnitVenDia.h"
 #include "ReportFixture.h"
 #include "reports/engine/TFormPreview.h"
+#include "shell/UnitPorta.h"
 #include "support/RecordingPrinter.h"
 #include "support/WindowDriver.h"
 
@@ -136,6 +137,27 @@ TEST_F(ByPaymentTypeTest, FailedPrinterFallsBackToPreview) {
     ASSERT_TRUE(form.BitBtn2Click());
     EXPECT_TRUE(preview->handled);
     EXPECT_EQ(shown, form.implomva.lines());
+}
+
+// A selector naming a port that is not there ("1": LPT1): the failure is
+// shown once, nothing else comes out, and the window stays usable.
+TEST_F(ByPaymentTypeTest, MissingPortIsReported) {
+    Setup({{15, "1"}});
+    QStringList errors;
+    SetOutputErrorHandler([&errors](const QString &text) { errors << text; });
+    TFormFecDiaPag form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit1->setText("7");
+    form.CheckBox2->setChecked(false);
+    QStringList shown;
+    auto preview = ReadPreview(&shown);
+    EXPECT_TRUE(form.BitBtn2Click());
+    preview->cancel();
+    SetOutputErrorHandler({});
+    EXPECT_FALSE(preview->handled);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("LPT1"))) << errors[0].toStdString();
+    EXPECT_TRUE(form.BitBtn2->isEnabled());
 }
 
 class TakingsTest : public PaymentReportsTest {
