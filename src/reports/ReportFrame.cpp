@@ -381,6 +381,10 @@ void ReportFrame::SendText(TextRoute route) {
         SendToPreview(implomva, this);
         return;
     }
+    if (route == TextRoute::PreBill) {
+        PreviewOrPrintAsPreBill(implomva, false, this);
+        return;
+    }
     RoutedText options;
     options.drawer = route == TextRoute::RoutedWithDrawer;
     options.parent = this;

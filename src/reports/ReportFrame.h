@@ -117,8 +117,9 @@ FilterSpec NamedFilter(NamedList list, const QString &todos = QString());
 using ProgressFn = std::function<void(int row, int rows)>;
 
 // Where a text report goes: always the text preview (T*), the destination
-// of setup.INI line 15 (T), or that with the drawer pulse on a printer.
-enum class TextRoute { Preview, Routed, RoutedWithDrawer };
+// of setup.INI line 15 (T), that with the drawer pulse on a printer, or the
+// pre-bill's destination (desk reports printed as the pre-bill is).
+enum class TextRoute { Preview, Routed, RoutedWithDrawer, PreBill };
 // Where a page report goes: the preview, or at once the default printer
 // (an option "Impressora").
 enum class PageOutput { Preview, PrintNow };

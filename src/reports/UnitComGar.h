@@ -47,9 +47,8 @@ void ComposeCommission(TicketBuffer &text, const std::vector<CommissionRow> &row
                        const QString &percentText);
 
 // The page report over the rows (columns CAIXA, DATA, VALOR).
-report::Definition CommissionPages(const report::Company &company, const QString &from, const QString &to,
-                                   double percent);
-report::Rows CommissionPageRows(const std::vector<CommissionRow> &rows);
+report::Form<CommissionRow> CommissionPages(const report::Company &company, const QString &from, const QString &to,
+                                            double percent);
 
 } // namespace reports
 
@@ -66,7 +65,6 @@ public:
     QComboBox *ComboBox1;        // "00000  Todos" and the waiters
     QComboBox *ComboBox2;        // "000000-Todos" and the groups
     reports::OutputOption RadioGroup1;
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
     // The cash periods of the last report.
     std::vector<reports::CommissionRow> TabComissao;
 

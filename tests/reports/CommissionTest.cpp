@@ -158,7 +158,7 @@ TEST_F(CommissionTest, PageReportLayout) {
     Sales();
     const auto rows = Rows("3", "6");
     const report::Layout layout =
-        report::Paginate(CommissionPages(report::ReadCompany(db.conn()), "3", "6", 10), CommissionPageRows(rows));
+        CommissionPages(report::ReadCompany(db.conn()), "3", "6", 10).layout(rows);
     ASSERT_EQ(layout.pageCount(), 1);
     QStringList summary;
     const QStringList details = reporttest::FirstPageDetails(layout, &summary);

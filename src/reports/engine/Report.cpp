@@ -2,7 +2,6 @@
 
 #include "reports/engine/Columns.h"
 
-#include "catalog/CompanyStore.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -115,18 +114,6 @@ Item Wrapped(Item item) {
 }
 
 // ---- company block ------------------------------------------------------------
-
-Company ReadCompany(fb::Attachment &attachment) {
-    Company c;
-    if (const auto row = catalog::ReadCompany(attachment)) {
-        c.empresa = row->empresa;
-        c.endereco = row->endereco;
-        c.cidade = row->cidade;
-        c.estado = row->estado;
-        c.cnpj = row->cnpj;
-    }
-    return c;
-}
 
 namespace {
 

@@ -1,36 +1,21 @@
 #pragma once
-// The band report engine. A report is declared once as a Definition (paper,
-// columns, bands of items at millimetre positions, an optional group and the
-// totals), handed its rows, and laid out by Paginate() into a Layout: pages
-// of placed texts, lines and pictures in millimetres. The preview, the
-// printer, the PDF and the text/RTF/xlsx savers all read that Layout, and so
-// do the tests.
+// The band report engine, shared by every subsystem. A report is declared
+// once as a Definition (paper and margins, columns, bands of items at
+// millimetre positions, group levels, totals), handed its rows, and laid out
+// by Paginate() into a Layout: pages of placed texts, lines and pictures in
+// millimetres. The preview, the printer, the PDF and the text/RTF/xlsx
+// savers all read that Layout, and so do the tests.
 //
-// A report in a few lines:
-//
-//   report::Definition d;
-//   d.title = "Controle de Despesas";
-//   d.columns = {{"DATA", report::ColumnType::Date}, {"HISTORICO"},
-//                {"VALOR", report::ColumnType::Money, "#,##0.00"}, {"CCUSTO"}, {"NOME"}};
-//   d.pageHeader = report::CompanyHeader(d.title, company, "Caixas de N. 1 a 3");
-//   d.columnHeader = {6, {report::Text({0, 1, 30, 4}, "Data"), ...}};
-//   d.group = report::Group{"CCUSTO", {6, {report::Text(..."Centro de Custo"),
-//                                             report::Field(..., "NOME")}},
-//                           {6, {report::GroupTotal({150, 1, 40, 4}, "VALOR")}}};
-//   d.detail = {5, {report::Field({0, 0, 20, 4}, "DATA"), ...,
-//                   report::Field({150, 0, 40, 4}, "VALOR", report::Align::Right)}};
-//   d.summary = {6, {report::Text(..."TOTAL GERAL"), report::ReportTotal(..., "VALOR")}};
-//   report::Layout layout = report::Paginate(d, rows);
-//
-// A plain listing needs no positions: report::AddTable(d, {{"Data", "DATA", 20},
-// {"Valor", "VALOR", 30, report::Align::Right}}) makes its column header and
-// detail bands. The preview (TFormPreview.h) lays the report out in a worker
-// thread and shows, prints and saves it.
+// Members bind their columns to their own row struct with Columns
+// (Columns.h) and run from the selection window with one ReportJob
+// (reports/ReportFrame.h); docs/reports.md is the guide. The engine takes
+// the company block as a value and includes nothing of the subsystems.
 //
 // Rows hold one QVariant per column, in the order of Definition::columns:
 // Money columns hold a Money (report::MoneyCell), quantities a double, dates
-// a QDate. Totals of Money columns are summed in centavos, totals of
-// quantities in thousandths, so a year of 0,10 rows sums exactly.
+// a QDate, pictures a QImage. Totals of Money columns are summed in
+// centavos, totals of quantities in thousandths, so a year of 0,10 rows sums
+// exactly.
 #include "platform/Money.h"
 
 #include <QDateTime>
@@ -208,7 +193,8 @@ struct Definition {
 struct Company {
     QString empresa, endereco, cidade, estado, cnpj;
 };
-// The EMPRESA row (empty texts when the table has none).
+// The EMPRESA row (empty texts when the table has none), read by the report
+// layer's row reader (ReportText.cpp) in a read-only transaction.
 Company ReadCompany(fb::Attachment &attachment);
 // A page header band: the title centred in bold, the captions "EMPRESA",
 // "ENDEREÇO", "CIDADE", "ESTADO", "CNPJ" with the company's values, the
