@@ -6,6 +6,7 @@
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QStringList>
 #include <QVector>
@@ -61,10 +62,21 @@ template <class F> void DropBenchFixture() { BenchFixtureSlot<F>().reset(); }
 // The statements a routine really runs, recorded through the data layer, so
 // that a benchmark can compare the routine with the same statements issued
 // bare (no logic, no dataset, the values as the routine bound them).
+// The kinds of the recorded transactions (read-only, snapshot), noted while
+// recording: the data layer remembers only the newest few thousand.
+inline QHash<quint64, fb::TransactionKind> &RecordedKinds() {
+    static QHash<quint64, fb::TransactionKind> kinds;
+    return kinds;
+}
+
 template <class Routine>
 QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&routine) {
     QVector<fb::RecordedStatement> out;
-    att.setStatementRecorder([&out](const fb::RecordedStatement &s) { out.append(s); });
+    att.setStatementRecorder([&out](const fb::RecordedStatement &s) {
+        out.append(s);
+        if (s.transaction != 0)
+            RecordedKinds().insert(s.transaction, fb::KindOf(s.transaction));
+    });
     try {
         routine();
     } catch (...) {
@@ -98,7 +110,7 @@ inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement>
             ++i;
             continue;
         }
-        const fb::TransactionKind kind = fb::KindOf(serial);
+        const fb::TransactionKind kind = RecordedKinds().value(serial, fb::KindOf(serial));
         std::unique_ptr<fb::Transaction> own = kind.snapshot
                                                    ? std::make_unique<fb::SnapshotTransaction>(att, kind.readOnly)
                                                    : std::make_unique<fb::Transaction>(att, kind.readOnly);

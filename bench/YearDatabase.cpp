@@ -123,7 +123,7 @@ QVector<RecordedSale> RecordSales() {
     fb::Attachment &att = logon->Connection();
     {
         fb::Transaction tra(att);
-        att.execute(QStringLiteral("select gen_id(borda, ?) from rdb$database"), {kMarkNumber - 1}, &tra);
+        att.execute(QStringLiteral("select gen_id(borda, cast(? as bigint)) from rdb$database"), {kMarkNumber - 1}, &tra);
         att.execute(QStringLiteral("delete from contcaixa"), {}, &tra);
         att.execute(QStringLiteral("insert into contcaixa (caixa, numedador) values (?, ?)"), {kMarkCash, kMarkCash},
                     &tra);
@@ -345,7 +345,7 @@ void Build(const YearFigures &f, const QString &root) {
             std::fprintf(stderr, "year database: day %d of %d, %lld s\n", d + 1, f.days,
                          static_cast<long long>(clock.elapsed() / 1000));
     }
-    att.execute(QStringLiteral("select gen_id(borda, ?) from rdb$database"), {f.sales});
+    att.execute(QStringLiteral("select gen_id(borda, cast(? as bigint)) from rdb$database"), {f.sales});
     std::fprintf(stderr, "year database: %d sales, %lld sale lines, %d entries, %lld payment lines in %lld s\n",
                  written, static_cast<long long>(lineRows), entryRows, static_cast<long long>(payments),
                  static_cast<long long>(clock.elapsed() / 1000));

@@ -101,7 +101,7 @@ std::optional<QHash<QString, double>> KeptStocks(fb::Attachment &att, fb::Transa
     };
     add(fb::Read(att, QStringLiteral("select codigo, entrada, saida from estsaldo"), {}, &tra));
     add(fb::Read(att, QStringLiteral("select codigo, sum(entrada), sum(saida) from estsaldo_ajuste "
-                                "where id <= ? and codigo is not null group by codigo"),
+                                "where linha <= ? and codigo is not null group by codigo"),
                  {*cut}, &tra));
     // Grouped on an expression so that the rows above the cut are found
     // through the id index and then sorted, never by walking the whole code
@@ -178,7 +178,7 @@ double CurrentStock(fb::Attachment &att, const QString &code, fb::Transaction *t
             att,
             QStringLiteral("select sum(e), sum(s) from ("
                            "select entrada e, saida s from estsaldo where codigo = ? "
-                           "union all select entrada, saida from estsaldo_ajuste where codigo = ? and id <= ? "
+                           "union all select entrada, saida from estsaldo_ajuste where codigo = ? and linha <= ? "
                            "union all select entrada, saida from estfic where codigo = ? and id > ?)"),
             {code, code, *cut, code, *cut}, tra));
     } else {
@@ -256,10 +256,11 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
         if (taken.affected == 0)
             att.execute(QStringLiteral("insert into estsaldo_corte (id, ate_id) values (1, ?)"), {cut}, &tra);
         att.execute(QStringLiteral("delete from estsaldo"), {}, &tra);
-        att.execute(QStringLiteral("insert into estsaldo (codigo, entrada, saida) "
-                                   "select codigo, coalesce(sum(entrada), 0), coalesce(sum(saida), 0) from estfic "
-                                   "where id <= ? and codigo is not null group by codigo "
-                                   "plan sort (estfic natural)"),
+        att.execute(QStringLiteral("insert into estsaldo (id, codigo, entrada, saida) "
+                                   "select gen_id(estsaldo, 1), codigo, e, s from ("
+                                   "select codigo, coalesce(sum(entrada), 0) e, coalesce(sum(saida), 0) s "
+                                   "from estfic where id <= ? and codigo is not null group by codigo "
+                                   "plan sort (estfic natural))"),
                     {cut}, &tra);
         // The changes this transaction sees are in the sums just made; the
         // ones committed after it began are not, and stay.
@@ -276,18 +277,25 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
 QStringList StockTotalsSchema() {
     return {
         QStringLiteral("CREATE TABLE ESTSALDO (\n"
-                       "    CODIGO          VARCHAR(30) NOT NULL PRIMARY KEY,\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    CODIGO          VARCHAR(30),\n"
                        "    ENTRADA         NUMERIC(18,3),\n"
                        "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_CODIGO ON ESTSALDO (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO"),
+        // One row, ID 1: ATE_ID the cut, the last ledger row id in the sums.
         QStringLiteral("CREATE TABLE ESTSALDO_CORTE (\n"
                        "    ID              INTEGER NOT NULL PRIMARY KEY,\n"
-                       "    ATE_ID          BIGINT NOT NULL)"),
+                       "    ATE_ID          BIGINT)"),
+        // LINHA: the ESTFIC.ID of the row changed.
         QStringLiteral("CREATE TABLE ESTSALDO_AJUSTE (\n"
-                       "    ID              BIGINT,\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    LINHA           BIGINT,\n"
                        "    CODIGO          VARCHAR(30),\n"
                        "    ENTRADA         NUMERIC(18,3),\n"
                        "    SAIDA           NUMERIC(18,3))"),
         QStringLiteral("CREATE INDEX IX_ESTSALDO_AJUSTE_CODIGO ON ESTSALDO_AJUSTE (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO_AJUSTE"),
         // Every change to a row's product, quantities or id is noted as the
         // old row taken out and the new one put in; the reader counts the
         // notes of rows at or below the cut.
@@ -298,11 +306,13 @@ QStringList StockTotalsSchema() {
                        "  IF (DELETING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CODIGO IS DISTINCT FROM OLD.CODIGO\n"
                        "      OR NEW.ENTRADA IS DISTINCT FROM OLD.ENTRADA OR NEW.SAIDA IS DISTINCT FROM OLD.SAIDA) THEN\n"
                        "  BEGIN\n"
-                       "    INSERT INTO ESTSALDO_AJUSTE (ID, CODIGO, ENTRADA, SAIDA)\n"
-                       "      VALUES (OLD.ID, OLD.CODIGO, -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
+                       "    INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "      VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), OLD.ID, OLD.CODIGO,\n"
+                       "              -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
                        "    IF (UPDATING) THEN\n"
-                       "      INSERT INTO ESTSALDO_AJUSTE (ID, CODIGO, ENTRADA, SAIDA)\n"
-                       "        VALUES (NEW.ID, NEW.CODIGO, COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
+                       "      INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "        VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), NEW.ID, NEW.CODIGO,\n"
+                       "                COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
                        "  END\n"
                        "END"),
     };

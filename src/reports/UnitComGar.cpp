@@ -27,15 +27,16 @@ const QString kRule = QString(34, u'=');
 // The database adds up each cash period's sale rows (a year is some
 // 600,000 of them; only a row per cash period travels): the value of a row
 // is SAIDA x VALOR rounded to the centavo, half away from zero, as
-// Money::times() rounds it; the date the latest of the period's rows.
+// Money::times() rounds it; the date the latest of the period's rows. Each
+// sale row counts once, also when two products share its code (the group
+// filter asks whether a product of the group has it).
 std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionFilter &filter,
                                           const std::function<void(int, int)> &progress) {
     QString sql = QStringLiteral(
         "select estfic.caixa, max(estfic.data), "
         "cast(coalesce(sum(sign(estfic.valor * estfic.saida) * round(abs(estfic.valor * estfic.saida), 2)), 0) "
         "as numeric(18, 2)) "
-        "from estfic left join produtos on estfic.codigo = produtos.codigo "
-        "where (estfic.Caixa between ? and ?)");
+        "from estfic where (estfic.Caixa between ? and ?)");
     QVariantList params{filter.from, filter.to};
     if (filter.waiter != 0) {
         sql += QStringLiteral(" and estfic.vendedor = ?");
@@ -43,7 +44,8 @@ std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionF
     }
     sql += QStringLiteral(" and estfic.NFISCAL > 0");
     if (filter.group != 0) {
-        sql += QStringLiteral(" and produtos.classe = ?");
+        sql += QStringLiteral(" and exists (select 1 from produtos where produtos.codigo = estfic.codigo "
+                              "and produtos.classe = ?)");
         params << filter.group;
     }
     sql += QStringLiteral(" group by estfic.caixa order by estfic.caixa");

@@ -95,7 +95,8 @@ TEST_F(CommissionTest, CommissionLineAndFilters) {
 
 // The totals the database adds up are the sale lines' own sum, line by line
 // rounded to the centavo (halves away from zero, returns included), for
-// every cash period, waiter and group filter.
+// every cash period, waiter and group filter; a line counts once even when
+// its product code is registered twice.
 TEST_F(CommissionTest, TotalsEqualTheSumOfTheSaleLines) {
     struct Line {
         int caixa;
@@ -120,6 +121,9 @@ TEST_F(CommissionTest, TotalsEqualTheSumOfTheSaleLines) {
     const auto classOf = [&](const QString &code) {
         return db.scalar("select first 1 classe from produtos where codigo = ?", {code}).toInt();
     };
+    // A product code registered twice still counts its sale lines once.
+    db.exec("insert into produtos (id, codigo, nome, classe) values (gen_id(produtos, 1), '20', 'REPETIDO', ?)",
+            {classOf("20")});
     struct Case {
         int waiter;
         int group;
