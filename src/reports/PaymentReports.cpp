@@ -1,5 +1,6 @@
 #include "reports/PaymentReports.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
@@ -62,7 +63,7 @@ Money SaleOfForm::itemsTotal() const {
 }
 
 std::vector<SaleOfForm> SalesOfForm(fb::Attachment &att, int cashNumber, const QString &formCode) {
-    fb::Transaction tra(att, true);
+    fb::SnapshotTransaction tra(att);
     fb::Result lines = att.execute(Sql(kPaymentLinesSql), {cashNumber}, &tra);
     std::sort(lines.rows.begin(), lines.rows.end(),
               [](const auto &a, const auto &b) { return a.value(0).toLongLong() < b.value(0).toLongLong(); });
@@ -161,7 +162,7 @@ QString Takings::label(const QString &code) const {
 
 Takings GatherTakings(fb::Attachment &att, int fromCash, int toCash, const QString &formCode) {
     Takings t;
-    fb::Transaction tra(att, true);
+    fb::SnapshotTransaction tra(att);
     const bool all = formCode.isEmpty() || formCode.left(2) == QStringLiteral("00");
     const fb::Result r = all ? att.execute(Sql(kTakingsAllSql), {fromCash, toCash}, &tra)
                              : att.execute(Sql(kTakingsOneSql), {fromCash, toCash, formCode.left(2)}, &tra);

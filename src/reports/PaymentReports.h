@@ -4,7 +4,7 @@
 //   payment form, each with its items;
 // - the takings by period: the payment lines of a range of cash periods
 //   summed per payment form, cash period and issue date.
-// Each is gathered in one read-only transaction and composed from the plain
+// Each is gathered in one read-only snapshot transaction and composed from the plain
 // figures, so tests call both without a window.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
