@@ -41,6 +41,8 @@ struct SaleStamp {
     int cash = 0;       // the open cash period
     int terminal = 1;   // this workstation
     int customer = 1;   // the customer of the stock rows
+    QString hora;       // time of the sale on the payment rows ("dd/mm/yy hh:mm:ss");
+                        // empty: when the writer was made
 };
 
 // The sale header (FATURA). Columns a kind of sale does not fill stay null.
@@ -71,8 +73,10 @@ struct SaleItem {
 // History texts of the stock rows.
 struct IssueTexts {
     // A plain item: "Cli: " + customer + "   Valor: " + price, or
-    // "Venda Balcao Valor: " + price.
-    enum class Plain { Customer, Counter } plain = Plain::Customer;
+    // "Venda Balcao Valor: " + price, or "Cli:" + customerName (at most 39
+    // characters).
+    enum class Plain { Customer, Counter, CustomerName } plain = Plain::Customer;
+    QString customerName;
     // A plain part of a pizza: as a plain item of that kind, or
     // "#DELIvery " + the pizza's name.
     enum class Part { Customer, Counter, Delivery } part = Part::Customer;
@@ -90,7 +94,8 @@ public:
     QString SixDigits() const;
 
     // One RECARQ row: DUPLICATA = form + "-" + six digits; EMISSAO = D;
-    // BAIXA set for a settled row (null for a receivable).
+    // BAIXA set for a settled row (null for a receivable); HORA the time of
+    // the sale.
     void PaymentRow(const QString &form, int customer, const QString &name, const QDate &vencimento,
                     const std::optional<QDate> &baixa, int seller, Money valor);
     // The FATURA row.
@@ -133,6 +138,7 @@ private:
     fb::Attachment &att_;
     fb::Transaction &tra_;
     Widths w_;
+    QString hora_;
     QHash<QString, Product> products_;
     QHash<QString, QVector<QPair<QString, double>>> kits_;
     QSet<QString> dated_;

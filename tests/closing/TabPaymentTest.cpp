@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QMutex>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -124,6 +125,11 @@ TEST_F(TabPaymentTest, WritesEveryRowOfTheSaleAndRemovesTheTab) {
                                "|7|1|-4.000"}));
     EXPECT_DOUBLE_EQ(db.scalar("select sum(valor) from recarq").toDouble(),
                      db.scalar("select valor from fatura").toDouble());
+    // Every payment row, the advances' included, carries the time of the sale.
+    const QStringList horas = Rows("select distinct coalesce(hora, 'null') from recarq");
+    ASSERT_EQ(horas.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(horas[0]).hasMatch())
+        << horas[0].toStdString();
     // 1,5 points before, 120,00 / 20 = 6 earned.
     EXPECT_DOUBLE_EQ(db.scalar("select fidelidade from clientes where codigo = 57").toDouble(), 7.5);
     // Service 10,00 over 10,00 (waiter 3) and 110,00 (waiter 5): 0,83 and the rest.
