@@ -120,7 +120,7 @@ TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {
     const struct {
         const char *code, *stock;
         bool warned;
-    } cases[] = {{"13", "-5", true}, {"14", "0", false}};
+    } cases[] = {{"14", "0", false}, {"13", "-5", true}};
     TFormMovEst f;
     ASSERT_TRUE(support::ShowActive(&f));
     for (const auto &c : cases) {
