@@ -110,7 +110,8 @@ namespace {
 QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks);
 
 // The figures as a second caller might hand them over: none negative, a
-// discount no larger than the amount due. Empty when they pass.
+// discount no larger than the amount due, every line's quantity and price
+// within what a sale line holds. Empty when they pass.
 QString FigureRefusal(const QuickSaleInput &in) {
     if (in.fee < Money())
         return QStringLiteral("Taxa de entrega inválida: informe um valor de 0,00 para cima.");
@@ -118,6 +119,14 @@ QString FigureRefusal(const QuickSaleInput &in) {
         return QStringLiteral("Desconto inválido: informe um valor de 0,00 para cima.");
     if (in.discount > in.itemsTotal + in.fee)
         return QStringLiteral("Desconto inválido: maior que o valor da venda.");
+    for (const QuickSaleLine &l : in.lines) {
+        if (l.nome == FeeLineName())
+            continue;
+        if (!figures::QuantityRefusal(l.quant).isEmpty())
+            return QStringLiteral("Quantidade inválida no item %1: informe de 0,001 a 99999,999.").arg(l.nome.trimmed());
+        if (!figures::PriceRefusal(l.valor.toDouble()).isEmpty())
+            return QStringLiteral("Preço inválido no item %1: informe de 0,00 a 999999,99.").arg(l.nome.trimmed());
+    }
     for (const QuickSalePayment &p : in.payments)
         if (p.amount < Money())
             return QStringLiteral("Valor inválido em %1: informe um valor de 0,00 para cima.")

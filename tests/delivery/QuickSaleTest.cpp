@@ -182,6 +182,10 @@ TEST_F(QuickSaleTest, RefusalsWriteNothing) {
              in.payments[1].amount = R(-10);
          },
          "Valor inválido em PRAZO: informe um valor de 0,00 para cima."},
+        {"line quantity beyond a sale line", [](QuickSaleInput &in) { in.lines[1].quant = 1e15; },
+         "Quantidade inválida no item REFRIGERANTE LATA: informe de 0,001 a 99999,999."},
+        {"negative line price", [](QuickSaleInput &in) { in.lines[0].valor = R(-50); },
+         "Preço inválido no item CALABRESA ##MUSSARELA ##: informe de 0,00 a 999999,99."},
         {"cash closed", [this](QuickSaleInput &) { OrderSeed::CloseCash(db); },
          "|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"},
     };
