@@ -276,6 +276,7 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
         const char *what;
         std::function<void(TabPaymentInput &)> change;
         PaymentRefused::Reason reason;
+        QString message = QString();
     } cases[] = {
         {"walk-in on credit", [](TabPaymentInput &in) { in.lines = {{2, "PRAZO", R(10), false}}; },
          PaymentRefused::Reason::WalkInReceivable},
@@ -305,6 +306,24 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
              in.shownItems[0].quant = 1;
          },
          PaymentRefused::Reason::TabChanged},
+        // Figures no payment window lets through, handed over by another caller.
+        {"negative discount",
+         [](TabPaymentInput &in) {
+             in.discount = R(-5);
+             in.lines = {{1, "DINHEIRO", R(15), true}};
+         },
+         PaymentRefused::Reason::BadFigure, "Desconto inválido: informe um valor de 0,00 para cima."},
+        {"discount above the bill",
+         [](TabPaymentInput &in) {
+             in.discount = R(999);
+             in.lines = {{1, "DINHEIRO", R(0), true}};
+         },
+         PaymentRefused::Reason::BadFigure, "Desconto inválido: maior que o total da conta."},
+        {"negative service", [](TabPaymentInput &in) { in.service = R(-1); }, PaymentRefused::Reason::BadFigure,
+         "Serviço inválido: informe um valor de 0,00 para cima."},
+        {"negative payment line",
+         [](TabPaymentInput &in) { in.lines = {{1, "DINHEIRO", R(20), true}, {4, "CARTAO", R(-10), true}}; },
+         PaymentRefused::Reason::BadFigure, "Valor inválido em CARTAO: informe um valor de 0,00 para cima."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,6 +335,8 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
         } catch (const PaymentRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_FALSE(e.message().isEmpty());
+            if (!c.message.isEmpty())
+                EXPECT_EQ(e.message(), c.message);
             if (c.reason == PaymentRefused::Reason::AmountMissing) {
                 EXPECT_EQ(e.missing(), R(0.01));
             }
