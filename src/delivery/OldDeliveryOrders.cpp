@@ -1,7 +1,5 @@
 #include "delivery/OldDeliveryOrders.h"
 
-#include "delivery/OldDeliveryTickets.h"
-
 #include <QHash>
 #include <cmath>
 
@@ -168,7 +166,7 @@ bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Mon
                           const std::array<int, 3> &forms) {
     for (Money m : received)
         if (m < Money())
-            throw OldDeliveryRefused(
+            throw OldOrderRefused(
                 QStringLiteral("Valor recebido inválido: informe um valor de 0,00 para cima (ex.: 50,00)."));
     const fb::Result r = att.execute(
         QStringLiteral("update DELIPED set RECEBIDO = ?, RECEBIDO2 = ?, RECEBIDO3 = ?, FP1 = ?, FP2 = ?, FP3 = ? "

@@ -114,7 +114,7 @@ struct OldOrderHeader {
 bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &header);
 
 // The amounts handed over and their payment forms. A negative amount throws
-// OldDeliveryRefused (nothing written).
+// OldOrderRefused (nothing written).
 bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Money, 3> &received,
                           const std::array<int, 3> &forms);
 

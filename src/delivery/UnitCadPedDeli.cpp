@@ -816,7 +816,7 @@ void TFormCadPedDeli::SpeedButton12Click() {
     try {
         delivery::SaveOldOrderHeader(Db(), Header());
         delivery::SaveOldOrderPayments(Db(), orderId_, received, forms);
-    } catch (const delivery::OldDeliveryRefused &r) {
+    } catch (const delivery::OldOrderRefused &r) {
         msg::Warn(r.message());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
