@@ -42,8 +42,8 @@ QString PlainValue(Money m) {
 } // namespace
 
 SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra)
-    : att_(att), tra_(tra), w_(ReadWidths(att, tra)),
-      hora_(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"))) {}
+    : hora(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"))), att_(att), tra_(tra),
+      w_(ReadWidths(att, tra)) {}
 
 SaleWriter::Widths SaleWriter::ReadWidths(fb::Attachment &att, fb::Transaction &tra) {
     // The columns whose texts are cut to their width; the database's own
@@ -96,18 +96,18 @@ int SaleWriter::HistoryWidth() const { return std::min(29, w_.estficHistorico); 
 void SaleWriter::PaymentRow(const QString &form, int customer, const QString &name, const QDate &vencimento,
                             const std::optional<QDate> &baixa, int seller, Money valor) {
     const QString dup = (form + QLatin1Char('-') + SixDigits()).left(w_.recarqDuplicata);
-    const QString hora = (stamp.hora.isEmpty() ? hora_ : stamp.hora).left(20);
+    const QString time = hora.left(20);
     if (baixa)
         att_.execute(QStringLiteral("insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,baixa,vendedor,"
                                     "nfiscal,caixa,terminal,valor,hora) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?,?)"),
                      {dup, customer, name.left(w_.recarqNome), stamp.date, vencimento, *baixa, seller, stamp.number,
-                      stamp.cash, stamp.terminal, Amount(valor), hora},
+                      stamp.cash, stamp.terminal, Amount(valor), time},
                      &tra_);
     else
         att_.execute(QStringLiteral("insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,vendedor,nfiscal,"
                                     "caixa,terminal,valor,hora) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?)"),
                      {dup, customer, name.left(w_.recarqNome), stamp.date, vencimento, seller, stamp.number,
-                      stamp.cash, stamp.terminal, Amount(valor), hora},
+                      stamp.cash, stamp.terminal, Amount(valor), time},
                      &tra_);
 }
 

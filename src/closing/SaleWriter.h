@@ -41,8 +41,6 @@ struct SaleStamp {
     int cash = 0;       // the open cash period
     int terminal = 1;   // this workstation
     int customer = 1;   // the customer of the stock rows
-    QString hora;       // time of the sale on the payment rows ("dd/mm/yy hh:mm:ss");
-                        // empty: when the writer was made
 };
 
 // The sale header (FATURA). Columns a kind of sale does not fill stay null.
@@ -87,6 +85,9 @@ public:
     SaleWriter(fb::Attachment &att, fb::Transaction &tra);
 
     SaleStamp stamp;
+    // The time of the sale on its payment rows ("dd/mm/yy hh:mm:ss"): when
+    // the writer was made, unless the caller gives its own.
+    QString hora;
 
     // The next value of BORDA. Throws fb::Error when GERAID has no row.
     int DrawSaleNumber();
@@ -138,7 +139,6 @@ private:
     fb::Attachment &att_;
     fb::Transaction &tra_;
     Widths w_;
-    QString hora_;
     QHash<QString, Product> products_;
     QHash<QString, QVector<QPair<QString, double>>> kits_;
     QSet<QString> dated_;

@@ -197,7 +197,7 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     const int number = w.DrawSaleNumber();
     const int terminal = WholeNumber(in.terminal, 1);
     w.stamp = closing::SaleStamp{number, today, cash.number, terminal, customer};
-    w.stamp.hora = now.toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
+    w.hora = now.toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
     const QDate dueDate = today.addDays(30);
     const int seller = 1;
 

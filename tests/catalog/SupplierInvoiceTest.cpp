@@ -185,8 +185,9 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
             ADD_FAILURE() << "posted";
         } catch (const catalog::Refused &r) {
             EXPECT_FALSE(r.message().isEmpty());
-            if (!c.message.isEmpty())
+            if (!c.message.isEmpty()) {
                 EXPECT_EQ(r.message(), c.message + "\nNada foi lançado no estoque.");
+            }
         }
         EXPECT_EQ(f.Snapshot(), before);
     }

@@ -213,8 +213,9 @@ TEST_F(CounterSaleTest, RefusalsWriteNothing) {
         } catch (const CounterSaleRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_FALSE(e.message().trimmed().isEmpty());
-            if (!c.message.isEmpty())
+            if (!c.message.isEmpty()) {
                 EXPECT_EQ(e.message(), c.message);
+            }
         }
         ExpectNoSale();
         EXPECT_EQ(SaleNumbers(), numbers);

@@ -335,8 +335,9 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
         } catch (const PaymentRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_FALSE(e.message().isEmpty());
-            if (!c.message.isEmpty())
+            if (!c.message.isEmpty()) {
                 EXPECT_EQ(e.message(), c.message);
+            }
             if (c.reason == PaymentRefused::Reason::AmountMissing) {
                 EXPECT_EQ(e.missing(), R(0.01));
             }
