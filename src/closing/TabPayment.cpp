@@ -55,7 +55,8 @@ QString Refusal(PaymentRefused::Reason r) {
                               "Nada foi gravado; feche e abra o pagamento de novo.");
     case PaymentRefused::Reason::TabBusy:
         return QStringLiteral("A comanda está sendo paga ou alterada em outro terminal. "
-                              "Nada foi gravado; tente de novo em instantes.");    case PaymentRefused::Reason::BadFigure:
+                              "Nada foi gravado; tente de novo em instantes.");
+    case PaymentRefused::Reason::BadFigure:
         return QStringLiteral("Valor inválido: nada foi gravado.");
     }
     return QString();
