@@ -72,10 +72,14 @@
 #include "orders/UnitSConfBal.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitFecDiaPag.h"
+#include "reports/UnitFecMes.h"
+#include "reports/UnitFecha.h"
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
@@ -283,6 +287,10 @@ std::vector<WindowCase> Windows() {
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},
         {"vendiadely", [] { return new TFormVenDiaDely; }},
+        {"fecha", [] { return new TFormFecha; }},
+        {"fecdiapag", [] { return new TFormFecDiaPag; }},
+        {"fecmes", [] { return new TFormFecMes; }},
+        {"vendia", [] { return new TFormVenDia; }},
         {"peddelivery", [] { return new TFormPedDelivery; }},
         {"entregador", [] { return new TFormEntregador; }},
         {"taxaent", [] { return new TFormTaxaEnt; }},
