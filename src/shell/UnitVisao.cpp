@@ -198,8 +198,14 @@ bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, 
     return settings::WriteBytes(path, RichText(lines, pointSize), error);
 }
 
-void ShowPreview(const QString &text, QWidget *parent) {
+void ShowPreview(const QString &text, QWidget *parent, int pointSize) {
     QPointer<TFormVisao> form = new TFormVisao(parent);
+    if (pointSize > 0) {
+        QFont font = form->implomva->font();
+        font.setPointSize(pointSize);
+        form->implomva->setFont(font);
+        form->implomva->document()->setDefaultFont(font);
+    }
     form->implomva->setPlainText(text);
     form->exec();
     delete form;  // already gone when its owner went while it was open
