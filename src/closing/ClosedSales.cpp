@@ -1,7 +1,5 @@
 #include "closing/ClosedSales.h"
 
-#include "shell/SettingsFiles.h"
-
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -172,7 +170,9 @@ QVector<SaleRecord> ListSaleRecords(fb::Attachment &att, bool all) {
 }
 
 int ReceiptReprintFontSize() {
-    return cupomini::FontSize();
+    bool ok = false;
+    const int size = settings::Line(Zapleo(QStringLiteral("Cupom.INI")), 10).trimmed().toInt(&ok);
+    return ok && size > 0 ? size : 7;
 }
 
 QStringList ReceiptReprint(fb::Attachment &att, const SaleRecord &sale) {

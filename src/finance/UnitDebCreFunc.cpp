@@ -7,10 +7,10 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
-#include "shell/SettingsFiles.h"
+#include "closing/ClosedSales.h"
+#include "reports/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitVisao.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -45,7 +45,7 @@ QGroupBox *Choice(QWidget *parent, const char *name, const QString &caption, con
 } // namespace
 
 void ShowVoucherRollReceipt(QWidget *parent, const VoucherReceipt &receipt) {
-    ShowPreview(VoucherReceiptLines(receipt).join(u'\n'), parent, cupomini::FontSize());
+    reports::SendToPreview(VoucherReceiptLines(receipt), closing::ReceiptReprintFontSize(), parent);
 }
 
 TFormDebCreFunc::TFormDebCreFunc(QWidget *parent) : QDialog(parent) {

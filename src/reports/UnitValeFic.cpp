@@ -5,10 +5,10 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
-#include "shell/SettingsFiles.h"
+#include "closing/ClosedSales.h"
+#include "reports/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/UnitVisao.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,6 +81,6 @@ void TFormValeFic::Build() {
                            StatementPageRows(statement));
         return;
     }
-    ShowPreview(StatementRollLines(CompanyName, name, from, QDate::currentDate(), statement).join(u'\n'), this,
-                cupomini::FontSize());
+    reports::SendToPreview(StatementRollLines(CompanyName, name, from, QDate::currentDate(), statement),
+                           closing::ReceiptReprintFontSize(), this);
 }

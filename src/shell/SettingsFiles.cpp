@@ -80,12 +80,3 @@ QString Path() { return Rizav("contdeli.INI"); }
 namespace entregadorini {
 QString Path() { return Rizav("Entregador.INI"); }
 } // namespace entregadorini
-
-namespace cupomini {
-QString Path() { return paths::MapPath(QStringLiteral("c:\\Quorvel\\Zapleo\\Cupom.INI")); }
-int FontSize() {
-    bool ok = false;
-    const int size = settings::Line(Path(), FontSizeLine).trimmed().toInt(&ok);
-    return ok && size > 0 ? size : 7;
-}
-} // namespace cupomini

@@ -161,13 +161,3 @@ namespace entregadorini {
 QString Path();
 enum Entry : int { LastFee = 0 };
 } // namespace entregadorini
-
-// Cupom.INI (c:\Quorvel\Zapleo under the data root): line 10 is the font size
-// of the receipt reprint and of the voucher receipt and statement.
-namespace cupomini {
-QString Path();
-enum Entry : int { FontSizeLine = 10 };
-// Line 10 as a whole number from 1 up; 7 when the file, the line or the
-// number is missing.
-int FontSize();
-} // namespace cupomini

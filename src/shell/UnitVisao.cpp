@@ -198,14 +198,8 @@ bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, 
     return settings::WriteBytes(path, RichText(lines, pointSize), error);
 }
 
-void ShowPreview(const QString &text, QWidget *parent, int pointSize) {
+void ShowPreview(const QString &text, QWidget *parent) {
     QPointer<TFormVisao> form = new TFormVisao(parent);
-    if (pointSize > 0) {
-        QFont font = form->implomva->font();
-        font.setPointSize(pointSize);
-        form->implomva->setFont(font);
-        form->implomva->document()->setDefaultFont(font);
-    }
     form->implomva->setPlainText(text);
     form->exec();
     delete form;  // already gone when its owner went while it was open

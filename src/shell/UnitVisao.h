@@ -52,5 +52,4 @@ protected:
 bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, QString *error);
 
 // Creates the preview, gives it the text, shows it modally and frees it.
-// The text is shown at fonte.INI's size, or at `pointSize` when above 0.
-void ShowPreview(const QString &text, QWidget *parent = nullptr, int pointSize = 0);
+void ShowPreview(const QString &text, QWidget *parent = nullptr);

@@ -209,7 +209,7 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     QByteArray bytes;
     for (const QString &l : cupom)
         bytes += l.toLatin1() + "\r\n";
-    db.root().writeBytes("Quorvel/Zapleo/Cupom.INI", bytes);
+    db.root().writeBytes("Zapleo/Cupom.INI", bytes);
 
     TFormDebCreFunc form;
     ASSERT_TRUE(support::ShowActive(&form));
