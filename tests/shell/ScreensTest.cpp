@@ -61,6 +61,7 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -73,9 +74,12 @@
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitFicMov2.h"
+#include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelVenGar.h"
+#include "reports/UnitValeFic.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
@@ -279,6 +283,11 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"graficos", [] { return new TFormGraficos; }},
+        {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"valefic", [] { return new TFormValeFic; }},
+        {"relvengar", [] { return new TFormRelVenGar; }},
+        {"vendgarcom", [] { return new TFormVendGarcom; }},
         {"delivere", [] { return new TFormDelivere; }},
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},
