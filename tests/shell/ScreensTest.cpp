@@ -71,6 +71,7 @@
 #include "orders/UnitReCozinha.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
+#include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitFicMov2.h"
@@ -78,6 +79,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
 #include "reports/UnitVenDiaDely.h"
@@ -288,6 +290,9 @@ std::vector<WindowCase> Windows() {
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
+        {"relsaiabc", [] { return new TFormRelSaiABC; }},
+        {"kitvend", [] { return new TFormKitVend; }},
+        {"apura", [] { return new TFormApura; }},
         {"delivere", [] { return new TFormDelivere; }},
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},
