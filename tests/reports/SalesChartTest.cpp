@@ -142,7 +142,7 @@ TEST_F(SalesChartTest, RefusesBadInputsInOrder) {
 TEST_F(SalesChartTest, ProductAndWaiterCharts) {
     Periods(2);
     db.exec("insert into vendedor (codigo, nome) values (2, 'JOANA')");
-    db.exec("insert into produtos (codigo, nome) values ('0042', 'SUCO DE UVA')");
+    db.exec("insert into produtos (id, codigo, nome) values (gen_id(produtos, 1), '0042', 'SUCO DE UVA')");
     Sale(1, QDate(2026, 3, 1), "0042", 2.5, 8.0, 1);
     Sale(1, QDate(2026, 3, 1), "0042", 1.25, 8.0, 2);
     Sale(2, QDate(2026, 3, 2), "0042", 1, 8.0, 1);
