@@ -4,6 +4,7 @@
 #include "finance/EmployeeVouchers.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/VoucherPages.h"
+#include "reports/UnitValeFic.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/Globals.h"
 #include "shell/UnitVisao.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -258,6 +260,45 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     // A second press with the amount emptied writes nothing more.
     EXPECT_FALSE(form.BitBtn1Click());
     EXPECT_EQ(Rows().rows.size(), 1);
+}
+
+// The statement window: nothing without an employee; the roll in the text
+// preview, then the page, both ending on the same balance.
+TEST_F(EmployeeVouchersTest, StatementWindowOnRollAndPage) {
+    fb::Attachment &att = db.logon().Connection();
+    RecordVoucher(att, Make(7, QDate(2026, 5, 1), "adiantamento", 10000, VoucherKind::Debit));
+    RecordVoucher(att, Make(7, QDate(2026, 5, 20), "acerto", 3000, VoucherKind::Credit));
+    TFormValeFic form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate::currentDate().addDays(-30));
+    {
+        support::MessageRecorder messages;
+        EXPECT_TRUE(form.BitBtn2Click());
+        EXPECT_TRUE(messages.seen.empty());
+    }
+    form.DBLookupComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(form.Edit1->text().trimmed(), "70,00");
+    form.DateTimePicker1->setDate(QDate(2026, 5, 10));
+    QStringList roll;
+    auto preview = support::WhenShown<TFormVisao>([&roll](TFormVisao *v) {
+        roll = v->Lines();
+        v->close();
+    });
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(preview->handled);
+    EXPECT_TRUE(roll.contains("            Saldo anterior      100,00"));
+    EXPECT_TRUE(roll.contains("       Saldo devedor Total       70,00"));
+
+    form.RadioGroup1.item1->setChecked(true);
+    QStringList page;
+    auto pages = support::WhenShown<report::TFormPreview>([&page](report::TFormPreview *p) {
+        page = p->layout().texts();
+        p->close();
+    });
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(pages->handled);
+    EXPECT_TRUE(page.contains("7 - ANA SOUZA"));
+    EXPECT_EQ(page.last(), "70,00");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(SalesChartTest, MarksOnlyUpToFifteenBars) {
     // The value axis reads Brazilian money too and reaches above the highest bar.
     EXPECT_EQ(form.Model().tickLabels.first(), "R$ 0,00");
     EXPECT_GE(form.Model().axisTop(), 16000.50);
-    const auto *valueAxis = static_cast<QCategoryAxis *>(form.Chart()->axes(Qt::Vertical).at(0));
+    auto *valueAxis = static_cast<QCategoryAxis *>(form.Chart()->axes(Qt::Vertical).at(0));
     EXPECT_EQ(valueAxis->titleText(), "Valor vendido (R$)");
     EXPECT_TRUE(valueAxis->categoriesLabels().contains(form.Model().tickLabels.last()));
 
@@ -133,7 +134,7 @@ TEST_F(SalesChartTest, RefusesBadInputsInOrder) {
     support::MessageRecorder messages;
     EXPECT_FALSE(form.CarregaGrafico());
     EXPECT_EQ(messages.texts(), QStringList{"Informe um caixa final válido."});
-    EXPECT_TRUE(form.Edit2->hasFocus());
+    EXPECT_EQ(form.focusWidget(), form.Edit2);
     EXPECT_EQ(Bars(form).size(), 3);
 }
 

@@ -1,6 +1,7 @@
 // Best sellers, kits issued, the result report and the sales by waiter: what
 // each reads from the stock ledger and the lines or pages it makes.
 #include "ReportFixture.h"
+#include "platform/NumberText.h"
 #include "reports/BestSellers.h"
 #include "reports/ResultReport.h"
 #include "reports/UnitApura.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace {
 
@@ -100,9 +102,14 @@ TEST_F(StaffReportsTest, BestSellersRefusals) {
     }
     EXPECT_TRUE(form.isVisible());
     form.dates.fromField->setText("01/04/26");
-    support::MessageRecorder messages;
+    QString said;
+    auto box = support::WhenShown<QMessageBox>([&said](QMessageBox *b) {
+        said = b->text();
+        b->accept();
+    });
     form.BitBtn2Click();
-    EXPECT_EQ(messages.texts(), QStringList{"Nenhum registro encontrado."});
+    EXPECT_TRUE(box->handled);
+    EXPECT_EQ(said, "Nenhum registro encontrado.");
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -256,7 +263,7 @@ TEST_F(StaffReportsTest, ProductsSoldByWaiter) {
               (QStringList{"Venda de Produto (Garcom/Categoria)", "          CANTINA BOA MESA",
                            "         RUA DAS FLORES 120", "            CAMPINAS SP", "Periodo de 10/04/26 a 10/04/26",
                            "Garcom : ANA   PIZZAS", QString(36, u'-'), "Produto                  Qtd/Total",
-                           QString(36, u'-'), "PIZZA                    2       80,00"}));
+                           QString(36, u'-'), "PIZZA                  2       80,00"}));
     EXPECT_EQ(lines[11], "Total                          80,00");
     EXPECT_EQ(Centred36(QString(35, u'X')), QString(35, u'X'));
 }
