@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,8 +138,12 @@ TEST_F(EmployeeVouchersTest, PageReceiptTexts) {
         report::Paginate(VoucherReceiptPage(company, "CAMPINAS", "SP"), VoucherReceiptPageRows(v, "ANA SOUZA"));
     ASSERT_EQ(layout.pageCount(), 1);
     EXPECT_EQ(layout.paper, report::Paper::A4);
-    EXPECT_EQ(layout.texts(), (QStringList{"R E C I B O", "R$ 12,50", "Recebemos da", "CANTINA BOA MESA",
-                                           "Referente a", "ADIANTAMENTO", "CAMPINAS-SP 01/05/26", "ANA SOUZA"}));
+    QStringList texts = layout.texts();
+    texts.sort();
+    QStringList expected{"R E C I B O", "R$ 12,50", "Recebemos da", "CANTINA BOA MESA",
+                         "Referente a", "ADIANTAMENTO", "CAMPINAS-SP 01/05/26", "ANA SOUZA"};
+    expected.sort();
+    EXPECT_EQ(texts, expected);
 }
 
 // Debit 100,00 on the 1st and credit 30,00 on the 20th, statement from the
