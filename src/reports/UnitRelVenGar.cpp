@@ -46,23 +46,25 @@ TFormRelVenGar::TFormRelVenGar(QWidget *parent)
                   QStringLiteral("Relatório por garçom"), QSize(620, 400)) {
     MakeLabel(Panel1, "Label1", QStringLiteral("Garçom"), QRect(12, 12, 166, 28))->setFont(PixelFont(14, true));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(182, 12, 300, 28));
+    ComboBox1->setFont(PixelFont(14, true));
     FillCodes(ComboBox1, QStringLiteral("select codigo, nome from vendedor order by nome"), 3);
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
-    cash = AddCashRange(QStringLiteral("do Caixa"), 56, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
+    MakeLabel(Panel1, "Label2", QStringLiteral("Periodo de Pesquisa"), QRect(12, 50, 300, 20))->setFont(PixelFont(14, true));
+    cash = AddCashRange(QStringLiteral("do Caixa"), 72, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
     Edit1 = cash.from;
     Edit2 = cash.to;
     Edit1->setText(QStringLiteral("0"));
     Edit2->setText(QStringLiteral("0"));
-    Edit3 = AddField(QStringLiteral("Codigo Produto"), 100, "Edit3", 100);
+    Edit3 = AddField(QStringLiteral("Codigo Produto"), 112, "Edit3", 100);
     Edit3->setText(QStringLiteral("0"));
-    SpeedButton5 = MakeButton<QToolButton>(Panel1, "SpeedButton5", QString(), QRect(286, 100, 28, 28), "edit-find");
-    Label6 = MakeLabel(Panel1, "Label6", QStringLiteral("Nome do Produto"), QRect(320, 100, 280, 28));
-    MakeLabel(Panel1, "Label7", QStringLiteral("(0 [Zero] para todos)"), QRect(182, 128, 300, 18));
+    SpeedButton5 = MakeButton<QToolButton>(Panel1, "SpeedButton5", QString(), QRect(286, 112, 28, 28), "edit-find");
+    Label6 = MakeLabel(Panel1, "Label6", QStringLiteral("Nome do Produto"), QRect(320, 112, 280, 28));
+    MakeLabel(Panel1, "Label7", QStringLiteral("(0 [Zero] para todos)"), QRect(182, 140, 300, 18));
     FilterSpec groups{QStringLiteral("select codigo, nome from tipos order by codigo"), QStringLiteral("CODIGO"),
                       QStringLiteral("NOME"), QStringLiteral("000000-Todos"), 6, QStringLiteral("-")};
-    ComboBox2 = AddFilterList(QStringLiteral("Grupo / Família"), 152, "ComboBox2", groups);
-    CheckBox1 = Child<QCheckBox>(Panel1, "CheckBox1", QRect(182, 196, 240, 28));
+    ComboBox2 = AddFilterList(QStringLiteral("Grupo / Família"), 164, "ComboBox2", groups);
+    CheckBox1 = Child<QCheckBox>(Panel1, "CheckBox1", QRect(182, 204, 240, 28));
     CheckBox1->setText(QStringLiteral("  Forçar Visualizar"));
     BitBtn2->setText(QStringLiteral("&Confirma"));
     BitBtn3->setText(QStringLiteral("Cancela"));
