@@ -238,8 +238,9 @@ void TFormGraficos::Draw(const ChartModel &model) {
 
     for (const QString &label : valueAxis_->categoriesLabels())
         valueAxis_->remove(label);
-    valueAxis_->setStartValue(0);
-    for (int i = 1; i < model.ticks.size(); ++i)
+    // Labels sit on their values; the first one ends at 0, just above the start.
+    valueAxis_->setStartValue(-model.axisTop() * 1e-9);
+    for (int i = 0; i < model.ticks.size(); ++i)
         valueAxis_->append(model.tickLabels[i], model.ticks[i]);
     valueAxis_->setRange(0, model.axisTop());
     valueAxis_->setTitleText(model.valueAxisTitle);
