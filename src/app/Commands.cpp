@@ -42,6 +42,8 @@
 #include "orders/OrderRibbonCommands.h"
 #include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
+#include "finance/UnitVerCaixa.h"
+#include "reports/ReportFrame.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
@@ -330,4 +332,7 @@ void InstallCommandTables() {
     };
     pickers.productOpen = [] { return IsFormOpen<TFormLcPro>(); };
     pick::Install(std::move(pickers));
+
+    // The report windows pick a cash period through the finance list.
+    reports::SetCashPeriodPicker([](QWidget *parent) { return PickCashPeriod(parent); });
 }

@@ -14,7 +14,7 @@ Definition VoucherReceiptPage(const Company &company, const QString &city, const
                  {QStringLiteral("HISTORICO")},
                  {QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yy")},
                  {QStringLiteral("NOME")}};
-    const double w = PaperSizeMm(Paper::A4).width() - 2 * kMarginMm;
+    const double w = d.bodyWidthMm();
     const Font big{QStringLiteral("Arial"), 16, true};
     const Font caption{QStringLiteral("Arial"), 11, true};
     const Font value{QStringLiteral("Arial"), 11};
@@ -49,7 +49,7 @@ Definition StatementPage(const Company &company, const QString &employee, const 
                  {QStringLiteral("DEBITO"), ColumnType::Money, QStringLiteral("##0.00")},
                  {QStringLiteral("CREDITO"), ColumnType::Money, QStringLiteral("##0.00")},
                  {QStringLiteral("SALDO"), ColumnType::Money, QStringLiteral("##0.00")}};
-    const double w = PaperSizeMm(Paper::Letter).width() - 2 * kMarginMm;
+    const double w = d.bodyWidthMm();
     const Font titleFont{QStringLiteral("Arial"), 12, true};
     const Font caption{QStringLiteral("Arial"), 8, true};
     const Font value{QStringLiteral("Arial"), 8};

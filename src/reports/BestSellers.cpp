@@ -85,7 +85,8 @@ report::Definition RankPages(const QString &title, const report::Company &compan
                                                                      : QStringLiteral("##,##0.0##")},
                  {QStringLiteral("MEDIO"), ColumnType::Money, QStringLiteral("##,##0.00")},
                  {QStringLiteral("TOTAL"), ColumnType::Money, QStringLiteral("##,##0.00")}};
-    d.pageHeader = CompanyHeader(title, company, QStringLiteral("PERIODO DE ") + period);
+    d.pageHeader = CompanyHeader(d, company, QStringLiteral("PERIODO DE ") + period);
+    const double w = d.bodyWidthMm();
     const Font bold{QStringLiteral("Arial"), 8, true};
     const Font plain{QStringLiteral("Arial"), 8};
     const QString first = kits ? QStringLiteral("DATA") : QStringLiteral("CODIGO");
@@ -95,14 +96,14 @@ report::Definition RankPages(const QString &title, const report::Company &compan
                        Text({28, 1, 90, 4}, QStringLiteral("PRODUTO"), Align::Left, bold),
                        Text({120, 1, 22, 4}, QStringLiteral("Saidas"), Align::Right, bold),
                        Text({144, 1, 24, 4}, QStringLiteral("Valor/medio"), Align::Right, bold),
-                       Text({170, 1, 25, 4}, QStringLiteral("Total"), Align::Right, bold), HLine(0, 6, 195.9)}};
+                       Text({170, 1, 25, 4}, QStringLiteral("Total"), Align::Right, bold), HLine(0, 6, w)}};
     d.detail = {5,
                 {Field({0, 0.5, 26, 4}, firstColumn, Align::Left, plain),
                  Field({28, 0.5, 90, 4}, QStringLiteral("NOME"), Align::Left, plain),
                  Field({120, 0.5, 22, 4}, QStringLiteral("QUAN"), Align::Right, plain),
                  Field({144, 0.5, 24, 4}, QStringLiteral("MEDIO"), Align::Right, plain),
                  Field({170, 0.5, 25, 4}, QStringLiteral("TOTAL"), Align::Right, plain)}};
-    d.summary = {8, {HLine(0, 0.5, 195.9), ReportTotal({170, 2, 25, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}};
+    d.summary = {8, {HLine(0, 0.5, w), ReportTotal({170, 2, 25, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}};
     return d;
 }
 

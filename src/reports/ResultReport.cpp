@@ -61,10 +61,10 @@ report::Definition ResultPages(const report::Company &company, const QString &pe
                  {QStringLiteral("CUSTO"), ColumnType::Money, QStringLiteral("####0.00")},
                  {QStringLiteral("VENDA"), ColumnType::Money, QStringLiteral("####0.00")},
                  {QStringLiteral("APURADO"), ColumnType::Money, QStringLiteral("####0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company, period + QStringLiteral("    Garçom: ") + waiter, Paper::A4);
+    d.pageHeader = CompanyHeader(d, company, period + QStringLiteral("    Garçom: ") + waiter);
     const Font bold{QStringLiteral("Arial"), 8, true};
     const Font plain{QStringLiteral("Arial"), 8};
-    const double w = PaperSizeMm(Paper::A4).width() - 2 * kMarginMm;
+    const double w = d.bodyWidthMm();
     d.columnHeader = {7,
                       {Text({0, 1, 14, 4}, QStringLiteral("Data"), Align::Left, bold),
                        Text({16, 1, 80, 4}, QStringLiteral("CODIGO  PRODUTO"), Align::Left, bold),
@@ -84,7 +84,7 @@ report::Definition ResultPages(const report::Company &company, const QString &pe
     Band footer{7,
                 {total(98, 22, "QUANT", "##,##0.0", true), total(122, 22, "CUSTO", "##,##0.00", true),
                  total(146, 22, "VENDA", "##,##0.00", true), total(170, 20, "APURADO", "##,##0.00", true)}};
-    d.group = Group{QStringLiteral("CLASSE"), {6, {caption}}, footer};
+    d.groups = {Group{QStringLiteral("CLASSE"), {6, {caption}}, footer}};
     d.detail = {5,
                 {Field({16, 0.5, 22, 4}, QStringLiteral("CODIGO"), Align::Left, plain),
                  Field({40, 0.5, 56, 4}, QStringLiteral("NOME"), Align::Left, plain),

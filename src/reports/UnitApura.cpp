@@ -57,5 +57,5 @@ void TFormApura::Build() {
     const QString period = QStringLiteral("Caixas de numeros ") + QString::number(first) + QStringLiteral(" a ") +
                            QString::number(last);
     closeAfterBuild = true;
-    ShowPages(this, ResultPages(report::ReadCompany(att), period, ComboBox1->currentText()), ResultPageRows(rows));
+    reports::ShowPages(this, ResultPages(report::ReadCompany(att), period, ComboBox1->currentText()), ResultPageRows(rows));
 }

@@ -104,15 +104,15 @@ report::Definition CommissionPages(const report::Company &company, const QString
     Font bold;
     bold.bold = true;
     d.columnHeader = {8,
-                      {HLine(0, 0.5, 195.9), Text({0, 2, 30, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
+                      {Rule(0.5), Text({0, 2, 30, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
                        Text({40, 2, 30, 4}, QStringLiteral("DATA"), Align::Left, bold),
-                       Text({130, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold), HLine(0, 7, 195.9)}};
+                       Text({130, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold), Rule(7)}};
     d.detail = {5,
                 {Field({0, 0.5, 30, 4}, QStringLiteral("CAIXA")), Field({40, 0.5, 40, 4}, QStringLiteral("DATA")),
                  Field({130, 0.5, 40, 4}, QStringLiteral("VALOR"), Align::Right)}};
     const QString percentLabel = PadLeftNumber(QStringLiteral("#0.0"), 5, percent);
     d.summary = {14,
-                 {HLine(0, 0.5, 195.9), Text({90, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
+                 {Rule(0.5), Text({90, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
                   Computed({130, 2, 40, 4},
                            [](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(QStringLiteral("VALOR"))); },
                            Align::Right, bold),
@@ -186,7 +186,7 @@ void TFormComGar::Build() {
     TabComissao = CommissionRows(att, filter, [this](int row, int rows) { Progress(row, rows); });
     if (RadioGroup1.itemIndex() == 1) {
         const double percent = StrToFloat(Edit1->text());  // a text that is no number is refused
-        ShowPages(this, CommissionPages(report::ReadCompany(att), filter.from, filter.to, percent),
+        reports::ShowPages(this, CommissionPages(report::ReadCompany(att), filter.from, filter.to, percent),
                   CommissionPageRows(TabComissao));
         return;
     }

@@ -102,7 +102,7 @@ report::Definition CourierCommissionPages(const report::Company &company, int fr
                  {QStringLiteral("Caixa"), QStringLiteral("Caixa"), 25},
                  {QStringLiteral("Total Comissão"), QStringLiteral("Valor"), 35, Align::Right}});
     d.summary = {10,
-                 {HLine(0, 0.5, 195.9), Text({100, 2, 20, 4}, QStringLiteral("Total"), Align::Left, bold),
+                 {Rule(0.5), Text({100, 2, 20, 4}, QStringLiteral("Total"), Align::Left, bold),
                   Computed({116, 2, 35, 4},
                            [](const Scope &s) {
                                return FormatMoney(QStringLiteral("#0.00"), s.reportMoney(QStringLiteral("Valor")));
@@ -163,7 +163,7 @@ void TFormEntCom::Build() {
     fb::Attachment &att = Logon()->Connection();
     TabComissao = CourierSales(att, courier, from, to);
     if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, CourierCommissionPages(report::ReadCompany(att), from, to, courier),
+        reports::ShowPages(this, CourierCommissionPages(report::ReadCompany(att), from, to, courier),
                   CourierCommissionRows(TabComissao));
         return;
     }

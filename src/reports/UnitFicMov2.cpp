@@ -131,14 +131,14 @@ report::Definition StockCardPages(const report::Company &company, const QString 
                        Text({22, 1, 100, 4}, QStringLiteral("Historico"), Align::Left, bold),
                        Text({124, 1, 22, 4}, QStringLiteral("Entrada"), Align::Right, bold),
                        Text({148, 1, 22, 4}, QStringLiteral("Saida"), Align::Right, bold),
-                       Text({172, 1, 23, 4}, QStringLiteral("Estoque"), Align::Right, bold), HLine(0, 6, 195.9)}};
+                       Text({172, 1, 23, 4}, QStringLiteral("Estoque"), Align::Right, bold), Rule(6)}};
     d.detail = {5,
                 {Field({0, 0.5, 20, 4}, QStringLiteral("DATA")), Field({22, 0.5, 100, 4}, QStringLiteral("HISTORICO")),
                  Field({124, 0.5, 22, 4}, QStringLiteral("ENTRADA"), Align::Right),
                  Field({148, 0.5, 22, 4}, QStringLiteral("SAIDA"), Align::Right),
                  Field({172, 0.5, 23, 4}, QStringLiteral("SALDO"), Align::Right)}};
     d.summary = {8,
-                 {HLine(0, 0.5, 195.9), ReportTotal({124, 2, 22, 4}, QStringLiteral("ENTRADA"), Align::Right, bold),
+                 {Rule(0.5), ReportTotal({124, 2, 22, 4}, QStringLiteral("ENTRADA"), Align::Right, bold),
                   ReportTotal({148, 2, 22, 4}, QStringLiteral("SAIDA"), Align::Right, bold)}};
     return d;
 }
@@ -238,7 +238,7 @@ void TFormFicMov2::Build() {
     const QDate to = period_.to();
     TabFicha = ReadStockCard(att, code, from, to);
     Progress(1, 2);
-    ShowPages(this, StockCardPages(report::ReadCompany(att), TabFicha.nome, from, to), StockCardRows(TabFicha));
+    reports::ShowPages(this, StockCardPages(report::ReadCompany(att), TabFicha.nome, from, to), StockCardRows(TabFicha));
 }
 
 void StockCardCommand(QWidget *parent) {

@@ -1,6 +1,6 @@
 #include "reports/UnitGraficos.h"
 
-#include "finance/UnitVerCaixa.h"
+#include "reports/ReportFrame.h"
 #include "platform/FbClient.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -76,6 +76,8 @@ TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     Edit2 = Child<QLineEdit>(Panel5, "Edit2", QRect(462, y, 64, h));
     SpeedButton2 = MakeButton<QToolButton>(Panel5, "SpeedButton2", QString(), QRect(528, y, h, h), "edit-find");
     SpeedButton2->setToolTip(QStringLiteral("Selecionar caixa final"));
+    SpeedButton1->setEnabled(HasCashPeriodPicker());
+    SpeedButton2->setEnabled(HasCashPeriodPicker());
 
     Label1 = MakeLabel(Panel5, "Label1", QStringLiteral("Cód. produto"), QRect(566, y, 92, h));
     Label1->setFont(labelFont);
@@ -275,7 +277,7 @@ QStringList TFormGraficos::DrawnMarks() const {
 }
 
 void TFormGraficos::SelecionaCaixa(QLineEdit *field) {
-    const QString picked = PickCashPeriod(this).trimmed();
+    const QString picked = reports::PickCashPeriodNumber(this).trimmed();
     bool ok = false;
     picked.toLongLong(&ok);
     if (ok)

@@ -100,15 +100,15 @@ report::Definition StockPrintPages(const report::Company &company, bool saleValu
                        Text({134, 1, 18, 4}, QStringLiteral("ATUAL"), Align::Right, bold),
                        Text({154, 1, 18, 4}, saleValue ? QStringLiteral("VENDA") : QStringLiteral("CUSTO"),
                             Align::Right, bold),
-                       Text({174, 1, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold), HLine(0, 6, 195.9)}};
-    d.group = Group{QStringLiteral("CLASSE"),
+                       Text({174, 1, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold), Rule(6)}};
+    d.groups = {Group{QStringLiteral("CLASSE"),
                     {6,
                      {Text({0, 1, 28, 4}, QStringLiteral("GRUPO/FAMILIA: "), Align::Left, bold),
                       Field({30, 1, 14, 4}, QStringLiteral("CLASSE"), Align::Left, bold),
                       Field({46, 1, 100, 4}, QStringLiteral("GRUPO"), Align::Left, bold)}},
                     {7,
                      {HLine(134, 0.5, 61.9), Text({134, 2, 20, 4}, QStringLiteral("TOTAL "), Align::Left, bold),
-                      GroupTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}}};
+                      GroupTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}}}};
     d.detail = {5,
                 {Field({0, 0.5, 28, 4}, QStringLiteral("CODIGO")), Field({30, 0.5, 80, 4}, QStringLiteral("NOME")),
                  Field({112, 0.5, 20, 4}, QStringLiteral("FORNECEDOR")),
@@ -116,7 +116,7 @@ report::Definition StockPrintPages(const report::Company &company, bool saleValu
                  Field({154, 0.5, 18, 4}, QStringLiteral("PRECO"), Align::Right),
                  Field({174, 0.5, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right)}};
     d.summary = {8,
-                 {HLine(0, 0.5, 195.9), Text({134, 2, 28, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, bold),
+                 {Rule(0.5), Text({134, 2, 28, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, bold),
                   ReportTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}};
     return d;
 }
@@ -189,7 +189,7 @@ void TFormImpRap::Build() {
     if (Impressora->isChecked())
         printNow(this, std::move(pages), StockPrintRows(Produtos));
     else
-        ShowPages(this, std::move(pages), StockPrintRows(Produtos));
+        reports::ShowPages(this, std::move(pages), StockPrintRows(Produtos));
 }
 
 void StockPrintCommand(QWidget *parent) {

@@ -82,11 +82,11 @@ report::Definition CancellationPages(const report::Company &company) {
     Font bold;
     bold.bold = true;
     d.columnHeader = {8,
-                      {HLine(0, 0.5, 195.9), Text({0, 2, 16, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
+                      {Rule(0.5), Text({0, 2, 16, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
                        Text({18, 2, 36, 4}, QStringLiteral("DATA"), Align::Left, bold),
                        Text({56, 2, 34, 4}, QStringLiteral("OPERADOR"), Align::Left, bold),
                        Text({92, 2, 40, 4}, QStringLiteral("MOTIVO"), Align::Left, bold),
-                       Text({134, 2, 62, 4}, QStringLiteral("OCORRÊNCIA"), Align::Left, bold), HLine(0, 7, 195.9)}};
+                       Text({134, 2, 62, 4}, QStringLiteral("OCORRÊNCIA"), Align::Left, bold), Rule(7)}};
     d.detail = {5,
                 {Field({0, 0.5, 16, 4}, QStringLiteral("CAIXA")), Field({18, 0.5, 36, 4}, QStringLiteral("HORA")),
                  Field({56, 0.5, 34, 4}, QStringLiteral("OPERADOR")), Field({92, 0.5, 40, 4}, QStringLiteral("MOTIVO")),
@@ -133,7 +133,7 @@ void TFormRelCan::Build() {
     const std::vector<CancellationRow> rows = CancellationRows(att, CashNumber());
     Progress(1, 2);
     if (RadioGroup2.itemIndex() == 1) {
-        ShowPages(this, CancellationPages(report::ReadCompany(att)), CancellationPageRows(rows));
+        reports::ShowPages(this, CancellationPages(report::ReadCompany(att)), CancellationPageRows(rows));
         return;
     }
     implomva.clear();

@@ -67,7 +67,7 @@ void TFormRelSaiABC::Build() {
     const QString period = dates.fromField->text() + QStringLiteral(" a ") + dates.toField->text() +
                            QStringLiteral(" Garçom: ") + ComboBox1->currentText();
     closeAfterBuild = true;
-    ShowPages(this, BestSellerPages(report::ReadCompany(att), period), RankPageRows(rows));
+    reports::ShowPages(this, BestSellerPages(report::ReadCompany(att), period), RankPageRows(rows));
 }
 
 TFormKitVend::TFormKitVend(QWidget *parent)
@@ -83,6 +83,6 @@ void TFormKitVend::Build() {
     const QDate from = dates.from(), to = dates.to();
     const QVector<RankRow> rows = KitRows(att, from, to);
     Progress(1, 2);
-    ShowPages(this, KitPages(report::ReadCompany(att), DateToStr(from) + QStringLiteral(" a ") + DateToStr(to)),
+    reports::ShowPages(this, KitPages(report::ReadCompany(att), DateToStr(from) + QStringLiteral(" a ") + DateToStr(to)),
               RankPageRows(rows));
 }

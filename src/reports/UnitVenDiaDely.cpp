@@ -95,7 +95,7 @@ report::Definition DeliverySalesPages(const report::Company &company, int caixa)
     };
     // The money columns start after 18 + 22 + 60 + 35 mm and four 2 mm gaps.
     d.summary = {10,
-                 {HLine(0, 0.5, 195.9), Text({100, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
+                 {Rule(0.5), Text({100, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
                   Computed({143, 2, 25, 4}, sum(QStringLiteral("VALOR")), Align::Right, bold),
                   Computed({170, 2, 25, 4}, sum(QStringLiteral("TAXA")), Align::Right, bold)}};
     return d;
@@ -143,7 +143,7 @@ void TFormVenDiaDely::Build() {
     fb::Attachment &att = Logon()->Connection();
     const std::vector<DeliverySale> sales = DeliverySales(att, caixa);
     if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, DeliverySalesPages(report::ReadCompany(att), caixa), DeliverySalesRows(sales));
+        reports::ShowPages(this, DeliverySalesPages(report::ReadCompany(att), caixa), DeliverySalesRows(sales));
         return;
     }
     implomva.clear();
