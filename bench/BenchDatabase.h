@@ -2,6 +2,7 @@
 // A fresh database for a benchmark: a data root in `dir`, the data module
 // connected to a new database there and installed as Logon(). Ends the
 // program when the database cannot be made.
+#include "platform/FbReads.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 
@@ -75,9 +76,10 @@ QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&r
 }
 
 // Replays recorded statements bare: the statements of one recorded
-// transaction again in one transaction, a statement that ran alone again
-// alone. `map` may adjust a value (an id of the recorded run that differs in
-// this one).
+// transaction again in one transaction of the same kind (read-only or not,
+// snapshot or read committed), a statement that ran alone again alone, in a
+// read-only transaction of its own when it ran so (fb::Read). `map` may adjust a value
+// (an id of the recorded run that differs in this one).
 inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement> &statements,
                        const std::function<QVariant(const QVariant &)> &map = {}) {
     auto values = [&](const QVariantList &params) {
@@ -96,7 +98,11 @@ inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement>
             ++i;
             continue;
         }
-        fb::Transaction tra(att);
+        const fb::TransactionKind kind = fb::KindOf(serial);
+        std::unique_ptr<fb::Transaction> own = kind.snapshot
+                                                   ? std::make_unique<fb::SnapshotTransaction>(att, kind.readOnly)
+                                                   : std::make_unique<fb::Transaction>(att, kind.readOnly);
+        fb::Transaction &tra = *own;
         for (; i < statements.size() && statements[i].transaction == serial; ++i)
             att.execute(statements[i].sql, values(statements[i].params), &tra);
         tra.commit();
