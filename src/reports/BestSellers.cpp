@@ -14,17 +14,21 @@ Money MoneyOf(const QVariant &v) {
 } // namespace
 
 QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter) {
-    QString sql = QStringLiteral(
-        "select fic.codigo, max(prod.nome), sum(fic.saida) as total_saida, "
-        "sum(cast(fic.saida * fic.valor as numeric(18, 2))) as total "
-        "from estfic fic left join produtos prod on prod.codigo = fic.codigo "
-        "where fic.data between ? and ? and fic.nfiscal > 0 and fic.saida > 0");
+    // Summed first, then named: grouping on an expression sorts the rows
+    // instead of walking the code index over the whole ledger, and the
+    // products are looked up once each.
+    QString inner = QStringLiteral(
+        "select codigo || '' as codigo, sum(saida) as total_saida, "
+        "sum(cast(saida * valor as numeric(18, 2))) as total from estfic "
+        "where data between ? and ? and nfiscal > 0 and saida > 0");
     QVariantList params{from, to};
     if (waiter != 0) {
-        sql += QStringLiteral(" and fic.vendedor = ?");
+        inner += QStringLiteral(" and vendedor = ?");
         params << waiter;
     }
-    sql += QStringLiteral(" group by fic.codigo order by 3 desc, 1");
+    inner += QStringLiteral(" group by 1");
+    const QString sql = QStringLiteral("select a.codigo, p.nome, a.total_saida, a.total from (") + inner +
+                        QStringLiteral(") a left join produtos p on p.codigo = a.codigo order by 3 desc, 1");
     const fb::Result r = ReadRows(att, sql, params);
     QVector<RankRow> out;
     out.reserve(r.rows.size());

@@ -14,17 +14,19 @@ const QString kDashes = QString(36, u'-');
 } // namespace
 
 QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int firstCash, int lastCash, int group) {
-    QString sql = QStringLiteral(
-        "select estfic.codigo, estfic.data, estfic.caixa, sum(estfic.saida) as sai, estfic.valor, produtos.nome "
-        "from estfic left join produtos on produtos.codigo = estfic.codigo "
-        "where estfic.vendedor = ? and estfic.caixa between ? and ?");
-    QVariantList params{waiter, firstCash, lastCash};
+    // Summed first, then named; a group filter needs the product before.
+    QString inner = QStringLiteral(
+        "select e.caixa, e.data, e.codigo || '' as codigo, e.valor, sum(e.saida) as sai from estfic e");
+    QVariantList params;
     if (group != 0) {
-        sql += QStringLiteral(" and produtos.classe = ?");
+        inner += QStringLiteral(" join produtos g on g.codigo = e.codigo and g.classe = ?");
         params << group;
     }
-    sql += QStringLiteral(" group by estfic.caixa, estfic.data, estfic.codigo, estfic.valor, produtos.nome "
-                          "order by estfic.caixa, estfic.data, estfic.codigo, estfic.valor");
+    inner += QStringLiteral(" where e.vendedor = ? and e.caixa between ? and ? group by 1, 2, 3, 4");
+    params << waiter << firstCash << lastCash;
+    const QString sql = QStringLiteral("select a.codigo, a.data, a.caixa, a.sai, a.valor, p.nome from (") + inner +
+                        QStringLiteral(") a left join produtos p on p.codigo = a.codigo "
+                                       "order by a.caixa, a.data, a.codigo, a.valor");
     const fb::Result r = ReadRows(att, sql, params);
     QVector<WaiterSaleRow> out;
     out.reserve(r.rows.size());
