@@ -40,6 +40,7 @@ QFont ChartFont(int points, bool bold = false) {
 const QColor kTitleColour(45, 55, 72);
 const QColor kGridColour(225, 230, 236);
 const QColor kBarColour(33, 150, 243);
+const QColor kAxisLabelColour(64, 64, 64);
 
 // The hourglass while the chart is read.
 struct WaitCursor {
@@ -48,6 +49,16 @@ struct WaitCursor {
 };
 
 } // namespace
+
+QVector<int> NumberedBars(int bars) {
+    QVector<int> out;
+    const int step = bars <= kMaxLabelledCategories
+                         ? 1
+                         : (bars + kMaxLabelledCategories / 2 - 1) / (kMaxLabelledCategories / 2);
+    for (int i = 0; i < bars; i += step)
+        out << i;
+    return out;
+}
 
 TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormGraficos"));
@@ -210,10 +221,12 @@ void TFormGraficos::ConfiguraGrafico() {
     cashAxis_->setTitleText(QStringLiteral("Caixa"));
     cashAxis_->setTitleFont(ChartFont(9, true));
     cashAxis_->setLabelsFont(ChartFont(9));
+    cashAxis_->setLabelsBrush(kAxisLabelColour);
     cashAxis_->setGridLineVisible(false);
 
     valueAxis_->setTitleFont(ChartFont(9, true));
     valueAxis_->setLabelsFont(ChartFont(9));
+    valueAxis_->setLabelsBrush(kAxisLabelColour);
     valueAxis_->setGridLineVisible(true);
     QPen grid(kGridColour);
     grid.setStyle(Qt::DotLine);
@@ -250,6 +263,22 @@ void TFormGraficos::Draw(const ChartModel &model) {
 
     qDeleteAll(marks_);
     marks_.clear();
+    qDeleteAll(barNumbers_);
+    barNumbers_.clear();
+    barNumberAt_.clear();
+    // Too narrow for their numbers, the axis's own labels keep their row but
+    // draw nothing, and the numbers of NumberedBars are written over it.
+    const bool dense = model.categories.size() > kMaxLabelledCategories;
+    cashAxis_->setLabelsBrush(dense ? QBrush(Qt::transparent) : QBrush(kAxisLabelColour));
+    if (dense) {
+        for (int i : NumberedBars(int(model.categories.size()))) {
+            auto *item = new QGraphicsSimpleTextItem(model.categories[i], chart_);
+            item->setFont(ChartFont(9));
+            item->setBrush(kAxisLabelColour);
+            barNumbers_.append(item);
+            barNumberAt_.append(i);
+        }
+    }
     for (const QString &mark : model.marks) {
         auto *item = new QGraphicsSimpleTextItem(mark, chart_);
         item->setFont(ChartFont(8));
@@ -261,11 +290,23 @@ void TFormGraficos::Draw(const ChartModel &model) {
 }
 
 void TFormGraficos::PlaceMarks() {
+    const double below = chart_->plotArea().bottom() + 6;
+    for (int k = 0; k < barNumbers_.size(); ++k) {
+        const QPointF at = chart_->mapToPosition(QPointF(barNumberAt_[k], 0), series_);
+        barNumbers_[k]->setPos(at.x() - barNumbers_[k]->boundingRect().width() / 2, below);
+    }
     for (int i = 0; i < marks_.size() && i < model_.values.size(); ++i) {
         const QPointF top = chart_->mapToPosition(QPointF(i, model_.values[i]), series_);
         const QRectF r = marks_[i]->boundingRect();
         marks_[i]->setPos(top.x() - r.width() / 2, top.y() - r.height() - 2);
     }
+}
+
+QStringList TFormGraficos::DrawnBarNumbers() const {
+    QStringList out;
+    for (const QGraphicsSimpleTextItem *m : barNumbers_)
+        out << m->text();
+    return out;
 }
 
 QStringList TFormGraficos::DrawnMarks() const {

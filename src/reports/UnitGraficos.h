@@ -23,6 +23,12 @@ class QBarSeries;
 class QBarCategoryAxis;
 class QCategoryAxis;
 
+// The cash period axis names every bar up to this many bars; above it, about
+// half as many evenly spaced bars keep their number, so a year stays legible.
+constexpr int kMaxLabelledCategories = 40;
+// The bars (0-based) whose cash period number is written under the axis.
+QVector<int> NumberedBars(int bars);
+
 class TFormGraficos : public QDialog {
     Q_OBJECT
 public:
@@ -59,6 +65,8 @@ public:
     // What the chart shows now, and the value marks drawn over its bars.
     const reports::ChartModel &Model() const { return model_; }
     QStringList DrawnMarks() const;
+    // The cash period numbers written under a chart of many bars.
+    QStringList DrawnBarNumbers() const;
     QChart *Chart() const { return chart_; }
 
 protected:
@@ -75,6 +83,8 @@ private:
     QBarCategoryAxis *cashAxis_ = nullptr;
     QCategoryAxis *valueAxis_ = nullptr;
     QVector<QGraphicsSimpleTextItem *> marks_;
+    QVector<QGraphicsSimpleTextItem *> barNumbers_;
+    QVector<int> barNumberAt_;
     reports::ChartModel model_;
     bool shown_ = false;
 };

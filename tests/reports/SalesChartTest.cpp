@@ -84,6 +84,30 @@ TEST_F(SalesChartTest, MarksOnlyUpToFifteenBars) {
     EXPECT_TRUE(form.Model().marks.isEmpty());
 }
 
+// Over forty bars the axis keeps about twenty numbers, evenly spaced, so a
+// year of cash periods stays legible; every bar is still drawn.
+TEST_F(SalesChartTest, ManyBarsKeepSomeNumbers) {
+    EXPECT_EQ(NumberedBars(40).size(), 40);
+    const QVector<int> year = NumberedBars(365);
+    EXPECT_EQ(year.size(), 20);
+    EXPECT_EQ(year[1], 19);
+    EXPECT_EQ(year.last(), 361);
+
+    Periods(100);
+    TFormGraficos form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit1->setText("1");
+    ASSERT_TRUE(form.CarregaGrafico());
+    EXPECT_EQ(Bars(form).size(), 100);
+    EXPECT_EQ(Categories(form).size(), 100);
+    QStringList numbers;
+    for (int i : NumberedBars(100))
+        numbers << QString::number(i + 1);
+    EXPECT_EQ(form.DrawnBarNumbers(), numbers);
+    EXPECT_EQ(numbers.mid(0, 3), (QStringList{"1", "6", "11"}));
+    EXPECT_TRUE(form.DrawnMarks().isEmpty());
+}
+
 // No sales at all: the range is 0 to 0 and the chart is empty, without marks.
 TEST_F(SalesChartTest, NoSalesDrawsAnEmptyChart) {
     TFormGraficos form;
