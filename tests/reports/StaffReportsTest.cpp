@@ -266,6 +266,25 @@ TEST_F(StaffReportsTest, ProductsSoldByWaiter) {
                            QString(36, u'-'), "PIZZA                  2       80,00"}));
     EXPECT_EQ(lines[11], "Total                          80,00");
     EXPECT_EQ(Centred36(QString(35, u'X')), QString(35, u'X'));
+
+    // The window: the first waiter and group by name, the latest cash
+    // period at both ends, the text in the preview.
+    db.exec("insert into vendedor (codigo, nome) values (7, 'ANA')");
+    db.exec("insert into vendedor (codigo, nome) values (8, 'BRUNO')");
+    db.exec("insert into tipos (id, codigo, nome) values (1, 2, 'PIZZAS')");
+    db.exec("insert into tipos (id, codigo, nome) values (2, 3, 'SUCOS')");
+    db.exec("insert into contdata (id, caixa, data) values (1, 4, ?)", {d1.addDays(-1)});
+    db.exec("insert into contdata (id, caixa, data) values (2, 5, ?)", {d1});
+    TFormVendGarcom form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    QStringList shown;
+    auto preview = ReadPreview(&shown);
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_TRUE(preview->handled);
+    EXPECT_EQ(form.lines[4], "Periodo de 10/04/26 a 10/04/26");
+    EXPECT_EQ(form.lines[5], "Garcom : ANA   PIZZAS");
+    EXPECT_EQ(form.lines[9], "PIZZA                  2       80,00");
+    EXPECT_EQ(shown.mid(0, 12), form.lines.mid(0, 12));
 }
 
 } // namespace
