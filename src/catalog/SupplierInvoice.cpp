@@ -1,6 +1,7 @@
 #include "catalog/SupplierInvoice.h"
 
 #include "catalog/PurchaseOrders.h"
+#include "platform/Retry.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
 
@@ -65,6 +66,9 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     const QDate today = QDate::currentDate();
     const QString history = InvoiceHistory(in.number, in.observation);
 
+    // Another workstation's entry of one of the products committed while this
+    // one waited for its row: the whole invoice is posted again.
+    return fb::RetryOnConflict([&] {
     InvoicePostResult result;
     fb::Transaction tra(att_);
     for (int i = 0; i < in.lines.size(); ++i) {
@@ -119,6 +123,7 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     }
     tra.commit();
     return result;
+    });
 }
 
 } // namespace catalog

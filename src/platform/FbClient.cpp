@@ -1,4 +1,5 @@
 #include "platform/FbClient.h"
+#include "platform/Retry.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +12,9 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 using namespace Firebird;
 
@@ -74,8 +78,13 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
     char buf[2048];
     Master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
     long gds = 0;
-    const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
-    throw Error(QString::fromUtf8(buf).trimmed(), kind, gds);
+    Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+    const QString text = QString::fromUtf8(buf).trimmed();
+    // A row another workstation deleted and committed while this one waited
+    // for it is a conflict like any other: the next attempt finds it gone.
+    if (kind == Error::Kind::Other && text.contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive))
+        kind = Error::Kind::LockConflict;
+    throw Error(text, kind, gds);
 }
 
 struct Status {
@@ -524,6 +533,20 @@ QString Error::userMessage() const {
         break;
     }
     return QStringLiteral("Erro no banco de dados:\n\n%1").arg(message_);
+}
+
+bool IsLockTimeout(const Error &e) {
+    return e.kind() == Error::Kind::LockConflict && e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive);
+}
+
+void PauseBeforeRetry(int attempt) {
+    // A few milliseconds, more with every attempt and never the same at two
+    // workstations, so two that met on one row do not meet again at once.
+    static thread_local std::uint32_t state = std::uint32_t(reinterpret_cast<std::uintptr_t>(&state)) ^
+                                               std::uint32_t(QDateTime::currentMSecsSinceEpoch());
+    state = state * 1664525u + 1013904223u;
+    const int ms = 2 * attempt + int((state >> 16) % std::uint32_t(4 * attempt + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int Result::columnIndex(const QString &name) const {
