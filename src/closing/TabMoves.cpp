@@ -298,7 +298,7 @@ TabsMoved MoveTabs(fb::Attachment &att, const MoveTabsInput &in, const MoveHooks
         QStringList all = sources;
         all << target;
         QHash<QString, QPair<int, QVariant>> heads;  // label -> (ID, VENDEDOR)
-        for (const auto &[label, row] : locks::LockTabs(att, tra, all, QStringLiteral("ID, VENDEDOR")))
+        for (const auto &[label, row] : locks::LockTabs(att, tra, all, QStringLiteral("id, vendedor")))
             heads.insert(label, {IntOf(row[0]), row[1]});
         if (!heads.contains(target))
             Refuse(MoveRefused::Reason::TargetMissing, kTargetMissing);

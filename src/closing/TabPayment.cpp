@@ -162,7 +162,7 @@ void Payment::Claim() {
     // until this one ends; it then meets a conflict and, on its next
     // attempt, a tab that no longer exists.
     const std::optional<locks::HeaderRow> head =
-        locks::LockTab(att_, *tra_, key_, QStringLiteral("ID, VENDEDOR, DELIVERY, DATA, HORA, DELYENTREGA, DELYTAXA"));
+        locks::LockTab(att_, *tra_, key_, QStringLiteral("id, vendedor, delivery, data, hora, delyentrega, delytaxa"));
     if (!head)
         Refuse(PaymentRefused::Reason::TabGone);
     const auto &h = *head;

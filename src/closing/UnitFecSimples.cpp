@@ -369,7 +369,7 @@ void TFormFecSimples::RunCommand() {
     const bool found = fb::RetryOnConflict([&] {
         Transaction guard(logon);
         const std::optional<locks::HeaderRow> head =
-            locks::LockTab(logon->Connection(), *logon->CurrentTransaction(), label, QStringLiteral("STATUS"));
+            locks::LockTab(logon->Connection(), *logon->CurrentTransaction(), label, QStringLiteral("status"));
         if (!head)
             return false;
         statusBefore = (*head)[0];

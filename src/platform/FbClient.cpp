@@ -78,13 +78,8 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
     char buf[2048];
     Master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
     long gds = 0;
-    Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
-    const QString text = QString::fromUtf8(buf).trimmed();
-    // A row another workstation deleted and committed while this one waited
-    // for it is a conflict like any other: the next attempt finds it gone.
-    if (kind == Error::Kind::Other && text.contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive))
-        kind = Error::Kind::LockConflict;
-    throw Error(text, kind, gds);
+    const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+    throw Error(QString::fromUtf8(buf).trimmed(), kind, gds);
 }
 
 struct Status {
@@ -514,7 +509,12 @@ void OnTerminationSignal(std::function<void()> onSignal) {
 }
 
 Error::Error(const QString &message, Kind kind, long gdsCode)
-    : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {}
+    : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {
+    // A row another workstation deleted and committed while this one waited
+    // for it is a conflict like any other: the next attempt finds it gone.
+    if (kind_ == Kind::Other && message_.contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive))
+        kind_ = Kind::LockConflict;
+}
 
 QString Error::userMessage() const {
     switch (kind_) {

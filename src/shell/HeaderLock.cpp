@@ -21,17 +21,17 @@ std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const Q
 
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns) {
-    return Lock(att, tra, columns, QStringLiteral("CABMESA where MESA = ?"), label.trimmed());
+    return Lock(att, tra, columns, QStringLiteral("cabmesa where mesa = ?"), label.trimmed());
 }
 
 std::optional<HeaderRow> LockDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
                                            const QString &columns) {
-    return Lock(att, tra, columns, QStringLiteral("DELIVERE where ID = ? and FONE is not null"), orderId);
+    return Lock(att, tra, columns, QStringLiteral("delivere where id = ? and fone is not null"), orderId);
 }
 
 std::optional<HeaderRow> LockOldDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
                                               const QString &columns) {
-    return Lock(att, tra, columns, QStringLiteral("DELIPED where ID = ?"), orderId);
+    return Lock(att, tra, columns, QStringLiteral("deliped where id = ?"), orderId);
 }
 
 QVector<std::pair<QString, HeaderRow>> LockTabs(fb::Attachment &att, fb::Transaction &tra, QStringList labels,

@@ -15,10 +15,11 @@
 // lock first, so while one transaction holds the header no other
 // workstation changes that tab's or order's lines: what was read after the
 // lock is what is there at the commit. The second workstation waits (at
-// most the connection's lock timeout); when the first commits it meets an
-// update conflict and tries again (fb::RetryOnConflict), then reads the
-// header as the first left it (gone, pre-billed, with other lines) and goes
-// on or gives the window's own refusal.
+// most the connection's lock timeout); when the first commits it reads the
+// header as the first left it, or meets an update conflict and tries again
+// (fb::RetryOnConflict) and reads it then; it finds the header gone,
+// pre-billed or with other lines, and goes on or gives the window's own
+// refusal.
 //
 // The header row is locked with one statement that also reads the columns
 // the routine needs from it, so the lock costs nothing more than the read.
@@ -43,21 +44,21 @@ namespace locks {
 using HeaderRow = QVector<QVariant>;
 
 // CABMESA of the label, locked; the columns named (plain column names the
-// caller chose, e.g. "ID, VENDEDOR"). Empty when the tab has no header.
+// caller chose, e.g. "id, vendedor"). Empty when the tab has no header.
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
-                                 const QString &columns = QStringLiteral("ID"));
+                                 const QString &columns = QStringLiteral("id"));
 // DELIVERE of the desk order (an order still on the desk: FONE set), locked.
 std::optional<HeaderRow> LockDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
-                                           const QString &columns = QStringLiteral("ID"));
+                                           const QString &columns = QStringLiteral("id"));
 // DELIPED of the older delivery order, locked.
 std::optional<HeaderRow> LockOldDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
-                                              const QString &columns = QStringLiteral("ID"));
+                                              const QString &columns = QStringLiteral("id"));
 
 // Several tabs' headers locked in label order, so two routines locking the
 // same tabs never wait for each other in a circle. Answers the rows by label
 // (a label without header is absent).
 QVector<std::pair<QString, HeaderRow>> LockTabs(fb::Attachment &att, fb::Transaction &tra, QStringList labels,
-                                                const QString &columns = QStringLiteral("ID"));
+                                                const QString &columns = QStringLiteral("id"));
 
 // Deletes the rows of `table` whose `column` holds one of `keys` (the IDs of
 // the lines read, or their text for a column that keeps them as text), in

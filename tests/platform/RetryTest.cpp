@@ -14,7 +14,8 @@ namespace {
 
 bool Waiting(fb::Attachment &watcher) {
     const fb::Result r = watcher.execute(QStringLiteral(
-        "select count(*) from mon$statements where mon$state = 1 and mon$sql_text containing 'with lock'"));
+        "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> current_connection "
+        "and mon$sql_text containing 'set vendedor = vendedor'"));
     return r.rows[0][0].toInt() > 0;
 }
 
@@ -46,9 +47,9 @@ TEST(RetryOnConflict, AWriteThatWaitedOnAnotherWorkstationIsMadeAgain) {
             ++attempts;
             fb::Transaction tra(db.conn());
             const fb::Result r = db.conn().execute(
-                QStringLiteral("select vendedor from cabmesa where mesa = '000001' with lock"), {}, &tra);
+                QStringLiteral("update cabmesa set vendedor = vendedor where mesa = '000001'"), {}, &tra);
             tra.commit();
-            return int(r.rows.size());
+            return int(r.affected);
         });
         committer.join();
         EXPECT_EQ(attempts, 2);
