@@ -23,7 +23,10 @@
 //     is gone, complements of a line that is gone, stock issues and payment
 //     rows of a sale that does not exist.
 //
-//   stress_tabs [--processes N] [--seconds S] [--kill K] [--tabs T]
+//   stress_tabs [--processes N] [--seconds S] [--kill K] [--tabs T] [--tabs-only]
+//
+// --tabs-only: confirm, monitor and pay only (the mix of the first runs, to
+// compare throughput).
 //
 // Exit status 0 when every invariant holds, 1 when one fails, 77 when no
 // Firebird server is installed here. Each worker writes a journal of what it
@@ -60,6 +63,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -97,13 +101,14 @@ void Say(const QString &text) {
 struct Counts {
     int opened = 0, alreadyOpen = 0, stored = 0, notOpen = 0, monitor = 0, paid = 0, refused = 0, errors = 0;
     QMap<QString, int> done;  // operations that committed, by name
+    QMap<QString, QPair<int, qint64>> time;  // operations tried and their milliseconds, by name
     QMap<QString, int> why;
 };
 
 class Worker {
 public:
-    Worker(int index, const QString &journal, quint32 seed)
-        : index_(index), seed_(seed), journal_(journal), rng_(seed) {}
+    Worker(int index, const QString &journal, quint32 seed, bool tabsOnly)
+        : index_(index), seed_(seed), journal_(journal), rng_(seed), tabsOnly_(tabsOnly) {}
 
     int run(const QString &db, int seconds, int tabs) {
         logon_ = std::make_unique<TLogon>();
@@ -120,7 +125,9 @@ public:
         int step = 0;
         for (; step < kMaxSteps && clock.elapsed() < seconds * 1000LL; ++step) {
             const QString label = Six(1 + int(rng_.bounded(tabs)));
-            const quint32 dice = rng_.bounded(100);
+            quint32 dice = rng_.bounded(100);
+            if (tabsOnly_)  // confirm, monitor and pay only, as the older runs did
+                dice = dice < 55 ? 0 : dice < 65 ? 30 : 34;
             const struct {
                 quint32 below;
                 const char *what;
@@ -142,6 +149,13 @@ public:
             for (const auto &o : operations) {
                 if (dice >= o.below)
                     continue;
+                QElapsedTimer took;
+                took.start();
+                const auto spent = qScopeGuard([&] {
+                    auto &t = counts_.time[QLatin1String(o.what)];
+                    t.first += 1;
+                    t.second += took.elapsed();
+                });
                 try {
                     o.run();
                 } catch (const fb::Error &e) {
@@ -178,6 +192,10 @@ public:
         for (auto it = counts_.done.cbegin(); it != counts_.done.cend(); ++it)
             done << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
         Say(QStringLiteral("worker %1 committed: %2").arg(index_).arg(done.join(QStringLiteral(", "))));
+        QStringList time;
+        for (auto it = counts_.time.cbegin(); it != counts_.time.cend(); ++it)
+            time << QStringLiteral("%1 %2 ms").arg(it.key()).arg(double(it.value().second) / it.value().first, 0, 'f', 1);
+        Say(QStringLiteral("worker %1 mean time: %2").arg(index_).arg(time.join(QStringLiteral(", "))));
         SetLogon(nullptr);
         return 0;
     }
@@ -485,6 +503,7 @@ private:
     quint32 seed_;
     QFile journal_;
     QRandomGenerator rng_;
+    bool tabsOnly_ = false;
     std::unique_ptr<TLogon> logon_;
     Counts counts_;
 };
@@ -672,7 +691,7 @@ void Seed(fb::Attachment &att, int workers) {
     tra.commit();
 }
 
-int Coordinate(int processes, int seconds, int kill, int tabs) {
+int Coordinate(int processes, int seconds, int kill, int tabs, bool tabsOnly) {
     if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
         Say(QStringLiteral("no Firebird server installed here: nothing to stress"));
         return 77;
@@ -724,11 +743,13 @@ int Coordinate(int processes, int seconds, int kill, int tabs) {
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--worker"), QString::number(w), QStringLiteral("--db"), db,
-                  QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tabs"),
-                  QString::number(tabs), QStringLiteral("--journal"), journals.last(), QStringLiteral("--seed"),
-                  QString::number(QRandomGenerator::global()->generate())});
+        QStringList arguments{QStringLiteral("--worker"), QString::number(w), QStringLiteral("--db"), db,
+                              QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tabs"),
+                              QString::number(tabs), QStringLiteral("--journal"), journals.last(),
+                              QStringLiteral("--seed"), QString::number(QRandomGenerator::global()->generate())};
+        if (tabsOnly)
+            arguments << QStringLiteral("--tabs-only");
+        p->start(QCoreApplication::applicationFilePath(), arguments);
         workers.push_back(std::move(p));
     }
     for (auto &p : workers)
@@ -803,10 +824,11 @@ int main(int argc, char **argv) {
     const int seconds = std::max(1, option("--seconds", 10));
     const int tabs = std::max(1, option("--tabs", 6));
     if (args.contains(QLatin1String("--worker"))) {
-        Worker worker(option("--worker", 0), text("--journal"), quint32(text("--seed").toUInt()));
+        Worker worker(option("--worker", 0), text("--journal"), quint32(text("--seed").toUInt()),
+                      args.contains(QLatin1String("--tabs-only")));
         return worker.run(text("--db"), seconds, tabs);
     }
     const int processes = std::max(1, option("--processes", 4));
     const int kill = std::clamp(option("--kill", 1), 0, processes - 1);
-    return Coordinate(processes, seconds, kill, tabs);
+    return Coordinate(processes, seconds, kill, tabs, args.contains(QLatin1String("--tabs-only")));
 }
