@@ -71,6 +71,15 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     return fb::RetryOnConflict([&] {
     InvoicePostResult result;
     fb::Transaction tra(att_);
+    // Every product's row is locked first, in code order, so two invoices of
+    // the same products never wait for each other in a circle.
+    QStringList codes;
+    for (const InvoiceLine &line : in.lines)
+        codes << line.code;
+    codes.sort();
+    codes.removeDuplicates();
+    for (const QString &code : codes)
+        att_.execute(QStringLiteral("update produtos set medio = medio where codigo = ?"), {code}, &tra);
     for (int i = 0; i < in.lines.size(); ++i) {
         const InvoiceLine &line = in.lines[i];
         const double quantity = RoundQuantity(line.quantity);

@@ -545,7 +545,7 @@ void PauseBeforeRetry(int attempt) {
     static thread_local std::uint32_t state = std::uint32_t(reinterpret_cast<std::uintptr_t>(&state)) ^
                                                std::uint32_t(QDateTime::currentMSecsSinceEpoch());
     state = state * 1664525u + 1013904223u;
-    const int ms = 2 * attempt + int((state >> 16) % std::uint32_t(4 * attempt + 1));
+    const int ms = 5 * attempt + int((state >> 16) % std::uint32_t(10 * attempt + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
