@@ -92,7 +92,7 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
     if (!locks::LockDeliveryOrder(att, *tra, orderId))
         throw DeliveryItemRefused(R::NoOrder, OrderGoneMessage());
     const fb::Result row = att.execute(kInsertItem,
-                                       {order, item.name.left(kNameLength), code, ThreeDecimals(item.quantity),
+                                       {QString::number(orderId), item.name.left(kNameLength), code, ThreeDecimals(item.quantity),
                                         item.observation, stored.busca, printer, unit.toDouble()},
                                        tra);
     if (row.rows.isEmpty() || row.rows[0].isEmpty() || row.rows[0][0].isNull())
