@@ -1,10 +1,10 @@
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
 
 #include <deque>
 #include <mutex>
 #include <utility>
-#include "platform/Retry.h"
 
 #include <QDate>
 #include <QDateTime>
