@@ -24,11 +24,19 @@ namespace {
 const QString kRule = QString(34, u'=');
 } // namespace
 
+// The database adds up each cash period's sale rows (a year is some
+// 600,000 of them; only a row per cash period travels): the value of a row
+// is SAIDA x VALOR rounded to the centavo, half away from zero, as
+// Money::times() rounds it; the date the latest of the period's rows. Each
+// sale row counts once, also when two products share its code (the group
+// filter asks whether a product of the group has it).
 std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionFilter &filter,
                                           const std::function<void(int, int)> &progress) {
     QString sql = QStringLiteral(
-        "select estfic.*, produtos.classe from estfic left join produtos on estfic.codigo = produtos.codigo "
-        "where (estfic.Caixa between ? and ?)");
+        "select estfic.caixa, max(estfic.data), "
+        "cast(coalesce(sum(sign(estfic.valor * estfic.saida) * round(abs(estfic.valor * estfic.saida), 2)), 0) "
+        "as numeric(18, 2)) "
+        "from estfic where (estfic.Caixa between ? and ?)");
     QVariantList params{filter.from, filter.to};
     if (filter.waiter != 0) {
         sql += QStringLiteral(" and estfic.vendedor = ?");
@@ -36,29 +44,25 @@ std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionF
     }
     sql += QStringLiteral(" and estfic.NFISCAL > 0");
     if (filter.group != 0) {
-        sql += QStringLiteral(" and produtos.classe = ?");
+        sql += QStringLiteral(" and exists (select 1 from produtos where produtos.codigo = estfic.codigo "
+                              "and produtos.classe = ?)");
         params << filter.group;
     }
+    sql += QStringLiteral(" group by estfic.caixa order by estfic.caixa");
     const fb::Result r = ReadRows(att, sql, params);
-    const int cCaixa = r.columnIndex(QStringLiteral("CAIXA"));
-    const int cData = r.columnIndex(QStringLiteral("DATA"));
-    const int cSaida = r.columnIndex(QStringLiteral("SAIDA"));
-    const int cValor = r.columnIndex(QStringLiteral("VALOR"));
-    std::map<int, CommissionRow> byCash;
+    std::vector<CommissionRow> out;
+    out.reserve(r.rows.size());
     const int count = int(r.rows.size());
     for (int i = 0; i < count; ++i) {
         const auto &row = r.rows.at(i);
-        CommissionRow &line = byCash[row.value(cCaixa).toInt()];
-        line.caixa = row.value(cCaixa).toInt();
-        line.data = row.value(cData).toDate();
-        line.valor += Money::fromDouble(row.value(cValor).toDouble()).times(row.value(cSaida).toDouble());
+        CommissionRow line;
+        line.caixa = row.value(0).toInt();
+        line.data = row.value(1).toDate();
+        line.valor = Money::fromDouble(row.value(2).toDouble());
+        out.push_back(line);
         if (progress)
             progress(i, count);
     }
-    std::vector<CommissionRow> out;
-    out.reserve(byCash.size());
-    for (const auto &[caixa, line] : byCash)
-        out.push_back(line);
     return out;
 }
 

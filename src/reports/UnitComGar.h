@@ -6,7 +6,7 @@
 //
 // Sale rows are ESTFIC rows with NFISCAL > 0; a cash period's value is the
 // sum of SAIDA x VALOR of its rows (each product rounded to the centavo)
-// that pass the waiter and group filters, dated with the last row read.
+// that pass the waiter and group filters, dated with the latest of them.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reports/ReportFrame.h"

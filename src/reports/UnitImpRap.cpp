@@ -1,4 +1,5 @@
 #include "reports/UnitImpRap.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 #include "reports/ReportPages.h"
@@ -28,9 +29,9 @@ qint64 Milli(double v) {
 } // namespace
 
 std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrintOptions &options) {
-    // Products, stock and group names from one read-only transaction, so the
-    // figures belong to one moment of the ledger.
-    fb::Transaction tra(att, true);
+    // Products, stock and group names from one read-only snapshot
+    // transaction, so the figures belong to one moment of the ledger.
+    fb::SnapshotTransaction tra(att, true);
     QString productSql =
         QStringLiteral("select codigo, nome, classe, fornecedor, custo, valor from produtos");
     QVariantList params;
