@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +42,12 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
+// What one test arranged does not outlive it: expectations of modal windows
+// still waiting when the test ends are cancelled, so that running the whole
+// program in one process sees each test as it would alone.
+class EndOfTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override { support::CancelPendingExpectations(); }
+};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -59,5 +66,6 @@ int main(int argc, char **argv) {
     // The command tables, as the program block installs them.
     InstallCommandTables();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTest);
     return RUN_ALL_TESTS();
 }
