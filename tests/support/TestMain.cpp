@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
+#include "shell/Passwords.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ int main(int argc, char **argv) {
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();
+    // Thousands of passwords are hashed here: at the cheapest cost (the
+    // program itself never lowers its own).
+    SetCheapPasswordCostForTests(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTest);
     return RUN_ALL_TESTS();
