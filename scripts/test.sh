@@ -35,7 +35,7 @@ for program in tests/test_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
     (
-        if QT_QPA_PLATFORM=offscreen timeout 3600 "./$program" --gtest_brief=1 >"whole/$name.log" 2>&1; then
+        if QT_QPA_PLATFORM=offscreen timeout -k 30 3600 "./$program" --gtest_brief=1 >"whole/$name.log" 2>&1; then
             echo passed >"whole/$name.result"
         else
             echo "failed ($?)" >"whole/$name.result"
