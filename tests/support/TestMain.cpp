@@ -43,11 +43,21 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
-// What one test arranged does not outlive it: expectations of modal windows
-// still waiting when the test ends are cancelled, so that running the whole
-// program in one process sees each test as it would alone.
+// What one test arranged does not outlive it, so that running the whole
+// program in one process sees each test as it would alone: expectations of
+// modal windows still waiting when the test ends are cancelled, and a window
+// the test left showing fails it and is closed.
 class EndOfTest : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo &) override { support::CancelPendingExpectations(); }
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        support::CancelPendingExpectations();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            ADD_FAILURE() << "a window of class " << w->metaObject()->className()
+                          << " was left showing when the test ended";
+            w->close();
+        }
+    }
 };
 } // namespace
 
