@@ -78,6 +78,12 @@ StockRowKind ClassifyStockRow(const QVariant &nfiscal, const QVariant &pedido, c
 // A quantity rounded to three decimals (the ledger's precision).
 double RoundQuantity(double quantity);
 
+// The largest quantity one ledger row holds: ENTRADA and SAIDA keep twelve
+// digits before their three decimals.
+constexpr double kMaxLedgerQuantity = 999999999999.999;
+// The longest product code (PRODUTOS.CODIGO).
+constexpr int kProductCodeLength = 14;
+
 // The current stock of one product: its entries minus its exits, all rows.
 double CurrentStock(fb::Attachment &att, const QString &code, fb::Transaction *tra = nullptr);
 

@@ -322,11 +322,13 @@ int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &type
         throw DeskRefused(QStringLiteral("Informe o bairro."));
     if (name.size() > 20)
         throw DeskRefused(QStringLiteral("O nome do bairro tem no máximo 20 caracteres."));
+    // A blank fee is no fee; text, a negative figure or one beyond the
+    // column is refused rather than stored as 0.
     double fee = 0;
     QString feeText = typedFee.trimmed();
     feeText.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (!TryStrToFloat(feeText, &fee) || !std::isfinite(fee) || fee < 0 || fee > 99999.99)
-        fee = 0;
+    if (!feeText.isEmpty() && (!TryStrToFloat(feeText, &fee) || !std::isfinite(fee) || fee < 0 || fee > 99999.99))
+        throw DeskRefused(QStringLiteral("Taxa inválida: informe um valor de 0,00 a 99999,99."));
     fee = Money::fromDouble(fee).toDouble();
     fb::Transaction tra(att);
     const fb::Result found = att.execute(

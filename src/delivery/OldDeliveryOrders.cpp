@@ -164,6 +164,10 @@ bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &h) {
 
 bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Money, 3> &received,
                           const std::array<int, 3> &forms) {
+    for (Money m : received)
+        if (m < Money())
+            throw OldOrderRefused(
+                QStringLiteral("Valor recebido inválido: informe um valor de 0,00 para cima (ex.: 50,00)."));
     const fb::Result r = att.execute(
         QStringLiteral("update DELIPED set RECEBIDO = ?, RECEBIDO2 = ?, RECEBIDO3 = ?, FP1 = ?, FP2 = ?, FP3 = ? "
                        "where ID = ?"),

@@ -796,6 +796,18 @@ void TFormCadPedDeli::ShowChange() {
 }
 
 void TFormCadPedDeli::SpeedButton12Click() {
+    // An amount that is no figure ("abc", "nan", a negative one) is told, not
+    // recorded as 0; a blank one is 0.
+    QLineEdit *fields[] = {DBEdit10, DBEdit12, DBEdit13};
+    for (QLineEdit *field : fields) {
+        const QString text = field->text().trimmed();
+        double v = 0;
+        if (!text.isEmpty() && (!TryStrToFloat(text, &v) || !figures::AmountFits(v) || v < 0)) {
+            msg::Warn(QStringLiteral("Valor recebido inválido: informe um valor de 0,00 para cima (ex.: 50,00)."));
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     const std::array<Money, 3> received{MoneyOf(DBEdit10->text()), MoneyOf(DBEdit12->text()),
                                         MoneyOf(DBEdit13->text())};
     const std::array<int, 3> forms{DBLookupComboBox3->currentData().toInt(), DBLookupComboBox4->currentData().toInt(),
@@ -804,6 +816,8 @@ void TFormCadPedDeli::SpeedButton12Click() {
     try {
         delivery::SaveOldOrderHeader(Db(), Header());
         delivery::SaveOldOrderPayments(Db(), orderId_, received, forms);
+    } catch (const delivery::OldOrderRefused &r) {
+        msg::Warn(r.message());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }

@@ -36,7 +36,7 @@ std::vector<ExpenseLine> ExpenseLines(fb::Attachment &att, const QString &from, 
 }
 
 void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines) {
-    const QString rule(38, u'=');
+    const QString rule(kExpenseRuleWidth, u'=');
     AddTitleAndCompany(text, QStringLiteral("RELATORIO DESPESAS"), 27);
     text.add(rule);
     text.add(QStringLiteral("Data    Caixa  Historico      Valor"));
@@ -44,13 +44,13 @@ void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines) 
     Money total;
     for (const ExpenseLine &l : lines) {
         text.add(PadRight(DateToStr(l.data) + QStringLiteral("  ") + QString::number(l.caixa), kExpenseFirstColumn) +
-                 PadRight(l.historico, 17) + QStringLiteral(" ") +
-                 PadLeftNumber(QStringLiteral("0.00"), 11, l.valor.toDouble()));
+                 PadRight(l.historico, kExpenseHistoryWidth) + QStringLiteral(" ") +
+                 PadLeftNumber(QStringLiteral("0.00"), kExpenseValueWidth, l.valor.toDouble()));
         total += l.valor;
     }
     text.add(rule);
-    text.add(QString(24, u' ') + QStringLiteral(" ") +
-             PadLeftNumber(QStringLiteral("#,##0.00"), 11, total.toDouble()));
+    text.add(QString(kExpenseRuleWidth - kExpenseValueWidth, u' ') +
+             PadLeftNumber(QStringLiteral("#,##0.00"), kExpenseValueWidth, total.toDouble()));
 }
 
 report::Definition ExpensePages(const report::Company &company, const QString &from, const QString &to) {

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 using namespace catalog;
@@ -55,13 +56,13 @@ TEST(StockLedger, AverageCostFollowsTheStockBeforeTheEntry) {
         bool fromCost;
     };
     const Case cases[] = {
-        {0, 0, 5, 10, 5, true},          // no rows yet
+        {0, 0, 5, 10, 5, false},         // no rows yet: an ordinary first entry
         {4, 10, 6, 10, 5, false},        // 10 at 4,00 then 10 at 6,00
         {2, 1500, 6, 500, 3, false},
         {9, -5, 7, 5, 7, true},          // stock + quantity is 0: no division
         {9, -3, 7, 10, 7, true},         // negative stock weighs nothing
         {3.33, 3, 0, 1, 2.50, false},    // 2,4975 to the cent
-        {4, 0.0004, 6, 1, 6, true},      // below the ledger's three decimals
+        {4, 0.0004, 6, 1, 6, false},     // below the ledger's three decimals: none
     };
     for (const Case &c : cases) {
         const AverageCost a = NewAverageCost(R(c.average), c.stock, R(c.cost), c.quantity);
@@ -175,10 +176,49 @@ TEST(StockMovementTest, RefusalsAndFailuresWriteNothing) {
                   "4.00|4.00|8.00|none");
     };
 
-    EXPECT_THROW(mov.Record(Entry("000099", 1, 1)), Refused);  // no such product
-    EXPECT_THROW(mov.Record(Entry("000001", 0, 1)), Refused);
-    EXPECT_THROW(mov.Record(Entry("000001", -2, 1)), Refused);
-    untouched();
+    // Figures and texts a second caller might hand over, whatever the window
+    // lets through: each refused by the routine, naming the field.
+    const struct {
+        const char *name;
+        std::function<void(StockMovementInput &)> change;
+        QString message;
+    } bad[] = {
+        {"no such product", [](StockMovementInput &in) { in.code = "000099"; },
+         "Produto 000099 não localizado: nada foi gravado."},
+        {"code longer than any product's", [](StockMovementInput &in) { in.code = QString(31, '1'); },
+         "Produto 1111111111111111111111111111111 não localizado.\nNada foi gravado."},
+        {"quantity 0", [](StockMovementInput &in) { in.quantity = 0; }, "Informe uma quantidade maior que zero."},
+        {"negative quantity", [](StockMovementInput &in) { in.quantity = -2; },
+         "Informe uma quantidade maior que zero."},
+        {"quantity beyond the ledger", [](StockMovementInput &in) { in.quantity = 1e13; },
+         "Quantidade inválida: informe no máximo 999999999999,999.\nNada foi gravado."},
+        {"negative cost", [](StockMovementInput &in) { in.cost = R(-3.5); },
+         "Custo inválido: o custo não pode ser negativo.\nNada foi gravado."},
+        {"negative sale price", [](StockMovementInput &in) { in.price = R(-1); },
+         "Venda inválida: o preço de venda não pode ser negativo.\nNada foi gravado."},
+        {"negative book value", [](StockMovementInput &in) { in.bookValue = R(-1); },
+         "Valor Contabil inválido: o valor não pode ser negativo.\nNada foi gravado."},
+        {"history longer than its column", [](StockMovementInput &in) { in.history = QString(121, 'X'); },
+         "Historico longo demais: no máximo 120 caracteres.\nNada foi gravado."},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.name);
+        StockMovementInput in = Entry("000001", 10, 6, 9);
+        c.change(in);
+        try {
+            mov.Record(in);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refused &r) {
+            EXPECT_EQ(r.message(), c.message);
+        }
+        untouched();
+    }
+    // An exit takes no cost: a negative one in its fields is no reason to refuse.
+    StockMovementInput exit = Entry("000001", 1, -3, 8);
+    exit.kind = MovementKind::Exit;
+    EXPECT_NO_THROW(mov.Record(exit));
+    db.exec("delete from estfic");
+    db.exec("update produtos set datasaida = null");
 
     // A failure between the row and the product's update leaves neither.
     mov.afterLedgerRow = [] { throw std::runtime_error("disco cheio"); };
@@ -191,11 +231,10 @@ TEST(StockMovementTest, RefusalsAndFailuresWriteNothing) {
             "if (new.custo = 6) then exception E_RECUSA; end");
     EXPECT_THROW(mov.Record(Entry("000001", 10, 6, 9)), fb::Error);
     untouched();
-    // A ledger row the database refuses.
-    StockMovementInput tooLong = Entry("000001", 10, 6, 9);
-    tooLong.history = QString(200, 'X');  // longer than HISTORICO
-    EXPECT_THROW(mov.Record(tooLong), fb::Error);
-    untouched();
+    // A history of exactly the column's width is written.
+    StockMovementInput full = Entry("000001", 10, 7, 9);
+    full.history = QString(120, 'X');
+    EXPECT_NO_THROW(mov.Record(full));
 
     mov.SaveMarkup(30);
     EXPECT_DOUBLE_EQ(mov.Markup(), 30);
