@@ -1,22 +1,24 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test.
 #
-#   sh scripts/test.sh           every test in a process of its own (ctest)
-#   sh scripts/test.sh --whole   then each test program once more, whole, in
-#                                one process: a test that leaves something
-#                                behind (a global, an open window, a pending
-#                                expectation) fails the tests after it there.
-#                                The programs run side by side; each one's
-#                                output is kept in build/whole/<program>.log.
+#   sh scripts/test.sh               every test in a process of its own (ctest),
+#                                    then each test program once more, whole, in
+#                                    one process: a test that leaves something
+#                                    behind (a global, an open window, a pending
+#                                    expectation) fails the tests after it there.
+#                                    The programs run side by side; each one's
+#                                    output is kept in build/whole/<program>.log.
+#   sh scripts/test.sh --ctest-only  the first step alone
 set -e
 cd "$(dirname "$0")/.."
 
-whole=no
+whole=yes
 for arg in "$@"; do
     case "$arg" in
     --whole) whole=yes ;;
+    --ctest-only) whole=no ;;
     *)
-        echo "usage: sh scripts/test.sh [--whole]" >&2
+        echo "usage: sh scripts/test.sh [--ctest-only]" >&2
         exit 2
         ;;
     esac
