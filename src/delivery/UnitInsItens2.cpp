@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
@@ -106,6 +107,7 @@ void TFormInsItens2::Build() {
     frame->setFrameShape(QFrame::Box);
     auto *title = TitleBar(frame, "Panel2", QStringLiteral(".: Inserir Itens :."), QRect(2, 2, 1004, 34));
     BtnFechar = TitleCloseButton(title, "BtnFechar", 34);
+    SetControlColor(title, TitleColor);  // the white caption on the theme's title colour
 
     // The entry column on the left.
     auto *entry = Child<QFrame>(frame, "Panel3", QRect(4, 40, 380, 538));
@@ -176,6 +178,7 @@ void TFormInsItens2::Build() {
     focus_ = new FocusFlow(this);
     focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    orders::FollowSizeChoice(ComboBox1, [this] { PriceSize(); });
     focus_->Watch(Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
     focus_->Watch(Edit2, {}, [this] { Edit2Exit(); });
     // The complement list opens up while the operator works in it.
@@ -354,6 +357,8 @@ void TFormInsItens2::Edit1Exit() {
         if (orders::HasSizes(product->prices)) {
             ShowSizes();
             ComboBox1->setCurrentIndex(0);
+            if (const auto price = orders::SizePrice(product->prices, orders::SizeNumber(ComboBox1->currentText())))
+                Label5->setText(price->text());
             ComboBox1->setFocus(Qt::OtherFocusReason);
         }
     } catch (const fb::Error &e) {
@@ -395,6 +400,15 @@ void TFormInsItens2::PriceFraction() {
 }
 
 void TFormInsItens2::ComboBox1Exit() {
+    // The list hidden by a confirmed item is no size choice: the focus stays
+    // where the confirmation put it.
+    if (ComboBox1->isHidden())
+        return;
+    PriceSize();
+    Edit2->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormInsItens2::PriceSize() {
     const QString code = Edit1->text().trimmed();
     try {
         if (orders::IsFractionCode(code)) {
@@ -410,7 +424,6 @@ void TFormInsItens2::ComboBox1Exit() {
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
-    Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormInsItens2::Edit3Enter() {
