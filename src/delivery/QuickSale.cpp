@@ -160,8 +160,17 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
         throw QuickSaleRefused(QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"));
     // The order is taken first: a second workstation invoicing the same order
     // waits here and then finds it gone.
-    const fb::Result gone =
-        att.execute(QStringLiteral("delete from delivere where id = ? and fone is not null"), {in.orderId}, &tra);
+    // An order that went out with a courier stays pending for the courier's
+    // settlement: it becomes a courier delivery (no phone, the courier's
+    // code, the amount charged). Any other order goes.
+    const double charged = (in.itemsTotal + in.fee - in.discount).toDouble();
+    fb::Result gone = att.execute(
+        QStringLiteral("update delivere d set fone = null, valor = ?, motoboy = ?, "
+                       "codigo = coalesce((select first 1 c.codigo from delicad c where c.id = d.motoboy), 0) "
+                       "where d.id = ? and d.fone is not null and d.motoboy > 0"),
+        {charged, charged, in.orderId}, &tra);
+    if (gone.affected == 0)
+        gone = att.execute(QStringLiteral("delete from delivere where id = ? and fone is not null"), {in.orderId}, &tra);
     if (gone.affected == 0)
         throw QuickSaleRefused(QStringLiteral("Este pedido já foi faturado ou excluído em outra estação."));
     att.execute(QStringLiteral("delete from deliitem where pedido = ?"), {QString::number(in.orderId)}, &tra);
