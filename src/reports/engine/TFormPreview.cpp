@@ -1,7 +1,10 @@
 #include "reports/engine/TFormPreview.h"
 
 #include "shell/Messages.h"
+#include "shell/Notice.h"
+#include "platform/QtPortuguese.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -245,12 +248,16 @@ void TFormPreview::Imprimir() {
     QString error;
     if (!PrintLayout(l, printer, &error))
         msg::Error(error);
+    else
+        msg::Note(QStringLiteral("Relatório enviado para a impressora."), this);
 }
 
 bool TFormPreview::saveAs(Format format, const QString &path) {
     const QString error = Save(layout(), format, path);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        msg::Note(QStringLiteral("Relatório salvo em ") + QDir::toNativeSeparators(path), this);
         return true;
+    }
     msg::Error(error);
     return false;
 }
@@ -264,6 +271,7 @@ void TFormPreview::Salvar() {
     dialog.setObjectName(QStringLiteral("DialogoSalvar"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(UserDocumentsFolder());
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
     dialog.setDefaultSuffix(FormatSuffix(Format::Pdf));
