@@ -114,6 +114,7 @@ Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone) {
         c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
     }
     tra.commit();
+    c.fone = phone;
     return c;
 }
 

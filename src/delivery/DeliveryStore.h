@@ -51,7 +51,8 @@ QString NoPhoneMessage();
 
 struct Customer {
     bool found = false;
-    qint64 code = 0;        // CODIGO: the phone as a number
+    qint64 code = 0;        // CODIGO: the phone as a number (a register's own code for its customers)
+    QString fone;           // the phone the desk found the customer by; empty when read by code
     QString nome, endereco, cendereco, cidade, estado, ref, obs, fax;
 };
 
