@@ -17,6 +17,7 @@
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -405,7 +406,10 @@ void TFormInsItens2::ComboBox1Exit() {
     if (ComboBox1->isHidden())
         return;
     PriceSize();
-    Edit2->setFocus(Qt::OtherFocusReason);
+    // On to the observation, unless a button was pressed: taking the focus
+    // from it would cancel its click.
+    if (!qobject_cast<QAbstractButton *>(focusWidget()))
+        Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormInsItens2::PriceSize() {

@@ -301,6 +301,23 @@ TEST_F(DeliveryItemsTest, WindowStoresTheSizeShownAtItsPrice) {
         EXPECT_EQ(f.focusWidget(), f.Edit1);
         EXPECT_TRUE(f.Edit2->text().isEmpty());
     }
+
+    // A slow click: the list is left while the button is held down, and the
+    // release still confirms the item, once.
+    f.Edit1->setFocus();
+    settle();
+    f.Edit1->setText("101");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    settle();
+    support::ChooseSize(f.ComboBox1, 2, support::By::Keys);
+    QTest::mousePress(f.BitBtn1, Qt::LeftButton);
+    settle();
+    QTest::mouseRelease(f.BitBtn1, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(count("deliitem"), ++rows);
+    const fb::Result slow = db.query("select first 1 nome, valor from deliitem order by id desc");
+    EXPECT_EQ(slow.rows[0][0].toString(), "GRANDE  PIZZA CALABRESA");
+    EXPECT_DOUBLE_EQ(slow.rows[0][1].toDouble(), 50);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 }
 
