@@ -109,6 +109,9 @@ void BM_StockPrintBare(benchmark::State &state) {
     fb::Attachment &att = f.logon->Connection();
     reports::StockPrintOptions options;
     options.onlyInStock = false;
+    // A first print makes the kept stock totals (the ledger has no cut
+    // yet); the one recorded reads through them, as every later print does.
+    reports::StockPrintLines(att, options);
     const auto statements = RecordStatements(att, [&] { reports::StockPrintLines(att, options); });
     for (auto _ : state)
         ReplayBare(att, statements);

@@ -1,4 +1,5 @@
 #include "catalog/PurchaseOrders.h"
+#include "platform/FbReads.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,6 +11,13 @@ namespace {
 
 QString ProductNotFound() {
     return QStringLiteral("        Produto Nao Localizado          ");
+}
+
+constexpr int kProductCodeLength = 14;      // PRODUTOS.CODIGO, COMPPED.CODIGO
+constexpr double kMaxQuantity = 1e12;       // COMPPED.QUANT keeps twelve digits before its decimals
+
+double Thousandths(double v) {
+    return std::round(v * 1000.0) / 1000.0;
 }
 
 QVariant DateParam(const QDate &d) {
@@ -42,21 +50,44 @@ auto InTransaction(fb::Attachment &att, F work) {
 }
 
 void RequireProduct(fb::Attachment &att, fb::Transaction &tra, const QString &code) {
+    if (code.isEmpty() || code.size() > kProductCodeLength)
+        throw PurchaseRefused(ProductNotFound());
     const fb::Result r =
         att.execute(QStringLiteral("select first 1 codigo from produtos where codigo = ?"), {code}, &tra);
     if (code.isEmpty() || r.rows.isEmpty())
         throw PurchaseRefused(ProductNotFound());
 }
 
+// A line's figures as a second caller might hand them over, checked
+// against what the order's columns and totals hold.
 void CheckEntry(const PurchaseLineEntry &entry) {
-    if (!std::isfinite(entry.quantity) || entry.quantity < 0)
-        throw PurchaseRefused(QStringLiteral("Quantidade inválida."));
+    if (!std::isfinite(entry.quantity) || std::round(entry.quantity * 1000.0) < 1.0)
+        throw PurchaseRefused(QStringLiteral("Quantidade inválida: informe um número maior que zero."));
+    if (entry.quantity >= kMaxQuantity)
+        throw PurchaseRefused(QStringLiteral("Quantidade inválida: informe no máximo 999999999999,999."));
     if (entry.cost.cents() < 0)
-        throw PurchaseRefused(QStringLiteral("Custo inválido."));
+        throw PurchaseRefused(QStringLiteral("Custo inválido: o custo não pode ser negativo."));
+    if (entry.icm < 0 || entry.icm > 100)
+        throw PurchaseRefused(QStringLiteral("Aliq ICMS inválida: informe um percentual inteiro de 0 a 100."));
+    if (entry.ipi < 0 || entry.ipi > 100)
+        throw PurchaseRefused(QStringLiteral("Aliq IPI inválida: informe um percentual inteiro de 0 a 100."));
+    // The line's total with its IPI must be a figure the order's totals add.
+    const QString tooBig = QStringLiteral("Total do item acima do limite: confira a quantidade e o custo.");
+    try {
+        const Money total = entry.cost.times(Thousandths(entry.quantity));
+        if ((total + total.percent(entry.ipi)).toDouble() > figures::kMaxAmount)
+            throw PurchaseRefused(tooBig);
+    } catch (const MoneyOverflow &) {
+        throw PurchaseRefused(tooBig);
+    }
 }
 
-double Thousandths(double v) {
-    return std::round(v * 1000.0) / 1000.0;
+// The header's texts against their columns (PRAZO 15, OBS 60).
+void CheckHeader(const PurchaseHeader &header) {
+    if (header.term.size() > 15)
+        throw PurchaseRefused(QStringLiteral("Prazo longo demais: no máximo 15 caracteres."));
+    if (header.obs.size() > 60)
+        throw PurchaseRefused(QStringLiteral("Observação longa demais: no máximo 60 caracteres."));
 }
 
 } // namespace
@@ -113,12 +144,12 @@ std::optional<PurchaseOrder> ReadPurchaseOrder(fb::Attachment &att, int number, 
 }
 
 int FirstPurchaseOrder(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select first 1 codigo from compras"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 1 codigo from compras"));
     return r.rows.isEmpty() ? 0 : r.rows.first().value(0).toInt();
 }
 
 std::vector<PendingOrder> PendingPurchaseOrders(fb::Attachment &att) {
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select c.codigo, c.data,"
                        " (select first 1 f.nome from fornecedor f where f.codigo = c.forne), c.obs"
                        " from compras c order by c.codigo desc, c.id desc"));
@@ -155,6 +186,7 @@ int NewPurchaseOrder(fb::Attachment &att) {
 }
 
 void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &header) {
+    CheckHeader(header);
     InTransaction(att, [&](fb::Transaction &tra) {
         const fb::Result r = att.execute(
             QStringLiteral("update compras set forne = ?, data = ?, entrega = ?, prazo = ?, obs = ?"
@@ -191,7 +223,7 @@ double ParseQuantity(const QString &typed) {
     t.replace(u'.', u',');
     bool ok = false;
     const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t, &ok);
-    if (!ok || !std::isfinite(v) || v < 0 || v >= 1e12)
+    if (!ok || !std::isfinite(v) || v < 0 || v >= kMaxQuantity)
         throw PurchaseRefused(QStringLiteral("Quantidade inválida: digite um número, como 2,5."));
     return Thousandths(v);
 }
@@ -237,7 +269,7 @@ std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const 
     const QString code = PurchaseProductCode(typed);
     if (code.isEmpty())
         return std::nullopt;
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select first 1 p.codigo, p.nome, p.custo,"
                        " (select first 1 f.nome from fornecedor f where f.codigo = p.fornecedor)"
                        " from produtos p where p.codigo = ?"),
@@ -259,7 +291,7 @@ std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const 
 
 std::optional<QString> PurchaseSupplierName(fb::Attachment &att, int code) {
     const fb::Result r =
-        att.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
+        fb::Read(att, QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows.first().value(0).toString();

@@ -1,4 +1,5 @@
 #include "catalog/StockMovement.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 
@@ -10,13 +11,41 @@ const QString kBlankHistory = QStringLiteral("->");
 
 double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
 
+constexpr int kHistoryLength = 120;  // ESTFIC.HISTORICO
+
+[[noreturn]] void RefuseFigure(const QString &message) {
+    throw Refused(Refused::Reason::NotFound, message + QStringLiteral("\nNada foi gravado."));
+}
+
+// The movement's figures and texts as a second caller might hand them over,
+// checked against what the ledger and the product's columns hold.
+void CheckMovement(const StockMovementInput &in) {
+    const double quantity = RoundQuantity(in.quantity);
+    if (!(quantity > 0.0))
+        throw Refused(Refused::Reason::NotFound, QStringLiteral("Informe uma quantidade maior que zero."));
+    if (quantity > kMaxLedgerQuantity)
+        RefuseFigure(QStringLiteral("Quantidade inválida: informe no máximo 999999999999,999."));
+    if (in.price < Money())
+        RefuseFigure(QStringLiteral("Venda inválida: o preço de venda não pode ser negativo."));
+    if (in.kind == MovementKind::Entry) {
+        if (in.cost < Money())
+            RefuseFigure(QStringLiteral("Custo inválido: o custo não pode ser negativo."));
+        if (in.bookValue < Money())
+            RefuseFigure(QStringLiteral("Valor Contabil inválido: o valor não pode ser negativo."));
+    }
+    if (in.history.size() > kHistoryLength)
+        RefuseFigure(QStringLiteral("Historico longo demais: no máximo %1 caracteres.").arg(kHistoryLength));
+    if (in.code.trimmed().isEmpty() || in.code.size() > kProductCodeLength)
+        RefuseFigure(QStringLiteral("Produto %1 não localizado.").arg(in.code));
+}
+
 } // namespace
 
 AverageCost NewAverageCost(Money average, double stockBefore, Money cost, double quantity) {
     stockBefore = RoundQuantity(stockBefore);
     quantity = RoundQuantity(quantity);
     if (stockBefore <= 0.0)
-        return {cost, true};
+        return {cost, stockBefore < 0.0};
     const double total = average.toDouble() * stockBefore + cost.toDouble() * quantity;
     return {Money::fromDouble(total / (stockBefore + quantity)), false};
 }
@@ -37,9 +66,8 @@ QString NormalizedStockCode(const QString &typed) {
 }
 
 StockMovementResult StockMovement::Record(const StockMovementInput &in) {
+    CheckMovement(in);
     const double quantity = RoundQuantity(in.quantity);
-    if (!(quantity > 0.0))
-        throw Refused(Refused::Reason::NotFound, QStringLiteral("Informe uma quantidade maior que zero."));
     const bool entry = in.kind == MovementKind::Entry;
     const QString history = in.history.trimmed().isEmpty() ? kBlankHistory : in.history;
 
@@ -85,7 +113,7 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
 }
 
 std::optional<MovementProduct> StockMovement::Product(const QString &code) {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
+    const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
                                                      "composicao from produtos where codigo = ? order by id"),
                                       {code});
     if (r.rows.isEmpty())
@@ -103,14 +131,14 @@ std::optional<MovementProduct> StockMovement::Product(const QString &code) {
 
 std::optional<QString> StockMovement::SupplierName(int code) {
     const fb::Result r =
-        att_.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
+        fb::Read(att_, QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows[0][0].toString();
 }
 
 double StockMovement::Markup() {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 contabil from empresa"));
+    const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 contabil from empresa"));
     return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]);
 }
 

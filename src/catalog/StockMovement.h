@@ -13,15 +13,17 @@
 // The new average cost is (MEDIO x stock + cost x quantity) / (stock +
 // quantity), over the stock before the entry. When that stock is zero or
 // negative the old average weighs nothing (or less than nothing), so the
-// average becomes the entry's own cost, and the result says so for the
-// window to tell the user.
+// average becomes the entry's own cost; when it was negative the result says
+// so for the window to tell the user (a first entry onto no stock is the
+// ordinary case and says nothing).
 //
 // The product's row is locked first, so two workstations entering the same
 // product one after the other each average over the stock the other left.
 // The stock is read inside the transaction, not taken from the window.
 //
 // Refusals (catalog::Refused, nothing written): an unknown product, a
-// quantity that is not above zero. Database errors reach the caller as
+// quantity that is not above zero or beyond what a ledger row holds, a
+// negative cost, sale price or book value, a history longer than its column. Database errors reach the caller as
 // fb::Error after the rollback.
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
@@ -53,7 +55,7 @@ struct StockMovementInput {
 
 struct AverageCost {
     Money average;
-    bool fromEntryCost = false;  // the stock before was zero or negative
+    bool fromEntryCost = false;  // the stock before was negative: its average was dropped
 };
 
 // The average cost after an entry of `quantity` at `cost` onto `stockBefore`

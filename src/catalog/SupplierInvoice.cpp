@@ -1,4 +1,5 @@
 #include "catalog/SupplierInvoice.h"
+#include "platform/FbReads.h"
 
 #include "catalog/PurchaseOrders.h"
 #include "catalog/StockLedger.h"
@@ -12,6 +13,28 @@ constexpr int kHistoryLength = 29;
 constexpr int kNameLength = 25;
 
 double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
+
+// One line's figures as a second caller might hand them over, checked
+// against what the ledger and the product's columns hold.
+void CheckLine(const InvoiceLine &line) {
+    const auto refuse = [&](const QString &what) {
+        throw Refused(Refused::Reason::NotFound,
+                      what.arg(line.code) + QStringLiteral("\nNada foi lançado no estoque."));
+    };
+    const double quantity = RoundQuantity(line.quantity);
+    if (!(quantity > 0.0))
+        refuse(QStringLiteral("Quantidade inválida no produto %1: informe um número maior que zero."));
+    if (quantity > kMaxLedgerQuantity)
+        refuse(QStringLiteral("Quantidade inválida no produto %1: informe no máximo 999999999999,999."));
+    if (line.cost < Money())
+        refuse(QStringLiteral("Custo inválido no produto %1: o custo não pode ser negativo."));
+    if (line.price && *line.price < Money())
+        refuse(QStringLiteral("Venda inválida no produto %1: o preço não pode ser negativo."));
+    if (line.bookValue && *line.bookValue < Money())
+        refuse(QStringLiteral("Contabil inválido no produto %1: o valor não pode ser negativo."));
+    if (line.code.trimmed().isEmpty() || line.code.size() > kProductCodeLength)
+        refuse(QStringLiteral("Produto %1 não localizado."));
+}
 
 } // namespace
 
@@ -30,7 +53,7 @@ std::optional<ReceivedOrder> SupplierInvoicePosting::Order(int number) {
     ReceivedOrder order;
     order.number = number;
     order.supplier = stored->header.supplier.isNull() ? 0 : stored->header.supplier.toInt();
-    const fb::Result supplier = att_.execute(
+    const fb::Result supplier = fb::Read(att_, 
         QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {order.supplier});
     if (!supplier.rows.isEmpty())
         order.supplierName = supplier.rows[0][0].toString();
@@ -56,11 +79,7 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
                       QStringLiteral("Número da nota fiscal inválido: informe só algarismos.\n"
                                      "Nada foi lançado no estoque."));
     for (const InvoiceLine &line : in.lines)
-        if (!(RoundQuantity(line.quantity) > 0.0))
-            throw Refused(Refused::Reason::NotFound,
-                          QStringLiteral("Quantidade inválida no produto %1: informe um número maior que zero.\n"
-                                         "Nada foi lançado no estoque.")
-                              .arg(line.code));
+        CheckLine(line);
     const QDate date = in.date.isValid() ? in.date : QDate::currentDate();
     const QDate today = QDate::currentDate();
     const QString history = InvoiceHistory(in.number, in.observation);

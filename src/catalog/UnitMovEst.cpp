@@ -406,7 +406,7 @@ bool TFormMovEst::BitBtn1Click() {
         return false;
     }
     if (in.kind == MovementKind::Entry && result.average.fromEntryCost)
-        msg::Warn(QStringLiteral("O estoque antes desta entrada era %1 (zerado ou negativo):\n"
+        msg::Warn(QStringLiteral("O estoque antes desta entrada era %1 (negativo):\n"
                                  "o custo médio do produto passa a ser o custo desta entrada, %2.")
                       .arg(FormatFloat(QStringLiteral("#,##0.###"), result.stockBefore),
                            MoneyText(result.average.average)));

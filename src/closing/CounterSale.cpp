@@ -45,11 +45,35 @@ QString Refusal(CounterSaleRefused::Reason r) {
         return QStringLiteral(" Forma de pagamento nao permitido para consumidor");
     case CounterSaleRefused::Reason::AmountBelow:
         return QStringLiteral("   Valor Informado a menor   ");
+    case CounterSaleRefused::Reason::BadFigure:
+        return QStringLiteral("Valor inválido: nada foi gravado.");
     }
     return QString();
 }
 
 [[noreturn]] void Refuse(CounterSaleRefused::Reason r) { throw CounterSaleRefused(r, Refusal(r)); }
+
+[[noreturn]] void RefuseFigure(const QString &message) {
+    throw CounterSaleRefused(CounterSaleRefused::Reason::BadFigure, message);
+}
+
+// Every figure of the sale in range, whatever led to the closing: a second
+// caller must not write what the counter's fields never let through.
+void CheckFigures(const CounterSaleInput &in) {
+    for (const CounterSaleItem &i : in.items) {
+        const QString item = i.nomep.trimmed().isEmpty() ? i.codigo.trimmed() : i.nomep.trimmed();
+        if (!figures::QuantityRefusal(i.quant).isEmpty())
+            RefuseFigure(QStringLiteral("Quantidade inválida no item %1: informe de 0,001 a 99999,999.").arg(item));
+        if (!figures::PriceRefusal(i.valor.toDouble()).isEmpty())
+            RefuseFigure(QStringLiteral("Preço inválido no item %1: informe de 0,00 a 999999,99.").arg(item));
+    }
+    if (in.discount < Money())
+        RefuseFigure(QStringLiteral("Desconto inválido: informe um valor de 0,00 para cima."));
+    for (const PaymentLine &l : in.lines)
+        if (l.valor < Money())
+            RefuseFigure(QStringLiteral("Valor inválido em %1: informe um valor de 0,00 para cima.")
+                             .arg(l.tipo.trimmed().isEmpty() ? QStringLiteral("forma de pagamento") : l.tipo.trimmed()));
+}
 
 bool ReadInt(const QString &text, int *value) {
     bool ok = false;
@@ -75,9 +99,12 @@ Figures Check(const CounterSaleInput &in) {
         Refuse(CounterSaleRefused::Reason::NoRight);
     if (in.items.isEmpty())
         Refuse(CounterSaleRefused::Reason::EmptySale);
+    CheckFigures(in);
     Figures f;
     for (const CounterSaleItem &i : in.items)
         f.total += i.valor.times(i.quant);
+    if (in.discount > f.total)
+        RefuseFigure(QStringLiteral("Desconto inválido: maior que o total da venda."));
     f.lines = in.lines;
     std::stable_sort(f.lines.begin(), f.lines.end(),
                      [](const PaymentLine &a, const PaymentLine &b) { return a.cod < b.cod; });
@@ -94,8 +121,8 @@ Figures Check(const CounterSaleInput &in) {
                 Refuse(CounterSaleRefused::Reason::WalkInReceivable);
     if (!ReadInt(in.terminal, &f.terminal))
         f.terminal = 1;
-    if (!ReadInt(in.ticketText, &f.ticket))
-        f.ticket = 0;
+    // A ticket beyond what a ticket prints (a damaged Senha.INI) is none.
+    f.ticket = counterfile::Read(in.ticketText, 0);
     return f;
 }
 
@@ -256,13 +283,10 @@ private:
 // and the next walk-in number.
 void AdvanceCounter(ClosedSale &sale) {
     QString error;
-    sale.nextTicketText = QString::number(sale.ticket == 0 ? 0 : sale.ticket + 1);
+    sale.nextTicketText = QString::number(sale.ticket == 0 ? 0 : counterfile::Next(QString::number(sale.ticket)));
     if (!settings::WriteLines(paths::RizavFile(QStringLiteral("Senha.INI")), {sale.nextTicketText}, &error))
         sale.fileErrors << error;
-    int last = 0;
-    if (!ReadInt(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber), &last))
-        last = 0;
-    sale.walkIn = last + 1;
+    sale.walkIn = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
     sale.walkInLabel = QStringLiteral("AV") + PadLeftNumber(QStringLiteral("000000"), 6, sale.walkIn);
     error.clear();
     if (!settings::WriteLines(avulsoini::Path(), {QString::number(sale.walkIn)}, &error))

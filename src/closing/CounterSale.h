@@ -17,8 +17,10 @@
 // user holds right bit 32, the cash period is open now (read again here,
 // never the value from when the panel opened), the sale has items, the
 // customer code names a customer (code 1, the walk-in customer, always
-// does), a receivable form is not used for the walk-in customer, and the
-// amounts received plus the discount cover the total. A refusal is a
+// does), a receivable form is not used for the walk-in customer, every
+// figure is in range (quantities above 0, no negative price, payment or
+// discount, a discount no larger than the total), and the amounts received
+// plus the discount cover the total. A refusal is a
 // CounterSaleRefused carrying its Portuguese message; nothing is written.
 //
 // The total is the sum of quantity x unit price of the items; the change is
@@ -141,6 +143,7 @@ public:
         UnknownCustomer,    // the code names no customer
         WalkInReceivable,   // a receivable form for the walk-in customer
         AmountBelow,        // received + discount below the total
+        BadFigure,          // a quantity, price, discount or payment out of range
     };
     CounterSaleRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }

@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "shell/UnitBiblioteca.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,9 @@ QString PlainValue(Money m) {
 
 } // namespace
 
-SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra) : att_(att), tra_(tra), w_(ReadWidths(att, tra)) {}
+SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra)
+    : hora(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"))), att_(att), tra_(tra),
+      w_(ReadWidths(att, tra)) {}
 
 SaleWriter::Widths SaleWriter::ReadWidths(fb::Attachment &att, fb::Transaction &tra) {
     // The columns whose texts are cut to their width; the database's own
@@ -93,17 +96,18 @@ int SaleWriter::HistoryWidth() const { return std::min(29, w_.estficHistorico); 
 void SaleWriter::PaymentRow(const QString &form, int customer, const QString &name, const QDate &vencimento,
                             const std::optional<QDate> &baixa, int seller, Money valor) {
     const QString dup = (form + QLatin1Char('-') + SixDigits()).left(w_.recarqDuplicata);
+    const QString time = hora.left(20);
     if (baixa)
         att_.execute(QStringLiteral("insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,baixa,vendedor,"
-                                    "nfiscal,caixa,terminal,valor) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?)"),
+                                    "nfiscal,caixa,terminal,valor,hora) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?,?)"),
                      {dup, customer, name.left(w_.recarqNome), stamp.date, vencimento, *baixa, seller, stamp.number,
-                      stamp.cash, stamp.terminal, Amount(valor)},
+                      stamp.cash, stamp.terminal, Amount(valor), time},
                      &tra_);
     else
         att_.execute(QStringLiteral("insert into recarq (id,duplicata,codigo,nome,emissao,vencimento,vendedor,nfiscal,"
-                                    "caixa,terminal,valor) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?)"),
+                                    "caixa,terminal,valor,hora) values (GEN_ID(RECARQ,1),?,?,?,?,?,?,?,?,?,?,?)"),
                      {dup, customer, name.left(w_.recarqNome), stamp.date, vencimento, seller, stamp.number,
-                      stamp.cash, stamp.terminal, Amount(valor)},
+                      stamp.cash, stamp.terminal, Amount(valor), time},
                      &tra_);
 }
 
@@ -220,16 +224,22 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
     const QString cli = QStringLiteral("Cli: ") + QString::number(stamp.customer);
     const int histMax = HistoryWidth();
     const auto code = [&](const QString &s) { return s.left(w_.estficCodigo); };
-    const QString plainHist = texts.plain == IssueTexts::Plain::Counter
-                                  ? QStringLiteral("Venda Balcao Valor: ") + valueText
-                                  : cli + QStringLiteral("   Valor: ") + valueText;
+    const QString plainHist =
+        texts.plain == IssueTexts::Plain::CustomerName
+            ? (QStringLiteral("Cli:") + texts.customerName).left(std::min(39, w_.estficHistorico))
+            : (texts.plain == IssueTexts::Plain::Counter ? QStringLiteral("Venda Balcao Valor: ") + valueText
+                                                         : cli + QStringLiteral("   Valor: ") + valueText)
+                  .left(histMax);
     const QString p = item.codigo.startsWith(QLatin1Char('*')) ? item.codigo.mid(1) : item.codigo;
     const Product &prod = ProductOf(p);
 
     if (prod.found && prod.composite) {
         for (const auto &part : KitParts(p)) {
             StockRow(true, QStringLiteral("historico,codigo,saida,valor,vendedor"),
-                     {(cli + QStringLiteral("   Valor: ") + valueText).left(histMax), code(part.first),
+                     {texts.plain == IssueTexts::Plain::CustomerName
+                          ? plainHist
+                          : (cli + QStringLiteral("   Valor: ") + valueText).left(histMax),
+                      code(part.first),
                       Qty(part.second * item.quant), Amount(prod.valor), item.vend});
             SaleDate(code(part.first));
         }
@@ -290,7 +300,7 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
         return;
     }
     StockRow(true, QStringLiteral("codigo,nfiscal,historico,saida,valor,vendedor"),
-             {code(item.codigo), stamp.number, plainHist.left(histMax), item.quant, Amount(item.valor), item.vend});
+             {code(item.codigo), stamp.number, plainHist, item.quant, Amount(item.valor), item.vend});
     SaleDate(code(item.codigo));
 }
 

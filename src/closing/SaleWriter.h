@@ -71,8 +71,10 @@ struct SaleItem {
 // History texts of the stock rows.
 struct IssueTexts {
     // A plain item: "Cli: " + customer + "   Valor: " + price, or
-    // "Venda Balcao Valor: " + price.
-    enum class Plain { Customer, Counter } plain = Plain::Customer;
+    // "Venda Balcao Valor: " + price, or "Cli:" + customerName (at most 39
+    // characters).
+    enum class Plain { Customer, Counter, CustomerName } plain = Plain::Customer;
+    QString customerName;
     // A plain part of a pizza: as a plain item of that kind, or
     // "#DELIvery " + the pizza's name.
     enum class Part { Customer, Counter, Delivery } part = Part::Customer;
@@ -83,6 +85,9 @@ public:
     SaleWriter(fb::Attachment &att, fb::Transaction &tra);
 
     SaleStamp stamp;
+    // The time of the sale on its payment rows ("dd/mm/yy hh:mm:ss"): when
+    // the writer was made, unless the caller gives its own.
+    QString hora;
 
     // The next value of BORDA. Throws fb::Error when GERAID has no row.
     int DrawSaleNumber();
@@ -90,7 +95,8 @@ public:
     QString SixDigits() const;
 
     // One RECARQ row: DUPLICATA = form + "-" + six digits; EMISSAO = D;
-    // BAIXA set for a settled row (null for a receivable).
+    // BAIXA set for a settled row (null for a receivable); HORA the time of
+    // the sale.
     void PaymentRow(const QString &form, int customer, const QString &name, const QDate &vencimento,
                     const std::optional<QDate> &baixa, int seller, Money valor);
     // The FATURA row.

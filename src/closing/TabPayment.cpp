@@ -56,6 +56,8 @@ QString Refusal(PaymentRefused::Reason r) {
     case PaymentRefused::Reason::TabBusy:
         return QStringLiteral("A comanda está sendo paga ou alterada em outro terminal. "
                               "Nada foi gravado; tente de novo em instantes.");
+    case PaymentRefused::Reason::BadFigure:
+        return QStringLiteral("Valor inválido: nada foi gravado.");
     }
     return QString();
 }
@@ -75,7 +77,32 @@ struct Checked {
     MissingOrChange missing;
 };
 
+// The figures as a second caller might hand them over: no negative charge,
+// discount or payment, a discount no larger than the bill.
+void CheckFigures(const TabPaymentInput &in) {
+    const auto refuse = [](const QString &message) {
+        throw PaymentRefused(PaymentRefused::Reason::BadFigure, message);
+    };
+    const QString rest = QStringLiteral(": informe um valor de 0,00 para cima.");
+    const std::pair<Money, QString> charges[] = {{in.subtotal, QStringLiteral("Total da conta inválido")},
+                                                 {in.service, QStringLiteral("Serviço inválido")},
+                                                 {in.cover, QStringLiteral("Couvert inválido")},
+                                                 {in.deliveryFee, QStringLiteral("Taxa de entrega inválida")},
+                                                 {in.discount, QStringLiteral("Desconto inválido")},
+                                                 {in.advances, QStringLiteral("Pagamento antecipado inválido")}};
+    for (const auto &[amount, what] : charges)
+        if (amount < Money())
+            refuse(what + rest);
+    if (in.discount > in.subtotal + in.service + in.cover + in.deliveryFee)
+        refuse(QStringLiteral("Desconto inválido: maior que o total da conta."));
+    for (const PaymentLine &l : in.lines)
+        if (l.valor < Money())
+            refuse(QStringLiteral("Valor inválido em %1: informe um valor de 0,00 para cima.")
+                       .arg(l.tipo.trimmed().isEmpty() ? QStringLiteral("forma de pagamento") : l.tipo.trimmed()));
+}
+
 Checked Check(const TabPaymentInput &in) {
+    CheckFigures(in);
     Checked c;
     if (!ReadInt(in.days, &c.days))
         c.days = 0;

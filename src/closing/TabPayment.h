@@ -161,6 +161,7 @@ public:
         TabGone,            // the tab no longer exists (paid or moved elsewhere)
         TabChanged,         // lines added, removed or changed since the window read them
         TabBusy,            // another workstation holds the tab right now
+        BadFigure,          // a negative amount, or a discount above the bill
     };
     PaymentRefused(Reason reason, const QString &message, Money missing = Money());
     Reason reason() const { return reason_; }

@@ -370,7 +370,8 @@ void TFormPagaantes::BitBtn1Click() {
     if (!VerMesaClick())
         return;
     double typed = 0;
-    if (Edit2->text() == QLatin1String("0") || !TryStrToFloat(Edit2->text(), &typed)) {
+    if (Edit2->text() == QLatin1String("0") || !TryStrToFloat(Edit2->text(), &typed) ||
+        !figures::AmountFits(typed)) {
         Tell(kBadValue);
         Edit2->setFocus(Qt::OtherFocusReason);
         return;

@@ -1,4 +1,5 @@
 #include "delivery/CourierSettlement.h"
+#include "platform/FbReads.h"
 
 namespace delivery {
 
@@ -16,12 +17,8 @@ QString SettlementRefused::NotInvoicedMessage(int order) {
 }
 
 fb::Result PendingDeliveries(fb::Attachment &att) {
-    fb::Transaction tra(att, true);
-    fb::Result out = att.execute(
-        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID"), {},
-        &tra);
-    tra.commit();
-    return out;
+    return fb::Read(att,
+        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID"));
 }
 
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {

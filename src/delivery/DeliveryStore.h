@@ -182,7 +182,8 @@ struct District {
 QVector<District> LoadDistricts(fb::Attachment &att, bool byName = true);
 // Saves the district's fee: a district of that name is updated by its ID,
 // any other is inserted. A fee that is not a number is stored as 0. Throws
-// DeskRefused for an empty name or one longer than 20 characters.
+// DeskRefused for an empty name or one longer than 20 characters, and for a
+// fee that is not a number from 0,00 to 99999,99 (a blank fee is 0).
 int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee);
 void DeleteDistrict(fb::Attachment &att, int id);
 

@@ -113,7 +113,8 @@ struct OldOrderHeader {
 // Rewrites those columns of the order; answers false when the order is gone.
 bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &header);
 
-// The amounts handed over and their payment forms.
+// The amounts handed over and their payment forms. A negative amount throws
+// OldOrderRefused (nothing written).
 bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Money, 3> &received,
                           const std::array<int, 3> &forms);
 

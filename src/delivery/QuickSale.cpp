@@ -1,4 +1,5 @@
 #include "delivery/QuickSale.h"
+#include "platform/FbReads.h"
 
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
@@ -65,7 +66,7 @@ FeeLine TakeFeeLine(QVector<QuickSaleLine> &lines) {
 
 QVector<PaymentForm> LoadPaymentForms(fb::Attachment &att) {
     QVector<PaymentForm> forms;
-    const fb::Result r = att.execute(QStringLiteral("select first 10 cd, nome, bx from formapaga order by cd"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 10 cd, nome, bx from formapaga order by cd"));
     for (const auto &row : r.rows) {
         PaymentForm f;
         f.cd = row[0].toInt();
@@ -109,6 +110,31 @@ namespace {
 
 QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks);
 
+// The figures as a second caller might hand them over: none negative, a
+// discount no larger than the amount due, every line's quantity and price
+// within what a sale line holds. Empty when they pass.
+QString FigureRefusal(const QuickSaleInput &in) {
+    if (in.fee < Money())
+        return QStringLiteral("Taxa de entrega inválida: informe um valor de 0,00 para cima.");
+    if (in.discount < Money())
+        return QStringLiteral("Desconto inválido: informe um valor de 0,00 para cima.");
+    if (in.discount > in.itemsTotal + in.fee)
+        return QStringLiteral("Desconto inválido: maior que o valor da venda.");
+    for (const QuickSaleLine &l : in.lines) {
+        if (l.nome == FeeLineName())
+            continue;
+        if (!figures::QuantityRefusal(l.quant).isEmpty())
+            return QStringLiteral("Quantidade inválida no item %1: informe de 0,001 a 99999,999.").arg(l.nome.trimmed());
+        if (!figures::PriceRefusal(l.valor.toDouble()).isEmpty())
+            return QStringLiteral("Preço inválido no item %1: informe de 0,00 a 999999,99.").arg(l.nome.trimmed());
+    }
+    for (const QuickSalePayment &p : in.payments)
+        if (p.amount < Money())
+            return QStringLiteral("Valor inválido em %1: informe um valor de 0,00 para cima.")
+                .arg(p.form.nome.trimmed().isEmpty() ? QStringLiteral("forma de pagamento") : p.form.nome.trimmed());
+    return QString();
+}
+
 } // namespace
 
 QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
@@ -132,6 +158,8 @@ namespace {
 QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSaleHooks &hooks) {
     // The amounts are worked out here from what was typed, never taken from
     // the screen's state label.
+    if (const QString why = FigureRefusal(in); !why.isEmpty())
+        throw QuickSaleRefused(why);
     QVector<Money> rows;
     QVector<PaymentForm> forms;
     for (const QuickSalePayment &p : in.payments) {
@@ -179,6 +207,7 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     const int number = w.DrawSaleNumber();
     const int terminal = WholeNumber(in.terminal, 1);
     w.stamp = closing::SaleStamp{number, today, cash.number, terminal, customer};
+    w.hora = now.toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
     const QDate dueDate = today.addDays(30);
     const int seller = 1;
 
@@ -214,7 +243,8 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     w.Header(h);
 
     closing::IssueTexts texts;
-    texts.plain = closing::IssueTexts::Plain::Customer;
+    texts.plain = closing::IssueTexts::Plain::CustomerName;
+    texts.customerName = in.customerName;
     texts.part = closing::IssueTexts::Part::Delivery;
     for (const QuickSaleLine &l : in.lines) {
         if (l.nome == FeeLineName())

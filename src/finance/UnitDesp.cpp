@@ -164,11 +164,16 @@ void TFormDesp::BitBtn3Click() {
 void TFormDesp::BitBtn4Click() {
     try {
         fb::Attachment &att = Logon()->Connection();
-        reports::ShowPages(this, finance::VoucherPages(report::ReadCompany(att)),
-                           finance::VoucherRows(cashNumber_, MaskEdit1->text(), Edit1->text(), Edit2->text()));
+        reports::ShowPages(this, finance::VoucherPages(report::ReadCompany(att)), VoucherRowsShown());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
+}
+
+report::Rows TFormDesp::VoucherRowsShown() const {
+    if (recorded_.any && Edit1->text().isEmpty() && Edit2->text().isEmpty())
+        return finance::VoucherRows(cashNumber_, recorded_.date, recorded_.historico, recorded_.valor);
+    return finance::VoucherRows(cashNumber_, MaskEdit1->text(), Edit1->text(), Edit2->text());
 }
 
 void TFormDesp::BitBtn5Click() {
@@ -215,7 +220,9 @@ bool TFormDesp::BitBtn6Click() {
         ReadList();
         return false;
     }
-    // Emptied, so that pressing again does not record the same expense twice.
+    // Kept for the voucher, then emptied, so that pressing again does not
+    // record the same expense twice.
+    recorded_ = {true, MaskEdit1->text(), Edit1->text(), Edit2->text()};
     Edit1->clear();
     Edit2->clear();
     Edit3->setText(QStringLiteral("0"));

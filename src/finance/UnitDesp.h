@@ -5,7 +5,8 @@
 //
 // "&Confirmar" records a new expense or corrects the one taken with
 // "&Alterar", then empties the fields so that a second press cannot record
-// the same expense twice; "&Excluir" asks before it deletes the current row;
+// the same expense twice; "&Imprimir" with the fields empty after it shows
+// the voucher of the expense just recorded; "&Excluir" asks before it deletes the current row;
 // "&Retornar" deletes every expense of amount 0 and closes.
 #include "finance/ShopExpenses.h"
 #include "shell/RowsModel.h"
@@ -53,6 +54,9 @@ public:
     // Answers whether the expense was written.
     bool BitBtn6Click();
     void ReadList();
+    // The voucher's row "&Imprimir" shows: the fields, or the expense just
+    // recorded while they stand empty after "&Confirmar".
+    report::Rows VoucherRowsShown() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,6 +65,11 @@ private:
     int CurrentId() const;
     int cashNumber_ = 0;
     bool shown_ = false;
+    // The last expense "&Confirmar" recorded, as its fields stood.
+    struct Recorded {
+        bool any = false;
+        QString date, historico, valor;
+    } recorded_;
 };
 
 // The main window's "Controle de Despesas": opens whether a cash period is

@@ -270,9 +270,9 @@ int OrderTabs::RemoveMalformedTabs(const QString &walkInLabel) {
 }
 
 QString OrderTabs::WalkInLabel() {
-    const QString text = settings::Line(avulsoini::Path(), avulsoini::WalkInNumber).trimmed();
-    double n = 0;
-    if (!TryStrToFloat(text, &n) || n < 1 || n != std::floor(n))
+    // A number beyond the counter's six digits (a damaged file) names no tab.
+    const int n = counterfile::Read(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber), 0);
+    if (n < 1)
         return QString();
     return QStringLiteral("AV") + FormatFloat(QStringLiteral("000000"), n);
 }

@@ -119,8 +119,8 @@ public:
     static int RemoveMalformedTabs(const QString &walkInLabel);
 
     // This workstation's current walk-in label: "AV" and the number of
-    // AVULSO.INI line 0 with six digits; empty when the file holds no number
-    // above 0.
+    // AVULSO.INI line 0 with six digits; empty when the file holds no whole
+    // number from 1 to 999999.
     static QString WalkInLabel();
 
     // True when the error is the refusal of a second open tab with the same

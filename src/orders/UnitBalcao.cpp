@@ -24,6 +24,7 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitMensagem.h"
 
 #include <QApplication>
@@ -238,15 +239,9 @@ void TFormBalcao::FormCreate() {
     });
 
     // The counter's next ticket number.
-    int ticket = 0;
     const QString senha = paths::RizavFile(QStringLiteral("Senha.INI"));
-    if (QFileInfo(senha).isFile()) {
-        bool ok = false;
-        ticket = settings::Line(senha, 0).trimmed().toInt(&ok);
-        if (!ok)
-            ticket = 0;
-    }
-    Edit27->setText(QString::number(ticket + 1));
+    const QString stored = QFileInfo(senha).isFile() ? settings::Line(senha, 0) : QString();
+    Edit27->setText(QString::number(counterfile::Next(stored.trimmed().isEmpty() ? QStringLiteral("0") : stored)));
 
     TabCozinha2.clear();
     TabMesa.clear();

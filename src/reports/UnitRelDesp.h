@@ -30,14 +30,18 @@ struct ExpenseLine {
 std::vector<ExpenseLine> ExpenseLines(fb::Attachment &att, const QString &from, const QString &to);
 
 // The first column of a text row: the date, two blanks and the cash period
-// number, as wide as its header "Data    Caixa  ".
+// number, as wide as its header "Data    Caixa  ". The history takes what is
+// left of the 38 columns of the rules beside a blank and the 11 of the value,
+// so that a row never runs past the rules and the total stands under the values.
 constexpr int kExpenseFirstColumn = 15;
+constexpr int kExpenseRuleWidth = 38;
+constexpr int kExpenseValueWidth = 11;
+constexpr int kExpenseHistoryWidth = kExpenseRuleWidth - kExpenseFirstColumn - 1 - kExpenseValueWidth;
 
 void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines);
 
-// The page report (columns DATA, CAIXA, HISTORICO, VALOR, CCUSTO, NOME).
-report::Definition ExpensePages(const report::Company &company, const QString &from, const QString &to);
-report::Rows ExpensePageRows(const std::vector<ExpenseLine> &lines);
+// The page report, grouped by cost centre with a total per group and a grand total.
+report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QString &from, const QString &to);
 
 } // namespace reports
 
@@ -51,7 +55,6 @@ public:
     QToolButton *SpeedButton2;  // picker for Edit1
     QToolButton *SpeedButton1;  // picker for Edit2
     reports::OutputOption RadioGroup1;
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     void Build() override;
 

@@ -80,3 +80,16 @@ QString Path() { return Rizav("contdeli.INI"); }
 namespace entregadorini {
 QString Path() { return Rizav("Entregador.INI"); }
 } // namespace entregadorini
+
+namespace counterfile {
+int Read(const QString &stored, int fallback) {
+    bool ok = false;
+    const int n = stored.trimmed().toInt(&ok);
+    return ok && n >= 0 && n <= kMax ? n : fallback;
+}
+
+int Next(const QString &stored) {
+    const int n = Read(stored, kMax);
+    return n < kMax ? n + 1 : 1;
+}
+} // namespace counterfile

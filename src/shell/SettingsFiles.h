@@ -161,3 +161,17 @@ namespace entregadorini {
 QString Path();
 enum Entry : int { LastFee = 0 };
 } // namespace entregadorini
+
+// A number counted on from a settings file (the walk-in number of AVULSO.INI,
+// the ticket number of Senha.INI).
+namespace counterfile {
+// The largest number a counter reaches before it starts again at 1 (six
+// digits, the widest the tickets and the walk-in label print).
+constexpr int kMax = 999999;
+// The number after `stored`: stored + 1 when `stored` is a whole number from
+// 0 to kMax - 1; 1 for anything else (a damaged file, 2147483647, 1e300, a
+// negative number), so a counter never prints a negative or runaway number.
+int Next(const QString &stored);
+// `stored` as a whole number from 0 to kMax; `fallback` for anything else.
+int Read(const QString &stored, int fallback);
+} // namespace counterfile

@@ -229,6 +229,72 @@ TEST_F(PurchaseOrderTest, DecimalQuantityKeptOrRefused) {
     EXPECT_EQ(after->lines[0].icm, 7);
 }
 
+// Figures and texts a second caller might hand over, whatever the dialogs let
+// through: each refused by the routine with the field's name, nothing written.
+TEST_F(PurchaseOrderTest, BadFiguresAreRefusedAndNothingWritten) {
+    const int n = ExampleOrder();
+    const int id = db.scalar("select min(id) from compped").toInt();
+    const auto before = db.query("select id, codped, codigo, quant, custo, ipi, icm from compped order by id").rows;
+    const struct {
+        const char *name;
+        PurchaseLineEntry entry;
+        QString message;
+    } cases[] = {
+        {"quantity 0", Entry("10", 0, 200, 10), "Quantidade inválida: informe um número maior que zero."},
+        {"negative quantity", Entry("10", -1, 200, 10), "Quantidade inválida: informe um número maior que zero."},
+        {"quantity beyond the column", Entry("10", 1e13, 200, 10),
+         "Quantidade inválida: informe no máximo 999999999999,999."},
+        {"negative cost", Entry("10", 1, -200, 10), "Custo inválido: o custo não pode ser negativo."},
+        {"IPI above 100", Entry("10", 1, 200, 101), "Aliq IPI inválida: informe um percentual inteiro de 0 a 100."},
+        {"negative IPI", Entry("10", 1, 200, -5), "Aliq IPI inválida: informe um percentual inteiro de 0 a 100."},
+        {"negative ICMS", Entry("10", 1, 200, 0, -1), "Aliq ICMS inválida: informe um percentual inteiro de 0 a 100."},
+        {"total that overflows", Entry("10", 1e11, 99999999, 10),
+         "Total do item acima do limite: confira a quantidade e o custo."},
+        {"total above what an order adds", Entry("10", 100000, 100000, 0),
+         "Total do item acima do limite: confira a quantidade e o custo."},
+        {"code longer than any product's", Entry("000000000000010", 1, 200, 0),
+         "        Produto Nao Localizado          "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool change : {false, true}) {
+            try {
+                if (change)
+                    catalog::ChangePurchaseLine(db.conn(), id, c.entry);
+                else
+                    catalog::AddPurchaseLine(db.conn(), n, c.entry);
+                ADD_FAILURE() << "not refused";
+            } catch (const PurchaseRefused &e) {
+                EXPECT_EQ(e.message(), c.message);
+            }
+            EXPECT_EQ(db.query("select id, codped, codigo, quant, custo, ipi, icm from compped order by id").rows,
+                      before);
+        }
+    }
+    // The limits themselves pass.
+    EXPECT_NO_THROW(catalog::ChangePurchaseLine(db.conn(), id, Entry("10", 0.001, 200, 100, 0)));
+
+    // Header texts longer than their columns name the field.
+    catalog::PurchaseHeader h;
+    h.number = n;
+    h.term = QString(16, 'X');
+    try {
+        catalog::SavePurchaseHeader(db.conn(), h);
+        ADD_FAILURE() << "term not refused";
+    } catch (const PurchaseRefused &e) {
+        EXPECT_EQ(e.message(), "Prazo longo demais: no máximo 15 caracteres.");
+    }
+    h.term.clear();
+    h.obs = QString(61, 'X');
+    try {
+        catalog::SavePurchaseHeader(db.conn(), h);
+        ADD_FAILURE() << "observation not refused";
+    } catch (const PurchaseRefused &e) {
+        EXPECT_EQ(e.message(), "Observação longa demais: no máximo 60 caracteres.");
+    }
+    EXPECT_TRUE(db.scalar("select obs from compras where codigo = ?", {n}).isNull());
+}
+
 TEST_F(PurchaseOrderTest, HeaderThatCannotBeSavedIsToldAndKept) {
     const int n = catalog::NewPurchaseOrder(db.conn());
     support::MessageRecorder messages;

@@ -117,20 +117,35 @@ TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {
     AddProduct(db, "000013", 9);
     db.exec("insert into estfic (codigo, data, saida, pedido, caixa, terminal) "
             "values ('000013', '2024-01-01', 5, 1, 1, 1)");
+    AddProduct(db, "000014", 9);  // never moved: its first entry is an ordinary one
+    const struct {
+        const char *code, *stock;
+        bool warned;
+    } cases[] = {{"14", "0", false}, {"13", "-5", true}};
     TFormMovEst f;
     ASSERT_TRUE(support::ShowActive(&f));
-    EnterCode(f, "13");
-    EXPECT_EQ(f.Label13->text(), "-5");
-    f.ComboBox1->setCurrentIndex(1);
-    Type(f.Edit8, "0");
-    Type(f.Edit4, "7");
-    Type(f.Edit3, "5");
-    support::MessageRecorder messages;
-    EXPECT_TRUE(f.BitBtn1Click());
-    ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].contains("custo médio do produto passa a ser o custo desta entrada, 7,00"))
-        << messages.texts()[0].toStdString();
-    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos").toString(), "7.00|7.00|18.00");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EnterCode(f, c.code);
+        EXPECT_EQ(f.Label13->text(), c.stock);
+        f.ComboBox1->setCurrentIndex(1);
+        Type(f.Edit8, "0");
+        Type(f.Edit4, "7");
+        Type(f.Edit3, "5");
+        support::MessageRecorder messages;
+        EXPECT_TRUE(f.BitBtn1Click());
+        if (c.warned) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].contains("custo médio do produto passa a ser o custo desta entrada, 7,00"))
+                << messages.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+        }
+        EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos where codigo = ?",
+                            {"0000" + QString(c.code)})
+                      .toString(),
+                  "7.00|7.00|18.00");
+    }
 }
 
 TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {

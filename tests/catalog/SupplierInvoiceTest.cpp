@@ -3,6 +3,7 @@
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
 
 using catalog::InvoiceLine;
@@ -154,12 +155,26 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
     struct Case {
         const char *what;
         std::function<void(SupplierInvoice &)> spoil;
+        QString message = QString();  // its first line, when the case names it
     };
     const Case cases[] = {
         {"empty invoice keeps the order", [](SupplierInvoice &i) { i.lines.clear(); }},
         {"invoice number not a whole number", [](SupplierInvoice &i) { i.number = "12A"; }},
         {"zero quantity", [](SupplierInvoice &i) { i.lines[1].quantity = 0; }},
         {"unknown product in the last line", [](SupplierInvoice &i) { i.lines[1].code = "999999"; }},
+        // Figures a second caller might hand over, whatever the window lets through.
+        {"negative quantity", [](SupplierInvoice &i) { i.lines[1].quantity = -2; },
+         "Quantidade inválida no produto 000002: informe um número maior que zero."},
+        {"quantity beyond the ledger", [](SupplierInvoice &i) { i.lines[1].quantity = 1e13; },
+         "Quantidade inválida no produto 000002: informe no máximo 999999999999,999."},
+        {"negative cost", [](SupplierInvoice &i) { i.lines[1].cost = Money::fromDouble(-3.5); },
+         "Custo inválido no produto 000002: o custo não pode ser negativo."},
+        {"negative sale price", [](SupplierInvoice &i) { i.lines[0].price = Money::fromDouble(-1); },
+         "Venda inválida no produto 000001: o preço não pode ser negativo."},
+        {"negative book value", [](SupplierInvoice &i) { i.lines[0].bookValue = Money::fromDouble(-1); },
+         "Contabil inválido no produto 000001: o valor não pode ser negativo."},
+        {"code longer than any product's", [](SupplierInvoice &i) { i.lines[1].code = "000000000000002"; },
+         "Produto 000000000000002 não localizado."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +185,9 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
             ADD_FAILURE() << "posted";
         } catch (const catalog::Refused &r) {
             EXPECT_FALSE(r.message().isEmpty());
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(r.message(), c.message + "\nNada foi lançado no estoque.");
+            }
         }
         EXPECT_EQ(f.Snapshot(), before);
     }

@@ -7,12 +7,14 @@
 #include "closing/CashPeriod.h"
 #include "closing/CounterSale.h"
 #include "platform/NumberText.h"
+#include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"
 #include "support/SaleFixture.h"
 #include "SlipFixture.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -87,6 +89,11 @@ TEST_F(CounterSaleTest, TwoFormsWithChangeWriteEveryRow) {
               (QStringList{"01-" + s6 + "|57|JOSE DA SILVA S|" + d + "|" + d + "|" + d + "|5|" + n + "|7|2|50.000",
                            "04-" + s6 + "|57|JOSE DA SILVA S|" + d + "|" + d + "|" + d + "|5|" + n + "|7|2|45.000",
                            "01-" + s6 + "|57|JOSE DA SILVA S|" + d + "|" + d + "|" + d + "|5|" + n + "|7|2|-5.000"}));
+    // Every payment row carries the time of the sale, the same on each.
+    const QStringList horas = Rows("select distinct hora from recarq");
+    ASSERT_EQ(horas.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(horas[0]).hasMatch())
+        << horas[0].toStdString();
     EXPECT_EQ(Count("servico"), 0);
     EXPECT_EQ(
         Rows("select codigo, historico, saida, valor, custo, nfiscal, pedido, vendedor, cliente, caixa, terminal, data "
@@ -148,6 +155,7 @@ TEST_F(CounterSaleTest, RefusalsWriteNothing) {
         const char *name;
         std::function<void(CounterSaleInput &)> arrange;
         CounterSaleRefused::Reason reason;
+        QString message = QString();
     } cases[] = {
         {"panel opened again since", [](CounterSaleInput &) { closing::OpenCounterPanel(); },
          CounterSaleRefused::Reason::PanelNotOpen},
@@ -174,6 +182,25 @@ TEST_F(CounterSaleTest, RefusalsWriteNothing) {
              in.lines = {{1, "DINHEIRO", R(80), true}};
          },
          CounterSaleRefused::Reason::AmountBelow},
+        // Figures no counter field lets through, handed over by another caller.
+        {"quantity 0", [](CounterSaleInput &in) { in.items[0].quant = 0; }, CounterSaleRefused::Reason::BadFigure,
+         "Quantidade inválida no item REFRIGERANTE LATA: informe de 0,001 a 99999,999."},
+        {"negative quantity", [](CounterSaleInput &in) { in.items[1].quant = -1; },
+         CounterSaleRefused::Reason::BadFigure, "Quantidade inválida no item COMBO: informe de 0,001 a 99999,999."},
+        {"negative price", [](CounterSaleInput &in) { in.items[0].valor = R(-5); },
+         CounterSaleRefused::Reason::BadFigure, "Preço inválido no item REFRIGERANTE LATA: informe de 0,00 a 999999,99."},
+        {"negative discount", [](CounterSaleInput &in) { in.discount = R(-1); }, CounterSaleRefused::Reason::BadFigure,
+         "Desconto inválido: informe um valor de 0,00 para cima."},
+        {"discount above the total",
+         [](CounterSaleInput &in) {
+             in.items = {{"30", "BATATA FRITA", 1, R(25)}};
+             in.discount = R(999);
+             in.lines = {{1, "DINHEIRO", R(0), true}};
+         },
+         CounterSaleRefused::Reason::BadFigure, "Desconto inválido: maior que o total da venda."},
+        {"negative payment line",
+         [](CounterSaleInput &in) { in.lines = {{1, "DINHEIRO", R(100), true}, {4, "CARTAO", R(-10), true}}; },
+         CounterSaleRefused::Reason::BadFigure, "Valor inválido em CARTAO: informe um valor de 0,00 para cima."},
     };
     const int numbers = SaleNumbers();
     for (const auto &c : cases) {
@@ -186,6 +213,9 @@ TEST_F(CounterSaleTest, RefusalsWriteNothing) {
         } catch (const CounterSaleRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_FALSE(e.message().trimmed().isEmpty());
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.message(), c.message);
+            }
         }
         ExpectNoSale();
         EXPECT_EQ(SaleNumbers(), numbers);
@@ -256,6 +286,34 @@ TEST_F(CounterSaleTest, AFailureBeforeTheCommitLeavesNoRow) {
     EXPECT_THROW(closing::CloseCounterSale(db.logon(), Sale(), hooks), fb::Error);
     ExpectNoSale();
     EXPECT_EQ(File("AVULSO.INI"), "12\r\n");
+}
+
+// The walk-in and ticket numbers come from files anyone can damage: a number
+// out of range starts the count again at 1 instead of running negative.
+TEST_F(CounterSaleTest, CountersOutOfRangeStartAgainAtOne) {
+    const struct {
+        const char *walkIn, *ticket;
+        int nextWalkIn;
+        const char *nextTicket;
+    } cases[] = {
+        {"2147483647", "2147483647", 1, "0"},  // a ticket beyond six digits is no ticket
+        {"1e300", "999999", 1, "1"},
+        {"-4", "998", 1, "999"},
+        {"999998", "41", 999999, "42"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.walkIn);
+        db.root().writeBytes("rizav/AVULSO.INI", slips::Crlf({c.walkIn}));
+        CounterSaleInput in = Sale();
+        in.ticketText = c.ticket;
+        const ClosedSale sale = closing::CloseCounterSale(db.logon(), in);
+        EXPECT_EQ(sale.walkIn, c.nextWalkIn);
+        EXPECT_EQ(sale.walkInLabel, QStringLiteral("AV%1").arg(c.nextWalkIn, 6, 10, QChar('0')));
+        EXPECT_EQ(File("Senha.INI"), QString(c.nextTicket) + "\r\n");
+    }
+    for (const char *stored : {"", "abc", "-1", "999999", "2147483647", "1e300"})
+        EXPECT_EQ(counterfile::Next(stored), 1) << stored;
+    EXPECT_EQ(counterfile::Next(" 41 "), 42);
 }
 
 } // namespace

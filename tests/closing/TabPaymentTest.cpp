@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QMutex>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -124,6 +125,11 @@ TEST_F(TabPaymentTest, WritesEveryRowOfTheSaleAndRemovesTheTab) {
                                "|7|1|-4.000"}));
     EXPECT_DOUBLE_EQ(db.scalar("select sum(valor) from recarq").toDouble(),
                      db.scalar("select valor from fatura").toDouble());
+    // Every payment row, the advances' included, carries the time of the sale.
+    const QStringList horas = Rows("select distinct coalesce(hora, 'null') from recarq");
+    ASSERT_EQ(horas.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(horas[0]).hasMatch())
+        << horas[0].toStdString();
     // 1,5 points before, 120,00 / 20 = 6 earned.
     EXPECT_DOUBLE_EQ(db.scalar("select fidelidade from clientes where codigo = 57").toDouble(), 7.5);
     // Service 10,00 over 10,00 (waiter 3) and 110,00 (waiter 5): 0,83 and the rest.
@@ -270,6 +276,7 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
         const char *what;
         std::function<void(TabPaymentInput &)> change;
         PaymentRefused::Reason reason;
+        QString message = QString();
     } cases[] = {
         {"walk-in on credit", [](TabPaymentInput &in) { in.lines = {{2, "PRAZO", R(10), false}}; },
          PaymentRefused::Reason::WalkInReceivable},
@@ -299,6 +306,24 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
              in.shownItems[0].quant = 1;
          },
          PaymentRefused::Reason::TabChanged},
+        // Figures no payment window lets through, handed over by another caller.
+        {"negative discount",
+         [](TabPaymentInput &in) {
+             in.discount = R(-5);
+             in.lines = {{1, "DINHEIRO", R(15), true}};
+         },
+         PaymentRefused::Reason::BadFigure, "Desconto inválido: informe um valor de 0,00 para cima."},
+        {"discount above the bill",
+         [](TabPaymentInput &in) {
+             in.discount = R(999);
+             in.lines = {{1, "DINHEIRO", R(0), true}};
+         },
+         PaymentRefused::Reason::BadFigure, "Desconto inválido: maior que o total da conta."},
+        {"negative service", [](TabPaymentInput &in) { in.service = R(-1); }, PaymentRefused::Reason::BadFigure,
+         "Serviço inválido: informe um valor de 0,00 para cima."},
+        {"negative payment line",
+         [](TabPaymentInput &in) { in.lines = {{1, "DINHEIRO", R(20), true}, {4, "CARTAO", R(-10), true}}; },
+         PaymentRefused::Reason::BadFigure, "Valor inválido em CARTAO: informe um valor de 0,00 para cima."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,6 +335,9 @@ TEST_F(TabPaymentTest, RefusalsWriteNothing) {
         } catch (const PaymentRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_FALSE(e.message().isEmpty());
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(e.message(), c.message);
+            }
             if (c.reason == PaymentRefused::Reason::AmountMissing) {
                 EXPECT_EQ(e.missing(), R(0.01));
             }

@@ -163,6 +163,15 @@ TEST_F(DeliveryItemsTest, RefusedItemsWriteNothing) {
          DeliveryItemRefused::Reason::Price, orders::NoPricedPartMessage()},
         {"price out of range", [](DeliveryItem &i) { i.price = Money::fromCents(99999999); },
          DeliveryItemRefused::Reason::Price, QString()},
+        // A pizza of unknown flavours is refused whatever price it comes with.
+        {"pizza of unknown flavours",
+         [](DeliveryItem &i) {
+             i.code = "/998/999/";
+             i.complements.clear();
+         },
+         DeliveryItemRefused::Reason::NoProduct, "Sabor 998 não cadastrado: a pizza não foi incluída."},
+        {"pizza with one unknown flavour", [](DeliveryItem &i) { i.code = "/000101/000999/"; },
+         DeliveryItemRefused::Reason::NoProduct, "Sabor 000999 não cadastrado: a pizza não foi incluída."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -220,7 +220,7 @@ TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     ASSERT_EQ(twenty.size(), 20);
     const int jardim = SaveDistrict(att(), twenty, "7,25");
     EXPECT_EQ(SaveDistrict(att(), twenty, "8"), jardim);
-    EXPECT_EQ(SaveDistrict(att(), "VILA", "abc"), jardim + 1);
+    EXPECT_EQ(SaveDistrict(att(), "VILA", ""), jardim + 1);  // no fee
     const QVector<District> all = LoadDistricts(att());
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[0].bairro, "CENTRO");
@@ -230,6 +230,22 @@ TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     EXPECT_EQ(all[2].taxa, Money());
     EXPECT_THROW(SaveDistrict(att(), twenty + "X", "1"), DeskRefused);
     EXPECT_THROW(SaveDistrict(att(), "  ", "1"), DeskRefused);
+    // A fee typed as text, negative or beyond the column is refused, never
+    // stored as 0: neither a new district nor the fee of one already there.
+    for (const char *fee : {"abc", "nan", "-5", "1e300", "100000"}) {
+        SCOPED_TRACE(fee);
+        for (const char *name : {"CENTRO", "NOVO BAIRRO"}) {
+            try {
+                SaveDistrict(att(), name, fee);
+                ADD_FAILURE() << "fee accepted";
+            } catch (const DeskRefused &r) {
+                EXPECT_EQ(r.message(), "Taxa inválida: informe um valor de 0,00 a 99999,99.");
+            }
+        }
+    }
+    const QVector<District> after = LoadDistricts(att());
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0].taxa, Money::fromCents(650));
 }
 
 } // namespace

@@ -237,6 +237,18 @@ TEST_F(OldDeliveryFormTest, ThePaymentPanelShowsChangeOrWhatIsMissing) {
     form.DBEdit10Exit();
     EXPECT_EQ(form.DBEdit12->text(), "7,00");
     form.DBLookupComboBox4->setCurrentIndex(form.DBLookupComboBox4->findData(2));
+    // An amount that is no figure is told and nothing is recorded.
+    for (const char *bad : {"abc", "nan", "-5"}) {
+        SCOPED_TRACE(bad);
+        support::MessageRecorder messages;
+        form.DBEdit13->setText(bad);
+        form.SpeedButton12->click();
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"Valor recebido inválido: informe um valor de 0,00 para cima (ex.: 50,00)."});
+        EXPECT_TRUE(form.Panel7->isVisible());
+        EXPECT_TRUE(db.scalar("select RECEBIDO from DELIPED where ID = ?", {form.OrderId()}).isNull());
+    }
+    form.DBEdit13->clear();
     form.SpeedButton12->click();
     EXPECT_FALSE(form.Panel7->isVisible());
     const fb::Result paid = db.query("select RECEBIDO, RECEBIDO2, RECEBIDO3, FP1, FP2 from DELIPED where ID = ?",

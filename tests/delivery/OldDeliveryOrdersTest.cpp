@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QTime>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +107,17 @@ TEST_F(OldDeliveryOrdersTest, RefusedItemsWriteNothing) {
         EXPECT_EQ(Count("select count(*) from ACOMPMESA"), 0);
         EXPECT_EQ(Count("select count(*) from DELIPED where MESA is not null"), 0);
     }
+}
+
+// A negative amount handed over is refused, not stored.
+TEST_F(OldDeliveryOrdersTest, NegativeAmountsHandedOverAreRefused) {
+    const int id = delivery::CreateOldOrder(db.conn(), QTime(10, 0, 0));
+    const std::array<int, 3> forms{1, 2, 0};
+    EXPECT_THROW(delivery::SaveOldOrderPayments(db.conn(), id, {Money::fromCents(5000), Money::fromCents(-1), Money()},
+                                                forms),
+                 delivery::OldOrderRefused);
+    EXPECT_EQ(Count("select count(*) from DELIPED where ID = ? and RECEBIDO is null", {id}), 1);
+    EXPECT_TRUE(delivery::SaveOldOrderPayments(db.conn(), id, {Money::fromCents(5000), Money(), Money()}, forms));
 }
 
 TEST(OldDeliveryPhone, ThePhoneIsAWholeNumberOfAtLeastSixDigits) {

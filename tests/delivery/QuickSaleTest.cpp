@@ -90,26 +90,29 @@ TEST_F(QuickSaleTest, TwoFormsWithDiscountAndFeeWriteEveryRowAndRemoveTheOrder) 
     EXPECT_TRUE(sale.receivable);
 
     // Cash less the change, settled today; the account open, both due in 30 days.
+    // Both carry the time of the sale, as its header does.
+    const QString hora = today.toString("dd/MM/yy") + " 14:03:05";
     EXPECT_EQ(Rows("select duplicata, codigo, nome, emissao, vencimento, baixa, vendedor, nfiscal, caixa, terminal, "
-                   "valor from recarq order by id"),
+                   "valor, hora from recarq order by id"),
               QStringList({"01-" + s6 + "|33334444|MARIA APARECIDA DOS SANTOS OLI|" + d + "|" + due + "|" + d +
-                               "|1|" + n + "|7|2|35.000",
+                               "|1|" + n + "|7|2|35.000|" + hora,
                            "05-" + s6 + "|33334444|MARIA APARECIDA DOS SANTOS OLI|" + d + "|" + due + "|null|1|" +
-                               n + "|7|2|25.000"}));
+                               n + "|7|2|25.000|" + hora}));
     EXPECT_EQ(Rows("select data, caixa, terminal, historico, valor from desploja"),
               QStringList{d + "|7|2|Desconto Cupom" + s6 + "|5.000"});
     EXPECT_EQ(Rows("select nota, tipo, caixa, data, cliente, valor, vendedor, delyentrega, delytaxa, terminal, "
                    "frete, hora, delivery, balcao from fatura"),
               QStringList{n + "|3|7|" + d + "|MARIA APARECIDA DOS SANT|60.000|1|3|5.000|2|5.000|" +
                           today.toString("dd/MM/yy") + " 14:03:05|S|null"});
-    // The pizza first and the drink after it: every line is issued.
+    // The pizza first and the drink after it: every line is issued; a plain
+    // line names the customer.
     EXPECT_EQ(Rows("select codigo, historico, saida, valor, custo, vendedor, pedido, nfiscal, cliente, caixa, "
                    "terminal from estfic order by saida, codigo"),
               QStringList({"000021|#DELIvery CALABRESA ##MUSSARE|0.500|50.000|11.500|0|" + n + "|null|33334444|7|2",
                            "000022|#DELIvery CALABRESA ##MUSSARE|0.500|50.000|9.250|0|" + n + "|null|33334444|7|2",
                            "/000021/000022/|CALABRESA ##MUSSARELA ##|1.000|50.000|null|0|" + n + "|" + n +
                                "|33334444|7|2",
-                           "10|Cli: 33334444   Valor: 5|2.000|5.000|null|0|" + n + "|" + n + "|33334444|7|2"}));
+                           "10|Cli:MARIA APARECIDA DOS SANTOS OLIVEIRA|2.000|5.000|null|0|" + n + "|" + n + "|33334444|7|2"}));
     EXPECT_EQ(Count("servico"), 0);
     // The order is gone from the desk; the other stays.
     EXPECT_EQ(Rows("select id from delivere"), QStringList{"13"});
@@ -202,6 +205,35 @@ TEST_F(QuickSaleTest, RefusalsWriteNothing) {
              in.payments[1].amount = R(70);
          },
          "Valor informado para Dinheiro inferior ao troco"},
+        // Figures a second caller might hand over, whatever the window allows.
+        {"negative fee",
+         [](QuickSaleInput &in) {
+             in.fee = R(-5);
+             in.payments[0].amount = R(30);
+         },
+         "Taxa de entrega inválida: informe um valor de 0,00 para cima."},
+        {"negative discount",
+         [](QuickSaleInput &in) {
+             in.discount = R(-5);
+             in.payments[0].amount = R(50);
+         },
+         "Desconto inválido: informe um valor de 0,00 para cima."},
+        {"discount above the sale",
+         [](QuickSaleInput &in) {
+             in.discount = R(999);
+             in.payments[0].amount = R(1000);
+         },
+         "Desconto inválido: maior que o valor da venda."},
+        {"negative payment",
+         [](QuickSaleInput &in) {
+             in.payments[0].amount = R(70);
+             in.payments[1].amount = R(-10);
+         },
+         "Valor inválido em PRAZO: informe um valor de 0,00 para cima."},
+        {"line quantity beyond a sale line", [](QuickSaleInput &in) { in.lines[1].quant = 1e15; },
+         "Quantidade inválida no item REFRIGERANTE LATA: informe de 0,001 a 99999,999."},
+        {"negative line price", [](QuickSaleInput &in) { in.lines[0].valor = R(-50); },
+         "Preço inválido no item CALABRESA ##MUSSARELA ##: informe de 0,00 a 999999,99."},
         {"cash closed", [this](QuickSaleInput &) { OrderSeed::CloseCash(db); },
          "|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"},
     };

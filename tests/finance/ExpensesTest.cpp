@@ -117,6 +117,14 @@ TEST_F(ExpensesTest, WindowFlow) {
     EXPECT_EQ(form.Despesas.rowCount(), 2);
     EXPECT_EQ(db.scalar("select ccusto from desploja where historico = 'DETERGENTE'").toInt(), 12);
     EXPECT_EQ(db.scalar("select terminal from desploja where historico = 'DETERGENTE'").toInt(), 3);
+    // "&Imprimir" right after shows the expense just recorded, not the empty fields.
+    EXPECT_EQ(form.VoucherRowsShown(),
+              finance::VoucherRows(7, form.MaskEdit1->text(), "DETERGENTE", "12,9"));
+    EXPECT_EQ(form.VoucherRowsShown().first().at(2), QVariant("DETERGENTE"));
+    // What is typed afterwards is what the voucher shows.
+    form.Edit1->setText("GELO");
+    EXPECT_EQ(form.VoucherRowsShown().first().at(2), QVariant("GELO"));
+    form.Edit1->clear();
 
     form.Edit2->setText("abc");
     ASSERT_TRUE(form.BitBtn6Click());  // blank description, amount no number: "*" for 0

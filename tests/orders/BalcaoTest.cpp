@@ -166,6 +166,18 @@ TEST_F(BalcaoTest, CreationReadsPaymentFormsOptionsSizesAndTheCashPeriod) {
     EXPECT_EQ(f.ScrollBox3->widget()->findChildren<QToolButton *>().size(), TMapaMesas::kButtons);
 }
 
+// A ticket number the file holds out of range starts again at 1 instead of
+// showing a negative number.
+TEST_F(BalcaoTest, TicketNumberOutOfRangeStartsAgainAtOne) {
+    OrderSeed::Restaurant(db);
+    for (const char *stored : {"2147483647", "1e300", "-7", "999999", "abc"}) {
+        SCOPED_TRACE(stored);
+        db.root().writeBytes("rizav/Senha.INI", QByteArray(stored) + "\r\n");
+        RecordingBalcao f;
+        EXPECT_EQ(f.Edit27->text(), "1");
+    }
+}
+
 TEST_F(BalcaoTest, ALabelWithoutATabIsOpenedAfterTheQuestion) {
     OrderSeed::Restaurant(db);
     support::MessageRecorder messages;

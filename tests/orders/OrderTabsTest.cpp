@@ -230,8 +230,10 @@ TEST(OrderTabs, TheWalkInLabelComesFromThisWorkstationsCounter) {
     EXPECT_EQ(OrderTabs::WalkInLabel(), QString());
     db.root().writeBytes("rizav/AVULSO.INI", "3\r\n");
     EXPECT_EQ(OrderTabs::WalkInLabel(), "AV000003");
-    db.root().writeBytes("rizav/AVULSO.INI", "abc\r\n");
-    EXPECT_EQ(OrderTabs::WalkInLabel(), QString());
+    for (const char *stored : {"abc", "1e300", "2147483647", "-3", "0"}) {
+        db.root().writeBytes("rizav/AVULSO.INI", QByteArray(stored) + "\r\n");
+        EXPECT_EQ(OrderTabs::WalkInLabel(), QString()) << stored;
+    }
 }
 
 TEST(OrderTabs, TheMapPreparationOpensNewTabsAndDropsEmptyUnlabelledOnes) {

@@ -36,12 +36,15 @@ TEST_F(ExpensesReportTest, TextLines) {
     QStringList expected = {QStringLiteral("RELATORIO DESPESAS"), QString(27, u'=')};
     expected += CompanyLines();
     expected += {rule, QStringLiteral("Data    Caixa  Historico      Valor"), rule,
-                 QStringLiteral("01/04/26  5    GAS DE COZINHA 13      110,00"),
-                 QStringLiteral("01/04/26  5    DETERGENTE              12,90"),
-                 QStringLiteral("02/04/26  6    GELO                  1000,10"),
-                 QStringLiteral("02/04/26  6    VASSOURA                25,00"), rule,
-                 QStringLiteral("                            1.148,00")};
+                 QStringLiteral("01/04/26  5    GAS DE COZI      110,00"),
+                 QStringLiteral("01/04/26  5    DETERGENTE        12,90"),
+                 QStringLiteral("02/04/26  6    GELO            1000,10"),
+                 QStringLiteral("02/04/26  6    VASSOURA          25,00"), rule,
+                 QStringLiteral("                              1.148,00")};
     EXPECT_EQ(t.lines(), expected);
+    // Every row within the rules; the total ends where the values end.
+    for (int i = int(expected.indexOf("Data    Caixa  Historico      Valor")) + 2; i < expected.size(); ++i)
+        EXPECT_EQ(t.lines()[i].size(), 38) << t.lines()[i].toStdString();
 }
 
 // Cost centres 1, 2 in cash period 5 and 2 in cash period 6 make three
@@ -49,7 +52,7 @@ TEST_F(ExpensesReportTest, TextLines) {
 // first in their cash period with an empty name.
 TEST_F(ExpensesReportTest, PageGroupsFollowConsecutiveCostCentres) {
     const report::Layout layout =
-        report::Paginate(ExpensePages(report::ReadCompany(db.conn()), "5", "6"), ExpensePageRows(ExpenseLines(db.conn(), "5", "6")));
+        ExpensePages(report::ReadCompany(db.conn()), "5", "6").layout(ExpenseLines(db.conn(), "5", "6"));
     QStringList seen;
     for (const report::PlacedBand &band : layout.pages[0].bands) {
         QStringList texts;
