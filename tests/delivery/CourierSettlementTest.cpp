@@ -51,10 +51,11 @@ protected:
 TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     const int joao = Delivered("1000001", "00003 - JOAO", 40.00, "CENTRO  R$ 5,00");
     const int pedro = Delivered("1000002", "01234 - PEDRO", 30.00, "Retira Balcao   ");
-    // A desk order (with its phone) is the desk's own, not a courier delivery.
+    // A desk order still open (with its phone) is listed too, and settled
+    // only once it is invoiced.
     db.exec("insert into delivere (id, codigo, fone, valor, cliente) values (900, 99990000, '99990000', 80, "
             "'ANA')");
-    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 2);
+    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 3);
     EXPECT_THROW(delivery::SettleDelivery(db.conn(), 900, QDate(2026, 3, 10)), delivery::SettlementRefused);
 
     const QDate today(2026, 3, 10);
@@ -72,7 +73,7 @@ TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     EXPECT_EQ(ledger.rows[1][0].toString(), "1234");
     EXPECT_DOUBLE_EQ(ledger.rows[1][2].toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(ledger.rows[1][3].toDouble(), 30.0);
-    EXPECT_TRUE(delivery::PendingDeliveries(db.conn()).rows.isEmpty());
+    EXPECT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 1);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);  // the desk order stays
 
     // Settled already (another workstation, a stale list): refused, nothing written.
