@@ -2,9 +2,11 @@
 // A fresh database for a benchmark: a data root in `dir`, the data module
 // connected to a new database there and installed as Logon(). Ends the
 // program when the database cannot be made.
+#include "platform/FbReads.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QStringList>
 #include <QVector>
@@ -60,10 +62,21 @@ template <class F> void DropBenchFixture() { BenchFixtureSlot<F>().reset(); }
 // The statements a routine really runs, recorded through the data layer, so
 // that a benchmark can compare the routine with the same statements issued
 // bare (no logic, no dataset, the values as the routine bound them).
+// The kinds of the recorded transactions (read-only, snapshot), noted while
+// recording: the data layer remembers only the newest few thousand.
+inline QHash<quint64, fb::TransactionKind> &RecordedKinds() {
+    static QHash<quint64, fb::TransactionKind> kinds;
+    return kinds;
+}
+
 template <class Routine>
 QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&routine) {
     QVector<fb::RecordedStatement> out;
-    att.setStatementRecorder([&out](const fb::RecordedStatement &s) { out.append(s); });
+    att.setStatementRecorder([&out](const fb::RecordedStatement &s) {
+        out.append(s);
+        if (s.transaction != 0)
+            RecordedKinds().insert(s.transaction, fb::KindOf(s.transaction));
+    });
     try {
         routine();
     } catch (...) {
@@ -75,9 +88,10 @@ QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&r
 }
 
 // Replays recorded statements bare: the statements of one recorded
-// transaction again in one transaction, a statement that ran alone again
-// alone. `map` may adjust a value (an id of the recorded run that differs in
-// this one).
+// transaction again in one transaction of the same kind (read-only or not,
+// snapshot or read committed), a statement that ran alone again alone, in a
+// read-only transaction of its own when it ran so (fb::Read). `map` may adjust a value
+// (an id of the recorded run that differs in this one).
 inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement> &statements,
                        const std::function<QVariant(const QVariant &)> &map = {}) {
     auto values = [&](const QVariantList &params) {
@@ -96,7 +110,11 @@ inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement>
             ++i;
             continue;
         }
-        fb::Transaction tra(att);
+        const fb::TransactionKind kind = RecordedKinds().value(serial, fb::KindOf(serial));
+        std::unique_ptr<fb::Transaction> own = kind.snapshot
+                                                   ? std::make_unique<fb::SnapshotTransaction>(att, kind.readOnly)
+                                                   : std::make_unique<fb::Transaction>(att, kind.readOnly);
+        fb::Transaction &tra = *own;
         for (; i < statements.size() && statements[i].transaction == serial; ++i)
             att.execute(statements[i].sql, values(statements[i].params), &tra);
         tra.commit();

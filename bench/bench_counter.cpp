@@ -5,6 +5,7 @@
 // against the statements a closing runs, recorded through the data layer and
 // replayed bare in one transaction. QUORVEL_BENCH_STATEMENT_CACHE=0
 // measures without keeping prepared statements.
+// On a year of data (YearDatabase.h), the bench's own products added.
 #include "closing/CounterSale.h"
 #include "platform/LineFile.h"
 #include "shell/UnitLogon.h"
@@ -15,6 +16,7 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -24,19 +26,15 @@ namespace {
 constexpr int kItems = 20;
 constexpr int kProducts = 10;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
+struct Fixture : YearDatabase {
 
     Fixture() {
-        OpenBenchDatabase(dir, logon);
         Seed(logon->Connection());
         // Kitchen printer 1 is the kitchen monitor.
         QFile setup(dir.filePath(QStringLiteral("rizav/setup.INI")));
         if (setup.open(QIODevice::WriteOnly))
             setup.write(QByteArray("\r\n").repeated(13) + "Monitor Cozinha\r\n");
     }
-    ~Fixture() { SetLogon(nullptr); }
 
     static void Seed(fb::Attachment &att) {
         fb::Transaction tra(att);
@@ -124,6 +122,7 @@ class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::printf("%s\n", qPrintable(Shared().Describe()));
         Ratio("closing a 20-item counter sale, embedded", "BM_CloseCounterSale", "BM_CloseCounterSaleBareStatements");
     }
 };

@@ -4,6 +4,7 @@
 // the discount expense, header, stock issues, sale dates) and the order's
 // removal, against the statements an invoicing runs, recorded through the
 // data layer and replayed bare in one transaction.
+// On a year of data (YearDatabase.h), the bench's own products added.
 #include "delivery/QuickSale.h"
 #include "shell/UnitLogon.h"
 
@@ -12,6 +13,7 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +22,12 @@ namespace {
 constexpr int kLines = 15;
 constexpr int kProducts = 10;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
+struct Fixture : YearDatabase {
     int nextOrder = 1000;
 
     Fixture() {
-        OpenBenchDatabase(dir, logon);
         Seed(logon->Connection());
     }
-    ~Fixture() { SetLogon(nullptr); }
 
     static void Seed(fb::Attachment &att) {
         fb::Transaction tra(att);
@@ -104,6 +102,7 @@ class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::printf("%s\n", qPrintable(Shared().Describe()));
         Ratio("invoicing a 15-line quick sale, embedded", "BM_InvoiceQuickSale", "BM_InvoiceQuickSaleBareStatements");
     }
 };

@@ -1,7 +1,10 @@
 // A 20,000-row expenses report grouped by cost centre: the rows read from
-// Firebird and laid out into pages, against the same rows read bare; and the
-// time from the start of a build (rows in hand) to its first page painted
-// into an image, as the preview shows it.
+// Firebird and laid out into pages, against the same rows read bare, the
+// first time in the process and repeated; the time from the start of a
+// build (rows in hand) to its first page painted into an image, as the
+// preview shows it; and the peak memory of a 200,000-row report built as the
+// preview builds it.
+#include "reports/engine/Columns.h"
 #include "reports/engine/Report.h"
 #include "shell/UnitLogon.h"
 
@@ -13,6 +16,9 @@
 #include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -51,9 +57,9 @@ struct Fixture : SeededBenchDatabase {
                                      QStringLiteral("Caixas de N. 1 a 999"));
         d.columnHeader = {6, {Text({0, 1, 20, 4}, "Data"), Text({22, 1, 15, 4}, "Caixa"),
                               Text({40, 1, 80, 4}, "Histórico"), Text({150, 1, 40, 4}, "VALOR", Align::Right)}};
-        d.group = Group{"CCUSTO", {6, {Text({0, 1, 30, 4}, "Centro de Custo"), Field({32, 1, 80, 4}, "NOME")}},
+        d.groups = {Group{"CCUSTO", {6, {Text({0, 1, 30, 4}, "Centro de Custo"), Field({32, 1, 80, 4}, "NOME")}},
                         {7, {HLine(0, 0.5, 190), Text({80, 2, 60, 4}, "TOTAL CENTRO DE CUSTO"),
-                             GroupTotal({150, 2, 40, 4}, "VALOR")}}};
+                             GroupTotal({150, 2, 40, 4}, "VALOR")}}}};
         d.detail = {5, {Field({0, 0.5, 20, 4}, "DATA"), Field({22, 0.5, 15, 4}, "CAIXA"),
                         Field({40, 0.5, 80, 4}, "HISTORICO"), Field({150, 0.5, 40, 4}, "VALOR", Align::Right)}};
         d.summary = {8, {HLine(0, 0.5, 190), Text({80, 2, 60, 4}, "TOTAL GERAL"), ReportTotal({150, 2, 40, 4}, "VALOR")}};
@@ -78,6 +84,14 @@ void BM_ReadRowsBare(benchmark::State &state) {
     Fixture &f = F();
     for (auto _ : state)
         benchmark::DoNotOptimize(f.Read());
+}
+
+// The first read and layout of the process: code and allocator cold.
+void BM_FirstReadAndLayOut(benchmark::State &state) {
+    Fixture &f = F();
+    const report::Definition d = Fixture::Expenses();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::Paginate(d, Fixture::ToRows(f.Read())));
 }
 
 void BM_ReadAndLayOut20000Rows(benchmark::State &state) {
@@ -110,11 +124,70 @@ void BM_FirstPagePainted(benchmark::State &state) {
         build.start();
         while (build.pagesReady() == 0 && !build.done())
             QThread::yieldCurrentThread();
-        const QImage image = report::RenderPage(build.snapshot(), 0, 96 / 25.4);
+        QImage image;
+        build.withLayout([&](const report::Layout &l) { image = report::RenderPage(l, 0, 96 / 25.4); });
         benchmark::DoNotOptimize(image);
         state.PauseTiming();
         build.wait();   // the rest of the build is not part of the figure
         state.ResumeTiming();
+    }
+}
+
+// The process's resident memory: "VmRSS" or "VmHWM" (the peak), in MB.
+double MemoryMb(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+struct Expense {
+    QDate data;
+    int caixa = 0;
+    QString historico;
+    Money valor;
+    int ccusto = 0;
+    QString nome;
+};
+
+double peakMb = 0, peakDeltaMb = 0;
+
+// 200,000 rows of a member's struct through its columns into a build, as a
+// preview holds them: the peak resident memory while it is built.
+void BM_Peak200000Rows(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QFile reset(QStringLiteral("/proc/self/clear_refs"));
+            if (reset.open(QIODevice::WriteOnly))
+                reset.write("5");   // the peak starts again from here
+        }
+        const double before = MemoryMb("VmRSS:");
+        state.ResumeTiming();
+        report::Form<Expense> form;
+        form.columns.add("DATA", "Data", 20, &Expense::data);
+        form.columns.add("CAIXA", "Caixa", 15, &Expense::caixa);
+        form.columns.add("HISTORICO", "Histórico", 80, &Expense::historico);
+        form.columns.add("VALOR", "VALOR", 40, &Expense::valor, "#,##0.00").at(150);
+        form.columns.data("CCUSTO", &Expense::ccusto);
+        form.columns.data("NOME", &Expense::nome);
+        report::Definition d = Fixture::Expenses();
+        form.columns.apply(d);
+        std::vector<Expense> rows;
+        rows.reserve(200000);
+        for (int i = 0; i < 200000; ++i)
+            rows.push_back({QDate(2025, 1, 1).addDays(i / 550), i / 550 + 1, QStringLiteral("DESPESA NUMERO %1").arg(i + 1),
+                            Money::fromCents(10 + (i % 997) * 137), i % 12 + 1,
+                            QStringLiteral("CENTRO DE CUSTO %1").arg(i % 12 + 1)});
+        report::Build build(std::move(d), form.rows(rows));
+        build.wait();
+        state.counters["pages"] = build.finished().pageCount();
+        peakMb = MemoryMb("VmHWM:");
+        peakDeltaMb = peakMb - before;
+        state.counters["peak MB"] = peakMb;
     }
 }
 
@@ -123,6 +196,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         Ratio("20,000 expenses read and laid out in pages", "BM_ReadAndLayOut20000Rows", "BM_ReadRowsBare");
+        Ratio("the same, first time in the process", "BM_FirstReadAndLayOut", "BM_ReadRowsBare");
+        if (peakMb > 0)
+            std::printf("200,000-row report built: peak resident memory %.0f MB (%.0f MB over the start)\n", peakMb,
+                        peakDeltaMb);
         const auto first = times.find("BM_FirstPagePainted");
         if (first != times.end())
             std::printf("build started to first page painted: %.1f ms\n", first->second);
@@ -135,10 +212,12 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
+            BENCHMARK(BM_FirstReadAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1);
             BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_Peak200000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
         },
         [] {
             DropBenchFixture<Fixture>();

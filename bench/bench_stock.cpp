@@ -1,51 +1,29 @@
-// The stock of the whole catalogue: 2,000 products over a ledger of 600,000
-// rows (300 per product: entries, exits and sale lines), through the stock
-// module (one aggregate query, the answer as a table by code) against the
-// same aggregate query issued bare. Also one product's stock against its
-// bare sum, which the product window and the movement window ask for.
+// The stock of the whole catalogue and of one product on a year of data
+// (YearDatabase.h: 2,000 products, 600,000 ledger rows, the kept totals made
+// a week before the end): through the stock module against the statements it
+// runs, recorded and replayed bare; the ledger's plain sums (every row
+// added up, through the code index and in stored order) for comparison; the
+// making of the kept totals from the ledger.
 #include "catalog/StockLedger.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kProducts = 2000;
-constexpr int kRowsPerProduct = 300;
-
-QString Code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
-
-struct Fixture : SeededBenchDatabase {
-    QStringList codes;
-
+struct Fixture : YearDatabase {
+    QStringList all = codes();
+    QVector<fb::RecordedStatement> catalogue, product;
     Fixture() {
-        Upgrade();
-        for (int i = 1; i <= kProducts; ++i)
-            codes << Code(i);
-        Seed(logon->Connection());
-    }
-
-    static void Seed(fb::Attachment &att) {
-        fb::Transaction tra(att);
-        att.execute(QStringLiteral(
-                        "execute block (n integer = ?, m integer = ?) as declare i integer = 0; "
-                        "declare c varchar(14); begin "
-                        "while (i < n * m) do begin "
-                        "c = lpad(mod(:i, :n) + 1, 6, '0'); "
-                        "if (i < n) then insert into PRODUTOS (ID, CODIGO, NOME) values (gen_id(PRODUTOS, 1), :c, "
-                        "'PRODUTO ' || :c); "
-                        "if (mod(:i / :n, 3) = 0) then insert into ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, "
-                        "SAIDA) values (gen_id(ESTFIC, 1), :c, current_date, 'ENTRADA', 5, 0); "
-                        "else insert into ESTFIC (CODIGO, DATA, HISTORICO, SAIDA, VALOR, NFISCAL, PEDIDO, CAIXA, "
-                        "TERMINAL) values (:c, current_date, 'Cli: 1', 1.5, 10, :i, :i, 1, 1); "
-                        "i = i + 1; end end"),
-                    {kProducts, kRowsPerProduct}, &tra);
-        tra.commit();
+        fb::Attachment &att = logon->Connection();
+        catalogue = RecordStatements(att, [&] { catalog::CurrentStocks(att, all); });
+        product = RecordStatements(att, [&] { catalog::CurrentStock(att, bestSeller()); });
+        DumpStatements("stock of every product", catalogue);
+        DumpStatements("stock of one product", product);
     }
 };
 
@@ -55,41 +33,91 @@ void BM_CatalogueStock(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
     for (auto _ : state) {
-        const QHash<QString, double> stocks = catalog::CurrentStocks(att, f.codes);
-        if (stocks.size() != kProducts)
+        const QHash<QString, double> stocks = catalog::CurrentStocks(att, f.all);
+        if (stocks.size() != f.all.size())
             state.SkipWithError("stock of every product expected");
         benchmark::DoNotOptimize(stocks);
     }
 }
 
 void BM_CatalogueStockBare(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        ReplayBare(f.logon->Connection(), f.catalogue);
+}
+
+// Every row added up through the code index, as the stock of every product
+// was read before the kept totals.
+void BM_CatalogueStockLedgerByCode(benchmark::State &state) {
+    fb::Attachment &att = Shared().logon->Connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fb::Read(
+            att, QStringLiteral("select codigo, sum(entrada), sum(saida) from estfic group by codigo")));
+}
+
+// Every row added up in stored order and sorted: the ledger alone at its
+// fastest (also what the module reads without kept totals).
+void BM_CatalogueStockLedgerScan(benchmark::State &state) {
     fb::Attachment &att = Shared().logon->Connection();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            att.execute(QStringLiteral("select codigo, sum(entrada), sum(saida) from estfic group by codigo")));
+            fb::Read(att, QStringLiteral("select codigo, sum(entrada), sum(saida) from estfic where codigo is not null "
+                                         "group by codigo plan sort (estfic natural)")));
 }
 
+void BM_BestSellerStock(benchmark::State &state) {
+    Fixture &f = Shared();
+    fb::Attachment &att = f.logon->Connection();
+    const QString code = f.bestSeller();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(catalog::CurrentStock(att, code));
+}
+
+void BM_BestSellerStockBare(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        ReplayBare(f.logon->Connection(), f.product);
+}
+
+// The best seller's rows added up through the code index.
+void BM_BestSellerStockLedger(benchmark::State &state) {
+    Fixture &f = Shared();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            fb::Read(att, QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ?"),
+                     {f.bestSeller()}));
+}
+
+// Any product's stock, one after the other, as the product window shows it.
 void BM_ProductStock(benchmark::State &state) {
-    fb::Attachment &att = Shared().logon->Connection();
+    Fixture &f = Shared();
+    fb::Attachment &att = f.logon->Connection();
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(catalog::CurrentStock(att, Code(i++ % kProducts + 1)));
+        benchmark::DoNotOptimize(catalog::CurrentStock(att, f.all[i++ % f.all.size()]));
 }
 
-void BM_ProductStockBare(benchmark::State &state) {
+// The kept totals made again from the ledger (the first reading of every
+// product's stock past two weeks of sales does it).
+void BM_RebuildStockTotals(benchmark::State &state) {
     fb::Attachment &att = Shared().logon->Connection();
-    int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(att.execute(QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ?"),
-                                             {Code(i++ % kProducts + 1)}));
+        if (!catalog::RebuildStockTotals(att))
+            state.SkipWithError("the totals were not made");
 }
 
 class StockReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("stock of 2000 products over 600000 ledger rows", "BM_CatalogueStock", "BM_CatalogueStockBare");
-        Ratio("stock of one product", "BM_ProductStock", "BM_ProductStockBare");
+        std::printf("%s\n", qPrintable(Shared().Describe()));
+        Ratio("stock of 2000 products", "BM_CatalogueStock", "BM_CatalogueStockBare");
+        Ratio("stock of the best seller", "BM_BestSellerStock", "BM_BestSellerStockBare");
+        Speedup("stock of 2000 products against the ledger through the code index",
+                "BM_CatalogueStockLedgerByCode", "BM_CatalogueStock");
+        Speedup("stock of the best seller against its ledger rows", "BM_BestSellerStockLedger",
+                "BM_BestSellerStock");
     }
 };
 
@@ -99,12 +127,15 @@ int main(int argc, char **argv) {
     return RunBenchProgram<StockReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CatalogueStockBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CatalogueStock)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ProductStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CatalogueStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CatalogueStockLedgerByCode)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CatalogueStockLedgerScan)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_BestSellerStock)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_BestSellerStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_BestSellerStockLedger)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_RebuildStockTotals)->Unit(benchmark::kMillisecond)->Iterations(2);
         },
-        [] {
-            DropBenchFixture<Fixture>();
-        });
+        [] { DropBenchFixture<Fixture>(); });
 }

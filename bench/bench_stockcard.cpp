@@ -66,6 +66,9 @@ struct Fixture : SeededBenchDatabase {
                         .arg(kLedgerRows)
                         .arg(kProducts),
                     {}, &tra);
+        // The ids were given here: the ledger's generator is moved past
+        // them, as the program's own writers would have left it.
+        att.execute(QStringLiteral("select gen_id(estfic, %1) from rdb$database").arg(kLedgerRows), {}, &tra);
         tra.commit();
     }
 };
@@ -109,6 +112,9 @@ void BM_StockPrintBare(benchmark::State &state) {
     fb::Attachment &att = f.logon->Connection();
     reports::StockPrintOptions options;
     options.onlyInStock = false;
+    // A first print makes the kept stock totals (the ledger has no cut
+    // yet); the one recorded reads through them, as every later print does.
+    reports::StockPrintLines(att, options);
     const auto statements = RecordStatements(att, [&] { reports::StockPrintLines(att, options); });
     for (auto _ : state)
         ReplayBare(att, statements);

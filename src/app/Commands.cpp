@@ -41,6 +41,8 @@
 #include "orders/OrderRibbonCommands.h"
 #include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
+#include "finance/UnitVerCaixa.h"
+#include "reports/ReportFrame.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitFicMov2.h"
@@ -324,4 +326,7 @@ void InstallCommandTables() {
     };
     pickers.productOpen = [] { return IsFormOpen<TFormLcPro>(); };
     pick::Install(std::move(pickers));
+
+    // The report windows pick a cash period through the finance list.
+    reports::SetCashPeriodPicker([](QWidget *parent) { return PickCashPeriod(parent); });
 }

@@ -59,14 +59,14 @@ Definition RecipeCardPages(const Company &company, const Composite &composite) {
                  {QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 30, Align::Right}});
     // The sum runs over this report only: every preview starts again at 0.
     d.summary = {70,
-                 {HLine(0, 0.5, 190), Text({90, 2, 60, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, caption),
+                 {Rule(0.5), Text({90, 2, 60, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, caption),
                   ReportTotal({158, 2, 30, 4}, QStringLiteral("TOTAL"), Align::Right, caption),
                   Text({90, 8, 60, 4}, QStringLiteral("Custo da Receita"), Align::Left, caption),
                   ReportTotal({158, 8, 30, 4}, QStringLiteral("TOTAL"), Align::Right, caption),
                   Text({90, 14, 60, 4}, QStringLiteral("Preço para Venda"), Align::Left, caption),
                   Text({158, 14, 30, 4}, FormatMoney(kMoneyMask, composite.price), Align::Right, caption),
-                  Text({0, 22, 40, 4}, QStringLiteral("Receita"), Align::Left, caption), HLine(0, 27, 190),
-                  HLine(0, 68, 190)}};
+                  Text({0, 22, 40, 4}, QStringLiteral("Receita"), Align::Left, caption), Rule(27),
+                  Rule(68)}};
     return d;
 }
 

@@ -1,4 +1,5 @@
 #include "catalog/KitStore.h"
+#include "platform/FbReads.h"
 
 #include "platform/Money.h"
 
@@ -77,7 +78,7 @@ QVector<Composite> KitStore::Composites() {
 }
 
 std::optional<Composite> KitStore::FindComposite(const QString &code) {
-    const fb::Result r = att_.execute(
+    const fb::Result r = fb::Read(att_, 
         QStringLiteral("select first 1 id, codigo, nome, valor, clas from produtos "
                        "where codigo = ? and composicao = 'S' order by id"),
         {code});
@@ -88,7 +89,7 @@ std::optional<Composite> KitStore::FindComposite(const QString &code) {
 
 QVector<KitPart> KitStore::Parts(const QString &code) {
     // The part's product by its first row, as the sale writers find it.
-    const fb::Result r = att_.execute(
+    const fb::Result r = fb::Read(att_, 
         QStringLiteral("select k.id, k.codprod, k.nomep, k.quant, p.nome, p.custo, p.id "
                        "from kitprod k left join produtos p on p.id = "
                        "(select first 1 q.id from produtos q where q.codigo = k.codprod order by q.id) "
@@ -135,7 +136,7 @@ void KitStore::DeletePart(int id) {
 }
 
 bool KitStore::CodeInUse(const QString &code) {
-    const fb::Result r = att_.execute(QStringLiteral("select count(*) from produtos where codigo = ?"), {code});
+    const fb::Result r = fb::Read(att_, QStringLiteral("select count(*) from produtos where codigo = ?"), {code});
     return !r.rows.isEmpty() && r.rows[0][0].toLongLong() > 0;
 }
 

@@ -1,4 +1,5 @@
 #include "catalog/ProductStore.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 
@@ -38,7 +39,7 @@ std::optional<StoredProduct> ProductStore::Find(const QString &code) {
     if (code.isEmpty())
         return std::nullopt;
     const fb::Result r =
-        att_.execute(QStringLiteral("select first 1 * from produtos where codigo = ? order by id"), {code});
+        fb::Read(att_, QStringLiteral("select first 1 * from produtos where codigo = ? order by id"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     StoredProduct p;
@@ -50,7 +51,7 @@ std::optional<StoredProduct> ProductStore::Find(const QString &code) {
 }
 
 QString ProductStore::FirstCode(bool byName) {
-    return First(att_.execute(byName ? QStringLiteral("select first 1 codigo from produtos "
+    return First(fb::Read(att_, byName ? QStringLiteral("select first 1 codigo from produtos "
                                                       "where codigo is not null order by nome")
                                      : QStringLiteral("select first 1 codigo from produtos "
                                                       "where codigo is not null order by codigo")))
@@ -58,7 +59,7 @@ QString ProductStore::FirstCode(bool byName) {
 }
 
 QString ProductStore::NextCode() {
-    const fb::Result r = att_.execute(
+    const fb::Result r = fb::Read(att_, 
         QStringLiteral("select first 1 codigo from produtos where codigo is not null order by codigo desc"));
     if (r.rows.isEmpty())
         return QStringLiteral("000001");  // the first product of a new catalogue
@@ -79,7 +80,7 @@ void ProductStore::Create(const QString &code) {
 double ProductStore::Stock(const QString &code) { return CurrentStock(att_, code); }
 
 bool ProductStore::HasStockRows(const QString &code) {
-    return !att_.execute(QStringLiteral("select first 1 id from estfic where codigo = ?"), {code}).rows.isEmpty();
+    return !fb::Read(att_, QStringLiteral("select first 1 id from estfic where codigo = ?"), {code}).rows.isEmpty();
 }
 
 void ProductStore::AddInitialStock(const QString &code, double quantity, const QDate &date) {
@@ -180,7 +181,7 @@ void ProductStore::DeleteBlankCodes() {
 
 QVector<Accompaniment> ProductStore::Accompaniments(const QString &code) {
     const fb::Result r =
-        att_.execute(QStringLiteral("select id, produto from acompanha where codigo = ? order by id"), {code});
+        fb::Read(att_, QStringLiteral("select id, produto from acompanha where codigo = ? order by id"), {code});
     QVector<Accompaniment> out;
     for (const auto &row : r.rows)
         out.push_back({row[0].toInt(), row[1].toString()});
@@ -249,7 +250,7 @@ QVector<NamedCode> ProductStore::Suppliers() {
 }
 
 QStringList ProductStore::SizeNames() {
-    const fb::Result r = att_.execute(QStringLiteral("select local from moeda order by moeda"));
+    const fb::Result r = fb::Read(att_, QStringLiteral("select local from moeda order by moeda"));
     QStringList out;
     for (int i = 0; i < 5 && !r.rows.isEmpty(); ++i)
         out << r.rows[std::min<int>(i, r.rows.size() - 1)][0].toString();
@@ -257,7 +258,7 @@ QStringList ProductStore::SizeNames() {
 }
 
 bool ProductStore::PizzaOption() {
-    const QVariant venda = First(att_.execute(QStringLiteral("select venda from empresa")));
+    const QVariant venda = First(fb::Read(att_, QStringLiteral("select venda from empresa")));
     return !venda.isNull() && venda.isValid() && venda.toInt() == 0;
 }
 

@@ -1,4 +1,5 @@
 #include "catalog/PurchaseOrders.h"
+#include "platform/FbReads.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -143,12 +144,12 @@ std::optional<PurchaseOrder> ReadPurchaseOrder(fb::Attachment &att, int number, 
 }
 
 int FirstPurchaseOrder(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select first 1 codigo from compras"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 1 codigo from compras"));
     return r.rows.isEmpty() ? 0 : r.rows.first().value(0).toInt();
 }
 
 std::vector<PendingOrder> PendingPurchaseOrders(fb::Attachment &att) {
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select c.codigo, c.data,"
                        " (select first 1 f.nome from fornecedor f where f.codigo = c.forne), c.obs"
                        " from compras c order by c.codigo desc, c.id desc"));
@@ -268,7 +269,7 @@ std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const 
     const QString code = PurchaseProductCode(typed);
     if (code.isEmpty())
         return std::nullopt;
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select first 1 p.codigo, p.nome, p.custo,"
                        " (select first 1 f.nome from fornecedor f where f.codigo = p.fornecedor)"
                        " from produtos p where p.codigo = ?"),
@@ -290,7 +291,7 @@ std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const 
 
 std::optional<QString> PurchaseSupplierName(fb::Attachment &att, int code) {
     const fb::Result r =
-        att.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
+        fb::Read(att, QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows.first().value(0).toString();

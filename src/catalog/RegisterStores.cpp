@@ -1,4 +1,5 @@
 #include "catalog/RegisterStores.h"
+#include "platform/FbReads.h"
 
 #include <QSet>
 
@@ -90,7 +91,7 @@ QString ComplementStore::ListSql() {
 
 QVector<GroupChoice> ComplementStore::Groups() {
     const fb::Result r =
-        att_.execute(QStringLiteral("select CODIGO, NOME from TIPOS where CODIGO is not null order by CODIGO"));
+        fb::Read(att_, QStringLiteral("select CODIGO, NOME from TIPOS where CODIGO is not null order by CODIGO"));
     QVector<GroupChoice> out;
     for (const auto &row : r.rows)
         out.push_back({row[0].toLongLong(), row[1].toString()});
@@ -148,7 +149,7 @@ QString PaymentFormStore::TwoDigits(qint64 code) {
 }
 
 std::optional<PaymentForm> PaymentFormStore::Find(qint64 code) {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 NOME, BX, DAV from FORMAPAGA where CD = ?"), {code});
+    const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 NOME, BX, DAV from FORMAPAGA where CD = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     return PaymentForm{code, r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString()};
@@ -159,7 +160,7 @@ qint64 PaymentFormStore::NextCode() {
     if (next >= kLowestCode && next <= kHighestCode)
         return next;
     // Past 99: the first free code, if any is left.
-    const fb::Result used = att_.execute(
+    const fb::Result used = fb::Read(att_, 
         QStringLiteral("select distinct CD from FORMAPAGA where CD between ? and ?"), {kLowestCode, kHighestCode});
     QSet<qint64> taken;
     for (const auto &row : used.rows)

@@ -1,11 +1,12 @@
 #include "catalog/StockCorrection.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 
 namespace catalog {
 
 fb::Result StockCorrection::Rows(const QString &code, const QDate &from, const QDate &to) {
-    return att_.execute(QStringLiteral("select id, codigo, data, ccusto, historico, entrada, saida from estfic "
+    return fb::Read(att_, QStringLiteral("select id, codigo, data, ccusto, historico, entrada, saida from estfic "
                                        "where codigo = ? and data between ? and ? and ") +
                             kHandMadeRowSql + QStringLiteral(" order by data, id"),
                         {code, from, to});

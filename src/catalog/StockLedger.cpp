@@ -1,6 +1,12 @@
 #include "catalog/StockLedger.h"
+#include "platform/FbReads.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 namespace catalog {
 
@@ -35,6 +41,111 @@ double Difference(const fb::Result &r) {
     return r.rows.isEmpty() ? 0.0 : RoundQuantity(Number(r.rows[0][0]) - Number(r.rows[0][1]));
 }
 
+// Past this many ledger rows above the cut, reading every product's stock
+// makes the kept totals again for the next reads (about two weeks of a busy
+// house; reading them costs a few tens of milliseconds).
+constexpr qint64 kRebuildAbove = 30000;
+
+// The cut of the kept totals; none when they were never made, or when this
+// database has no such tables (not yet upgraded).
+std::optional<qint64> Cut(fb::Attachment &att, fb::Transaction &tra) {
+    fb::Result r;
+    try {
+        r = fb::Read(att, QStringLiteral("select ate_id from estsaldo_corte where id = 1"), {}, &tra);
+    } catch (const fb::Error &e) {
+        if (e.kind() != fb::Error::Kind::Other)
+            throw;
+        return std::nullopt;
+    }
+    if (r.rows.isEmpty() || r.rows[0][0].isNull())
+        return std::nullopt;
+    return r.rows[0][0].toLongLong();
+}
+
+// Every product's sums straight from the ledger: one pass over the table in
+// its stored order and a sort, which on a big ledger is several times faster
+// than walking the code index to every row.
+QHash<QString, double> LedgerStocks(fb::Attachment &att, fb::Transaction *tra, qint64 *rows = nullptr) {
+    const fb::Result r = fb::Read(att,
+                                  QStringLiteral("select codigo, sum(entrada), sum(saida), count(*) from estfic "
+                                                 "where codigo is not null group by codigo "
+                                                 "plan sort (estfic natural)"),
+                                  {}, tra);
+    QHash<QString, double> stocks;
+    stocks.reserve(r.rows.size());
+    qint64 count = 0;
+    for (const auto &row : r.rows) {
+        stocks.insert(row[0].toString(), RoundQuantity(Number(row[1]) - Number(row[2])));
+        count += row[3].toLongLong();
+    }
+    if (rows)
+        *rows = count;
+    return stocks;
+}
+
+// Every product's stock from the kept totals, inside a snapshot transaction;
+// `tail` gets the number of ledger rows above the cut. None when there are
+// no kept totals.
+std::optional<QHash<QString, double>> KeptStocks(fb::Attachment &att, fb::Transaction &tra, qint64 &tail) {
+    const std::optional<qint64> cut = Cut(att, tra);
+    if (!cut)
+        return std::nullopt;
+    QHash<QString, std::pair<double, double>> sums;
+    sums.reserve(4096);
+    auto add = [&sums](const fb::Result &r) {
+        for (const auto &row : r.rows) {
+            std::pair<double, double> &s = sums[row[0].toString()];
+            s.first += Number(row[1]);
+            s.second += Number(row[2]);
+        }
+    };
+    add(fb::Read(att, QStringLiteral("select codigo, entrada, saida from estsaldo"), {}, &tra));
+    add(fb::Read(att, QStringLiteral("select codigo, sum(entrada), sum(saida) from estsaldo_ajuste "
+                                "where linha <= ? and codigo is not null group by codigo"),
+                 {*cut}, &tra));
+    // Grouped on an expression so that the rows above the cut are found
+    // through the id index and then sorted, never by walking the whole code
+    // index.
+    const fb::Result rows =
+        fb::Read(att, QStringLiteral("select codigo || '', sum(entrada), sum(saida), count(*) from estfic "
+                                "where id > ? and codigo is not null group by codigo || ''"),
+                 {*cut}, &tra);
+    add(rows);
+    tail = 0;
+    for (const auto &row : rows.rows)
+        tail += row[3].toLongLong();
+    QHash<QString, double> stocks;
+    stocks.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        stocks.insert(it.key(), RoundQuantity(it->first - it->second));
+    return stocks;
+}
+
+// A rebuild that could not run (a transaction kept writing) is not tried
+// again on the same database for a while: readers do not wait each time.
+void RebuildQuietly(fb::Attachment &att) {
+    static std::mutex lock;
+    static QHash<QString, QDateTime> lastRefused;
+    const QString db = att.databaseName();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const QDateTime refused = lastRefused.value(db);
+        if (refused.isValid() && refused.secsTo(QDateTime::currentDateTimeUtc()) < 600)
+            return;
+    }
+    bool made = false;
+    try {
+        made = RebuildStockTotals(att, 500);
+    } catch (const fb::Error &) {
+        // The totals stay as they were: exact, only slower to read.
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    if (made)
+        lastRefused.remove(db);
+    else
+        lastRefused.insert(db, QDateTime::currentDateTimeUtc());
+}
+
 } // namespace
 
 StockRowKind ClassifyStockRow(const QVariant &nfiscal, const QVariant &pedido, const QVariant &caixa,
@@ -55,17 +166,47 @@ double RoundQuantity(double quantity) {
 }
 
 double CurrentStock(fb::Attachment &att, const QString &code, fb::Transaction *tra) {
-    return Difference(
-        att.execute(QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ?"), {code}, tra));
+    const QString ledgerSql = QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ?");
+    if (tra && !fb::KindOf(tra->serial()).snapshot)
+        return Difference(fb::Read(att, ledgerSql, {code}, tra));
+    std::optional<fb::SnapshotTransaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    double stock = 0.0;
+    if (const std::optional<qint64> cut = Cut(att, *tra)) {
+        stock = Difference(fb::Read(
+            att,
+            QStringLiteral("select sum(e), sum(s) from ("
+                           "select entrada e, saida s from estsaldo where codigo = ? "
+                           "union all select entrada, saida from estsaldo_ajuste where codigo = ? and linha <= ? "
+                           "union all select entrada, saida from estfic where codigo = ? and id > ?)"),
+            {code, code, *cut, code, *cut}, tra));
+    } else {
+        stock = Difference(fb::Read(att, ledgerSql, {code}, tra));
+    }
+    if (own)
+        own->commit();
+    return stock;
 }
 
 QHash<QString, double> CurrentStocks(fb::Attachment &att, fb::Transaction *tra) {
-    const fb::Result r = att.execute(
-        QStringLiteral("select codigo, sum(entrada), sum(saida) from estfic group by codigo"), {}, tra);
+    if (tra && !fb::KindOf(tra->serial()).snapshot)
+        return LedgerStocks(att, tra);
+    std::optional<fb::SnapshotTransaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    qint64 tail = 0;
+    std::optional<QHash<QString, double>> kept = KeptStocks(att, *tra, tail);
     QHash<QString, double> stocks;
-    stocks.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        stocks.insert(row[0].toString(), RoundQuantity(Number(row[1]) - Number(row[2])));
+    if (kept) {
+        stocks = std::move(*kept);
+    } else {
+        stocks = LedgerStocks(att, tra, &tail);
+    }
+    if (own)
+        own->commit();
+    if (tail > kRebuildAbove)
+        RebuildQuietly(att);
     return stocks;
 }
 
@@ -78,19 +219,122 @@ QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &cod
     return stocks;
 }
 
+bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
+    try {
+        fb::Read(att, QStringLiteral("select 1 from estsaldo_corte where id = 1"));
+    } catch (const fb::Error &e) {
+        if (e.kind() != fb::Error::Kind::Other)
+            throw;
+        return false;  // a database without the kept totals
+    }
+    // The newest id given out; every row at or below it was begun by a
+    // transaction older than the ones started from here on.
+    const qint64 cut = fb::Read(att, QStringLiteral("select gen_id(estfic, 0) from rdb$database")).rows[0][0].toLongLong();
+    // Nothing new to take in: the totals stay as they are (still exact).
+    const fb::Result current = fb::Read(att, QStringLiteral("select ate_id from estsaldo_corte where id = 1"));
+    if (!current.rows.isEmpty() && !current.rows[0][0].isNull() && current.rows[0][0].toLongLong() == cut)
+        return true;
+    const qint64 mark =
+        fb::Read(att, QStringLiteral("select current_transaction from rdb$database")).rows[0][0].toLongLong();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // A read of the monitoring tables is frozen for its transaction:
+        // each look is a transaction of its own.
+        const fb::Result writing = fb::Read(att,
+                                            QStringLiteral("select count(*) from mon$transactions "
+                                                           "where mon$read_only = 0 and mon$transaction_id < ?"),
+                                            {mark});
+        if (writing.rows[0][0].toLongLong() == 0)
+            break;
+        if (waited.elapsed() >= waitMs)
+            return false;
+        QThread::msleep(20);
+    }
+    fb::SnapshotTransaction tra(att, false);
+    try {
+        // Taken first: a second rebuild under way waits here and then fails
+        // on the changed row, instead of doing the work twice.
+        const fb::Result taken =
+            att.execute(QStringLiteral("update estsaldo_corte set ate_id = ? where id = 1"), {cut}, &tra);
+        if (taken.affected == 0)
+            att.execute(QStringLiteral("insert into estsaldo_corte (id, ate_id) values (1, ?)"), {cut}, &tra);
+        att.execute(QStringLiteral("delete from estsaldo"), {}, &tra);
+        att.execute(QStringLiteral("insert into estsaldo (id, codigo, entrada, saida) "
+                                   "select gen_id(estsaldo, 1), codigo, e, s from ("
+                                   "select codigo, coalesce(sum(entrada), 0) e, coalesce(sum(saida), 0) s "
+                                   "from estfic where id <= ? and codigo is not null group by codigo "
+                                   "plan sort (estfic natural))"),
+                    {cut}, &tra);
+        // The changes this transaction sees are in the sums just made; the
+        // ones committed after it began are not, and stay.
+        att.execute(QStringLiteral("delete from estsaldo_ajuste"), {}, &tra);
+        tra.commit();
+    } catch (const fb::Error &e) {
+        if (e.kind() == fb::Error::Kind::LockConflict)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+QStringList StockTotalsSchema() {
+    return {
+        QStringLiteral("CREATE TABLE ESTSALDO (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_CODIGO ON ESTSALDO (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO"),
+        // One row, ID 1: ATE_ID the cut, the last ledger row id in the sums.
+        QStringLiteral("CREATE TABLE ESTSALDO_CORTE (\n"
+                       "    ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                       "    ATE_ID          BIGINT)"),
+        // LINHA: the ESTFIC.ID of the row changed.
+        QStringLiteral("CREATE TABLE ESTSALDO_AJUSTE (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    LINHA           BIGINT,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_AJUSTE_CODIGO ON ESTSALDO_AJUSTE (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO_AJUSTE"),
+        // Every change to a row's product, quantities or id is noted as the
+        // old row taken out and the new one put in; the reader counts the
+        // notes of rows at or below the cut.
+        QStringLiteral("CREATE TRIGGER ESTFIC_SALDO FOR ESTFIC\n"
+                       "ACTIVE AFTER UPDATE OR DELETE POSITION 10\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (DELETING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CODIGO IS DISTINCT FROM OLD.CODIGO\n"
+                       "      OR NEW.ENTRADA IS DISTINCT FROM OLD.ENTRADA OR NEW.SAIDA IS DISTINCT FROM OLD.SAIDA) THEN\n"
+                       "  BEGIN\n"
+                       "    INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "      VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), OLD.ID, OLD.CODIGO,\n"
+                       "              -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
+                       "    IF (UPDATING) THEN\n"
+                       "      INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "        VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), NEW.ID, NEW.CODIGO,\n"
+                       "                COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
+                       "  END\n"
+                       "END"),
+    };
+}
+
 // A product's rows are found through the code index alone: "data + 0" keeps
 // the date index out of the plan, which otherwise ANDs a whole period of
 // every product's rows into the search when the index statistics are those
 // of an empty table (as on a database made by the program).
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra) {
-    return Difference(att.execute(
+    return Difference(fb::Read(att, 
         QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data + 0 < ?"), {code, date},
         tra));
 }
 
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
                             fb::Transaction *tra) {
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         kRowColumns + QStringLiteral("where codigo = ? and data + 0 between ? and ? order by data, id"),
         {code, from, to}, tra);
     QVector<StockRow> rows;
@@ -101,7 +345,7 @@ QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDat
 }
 
 StockRow MovementById(fb::Attachment &att, int id, fb::Transaction *tra) {
-    const fb::Result r = att.execute(kRowColumns + QStringLiteral("where id = ?"), {id}, tra);
+    const fb::Result r = fb::Read(att, kRowColumns + QStringLiteral("where id = ?"), {id}, tra);
     if (r.rows.isEmpty())
         return {};
     StockRow row = ReadRow(r.rows[0]);

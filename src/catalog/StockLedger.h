@@ -27,6 +27,28 @@
 // Every reader takes the attachment and, optionally, the transaction it
 // runs in (a writer reads the stock it writes under). Database errors reach
 // the caller as fb::Error.
+//
+// Totals kept for speed (ESTSALDO). A year of a busy house is some 600,000
+// rows; adding them all up for every product takes seconds. So the ledger's
+// sums up to one row id (ESTSALDO_CORTE.ATE_ID, the cut) are kept per code,
+// and a stock is that kept sum, plus the changes made since to rows at or
+// below the cut (ESTSALDO_AJUSTE, written by a trigger on every update or
+// delete of a ledger row), plus the ledger's rows above the cut. Nothing
+// that writes a sale touches these tables: a sale line is a row above the
+// cut like any other, so selling gets no slower and two workstations
+// selling one product never meet on a shared row. The kept sums are only a
+// shortcut to the ledger's own sums, never a figure of their own:
+// RebuildStockTotals() makes them again from the ledger at any time (reading
+// every product's stock does it when more than some 30,000 rows stand above
+// the cut, or when there are none yet on a ledger that big), and the ledger
+// alone is read when they are absent (a database not yet upgraded) or when
+// the caller reads in a read-committed transaction of its own.
+//
+// Their three parts are read together only inside one snapshot transaction
+// (a rebuild committing halfway through a read would otherwise mix two
+// cuts): a reader without a transaction gets its own; a caller that passes a
+// read-committed transaction (a writer reading under its own locks) gets
+// the ledger's plain sums.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 
@@ -94,6 +116,19 @@ QHash<QString, double> CurrentStocks(fb::Attachment &att, fb::Transaction *tra =
 // is in the answer, 0 when it has no rows.
 QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &codes,
                                      fb::Transaction *tra = nullptr);
+
+// Makes the kept totals again from the ledger, up to the newest row id given
+// out so far, once every transaction that was writing when it began is
+// over (a row id is handed out before its row is committed; a row below the
+// cut must already be in the sums). Returns false, keeping the totals as
+// they were (still exact), when such a transaction is still writing after
+// `waitMs` or another rebuild runs at the same time. Runs in transactions
+// of its own.
+bool RebuildStockTotals(fb::Attachment &att, int waitMs = 3000);
+
+// The statements that create the kept totals' tables and the trigger that
+// notes every change to a ledger row (new databases and the schema upgrade).
+QStringList StockTotalsSchema();
 
 // The stock of one product from its rows dated before `date` (the opening
 // balance of a period); rows with no date are left out.

@@ -1,4 +1,5 @@
 #include "catalog/StockMovement.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 
@@ -112,7 +113,7 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
 }
 
 std::optional<MovementProduct> StockMovement::Product(const QString &code) {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
+    const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 nome, custo, valor, contabil, fornecedor, "
                                                      "composicao from produtos where codigo = ? order by id"),
                                       {code});
     if (r.rows.isEmpty())
@@ -130,14 +131,14 @@ std::optional<MovementProduct> StockMovement::Product(const QString &code) {
 
 std::optional<QString> StockMovement::SupplierName(int code) {
     const fb::Result r =
-        att_.execute(QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
+        fb::Read(att_, QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows[0][0].toString();
 }
 
 double StockMovement::Markup() {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 contabil from empresa"));
+    const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 contabil from empresa"));
     return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]);
 }
 

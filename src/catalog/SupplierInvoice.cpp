@@ -1,4 +1,5 @@
 #include "catalog/SupplierInvoice.h"
+#include "platform/FbReads.h"
 
 #include "catalog/PurchaseOrders.h"
 #include "catalog/StockLedger.h"
@@ -52,7 +53,7 @@ std::optional<ReceivedOrder> SupplierInvoicePosting::Order(int number) {
     ReceivedOrder order;
     order.number = number;
     order.supplier = stored->header.supplier.isNull() ? 0 : stored->header.supplier.toInt();
-    const fb::Result supplier = att_.execute(
+    const fb::Result supplier = fb::Read(att_, 
         QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {order.supplier});
     if (!supplier.rows.isEmpty())
         order.supplierName = supplier.rows[0][0].toString();

@@ -1,4 +1,5 @@
 #include "delivery/CourierSettlement.h"
+#include "platform/FbReads.h"
 
 namespace delivery {
 
@@ -10,7 +11,7 @@ SettlementRefused::SettlementRefused(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
 fb::Result PendingDeliveries(fb::Attachment &att) {
-    return att.execute(
+    return fb::Read(att, 
         QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA from DELIVERE where FONE is null "
                        "order by ID"));
 }

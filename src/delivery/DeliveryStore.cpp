@@ -1,4 +1,5 @@
 #include "delivery/DeliveryStore.h"
+#include "platform/FbReads.h"
 
 #include "platform/NumberText.h"
 
@@ -76,7 +77,7 @@ qint64 PhoneNumber(const QString &phone) { return phone.isEmpty() ? 0 : phone.to
 
 // ---- customers -------------------------------------------------------------
 
-Customer ReadCustomer(fb::Attachment &att, qint64 code) { return CustomerOf(att.execute(kCustomerSql, {code})); }
+Customer ReadCustomer(fb::Attachment &att, qint64 code) { return CustomerOf(fb::Read(att, kCustomerSql, {code})); }
 
 Customer EnsureCustomer(fb::Attachment &att, qint64 code) {
     fb::Transaction tra(att);
@@ -109,10 +110,10 @@ QString OrdersSql() {
         "where DELI.FONE is not null order by DELI.ID");
 }
 
-QVector<DeskOrder> LoadOrders(fb::Attachment &att) { return OrdersFrom(att.execute(OrdersSql())); }
+QVector<DeskOrder> LoadOrders(fb::Attachment &att) { return OrdersFrom(fb::Read(att, OrdersSql())); }
 
 fb::Result LoadItems(fb::Attachment &att, int orderId) {
-    return att.execute(QStringLiteral("select DITEM.*, PROD.NOME as NOMEPROD, DITEM.QUANT * DITEM.VALOR as TOTAL "
+    return fb::Read(att, QStringLiteral("select DITEM.*, PROD.NOME as NOMEPROD, DITEM.QUANT * DITEM.VALOR as TOTAL "
                                       "from DELIITEM DITEM left join PRODUTOS PROD on DITEM.CODIGO = PROD.CODIGO "
                                       "where DITEM.PEDIDO = ? order by DITEM.IMPRESSORA, DITEM.ID"),
                        {QString::number(orderId)});
@@ -228,7 +229,7 @@ void DeleteOrder(fb::Attachment &att, int orderId) {
 // ---- couriers --------------------------------------------------------------
 
 QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName) {
-    const fb::Result r = att.execute(byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
+    const fb::Result r = fb::Read(att, byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
                                             : QStringLiteral("select * from DELICAD order by CODIGO, ID"));
     QVector<Courier> out;
     for (const auto &row : r.rows) {
@@ -303,7 +304,7 @@ void DeleteCourier(fb::Attachment &att, int id) {
 // ---- district fees ---------------------------------------------------------
 
 QVector<District> LoadDistricts(fb::Attachment &att, bool byName) {
-    const fb::Result r = att.execute(byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
+    const fb::Result r = fb::Read(att, byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
                                             : QStringLiteral("select * from ENTREGA order by ID"));
     QVector<District> out;
     for (const auto &row : r.rows) {

@@ -1,4 +1,5 @@
 #include "delivery/MenuStore.h"
+#include "platform/FbReads.h"
 
 #include "platform/DataPaths.h"
 #include "shell/LayoutHelpers.h"
@@ -36,7 +37,7 @@ void CheckLength(const QString &value, int length, const QString &what) {
 MenuRefused::MenuRefused(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 fb::Result ReadMenuGroups(fb::Attachment &att) {
-    return att.execute(QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME"));
+    return fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME"));
 }
 
 QString ToggleGroup(fb::Attachment &att, int groupId) {
@@ -52,7 +53,7 @@ QString ToggleGroup(fb::Attachment &att, int groupId) {
 }
 
 fb::Result ReadMenuProducts(fb::Attachment &att, int groupCode) {
-    return att.execute(QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
+    return fb::Read(att, QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
                                       "(select first 1 t.NOME from TIPOS t where t.CODIGO = p.CLASSE) as NOMEGRUPO "
                                       "from PRODUTOS p where p.CLASSE = ? order by p.NOME"),
                        {groupCode});
@@ -65,7 +66,7 @@ void SetProductOnMenu(fb::Attachment &att, int productId, const QString &descrip
 }
 
 int ReadMenuOptions(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select first 1 CARDAPIO from EMPRESA"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 1 CARDAPIO from EMPRESA"));
     return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
 }
 
@@ -75,7 +76,7 @@ void SaveMenuOptions(fb::Attachment &att, int bits) {
 }
 
 MenuServer ReadMenuServer(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select first 1 IP, WIFI, SENHA from EMPRESA"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 1 IP, WIFI, SENHA from EMPRESA"));
     if (r.rows.isEmpty())
         return {};
     return {r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString()};

@@ -1,4 +1,5 @@
 #include "delivery/OldDeliveryOrders.h"
+#include "platform/FbReads.h"
 
 #include <QHash>
 #include <cmath>
@@ -63,7 +64,7 @@ OldOrderRefused::OldOrderRefused(const QString &message)
 
 QVector<OldOrderRow> ListOldOrders(fb::Attachment &att) {
     const fb::Result r =
-        att.execute(QStringLiteral("select ID, MESA, NOME, STATUS, VALOR, HORA from DELIPED order by ID desc"));
+        fb::Read(att, QStringLiteral("select ID, MESA, NOME, STATUS, VALOR, HORA from DELIPED order by ID desc"));
     QVector<OldOrderRow> rows;
     rows.reserve(r.rows.size());
     for (const auto &row : r.rows) {
@@ -91,7 +92,7 @@ int CreateOldOrder(fb::Attachment &att, const QTime &now) {
 
 QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
     const QString label = OldOrderLabel(orderId);
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select ID, CODIGO, NOMEP, QUANT, VALOR, COZINHA from MESA where MESA = ? order by ID"),
         {label});
     QVector<OldOrderItem> items;
@@ -109,7 +110,7 @@ QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
     }
     if (items.isEmpty())
         return items;
-    const fb::Result c = att.execute(QStringLiteral("select A.IDMESA, A.PRODUTO, A.QUANT from ACOMPMESA A "
+    const fb::Result c = fb::Read(att, QStringLiteral("select A.IDMESA, A.PRODUTO, A.QUANT from ACOMPMESA A "
                                                     "join MESA M on M.ID = A.IDMESA where M.MESA = ? order by A.ID"),
                                      {label});
     for (const auto &row : c.rows) {
@@ -122,7 +123,7 @@ QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
 }
 
 std::optional<OldOrder> ReadOldOrder(fb::Attachment &att, int orderId) {
-    const fb::Result r = att.execute(QStringLiteral("select * from DELIPED where ID = ?"), {orderId});
+    const fb::Result r = fb::Read(att, QStringLiteral("select * from DELIPED where ID = ?"), {orderId});
     if (r.rows.isEmpty())
         return std::nullopt;
     const auto &row = r.rows.first();
@@ -145,7 +146,7 @@ std::optional<OldOrder> ReadOldOrder(fb::Attachment &att, int orderId) {
 Money OldOrderFee(fb::Attachment &att, int feeRow) {
     if (feeRow == 0)
         return Money();
-    const fb::Result r = att.execute(QStringLiteral("select TAXA from ENTREGA where ID = ?"), {feeRow});
+    const fb::Result r = fb::Read(att, QStringLiteral("select TAXA from ENTREGA where ID = ?"), {feeRow});
     return r.rows.isEmpty() ? Money() : Cash(r.rows.first(), r, "TAXA");
 }
 

@@ -1,4 +1,5 @@
 #include "delivery/ProductionTickets.h"
+#include "platform/FbReads.h"
 
 #include "platform/AnsiText.h"
 #include "platform/FbClient.h"
@@ -53,7 +54,7 @@ QMap<int, QStringList> ComplementsOf(fb::Attachment &att, const QVector<int> &id
         marks << QStringLiteral("?");
         params << QString::number(id);
     }
-    const fb::Result rows = att.execute(QStringLiteral("select CODIGO, PRODUTO from ACOMPDELI where CODIGO in (") +
+    const fb::Result rows = fb::Read(att, QStringLiteral("select CODIGO, PRODUTO from ACOMPDELI where CODIGO in (") +
                                             marks.join(QLatin1Char(',')) + QStringLiteral(") order by ID"),
                                         params);
     for (const auto &r : rows.rows)
@@ -126,7 +127,7 @@ QVector<ProductionTicket> ComposeProductionTickets(const QString &order, const Q
     QString customerName, customerCode;
     if (const QVariant key = PhoneKey(phone); key.isValid()) {
         const fb::Result c =
-            att.execute(QStringLiteral("select NOME, CODIGO from CLIENTES where CODIGO = ? order by ID"), {key});
+            fb::Read(att, QStringLiteral("select NOME, CODIGO from CLIENTES where CODIGO = ? order by ID"), {key});
         if (!c.rows.isEmpty()) {
             customerName = c.rows[0][0].toString();
             customerCode = c.rows[0][1].isNull() ? QString() : c.rows[0][1].toString();

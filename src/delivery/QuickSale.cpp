@@ -1,4 +1,5 @@
 #include "delivery/QuickSale.h"
+#include "platform/FbReads.h"
 
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
@@ -65,7 +66,7 @@ FeeLine TakeFeeLine(QVector<QuickSaleLine> &lines) {
 
 QVector<PaymentForm> LoadPaymentForms(fb::Attachment &att) {
     QVector<PaymentForm> forms;
-    const fb::Result r = att.execute(QStringLiteral("select first 10 cd, nome, bx from formapaga order by cd"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select first 10 cd, nome, bx from formapaga order by cd"));
     for (const auto &row : r.rows) {
         PaymentForm f;
         f.cd = row[0].toInt();

@@ -1,4 +1,5 @@
 #include "delivery/QuickSaleReceipt.h"
+#include "platform/FbReads.h"
 
 #include "delivery/QuickSale.h"
 #include "platform/AnsiText.h"
@@ -74,7 +75,7 @@ TicketCustomer ReadTicketCustomer(fb::Attachment &att, const QString &code) {
     const qint64 key = code.trimmed().toLongLong(&ok);
     if (!ok)
         return c;
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select first 1 codigo, nome, endereco, cendereco, cidade, estado, fone, fax, ref, obs "
                        "from clientes where codigo = ? order by id"),
         {key});
@@ -142,12 +143,12 @@ QStringList ComposeQuickSaleReceipt(const QuickReceiptData &d) {
 
 QVector<NoteItem> ReadNoteItems(fb::Attachment &att, int orderId) {
     const QString order = QString::number(orderId);
-    const fb::Result r = att.execute(QStringLiteral("select id, codigo, nome, obs, quant, valor from deliitem "
+    const fb::Result r = fb::Read(att, QStringLiteral("select id, codigo, nome, obs, quant, valor from deliitem "
                                                     "where pedido = ? order by impressora, id"),
                                      {order});
     // The complements of all the order's items in one reading.
     QHash<QString, QStringList> complements;
-    const fb::Result c = att.execute(QStringLiteral("select codigo, produto from acompdeli where codigo in "
+    const fb::Result c = fb::Read(att, QStringLiteral("select codigo, produto from acompdeli where codigo in "
                                                     "(select cast(id as varchar(16)) from deliitem where pedido = ?) "
                                                     "order by id"),
                                      {order});

@@ -1,4 +1,5 @@
 #include "delivery/TabDelivery.h"
+#include "platform/FbReads.h"
 
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -81,7 +82,7 @@ QString NextControlNumber() {
 }
 
 QString TabCustomerCaption(fb::Attachment &att, const QString &label) {
-    const fb::Result r = att.execute(
+    const fb::Result r = fb::Read(att, 
         QStringLiteral("select first 1 c.CODIGO, c.NOME from CABMESA m join CLIENTES c on c.CODIGO = m.CLIENTE "
                        "where m.MESA = ?"),
         {Label(label)});

@@ -1,4 +1,5 @@
 #include "delivery/UnitCadPedDeli.h"
+#include "platform/FbReads.h"
 
 #include "delivery/OldDeliverySettlement.h"
 #include "delivery/OldDeliveryTickets.h"
@@ -272,17 +273,17 @@ void TFormCadPedDeli::LoadLists() {
     fb::Attachment &att = Db();
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItem(QString(), 0);
-    const fb::Result couriers = att.execute(QStringLiteral("select CODIGO, NOME from DELICAD order by CODIGO"));
+    const fb::Result couriers = fb::Read(att, QStringLiteral("select CODIGO, NOME from DELICAD order by CODIGO"));
     for (const auto &row : couriers.rows)
         DBLookupComboBox1->addItem(row[1].toString().trimmed(), row[0].toInt());
     DBLookupComboBox2->clear();
     DBLookupComboBox2->addItem(QString(), 0);
-    const fb::Result fees = att.execute(QStringLiteral("select ID, BAIRRO, TAXA from ENTREGA order by BAIRRO"));
+    const fb::Result fees = fb::Read(att, QStringLiteral("select ID, BAIRRO, TAXA from ENTREGA order by BAIRRO"));
     for (const auto &row : fees.rows)
         DBLookupComboBox2->addItem(
             QStringLiteral("%1  %2").arg(row[1].toString().trimmed(), Fixed(Money::fromDouble(row[2].toDouble()))),
             row[0].toInt());
-    const fb::Result forms = att.execute(QStringLiteral("select CD, NOME from FORMAPAGA order by CD"));
+    const fb::Result forms = fb::Read(att, QStringLiteral("select CD, NOME from FORMAPAGA order by CD"));
     for (QComboBox *c : {DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5}) {
         c->clear();
         c->addItem(QString(), 0);
@@ -332,7 +333,7 @@ void TFormCadPedDeli::FormShow() {
 void TFormCadPedDeli::Reload() {
     if (orderId_ == 0)
         return;
-    items_->Fill(Db().execute(QStringLiteral("select ID, CODIGO, NOMEP, QUANT, VALOR, QUANT * VALOR as TOTAL "
+    items_->Fill(fb::Read(Db(), QStringLiteral("select ID, CODIGO, NOMEP, QUANT, VALOR, QUANT * VALOR as TOTAL "
                                              "from MESA where MESA = ? order by ID"),
                               {delivery::OldOrderLabel(orderId_)}));
     SpeedButton9Click();
@@ -714,7 +715,7 @@ void TFormCadPedDeli::SpeedButton9Click() {
         if (order)
             for (int i = 0; i < 3; ++i)
                 if (order->received[i] > Money()) {
-                    const fb::Result f = Db().execute(QStringLiteral("select NOME from FORMAPAGA where CD = ?"),
+                    const fb::Result f = fb::Read(Db(), QStringLiteral("select NOME from FORMAPAGA where CD = ?"),
                                                       {order->forms[i]});
                     const QString name = f.rows.isEmpty() ? QString() : f.rows.first()[0].toString().trimmed();
                     summary += QStringLiteral("  %1  %2").arg(name, Fixed(order->received[i]));
@@ -928,7 +929,7 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 void TFormPedDeliLista::Reload() {
     const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
     try {
-        rows_->Fill(Logon()->Connection().execute(
+        rows_->Fill(fb::Read(Logon()->Connection(), 
             QStringLiteral("select ID, MESA, NOME, STATUS, VALOR from DELIPED order by ID desc")));
         // The order worked on stays selected; the newest otherwise.
         const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;

@@ -1,4 +1,5 @@
 #include "delivery/UnitInsItens2.h"
+#include "platform/FbReads.h"
 
 #include "delivery/DeliveryItems.h"
 #include "orders/BalcaoRoutines.h"
@@ -48,7 +49,7 @@ QScrollArea *TouchArea(QWidget *parent, const char *name, const QRect &geometry)
 
 // The option masks' SCC4 of the company row (0 when there is none).
 int ReadOptionMaskB() {
-    const fb::Result r = DataConnection().execute(QStringLiteral("select SCC4 from EMPRESA"));
+    const fb::Result r = fb::Read(DataConnection(), QStringLiteral("select SCC4 from EMPRESA"));
     return r.rows.isEmpty() || r.rows[0][0].isNull() ? 0 : r.rows[0][0].toInt();
 }
 
@@ -59,7 +60,7 @@ struct Kit {
     Money price;
 };
 std::optional<Kit> ReadKit(const QString &code) {
-    const fb::Result r = DataConnection().execute(
+    const fb::Result r = fb::Read(DataConnection(), 
         QStringLiteral("select NOME, VALOT, IMPFISCAL from KITMASTER where CODIGO = cast(? as varchar(30))"),
         {code});
     if (r.rows.isEmpty())
@@ -219,7 +220,7 @@ void TFormInsItens2::BuildGroups() {
             delete child;
     fb::Result groups;
     try {
-        groups = DataConnection().execute(QStringLiteral("select CODIGO, NOME from TIPOS order by CODIGO"));
+        groups = fb::Read(DataConnection(), QStringLiteral("select CODIGO, NOME from TIPOS order by CODIGO"));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return;

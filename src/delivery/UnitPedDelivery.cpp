@@ -1,4 +1,5 @@
 #include "delivery/UnitPedDelivery.h"
+#include "platform/FbReads.h"
 
 #include "closing/CashPeriod.h"
 #include "delivery/ProductionTickets.h"
@@ -574,7 +575,7 @@ void TFormPedDelivery::SpeedButton8Click() {
     if (Refused() || selectedId_ == 0)
         return;
     try {
-        couriersModel_->Fill(Logon()->Connection().execute(QStringLiteral("select * from DELICAD order by NOME, ID")));
+        couriersModel_->Fill(fb::Read(Logon()->Connection(), QStringLiteral("select * from DELICAD order by NOME, ID")));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return;
@@ -600,7 +601,7 @@ void TFormPedDelivery::SpeedButton9Click() {
         return;
     try {
         districtsModel_->Fill(
-            Logon()->Connection().execute(QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
+            fb::Read(Logon()->Connection(), QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return;

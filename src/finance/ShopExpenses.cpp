@@ -119,7 +119,7 @@ report::Definition VoucherPages(const report::Company &company) {
     mono.family = QStringLiteral("Courier New");
     mono.pointSize = 10;
     d.detail = {70,
-                {HLine(0, 1, 195.9), Text({0, 5, 30, 5}, QStringLiteral("Caixa"), Align::Left, bold),
+                {Rule(1), Text({0, 5, 30, 5}, QStringLiteral("Caixa"), Align::Left, bold),
                  Field({32, 5, 40, 5}, QStringLiteral("CAIXA")),
                  Text({0, 12, 30, 5}, QStringLiteral("Data"), Align::Left, bold),
                  Field({32, 12, 40, 5}, QStringLiteral("DATA")),

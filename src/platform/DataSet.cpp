@@ -1,4 +1,5 @@
 #include "platform/DataSet.h"
+#include "platform/FbReads.h"
 
 #include <QHash>
 #include <QSet>
@@ -108,9 +109,20 @@ void TQuery::SetSql(const QString &sql, const QVariantList &params) {
     params_ = params;
 }
 
+namespace {
+// A plain select (no generator, no row lock) runs, when it has no
+// transaction of its own, in a read-only one, which writes nothing to disk.
+bool OnlyReads(const QString &sql) {
+    const QString s = sql.trimmed().toLower();
+    return s.startsWith(QLatin1String("select")) && !s.contains(QLatin1String("gen_id")) &&
+           !s.contains(QLatin1String("with lock")) && !s.contains(QLatin1String("for update")) &&
+           !s.contains(QLatin1String("next value"));
+}
+} // namespace
+
 void TQuery::Open(fb::Attachment &att, fb::Transaction *tra) {
     Close();
-    result_ = att.execute(sql_, params_, tra);
+    result_ = OnlyReads(sql_) ? fb::Read(att, sql_, params_, tra) : att.execute(sql_, params_, tra);
     active_ = true;
     try {
         ApplyExtras(att, tra);
@@ -179,7 +191,7 @@ void TQuery::ApplyExtras(fb::Attachment &att, fb::Transaction *tra) {
             for (int i = 0; i < chunk.size(); ++i)
                 marks << QStringLiteral("?");
             try {
-                const fb::Result r = att.execute(
+                const fb::Result r = fb::Read(att, 
                     l.sql + QStringLiteral(" (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), chunk, tra);
                 for (const auto &row : r.rows)
                     if (row.size() >= 2 && !map.contains(row[0].toString().trimmed()))

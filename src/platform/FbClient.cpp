@@ -1,4 +1,9 @@
 #include "platform/FbClient.h"
+#include "platform/FbReads.h"
+
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include <QDate>
 #include <QDateTime>
@@ -580,6 +585,38 @@ struct Attachment::Cache {
 };
 
 namespace {
+// Set by SnapshotTransaction for the Transaction it is about to start.
+thread_local bool tNextSnapshot = false;
+
+// The kinds of the newest read-only and snapshot transactions, by serial.
+struct KindRegister {
+    std::mutex lock;
+    QHash<quint64, TransactionKind> kinds;
+    std::deque<quint64> order;
+    void note(quint64 serial, TransactionKind kind) {
+        std::lock_guard<std::mutex> hold(lock);
+        kinds.insert(serial, kind);
+        order.push_back(serial);
+        while (order.size() > 4096) {
+            kinds.remove(order.front());
+            order.pop_front();
+        }
+    }
+    TransactionKind of(quint64 serial) {
+        std::lock_guard<std::mutex> hold(lock);
+        return kinds.value(serial);
+    }
+};
+KindRegister &Kinds() {
+    static KindRegister kinds;
+    return kinds;
+}
+
+bool MarkNextSnapshot() {
+    tNextSnapshot = true;
+    return true;
+}
+
 quint64 NextTransactionSerial() {
     static std::atomic<quint64> serial{0};
     return ++serial;
@@ -835,6 +872,9 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
 }
 
 Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(NextTransactionSerial()) {
+    const bool snapshot = std::exchange(tNextSnapshot, false);
+    if (readOnly || snapshot)
+        Kinds().note(serial_, {readOnly, snapshot});
     if (!att.att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
     if (att.lost_)
@@ -842,8 +882,12 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
     Status s;
     IXpbBuilder *tpb = Master()->getUtilInterface()->getXpbBuilder(&s.w, IXpbBuilder::TPB, nullptr, 0);
     try {
-        tpb->insertTag(&s.w, isc_tpb_read_committed);
-        tpb->insertTag(&s.w, isc_tpb_rec_version);
+        if (snapshot) {
+            tpb->insertTag(&s.w, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&s.w, isc_tpb_read_committed);
+            tpb->insertTag(&s.w, isc_tpb_rec_version);
+        }
         tpb->insertTag(&s.w, isc_tpb_wait);
         tpb->insertInt(&s.w, isc_tpb_lock_timeout, att.lockTimeout_);
         tpb->insertTag(&s.w, readOnly ? isc_tpb_read : isc_tpb_write);
@@ -904,5 +948,25 @@ void Transaction::rollback() {
         t->release();  // connection gone: the server rolls back by itself
     }
 }
+
+Result Read(Attachment &att, const QString &sql, const QVariantList &params, Transaction *tra) {
+    if (tra)
+        return att.execute(sql, params, tra);
+    std::unique_ptr<Transaction> own;
+    try {
+        own = std::make_unique<Transaction>(att, true);
+    } catch (Error &e) {
+        e.setNothingDone(true);
+        throw;
+    }
+    Result r = att.execute(sql, params, own.get());
+    own->commit();
+    return r;
+}
+
+SnapshotTransaction::SnapshotTransaction(Attachment &att, bool readOnly)
+    : Transaction((MarkNextSnapshot(), att), readOnly) {}
+
+TransactionKind KindOf(quint64 serial) { return Kinds().of(serial); }
 
 } // namespace fb

@@ -1,6 +1,5 @@
 #include "reports/ReportFrame.h"
 
-#include "finance/UnitVerCaixa.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
 #include "reports/ReportText.h"
@@ -26,6 +25,20 @@ namespace reports {
 
 namespace {
 
+CashPeriodPicker &Picker() {
+    static CashPeriodPicker picker;
+    return picker;
+}
+
+// A picked cash period enters by its first five characters, "0" when they
+// are no number.
+QString CashFieldText(const QString &picked) {
+    const QString first = picked.left(5);
+    bool ok = false;
+    first.toInt(&ok);
+    return ok ? first : QStringLiteral("0");
+}
+
 constexpr int kTitleHeight = 36;
 constexpr int kButtonBar = 56;
 constexpr int kFieldHeight = 28;
@@ -36,6 +49,56 @@ QString NumberOrZero(const QLineEdit *edit) {
 }
 
 } // namespace
+
+void SetCashPeriodPicker(CashPeriodPicker picker) {
+    Picker() = std::move(picker);
+}
+
+bool HasCashPeriodPicker() {
+    return bool(Picker());
+}
+
+FilterSpec NamedFilter(NamedList list, const QString &todos) {
+    FilterSpec s;
+    s.codeColumn = QStringLiteral("CODIGO");
+    s.nameColumn = QStringLiteral("NOME");
+    s.todos = QStringLiteral("00000  Todos");
+    s.codeWidth = 5;
+    s.separator = QStringLiteral(" ");
+    switch (list) {
+    case NamedList::Waiters:
+        s.sql = QStringLiteral("select CODIGO, NOME from VENDEDOR order by CODIGO");
+        break;
+    case NamedList::Groups:
+        s.sql = QStringLiteral("select CODIGO, NOME from TIPOS order by CODIGO");
+        s.todos = QStringLiteral("000000-Todos");
+        s.codeWidth = 6;
+        s.separator = QStringLiteral("-");
+        break;
+    case NamedList::Suppliers:
+        s.sql = QStringLiteral("select CODIGO, NOME from FORNECEDOR order by CODIGO");
+        break;
+    case NamedList::Customers:
+        s.sql = QStringLiteral("select CODIGO, NOME from CLIENTES where CODIGO is not null order by CODIGO");
+        s.todos = QStringLiteral("000000 Todos");
+        s.codeWidth = 6;
+        break;
+    case NamedList::CostCentres:
+        s.sql = QStringLiteral("select CODIGO, NOME from CENTROCUSTO order by CODIGO");
+        break;
+    case NamedList::PaymentForms:
+        s.sql = QStringLiteral("select CD as CODIGO, NOME from FORMAPAGA order by CD");
+        s.todos = QStringLiteral("000 Todos");
+        s.codeWidth = 3;
+        break;
+    case NamedList::Couriers:
+        s.sql = QStringLiteral("select CODIGO, NOME from DELICAD order by CODIGO");
+        break;
+    }
+    if (!todos.isEmpty())
+        s.todos = todos;
+    return s;
+}
 
 QString CashRange::fromText() const {
     return NumberOrZero(from);
@@ -152,6 +215,7 @@ CashRange ReportFrame::AddCashRange(const QString &label, int y, const char *fro
             continue;
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(QStringLiteral("Ver Caixas"));
+        b->setEnabled(HasCashPeriodPicker());
     }
     QLineEdit *from = r.from;
     QLineEdit *to = r.to;
@@ -162,7 +226,9 @@ CashRange ReportFrame::AddCashRange(const QString &label, int y, const char *fro
 }
 
 void ReportFrame::PickInto(QLineEdit *field) {
-    field->setText(CashFieldText(PickCashPeriod(this)));
+    if (!Picker())
+        return;
+    field->setText(CashFieldText(Picker()(this)));
 }
 
 DateRange ReportFrame::AddDateFields(const QString &label, int y, const char *fromName, const char *toName) {
@@ -219,6 +285,11 @@ FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *n
     return f;
 }
 
+FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *name, NamedList list,
+                                      const QString &todos) {
+    return AddFilterList(label, y, name, NamedFilter(list, todos));
+}
+
 OutputOption ReportFrame::AddOutputOption(int y, const QString &item0, const QString &item1) {
     OutputOption o;
     o.group = Child<QGroupBox>(Panel1, "RadioGroup1", QRect(12, y, Panel1->width() - 24, 52));
@@ -270,6 +341,11 @@ bool ReportFrame::BitBtn2Click() {
         msg::DatabaseError(e.userMessage());
     } catch (const ConversionError &e) {
         msg::Error(e.message());
+    } catch (const std::exception &e) {
+        msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\": %2")
+                       .arg(ReportName(), QString::fromUtf8(e.what())));
+    } catch (...) {
+        msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\".").arg(ReportName()));
     }
     // The window stays usable whatever happened.
     aguarde->hide();
@@ -278,6 +354,41 @@ bool ReportFrame::BitBtn2Click() {
     if (done && closeAfterBuild)
         accept();
     return done;
+}
+
+QString ReportFrame::ReportName() const {
+    return Title ? Title->text() : windowTitle();
+}
+
+fb::Attachment &ReportFrame::Connection() {
+    return Logon()->Connection();
+}
+
+report::Company ReportFrame::ReadCompanyBlock(fb::Attachment &att) {
+    return report::ReadCompany(att);
+}
+
+void ReportFrame::ShowPages(report::Definition definition, report::Rows rows, PageOutput output,
+                            const report::PreviewOptions &options) {
+    if (output == PageOutput::PrintNow)
+        report::TFormPreview::PrintNow(this, std::move(definition), std::move(rows));
+    else
+        report::TFormPreview::Preview(this, std::move(definition), std::move(rows), options);
+}
+
+void ReportFrame::SendText(TextRoute route) {
+    if (route == TextRoute::Preview) {
+        SendToPreview(implomva, this);
+        return;
+    }
+    if (route == TextRoute::PreBill) {
+        PreviewOrPrintAsPreBill(implomva, false, this);
+        return;
+    }
+    RoutedText options;
+    options.drawer = route == TextRoute::RoutedWithDrawer;
+    options.parent = this;
+    SendRouted(implomva, options);
 }
 
 void ReportFrame::BitBtn3Click() {

@@ -7,13 +7,27 @@
 //
 // A report declares its inputs with the Add... calls (cash period pair with
 // pickers, date pair, "Todos" filter lists, the output option) and its work
-// in Build(); the frame runs Build() with "Imprimir" disabled and the waiting
-// panel in view, and whatever happens (a database error is shown as such)
-// gives the window back usable: "Imprimir" enabled, the waiting panel hidden.
+// in Build(), which hands the frame one ReportJob: the query, the page
+// report and the text. The frame runs Build() with "Imprimir" disabled and
+// the waiting panel in view, and whatever happens (a database error, a value
+// out of range, any failure, named with the report) gives the window back
+// usable: "Imprimir" enabled, the waiting panel hidden.
 //
-//     class TFormRelDesp : public ReportFrame {
-//         void Build() override { ... reports::ReadRows(...) ... }
-//     };
+//     void TFormRelDesp::Build() {
+//         reports::ReportJob<ExpenseLine> job;
+//         job.read = [=](fb::Attachment &att, const reports::ProgressFn &) { return ExpenseLines(att, from, to); };
+//         job.pages = [=](const report::Company &c) { return ExpensePages(c, from, to); };
+//         job.text = [](TicketBuffer &t, const auto &lines) { ComposeExpenses(t, lines); };
+//         job.usePages = RadioGroup1.itemIndex() == 1;
+//         Run(job);
+//     }
+//
+// See docs/reports.md for the whole guide.
+#include "platform/FbClient.h"
+#include "reports/engine/Columns.h"
+#include "reports/engine/TFormPreview.h"
+#include "shell/TicketBuffer.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -85,6 +99,55 @@ struct FilterSpec {
     QString separator;   // between code and name, e.g. " " or "-"
 };
 
+// The filter lists the reports share, ordered by code.
+enum class NamedList {
+    Waiters,        // VENDEDOR: "00000  Todos", 5 digits, " "
+    Groups,         // TIPOS: "000000-Todos", 6 digits, "-"
+    Suppliers,      // FORNECEDOR: "00000  Todos", 5 digits, " "
+    Customers,      // CLIENTES: "000000 Todos", 6 digits, " "
+    CostCentres,    // CENTROCUSTO: "00000  Todos", 5 digits, " "
+    PaymentForms,   // FORMAPAGA (code CD): "000 Todos", 3 digits, " "
+    Couriers,       // DELICAD: "00000  Todos", 5 digits, " "
+};
+// The list's spec; `todos` replaces the first entry's text when a member
+// writes it its own way.
+FilterSpec NamedFilter(NamedList list, const QString &todos = QString());
+
+// Moves the progress bar: (row, rows) as the rows are read.
+using ProgressFn = std::function<void(int row, int rows)>;
+
+// Where a text report goes: always the text preview (T*), the destination
+// of setup.INI line 15 (T), that with the drawer pulse on a printer, or the
+// pre-bill's destination (desk reports printed as the pre-bill is).
+enum class TextRoute { Preview, Routed, RoutedWithDrawer, PreBill };
+// Where a page report goes: the preview, or at once the default printer
+// (an option "Impressora").
+enum class PageOutput { Preview, PrintNow };
+
+// One report run, all the frame needs: the member's query, its page report
+// and/or its text. The frame reads the company block for the page header.
+template <class RowT>
+struct ReportJob {
+    // Reads the rows (through ReadRows: a read-only transaction).
+    std::function<std::vector<RowT>(fb::Attachment &, const ProgressFn &)> read;
+    // The page report; empty when the member has none.
+    std::function<report::Form<RowT>(const report::Company &)> pages;
+    // The text report; empty when the member has none.
+    std::function<void(TicketBuffer &, const std::vector<RowT> &)> text;
+    bool usePages = false;                    // the output option, when both exist
+    TextRoute route = TextRoute::Preview;
+    PageOutput pageOutput = PageOutput::Preview;
+    report::PreviewOptions preview;
+};
+
+// The cash period picker reaches the frame through an opener the
+// application hands it at start: it shows the list of cash periods and
+// answers the number picked ("" when none). Without one the picker buttons
+// are disabled.
+using CashPeriodPicker = std::function<QString(QWidget *parent)>;
+void SetCashPeriodPicker(CashPeriodPicker picker);
+bool HasCashPeriodPicker();
+
 class ReportFrame : public QDialog {
     Q_OBJECT
 public:
@@ -115,6 +178,8 @@ public:
     DateRange AddDateCalendars(const QString &label, int y, const char *fromName, const char *toName);
     // Filled from spec.sql at once; a database error leaves only "Todos".
     FilterList AddFilterList(const QString &label, int y, const char *name, const FilterSpec &spec);
+    FilterList AddFilterList(const QString &label, int y, const char *name, NamedList list,
+                             const QString &todos = QString());
     OutputOption AddOutputOption(int y, const QString &item0, const QString &item1);
     // A plain field with its label.
     QLineEdit *AddField(const QString &label, int y, const char *name, int width);
@@ -130,15 +195,44 @@ public:
     // Moves the progress bar for row `row` of `rows` (see ProgressPercent).
     void Progress(int row, int rows);
 
-    // The member's report. Throws fb::Error or ConversionError, shown by
-    // the frame.
+    // The member's report: usually one Run(job). Any exception it throws
+    // is shown by the frame with the report's name.
     virtual void Build() = 0;
+
+    // Runs a report: reads the rows, then shows the page report or sends the
+    // text as the job says; answers the rows read.
+    template <class RowT>
+    std::vector<RowT> Run(const ReportJob<RowT> &job) {
+        fb::Attachment &att = Connection();
+        std::vector<RowT> rows = job.read(att, [this](int row, int count) { Progress(row, count); });
+        const bool pages = job.pages && (job.usePages || !job.text);
+        if (pages) {
+            report::Form<RowT> form = job.pages(ReadCompanyBlock(att));
+            ShowPages(std::move(form.definition), form.rows(rows), job.pageOutput, job.preview);
+        } else if (job.text) {
+            implomva.clear();
+            job.text(implomva, rows);
+            SendText(job.route);
+        }
+        return rows;
+    }
+
+    // The text report's lines (the hidden rich edit of the text reports).
+    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
+    // The report's name in messages: the title panel's text.
+    QString ReportName() const;
 
     // Members that close their window once the report is out set this.
     bool closeAfterBuild = false;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+    fb::Attachment &Connection();
+    report::Company ReadCompanyBlock(fb::Attachment &att);
+    void ShowPages(report::Definition definition, report::Rows rows, PageOutput output,
+                   const report::PreviewOptions &options);
+    void SendText(TextRoute route);
 
 private:
     QLabel *AddLabel(const QString &label, int y);

@@ -1,5 +1,7 @@
 #include "reports/ReportText.h"
 
+#include "reports/engine/Report.h"
+
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
@@ -75,3 +77,24 @@ void PreviewOrPrintAsPreBill(const TicketBuffer &text, bool preview, QWidget *pa
 }
 
 } // namespace reports
+
+namespace report {
+
+// The engine takes the company block as a value; it is read here, with the
+// report's rows, in a read-only transaction.
+Company ReadCompany(fb::Attachment &attachment) {
+    Company c;
+    const fb::Result r = reports::ReadRows(
+        attachment, QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ from EMPRESA"));
+    if (!r.rows.isEmpty()) {
+        const auto &row = r.rows.first();
+        c.empresa = row.value(0).toString();
+        c.endereco = row.value(1).toString();
+        c.cidade = row.value(2).toString();
+        c.estado = row.value(3).toString();
+        c.cnpj = row.value(4).toString();
+    }
+    return c;
+}
+
+} // namespace report

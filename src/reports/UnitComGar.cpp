@@ -24,11 +24,19 @@ namespace {
 const QString kRule = QString(34, u'=');
 } // namespace
 
+// The database adds up each cash period's sale rows (a year is some
+// 600,000 of them; only a row per cash period travels): the value of a row
+// is SAIDA x VALOR rounded to the centavo, half away from zero, as
+// Money::times() rounds it; the date the latest of the period's rows. Each
+// sale row counts once, also when two products share its code (the group
+// filter asks whether a product of the group has it).
 std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionFilter &filter,
                                           const std::function<void(int, int)> &progress) {
     QString sql = QStringLiteral(
-        "select estfic.*, produtos.classe from estfic left join produtos on estfic.codigo = produtos.codigo "
-        "where (estfic.Caixa between ? and ?)");
+        "select estfic.caixa, max(estfic.data), "
+        "cast(coalesce(sum(sign(estfic.valor * estfic.saida) * round(abs(estfic.valor * estfic.saida), 2)), 0) "
+        "as numeric(18, 2)) "
+        "from estfic where (estfic.Caixa between ? and ?)");
     QVariantList params{filter.from, filter.to};
     if (filter.waiter != 0) {
         sql += QStringLiteral(" and estfic.vendedor = ?");
@@ -36,29 +44,25 @@ std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionF
     }
     sql += QStringLiteral(" and estfic.NFISCAL > 0");
     if (filter.group != 0) {
-        sql += QStringLiteral(" and produtos.classe = ?");
+        sql += QStringLiteral(" and exists (select 1 from produtos where produtos.codigo = estfic.codigo "
+                              "and produtos.classe = ?)");
         params << filter.group;
     }
+    sql += QStringLiteral(" group by estfic.caixa order by estfic.caixa");
     const fb::Result r = ReadRows(att, sql, params);
-    const int cCaixa = r.columnIndex(QStringLiteral("CAIXA"));
-    const int cData = r.columnIndex(QStringLiteral("DATA"));
-    const int cSaida = r.columnIndex(QStringLiteral("SAIDA"));
-    const int cValor = r.columnIndex(QStringLiteral("VALOR"));
-    std::map<int, CommissionRow> byCash;
+    std::vector<CommissionRow> out;
+    out.reserve(r.rows.size());
     const int count = int(r.rows.size());
     for (int i = 0; i < count; ++i) {
         const auto &row = r.rows.at(i);
-        CommissionRow &line = byCash[row.value(cCaixa).toInt()];
-        line.caixa = row.value(cCaixa).toInt();
-        line.data = row.value(cData).toDate();
-        line.valor += Money::fromDouble(row.value(cValor).toDouble()).times(row.value(cSaida).toDouble());
+        CommissionRow line;
+        line.caixa = row.value(0).toInt();
+        line.data = row.value(1).toDate();
+        line.valor = Money::fromDouble(row.value(2).toDouble());
+        out.push_back(line);
         if (progress)
             progress(i, count);
     }
-    std::vector<CommissionRow> out;
-    out.reserve(byCash.size());
-    for (const auto &[caixa, line] : byCash)
-        out.push_back(line);
     return out;
 }
 
@@ -91,48 +95,37 @@ void ComposeCommission(TicketBuffer &text, const std::vector<CommissionRow> &row
     text.add(waiterText);
 }
 
-report::Definition CommissionPages(const report::Company &company, const QString &from, const QString &to,
-                                   double percent) {
+report::Form<CommissionRow> CommissionPages(const report::Company &company, const QString &from, const QString &to,
+                                            double percent) {
     using namespace report;
-    Definition d;
+    Form<CommissionRow> f;
+    Columns<CommissionRow> &c = f.columns;
+    c.add(QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), 30, &CommissionRow::caixa).align(Align::Left);
+    c.add(QStringLiteral("DATA"), QStringLiteral("DATA"), 40, &CommissionRow::data, QStringLiteral("dd/MM/yyyy")).at(40);
+    c.add(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 40, &CommissionRow::valor, QStringLiteral("0.00")).at(130);
+    Definition &d = f.definition;
     d.title = QStringLiteral("RELATÓRIO DE VENDA - COMISSÃO SOBRE VENDAS");
-    d.columns = {{QStringLiteral("CAIXA"), ColumnType::Integer, QString()},
-                 {QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company,
-                                 QStringLiteral("Caixa do periodo de:") + from + QStringLiteral(" a ") + to);
+    d.pageHeader = CompanyHeader(d, company, QStringLiteral("Caixa do periodo de:") + from + QStringLiteral(" a ") + to);
+    c.apply(d);
     Font bold;
     bold.bold = true;
-    d.columnHeader = {8,
-                      {HLine(0, 0.5, 195.9), Text({0, 2, 30, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
-                       Text({40, 2, 30, 4}, QStringLiteral("DATA"), Align::Left, bold),
-                       Text({130, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold), HLine(0, 7, 195.9)}};
-    d.detail = {5,
-                {Field({0, 0.5, 30, 4}, QStringLiteral("CAIXA")), Field({40, 0.5, 40, 4}, QStringLiteral("DATA")),
-                 Field({130, 0.5, 40, 4}, QStringLiteral("VALOR"), Align::Right)}};
     const QString percentLabel = PadLeftNumber(QStringLiteral("#0.0"), 5, percent);
+    const QRectF total = c.box(QStringLiteral("VALOR"), 2, 4);
     d.summary = {14,
-                 {HLine(0, 0.5, 195.9), Text({90, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
-                  Computed({130, 2, 40, 4},
+                 {Rule(0.5), Text({90, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
+                  Computed(total,
                            [](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(QStringLiteral("VALOR"))); },
                            Align::Right, bold),
                   Text({90, 8, 20, 4}, QStringLiteral("Comissão"), Align::Left, bold),
                   Text({110, 8, 12, 4}, percentLabel, Align::Right),
                   Text({122, 8, 6, 4}, QStringLiteral("%")),
-                  Computed({130, 8, 40, 4},
+                  Computed(total.translated(0, 6),
                            [percent](const Scope &s) {
                                return FormatMoney(QStringLiteral("0.00"),
                                                   s.reportMoney(QStringLiteral("VALOR")).percent(percent));
                            },
                            Align::Right, bold)}};
-    return d;
-}
-
-report::Rows CommissionPageRows(const std::vector<CommissionRow> &rows) {
-    report::Rows out;
-    for (const CommissionRow &r : rows)
-        out.push_back({r.caixa, r.data, report::MoneyCell(r.valor)});
-    return out;
+    return f;
 }
 
 } // namespace reports
@@ -182,20 +175,22 @@ void TFormComGar::Build() {
     filter.to = cash_.toText();
     filter.waiter = waiters_.code();
     filter.group = groups_.code();
-    fb::Attachment &att = Logon()->Connection();
-    TabComissao = CommissionRows(att, filter, [this](int row, int rows) { Progress(row, rows); });
-    if (RadioGroup1.itemIndex() == 1) {
+    ReportJob<CommissionRow> job;
+    job.read = [filter](fb::Attachment &att, const ProgressFn &progress) { return CommissionRows(att, filter, progress); };
+    job.usePages = RadioGroup1.itemIndex() == 1;
+    if (job.usePages) {
         const double percent = StrToFloat(Edit1->text());  // a text that is no number is refused
-        ShowPages(this, CommissionPages(report::ReadCompany(att), filter.from, filter.to, percent),
-                  CommissionPageRows(TabComissao));
-        return;
+        job.pages = [filter, percent](const report::Company &company) {
+            return CommissionPages(company, filter.from, filter.to, percent);
+        };
+    } else {
+        job.text = [waiter = ComboBox1->currentText(), percent = Edit1->text()](
+                       TicketBuffer &text, const std::vector<CommissionRow> &rows) {
+            ComposeCommission(text, rows, waiter, percent);
+        };
+        job.route = TextRoute::RoutedWithDrawer;
     }
-    implomva.clear();
-    ComposeCommission(implomva, TabComissao, ComboBox1->currentText(), Edit1->text());
-    RoutedText options;
-    options.drawer = true;
-    options.parent = this;
-    SendRouted(implomva, options);
+    TabComissao = Run(job);
 }
 
 void CommissionCommand(QWidget *parent) {

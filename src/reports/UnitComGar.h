@@ -6,7 +6,7 @@
 //
 // Sale rows are ESTFIC rows with NFISCAL > 0; a cash period's value is the
 // sum of SAIDA x VALOR of its rows (each product rounded to the centavo)
-// that pass the waiter and group filters, dated with the last row read.
+// that pass the waiter and group filters, dated with the latest of them.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reports/ReportFrame.h"
@@ -47,9 +47,8 @@ void ComposeCommission(TicketBuffer &text, const std::vector<CommissionRow> &row
                        const QString &percentText);
 
 // The page report over the rows (columns CAIXA, DATA, VALOR).
-report::Definition CommissionPages(const report::Company &company, const QString &from, const QString &to,
-                                   double percent);
-report::Rows CommissionPageRows(const std::vector<CommissionRow> &rows);
+report::Form<CommissionRow> CommissionPages(const report::Company &company, const QString &from, const QString &to,
+                                            double percent);
 
 } // namespace reports
 
@@ -66,7 +65,6 @@ public:
     QComboBox *ComboBox1;        // "00000  Todos" and the waiters
     QComboBox *ComboBox2;        // "000000-Todos" and the groups
     reports::OutputOption RadioGroup1;
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
     // The cash periods of the last report.
     std::vector<reports::CommissionRow> TabComissao;
 

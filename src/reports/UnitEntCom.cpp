@@ -77,45 +77,30 @@ void ComposeCourierCommission(TicketBuffer &text, const std::vector<CourierSale>
         text.add(QString());
 }
 
-report::Definition CourierCommissionPages(const report::Company &company, int from, int to,
-                                          const CourierKey &courier) {
+report::Form<CourierSale> CourierCommissionPages(const report::Company &company, int from, int to,
+                                                 const CourierKey &courier) {
     using namespace report;
-    Definition d;
+    Form<CourierSale> f;
+    Columns<CourierSale> &c = f.columns;
+    c.add(QStringLiteral("Codigo"), QStringLiteral("CODIGO"), 25, &CourierSale::codigo).align(Align::Left);
+    c.add(QStringLiteral("Nota"), QStringLiteral("Nota"), 30, &CourierSale::nota);
+    c.add(QStringLiteral("data"), QStringLiteral("DATA"), 30, &CourierSale::data, QStringLiteral("dd/MM/yyyy"));
+    c.add(QStringLiteral("Caixa"), QStringLiteral("Caixa"), 25, &CourierSale::caixa).align(Align::Left);
+    c.add(QStringLiteral("Valor"), QStringLiteral("Total Comissão"), 35, &CourierSale::valor, QStringLiteral("#0.00"));
+    Definition &d = f.definition;
     d.title = QStringLiteral("Relatorio de Comissão de Entrega");
-    d.columns = {{QStringLiteral("Codigo"), ColumnType::Integer, QString()},
-                 {QStringLiteral("Nota"), ColumnType::Text, QString()},
-                 {QStringLiteral("data"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("Caixa"), ColumnType::Integer, QString()},
-                 {QStringLiteral("Valor"), ColumnType::Money, QStringLiteral("#0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company,
+    d.pageHeader = CompanyHeader(d, company,
                                  QStringLiteral("PERIODO DE") + QString::number(from) + QStringLiteral(" A ")
                                      + QString::number(to));
     Font bold;
     bold.bold = true;
-    d.pageHeader.items.append(Text({0, d.pageHeader.heightMm, 190, 5},
+    d.pageHeader.items.append(Text({0, d.pageHeader.heightMm, d.bodyWidthMm(), 5},
                                    QStringLiteral("Codigo/Nome ") + QString::number(courier.id) + u' ' + courier.nome,
                                    Align::Left, bold));
     d.pageHeader.heightMm += 6;
-    AddTable(d, {{QStringLiteral("CODIGO"), QStringLiteral("Codigo"), 25},
-                 {QStringLiteral("Nota"), QStringLiteral("Nota"), 30},
-                 {QStringLiteral("DATA"), QStringLiteral("data"), 30},
-                 {QStringLiteral("Caixa"), QStringLiteral("Caixa"), 25},
-                 {QStringLiteral("Total Comissão"), QStringLiteral("Valor"), 35, Align::Right}});
-    d.summary = {10,
-                 {HLine(0, 0.5, 195.9), Text({100, 2, 20, 4}, QStringLiteral("Total"), Align::Left, bold),
-                  Computed({116, 2, 35, 4},
-                           [](const Scope &s) {
-                               return FormatMoney(QStringLiteral("#0.00"), s.reportMoney(QStringLiteral("Valor")));
-                           },
-                           Align::Right, bold)}};
-    return d;
-}
-
-report::Rows CourierCommissionRows(const std::vector<CourierSale> &sales) {
-    report::Rows out;
-    for (const CourierSale &s : sales)
-        out.push_back({s.codigo, s.nota, s.data, s.caixa, report::MoneyCell(s.valor)});
-    return out;
+    c.apply(d);
+    d.summary = c.totals(Total::Report, QStringLiteral("Total"), {QStringLiteral("Valor")}, 10);
+    return f;
 }
 
 } // namespace reports
@@ -160,16 +145,17 @@ void TFormEntCom::Build() {
     const CourierKey courier = pick >= 0 && pick < int(couriers_.size()) ? couriers_[std::size_t(pick)] : CourierKey{};
     const int from = DBLookupComboBox2->currentData().toInt();
     const int to = DBLookupComboBox3->currentData().toInt();
-    fb::Attachment &att = Logon()->Connection();
-    TabComissao = CourierSales(att, courier, from, to);
-    if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, CourierCommissionPages(report::ReadCompany(att), from, to, courier),
-                  CourierCommissionRows(TabComissao));
-        return;
-    }
-    implomva.clear();
-    ComposeCourierCommission(implomva, TabComissao, DBLookupComboBox1->currentText());
-    PreviewOrPrintAsPreBill(implomva, RadioGroup2.itemIndex() == 0, this);
+    ReportJob<CourierSale> job;
+    job.read = [courier, from, to](fb::Attachment &att, const ProgressFn &) { return CourierSales(att, courier, from, to); };
+    job.pages = [from, to, courier](const report::Company &company) {
+        return CourierCommissionPages(company, from, to, courier);
+    };
+    job.text = [name = DBLookupComboBox1->currentText()](TicketBuffer &text, const std::vector<CourierSale> &sales) {
+        ComposeCourierCommission(text, sales, name);
+    };
+    job.usePages = RadioGroup1.itemIndex() == 1;
+    job.route = RadioGroup2.itemIndex() == 0 ? TextRoute::Preview : TextRoute::PreBill;
+    TabComissao = Run(job);
 }
 
 void CourierCommissionCommand(QWidget *parent) {

@@ -56,9 +56,8 @@ std::vector<CourierSale> CourierSales(fb::Attachment &att, const CourierKey &cou
 void ComposeCourierCommission(TicketBuffer &text, const std::vector<CourierSale> &sales, const QString &courierName);
 
 // The page report (columns Codigo, Nota, data, Caixa, Valor).
-report::Definition CourierCommissionPages(const report::Company &company, int from, int to,
-                                          const CourierKey &courier);
-report::Rows CourierCommissionRows(const std::vector<CourierSale> &sales);
+report::Form<CourierSale> CourierCommissionPages(const report::Company &company, int from, int to,
+                                                 const CourierKey &courier);
 
 } // namespace reports
 
@@ -72,7 +71,6 @@ public:
     QComboBox *DBLookupComboBox3;  // "a": last cash period
     reports::OutputOption RadioGroup1;  // "Impressora Bobina" / "Impressora A4"
     reports::OutputOption RadioGroup2;  // "Visualizar" / "Imprimir" (roll text only)
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
     std::vector<reports::CourierSale> TabComissao;
 
     void Build() override;

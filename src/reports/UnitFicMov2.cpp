@@ -107,17 +107,32 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     return card;
 }
 
-report::Definition StockCardPages(const report::Company &company, const QString &productName, const QDate &from,
-                                  const QDate &to) {
+namespace {
+
+report::Columns<StockCardLine> StockCardColumns() {
     using namespace report;
-    Definition d;
+    Columns<StockCardLine> c;
+    c.add(QStringLiteral("DATA"), QStringLiteral("Data"), 20, &StockCardLine::data, QStringLiteral("dd/MM/yy"));
+    c.add(QStringLiteral("HISTORICO"), QStringLiteral("Historico"), 100, ColumnType::Text, [](const StockCardLine &l) {
+        return QVariant(QStringLiteral("NF:") + l.documento + QStringLiteral(" ") + l.historico);
+    });
+    c.add(QStringLiteral("ENTRADA"), QStringLiteral("Entrada"), 22, &StockCardLine::entrada, kQuantityMask);
+    c.add(QStringLiteral("SAIDA"), QStringLiteral("Saida"), 22, &StockCardLine::saida, kQuantityMask);
+    c.add(QStringLiteral("SALDO"), QStringLiteral("Estoque"), 23, &StockCardLine::saldo, kQuantityMask);
+    c.headerHeightMm = 7;
+    return c;
+}
+
+} // namespace
+
+report::Form<StockCardLine> StockCardPages(const report::Company &company, const QString &productName,
+                                           const QDate &from, const QDate &to) {
+    using namespace report;
+    Form<StockCardLine> f;
+    f.columns = StockCardColumns();
+    Definition &d = f.definition;
     d.title = QStringLiteral("Controle de Estoque - Ficha de Movimento");
-    d.columns = {{QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yy")},
-                 {QStringLiteral("HISTORICO"), ColumnType::Text, QString()},
-                 {QStringLiteral("ENTRADA"), ColumnType::Quantity, kQuantityMask},
-                 {QStringLiteral("SAIDA"), ColumnType::Quantity, kQuantityMask},
-                 {QStringLiteral("SALDO"), ColumnType::Quantity, kQuantityMask}};
-    d.pageHeader = CompanyHeader(d.title, company, QString());
+    d.pageHeader = CompanyHeader(d, company, QString());
     Font title{QStringLiteral("Arial"), 13, true};
     Font bold{QStringLiteral("Arial"), 8, true};
     d.pageHeader.items[0].font = title;
@@ -126,30 +141,13 @@ report::Definition StockCardPages(const report::Company &company, const QString 
                        << Text({105, 26, 90, 4},
                                QStringLiteral("Periodo de ") + ShortDate(from) + QStringLiteral(" - ") + ShortDate(to),
                                Align::Left, bold);
-    d.columnHeader = {7,
-                      {Text({0, 1, 20, 4}, QStringLiteral("Data"), Align::Left, bold),
-                       Text({22, 1, 100, 4}, QStringLiteral("Historico"), Align::Left, bold),
-                       Text({124, 1, 22, 4}, QStringLiteral("Entrada"), Align::Right, bold),
-                       Text({148, 1, 22, 4}, QStringLiteral("Saida"), Align::Right, bold),
-                       Text({172, 1, 23, 4}, QStringLiteral("Estoque"), Align::Right, bold), HLine(0, 6, 195.9)}};
-    d.detail = {5,
-                {Field({0, 0.5, 20, 4}, QStringLiteral("DATA")), Field({22, 0.5, 100, 4}, QStringLiteral("HISTORICO")),
-                 Field({124, 0.5, 22, 4}, QStringLiteral("ENTRADA"), Align::Right),
-                 Field({148, 0.5, 22, 4}, QStringLiteral("SAIDA"), Align::Right),
-                 Field({172, 0.5, 23, 4}, QStringLiteral("SALDO"), Align::Right)}};
-    d.summary = {8,
-                 {HLine(0, 0.5, 195.9), ReportTotal({124, 2, 22, 4}, QStringLiteral("ENTRADA"), Align::Right, bold),
-                  ReportTotal({148, 2, 22, 4}, QStringLiteral("SAIDA"), Align::Right, bold)}};
-    return d;
+    f.columns.apply(d);
+    d.summary = f.columns.totals(Total::Report, QString(), {QStringLiteral("ENTRADA"), QStringLiteral("SAIDA")});
+    return f;
 }
 
 report::Rows StockCardRows(const StockCard &card) {
-    report::Rows out;
-    out.reserve(qsizetype(card.lines.size()));
-    for (const StockCardLine &l : card.lines)
-        out.push_back({l.data, QStringLiteral("NF:") + l.documento + QStringLiteral(" ") + l.historico, l.entrada,
-                       l.saida, l.saldo});
-    return out;
+    return StockCardColumns().rows(card.lines);
 }
 
 } // namespace reports
@@ -231,14 +229,20 @@ void TFormFicMov2::BitBtn1Click() {
 }
 
 void TFormFicMov2::Build() {
-    fb::Attachment &att = Logon()->Connection();
     const QString code = StockCardCode(Edit1->text());
     Edit1->setText(code);
     const QDate from = period_.from();
     const QDate to = period_.to();
-    TabFicha = ReadStockCard(att, code, from, to);
-    Progress(1, 2);
-    ShowPages(this, StockCardPages(report::ReadCompany(att), TabFicha.nome, from, to), StockCardRows(TabFicha));
+    ReportJob<StockCardLine> job;
+    job.read = [this, code, from, to](fb::Attachment &att, const ProgressFn &progress) {
+        TabFicha = ReadStockCard(att, code, from, to);
+        progress(1, 2);
+        return TabFicha.lines;
+    };
+    job.pages = [this, from, to](const report::Company &company) {
+        return StockCardPages(company, TabFicha.nome, from, to);
+    };
+    Run(job);
 }
 
 void StockCardCommand(QWidget *parent) {

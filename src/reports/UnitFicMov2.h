@@ -48,9 +48,9 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
 
 // The page report: "PRODUTO  : " + name and "Periodo de " from " - " to in
 // the page header; columns DATA, HISTORICO, ENTRADA, SAIDA, SALDO.
-report::Definition StockCardPages(const report::Company &company, const QString &productName, const QDate &from,
-                                  const QDate &to);
-report::Rows StockCardRows(const StockCard &card);
+report::Form<StockCardLine> StockCardPages(const report::Company &company, const QString &productName,
+                                           const QDate &from, const QDate &to);
+report::Rows StockCardRows(const StockCard &card);   // the card's lines as the page report reads them
 
 } // namespace reports
 

@@ -1,4 +1,5 @@
 #include "reports/UnitImpRap.h"
+#include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 #include "reports/ReportPages.h"
@@ -28,9 +29,9 @@ qint64 Milli(double v) {
 } // namespace
 
 std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrintOptions &options) {
-    // Products, stock and group names from one read-only transaction, so the
-    // figures belong to one moment of the ledger.
-    fb::Transaction tra(att, true);
+    // Products, stock and group names from one read-only snapshot
+    // transaction, so the figures belong to one moment of the ledger.
+    fb::SnapshotTransaction tra(att, true);
     QString productSql =
         QStringLiteral("select codigo, nome, classe, fornecedor, custo, valor from produtos");
     QVariantList params;
@@ -77,57 +78,36 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
     return out;
 }
 
-report::Definition StockPrintPages(const report::Company &company, bool saleValue) {
+report::Form<StockPrintLine> StockPrintPages(const report::Company &company, bool saleValue) {
     using namespace report;
-    Definition d;
+    Form<StockPrintLine> f;
+    Columns<StockPrintLine> &c = f.columns;
+    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 28, &StockPrintLine::codigo);
+    c.add(QStringLiteral("NOME"), QStringLiteral("PRODUTO"), 80, &StockPrintLine::nome);
+    c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 20, &StockPrintLine::fornecedor).align(Align::Left);
+    c.add(QStringLiteral("ATUAL"), QStringLiteral("ATUAL"), 18, &StockPrintLine::estoque, QStringLiteral("####0.###"))
+        .at(134);
+    c.add(QStringLiteral("PRECO"), saleValue ? QStringLiteral("VENDA") : QStringLiteral("CUSTO"), 18,
+          &StockPrintLine::preco, saleValue ? QStringLiteral("###0.00") : QStringLiteral("####0.00"));
+    c.add(QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 21.9, &StockPrintLine::total, QStringLiteral("##,##0.00"));
+    c.data(QStringLiteral("CLASSE"), &StockPrintLine::classe);
+    c.data(QStringLiteral("GRUPO"), &StockPrintLine::grupo);
+    c.headerHeightMm = 7;
+    Definition &d = f.definition;
     d.title = QStringLiteral("Controle de Estoque - Estoque ");
-    d.columns = {{QStringLiteral("CLASSE"), ColumnType::Integer, QString()},
-                 {QStringLiteral("GRUPO"), ColumnType::Text, QString()},
-                 {QStringLiteral("CODIGO"), ColumnType::Text, QString()},
-                 {QStringLiteral("NOME"), ColumnType::Text, QString()},
-                 {QStringLiteral("FORNECEDOR"), ColumnType::Integer, QString()},
-                 {QStringLiteral("ATUAL"), ColumnType::Quantity, QStringLiteral("####0.###")},
-                 {QStringLiteral("PRECO"), ColumnType::Money,
-                  saleValue ? QStringLiteral("###0.00") : QStringLiteral("####0.00")},
-                 {QStringLiteral("TOTAL"), ColumnType::Money, QStringLiteral("##,##0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company, QString());
+    d.margins.bottom = 20;
+    d.pageHeader = CompanyHeader(d, company, QString());
     d.pageHeader.items[0].font = Font{QStringLiteral("Arial"), 13, true};
+    c.apply(d);
     Font bold{QStringLiteral("Arial"), 8, true};
-    d.columnHeader = {7,
-                      {Text({0, 1, 28, 4}, QStringLiteral("CODIGO"), Align::Left, bold),
-                       Text({30, 1, 80, 4}, QStringLiteral("PRODUTO"), Align::Left, bold),
-                       Text({112, 1, 22, 4}, QStringLiteral("FORNECEDOR"), Align::Left, bold),
-                       Text({134, 1, 18, 4}, QStringLiteral("ATUAL"), Align::Right, bold),
-                       Text({154, 1, 18, 4}, saleValue ? QStringLiteral("VENDA") : QStringLiteral("CUSTO"),
-                            Align::Right, bold),
-                       Text({174, 1, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold), HLine(0, 6, 195.9)}};
-    d.group = Group{QStringLiteral("CLASSE"),
-                    {6,
-                     {Text({0, 1, 28, 4}, QStringLiteral("GRUPO/FAMILIA: "), Align::Left, bold),
-                      Field({30, 1, 14, 4}, QStringLiteral("CLASSE"), Align::Left, bold),
-                      Field({46, 1, 100, 4}, QStringLiteral("GRUPO"), Align::Left, bold)}},
-                    {7,
-                     {HLine(134, 0.5, 61.9), Text({134, 2, 20, 4}, QStringLiteral("TOTAL "), Align::Left, bold),
-                      GroupTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}}};
-    d.detail = {5,
-                {Field({0, 0.5, 28, 4}, QStringLiteral("CODIGO")), Field({30, 0.5, 80, 4}, QStringLiteral("NOME")),
-                 Field({112, 0.5, 20, 4}, QStringLiteral("FORNECEDOR")),
-                 Field({134, 0.5, 18, 4}, QStringLiteral("ATUAL"), Align::Right),
-                 Field({154, 0.5, 18, 4}, QStringLiteral("PRECO"), Align::Right),
-                 Field({174, 0.5, 21.9, 4}, QStringLiteral("TOTAL"), Align::Right)}};
-    d.summary = {8,
-                 {HLine(0, 0.5, 195.9), Text({134, 2, 28, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, bold),
-                  ReportTotal({164, 2, 31.9, 4}, QStringLiteral("TOTAL"), Align::Right, bold)}};
-    return d;
-}
-
-report::Rows StockPrintRows(const std::vector<StockPrintLine> &lines) {
-    report::Rows out;
-    out.reserve(qsizetype(lines.size()));
-    for (const StockPrintLine &l : lines)
-        out.push_back({l.classe, l.grupo, l.codigo, l.nome, l.fornecedor, l.estoque, report::MoneyCell(l.preco),
-                       report::MoneyCell(l.total)});
-    return out;
+    d.groups = {Group{QStringLiteral("CLASSE"),
+                      {6,
+                       {Text({0, 1, 28, 4}, QStringLiteral("GRUPO/FAMILIA: "), Align::Left, bold),
+                        Field({30, 1, 14, 4}, QStringLiteral("CLASSE"), Align::Left, bold),
+                        Field({46, 1, 100, 4}, QStringLiteral("GRUPO"), Align::Left, bold)}},
+                      c.totals(Total::Group, QStringLiteral("TOTAL "), {QStringLiteral("TOTAL")}, 7)}};
+    d.summary = c.totals(Total::Report, QStringLiteral("TOTAL GERAL"), {QStringLiteral("TOTAL")});
+    return f;
 }
 
 } // namespace reports
@@ -182,14 +162,14 @@ void TFormImpRap::Build() {
     options.group = groups_.code();
     options.saleValue = ValorVenda->isChecked();
     options.onlyInStock = SomenteEstoque->isChecked();
-    fb::Attachment &att = Logon()->Connection();
+    fb::Attachment &att = Connection();
     Produtos = StockPrintLines(att, options);
     Progress(1, 2);
-    report::Definition pages = StockPrintPages(report::ReadCompany(att), options.saleValue);
+    report::Form<StockPrintLine> pages = StockPrintPages(ReadCompanyBlock(att), options.saleValue);
     if (Impressora->isChecked())
-        printNow(this, std::move(pages), StockPrintRows(Produtos));
+        printNow(this, std::move(pages.definition), pages.rows(Produtos));
     else
-        ShowPages(this, std::move(pages), StockPrintRows(Produtos));
+        ShowPages(std::move(pages.definition), pages.rows(Produtos), PageOutput::Preview, {});
 }
 
 void StockPrintCommand(QWidget *parent) {

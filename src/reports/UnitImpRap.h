@@ -42,8 +42,9 @@ struct StockPrintLine {
 std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrintOptions &options);
 
 // The page report: its price column reads "VENDA" or "CUSTO".
-report::Definition StockPrintPages(const report::Company &company, bool saleValue);
-report::Rows StockPrintRows(const std::vector<StockPrintLine> &lines);
+// Grouped by product group with a total per group and a grand total; 20 mm
+// left free at the foot of each page.
+report::Form<StockPrintLine> StockPrintPages(const report::Company &company, bool saleValue);
 
 } // namespace reports
 

@@ -69,36 +69,21 @@ void ComposeCancellations(TicketBuffer &text, const std::vector<CancellationRow>
     text.add(rule);
 }
 
-report::Definition CancellationPages(const report::Company &company) {
+report::Form<CancellationRow> CancellationPages(const report::Company &company) {
     using namespace report;
-    Definition d;
-    d.title = QStringLiteral("Relatório de Itens Cancelados");
-    d.columns = {{QStringLiteral("CAIXA"), ColumnType::Integer, QString()},
-                 {QStringLiteral("HORA"), ColumnType::Text, QString()},
-                 {QStringLiteral("OPERADOR"), ColumnType::Text, QString()},
-                 {QStringLiteral("MOTIVO"), ColumnType::Text, QString()},
-                 {QStringLiteral("ACAO"), ColumnType::Text, QString()}};
-    d.pageHeader = CompanyHeader(d.title, company, QString());
-    Font bold;
-    bold.bold = true;
-    d.columnHeader = {8,
-                      {HLine(0, 0.5, 195.9), Text({0, 2, 16, 4}, QStringLiteral("CAIXA"), Align::Left, bold),
-                       Text({18, 2, 36, 4}, QStringLiteral("DATA"), Align::Left, bold),
-                       Text({56, 2, 34, 4}, QStringLiteral("OPERADOR"), Align::Left, bold),
-                       Text({92, 2, 40, 4}, QStringLiteral("MOTIVO"), Align::Left, bold),
-                       Text({134, 2, 62, 4}, QStringLiteral("OCORRÊNCIA"), Align::Left, bold), HLine(0, 7, 195.9)}};
-    d.detail = {5,
-                {Field({0, 0.5, 16, 4}, QStringLiteral("CAIXA")), Field({18, 0.5, 36, 4}, QStringLiteral("HORA")),
-                 Field({56, 0.5, 34, 4}, QStringLiteral("OPERADOR")), Field({92, 0.5, 40, 4}, QStringLiteral("MOTIVO")),
-                 Field({134, 0.5, 62, 4}, QStringLiteral("ACAO"))}};
-    return d;
-}
-
-report::Rows CancellationPageRows(const std::vector<CancellationRow> &rows) {
-    report::Rows out;
-    for (const CancellationRow &r : rows)
-        out.push_back({r.caixa, r.hora, r.operador, r.motivo, r.acao});
-    return out;
+    Form<CancellationRow> f;
+    Columns<CancellationRow> &c = f.columns;
+    c.add(QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), 16, ColumnType::Integer,
+          [](const CancellationRow &r) { return r.caixa; })
+        .align(Align::Left);
+    c.add(QStringLiteral("HORA"), QStringLiteral("DATA"), 36, &CancellationRow::hora).at(18);
+    c.add(QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"), 34, &CancellationRow::operador).at(56);
+    c.add(QStringLiteral("MOTIVO"), QStringLiteral("MOTIVO"), 40, &CancellationRow::motivo).at(92);
+    c.add(QStringLiteral("ACAO"), QStringLiteral("OCORRÊNCIA"), 62, &CancellationRow::acao).at(134);
+    f.definition.title = QStringLiteral("Relatório de Itens Cancelados");
+    f.definition.pageHeader = CompanyHeader(f.definition, company, QString());
+    c.apply(f.definition);
+    return f;
 }
 
 } // namespace reports
@@ -129,14 +114,11 @@ int TFormRelCan::CashNumber() const {
 }
 
 void TFormRelCan::Build() {
-    fb::Attachment &att = Logon()->Connection();
-    const std::vector<CancellationRow> rows = CancellationRows(att, CashNumber());
-    Progress(1, 2);
-    if (RadioGroup2.itemIndex() == 1) {
-        ShowPages(this, CancellationPages(report::ReadCompany(att)), CancellationPageRows(rows));
-        return;
-    }
-    implomva.clear();
-    ComposeCancellations(implomva, rows);
-    SendToPreview(implomva, this);
+    const int cashNumber = CashNumber();
+    ReportJob<CancellationRow> job;
+    job.read = [cashNumber](fb::Attachment &att, const ProgressFn &) { return CancellationRows(att, cashNumber); };
+    job.pages = [](const report::Company &company) { return CancellationPages(company); };
+    job.text = [](TicketBuffer &text, const std::vector<CancellationRow> &rows) { ComposeCancellations(text, rows); };
+    job.usePages = RadioGroup2.itemIndex() == 1;
+    Run(job);
 }

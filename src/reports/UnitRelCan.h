@@ -30,8 +30,7 @@ std::vector<CancellationRow> CancellationRows(fb::Attachment &att, int cashNumbe
 void ComposeCancellations(TicketBuffer &text, const std::vector<CancellationRow> &rows);
 
 // The page report (columns CAIXA, HORA, OPERADOR, MOTIVO, ACAO).
-report::Definition CancellationPages(const report::Company &company);
-report::Rows CancellationPageRows(const std::vector<CancellationRow> &rows);
+report::Form<CancellationRow> CancellationPages(const report::Company &company);
 
 } // namespace reports
 
@@ -43,7 +42,6 @@ public:
     QLineEdit *Edit1;           // the cash period number
     QToolButton *SpeedButton1;  // its picker
     reports::OutputOption RadioGroup2;
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     // The number the report runs for: Edit1 trimmed as a whole number, 0
     // when it is not one.

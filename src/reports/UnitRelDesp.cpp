@@ -53,46 +53,32 @@ void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines) 
              PadLeftNumber(QStringLiteral("#,##0.00"), kExpenseValueWidth, total.toDouble()));
 }
 
-report::Definition ExpensePages(const report::Company &company, const QString &from, const QString &to) {
+report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QString &from, const QString &to) {
     using namespace report;
-    Definition d;
+    Form<ExpenseLine> f;
+    Columns<ExpenseLine> &c = f.columns;
+    c.add(QStringLiteral("DATA"), QStringLiteral("Data"), 30, &ExpenseLine::data, QStringLiteral("dd/MM/yyyy"))
+        .align(Align::Left);
+    c.add(QStringLiteral("CAIXA"), QStringLiteral("Caixa"), 20, &ExpenseLine::caixa).at(32).align(Align::Left);
+    c.add(QStringLiteral("HISTORICO"), QStringLiteral("Histórico"), 90, &ExpenseLine::historico).at(55);
+    c.add(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 40, &ExpenseLine::valor, QStringLiteral("#,##0.00")).at(150);
+    c.data(QStringLiteral("CCUSTO"), &ExpenseLine::ccusto);
+    c.data(QStringLiteral("NOME"), &ExpenseLine::nome);
+
+    Definition &d = f.definition;
     d.title = QStringLiteral("Controle de Despesas");
-    d.columns = {{QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("CAIXA"), ColumnType::Integer, QString()},
-                 {QStringLiteral("HISTORICO"), ColumnType::Text, QString()},
-                 {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("#,##0.00")},
-                 {QStringLiteral("CCUSTO"), ColumnType::Integer, QString()},
-                 {QStringLiteral("NOME"), ColumnType::Text, QString()}};
-    d.pageHeader = CompanyHeader(d.title, company, QStringLiteral("Caixas de N. ") + from + QStringLiteral(" a ") + to);
+    d.pageHeader = CompanyHeader(d, company, QStringLiteral("Caixas de N. ") + from + QStringLiteral(" a ") + to);
+    c.apply(d);
     Font bold;
     bold.bold = true;
-    d.columnHeader = {8,
-                      {HLine(0, 0.5, 195.9), Text({0, 2, 30, 4}, QStringLiteral("Data"), Align::Left, bold),
-                       Text({32, 2, 20, 4}, QStringLiteral("Caixa"), Align::Left, bold),
-                       Text({55, 2, 90, 4}, QStringLiteral("Histórico"), Align::Left, bold),
-                       Text({150, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold), HLine(0, 7, 195.9)}};
-    d.group = Group{QStringLiteral("CCUSTO"),
-                    {7,
-                     {Text({0, 1, 40, 4}, QStringLiteral("Centro de Custo"), Align::Left, bold),
-                      Field({42, 1, 100, 4}, QStringLiteral("NOME"), Align::Left, bold)}},
-                    {8,
-                     {HLine(100, 0.5, 95.9), Text({100, 2, 50, 4}, QStringLiteral("TOTAL CENTRO DE CUSTO"), Align::Left, bold),
-                      GroupTotal({150, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold)}}};
-    d.detail = {5,
-                {Field({0, 0.5, 30, 4}, QStringLiteral("DATA")), Field({32, 0.5, 20, 4}, QStringLiteral("CAIXA")),
-                 Field({55, 0.5, 90, 4}, QStringLiteral("HISTORICO")),
-                 Field({150, 0.5, 40, 4}, QStringLiteral("VALOR"), Align::Right)}};
-    d.summary = {9,
-                 {HLine(0, 0.5, 195.9), Text({100, 2, 50, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, bold),
-                  ReportTotal({150, 2, 40, 4}, QStringLiteral("VALOR"), Align::Right, bold)}};
-    return d;
-}
-
-report::Rows ExpensePageRows(const std::vector<ExpenseLine> &lines) {
-    report::Rows out;
-    for (const ExpenseLine &l : lines)
-        out.push_back({l.data, l.caixa, l.historico, report::MoneyCell(l.valor), l.ccusto, l.nome});
-    return out;
+    Band footer = c.totals(Total::Group, QStringLiteral("TOTAL CENTRO DE CUSTO"), {QStringLiteral("VALOR")});
+    d.groups = {Group{QStringLiteral("CCUSTO"),
+                      {7,
+                       {Text({0, 1, 40, 4}, QStringLiteral("Centro de Custo"), Align::Left, bold),
+                        Field({42, 1, 100, 4}, QStringLiteral("NOME"), Align::Left, bold)}},
+                      footer}};
+    d.summary = c.totals(Total::Report, QStringLiteral("TOTAL GERAL"), {QStringLiteral("VALOR")}, 9);
+    return f;
 }
 
 } // namespace reports
@@ -119,16 +105,12 @@ TFormRelDesp::TFormRelDesp(QWidget *parent)
 }
 
 void TFormRelDesp::Build() {
-    fb::Attachment &att = Logon()->Connection();
     const QString from = Edit1->text();
     const QString to = Edit2->text();
-    const std::vector<ExpenseLine> lines = ExpenseLines(att, from, to);
-    Progress(1, 2);
-    if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, ExpensePages(report::ReadCompany(att), from, to), ExpensePageRows(lines));
-        return;
-    }
-    implomva.clear();
-    ComposeExpenses(implomva, lines);
-    SendToPreview(implomva, this);
+    ReportJob<ExpenseLine> job;
+    job.read = [from, to](fb::Attachment &att, const ProgressFn &) { return ExpenseLines(att, from, to); };
+    job.pages = [from, to](const report::Company &company) { return ExpensePages(company, from, to); };
+    job.text = [](TicketBuffer &text, const std::vector<ExpenseLine> &lines) { ComposeExpenses(text, lines); };
+    job.usePages = RadioGroup1.itemIndex() == 1;
+    Run(job);
 }

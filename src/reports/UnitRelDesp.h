@@ -40,9 +40,8 @@ constexpr int kExpenseHistoryWidth = kExpenseRuleWidth - kExpenseFirstColumn - 1
 
 void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines);
 
-// The page report (columns DATA, CAIXA, HISTORICO, VALOR, CCUSTO, NOME).
-report::Definition ExpensePages(const report::Company &company, const QString &from, const QString &to);
-report::Rows ExpensePageRows(const std::vector<ExpenseLine> &lines);
+// The page report, grouped by cost centre with a total per group and a grand total.
+report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QString &from, const QString &to);
 
 } // namespace reports
 
@@ -56,7 +55,6 @@ public:
     QToolButton *SpeedButton2;  // picker for Edit1
     QToolButton *SpeedButton1;  // picker for Edit2
     reports::OutputOption RadioGroup1;
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     void Build() override;
 

@@ -71,41 +71,22 @@ void ComposeDeliverySales(TicketBuffer &text, const std::vector<DeliverySale> &s
         text.add(QString());
 }
 
-report::Definition DeliverySalesPages(const report::Company &company, int caixa) {
+report::Form<DeliverySale> DeliverySalesPages(const report::Company &company, int caixa) {
     using namespace report;
-    Definition d;
+    Form<DeliverySale> f;
+    Columns<DeliverySale> &c = f.columns;
+    c.add(QStringLiteral("Nota"), QStringLiteral("NOTA"), 18, &DeliverySale::nota).align(Align::Left);
+    c.add(QStringLiteral("Data"), QStringLiteral("DATA"), 22, &DeliverySale::data, QStringLiteral("dd/MM/yyyy"));
+    c.add(QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 60, &DeliverySale::cliente);
+    c.add(QStringLiteral("ENTREGADOR"), QStringLiteral("ENTREGADOR"), 35, &DeliverySale::courier);
+    c.add(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 25, &DeliverySale::valor, QStringLiteral("0.00"));
+    c.add(QStringLiteral("TAXA"), QStringLiteral("TAXA"), 25, &DeliverySale::taxa, QStringLiteral("0.00"));
+    Definition &d = f.definition;
     d.title = QStringLiteral("RELATÓRIO DE VENDA  - DELIVERY");
-    d.columns = {{QStringLiteral("Nota"), ColumnType::Integer, QString()},
-                 {QStringLiteral("Data"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("CLIENTE"), ColumnType::Text, QString()},
-                 {QStringLiteral("ENTREGADOR"), ColumnType::Text, QString()},
-                 {QStringLiteral("VALOR"), ColumnType::Money, QStringLiteral("0.00")},
-                 {QStringLiteral("TAXA"), ColumnType::Money, QStringLiteral("0.00")}};
-    d.pageHeader = CompanyHeader(d.title, company, QStringLiteral("Caixa de Numero.:") + QString::number(caixa));
-    AddTable(d, {{QStringLiteral("NOTA"), QStringLiteral("Nota"), 18},
-                 {QStringLiteral("DATA"), QStringLiteral("Data"), 22},
-                 {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 60},
-                 {QStringLiteral("ENTREGADOR"), QStringLiteral("ENTREGADOR"), 35},
-                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 25, Align::Right},
-                 {QStringLiteral("TAXA"), QStringLiteral("TAXA"), 25, Align::Right}});
-    Font bold;
-    bold.bold = true;
-    const auto sum = [](const QString &column) {
-        return [column](const Scope &s) { return FormatMoney(QStringLiteral("0.00"), s.reportMoney(column)); };
-    };
-    // The money columns start after 18 + 22 + 60 + 35 mm and four 2 mm gaps.
-    d.summary = {10,
-                 {HLine(0, 0.5, 195.9), Text({100, 2, 30, 4}, QStringLiteral("Total"), Align::Left, bold),
-                  Computed({143, 2, 25, 4}, sum(QStringLiteral("VALOR")), Align::Right, bold),
-                  Computed({170, 2, 25, 4}, sum(QStringLiteral("TAXA")), Align::Right, bold)}};
-    return d;
-}
-
-report::Rows DeliverySalesRows(const std::vector<DeliverySale> &sales) {
-    report::Rows out;
-    for (const DeliverySale &s : sales)
-        out.push_back({s.nota, s.data, s.cliente, s.courier, report::MoneyCell(s.valor), report::MoneyCell(s.taxa)});
-    return out;
+    d.pageHeader = CompanyHeader(d, company, QStringLiteral("Caixa de Numero.:") + QString::number(caixa));
+    c.apply(d);
+    d.summary = c.totals(Total::Report, QStringLiteral("Total"), {QStringLiteral("VALOR"), QStringLiteral("TAXA")}, 10);
+    return f;
 }
 
 } // namespace reports
@@ -140,15 +121,19 @@ TFormVenDiaDely::TFormVenDiaDely(QWidget *parent)
 void TFormVenDiaDely::Build() {
     Edit1->setText(QString::number(DBLookupComboBox1->currentData().toInt()));
     const int caixa = Edit1->text().toInt();
-    fb::Attachment &att = Logon()->Connection();
-    const std::vector<DeliverySale> sales = DeliverySales(att, caixa);
-    if (RadioGroup1.itemIndex() == 1) {
-        ShowPages(this, DeliverySalesPages(report::ReadCompany(att), caixa), DeliverySalesRows(sales));
-        return;
-    }
-    implomva.clear();
-    ComposeDeliverySales(implomva, sales, caixa, CashPeriodDate(att, caixa));
-    PreviewOrPrintAsPreBill(implomva, RadioGroup2.itemIndex() == 0, this);
+    QDate date;
+    ReportJob<DeliverySale> job;
+    job.read = [caixa, &date](fb::Attachment &att, const ProgressFn &) {
+        date = CashPeriodDate(att, caixa);
+        return DeliverySales(att, caixa);
+    };
+    job.pages = [caixa](const report::Company &company) { return DeliverySalesPages(company, caixa); };
+    job.text = [caixa, &date](TicketBuffer &text, const std::vector<DeliverySale> &sales) {
+        ComposeDeliverySales(text, sales, caixa, date);
+    };
+    job.usePages = RadioGroup1.itemIndex() == 1;
+    job.route = RadioGroup2.itemIndex() == 0 ? TextRoute::Preview : TextRoute::PreBill;
+    Run(job);
 }
 
 void DeliverySalesCommand(QWidget *parent) {

@@ -40,8 +40,7 @@ void ComposeDeliverySales(TicketBuffer &text, const std::vector<DeliverySale> &s
 QDate CashPeriodDate(fb::Attachment &att, int caixa);
 
 // The page report (columns Nota, Data, CLIENTE, ENTREGADOR, VALOR, TAXA).
-report::Definition DeliverySalesPages(const report::Company &company, int caixa);
-report::Rows DeliverySalesRows(const std::vector<DeliverySale> &sales);
+report::Form<DeliverySale> DeliverySalesPages(const report::Company &company, int caixa);
 
 } // namespace reports
 
@@ -54,7 +53,6 @@ public:
     QLineEdit *Edit1;              // hidden: the cash period as text
     reports::OutputOption RadioGroup1;  // "Impressora Bobina" / "Impressora A4"
     reports::OutputOption RadioGroup2;  // "Visualizar" / "Imprimir" (roll text only)
-    TicketBuffer implomva{TicketBuffer::Kind::Receipt};
 
     void Build() override;
 };

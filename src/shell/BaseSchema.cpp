@@ -29,6 +29,8 @@
 //   every column it adds is already here, so the upgrade changes nothing.
 #include "shell/BaseSchema.h"
 
+#include "catalog/StockLedger.h"
+
 #include <QString>
 
 namespace {
@@ -855,6 +857,7 @@ QStringList BaseSchemaStatements() {
     out << DeliveryPhoneIndexStatement();
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
+    out << catalog::StockTotalsSchema();
     return out;
 }
 

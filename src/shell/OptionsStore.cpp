@@ -1,11 +1,12 @@
 #include "shell/OptionsStore.h"
+#include "platform/FbReads.h"
 
 namespace options {
 
 const QString kDefaultTitle = QStringLiteral("MESA");
 
 SystemOptions ReadSystemOptions(fb::Attachment &att) {
-    const fb::Result r = att.execute(QStringLiteral("select SCC5, SCC4, TITULO from EMPRESA"));
+    const fb::Result r = fb::Read(att, QStringLiteral("select SCC5, SCC4, TITULO from EMPRESA"));
     SystemOptions o;
     if (!r.rows.isEmpty()) {
         const auto &row = r.rows.first();

@@ -1,6 +1,8 @@
 #include "shell/SchemaUpgrade.h"
+#include "platform/FbReads.h"
 
 #include "shell/BaseSchema.h"
+#include "catalog/StockLedger.h"
 
 #include "shell/UnitLogon.h"
 
@@ -358,7 +360,7 @@ void EnsureIndexes(fb::Attachment &att) {
     };
     QSet<QString> present;
     try {
-        const fb::Result names = att.execute(
+        const fb::Result names = fb::Read(att, 
             QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$index_name starting with 'IX_'"));
         for (const auto &row : names.rows)
             present.insert(row.value(0).toString());
@@ -383,6 +385,23 @@ void EnsureIndexes(fb::Attachment &att) {
             att.execute(DeliveryPhoneIndexStatement());
         } catch (const fb::Error &) {
         }
+    }
+}
+
+// The kept stock totals (catalog/StockLedger.h), on a database made before
+// them: created empty, so the first reading of every product's stock makes
+// them. One the database refuses now (the ledger in use at another
+// workstation) is tried again at the next start; until then stock figures
+// come from the ledger alone.
+void EnsureStockTotals(fb::Attachment &att) {
+    try {
+        const fb::Result present = fb::Read(att, 
+            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'ESTSALDO_CORTE'"));
+        if (present.rows[0][0].toInt() > 0)
+            return;
+        for (const QString &sql : catalog::StockTotalsSchema())
+            att.execute(sql);
+    } catch (const fb::Error &) {
     }
 }
 
@@ -451,4 +470,5 @@ void UpgradeSchema(const UpgradeObserver &observe) {
     }
     dm->Atualiza->Close();
     EnsureIndexes(dm->Connection());
+    EnsureStockTotals(dm->Connection());
 }

@@ -183,7 +183,10 @@ bool TFormVisao::SpeedButton3Click() {
     const QStringList chosen = SaveDialog1->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
-    const QString path = chosen.first() + QStringLiteral(".doc");
+    // A name typed with its ".doc" ending is kept as typed.
+    QString path = chosen.first();
+    if (!path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
+        path += QStringLiteral(".doc");
     QString error;
     if (!SaveRichText(path, Lines(), implomva->font().pointSize(), &error)) {
         ReportOutputError(error);

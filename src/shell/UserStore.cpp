@@ -1,4 +1,5 @@
 #include "shell/UserStore.h"
+#include "platform/FbReads.h"
 
 #include "shell/Passwords.h"
 
@@ -32,7 +33,7 @@ UserRefused::UserRefused(Reason reason, const QString &message)
     : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
 
 fb::Result ReadUsers(fb::Attachment &att) {
-    return att.execute(QStringLiteral("select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID"));
+    return fb::Read(att, QStringLiteral("select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID"));
 }
 
 bool HasMaster(const fb::Result &users) {

@@ -297,3 +297,111 @@ TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {
                   1);
     }
 }
+
+// The kept totals are only a shortcut to the ledger: after entries, sales,
+// corrections, a cancellation, a product's row moved to another code, a
+// failed movement and a rolled-back delete, on either side of the cut,
+// every product's stock read through them equals its rows' own sum, one
+// product at a time and all at once. A rebuild while a transaction is still
+// writing rows gives up and leaves them exact.
+TEST(StockLedger, KeptTotalsEqualTheLedger) {
+    TestDatabase db;
+    fb::Attachment &att = db.conn();
+    const QStringList codes = {"000001", "000002", "000003", "000004", "000005"};
+    for (const QString &code : codes)
+        AddProduct(db, code, 4, 4, 8);
+    const auto ledger = [&](const QString &code) {
+        return db.scalar("select coalesce(sum(entrada), 0) - coalesce(sum(saida), 0) from estfic where codigo = ?",
+                         {code})
+            .toDouble();
+    };
+    const auto check = [&](const char *step) {
+        const QHash<QString, double> all = CurrentStocks(att);
+        for (const QString &code : codes) {
+            EXPECT_DOUBLE_EQ(CurrentStock(att, code), ledger(code)) << step << " " << code.toStdString();
+            EXPECT_DOUBLE_EQ(all.value(code), ledger(code)) << step << " " << code.toStdString();
+            fb::Transaction writer(att);
+            EXPECT_DOUBLE_EQ(CurrentStock(att, code, &writer), ledger(code)) << step << " " << code.toStdString();
+        }
+    };
+    const auto sale = [&](const QString &code, double quantity, int number) {
+        db.exec("insert into estfic (codigo, data, historico, saida, valor, nfiscal, pedido, vendedor, cliente, "
+                "caixa, terminal) values (?, '2024-05-11', 'Cli: 1', ?, 5, ?, ?, 1, 1, 4, 1)",
+                {code, quantity, number, number});
+    };
+    StockMovement mov(att);
+    StockCorrection cor(att);
+
+    AddRows(db, "000001");
+    AddRows(db, "000002");
+    mov.Record(Entry("000003", 20, 5));
+    sale("000003", 2.5, 200);
+    check("before any totals");
+    ASSERT_TRUE(RebuildStockTotals(att));
+    EXPECT_EQ(db.scalar("select count(*) from estsaldo").toInt(), 3);
+    check("totals just made");
+
+    // Rows above the cut.
+    mov.Record(Entry("000004", 7.125, 5));
+    sale("000004", 1, 201);
+    sale("000001", 0.5, 202);
+    check("sales and entries above the cut");
+
+    // Rows at or below the cut changed, moved and removed.
+    const int manual = db.scalar("select min(id) from estfic where codigo = '000001' and historico = 'AJUSTE'").toInt();
+    cor.Correct({manual, QDate(2024, 3, 2), "AJUSTE CORRIGIDO", 8, 1});
+    const int initial = db.scalar("select id from estfic where codigo = '000002' and historico = 'Estoque Inicial'")
+                            .toInt();
+    cor.Delete(initial);
+    db.exec("update estfic set codigo = '000005' where codigo = '000002' and historico = 'AJUSTE'");
+    db.exec("delete from estfic where nfiscal = 77");  // a sale cancelled
+    db.exec("update estfic set caixa = 0");             // the maintenance reset: no quantity changes
+    check("corrections and a cancellation below the cut");
+
+    // Nothing of a failed movement or a rolled-back delete counts.
+    mov.afterLedgerRow = [] { throw std::runtime_error("disco cheio"); };
+    EXPECT_THROW(mov.Record(Entry("000003", 10, 6)), std::runtime_error);
+    mov.afterLedgerRow = nullptr;
+    {
+        fb::Transaction tra(att);
+        att.execute("delete from estfic where codigo = '000003'", {}, &tra);
+    }
+    check("a failed movement and a rolled-back delete");
+
+    // A transaction still writing when a rebuild starts: it gives up.
+    {
+        fb::Transaction writing(att);
+        att.execute("insert into estfic (id, codigo, data, historico, entrada) "
+                    "values (gen_id(estfic, 1), '000005', '2024-05-12', 'AJUSTE', 3)",
+                    {}, &writing);
+        EXPECT_FALSE(RebuildStockTotals(att, 100));
+        writing.commit();
+    }
+    check("a rebuild given up");
+    ASSERT_TRUE(RebuildStockTotals(att));
+    EXPECT_EQ(db.scalar("select count(*) from estsaldo_ajuste").toInt(), 0);
+    cor.Delete(db.scalar("select max(id) from estfic where codigo = '000005'").toInt());
+    sale("000005", 1, 203);
+    check("rebuilt again, then changed");
+}
+
+// A database made before the kept totals gets them from the upgrade, and
+// until they are made its stock figures are the ledger's sums.
+TEST(StockLedger, OlderDatabasesGetTheKeptTotals) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    fb::Attachment &att = db.conn();
+    db.exec("create generator estfic");
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-01', 'AJUSTE', 10)");
+    db.exec("insert into estfic (id, codigo, data, historico, saida, nfiscal, pedido, caixa) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-02', 'Cli: 1', 3, 77, 77, 4)");
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 7);
+    EXPECT_DOUBLE_EQ(CurrentStocks(att).value("000001"), 7);
+    EXPECT_FALSE(RebuildStockTotals(att));
+    UpgradeSchema();
+    EXPECT_DOUBLE_EQ(CurrentStocks(att).value("000001"), 7);
+    ASSERT_TRUE(RebuildStockTotals(att));
+    db.exec("delete from estfic where nfiscal = 77");
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
+    EXPECT_DOUBLE_EQ(CurrentStocks(att).value("000001"), 10);
+}

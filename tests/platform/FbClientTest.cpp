@@ -2,6 +2,7 @@
 // whole or are refused by name, prepared statements are kept and dropped at
 // the right moments, and the statements a routine runs can be recorded.
 #include "platform/FbClient.h"
+#include "platform/FbReads.h"
 #include "shell/UnitLogon.h"
 #include "support/TestDatabase.h"
 
@@ -121,9 +122,13 @@ TEST(FbClient, TheStatementsOfARoutineAreRecordedWithTheirTransaction) {
     dm.Connection().setStatementRecorder({});
     RunSql("pesquisa", "select 1 from rdb$database", "open");
     ASSERT_EQ(seen.size(), 3);
-    EXPECT_EQ(seen[0].transaction, 0u);
+    // A select alone runs in a read-only transaction of its own.
+    EXPECT_NE(seen[0].transaction, 0u);
+    EXPECT_TRUE(fb::KindOf(seen[0].transaction).readOnly);
     EXPECT_EQ(seen[0].params, QVariantList{7});
     EXPECT_NE(seen[1].transaction, 0u);
+    EXPECT_NE(seen[1].transaction, seen[0].transaction);
+    EXPECT_FALSE(fb::KindOf(seen[1].transaction).readOnly);
     EXPECT_EQ(seen[1].transaction, seen[2].transaction);
     EXPECT_EQ(seen[1].sql, "insert into vendedor (codigo, nome) values (?, ?)");
     EXPECT_EQ(seen[1].params, (QVariantList{7, "ANA"}));

@@ -90,7 +90,7 @@ TEST_F(CancellationsTest, EmptyPeriodAndTextAsZero) {
 TEST_F(CancellationsTest, PageReportRows) {
     Cancellations();
     const report::Layout layout =
-        report::Paginate(CancellationPages(report::ReadCompany(db.conn())), CancellationPageRows(CancellationRows(db.conn(), 7)));
+        CancellationPages(report::ReadCompany(db.conn())).layout(CancellationRows(db.conn(), 7));
     QStringList details;
     for (const report::PlacedBand &band : layout.pages[0].bands) {
         if (band.kind != report::BandKind::Detail)

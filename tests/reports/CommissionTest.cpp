@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <map>
 
 using namespace reports;
 using support::OrderSeed;
@@ -92,6 +93,58 @@ TEST_F(CommissionTest, CommissionLineAndFilters) {
     EXPECT_EQ(pizzas[0].valor, Money::fromCents(121500));
 }
 
+// The totals the database adds up are the sale lines' own sum, line by line
+// rounded to the centavo (halves away from zero, returns included), for
+// every cash period, waiter and group filter; a line counts once even when
+// its product code is registered twice.
+TEST_F(CommissionTest, TotalsEqualTheSumOfTheSaleLines) {
+    struct Line {
+        int caixa;
+        const char *codigo;
+        double saida;
+        double valor;
+        int vendedor;
+        int nfiscal;
+    };
+    const Line lines[] = {
+        {7, "10", 0.5, 0.05, 3, 1},     // 0,025: 0,03
+        {7, "10", -0.5, 0.05, 3, 2},    // a return of -0,025: -0,03
+        {7, "20", 1.333, 9.99, 5, 3},   // 13,31667: 13,32
+        {7, "11", 2, 7.50, 5, 0},       // no sale number: left out
+        {8, "12", 0.125, 3.00, 3, 4},   // 0,375: 0,38
+        {8, "20", 3, 45.00, 3, 5},
+        {8, "30", 1.001, 0.01, 5, 6},   // 0,01001: 0,01
+        {10, "10", 1, 12.34, 5, 7},
+    };
+    for (const Line &l : lines)
+        Sale(l.caixa, QDate(2026, 3, l.caixa), l.codigo, l.saida, l.valor, l.vendedor, l.nfiscal);
+    const auto classOf = [&](const QString &code) {
+        return db.scalar("select first 1 classe from produtos where codigo = ?", {code}).toInt();
+    };
+    // A product code registered twice still counts its sale lines once.
+    db.exec("insert into produtos (id, codigo, nome, classe) values (gen_id(produtos, 1), '20', 'REPETIDO', ?)",
+            {classOf("20")});
+    struct Case {
+        int waiter;
+        int group;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{5, 0}, Case{0, 2}, Case{3, 2}}) {
+        std::map<int, Money> expected;
+        for (const Line &l : lines) {
+            if (l.nfiscal <= 0 || (c.waiter != 0 && l.vendedor != c.waiter) ||
+                (c.group != 0 && classOf(QString::fromLatin1(l.codigo)) != c.group))
+                continue;
+            expected[l.caixa] += Money::fromDouble(l.valor).times(l.saida);
+        }
+        std::map<int, Money> got;
+        for (const CommissionRow &r : Rows("7", "10", c.waiter, c.group)) {
+            got[r.caixa] = r.valor;
+            EXPECT_EQ(r.data, QDate(2026, 3, r.caixa));
+        }
+        EXPECT_EQ(got, expected) << "waiter " << c.waiter << ", group " << c.group;
+    }
+}
+
 // A range given backwards reads nothing: the receipt has its header, no
 // row lines and the totals 0,00.
 TEST_F(CommissionTest, BackwardsRangeIsEmpty) {
@@ -109,7 +162,7 @@ TEST_F(CommissionTest, PageReportLayout) {
     Sales();
     const auto rows = Rows("3", "6");
     const report::Layout layout =
-        report::Paginate(CommissionPages(report::ReadCompany(db.conn()), "3", "6", 10), CommissionPageRows(rows));
+        CommissionPages(report::ReadCompany(db.conn()), "3", "6", 10).layout(rows);
     ASSERT_EQ(layout.pageCount(), 1);
     QStringList summary;
     const QStringList details = reporttest::FirstPageDetails(layout, &summary);

@@ -101,9 +101,8 @@ TEST_F(DeliveryReportsTest, CommissionRollTextOfEachCourier) {
 }
 
 TEST_F(DeliveryReportsTest, CommissionPageReport) {
-    const report::Layout layout = report::Paginate(
-        CourierCommissionPages(report::ReadCompany(db.conn()), 5, 6, Joao()),
-        CourierCommissionRows(CourierSales(db.conn(), Joao(), 5, 6)));
+    const report::Layout layout = CourierCommissionPages(report::ReadCompany(db.conn()), 5, 6, Joao())
+                                      .layout(CourierSales(db.conn(), Joao(), 5, 6));
     ASSERT_EQ(layout.pageCount(), 1);
     QStringList summary;
     EXPECT_EQ(Details(layout, &summary),
@@ -148,8 +147,8 @@ TEST_F(DeliveryReportsTest, DeliverySalesRollText) {
 }
 
 TEST_F(DeliveryReportsTest, DeliverySalesPageReportNamesEachCourier) {
-    const report::Layout layout = report::Paginate(DeliverySalesPages(report::ReadCompany(db.conn()), 5),
-                                                   DeliverySalesRows(DeliverySales(db.conn(), 5)));
+    const report::Layout layout =
+        DeliverySalesPages(report::ReadCompany(db.conn()), 5).layout(DeliverySales(db.conn(), 5));
     QStringList summary;
     EXPECT_EQ(Details(layout, &summary),
               QStringList({"101|09/03/2026|1000001 - MARIA|JOAO|45,00|5,00", "102|09/03/2026|ANA|JOAO|30,00|7,00",

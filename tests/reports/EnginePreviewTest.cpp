@@ -121,6 +121,7 @@ TEST_F(EnginePreview, SaveDialogWritesTheChosenFormat) {
     f->BtnSalvar->click();
     EXPECT_TRUE(first->handled);
     first->cancel();
+    f->waitForJob();   // the file is written beside the window
     EXPECT_EQ(filters.size(), 4);
     QFile saved(pdf + ".pdf");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -133,6 +134,7 @@ TEST_F(EnginePreview, SaveDialogWritesTheChosenFormat) {
     f->BtnSalvar->click();
     EXPECT_TRUE(second->handled);
     second->cancel();
+    f->waitForJob();
     QFile sheet(xlsx);
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     EXPECT_TRUE(sheet.read(2) == "PK");

@@ -33,11 +33,11 @@ Definition Expenses(Paper paper = Paper::Letter) {
     d.columnHeader = {6,
                       {Text({0, 1, 20, 4}, "Data"), Text({22, 1, 15, 4}, "Caixa"), Text({40, 1, 80, 4}, "Histórico"),
                        Text({150, 1, 40, 4}, "VALOR", Align::Right)}};
-    d.group = Group{"CCUSTO",
+    d.groups = {Group{"CCUSTO",
                     {6, {Text({0, 1, 30, 4}, "Centro de Custo"), Field({32, 1, 80, 4}, "NOME")}},
                     {7,
                      {HLine(0, 0.5, 190), Text({80, 2, 60, 4}, "TOTAL CENTRO DE CUSTO"),
-                      GroupTotal({150, 2, 40, 4}, "VALOR")}}};
+                      GroupTotal({150, 2, 40, 4}, "VALOR")}}}};
     d.detail = {5,
                 {Field({0, 0.5, 20, 4}, "DATA"), Field({22, 0.5, 15, 4}, "CAIXA"), Field({40, 0.5, 80, 4}, "HISTORICO"),
                  Field({150, 0.5, 40, 4}, "VALOR", Align::Right)}};

@@ -52,7 +52,7 @@ TEST_F(ExpensesReportTest, TextLines) {
 // first in their cash period with an empty name.
 TEST_F(ExpensesReportTest, PageGroupsFollowConsecutiveCostCentres) {
     const report::Layout layout =
-        report::Paginate(ExpensePages(report::ReadCompany(db.conn()), "5", "6"), ExpensePageRows(ExpenseLines(db.conn(), "5", "6")));
+        ExpensePages(report::ReadCompany(db.conn()), "5", "6").layout(ExpenseLines(db.conn(), "5", "6"));
     QStringList seen;
     for (const report::PlacedBand &band : layout.pages[0].bands) {
         QStringList texts;

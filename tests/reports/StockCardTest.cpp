@@ -68,9 +68,9 @@ TEST_F(StockCardTest, LinesAndRunningBalance) {
     EXPECT_DOUBLE_EQ(card.lines[1].saldo, 12);
     EXPECT_DOUBLE_EQ(card.lines[1].saida, 3);
 
-    const report::Layout layout = report::Paginate(
-        StockCardPages(report::ReadCompany(db.conn()), "FARINHA DE TRIGO", QDate(2026, 4, 1), QDate(2026, 4, 30)),
-        StockCardRows(card));
+    const report::Layout layout =
+        StockCardPages(report::ReadCompany(db.conn()), "FARINHA DE TRIGO", QDate(2026, 4, 1), QDate(2026, 4, 30))
+            .layout(card.lines);
     EXPECT_EQ(Bands(layout), QStringList({"02/04/26|NF: NF:881 OBS:MOINHO|5,0|0,0|15,0",
                                           "30/04/26|NF:55 Cli: 1   Valor: 4,50|0,0|3,0|12,0", "5,0|3,0"}));
     const QStringList texts = layout.texts();

@@ -92,8 +92,8 @@ TEST_F(StockPrintTest, FiguresByValueAndSelection) {
     };
     const report::Company company = report::ReadCompany(db.conn());
     for (const auto &c : cases) {
-        const report::Layout layout = report::Paginate(StockPrintPages(company, c.options.saleValue),
-                                                       StockPrintRows(StockPrintLines(db.conn(), c.options)));
+        const report::Layout layout =
+            StockPrintPages(company, c.options.saleValue).layout(StockPrintLines(db.conn(), c.options));
         EXPECT_EQ(Lines(layout), c.lines) << c.name;
         EXPECT_TRUE(layout.texts().contains(c.options.saleValue ? "VENDA" : "CUSTO")) << c.name;
         EXPECT_TRUE(layout.texts().contains("Controle de Estoque - Estoque ")) << c.name;

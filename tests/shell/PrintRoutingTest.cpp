@@ -422,24 +422,34 @@ TEST_F(PrintRoutingTest, ThePreviewPrintsTheShownTextOnTheChosenPrinter) {
     EXPECT_TRUE(messages[1].contains("Nenhuma impressora")) << messages[1].toStdString();
 }
 
-TEST_F(PrintRoutingTest, ThePreviewSavesRichTextWithDocAlwaysAppended) {
+// A name typed with its ".doc" ending is kept as typed ("nota_entrega.doc",
+// never "nota_entrega.doc.doc"); a name without it gets it.
+TEST_F(PrintRoutingTest, ThePreviewSavesRichTextUnderTheTypedDocName) {
     TFormVisao w;
     w.implomva->setPlainText("Ação {1}\\2\nfim");
-    const QString chosen = out.filePath("vendas.doc");
-    auto answered = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
-        // The name typed into the dialog's name field, in the folder shown.
-        d->setDirectory(out.path());
-        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("vendas.doc"));
-        static_cast<QDialog *>(d)->accept();  // as the "Save" button does
-    });
-    ASSERT_TRUE(w.SpeedButton3Click());
-    EXPECT_TRUE(answered->handled);
-    EXPECT_FALSE(QFileInfo::exists(chosen));
-    const QByteArray rtf = ReadAll(chosen + ".doc");
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\fs14 A\\'e7\\'e3o \\{1\\}\\\\2\\par\nfim\\par\n}")) << rtf.toStdString();
+    struct Case {
+        const char *typed;
+        const char *written;
+    };
+    for (const Case &c : {Case{"nota_entrega.doc", "nota_entrega.doc"}, Case{"vendas.DOC", "vendas.DOC"},
+                          Case{"vendas", "vendas.doc"}}) {
+        SCOPED_TRACE(c.typed);
+        auto answered = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
+            // The name typed into the dialog's name field, in the folder shown.
+            d->setDirectory(out.path());
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromUtf8(c.typed));
+            static_cast<QDialog *>(d)->accept();  // as the "Save" button does
+        });
+        ASSERT_TRUE(w.SpeedButton3Click());
+        EXPECT_TRUE(answered->handled);
+        const QString written = out.filePath(QString::fromUtf8(c.written));
+        EXPECT_FALSE(QFileInfo::exists(written + ".doc"));
+        const QByteArray rtf = ReadAll(written);
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << rtf.toStdString();
+        EXPECT_TRUE(rtf.contains("\\fs14 A\\'e7\\'e3o \\{1\\}\\\\2\\par\nfim\\par\n}")) << rtf.toStdString();
+    }
 
     // Cancelling writes nothing.
     auto cancelled = support::WhenShown<QFileDialog>([](QFileDialog *d) { d->reject(); });

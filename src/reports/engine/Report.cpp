@@ -1,6 +1,7 @@
 #include "reports/engine/Report.h"
 
-#include "catalog/CompanyStore.h"
+#include "reports/engine/Columns.h"
+
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@ namespace report {
 
 QSizeF PaperSizeMm(Paper paper) {
     return paper == Paper::A4 ? QSizeF(210.0, 297.0) : QSizeF(215.9, 279.4);
+}
+
+double BodyWidthMm(Paper paper, const Margins &margins) {
+    return PaperSizeMm(paper).width() - margins.left - margins.right;
 }
 
 int Definition::columnIndex(const QString &name) const {
@@ -52,6 +57,12 @@ Item GroupTotal(QRectF mm, const QString &column, Align align, Font font) {
 Item ReportTotal(QRectF mm, const QString &column, Align align, Font font) {
     return MakeText(mm, Source::ReportTotal, QString(), column, align, std::move(font));
 }
+Item GroupCount(QRectF mm, Align align, Font font) {
+    return MakeText(mm, Source::GroupCount, QString(), QString(), align, std::move(font));
+}
+Item ReportCount(QRectF mm, Align align, Font font) {
+    return MakeText(mm, Source::ReportCount, QString(), QString(), align, std::move(font));
+}
 Item PageNumber(QRectF mm, const QString &prefix, Align align, Font font) {
     return MakeText(mm, Source::PageNumber, prefix, QString(), align, std::move(font));
 }
@@ -69,6 +80,11 @@ Item PrintedAt(QRectF mm, const QString &prefix, Align align, Font font) {
 Item HLine(double leftMm, double topMm, double widthMm, double lineWidthMm) {
     return Line(QLineF(leftMm, topMm, leftMm + widthMm, topMm), lineWidthMm);
 }
+Item Rule(double topMm, double fromLeftMm, double lineWidthMm) {
+    Item i = Line(QLineF(fromLeftMm, topMm, fromLeftMm, topMm), lineWidthMm);
+    i.spanBody = true;
+    return i;
+}
 Item Line(QLineF mm, double lineWidthMm) {
     Item i;
     i.kind = Item::Kind::Line;
@@ -84,22 +100,24 @@ Item Picture(QRectF mm, const QImage &image) {
     return i;
 }
 
-// ---- company block ------------------------------------------------------------
-
-Company ReadCompany(fb::Attachment &attachment) {
-    Company c;
-    if (const auto row = catalog::ReadCompany(attachment)) {
-        c.empresa = row->empresa;
-        c.endereco = row->endereco;
-        c.cidade = row->cidade;
-        c.estado = row->estado;
-        c.cnpj = row->cnpj;
-    }
-    return c;
+Item PictureField(QRectF mm, const QString &column) {
+    Item i;
+    i.kind = Item::Kind::Picture;
+    i.rect = mm;
+    i.source = Source::Field;
+    i.column = column;
+    return i;
+}
+Item Wrapped(Item item) {
+    item.fit = Fit::Wrap;
+    return item;
 }
 
-Band CompanyHeader(const QString &title, const Company &company, const QString &periodLabel, Paper paper) {
-    const double w = PaperSizeMm(paper).width() - 2 * kMarginMm;
+// ---- company block ------------------------------------------------------------
+
+namespace {
+
+Band CompanyBlock(const QString &title, const Company &company, const QString &periodLabel, double w) {
     Font titleFont{QStringLiteral("Arial"), 12, true};
     Font caption{QStringLiteral("Arial"), 8, true};
     Font value{QStringLiteral("Arial"), 8};
@@ -125,6 +143,16 @@ Band CompanyHeader(const QString &title, const Company &company, const QString &
     return b;
 }
 
+} // namespace
+
+Band CompanyHeader(const QString &title, const Company &company, const QString &periodLabel, Paper paper) {
+    return CompanyBlock(title, company, periodLabel, BodyWidthMm(paper));
+}
+
+Band CompanyHeader(const Definition &definition, const Company &company, const QString &periodLabel) {
+    return CompanyBlock(definition.title, company, periodLabel, definition.bodyWidthMm());
+}
+
 void AddTable(Definition &definition, const QVector<TableColumn> &columns, double rowHeightMm, Font font) {
     Font caption = font;
     caption.bold = true;
@@ -141,6 +169,84 @@ void AddTable(Definition &definition, const QVector<TableColumn> &columns, doubl
     header.items << HLine(0, rowHeightMm + 1, std::max(0.0, x - 2));
     definition.columnHeader = header;
     definition.detail = detail;
+}
+
+// ---- columns bound to rows -----------------------------------------------------
+
+void ColumnList::addSpec(QString name, QString caption, double widthMm, ColumnType type, QString mask, bool shown) {
+    Spec s;
+    s.column = Column(std::move(name), type, std::move(mask));
+    s.caption = std::move(caption);
+    s.widthMm = widthMm;
+    s.shown = shown;
+    s.align = type == ColumnType::Money || type == ColumnType::Quantity || type == ColumnType::Integer
+                  ? Align::Right
+                  : Align::Left;
+    if (shown) {
+        s.leftMm = nextLeft_;
+        nextLeft_ += widthMm + 2;
+    }
+    specs_.push_back(std::move(s));
+}
+
+void ColumnList::apply(Definition &definition) const {
+    Font caption = font;
+    caption.bold = true;
+    const double textHeight = std::max(1.0, rowHeightMm - 1);
+    Band header, detail;
+    header.heightMm = headerHeightMm;
+    detail.heightMm = rowHeightMm;
+    definition.columns.clear();
+    const double captionTop = headerRules ? (headerHeightMm - textHeight) / 2 : 0.5;
+    if (headerRules)
+        header.items << Rule(0.5);
+    for (const Spec &s : specs_) {
+        definition.columns.push_back(s.column);
+        if (!s.shown)
+            continue;
+        const QRectF r(s.leftMm, captionTop, s.widthMm, textHeight);
+        header.items << Text(r, s.caption, s.align, caption);
+        if (s.column.type == ColumnType::Picture) {
+            detail.items << PictureField({s.leftMm, 0.5, s.widthMm, rowHeightMm - 1}, s.column.name);
+        } else {
+            Item f = Field({s.leftMm, 0.5, s.widthMm, textHeight}, s.column.name, s.align, font);
+            f.fit = s.fit;
+            detail.items << f;
+        }
+    }
+    if (headerRules)
+        header.items << Rule(headerHeightMm - 1);
+    definition.columnHeader = header;
+    definition.detail = detail;
+}
+
+QRectF ColumnList::box(const QString &column, double topMm, double heightMm) const {
+    for (const Spec &s : specs_)
+        if (s.shown && s.column.name.compare(column, Qt::CaseInsensitive) == 0)
+            return QRectF(s.leftMm, topMm, s.widthMm, heightMm);
+    return QRectF(0, topMm, 0, heightMm);
+}
+
+Band ColumnList::totals(Total which, const QString &label, const QStringList &sumColumns, double heightMm) const {
+    Font bold = font;
+    bold.bold = true;
+    Band b;
+    b.heightMm = heightMm;
+    double first = -1;
+    for (const QString &c : sumColumns) {
+        const QRectF r = box(c, 2, 4);
+        if (r.width() <= 0)
+            continue;
+        first = first < 0 ? r.left() : std::min(first, r.left());
+        b.items << (which == Total::Group ? GroupTotal(r, c, Align::Right, bold) : ReportTotal(r, c, Align::Right, bold));
+    }
+    if (first < 0)
+        first = 60;
+    const double labelWidth = std::min(first - 2, 60.0);
+    b.items.prepend(Rule(0.5, std::max(0.0, first - 2 - labelWidth)));
+    if (!label.isEmpty())
+        b.items << Text({std::max(0.0, first - 2 - labelWidth), 2, labelWidth, 4}, label, Align::Left, bold);
+    return b;
 }
 
 // ---- numbers ------------------------------------------------------------------------
@@ -226,10 +332,26 @@ QStringList Page::texts() const {
     return out;
 }
 
+QString ShownText(const Placed &placed, const Page &page, int pageIndex, int pageCount) {
+    if (page.numbered)
+        return placed.text;
+    switch (placed.source) {
+    case Source::PageNumber:
+        return placed.text + QString::number(pageIndex + 1);
+    case Source::PageOfPages:
+        return placed.text.arg(pageIndex + 1).arg(pageCount < 0 ? QStringLiteral("...") : QString::number(pageCount));
+    default:
+        return placed.text;
+    }
+}
+
 QStringList Layout::texts() const {
     QStringList out;
-    for (const Page &p : pages)
-        out << p.texts();
+    for (int i = 0; i < pages.size(); ++i)
+        for (const PlacedBand &b : pages[i].bands)
+            for (const Placed &p : b.items)
+                if (p.kind == Item::Kind::Text)
+                    out << ShownText(p, pages[i], i, pageCount());
     return out;
 }
 
@@ -253,76 +375,100 @@ QString PrintedText(const QDateTime &at) {
     return DateToStr(at.date()) + QLatin1Char(' ') + TimeToStr(at.time());
 }
 
-void FillPageNumbers(QVector<Page> &pages) {
-    const int count = int(pages.size());
-    for (int n = 0; n < count; ++n) {
-        bool any = false;
-        for (const PlacedBand &b : std::as_const(pages[n].bands))
-            for (const Placed &p : b.items)
-                any = any || p.source == Source::PageNumber || p.source == Source::PageOfPages;
-        if (!any)
-            continue;
-        for (PlacedBand &b : pages[n].bands)
-            for (Placed &p : b.items) {
-                if (p.source == Source::PageNumber)
-                    p.text += QString::number(n + 1);
-                else if (p.source == Source::PageOfPages)
-                    p.text = p.text.arg(n + 1).arg(count);
-            }
-    }
+void NumberPage(Page &page, int index, int count) {
+    if (page.numbered)
+        return;
+    for (PlacedBand &b : page.bands)
+        for (Placed &p : b.items)
+            if (p.source == Source::PageNumber || p.source == Source::PageOfPages)
+                p.text = ShownText(p, page, index, count);
+    page.numbered = true;
 }
 
-// One pass over the rows. Bands are of fixed height, so the body of a page is
-// known before any row is placed: the page header and column header at the
-// top, the page footer reserved at the foot.
+// The rows, the totals and the counts of one group level (or of the report).
+struct Counters {
+    std::vector<std::int64_t> money, qty;
+    int rows = 0;
+    void reset() {
+        std::fill(money.begin(), money.end(), 0);
+        std::fill(qty.begin(), qty.end(), 0);
+        rows = 0;
+    }
+};
+
+// One pass over the rows. The body of a page is known before any row is
+// placed: the page header and column header at the top, the page footer
+// reserved at the foot; a band is placed when it fits, else on a new page.
 class Paginator : public Scope {
 public:
     Paginator(const Definition &d, const Rows &rows, const QDateTime &printedAt,
-              std::function<void(const Page &)> onPage)
+              std::function<void(Page &&)> onPage)
         : d_(d), rows_(rows), onPage_(std::move(onPage)),
           printed_(PrintedText(printedAt.isValid() ? printedAt : QDateTime::currentDateTime())) {
         paper_ = PaperSizeMm(d.paper);
+        body_ = d.bodyWidthMm();
         const int n = int(d.columns.size());
-        groupMoney_.assign(n, 0);
-        reportMoney_.assign(n, 0);
-        groupQty_.assign(n, 0);
-        reportQty_.assign(n, 0);
+        levels_ = int(d.groups.size());
+        for (Counters *c : counters()) {
+            c->money.assign(n, 0);
+            c->qty.assign(n, 0);
+        }
         for (int i = 0; i < n; ++i) {
             if (d.columns[i].type == ColumnType::Money)
                 moneyCols_.push_back(i);
             else if (d.columns[i].type == ColumnType::Quantity)
                 qtyCols_.push_back(i);
         }
-        groupCol_ = d.group ? d.columnIndex(d.group->column) : -1;
+        for (const Group &g : d.groups)
+            groupCols_.push_back(d.columnIndex(g.column));
     }
 
     void run(const std::function<void(int)> &progress, const std::atomic_bool *cancel) {
-        openPage(false);
+        openPage(0);
         const qsizetype count = rows_.size();
         int lastPct = -1;
-        QVariant key;
-        const bool grouped = d_.group.has_value();
+        std::vector<QVariant> keys;
+        keys.resize(std::size_t(levels_));
         for (qsizetype i = 0; i < count; ++i) {
             if (cancel && (i & 255) == 0 && cancel->load())
                 break;
             const Row &row = rows_[i];
-            if (grouped) {
-                const QVariant k = groupCol_ >= 0 && groupCol_ < row.size() ? row[groupCol_] : QVariant();
-                if (i == 0 || k != key) {
+            if (levels_ > 0) {
+                int changed = levels_;
+                for (int k = 0; k < levels_; ++k) {
+                    const int c = groupCols_[std::size_t(k)];
+                    const QVariant key = c >= 0 && c < row.size() ? row[c] : QVariant();
+                    if (i == 0 || key != keys[std::size_t(k)]) {
+                        changed = k;
+                        break;
+                    }
+                }
+                if (changed < levels_) {
                     if (i > 0)
-                        groupFooter();
-                    key = k;
+                        closeGroups(changed);
+                    for (int k = changed; k < levels_; ++k) {
+                        const int c = groupCols_[std::size_t(k)];
+                        keys[std::size_t(k)] = c >= 0 && c < row.size() ? row[c] : QVariant();
+                    }
                     row_ = &row;
-                    // A group header never stays alone at a page's foot.
-                    ensure(d_.group->header.heightMm + d_.detail.heightMm, false);
-                    place(d_.group->header, BandKind::GroupHeader, false);
-                    inGroup_ = true;
+                    // The headers never stay alone at a page's foot: they go
+                    // where their first row goes.
+                    double height = d_.detail.heightMm;
+                    for (int k = changed; k < levels_; ++k)
+                        height += d_.groups[k].header.heightMm;
+                    ensure(height, changed);
+                    for (int k = changed; k < levels_; ++k) {
+                        place(d_.groups[k].header, BandKind::GroupHeader, false, k);
+                        open_ = k + 1;
+                    }
                 }
             }
             row_ = &row;
             accumulate(row);
-            ensure(d_.detail.heightMm, inGroup_);
+            level_ = levels_ - 1;
+            ensure(bandHeight(d_.detail), open_);
             place(d_.detail, BandKind::Detail, false);
+            ++rowsPlaced_;
             if (progress) {
                 const int pct = int((i + 1) * 100 / count);
                 if (pct != lastPct) {
@@ -331,17 +477,16 @@ public:
                 }
             }
         }
-        if (grouped && inGroup_)
-            groupFooter();
-        inGroup_ = false;
-        ensure(d_.summary.heightMm, false);
+        if (open_ > 0)
+            closeGroups(0);
+        level_ = -1;
+        keepWithLastRow(bandHeight(d_.summary), 0);
         place(d_.summary, BandKind::Summary, false);
-        std::fill(reportMoney_.begin(), reportMoney_.end(), 0);
-        std::fill(reportQty_.begin(), reportQty_.end(), 0);
+        report_.reset();
         if (d_.pageFooter.present() && d_.pageFooterOn == Repeat::LastPageOnly &&
             y_ + d_.pageFooter.heightMm > bottom() + 1e-6) {
             closePage(false);
-            openPage(false);
+            openPage(0);
         }
         closePage(true);
         if (progress && lastPct != 100)
@@ -353,51 +498,131 @@ public:
         const int c = d_.columnIndex(column);
         return row_ && c >= 0 && c < row_->size() ? (*row_)[c] : QVariant();
     }
-    Money groupMoney(const QString &column) const override { return Money::fromCents(at(groupMoney_, column)); }
-    Money reportMoney(const QString &column) const override { return Money::fromCents(at(reportMoney_, column)); }
-    double groupQuantity(const QString &column) const override { return at(groupQty_, column) / 1000.0; }
-    double reportQuantity(const QString &column) const override { return at(reportQty_, column) / 1000.0; }
+    Money groupMoney(const QString &column) const override { return Money::fromCents(at(group().money, column)); }
+    Money reportMoney(const QString &column) const override { return Money::fromCents(at(report_.money, column)); }
+    double groupQuantity(const QString &column) const override { return at(group().qty, column) / 1000.0; }
+    double reportQuantity(const QString &column) const override { return at(report_.qty, column) / 1000.0; }
+    int groupCount() const override { return group().rows; }
+    int reportCount() const override { return report_.rows; }
 
 private:
+    std::vector<Counters *> counters() {
+        levelCounters_.resize(std::size_t(levels_));
+        std::vector<Counters *> out{&report_};
+        for (Counters &c : levelCounters_)
+            out.push_back(&c);
+        return out;
+    }
+    // The counters items of a group source read: those of the footer being
+    // placed, else of the innermost level (the report's without groups).
+    const Counters &group() const {
+        if (levels_ == 0)
+            return report_;
+        const int k = level_ >= 0 && level_ < levels_ ? level_ : levels_ - 1;
+        return levelCounters_[std::size_t(k)];
+    }
     std::int64_t at(const std::vector<std::int64_t> &v, const QString &column) const {
         const int c = d_.columnIndex(column);
         return c >= 0 && c < int(v.size()) ? v[c] : 0;
     }
-    double bottom() const { return paper_.height() - kMarginMm; }
+    double bottom() const { return paper_.height() - d_.margins.bottom; }
     bool footerEveryPage() const { return d_.pageFooter.present() && d_.pageFooterOn == Repeat::EveryPage; }
     double limit() const { return bottom() - (footerEveryPage() ? d_.pageFooter.heightMm : 0); }
 
     void accumulate(const Row &row) {
         for (int c : moneyCols_) {
             const std::int64_t v = c < row.size() ? MoneyOf(row[c]).cents() : 0;
-            groupMoney_[c] = Money::fromCents(groupMoney_[c] + v).cents();
-            reportMoney_[c] = Money::fromCents(reportMoney_[c] + v).cents();
+            // Money::fromCents refuses a sum out of range (MoneyOverflow).
+            report_.money[c] = Money::fromCents(report_.money[c] + v).cents();
+            for (Counters &g : levelCounters_)
+                g.money[c] = Money::fromCents(g.money[c] + v).cents();
         }
         for (int c : qtyCols_) {
             const std::int64_t v = c < row.size() ? ThousandthsOf(row[c]) : 0;
-            groupQty_[c] += v;
-            reportQty_[c] += v;
+            report_.qty[c] += v;
+            for (Counters &g : levelCounters_)
+                g.qty[c] += v;
+        }
+        ++report_.rows;
+        for (Counters &g : levelCounters_)
+            ++g.rows;
+    }
+
+    // Closes the groups from the innermost down to level `outer`: their
+    // footers, each kept with the group's last row.
+    void closeGroups(int outer) {
+        for (int k = open_ - 1; k >= outer; --k) {
+            level_ = k;
+            const Band &footer = d_.groups[k].footer;
+            keepWithLastRow(bandHeight(footer), k + 1);
+            place(footer, BandKind::GroupFooter, false, k);
+            levelCounters_[std::size_t(k)].reset();
+            open_ = k;
+        }
+        level_ = -1;
+    }
+
+    // A footer or the summary that does not fit takes the last row (and the
+    // footers placed after it) to the next page, so it never opens a page
+    // alone. `repeat` group headers are repeated there.
+    void keepWithLastRow(double height, int repeat) {
+        // `repeat`: the header levels a new page repeats when no row moves.
+        if (height <= 0 || y_ + height <= limit() + 1e-6)
+            return;
+        if (rowsPlaced_ == 0) {
+            ensure(height, repeat);
+            return;
+        }
+        int lastDetail = -1;
+        for (int b = int(page_.bands.size()) - 1; b >= bodyStartBand_; --b)
+            if (page_.bands[b].kind == BandKind::Detail) {
+                lastDetail = b;
+                break;
+            }
+        if (lastDetail <= bodyStartBand_) {
+            // No row on this page to take along (or it is the only band of
+            // the body): the band opens the next page as it is.
+            ensure(height, repeat);
+            return;
+        }
+        // Take the headers that open the moved row's group along too, so
+        // none stays alone at this page's foot.
+        int from = lastDetail;
+        while (from - 1 >= bodyStartBand_ && page_.bands[from - 1].kind == BandKind::GroupHeader &&
+               !page_.bands[from - 1].repeated)
+            --from;
+        if (from <= bodyStartBand_) {
+            ensure(height, repeat);
+            return;
+        }
+        QVector<PlacedBand> moved(page_.bands.begin() + from, page_.bands.end());
+        page_.bands.erase(page_.bands.begin() + from, page_.bands.end());
+        // The new page repeats the headers of the groups the moved row is in,
+        // but for those whose own header moves along.
+        const int repeatLevels = moved.first().kind == BandKind::GroupHeader ? moved.first().level : levels_;
+        closePage(false);
+        openPage(repeatLevels);
+        for (PlacedBand &b : moved) {
+            const double dy = y_ - b.topMm;
+            b.topMm = y_;
+            for (Placed &p : b.items)
+                p.rect.translate(0, dy);
+            y_ += b.heightMm;
+            page_.bands.push_back(std::move(b));
         }
     }
 
-    void groupFooter() {
-        ensure(d_.group->footer.heightMm, true);
-        place(d_.group->footer, BandKind::GroupFooter, false);
-        std::fill(groupMoney_.begin(), groupMoney_.end(), 0);
-        std::fill(groupQty_.begin(), groupQty_.end(), 0);
-        inGroup_ = false;
-    }
-
-    void openPage(bool repeatGroup) {
+    void openPage(int repeatLevels) {
         page_ = Page();
-        y_ = kMarginMm;
+        y_ = d_.margins.top;
         const bool first = pageCount_ == 0;
         if (d_.pageHeaderOn == Repeat::EveryPage || (d_.pageHeaderOn == Repeat::FirstPageOnly && first))
             place(d_.pageHeader, BandKind::PageHeader, !first);
         place(d_.columnHeader, BandKind::ColumnHeader, !first);
-        if (repeatGroup && d_.group)
-            place(d_.group->header, BandKind::GroupHeader, true);
+        for (int k = 0; k < repeatLevels && k < levels_; ++k)
+            place(d_.groups[k].header, BandKind::GroupHeader, true, k);
         bodyStart_ = y_;
+        bodyStartBand_ = int(page_.bands.size());
     }
 
     void closePage(bool last) {
@@ -406,16 +631,18 @@ private:
             place(d_.pageFooter, BandKind::PageFooter, false);
         }
         ++pageCount_;
-        onPage_(page_);
+        onPage_(std::move(page_));
+        page_ = Page();
     }
 
-    // Starts a new page when `height` does not fit on this one; a band taller
-    // than a whole body is placed anyway, on a page of its own.
-    void ensure(double height, bool repeatGroup) {
+    // Starts a new page when `height` does not fit on this one, repeating
+    // the headers of the `repeatLevels` outer groups; a band taller than a
+    // whole body is placed anyway, on a page of its own.
+    void ensure(double height, int repeatLevels) {
         if (height <= 0 || y_ + height <= limit() + 1e-6 || y_ <= bodyStart_ + 1e-6)
             return;
         closePage(false);
-        openPage(repeatGroup);
+        openPage(repeatLevels);
     }
 
     // A band's items in the order they are placed (left to right) with their
@@ -423,6 +650,7 @@ private:
     struct Prepared {
         QVector<int> order;
         QVector<int> columns;
+        bool grows = false;
     };
     const Prepared &prepared(const Band &band) {
         auto it = prepared_.find(&band);
@@ -432,6 +660,7 @@ private:
         for (int i = 0; i < band.items.size(); ++i) {
             p.order << i;
             p.columns << (band.items[i].column.isEmpty() ? -1 : d_.columnIndex(band.items[i].column));
+            p.grows = p.grows || (band.items[i].kind == Item::Kind::Text && band.items[i].fit == Fit::Wrap);
         }
         std::stable_sort(p.order.begin(), p.order.end(), [&band](int a, int b) {
             return band.items[a].rect.left() < band.items[b].rect.left();
@@ -439,31 +668,70 @@ private:
         return prepared_.emplace(&band, std::move(p)).first->second;
     }
 
-    void place(const Band &band, BandKind kind, bool repeated) {
+    // The band's height for the current row: its own, or more when a wrapped
+    // text needs more lines than its box holds.
+    double bandHeight(const Band &band) {
+        if (!band.present())
+            return 0;
+        const Prepared &prep = prepared(band);
+        if (!prep.grows)
+            return band.heightMm;
+        double h = band.heightMm;
+        for (int i = 0; i < band.items.size(); ++i) {
+            const Item &item = band.items[i];
+            if (item.kind != Item::Kind::Text || item.fit != Fit::Wrap)
+                continue;
+            Placed p;
+            fillText(item, prep.columns[i], p);
+            const double need = WrappedHeightMm(p.text, item.font, item.rect.width());
+            h = std::max(h, band.heightMm + std::max(0.0, need - item.rect.height()));
+        }
+        return h;
+    }
+
+    void place(const Band &band, BandKind kind, bool repeated, int level = -1) {
         if (!band.present())
             return;
         const Prepared &prep = prepared(band);
+        const double height = prep.grows ? bandHeight(band) : band.heightMm;
+        const double grown = height - band.heightMm;
+        const double left = d_.margins.left;
         PlacedBand pb;
         pb.kind = kind;
+        pb.level = level;
         pb.topMm = y_;
-        pb.heightMm = band.heightMm;
+        pb.heightMm = height;
         pb.repeated = repeated;
         pb.items.resize(band.items.size());
         for (int k = 0; k < prep.order.size(); ++k) {
-            const Item &item = band.items[prep.order[k]];
+            const int index = prep.order[k];
+            const Item &item = band.items[index];
             Placed &p = pb.items[k];
             p.kind = item.kind;
-            p.rect = item.rect.translated(kMarginMm, y_);
+            p.rect = item.rect.translated(left, y_);
+            if (item.kind == Item::Kind::Line && item.spanBody)
+                p.rect.setRight(left + body_);
+            if (grown > 0 && item.kind == Item::Kind::Text && item.fit == Fit::Wrap)
+                p.rect.setHeight(p.rect.height() + grown);
+            else if (grown > 0 && item.rect.top() >= band.heightMm / 2)
+                p.rect.translate(0, grown);   // what sits under a growing text moves down with it
             p.align = item.align;
+            p.fit = item.fit;
             p.font = item.font;
             p.lineWidthMm = item.lineWidthMm;
-            p.picture = item.picture;
             p.source = item.source;
-            if (item.kind == Item::Kind::Text)
-                fillText(item, prep.columns[prep.order[k]], p);
+            if (item.kind == Item::Kind::Text) {
+                fillText(item, prep.columns[index], p);
+            } else if (item.kind == Item::Kind::Picture) {
+                const int c = prep.columns[index];
+                if (item.source == Source::Field && row_ && c >= 0 && c < row_->size())
+                    p.picture = (*row_)[c].value<QImage>();
+                else
+                    p.picture = item.picture;
+            }
         }
         page_.bands.push_back(std::move(pb));
-        y_ += band.heightMm;
+        y_ += height;
     }
 
     QString formatCell(const QVariant &v, const Column *col, const QString &format) const {
@@ -493,6 +761,8 @@ private:
             return v.toDateTime().toString(f.isEmpty() ? QStringLiteral("dd/MM/yy hh:mm:ss") : f);
         case ColumnType::Integer:
             return QString::number(v.toLongLong());
+        case ColumnType::Picture:
+            return QString();
         case ColumnType::Text:
             break;
         }
@@ -518,16 +788,23 @@ private:
             break;
         case Source::GroupTotal:
         case Source::ReportTotal: {
-            const bool group = item.source == Source::GroupTotal;
+            const Counters &counters = item.source == Source::GroupTotal ? group() : report_;
             if (col && col->type == ColumnType::Quantity) {
-                const double q = (group ? groupQty_ : reportQty_)[c] / 1000.0;
+                const double q = counters.qty[c] / 1000.0;
                 p.value = q;
                 p.text = formatCell(q, col, item.format);
             } else {
-                const Money m = c >= 0 ? Money::fromCents((group ? groupMoney_ : reportMoney_)[c]) : Money();
+                const Money m = c >= 0 ? Money::fromCents(counters.money[c]) : Money();
                 p.value = MoneyCell(m);
                 p.text = FormatMoney(item.format.isEmpty() && col ? col->format : item.format, m);
             }
+            break;
+        }
+        case Source::GroupCount:
+        case Source::ReportCount: {
+            const int n = item.source == Source::GroupCount ? group().rows : report_.rows;
+            p.value = n;
+            p.text = QString::number(n);
             break;
         }
         case Source::Computed:
@@ -538,28 +815,43 @@ private:
 
     const Definition &d_;
     const Rows &rows_;
-    std::function<void(const Page &)> onPage_;
+    std::function<void(Page &&)> onPage_;
     QString printed_;
     QSizeF paper_;
-    std::vector<std::int64_t> groupMoney_, reportMoney_, groupQty_, reportQty_;
-    std::vector<int> moneyCols_, qtyCols_;
-    int groupCol_ = -1;
+    double body_ = 0;
+    int levels_ = 0;
+    Counters report_;
+    std::vector<Counters> levelCounters_;
+    std::vector<int> moneyCols_, qtyCols_, groupCols_;
     const Row *row_ = nullptr;
-    bool inGroup_ = false;
+    int open_ = 0;        // group levels open (their headers placed, footers not yet)
+    int level_ = -1;      // the footer level being placed
+    qsizetype rowsPlaced_ = 0;
     Page page_;
     double y_ = 0;
     double bodyStart_ = 0;
+    int bodyStartBand_ = 0;
     int pageCount_ = 0;
     std::map<const Band *, Prepared> prepared_;
 };
 
-Layout MakeLayout(const Definition &d, QVector<Page> pages) {
+QVector<ColumnSpan> SpansOf(const Definition &d) {
+    QVector<ColumnSpan> spans;
+    for (const Item &item : d.detail.items)
+        if (item.kind == Item::Kind::Text && item.source == Source::Field && item.rect.width() > 0)
+            spans.push_back({item.column, d.margins.left + item.rect.left(), d.margins.left + item.rect.right()});
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const ColumnSpan &a, const ColumnSpan &b) { return a.leftMm < b.leftMm; });
+    return spans;
+}
+
+Layout EmptyLayout(const Definition &d) {
     Layout l;
     l.title = d.title;
     l.paper = d.paper;
     l.paperMm = PaperSizeMm(d.paper);
-    l.pages = std::move(pages);
-    FillPageNumbers(l.pages);
+    l.margins = d.margins;
+    l.spans = SpansOf(d);
     return l;
 }
 
@@ -567,10 +859,12 @@ Layout MakeLayout(const Definition &d, QVector<Page> pages) {
 
 Layout Paginate(const Definition &definition, const Rows &rows, const std::function<void(int)> &progress,
                 const std::atomic_bool *cancel, const QDateTime &printedAt) {
-    QVector<Page> pages;
-    Paginator p(definition, rows, printedAt, [&pages](const Page &page) { pages.push_back(page); });
+    Layout l = EmptyLayout(definition);
+    Paginator p(definition, rows, printedAt, [&l](Page &&page) { l.pages.push_back(std::move(page)); });
     p.run(progress, cancel);
-    return MakeLayout(definition, std::move(pages));
+    for (int i = 0; i < l.pageCount(); ++i)
+        NumberPage(l.pages[i], i, l.pageCount());
+    return l;
 }
 
 // ---- build in a worker thread ----------------------------------------------------------
@@ -579,7 +873,8 @@ struct Build::State {
     Definition definition;
     Rows rows;
     mutable std::mutex mutex;
-    QVector<Page> pages;
+    Layout layout;                            // grows under the mutex; fixed once done
+    QString error;
     std::atomic_int progress{0};
     std::atomic_int pagesReady{0};
     std::atomic_bool done{false};
@@ -589,6 +884,7 @@ struct Build::State {
 };
 
 Build::Build(Definition definition, Rows rows) : state_(std::make_shared<State>()) {
+    state_->layout = EmptyLayout(definition);
     state_->definition = std::move(definition);
     state_->rows = std::move(rows);
 }
@@ -602,27 +898,45 @@ Build::~Build() {
 void Build::onProgress(std::function<void(int, int)> callback) { state_->callback = std::move(callback); }
 
 void Build::start() {
-    if (state_->worker.joinable())
+    if (state_->worker.joinable() || state_->done)
         return;
     State *s = state_.get();
     s->worker = std::thread([s] {
-        const QDateTime now = QDateTime::currentDateTime();
-        Paginator p(s->definition, s->rows, now, [s](const Page &page) {
-            {
-                std::lock_guard lock(s->mutex);
-                s->pages.push_back(page);
-            }
-            s->pagesReady = int(s->pages.size());
-            if (s->callback)
-                s->callback(s->progress, s->pagesReady);
-        });
-        p.run(
-            [s](int pct) {
-                s->progress = pct;
+        try {
+            const QDateTime now = QDateTime::currentDateTime();
+            Paginator p(s->definition, s->rows, now, [s](Page &&page) {
+                {
+                    std::lock_guard lock(s->mutex);
+                    s->layout.pages.push_back(std::move(page));
+                }
+                s->pagesReady = int(s->layout.pages.size());
                 if (s->callback)
-                    s->callback(pct, s->pagesReady);
-            },
-            &s->cancel);
+                    s->callback(s->progress, s->pagesReady);
+            });
+            p.run(
+                [s](int pct) {
+                    // 99 until the pages are numbered.
+                    s->progress = std::min(pct, 99);
+                    if (s->callback)
+                        s->callback(s->progress, s->pagesReady);
+                },
+                &s->cancel);
+            // The count is known: number the pages in place, one at a time, so
+            // a page being painted is never changed under the painter.
+            const int count = s->pagesReady;
+            for (int i = 0; i < count; ++i) {
+                std::lock_guard lock(s->mutex);
+                NumberPage(s->layout.pages[i], i, count);
+            }
+        } catch (const std::exception &e) {
+            std::lock_guard lock(s->mutex);
+            s->error = QString::fromUtf8(e.what());
+            if (s->error.isEmpty())
+                s->error = QStringLiteral("erro interno");
+        } catch (...) {
+            std::lock_guard lock(s->mutex);
+            s->error = QStringLiteral("erro interno");
+        }
         s->progress = 100;
         s->done = true;
         if (s->callback)
@@ -634,13 +948,21 @@ int Build::progress() const { return state_->progress; }
 bool Build::done() const { return state_->done; }
 int Build::pagesReady() const { return state_->pagesReady; }
 
+QString Build::error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->error;
+}
+
+void Build::withLayout(const std::function<void(const Layout &)> &use) const {
+    std::lock_guard lock(state_->mutex);
+    use(state_->layout);
+}
+
+const Layout &Build::finished() const { return state_->layout; }
+
 Layout Build::snapshot() const {
-    QVector<Page> pages;
-    {
-        std::lock_guard lock(state_->mutex);
-        pages = state_->pages;
-    }
-    return MakeLayout(state_->definition, std::move(pages));
+    std::lock_guard lock(state_->mutex);
+    return state_->layout;
 }
 
 Layout Build::wait() {

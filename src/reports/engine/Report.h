@@ -1,36 +1,21 @@
 #pragma once
-// The band report engine. A report is declared once as a Definition (paper,
-// columns, bands of items at millimetre positions, an optional group and the
-// totals), handed its rows, and laid out by Paginate() into a Layout: pages
-// of placed texts, lines and pictures in millimetres. The preview, the
-// printer, the PDF and the text/RTF/xlsx savers all read that Layout, and so
-// do the tests.
+// The band report engine, shared by every subsystem. A report is declared
+// once as a Definition (paper and margins, columns, bands of items at
+// millimetre positions, group levels, totals), handed its rows, and laid out
+// by Paginate() into a Layout: pages of placed texts, lines and pictures in
+// millimetres. The preview, the printer, the PDF and the text/RTF/xlsx
+// savers all read that Layout, and so do the tests.
 //
-// A report in a few lines:
-//
-//   report::Definition d;
-//   d.title = "Controle de Despesas";
-//   d.columns = {{"DATA", report::ColumnType::Date}, {"HISTORICO"},
-//                {"VALOR", report::ColumnType::Money, "#,##0.00"}, {"CCUSTO"}, {"NOME"}};
-//   d.pageHeader = report::CompanyHeader(d.title, company, "Caixas de N. 1 a 3");
-//   d.columnHeader = {6, {report::Text({0, 1, 30, 4}, "Data"), ...}};
-//   d.group = report::Group{"CCUSTO", {6, {report::Text(..."Centro de Custo"),
-//                                             report::Field(..., "NOME")}},
-//                           {6, {report::GroupTotal({150, 1, 40, 4}, "VALOR")}}};
-//   d.detail = {5, {report::Field({0, 0, 20, 4}, "DATA"), ...,
-//                   report::Field({150, 0, 40, 4}, "VALOR", report::Align::Right)}};
-//   d.summary = {6, {report::Text(..."TOTAL GERAL"), report::ReportTotal(..., "VALOR")}};
-//   report::Layout layout = report::Paginate(d, rows);
-//
-// A plain listing needs no positions: report::AddTable(d, {{"Data", "DATA", 20},
-// {"Valor", "VALOR", 30, report::Align::Right}}) makes its column header and
-// detail bands. The preview (TFormPreview.h) lays the report out in a worker
-// thread and shows, prints and saves it.
+// Members bind their columns to their own row struct with Columns
+// (Columns.h) and run from the selection window with one ReportJob
+// (reports/ReportFrame.h); docs/reports.md is the guide. The engine takes
+// the company block as a value and includes nothing of the subsystems.
 //
 // Rows hold one QVariant per column, in the order of Definition::columns:
 // Money columns hold a Money (report::MoneyCell), quantities a double, dates
-// a QDate. Totals of Money columns are summed in centavos, totals of
-// quantities in thousandths, so a year of 0,10 rows sums exactly.
+// a QDate, pictures a QImage. Totals of Money columns are summed in
+// centavos, totals of quantities in thousandths, so a year of 0,10 rows sums
+// exactly.
 #include "platform/Money.h"
 
 #include <QDateTime>
@@ -54,6 +39,7 @@ Q_DECLARE_METATYPE(Money)
 namespace fb { class Attachment; }
 class QPainter;
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace report {
 
@@ -61,9 +47,20 @@ namespace report {
 
 enum class Paper { Letter, A4 };              // portrait; Letter 215.9 x 279.4, A4 210 x 297 mm
 QSizeF PaperSizeMm(Paper paper);
-constexpr double kMarginMm = 10.0;            // on all four sides
+constexpr double kMarginMm = 10.0;            // the default margin on each side
 
-enum class ColumnType { Text, Integer, Date, DateTime, Money, Quantity };
+// The paper's margins in millimetres; a report may set its own (labels,
+// a taller bottom for punched forms).
+struct Margins {
+    double left = kMarginMm;
+    double top = kMarginMm;
+    double right = kMarginMm;
+    double bottom = kMarginMm;
+};
+// The width between the side margins: what every full-width item spans.
+double BodyWidthMm(Paper paper, const Margins &margins = Margins());
+
+enum class ColumnType { Text, Integer, Date, DateTime, Money, Quantity, Picture };
 
 struct Column {
     Column(QString name = QString(), ColumnType type = ColumnType::Text, QString format = QString())
@@ -81,6 +78,11 @@ inline QVariant MoneyCell(Money m) { return QVariant::fromValue(m); }
 
 enum class Align { Left, Right, Center };
 
+// What a text does when it is wider than its box. Auto: numbers (amounts,
+// quantities, totals) shrink their font until they fit, any other text is
+// cut at the box's edge; a text never runs over the next box.
+enum class Fit { Auto, Clip, Elide, Shrink, Wrap };
+
 struct Font {
     Font(QString family = QStringLiteral("Arial"), double pointSize = 8, bool bold = false, bool italic = false,
          bool underline = false)
@@ -90,18 +92,21 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool operator==(const Font &) const = default;
 };
 
 // What a text item shows.
 enum class Source {
     Fixed,        // `text`
     Field,        // the row's cell of `column`, formatted by the column (or `format`)
-    GroupTotal,   // the current group's total of `column`
+    GroupTotal,   // the group's total of `column` (in a group footer: that footer's level)
     ReportTotal,  // the whole report's total of `column`
     PageNumber,   // `text` + N
     PageOfPages,  // "Página N de M" (or `text` with %1 and %2)
     Computed,     // compute(scope)
     PrintedAt,    // `text` + the printing date and time ("dd/mm/yy hh:mm:ss")
+    GroupCount,   // the rows of the group so far (in a group footer: that footer's level)
+    ReportCount,  // the rows of the report so far
 };
 
 class Scope;      // what a Computed item may read (row, totals), see below
@@ -112,14 +117,17 @@ struct Item {
     QRectF rect;                              // mm, from the band's top-left (inside the margins)
     Source source = Source::Fixed;
     QString text;
-    QString column;                           // Field, GroupTotal, ReportTotal
+    QString column;                           // Field, GroupTotal, ReportTotal; Picture: the row's picture
     QString format;                           // overrides the column's mask / date format
     Align align = Align::Left;
     Font font;
+    Fit fit = Fit::Auto;
     double lineWidthMm = 0.2;                 // Line: drawn from rect.topLeft() to rect.bottomRight()
+    bool spanBody = false;                    // Line: from rect.left() to the body's right edge
     QImage picture;                           // Picture: scaled into rect keeping its aspect
     // Runs while the report is laid out, possibly in a worker thread: it reads
-    // the Scope and its own captured values only.
+    // the Scope and its own captured values only. An exception it throws
+    // ends the build with a message, never the program.
     std::function<QString(const Scope &)> compute;
 };
 
@@ -128,14 +136,22 @@ Item Text(QRectF mm, const QString &text, Align align = Align::Left, Font font =
 Item Field(QRectF mm, const QString &column, Align align = Align::Left, Font font = {});
 Item GroupTotal(QRectF mm, const QString &column, Align align = Align::Right, Font font = {});
 Item ReportTotal(QRectF mm, const QString &column, Align align = Align::Right, Font font = {});
+Item GroupCount(QRectF mm, Align align = Align::Right, Font font = {});
+Item ReportCount(QRectF mm, Align align = Align::Right, Font font = {});
 Item PageNumber(QRectF mm, const QString &prefix = QString(), Align align = Align::Right, Font font = {});
 Item PageOfPages(QRectF mm, Align align = Align::Right, Font font = {});
 Item Computed(QRectF mm, std::function<QString(const Scope &)> compute, Align align = Align::Right,
               Font font = {});
 Item PrintedAt(QRectF mm, const QString &prefix = QString(), Align align = Align::Right, Font font = {});
 Item HLine(double leftMm, double topMm, double widthMm, double lineWidthMm = 0.2);
+// A rule from `fromLeftMm` to the body's right edge, whatever the paper and margins.
+Item Rule(double topMm, double fromLeftMm = 0, double lineWidthMm = 0.2);
 Item Line(QLineF mm, double lineWidthMm = 0.2);
 Item Picture(QRectF mm, const QImage &image);
+// The row's picture (a QImage cell of `column`), fitted into rect keeping its aspect.
+Item PictureField(QRectF mm, const QString &column);
+// A text that wraps inside its box; the band grows to hold all its lines.
+Item Wrapped(Item item);
 
 struct Band {
     double heightMm = 0;                      // 0: the band is not printed
@@ -143,11 +159,13 @@ struct Band {
     bool present() const { return heightMm > 0; }
 };
 
-// A group on one column: a new group starts whenever the column's value
-// differs from the row before (rows come in the report's order).
+// A group level on one column: a new group starts whenever the column's value
+// (or that of a level outside it) differs from the row before; rows come in
+// the report's order. Its header is repeated at the top of a page the group
+// continues on; its footer is kept with at least the group's last row.
 struct Group {
     QString column;
-    Band header;                              // repeated at the top of a page the group continues on
+    Band header;
     Band footer;
 };
 
@@ -156,34 +174,41 @@ enum class Repeat { EveryPage, FirstPageOnly, LastPageOnly };
 struct Definition {
     QString title;
     Paper paper = Paper::Letter;
+    Margins margins;
     QVector<Column> columns;
     Band pageHeader;                          // with the company block: see CompanyHeader()
     Repeat pageHeaderOn = Repeat::EveryPage;
     Band columnHeader;                        // repeated on every page under the page header
-    std::optional<Group> group;
+    QVector<Group> groups;                    // outermost level first
     Band detail;
     Band summary;                             // after the last row (or alone on an empty report)
     Band pageFooter;                          // at the foot of the page
     Repeat pageFooterOn = Repeat::EveryPage;
     int columnIndex(const QString &name) const;   // -1 when unknown (case-insensitive)
+    QSizeF paperMm() const { return PaperSizeMm(paper); }
+    double bodyWidthMm() const { return BodyWidthMm(paper, margins); }
 };
 
 // The company block of every page header, from the one EMPRESA row.
 struct Company {
     QString empresa, endereco, cidade, estado, cnpj;
 };
-// The EMPRESA row (empty texts when the table has none).
+// The EMPRESA row (empty texts when the table has none), read by the report
+// layer's row reader (ReportText.cpp) in a read-only transaction.
 Company ReadCompany(fb::Attachment &attachment);
 // A page header band: the title centred in bold, the captions "EMPRESA",
 // "ENDEREÇO", "CIDADE", "ESTADO", "CNPJ" with the company's values, the
 // period label under them, "Relatório emitido em :" with the printing date
-// and time and "Pagina" with the page number on the right.
+// and time and "Pagina" with the page number on the right, a rule under it.
 Band CompanyHeader(const QString &title, const Company &company, const QString &periodLabel,
                    Paper paper = Paper::Letter);
+// The same across the definition's own body (its title, paper and margins).
+Band CompanyHeader(const Definition &definition, const Company &company, const QString &periodLabel);
 
 // A plain listing in a few lines: the columns side by side from the left
 // margin, 2 mm apart, give the column header (captions in bold, a line
 // under them) and the detail band (the fields, numbers to the right).
+// Members bound to a row struct use Columns (Columns.h) instead.
 struct TableColumn {
     TableColumn(QString caption, QString column, double widthMm, Align align = Align::Left)
         : caption(std::move(caption)), column(std::move(column)), widthMm(widthMm), align(align) {}
@@ -204,11 +229,19 @@ class Scope {
 public:
     virtual ~Scope() = default;
     virtual QVariant cell(const QString &column) const = 0;   // the current (or last) row
+    // The group figures are those of the footer being printed, or of the
+    // innermost group elsewhere.
     virtual Money groupMoney(const QString &column) const = 0;
     virtual Money reportMoney(const QString &column) const = 0;
     virtual double groupQuantity(const QString &column) const = 0;
     virtual double reportQuantity(const QString &column) const = 0;
+    virtual int groupCount() const = 0;
+    virtual int reportCount() const = 0;
 };
+
+// The height in millimetres `text` takes wrapped at `widthMm` in `font`.
+// Safe in a worker thread.
+double WrappedHeightMm(const QString &text, const Font &font, double widthMm);
 
 // ---- the laid-out report ----------------------------------------------------
 
@@ -216,18 +249,20 @@ enum class BandKind { PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter
 
 struct Placed {
     Item::Kind kind = Item::Kind::Text;
-    QRectF rect;                              // mm from the paper's top-left corner
-    QString text;                             // final text (page numbers filled in)
     Align align = Align::Left;
+    Fit fit = Fit::Auto;
+    Source source = Source::Fixed;            // where the text came from
+    QRectF rect;                              // mm from the paper's top-left corner
+    QString text;                             // final text (page numbers: see Page::numbered)
     Font font;
     double lineWidthMm = 0.2;
     QImage picture;
     QVariant value;                           // a Field's raw cell or a total (for spreadsheets)
-    Source source = Source::Fixed;            // where the text came from
 };
 
 struct PlacedBand {
     BandKind kind;
+    int level = -1;                           // group headers and footers: their level (0 outermost)
     double topMm = 0;                         // from the paper's top edge
     double heightMm = 0;
     bool repeated = false;                    // a header carried over to a later page
@@ -236,42 +271,67 @@ struct PlacedBand {
 
 struct Page {
     QVector<PlacedBand> bands;                // top to bottom
+    // Page numbers filled in; until then PageNumber and PageOfPages items hold
+    // their template and are drawn with the page's number and "..." as count.
+    bool numbered = false;
     QStringList texts() const;                // every text item, band by band, left to right
+};
+
+// Where a detail field sits across the page: the spreadsheet puts each value
+// (totals included) in the column whose span holds it.
+struct ColumnSpan {
+    QString column;
+    double leftMm = 0, rightMm = 0;           // from the paper's left edge
 };
 
 struct Layout {
     QString title;
     Paper paper = Paper::Letter;
     QSizeF paperMm;
-    QVector<Page> pages;                      // never empty
+    Margins margins;
+    QVector<ColumnSpan> spans;                // the detail band's fields, left to right
+    QVector<Page> pages;                      // never empty once laid out
     int pageCount() const { return int(pages.size()); }
-    QStringList texts() const;                // all pages in order
+    QStringList texts() const;                // all pages in order, page numbers filled in
 };
+
+// The text an item shows on page `pageIndex` of `pageCount` (-1: not yet
+// known, shown as "...").
+QString ShownText(const Placed &placed, const Page &page, int pageIndex, int pageCount);
 
 // Lays the rows out into pages: the page header and column header first, a
 // detail band never split, a group header left alone at a page's foot moved
-// to the next page, the current group header repeated on a new page, the
-// summary after the last row, page numbers ("page N of M") after the last
-// page is known. An empty report still has its headers and zero totals.
+// to the next page, a group footer never alone at a page's top (its last row
+// goes with it), the open group headers repeated on a new page, the summary
+// after the last row, page numbers ("page N of M") after the last page is
+// known. An empty report still has its headers and zero totals.
 // `progress` (0..100) is called now and then; `cancel` stops early (the
 // result then holds the pages done so far). `printedAt` is the date shown
-// by "Relatório emitido em :" (now when invalid).
+// by "Relatório emitido em :" (now when invalid). Exceptions of computed
+// items and of totals out of range reach the caller.
 Layout Paginate(const Definition &definition, const Rows &rows,
                 const std::function<void(int)> &progress = {}, const std::atomic_bool *cancel = nullptr,
                 const QDateTime &printedAt = QDateTime());
 
 // A build running in a worker thread. Pages appear as they are laid out, so a
-// preview shows the first one while the rest are built; page numbers are
-// final once done() is true.
+// preview paints the first one while the rest are built; nothing is copied
+// to show them. A failure of the build (an exception of any kind) ends it
+// with error() set, never the program.
 class Build {
 public:
     Build(Definition definition, Rows rows);
     ~Build();                                 // cancels and joins the worker
     int progress() const;                     // 0..100
     bool done() const;
+    QString error() const;                    // empty unless the build failed (set before done())
     int pagesReady() const;                   // pages that may be painted now
-    Layout snapshot() const;                  // the pages laid out so far (all when done)
-    Layout wait();                            // blocks until done, returns the whole layout
+    // Runs `use` on the pages laid out so far, with the worker held off
+    // meanwhile: for painting one page, not for long work.
+    void withLayout(const std::function<void(const Layout &)> &use) const;
+    // The whole layout once done() (numbered, never changed again).
+    const Layout &finished() const;
+    Layout snapshot() const;                  // a copy of the pages so far (tests)
+    Layout wait();                            // blocks until done, returns a copy of the layout
     // Called from the worker thread; post to the UI thread before touching widgets.
     void onProgress(std::function<void(int percent, int pagesReady)> callback);
     void start();
@@ -284,22 +344,45 @@ private:
 
 // Paints one page on any device, scaled from millimetres: `target` is the
 // paper's rectangle in device pixels (a QImage, the preview widget, a
-// QPdfWriter or a QPrinter page at any resolution).
+// QPdfWriter or a QPrinter page at any resolution). `pageCount` is the
+// count page numbers show (-1: "..." while it is not known yet).
+void PaintPage(QPainter &painter, const Layout &layout, int pageIndex, const QRectF &target, int pageCount);
 void PaintPage(QPainter &painter, const Layout &layout, int pageIndex, const QRectF &target);
 // Renders a page into an image at `dotsPerMm` (e.g. 4 for about 100 dpi).
 QImage RenderPage(const Layout &layout, int pageIndex, double dotsPerMm);
-// Prints every page on a QPrinter/QPdfWriter already set up; false with a
-// Portuguese message when the device cannot be started.
-bool PrintLayout(const Layout &layout, QPagedPaintDevice &device, QString *error);
+
+// Which pages go out and how many times: pages `from`..`to` (1-based, 0 for
+// the last page), each set `copies` times, collated or page by page.
+struct PrintRange {
+    int from = 1;
+    int to = 0;
+    int copies = 1;
+    bool collate = true;
+};
+// The range a print dialog left on the printer: its page range (or current
+// page), and its copies when the printer does not make them itself.
+PrintRange RangeOf(const QPrinter &printer, int currentPage);
+// Prints the pages on a QPrinter/QPdfWriter already set up; false with a
+// Portuguese message when the device cannot be started. `progress(done,
+// total)` follows the pages; `cancel` stops between pages. Safe to run in
+// a worker thread.
+bool PrintLayout(const Layout &layout, QPagedPaintDevice &device, QString *error, const PrintRange &range = {},
+                 const std::function<void(int, int)> &progress = {}, const std::atomic_bool *cancel = nullptr);
 
 enum class Format { Pdf, Text, Rtf, Xlsx };
 // Writes the layout to `path`: PDF; plain text (the texts line by line in
-// page order, UTF-8); RTF (code page 1252); xlsx (one sheet, one row per
-// band, the detail rows' cells in columns, numbers as numbers). Empty on
+// page order, code page 1252); RTF (code page 1252); xlsx (one sheet, one row
+// per band line, each value in the column of the detail field it stands
+// under, amounts and quantities as numbers, dates as dates). Empty on
 // success, else the Portuguese message (unwritable folder, full disk ...).
-QString Save(const Layout &layout, Format format, const QString &path);
+// Safe to run in a worker thread.
+QString Save(const Layout &layout, Format format, const QString &path,
+             const std::function<void(int, int)> &progress = {});
 // "Arquivo PDF (*.pdf)" ... and the file ending of each format.
 QString FormatFilter(Format format);
 QString FormatSuffix(Format format);
+// The format a file name's ending names (".pdf", ".xlsx", ".rtf", ".doc",
+// ".txt", any case); nullopt for any other ending.
+std::optional<Format> FormatOfName(const QString &fileName);
 
 } // namespace report

@@ -26,20 +26,21 @@ QString WriteError(const QString &path) {
 // The text items of a band as lines: items whose tops agree within half a
 // millimetre share a line, placed at about the column their millimetres
 // give (1,8 mm a character), never overlapping.
-QStringList BandLines(const PlacedBand &band) {
+QStringList BandLines(const Layout &layout, int page, const PlacedBand &band) {
     constexpr double kCharMm = 1.8;
-    std::map<long, QVector<const Placed *>> rows;
+    std::map<long, QVector<std::pair<const Placed *, QString>>> rows;
     for (const Placed &p : band.items)
         if (p.kind == Item::Kind::Text && !p.text.isEmpty())
-            rows[std::lround(p.rect.top() * 2)].push_back(&p);
+            rows[std::lround(p.rect.top() * 2)].push_back(
+                {&p, ShownText(p, layout.pages[page], page, layout.pageCount())});
     QStringList lines;
     for (auto &[top, items] : rows) {
         std::stable_sort(items.begin(), items.end(),
-                         [](const Placed *a, const Placed *b) { return a->rect.left() < b->rect.left(); });
+                         [](const auto &a, const auto &b) { return a.first->rect.left() < b.first->rect.left(); });
         QString line;
-        for (const Placed *p : items) {
-            const qsizetype len = p->text.size();
-            const QRectF r = p->rect.translated(-kMarginMm, 0);   // column 0 at the left margin
+        for (const auto &[p, text] : items) {
+            const qsizetype len = text.size();
+            const QRectF r = p->rect.translated(-layout.margins.left, 0);   // column 0 at the left margin
             qsizetype start = 0;
             switch (p->align) {
             case Align::Left:
@@ -53,7 +54,7 @@ QStringList BandLines(const PlacedBand &band) {
                 break;
             }
             start = std::max(start, line.isEmpty() ? qsizetype(0) : line.size() + 1);
-            line = line.leftJustified(start, QLatin1Char(' ')) + p->text;
+            line = line.leftJustified(start, QLatin1Char(' ')) + text;
         }
         lines << line;
     }
@@ -63,7 +64,7 @@ QStringList BandLines(const PlacedBand &band) {
 QStringList PageLines(const Layout &layout, int page) {
     QStringList lines;
     for (const PlacedBand &b : layout.pages[page].bands)
-        lines << BandLines(b);
+        lines << BandLines(layout, page, b);
     return lines;
 }
 
@@ -120,7 +121,7 @@ QString SaveRtf(const Layout &layout, const QString &path) {
     return f.commit() ? QString() : WriteError(path);
 }
 
-QString SavePdf(const Layout &layout, const QString &path) {
+QString SavePdf(const Layout &layout, const QString &path, const std::function<void(int, int)> &progress) {
     {
         // QPdfWriter says nothing of a file it cannot create: try first.
         QFile probe(path);
@@ -132,9 +133,31 @@ QString SavePdf(const Layout &layout, const QString &path) {
     pdf.setTitle(layout.title);
     pdf.setCreator(QStringLiteral("Garfio"));
     QString error;
-    if (!PrintLayout(layout, pdf, &error))
+    if (!PrintLayout(layout, pdf, &error, PrintRange(), progress))
         return WriteError(path);
     return QFileInfo(path).size() > 0 ? QString() : WriteError(path);
+}
+
+// The sheet column a value at `rect` belongs to: the detail field whose span
+// holds its anchor (right edge for right-aligned, left edge otherwise, the
+// centre for centred), else the nearest one.
+int SheetColumn(const Layout &layout, const Placed &p) {
+    if (layout.spans.isEmpty())
+        return 0;
+    const double x = p.align == Align::Right    ? p.rect.right() - 0.01
+                     : p.align == Align::Center ? p.rect.center().x()
+                                                : p.rect.left() + 0.01;
+    int best = 0;
+    double bestDistance = 1e9;
+    for (int i = 0; i < layout.spans.size(); ++i) {
+        const ColumnSpan &s = layout.spans[i];
+        const double d = x < s.leftMm ? s.leftMm - x : x > s.rightMm ? x - s.rightMm : 0;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
 }
 
 QString SaveXlsx(const Layout &layout, const QString &path) {
@@ -156,42 +179,77 @@ QString SaveXlsx(const Layout &layout, const QString &path) {
     format_set_bold(moneyBold);
     lxw_format *quantity = workbook_add_format(wb);
     format_set_num_format(quantity, "#,##0.0##");
+    lxw_format *quantityBold = workbook_add_format(wb);
+    format_set_num_format(quantityBold, "#,##0.0##");
+    format_set_bold(quantityBold);
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format *dateTime = workbook_add_format(wb);
+    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+    for (int i = 0; i < layout.spans.size(); ++i) {
+        const double chars = std::max(8.0, (layout.spans[i].rightMm - layout.spans[i].leftMm) / 1.8);
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), chars, nullptr);
+    }
 
     lxw_row_t row = 0;
-    const auto writeCells = [&](const QVector<const Placed *> &items, bool strong) {
-        lxw_col_t col = 0;
-        for (const Placed *p : items) {
-            const QVariant &v = p->value;
-            if (v.metaType() == QMetaType::fromType<Money>()) {
-                worksheet_write_number(ws, row, col, v.value<Money>().toDouble(), strong ? moneyBold : money);
-            } else if (v.metaType().id() == QMetaType::Double) {
-                worksheet_write_number(ws, row, col, v.toDouble(), quantity);
-            } else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong) {
-                worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
-            } else if (!p->text.isEmpty()) {
-                const QByteArray t = p->text.toUtf8();
-                worksheet_write_string(ws, row, col, t.constData(), strong ? bold : nullptr);
-            }
-            ++col;
+    const auto writeCell = [&](lxw_col_t col, const Placed *p, const QString &text, bool strong) {
+        const QVariant &v = p->value;
+        const int id = v.metaType().id();
+        if (v.metaType() == QMetaType::fromType<Money>()) {
+            worksheet_write_number(ws, row, col, v.value<Money>().toDouble(), strong ? moneyBold : money);
+        } else if (id == QMetaType::Double || id == QMetaType::Float) {
+            worksheet_write_number(ws, row, col, v.toDouble(), strong ? quantityBold : quantity);
+        } else if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+                   id == QMetaType::ULongLong || id == QMetaType::Short) {
+            worksheet_write_number(ws, row, col, v.toDouble(), strong ? bold : nullptr);
+        } else if (id == QMetaType::QDate && v.toDate().isValid()) {
+            const QDate d = v.toDate();
+            lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+            worksheet_write_datetime(ws, row, col, &dt, date);
+        } else if (id == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            const QDateTime t = v.toDateTime();
+            lxw_datetime dt{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                            t.time().second() + t.time().msec() / 1000.0};
+            worksheet_write_datetime(ws, row, col, &dt, dateTime);
+        } else if (!text.isEmpty()) {
+            const QByteArray t = text.toUtf8();
+            worksheet_write_string(ws, row, col, t.constData(), strong ? bold : nullptr);
         }
-        ++row;
     };
     const QByteArray title = layout.title.toUtf8();
     worksheet_write_string(ws, row++, 0, title.constData(), bold);
-    for (const Page &page : layout.pages) {
+    for (int pageIndex = 0; pageIndex < layout.pageCount(); ++pageIndex) {
+        const Page &page = layout.pages[pageIndex];
         for (const PlacedBand &band : page.bands) {
             if (band.repeated || band.kind == BandKind::PageFooter)
                 continue;
             const bool strong = band.kind != BandKind::Detail;
-            std::map<long, QVector<const Placed *>> lines;
-            for (const Placed &p : band.items)
-                if (p.kind == Item::Kind::Text && (band.kind == BandKind::Detail || !p.text.isEmpty()))
-                    lines[band.kind == BandKind::PageHeader ? std::lround(p.rect.top() * 2) : 0].push_back(&p);
+            // Items whose tops agree within half a millimetre share a sheet row.
+            std::map<long, QVector<std::pair<const Placed *, QString>>> lines;
+            for (const Placed &p : band.items) {
+                if (p.kind != Item::Kind::Text)
+                    continue;
+                const QString text = ShownText(p, page, pageIndex, layout.pageCount());
+                if (band.kind == BandKind::Detail || !text.isEmpty() || p.value.isValid())
+                    lines[band.kind == BandKind::Detail ? 0 : std::lround(p.rect.top() * 2)].push_back({&p, text});
+            }
             for (auto &[top, items] : lines) {
                 // The page header's title already heads the sheet.
-                if (band.kind == BandKind::PageHeader && items.size() == 1 && items[0]->text == layout.title)
+                if (band.kind == BandKind::PageHeader && items.size() == 1 && items[0].second == layout.title)
                     continue;
-                writeCells(items, strong);
+                // Each value in the column it stands under; a value whose column
+                // is taken goes to the next free one on its right.
+                std::vector<bool> used;
+                for (const auto &[p, text] : items) {
+                    std::size_t col = std::size_t(SheetColumn(layout, *p));
+                    while (col < used.size() && used[col])
+                        ++col;
+                    if (used.size() <= col)
+                        used.resize(col + 1, false);
+                    used[col] = true;
+                    writeCell(lxw_col_t(col), p, text, strong);
+                }
+                ++row;
             }
         }
     }
@@ -201,10 +259,11 @@ QString SaveXlsx(const Layout &layout, const QString &path) {
 
 } // namespace
 
-QString Save(const Layout &layout, Format format, const QString &path) {
+QString Save(const Layout &layout, Format format, const QString &path,
+             const std::function<void(int, int)> &progress) {
     switch (format) {
     case Format::Pdf:
-        return SavePdf(layout, path);
+        return SavePdf(layout, path, progress);
     case Format::Text:
         return SaveText(layout, path);
     case Format::Rtf:
@@ -222,7 +281,7 @@ QString FormatFilter(Format format) {
     case Format::Text:
         return QStringLiteral("Texto (*.txt)");
     case Format::Rtf:
-        return QStringLiteral("Documento RTF (*.rtf)");
+        return QStringLiteral("Documento RTF (*.rtf *.doc)");
     case Format::Xlsx:
         return QStringLiteral("Planilha Excel (*.xlsx)");
     }
@@ -241,6 +300,19 @@ QString FormatSuffix(Format format) {
         return QStringLiteral("xlsx");
     }
     return QString();
+}
+
+std::optional<Format> FormatOfName(const QString &fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return Format::Pdf;
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    if (suffix == QLatin1String("rtf") || suffix == QLatin1String("doc"))
+        return Format::Rtf;
+    if (suffix == QLatin1String("txt"))
+        return Format::Text;
+    return std::nullopt;
 }
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "shell/Messages.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -17,17 +18,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <thread>
+
 namespace report {
 
-// One page drawn at the preview's zoom.
+// One page drawn at the preview's zoom, straight from the build's pages.
 class PageView : public QWidget {
 public:
     explicit PageView(QWidget *parent) : QWidget(parent) {}
-    void show(const Layout *layout, int page, double pixelsPerMm) {
-        layout_ = layout;
+    void show(const Build *build, int page, double pixelsPerMm, QSizeF paperMm) {
+        build_ = build;
         page_ = page;
         ppm_ = pixelsPerMm;
-        const QSizeF mm = layout_ && !layout_->paperMm.isEmpty() ? layout_->paperMm : PaperSizeMm(Paper::Letter);
+        const QSizeF mm = paperMm.isEmpty() ? PaperSizeMm(Paper::Letter) : paperMm;
         setFixedSize(qRound(mm.width() * ppm_), qRound(mm.height() * ppm_));
         update();
     }
@@ -36,14 +39,37 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        if (layout_ && page_ < layout_->pageCount())
-            PaintPage(p, *layout_, page_, QRectF(rect()));
+        if (!build_)
+            return;
+        const QRectF target(rect());
+        if (build_->done()) {
+            const Layout &l = build_->finished();
+            PaintPage(p, l, page_, target, l.pageCount());
+        } else {
+            build_->withLayout([&](const Layout &l) { PaintPage(p, l, page_, target, -1); });
+        }
     }
 
 private:
-    const Layout *layout_ = nullptr;
+    const Build *build_ = nullptr;
     int page_ = 0;
     double ppm_ = 1;
+};
+
+// A print or a save running beside the window.
+struct TFormPreview::Job {
+    std::thread worker;
+    std::atomic_bool done{false};
+    std::atomic_bool cancel{false};
+    std::atomic_int step{0}, steps{0};
+    QString error;                            // written by the worker before done
+    QString success;                          // the line shown when it went well
+    std::unique_ptr<QPrinter> printer;
+    ~Job() {
+        cancel = true;
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 namespace {
@@ -61,9 +87,10 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     : QDialog(parent), options_(options) {
     setWindowTitle(QStringLiteral("Visualizar Relatório - ") + definition.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    layout_.title = definition.title;
-    layout_.paper = definition.paper;
-    layout_.paperMm = PaperSizeMm(definition.paper);
+    title_ = definition.title;
+    empty_.title = definition.title;
+    empty_.paper = definition.paper;
+    empty_.paperMm = PaperSizeMm(definition.paper);
 
     BtnPrimeira = Button(QStringLiteral("Primeira"), nullptr, this);
     BtnAnterior = Button(QStringLiteral("Anterior"), nullptr, this);
@@ -80,13 +107,16 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setMaximumWidth(160);
+    LabelAviso = new QLabel(this);
+    LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(BtnPrimeira), static_cast<QWidget *>(BtnAnterior),
                        static_cast<QWidget *>(LabelPagina), static_cast<QWidget *>(BtnProxima),
                        static_cast<QWidget *>(BtnUltima), static_cast<QWidget *>(BtnMenos),
                        static_cast<QWidget *>(BtnMais), static_cast<QWidget *>(BtnImprimir),
-                       static_cast<QWidget *>(BtnSalvar), static_cast<QWidget *>(ProgressBar1)})
+                       static_cast<QWidget *>(BtnSalvar), static_cast<QWidget *>(ProgressBar1),
+                       static_cast<QWidget *>(LabelAviso)})
         bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(BtnFechar);
@@ -104,7 +134,7 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     connect(BtnPrimeira, &QPushButton::clicked, this, [this] { GoToPage(0); });
     connect(BtnAnterior, &QPushButton::clicked, this, [this] { GoToPage(page_ - 1); });
     connect(BtnProxima, &QPushButton::clicked, this, [this] { GoToPage(page_ + 1); });
-    connect(BtnUltima, &QPushButton::clicked, this, [this] { GoToPage(layout_.pageCount() - 1); });
+    connect(BtnUltima, &QPushButton::clicked, this, [this] { GoToPage(pages_ - 1); });
     connect(BtnMais, &QPushButton::clicked, this, &TFormPreview::ZoomIn);
     connect(BtnMenos, &QPushButton::clicked, this, &TFormPreview::ZoomOut);
     connect(BtnImprimir, &QPushButton::clicked, this, &TFormPreview::Imprimir);
@@ -114,15 +144,16 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     key(QKeySequence(Qt::Key_PageDown), [this] { GoToPage(page_ + 1); });
     key(QKeySequence(Qt::Key_PageUp), [this] { GoToPage(page_ - 1); });
     key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { GoToPage(0); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { GoToPage(layout_.pageCount() - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { GoToPage(pages_ - 1); });
     key(QKeySequence(Qt::Key_Plus), [this] { ZoomIn(); });
     key(QKeySequence(Qt::Key_Minus), [this] { ZoomOut(); });
 
     // The rows are laid out in a worker thread; the window follows it with a
-    // timer and shows the first page as soon as it exists.
+    // timer that reads two counters and shows the first page as soon as it
+    // exists.
     build_ = std::make_unique<Build>(std::move(definition), std::move(rows));
     timer_ = new QTimer(this);
-    timer_->setInterval(40);
+    timer_->setInterval(30);
     connect(timer_, &QTimer::timeout, this, &TFormPreview::poll);
     build_->start();
     timer_->start();
@@ -130,47 +161,67 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     updateCaptions();
 }
 
-TFormPreview::~TFormPreview() = default;
+TFormPreview::~TFormPreview() {
+    job_.reset();       // waits for a print or save under way
+    build_.reset();     // stops and joins the build
+}
 
 void TFormPreview::poll() {
-    if (complete_)
-        return;
-    ProgressBar1->setValue(build_->progress());
-    if (build_->done()) {
-        layout_ = build_->wait();
-        complete_ = true;
-        timer_->stop();
-        ProgressBar1->hide();
-    } else if (build_->pagesReady() > layout_.pageCount() && (layout_.pageCount() == 0 || ++sinceSnapshot_ >= 12)) {
-        // The pages laid out so far: the first at once, then about twice a
-        // second, so copying them never slows the window on a long report.
-        sinceSnapshot_ = 0;
-        layout_ = build_->snapshot();
-    } else {
+    if (job_ && job_->done)
+        finishJob();
+    if (job_) {
+        const int steps = job_->steps;
+        ProgressBar1->setRange(0, steps > 0 ? steps : 0);
+        if (steps > 0)
+            ProgressBar1->setValue(job_->step);
+    }
+    if (complete_) {
+        if (!job_)
+            timer_->stop();
         return;
     }
-    page_ = std::clamp(page_, 0, std::max(0, layout_.pageCount() - 1));
-    applyZoom();
+    ProgressBar1->setValue(build_->progress());
+    const int before = pages_;
+    if (build_->done()) {
+        complete_ = true;
+        error_ = build_->error();
+        if (!error_.isEmpty()) {
+            timer_->stop();
+            msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\": %2").arg(title_, error_));
+            reject();
+            return;
+        }
+        pages_ = build_->finished().pageCount();
+        if (!job_)
+            timer_->stop();
+        ProgressBar1->hide();
+    } else {
+        pages_ = build_->pagesReady();
+    }
+    if (before == 0 && pages_ > 0)
+        applyZoom();
+    else if (complete_)
+        view_->update();   // the page count is final: "de ..." becomes the count
     updateCaptions();
 }
 
 const Layout &TFormPreview::layout() {
     if (!complete_) {
-        layout_ = build_->wait();
-        complete_ = true;
-        timer_->stop();
-        ProgressBar1->hide();
-        applyZoom();
-        updateCaptions();
+        build_->wait();
+        poll();
     }
-    return layout_;
+    return build_->done() && error_.isEmpty() ? build_->finished() : empty_;
+}
+
+void TFormPreview::showPage() {
+    view_->show(build_.get(), page_, zoom_ * logicalDpiX() / 25.4, empty_.paperMm);
 }
 
 void TFormPreview::GoToPage(int index) {
-    if (layout_.pageCount() == 0)
+    if (pages_ == 0)
         return;
-    page_ = std::clamp(index, 0, layout_.pageCount() - 1);
-    view_->show(&layout_, page_, zoom_ * logicalDpiX() / 25.4);
+    page_ = std::clamp(index, 0, pages_ - 1);
+    showPage();
     scroll_->verticalScrollBar()->setValue(0);
     updateCaptions();
 }
@@ -191,8 +242,8 @@ void TFormPreview::applyZoom() {
     const double dpmm = logicalDpiX() / 25.4;
     if (!userZoomed_) {
         const QSize vp = scroll_->viewport()->size();
-        const double fitW = (vp.width() - 16) / (layout_.paperMm.width() * dpmm);
-        const double fitH = (vp.height() - 16) / (layout_.paperMm.height() * dpmm);
+        const double fitW = (vp.width() - 16) / (empty_.paperMm.width() * dpmm);
+        const double fitH = (vp.height() - 16) / (empty_.paperMm.height() * dpmm);
         switch (options_.zoom) {
         case Zoom::FitWidth:
             zoom_ = fitW;
@@ -206,22 +257,21 @@ void TFormPreview::applyZoom() {
         }
         zoom_ = std::clamp(zoom_, 0.2, 4.0);
     }
-    view_->show(&layout_, page_, zoom_ * dpmm);
+    showPage();
 }
 
 void TFormPreview::updateCaptions() {
-    const int count = layout_.pageCount();
-    LabelPagina->setText(count == 0 ? QStringLiteral("Aguarde...")
-                                    : QStringLiteral("Página %1 de %2%3")
-                                          .arg(page_ + 1)
-                                          .arg(count)
-                                          .arg(complete_ ? QString() : QStringLiteral("...")));
+    LabelPagina->setText(pages_ == 0 ? QStringLiteral("Aguarde...")
+                                     : QStringLiteral("Página %1 de %2")
+                                           .arg(page_ + 1)
+                                           .arg(complete_ ? QString::number(pages_) : QStringLiteral("...")));
     BtnPrimeira->setEnabled(page_ > 0);
     BtnAnterior->setEnabled(page_ > 0);
-    BtnProxima->setEnabled(page_ + 1 < count);
-    BtnUltima->setEnabled(page_ + 1 < count);
-    BtnImprimir->setEnabled(complete_);
-    BtnSalvar->setEnabled(complete_);
+    BtnProxima->setEnabled(page_ + 1 < pages_);
+    BtnUltima->setEnabled(page_ + 1 < pages_);
+    const bool ready = complete_ && error_.isEmpty() && !job_;
+    BtnImprimir->setEnabled(ready);
+    BtnSalvar->setEnabled(ready);
 }
 
 void TFormPreview::resizeEvent(QResizeEvent *event) {
@@ -234,17 +284,104 @@ void TFormPreview::showEvent(QShowEvent *event) {
     applyZoom();
 }
 
+void TFormPreview::startJob(std::function<QString(Job &)> work) {
+    job_ = std::make_unique<Job>();
+    LabelAviso->clear();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    updateCaptions();
+    Job *job = job_.get();
+    job->worker = std::thread([job, work = std::move(work)] {
+        try {
+            job->error = work(*job);
+        } catch (const std::exception &e) {
+            job->error = QString::fromUtf8(e.what());
+        } catch (...) {
+            job->error = QStringLiteral("erro interno");
+        }
+        job->done = true;
+    });
+    timer_->start();
+}
+
+void TFormPreview::finishJob() {
+    if (job_->worker.joinable())
+        job_->worker.join();
+    const QString error = job_->error;
+    const QString success = job_->success;
+    job_.reset();
+    ProgressBar1->hide();
+    ProgressBar1->setRange(0, 100);
+    updateCaptions();
+    if (error.isEmpty())
+        LabelAviso->setText(success);
+    else
+        msg::Error(error);
+}
+
+void TFormPreview::waitForJob() {
+    if (!job_)
+        return;
+    if (job_->worker.joinable())
+        job_->worker.join();
+    finishJob();
+}
+
 void TFormPreview::Imprimir() {
     const Layout &l = layout();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(l.title);
-    QPrintDialog dialog(&printer, this);
+    if (l.pageCount() == 0 || job_)
+        return;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(l.title);
+    QPrintDialog dialog(printer.get(), this);
     dialog.setObjectName(QStringLiteral("DialogoImpressao"));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage |
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintToFile);
+    dialog.setMinMax(1, l.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QString error;
-    if (!PrintLayout(l, printer, &error))
-        msg::Error(error);
+    printOn(std::move(printer));
+}
+
+void TFormPreview::printOn(std::unique_ptr<QPrinter> printer) {
+    const Layout &l = layout();
+    if (l.pageCount() == 0 || job_ || !printer)
+        return;
+    const PrintRange range = RangeOf(*printer, page_);
+    QPrinter *device = printer.get();
+    startJob([&l, range, device](Job &job) {
+        QString error;
+        job.success = QStringLiteral("Relatório enviado para a impressão.");
+        PrintLayout(l, *device, &error, range,
+                    [&job](int done, int total) {
+                        job.steps = total;
+                        job.step = done;
+                    },
+                    &job.cancel);
+        return error;
+    });
+    job_->printer = std::move(printer);
+}
+
+void TFormPreview::saveBeside(Format format, const QString &typed) {
+    const Layout &l = layout();
+    if (l.pageCount() == 0 || job_)
+        return;
+    // A name that ends as one of the kinds is kept as typed and saved as that
+    // kind; any other name gets the chosen kind's ending.
+    QString path = typed;
+    if (const auto named = FormatOfName(typed))
+        format = *named;
+    else
+        path += QLatin1Char('.') + FormatSuffix(format);
+    startJob([&l, format, path](Job &job) {
+        job.success = QStringLiteral("Relatório salvo em %1.").arg(QFileInfo(path).fileName());
+        return Save(l, format, path, [&job](int done, int total) {
+            job.steps = total;
+            job.step = done;
+        });
+    });
 }
 
 bool TFormPreview::saveAs(Format format, const QString &path) {
@@ -266,19 +403,13 @@ void TFormPreview::Salvar() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
-    dialog.setDefaultSuffix(FormatSuffix(Format::Pdf));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
-        for (Format f : formats)
-            if (filter == FormatFilter(f))
-                dialog.setDefaultSuffix(FormatSuffix(f));
-    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     Format chosen = Format::Pdf;
     for (Format f : formats)
         if (dialog.selectedNameFilter() == FormatFilter(f))
             chosen = f;
-    saveAs(chosen, dialog.selectedFiles().first());
+    saveBeside(chosen, dialog.selectedFiles().first());
 }
 
 void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, PreviewOptions options) {
@@ -289,8 +420,14 @@ void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, Pr
 
 void TFormPreview::PrintNow(QWidget *parent, Definition definition, Rows rows) {
     Q_UNUSED(parent);
+    const QString title = definition.title;
     Build build(std::move(definition), std::move(rows));
-    const Layout layout = build.wait();
+    build.wait();
+    if (!build.error().isEmpty()) {
+        msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\": %2").arg(title, build.error()));
+        return;
+    }
+    const Layout &layout = build.finished();
     // The workstation's default printer, without asking.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(layout.title);

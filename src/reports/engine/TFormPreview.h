@@ -1,15 +1,20 @@
 #pragma once
 // The report preview: shown maximised, opens at fit-to-width (or 100 % or the
 // whole page when the report asks), pages through the laid-out report
-// (first/previous/next/last), zooms, prints through the print dialog and
-// saves as PDF (the default), text, RTF or xlsx. The layout is built in a
-// worker thread; the first page shows as soon as it is laid out and a
-// progress bar runs until the last.
+// (first/previous/next/last), zooms, prints through the print dialog (its
+// page range and copies honoured) and saves as PDF (the default), text, RTF
+// or xlsx. The layout is built in a worker thread: the first page shows as
+// soon as it is laid out, the count reads "de ..." until the last page is
+// known, and nothing is copied to show a page, so the window answers at
+// once all along. Printing and saving run beside the window too, with the
+// progress bar running and "Imprimir" and "Salvar" disabled meanwhile. A
+// build that fails gives a message naming the report and closes the preview.
 #include "reports/engine/Report.h"
 
 #include <QDialog>
 #include <memory>
 
+class QPrinter;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,11 +47,23 @@ public:
     const Layout &layout();
     int currentPage() const { return page_; }
     double zoomFactor() const { return zoom_; }          // 1.0 = 100 %
-    bool saveAs(Format format, const QString &path);     // shows the error message on failure
+    bool complete() const { return complete_; }
+    QString buildError() const { return error_; }
+    // Saves at once (shows the error message on failure).
+    bool saveAs(Format format, const QString &path);
+    // Prints on a printer set up by the print dialog (or a test), honouring
+    // its page range and copies, beside the window.
+    void printOn(std::unique_ptr<QPrinter> printer);
+    // Saves beside the window; the kind comes from the name's ending when it
+    // names one, else `format` and its ending are used.
+    void saveBeside(Format format, const QString &path);
+    bool busy() const { return job_ != nullptr; }
+    void waitForJob();                                   // tests: until a print or save ends
 
     QPushButton *BtnPrimeira, *BtnAnterior, *BtnProxima, *BtnUltima;
     QPushButton *BtnMais, *BtnMenos, *BtnImprimir, *BtnSalvar, *BtnFechar;
     QLabel *LabelPagina;
+    QLabel *LabelAviso;                                  // "Relatório salvo em ..." after a save
     QProgressBar *ProgressBar1;
 
 public slots:
@@ -61,18 +78,25 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Job;
     void poll();
+    void startJob(std::function<QString(Job &)> work);
+    void finishJob();
+    void showPage();
     void applyZoom();
     void updateCaptions();
 
     PreviewOptions options_;
     std::unique_ptr<Build> build_;
-    Layout layout_;
+    std::unique_ptr<Job> job_;
+    Layout empty_;
     bool complete_ = false;
+    QString error_;
+    QString title_;
+    int pages_ = 0;                                      // pages that may be shown
     int page_ = 0;
     double zoom_ = 1.0;
     bool userZoomed_ = false;
-    int sinceSnapshot_ = 0;
     QScrollArea *scroll_ = nullptr;
     PageView *view_ = nullptr;
     QTimer *timer_ = nullptr;

@@ -1,0 +1,70 @@
+#pragma once
+// A year of a busy restaurant, for benchmarks that must not flatter
+// themselves on a small database: 150,000 sales of the three kinds (tab
+// payments, counter sales, quick sales), 600,000 stock ledger rows over
+// 2,000 products (the best seller some 15,600 of them), 181,000 payment
+// lines and 365 cash periods, one a day, the last one open.
+//
+// Made by the program: the database is created by the program's own
+// new-database routine and upgraded as a start would; one sale of each kind
+// is closed through the program's own routine (on a scratch database) and
+// its inserts, recorded through the data layer, are issued again for every
+// sale of the year with that sale's number, date, cash period and products
+// (the same statements, the same columns, the same values elsewhere). The
+// stock entries are issued with the stock movement window's own insert.
+// The kept stock totals are made from the ledger a week before the end, as
+// reading every product's stock would have made them, so the last week
+// stands above their cut.
+//
+// Made once and kept by content: under $QUORVEL_BENCH_CACHE (else
+// ~/.cache/garfio-bench), in a folder named by a hash of the figures below,
+// the generator's version and the schema the program makes. Each
+// YearDatabase is a fresh copy of it in a temporary data root, so a bench
+// may write to it freely. Building it takes a few minutes; a copy, a
+// second or two.
+//
+//     YearDatabase &year = SharedBenchFixture<YearDatabase>();
+//     catalog::CurrentStocks(year.logon->Connection());
+//     std::printf("%s\n", qPrintable(year.Describe()));
+#include "shell/UnitLogon.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+struct YearFigures {
+    int products = 2000;
+    int days = 365;
+    int sales = 150000;
+    int ledgerRows = 600000;
+    int paymentLines = 181000;
+};
+
+class YearDatabase {
+public:
+    explicit YearDatabase(const YearFigures &figures = {});
+    ~YearDatabase();
+    YearDatabase(const YearDatabase &) = delete;
+    YearDatabase &operator=(const YearDatabase &) = delete;
+
+    QTemporaryDir dir;
+    std::unique_ptr<TLogon> logon;
+
+    const YearFigures &figures() const { return figures_; }
+    // Product codes, six digits ("000001" the best seller).
+    QStringList codes() const;
+    QString bestSeller() const { return Code(1); }
+    static QString Code(int product);
+    // The last (open) cash period and its date (today).
+    int lastCash() const { return figures_.days; }
+    QDate lastDay() const { return QDate::currentDate(); }
+    // Size of the database file, in bytes.
+    qint64 fileSize() const;
+    // "year database: 150000 sales, 600000 ledger rows, 2000 products, 365
+    // cash periods, 412 MB"
+    QString Describe() const;
+
+private:
+    YearFigures figures_;
+};

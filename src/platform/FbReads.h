@@ -1,0 +1,35 @@
+#pragma once
+// Reads that write nothing: statements that only read run in read-only
+// transactions (a read-write transaction writes its end to disk, a
+// read-only one does not), and reads that must agree with each other run in
+// one snapshot transaction.
+#include "platform/FbClient.h"
+
+namespace fb {
+
+// How a transaction of this run reads.
+struct TransactionKind {
+    bool readOnly = false;
+    // It sees the database as it was when it started, whatever commits
+    // meanwhile (else each statement sees what is committed when it runs).
+    bool snapshot = false;
+};
+
+// Runs a statement that only reads: inside `tra` when given, else in a
+// read-only transaction of its own.
+Result Read(Attachment &att, const QString &sql, const QVariantList &params = {}, Transaction *tra = nullptr);
+
+// A transaction that sees the database as it was when it started: several
+// reads that must agree (a total made of parts read one after the other).
+class SnapshotTransaction : public Transaction {
+public:
+    explicit SnapshotTransaction(Attachment &att, bool readOnly = true);
+};
+
+// The kind of a transaction of this run by its serial number
+// (Transaction::serial(), RecordedStatement::transaction). The newest few
+// thousand read-only and snapshot transactions are remembered; any other
+// is a read-write, read-committed one.
+TransactionKind KindOf(quint64 serial);
+
+} // namespace fb
