@@ -76,6 +76,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/StockReports.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
@@ -290,6 +291,15 @@ std::vector<WindowCase> Windows() {
         {"verendcliente", [] { return new TFormVerEndCliente; }},
         {"ficmov2", [] { return new TFormFicMov2; }},
         {"imprap", [] { return new TFormImpRap; }},
+        {"balmen", [] { return new TFormBalMen; }},
+        {"estmin", [] { return new TFormEstMin; }},
+        {"entrada", [] { return new TFormEntrada; }},
+        {"relsai", [] { return new TFormRelSai; }},
+        {"venda", [] { return new TFormVenda; }},
+        {"listgeral", [] { return new TFormListGeral; }},
+        {"datvalid", [] { return new TFormDatValid; }},
+        {"estfor", [] { return new TFormEstFor; }},
+        {"balcen", [] { return new TFormBalCen; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
