@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace reports;
@@ -248,6 +249,25 @@ TEST_F(StockReportsTest, BalanceWindowPreviews) {
     EXPECT_TRUE(previewed.contains("Controle de Estoque - Balanço"));
     EXPECT_TRUE(previewed.contains("71,00"));
     EXPECT_FALSE(form.isVisible());
+}
+
+// The supplier window lists the suppliers without "Todos" and opens the
+// exits by cost centre, whose list is empty while no cost centre is
+// registered.
+TEST_F(StockReportsTest, SupplierWindowOpensCostCentre) {
+    TFormEstFor form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    EXPECT_EQ(form.ComboBox1.combo->count(), 1);
+    EXPECT_EQ(form.ComboBox1.combo->itemText(0), "00003 - DISTRIBUIDORA");
+    int centres = -1;
+    auto shown = support::WhenShown<TFormBalCen>([&centres](TFormBalCen *c) {
+        centres = c->ComboBox1.combo->count();
+        c->close();
+    });
+    form.CentroCusto->click();
+    shown->cancel();
+    EXPECT_TRUE(shown->handled);
+    EXPECT_EQ(centres, 0);
 }
 
 } // namespace
