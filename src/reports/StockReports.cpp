@@ -112,7 +112,7 @@ report::Form<BalanceLine> BalancePages(const report::Company &company) {
     Columns<BalanceLine> &c = f.columns;
     const QString q = QStringLiteral("##,##0.000");
     c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 20, &BalanceLine::codigo);
-    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 44, ColumnType::Text,
+    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 40, ColumnType::Text,
           [](const BalanceLine &l) { return QVariant(l.nome.left(25)); });
     c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 16, &BalanceLine::fornecedor)
         .align(Align::Left);
@@ -124,7 +124,7 @@ report::Form<BalanceLine> BalancePages(const report::Company &company) {
     c.add(QStringLiteral("CUSTO"), QStringLiteral("CUSTO"), 17, ColumnType::Money,
           [](const BalanceLine &l) { return l.composite ? QVariant() : MoneyCell(l.custo); },
           QStringLiteral("##,##0.00"));
-    c.add(QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 19.9, ColumnType::Money,
+    c.add(QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 18.9, ColumnType::Money,
           [](const BalanceLine &l) { return l.composite ? QVariant() : MoneyCell(l.total); },
           QStringLiteral("##,##0.00"));
     c.data(QStringLiteral("CLASSE"), &BalanceLine::classe);
@@ -482,7 +482,7 @@ report::Form<SupplierLine> SupplierPages(const report::Company &company, const Q
     Columns<SupplierLine> &c = f.columns;
     c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 22, &SupplierLine::codigo);
     c.add(QStringLiteral("FORN"), QStringLiteral("FORN"), 12, &SupplierLine::fornecedor);
-    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 62, ColumnType::Text,
+    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 60, ColumnType::Text,
           [](const SupplierLine &l) { return QVariant((l.nome + QLatin1Char(' ')).left(35)); });
     c.add(QStringLiteral("SAIDAS"), QStringLiteral("SAIDAS"), 20, &SupplierLine::saida, QStringLiteral("##,##0.0"));
     c.add(QStringLiteral("ENTRADAS"), QStringLiteral("ENTRADAS"), 20, &SupplierLine::entrada,

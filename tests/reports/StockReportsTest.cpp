@@ -270,4 +270,23 @@ TEST_F(StockReportsTest, SupplierWindowOpensCostCentre) {
     EXPECT_EQ(centres, 0);
 }
 
+// Every report's columns stand inside its paper's body.
+TEST_F(StockReportsTest, ColumnsFitThePage) {
+    const auto check = [](const char *name, const report::ColumnList &columns, const report::Definition &d) {
+        for (const report::ColumnList::Spec &spec : columns.specs())
+            if (spec.shown)
+                EXPECT_LE(spec.leftMm + spec.widthMm, d.bodyWidthMm() + 1e-9) << name << " " << spec.caption.toStdString();
+    };
+    const auto form = [&check](const char *name, const auto &f) { check(name, f.columns, f.definition); };
+    form("balance", BalancePages(company));
+    form("minimum", MinimumPages(company));
+    form("entries", EntryPages(company, kFrom, kTo, 0));
+    form("exits", ExitPages(company, kFrom, kTo));
+    form("prices", PricePages(company));
+    form("products", ProductListPages(company));
+    form("expiry", ExpiryPages(company));
+    form("supplier", SupplierPages(company, "", kFrom, kTo));
+    form("cost centre", CostCentrePages(company, "", "", ""));
+}
+
 } // namespace
