@@ -58,6 +58,10 @@ bool HasCashPeriodPicker() {
     return bool(Picker());
 }
 
+QString PickCashPeriodNumber(QWidget *parent) {
+    return Picker() ? Picker()(parent) : QString();
+}
+
 FilterSpec NamedFilter(NamedList list, const QString &todos) {
     FilterSpec s;
     s.codeColumn = QStringLiteral("CODIGO");

@@ -147,6 +147,8 @@ struct ReportJob {
 using CashPeriodPicker = std::function<QString(QWidget *parent)>;
 void SetCashPeriodPicker(CashPeriodPicker picker);
 bool HasCashPeriodPicker();
+// What the installed picker answers; "" without one or when nothing was picked.
+QString PickCashPeriodNumber(QWidget *parent);
 
 class ReportFrame : public QDialog {
     Q_OBJECT

@@ -61,6 +61,7 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -70,13 +71,22 @@
 #include "orders/UnitReCozinha.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
+#include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitFecDiaPag.h"
+#include "reports/UnitFecMes.h"
+#include "reports/UnitFecha.h"
 #include "reports/UnitFicMov2.h"
+#include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/StockReports.h"
+#include "reports/UnitRelSaiABC.h"
+#include "reports/UnitRelVenGar.h"
+#include "reports/UnitValeFic.h"
+#include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
@@ -280,10 +290,22 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"graficos", [] { return new TFormGraficos; }},
+        {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"valefic", [] { return new TFormValeFic; }},
+        {"relvengar", [] { return new TFormRelVenGar; }},
+        {"vendgarcom", [] { return new TFormVendGarcom; }},
+        {"relsaiabc", [] { return new TFormRelSaiABC; }},
+        {"kitvend", [] { return new TFormKitVend; }},
+        {"apura", [] { return new TFormApura; }},
         {"delivere", [] { return new TFormDelivere; }},
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},
         {"vendiadely", [] { return new TFormVenDiaDely; }},
+        {"fecha", [] { return new TFormFecha; }},
+        {"fecdiapag", [] { return new TFormFecDiaPag; }},
+        {"fecmes", [] { return new TFormFecMes; }},
+        {"vendia", [] { return new TFormVenDia; }},
         {"peddelivery", [] { return new TFormPedDelivery; }},
         {"entregador", [] { return new TFormEntregador; }},
         {"taxaent", [] { return new TFormTaxaEnt; }},
