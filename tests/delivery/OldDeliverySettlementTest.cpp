@@ -4,7 +4,9 @@
 // the refusals that write nothing.
 #include "delivery/OldDeliverySettlement.h"
 #include "platform/FbClient.h"
+#include "delivery/OldDeliveryOrders.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -192,3 +194,26 @@ TEST_F(OldDeliverySettlementTest, RefusalsWriteNothing) {
 }
 
 } // namespace
+
+// An item is added to the order at another workstation while it is being
+// settled: the addition waits for the settlement, then finds the order gone;
+// nothing is deleted that was not issued.
+TEST_F(OldDeliverySettlementTest, AnItemAddedDuringTheSettlementWaitsAndFindsTheOrderGone) {
+    OtherStation other(db.path());
+    delivery::OldSettlementHooks hooks;
+    hooks.afterRead = [&] {
+        other.Start(
+            [](TLogon &l) {
+                delivery::OldItemToStore pizza{"21", "PIZZA MUSSARELA", 1, Money::fromDouble(40), {}};
+                delivery::StoreOldOrderItem(l.Connection(), 57, "33334444", pizza);
+            },
+            QStringLiteral("update DELIPED"));
+    };
+    delivery::SettleOldOrder(db.logon(), Input(), hooks);
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_EQ(other.failure().trimmed(), "Pedido não Localizado..");
+    EXPECT_EQ(Count("select count(*) from mesa where mesa = 'D57'"), 0);
+    EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is not null order by codigo"),
+              QStringList({"10|2.000", "20|1.000"}));
+}
