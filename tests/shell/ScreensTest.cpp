@@ -82,6 +82,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
@@ -315,6 +316,15 @@ std::vector<WindowCase> Windows() {
         {"verendcliente", [] { return new TFormVerEndCliente; }},
         {"ficmov2", [] { return new TFormFicMov2; }},
         {"imprap", [] { return new TFormImpRap; }},
+        {"balmen", [] { return new TFormBalMen; }},
+        {"estmin", [] { return new TFormEstMin; }},
+        {"entrada", [] { return new TFormEntrada; }},
+        {"relsai", [] { return new TFormRelSai; }},
+        {"venda", [] { return new TFormVenda; }},
+        {"listgeral", [] { return new TFormListGeral; }},
+        {"datvalid", [] { return new TFormDatValid; }},
+        {"estfor", [] { return new TFormEstFor; }},
+        {"balcen", [] { return new TFormBalCen; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
