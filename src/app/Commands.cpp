@@ -36,6 +36,8 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
@@ -206,9 +208,9 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", kNotYet, QString()},
         {"C. Pagar", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", Modal<TFormCadDup>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", Modal<TFormRelBaixa>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", Modal<TFormRelEmi>(p), QString()},
         {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", kNotYet, QString()},
         {"C. Receber", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 

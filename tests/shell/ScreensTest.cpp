@@ -61,6 +61,8 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -291,6 +293,10 @@ std::vector<WindowCase> Windows() {
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"caddup", [] { return new TFormCadDup; }},
+        {"exclan", [] { return new TFormExcLan; }},
+        {"relbaixa", [] { return new TFormRelBaixa; }},
+        {"relemi", [] { return new TFormRelEmi; }},
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
