@@ -36,6 +36,7 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
+#include "finance/ClientAccountReport.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
@@ -211,7 +212,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", Modal<TFormCadDup>(p), QString()},
         {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", Modal<TFormRelBaixa>(p), QString()},
         {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", Modal<TFormRelEmi>(p), QString()},
-        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", Modal<TFormDeb>(p), QString()},
         {"C. Receber", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Configuração", "Configurações", "Aparência do Sistema", "preferences-desktop-theme-global", None(), "TFormConfCor", [p] { p->OpenAppearance(); }, QString()},

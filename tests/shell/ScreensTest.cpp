@@ -61,6 +61,7 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/ClientAccountReport.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
@@ -297,6 +298,7 @@ std::vector<WindowCase> Windows() {
         {"exclan", [] { return new TFormExcLan; }},
         {"relbaixa", [] { return new TFormRelBaixa; }},
         {"relemi", [] { return new TFormRelEmi; }},
+        {"deb", [] { return new TFormDeb; }},
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
