@@ -62,6 +62,8 @@
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/ClientAccountReport.h"
+#include "finance/ClientIssues.h"
+#include "finance/ClientMovement.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
@@ -299,6 +301,8 @@ std::vector<WindowCase> Windows() {
         {"relbaixa", [] { return new TFormRelBaixa; }},
         {"relemi", [] { return new TFormRelEmi; }},
         {"deb", [] { return new TFormDeb; }},
+        {"ficcli", [] { return new TFormFicCli; }},
+        {"balcli", [] { return new TFormBalCli; }},
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
