@@ -143,7 +143,7 @@ TFormDeb::TFormDeb(QWidget *parent)
     SpeedButton2 = Child<QToolButton>(Panel1, "SpeedButton2",
                                       QRect(Edit1->x() + Edit1->width() + 4, Edit1->y(), 28, Edit1->height()));
     SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label2 = MakeLabel(Panel1, "Label2", QString(), QRect(SpeedButton2->x() + 34, Edit1->y(), 280, Edit1->height()));
+    Label2 = MakeLabel(Panel1, "Label2", QString(), QRect(SpeedButton2->x() + 34, Edit1->y(), Panel1->width() - SpeedButton2->x() - 46, Edit1->height()));
     dates = AddDateCalendars(QStringLiteral("Periodo "), 60, "MaskEdit1", "MaskEdit2");
     reports::FilterSpec spec;
     spec.sql = QStringLiteral("select CD, NOME from FORMAPAGA order by CD");

@@ -90,7 +90,7 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     SpeedButton1 = Child<QToolButton>(Panel1, "SpeedButton1",
                                       QRect(Edit3->x() + Edit3->width() + 4, Edit3->y(), 28, Edit3->height()));
     SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label1 = MakeLabel(Panel1, "Label1", QString(), QRect(SpeedButton1->x() + 34, Edit3->y(), 280, Edit3->height()));
+    Label1 = MakeLabel(Panel1, "Label1", QString(), QRect(SpeedButton1->x() + 34, Edit3->y(), Panel1->width() - SpeedButton1->x() - 46, Edit3->height()));
     cash = AddCashRange(QStringLiteral("do Caixa Numero"), 56, "Edit1", "Edit2", "SpeedButton3", "SpeedButton4");
     MakeLabel(Panel1, nullptr, QStringLiteral("Tipo de Relatório"), QRect(12, 102, 160, 22));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(12, 124, 180, 28));

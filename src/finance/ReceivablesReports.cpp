@@ -190,7 +190,7 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
                                                                     Edit1->height()));
     SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
     Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("Cliente"),
-                       QRect(SpeedButton2->x() + 34, Edit1->y(), 260, Edit1->height()));
+                       QRect(SpeedButton2->x() + 34, Edit1->y(), Panel1->width() - SpeedButton2->x() - 46, Edit1->height()));
     RadioGroup2 = AddOutputOption(70, QStringLiteral("40 colunas"), QStringLiteral("80 colunas"));
     RadioGroup2.item1->setChecked(true);
     RadioGroup1 = AddOutputOption(150, QStringLiteral("Impressora"), QStringLiteral("Video/Impressora"));

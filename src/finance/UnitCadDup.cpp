@@ -72,7 +72,7 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4", QStringLiteral("F8/&Retornar"), QRect(w - 150, 20, 140, 40),
                                       "go-previous");
 
-    DBGrid1 = Child<QTableWidget>(Panel3, "DBGrid1", QRect(10, 68, w - 20, h - 200));
+    DBGrid1 = Child<QTableWidget>(Panel3, "DBGrid1", QRect(10, 68, w - 20, h - 228));
     DBGrid1->setColumnCount(8);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Cod Lanc"), QStringLiteral("Titulo"), QStringLiteral("Data"),
                                         QStringLiteral("Historico"), QStringLiteral("Vencimento"),
