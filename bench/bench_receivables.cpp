@@ -95,8 +95,9 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_AccountLines)->Unit(benchmark::kMillisecond);
+            // The bare statement first, so that both run on a warm cache.
             BENCHMARK(BM_AccountLinesBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_AccountLines)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_DebtListing)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_DebtListingBare)->Unit(benchmark::kMillisecond);
         },
