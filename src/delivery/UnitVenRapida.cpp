@@ -6,6 +6,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
+#include "shell/Notice.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
 
@@ -388,6 +389,8 @@ void TFormVenRapida::Confirm() {
     } catch (const delivery::QuickSaleRefused &r) {
         msg::Warn(r.message());
         BitBtn1->setEnabled(true);
+        if (r.staleOrder())
+            reject();  // the desk reloads the order as it is now
         return;
     } catch (const fb::Error &e) {
         // Rolled back: nothing was written and the order is still on the desk.
@@ -395,6 +398,7 @@ void TFormVenRapida::Confirm() {
         BitBtn1->setEnabled(true);
         return;
     }
+    msg::Note(QStringLiteral("Venda %1 faturada.").arg(sale_.number), parentWidget());
     if (msg::Ask(QStringLiteral("Deseja Imprimir cupom?"))) {
         delivery::QuickReceiptData d;
         d.company = delivery::CompanyHeader::FromGlobals();
