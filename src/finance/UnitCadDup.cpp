@@ -108,10 +108,10 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
     Edit5->setText(QStringLiteral("N"));
     UpperCaseTyping(Edit5);
     MakeLabel(Panel3, nullptr, QStringLiteral("Valor"), QRect(626, y, 100, 20));
-    Edit4 = Child<QLineEdit>(Panel3, "Edit4", QRect(626, y + 20, 100, 28));
+    Edit4 = Child<QLineEdit>(Panel3, "Edit4", QRect(626, y + 20, 90, 28));
     Edit4->setAlignment(Qt::AlignRight);
     BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("F7/Con&firmar"),
-                                      QRect(w - 160, y + 10, 150, 40), "dialog-ok");
+                                      QRect(724, y + 10, w - 734, 40), "dialog-ok");
     Label9 = MakeLabel(Panel3, "Label9",
                        QStringLiteral("Para informar pagamentos ou informar débitos, é necessario abrir o caixa"),
                        QRect(10, h - 60, w - 20, 24));
