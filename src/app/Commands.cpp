@@ -36,6 +36,11 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
+#include "finance/ClientAccountReport.h"
+#include "finance/ClientIssues.h"
+#include "finance/ClientMovement.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
@@ -145,7 +150,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
 
         {"Relatórios 1", "Relatorios", "Encerramento do dia", "text-calendar", Pattern(1, 64), "TFormFecha", Modal<TFormFecha>(p), QString()},
         {"Relatórios 1", "Relatorios", "Faturamento por Período", "x-office-spreadsheet", Pattern(2, 64), "TFormFecMes", Modal<TFormFecMes>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", Modal<TFormFicCli>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", Modal<TFormRelVenGar>(p), QString()},
         {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", Modal<TFormVenDia>(p), QString()},
@@ -162,7 +167,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", Modal<TFormRelSaiABC>(p), QString()},
         {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", Modal<TFormEstFor>(p), QString()},
-        {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", Modal<TFormBalCli>(p), QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},
         {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", None(), "TFormRelCli", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", kNotYet, QString()},
@@ -207,10 +212,10 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", kNotYet, QString()},
         {"C. Pagar", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", Modal<TFormCadDup>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", Modal<TFormRelBaixa>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", Modal<TFormRelEmi>(p), QString()},
+        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", Modal<TFormDeb>(p), QString()},
         {"C. Receber", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Configuração", "Configurações", "Aparência do Sistema", "preferences-desktop-theme-global", None(), "TFormConfCor", [p] { p->OpenAppearance(); }, QString()},

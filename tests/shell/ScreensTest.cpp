@@ -61,6 +61,11 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/ClientAccountReport.h"
+#include "finance/ClientIssues.h"
+#include "finance/ClientMovement.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
@@ -295,6 +300,13 @@ std::vector<WindowCase> Windows() {
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"caddup", [] { return new TFormCadDup; }},
+        {"exclan", [] { return new TFormExcLan; }},
+        {"relbaixa", [] { return new TFormRelBaixa; }},
+        {"relemi", [] { return new TFormRelEmi; }},
+        {"deb", [] { return new TFormDeb; }},
+        {"ficcli", [] { return new TFormFicCli; }},
+        {"balcli", [] { return new TFormBalCli; }},
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
