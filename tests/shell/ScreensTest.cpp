@@ -63,6 +63,7 @@
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
+#include "finance/UnitPrinCaixa.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
@@ -286,6 +287,12 @@ std::vector<WindowCase> Windows() {
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
         {"desp", [] { return new TFormDesp; }},
+        {"ban", [] { return new TFormBan; }},
+        {"entradax", [] { return new TFormEntradax(1); }},
+        {"alterarx", [] { return new TFormAlterarx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"excluirx", [] { return new TFormExcluirx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"despesas", [] { return new TFormDespesas; }},
+        {"cadban", [] { return new TFormCadBan; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
