@@ -1,5 +1,7 @@
 #include "finance/UnitPrinCaixa.h"
 
+#include "finance/CashBookReports.h"
+
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
@@ -501,9 +503,10 @@ TFormBan::TFormBan(QWidget *parent)
     QAction *codes = cad->addAction(QStringLiteral("&2-Cadastro Cod (Desp/Cred)"));
     QAction *accounts = cad->addAction(QStringLiteral("&3-Cadastro Contas"));
     QMenu *rel = MainMenu1->addMenu(QStringLiteral("&B-Relatórios"));
-    // The reports are not here yet: their items show disabled.
-    rel->addAction(QStringLiteral("&1-Extrato Conta Corrente"))->setEnabled(false);
-    rel->addAction(QStringLiteral("&2-Relatorio de Despesas/Creditos por Codigos"))->setEnabled(false);
+    QAction *statement = rel->addAction(QStringLiteral("&1-Extrato Conta Corrente"));
+    QAction *totals = rel->addAction(QStringLiteral("&2-Relatorio de Despesas/Creditos por Codigos"));
+    connect(statement, &QAction::triggered, this, &TFormBan::Extrato1Click);
+    connect(totals, &QAction::triggered, this, &TFormBan::Relatorio1Click);
     connect(codes, &QAction::triggered, this, &TFormBan::Cadastrocod1Click);
     connect(accounts, &QAction::triggered, this, &TFormBan::BitBtn5Click);
 
@@ -641,6 +644,22 @@ void TFormBan::BitBtn5Click() {
 void TFormBan::Cadastrocod1Click() {
     TFormDespesas form(this);
     form.exec();
+}
+
+void TFormBan::Extrato1Click() {
+    const int conta = account_ ? account_->conta : 0;
+    TFormImp form(this);
+    form.exec();
+    SelectAccount(conta);
+}
+
+void TFormBan::Relatorio1Click() {
+    const int conta = account_ ? account_->conta : 0;
+    TFormMedia form(Label1->text(), this);
+    form.exec();
+    SelectAccount(conta);
+    if (TabCaixa.rowCount() > 0)
+        DBGrid1->selectRow(0);
 }
 
 void CashBookCommand(QWidget *parent) {

@@ -179,6 +179,9 @@ public:
     void BitBtn3Click();
     void BitBtn5Click();
     void Cadastrocod1Click();
+    // The statement and the totals per code; the account is selected again after.
+    void Extrato1Click();
+    void Relatorio1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -253,3 +253,50 @@ TEST_F(CashBookTest, TotalsPerCodeInMemory) {
 }
 
 } // namespace
+
+// The two reports as laid out: the statement's running balance and totals,
+// the same on a second rendering; the totals per code with "Somente as com
+// movimento" and without.
+#include "finance/CashBookReports.h"
+
+namespace {
+
+bool Has(const QStringList &texts, const QString &t) { return texts.contains(t); }
+
+TEST_F(CashBookTest, ReportsLaidOut) {
+    const int conta = Account("BANCO");
+    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "LUZ").ok());
+    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "PARADO").ok());
+    Entry(conta, QDate(2024, 2, 10), 10000, 0);
+    Entry(conta, QDate(2024, 2, 20), 0, 4000);
+    Entry(conta, QDate(2024, 3, 1), 0, 25000, 1, "DEPOSITO");
+    Entry(conta, QDate(2024, 3, 15), 3050, 0, 1, "LUZ");
+    const QDate from(2024, 3, 1), to(2024, 3, 31);
+    const CashStatement st = BuildCashStatement(db.conn(), conta, from, to);
+    const auto rows = CashStatementRows(st);
+    const auto form = CashStatementPages(report::Company{}, QStringLiteral("00001 - BANCO"), from, to, st.saldoFinal);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QStringList t = form.layout(rows).texts();
+        EXPECT_TRUE(Has(t, "Extrato do Caixa"));
+        EXPECT_TRUE(Has(t, "190,00"));   // -60.00 + 250.00
+        EXPECT_TRUE(Has(t, "159,50"));   // - 30.50
+        EXPECT_TRUE(Has(t, "250,00"));
+        EXPECT_TRUE(Has(t, "30,50"));
+        EXPECT_EQ(t.count("159,50"), 2);  // the last row and the final balance
+    }
+
+    struct Case {
+        bool onlyMoving;
+        bool showsIdle;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        const CodeTotals totals = BuildCodeTotals(db.conn(), from, to, c.onlyMoving);
+        const QStringList t =
+            CodeTotalPages(report::Company{}, "CONTA : 00001 - BANCO", from, to).layout(totals.rows).texts();
+        EXPECT_EQ(Has(t, "PARADO"), c.showsIdle);
+        EXPECT_TRUE(Has(t, "280,50"));
+        EXPECT_EQ(t.count("280,50"), 2);  // the code's row and the total
+    }
+}
+
+} // namespace

@@ -63,6 +63,7 @@
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
+#include "finance/CashBookReports.h"
 #include "finance/UnitPrinCaixa.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -293,6 +294,8 @@ std::vector<WindowCase> Windows() {
         {"excluirx", [] { return new TFormExcluirx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
         {"despesas", [] { return new TFormDespesas; }},
         {"cadban", [] { return new TFormCadBan; }},
+        {"imp", [] { return new TFormImp; }},
+        {"media", [] { return new TFormMedia(QStringLiteral("CONTA : 00001 - CAIXA")); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
