@@ -47,6 +47,12 @@ void BM_CashStatementYear(benchmark::State &state) {
             state.SkipWithError("every entry expected");
     }
 }
+// The statement's figures alone, without the layout.
+void BM_CashStatementYearFigures(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finance::BuildCashStatement(f.logon->Connection(), f.conta, kFrom, kTo));
+}
 void BM_CashStatementYearBare(benchmark::State &state) {
     Fixture &f = Shared();
     for (auto _ : state)
@@ -62,6 +68,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         Ratio("cash book statement of 50,000 entries laid out", "BM_CashStatementYear", "BM_CashStatementYearBare");
+        Ratio("cash book statement figures of 50,000 entries", "BM_CashStatementYearFigures", "BM_CashStatementYearBare");
     }
 };
 
@@ -72,6 +79,7 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_CashStatementYear)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CashStatementYearFigures)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CashStatementYearBare)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });
