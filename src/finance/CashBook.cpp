@@ -223,7 +223,7 @@ int ProposedCashCode(fb::Attachment &att) {
     }
 }
 
-CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome) {
+CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew) {
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
     const QString name = nome.toUpper();
@@ -239,6 +239,10 @@ CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QSt
             out.id = id.rows.first().value(0).toInt();
             att.execute(QStringLiteral("insert into despesa (id, codigo, nome) values (?, ?, ?)"),
                         {out.id, code, name}, &tra);
+        } else if (mustBeNew) {
+            tra.rollback();
+            return Refused(CashRefusal::BadInput,
+                           QStringLiteral("O código %1 já está cadastrado: nada foi gravado.").arg(code));
         } else {
             out.id = found.rows.first().value(0).toInt();
             att.execute(QStringLiteral("update despesa set nome = ? where codigo = ?"), {name, code}, &tra);

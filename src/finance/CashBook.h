@@ -99,8 +99,10 @@ CashOutcome DeleteCashEntry(fb::Attachment &att, int id);
 
 // A code proposed for a new one: the highest code plus 1 (1 when none).
 int ProposedCashCode(fb::Attachment &att);
-// Names a code, creating it when no row has it ("007" is code 7).
-CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome);
+// Names a code, creating it when no row has it ("007" is code 7). A code
+// meant to be new (after "Cadastrar") that another workstation has meanwhile
+// created is refused, so that its name is not overwritten.
+CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew = false);
 CashOutcome DeleteCashCode(fb::Attachment &att, int id);
 
 // Creates an account; its number is drawn from the generator CONTA inside the

@@ -282,6 +282,7 @@ void TFormDespesas::ReadList() {
 }
 
 void TFormDespesas::ShowCurrent() {
+    newCode_ = false;
     const QModelIndex i = DBGrid1->currentIndex();
     if (!i.isValid())
         return;
@@ -296,7 +297,9 @@ void TFormDespesas::Edit1Exit() {
         return;
     for (int r = 0; r < Pesquisa.rowCount(); ++r)
         if (Pesquisa.Value(r, QStringLiteral("CODIGO")).toInt() == code) {
+            // A code of the list: saving renames it.
             Edit2->setText(Pesquisa.Value(r, QStringLiteral("NOME")).toString());
+            newCode_ = false;
             return;
         }
     Edit2->clear();
@@ -310,16 +313,18 @@ void TFormDespesas::BitBtn1Click() {
     }
     Edit1->setText(QString::number(proposed));
     Edit2->clear();
+    newCode_ = true;
     Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFormDespesas::BitBtn2Click() {
-    const CashOutcome out = SaveCashCode(Db(), Edit1->text(), Edit2->text());
+    const CashOutcome out = SaveCashCode(Db(), Edit1->text(), Edit2->text(), newCode_);
     if (!out.ok()) {
         msg::Warn(out.refusal == CashRefusal::BadInput ? out.message : CashCodeErrorText() + u'\n' + out.message);
         return false;
     }
     Edit1->setText(QString::number(out.number));
+    newCode_ = false;
     ReadList();
     for (int r = 0; r < Pesquisa.rowCount(); ++r)
         if (Pesquisa.Value(r, QStringLiteral("ID")).toInt() == out.id)

@@ -113,6 +113,7 @@ protected:
 private:
     void Finish();
     bool shown_ = false;
+    bool newCode_ = false;  // after "Cadastrar", until saved or another row is shown
 };
 
 // ".: Cadastra Conta Caixa :."; `SelectedCode` is the text of "Codigo" when

@@ -185,6 +185,14 @@ TEST_F(CashBookTest, Codes) {
     }
     EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 2);
 
+    // A code meant to be new that another workstation saved first is refused.
+    const CashOutcome taken = SaveCashCode(db.conn(), "5", "OUTRO", true);
+    EXPECT_EQ(taken.message, "O código 5 já está cadastrado: nada foi gravado.");
+    EXPECT_EQ(db.scalar("select nome from despesa where codigo = 5").toString(), "AAA");
+    ASSERT_TRUE(SaveCashCode(db.conn(), "6", "NOVO", true).ok());
+    EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 3);
+    ASSERT_TRUE(DeleteCashCode(db.conn(), CashCodes(db.conn(), false).back().id).ok());
+
     ASSERT_TRUE(DeleteCashCode(db.conn(), byName[0].id).ok());
     EXPECT_EQ(CashCodes(db.conn(), false).size(), 1u);
 }
