@@ -43,6 +43,7 @@
 #include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
+#include "finance/UnitPrinCaixa.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
 #include "orders/TouchKeyboard.h"
@@ -145,7 +146,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", Modal<TFormAltLan>(p), QString()},
         {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
         {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
-        {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", kNotYet, QString()},
+        {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", [p] { CashBookCommand(p); }, QString()},
         {"Principal", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Relatórios 1", "Relatorios", "Encerramento do dia", "text-calendar", Pattern(1, 64), "TFormFecha", Modal<TFormFecha>(p), QString()},

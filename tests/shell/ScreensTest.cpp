@@ -68,6 +68,8 @@
 #include "finance/UnitCadDup.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
+#include "finance/CashBookReports.h"
+#include "finance/UnitPrinCaixa.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
@@ -295,6 +297,14 @@ std::vector<WindowCase> Windows() {
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
         {"desp", [] { return new TFormDesp; }},
+        {"ban", [] { return new TFormBan; }},
+        {"entradax", [] { return new TFormEntradax(1); }},
+        {"alterarx", [] { return new TFormAlterarx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"excluirx", [] { return new TFormExcluirx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"despesas", [] { return new TFormDespesas; }},
+        {"cadban", [] { return new TFormCadBan; }},
+        {"imp", [] { return new TFormImp; }},
+        {"media", [] { return new TFormMedia(QStringLiteral("CONTA : 00001 - CAIXA")); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
