@@ -215,9 +215,22 @@ CashOutcome DeleteCashEntry(fb::Attachment &att, int id) {
 }
 
 int ProposedCashCode(fb::Attachment &att) {
+    // The code after the last one in name order, as the list shows it; when
+    // that code is taken already, the one after the highest, so that a new
+    // code never renames an existing one.
     try {
-        const fb::Result r = fb::Read(att, QStringLiteral("select coalesce(max(codigo), 0) + 1 from despesa"));
-        return r.rows.isEmpty() ? 1 : r.rows.first().value(0).toInt();
+        const fb::Result r = fb::Read(
+            att, QStringLiteral("select (select first 1 codigo from despesa order by nome desc, codigo desc) + 1, "
+                                "(select coalesce(max(codigo), 0) + 1 from despesa), "
+                                "(select count(*) from despesa d where d.codigo = "
+                                "(select first 1 codigo from despesa order by nome desc, codigo desc) + 1) "
+                                "from rdb$database"));
+        if (r.rows.isEmpty())
+            return 1;
+        const QVariantList &row = r.rows.first();
+        if (row.value(0).isNull())
+            return 1;
+        return row.value(2).toInt() == 0 ? row.value(0).toInt() : row.value(1).toInt();
     } catch (const fb::Error &) {
         return 1;
     }

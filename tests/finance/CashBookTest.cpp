@@ -168,7 +168,12 @@ TEST_F(CashBookTest, Codes) {
     EXPECT_EQ(ProposedCashCode(db.conn()), 1);
     ASSERT_TRUE(SaveCashCode(db.conn(), "1", "zzz").ok());
     ASSERT_TRUE(SaveCashCode(db.conn(), "005", "AAA").ok());
+    // The code after the last one in name order (ZZZ)...
+    EXPECT_EQ(ProposedCashCode(db.conn()), 2);
+    // ...unless that code is taken: then the one after the highest.
+    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "BBB").ok());
     EXPECT_EQ(ProposedCashCode(db.conn()), 6);
+    db.exec("delete from despesa where codigo = 2");
     const auto byName = CashCodes(db.conn());
     ASSERT_EQ(byName.size(), 2u);
     EXPECT_EQ(byName[0].codigo, 5);
