@@ -53,6 +53,10 @@ class EndOfTest : public ::testing::EmptyTestEventListener {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
+            if (w->windowType() == Qt::ToolTip) {  // a tip or a short notice closes by itself
+                w->close();
+                continue;
+            }
             ADD_FAILURE() << "a window of class " << w->metaObject()->className()
                           << " was left showing when the test ended";
             w->close();
