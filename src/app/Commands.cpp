@@ -36,6 +36,7 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
@@ -54,6 +55,7 @@
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
 #include "platform/Ribbon.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -131,8 +133,8 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
         {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", [p] { ExpensesCommand(p); }, QString()},
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", Modal<TFormAltLan>(p), QString()},
-        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
-        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
+        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", Modal<TFormCancel>(p), QString()},
+        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", Modal<TFormVendaCancelada>(p), QString()},
         {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", kNotYet, QString()},
         {"Principal", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 

@@ -61,6 +61,7 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -81,6 +82,8 @@
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
+#include "reports/UnitItensExcluidos.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnSenha.h"
@@ -279,6 +282,9 @@ std::vector<WindowCase> Windows() {
         {"viscomfec", [] { return new TFormVisComFec; }},
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
+        {"cancel", [] { return new TFormCancel; }},
+        {"vendacancelada", [] { return new TFormVendaCancelada; }},
+        {"itensexcluidos", [] { return new TFormItemExcluidos; }},
         {"desp", [] { return new TFormDesp; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
