@@ -46,6 +46,7 @@
 #include "reports/ReportFrame.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitFecAnalitico.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
 #include "reports/UnitFecha.h"
@@ -155,7 +156,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", Modal<TFormFecAnalitico>(p), QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", kNotYet, QString()},

@@ -30,7 +30,7 @@ QString Day(const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/M
 TFormCancel::TFormCancel(QWidget *parent)
     : QDialog(parent),
       Fatura({{QStringLiteral("NOTA"), QStringLiteral("NOTA"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
-              {QStringLiteral("NOMECOMANDA"), QStringLiteral("COMANDA"), 30},
+              {QStringLiteral("NOMECOMANDA"), QStringLiteral("COMANDA"), 30, {}},
               {QStringLiteral("TERMINAL"), QStringLiteral("TERMINAL"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
               {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
               {QStringLiteral("DATA"), QStringLiteral("DATA      ."), 10, Day},

@@ -20,13 +20,13 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 TFormItemExcluidos::TFormItemExcluidos(QWidget *parent)
     : QDialog(parent),
-      Atualiza({{QStringLiteral("HORA"), QStringLiteral("HORA"), 20},
-                {QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"), 15},
-                {QStringLiteral("MOTIVO"), QStringLiteral("MOTIVO"), 20},
+      Atualiza({{QStringLiteral("HORA"), QStringLiteral("HORA"), 20, {}},
+                {QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"), 15, {}},
+                {QStringLiteral("MOTIVO"), QStringLiteral("MOTIVO"), 20, {}},
                 {QStringLiteral("CAIXA"), QStringLiteral("CAIXA"), 0, {}, kRight},
-                {QStringLiteral("ACAO"), QStringLiteral("ACAO"), 40},
-                {QStringLiteral("COMANDA"), QStringLiteral("COMANDA"), 16},
-                {QStringLiteral("NOMEPRODUTO"), QStringLiteral("PRODUTO"), 40},
+                {QStringLiteral("ACAO"), QStringLiteral("ACAO"), 40, {}},
+                {QStringLiteral("COMANDA"), QStringLiteral("COMANDA"), 16, {}},
+                {QStringLiteral("NOMEPRODUTO"), QStringLiteral("PRODUTO"), 40, {}},
                 {QStringLiteral("QUANT"), QStringLiteral("QUANT"), 0, Quantity, kRight},
                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0, Amount, kRight}}) {
     const ThemedWindowFrame themed =

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
 
+#include <QFrame>
 #include <QPushButton>
 
 namespace reports {

@@ -10,6 +10,7 @@
 #include "reports/CashClosing.h"
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
+#include "support/OrderSeed.h"
 #include "support/SaleFixture.h"
 #include "support/SavedGlobals.h"
 #include "support/WindowDriver.h"
@@ -255,9 +256,9 @@ TEST_F(SaleCancelTest, WindowListsPicksShowsAndCancels) {
     f.BitBtn1->click();
     EXPECT_EQ(f.Memo1->toPlainText().split('\n'),
               QStringList({"Data        Codigo         Quant        Produto                  ",
-                           "02/05/26    40                    1,0   COMBO                    ",
-                           "02/05/26    /21/22/               1,0                            ",
-                           "02/05/26    10                    2,0   REFRIGERANTE LATA        "}));
+                           "02/05/26    40                      1   COMBO                    ",
+                           "02/05/26    /21/22/                 1                            ",
+                           "02/05/26    10                      2   REFRIGERANTE LATA        "}));
 
     f.BitBtn2->click();
     EXPECT_EQ(messages.texts().last(), "       venda Extornada          ");

@@ -84,6 +84,7 @@
 #include "reports/UnitVenDiaDely.h"
 #include "reports/UnitVendaCancelada.h"
 #include "reports/UnitItensExcluidos.h"
+#include "reports/UnitFecAnalitico.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnSenha.h"
@@ -285,6 +286,7 @@ std::vector<WindowCase> Windows() {
         {"cancel", [] { return new TFormCancel; }},
         {"vendacancelada", [] { return new TFormVendaCancelada; }},
         {"itensexcluidos", [] { return new TFormItemExcluidos; }},
+        {"fecanalitico", [] { return new TFormFecAnalitico; }},
         {"desp", [] { return new TFormDesp; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
