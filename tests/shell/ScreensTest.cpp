@@ -85,6 +85,7 @@
 #include "reports/UnitVendaCancelada.h"
 #include "reports/UnitItensExcluidos.h"
 #include "reports/UnitFecAnalitico.h"
+#include "reports/UnitListAber.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnSenha.h"
@@ -287,6 +288,8 @@ std::vector<WindowCase> Windows() {
         {"vendacancelada", [] { return new TFormVendaCancelada; }},
         {"itensexcluidos", [] { return new TFormItemExcluidos; }},
         {"fecanalitico", [] { return new TFormFecAnalitico; }},
+        {"listaber", [] { return new TFormListAber; }},
+        {"listsang", [] { return new TFormListSang; }},
         {"desp", [] { return new TFormDesp; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
