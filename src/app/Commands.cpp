@@ -45,6 +45,7 @@
 #include "finance/UnitVerCaixa.h"
 #include "reports/ReportFrame.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitComissao.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitFecAnalitico.h"
 #include "reports/UnitFecDiaPag.h"
@@ -146,8 +147,8 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", kNotYet, QString()},
         {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", Modal<TFormVenDia>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", Modal<TFormComissao>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", Modal<TFormRelCou>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", Modal<TFormListAber>(p), QString()},
         {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", Modal<TFormListSang>(p), QString()},
         {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", Modal<TFormRelDesp>(p), QString()},

@@ -86,6 +86,7 @@
 #include "reports/UnitItensExcluidos.h"
 #include "reports/UnitFecAnalitico.h"
 #include "reports/UnitListAber.h"
+#include "reports/UnitComissao.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnSenha.h"
@@ -290,6 +291,8 @@ std::vector<WindowCase> Windows() {
         {"fecanalitico", [] { return new TFormFecAnalitico; }},
         {"listaber", [] { return new TFormListAber; }},
         {"listsang", [] { return new TFormListSang; }},
+        {"comissao", [] { return new TFormComissao; }},
+        {"relcou", [] { return new TFormRelCou; }},
         {"desp", [] { return new TFormDesp; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
