@@ -46,22 +46,6 @@ QString CacheRoot() {
     return QDir::homePath() + QStringLiteral("/.cache/garfio-bench");
 }
 
-QString Key(const YearFigures &f) {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                  .arg(kGeneratorVersion)
-                  .arg(f.products)
-                  .arg(f.days)
-                  .arg(f.sales)
-                  .arg(f.ledgerRows)
-                  .arg(f.paymentLines)
-                  .arg(kLastDay.toString(Qt::ISODate))
-                  .toUtf8());
-    for (const QString &s : BaseSchemaStatements() + BaseSeedStatements())
-        h.addData(s.toUtf8());
-    return QString::fromLatin1(h.result().toHex().left(16));
-}
-
 bool CopyTree(const QString &from, const QString &to) {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
@@ -212,6 +196,31 @@ QVector<RecordedSale> RecordSales() {
     return sales;
 }
 
+// The cache's name: the figures, the generator, the schema the program
+// makes and the statements (texts and kinds of values) its routines wrote
+// for the recorded sales.
+QString Key(const YearFigures &f, const QVector<RecordedSale> &sales) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                  .arg(kGeneratorVersion)
+                  .arg(f.products)
+                  .arg(f.days)
+                  .arg(f.sales)
+                  .arg(f.ledgerRows)
+                  .arg(f.paymentLines)
+                  .arg(kLastDay.toString(Qt::ISODate))
+                  .toUtf8());
+    for (const QString &s : BaseSchemaStatements() + BaseSeedStatements())
+        h.addData(s.toUtf8());
+    for (const RecordedSale &sale : sales)
+        for (const fb::RecordedStatement &st : sale.inserts) {
+            h.addData(st.sql.toUtf8());
+            for (const QVariant &v : st.params)
+                h.addData(QByteArray(v.typeName() ? v.typeName() : "null"));
+        }
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
 // A skewed but fixed choice of product: the first ones sell most.
 class ProductDraw {
 public:
@@ -227,8 +236,7 @@ private:
     qint64 x_ = 20261130;
 };
 
-void Build(const YearFigures &f, const QString &root) {
-    const QVector<RecordedSale> recorded = RecordSales();
+void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale> &recorded) {
 
     std::unique_ptr<TLogon> logon = OpenIn(root);
     UpgradeSchema();
@@ -364,13 +372,16 @@ QStringList YearDatabase::codes() const {
 }
 
 YearDatabase::YearDatabase(const YearFigures &figures) : figures_(figures) {
-    const QString kept = CacheRoot() + QStringLiteral("/year-") + Key(figures);
+    // The sales are recorded first (a scratch database, a few seconds): what
+    // the routines write names the copy.
+    const QVector<RecordedSale> recorded = RecordSales();
+    const QString kept = CacheRoot() + QStringLiteral("/year-") + Key(figures, recorded);
     if (!QFileInfo::exists(kept + QStringLiteral("/.complete"))) {
         const QString part = kept + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
         QDir(part).removeRecursively();
         QDir().mkpath(part);
         std::fprintf(stderr, "year database: building %s\n", qPrintable(kept));
-        Build(figures, part);
+        Build(figures, part, recorded);
         QFile done(part + QStringLiteral("/.complete"));
         if (!done.open(QIODevice::WriteOnly))
             Fail(QStringLiteral("cannot write ") + done.fileName());

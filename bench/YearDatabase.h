@@ -18,7 +18,9 @@
 //
 // Made once and kept by content: under $QUORVEL_BENCH_CACHE (else
 // ~/.cache/garfio-bench), in a folder named by a hash of the figures below,
-// the generator's version and the schema the program makes. Each
+// the generator's version, the schema the program makes and the statements
+// its routines write for a sale (recorded again at each start, a few
+// seconds). Each
 // YearDatabase is a fresh copy of it in a temporary data root, so a bench
 // may write to it freely. Building it takes a few minutes; a copy, a
 // second or two.

@@ -3,8 +3,11 @@
 // a week before the end): through the stock module against the statements it
 // runs, recorded and replayed bare; the ledger's plain sums (every row
 // added up, through the code index and in stored order) for comparison; the
-// making of the kept totals from the ledger.
+// making of the kept totals from the ledger; the best seller's stock card
+// and the current stock print, against their statements bare.
 #include "catalog/StockLedger.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitImpRap.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
@@ -17,11 +20,14 @@ namespace {
 
 struct Fixture : YearDatabase {
     QStringList all = codes();
-    QVector<fb::RecordedStatement> catalogue, product;
+    QVector<fb::RecordedStatement> catalogue, product, card, print;
+    QDate from = lastDay().addDays(-364);
     Fixture() {
         fb::Attachment &att = logon->Connection();
         catalogue = RecordStatements(att, [&] { catalog::CurrentStocks(att, all); });
         product = RecordStatements(att, [&] { catalog::CurrentStock(att, bestSeller()); });
+        card = RecordStatements(att, [&] { reports::ReadStockCard(att, bestSeller(), from, lastDay()); });
+        print = RecordStatements(att, [&] { reports::StockPrintLines(att, reports::StockPrintOptions{}); });
         DumpStatements("stock of every product", catalogue);
         DumpStatements("stock of one product", product);
     }
@@ -98,6 +104,35 @@ void BM_ProductStock(benchmark::State &state) {
         benchmark::DoNotOptimize(catalog::CurrentStock(att, f.all[i++ % f.all.size()]));
 }
 
+// The best seller's stock card over the year (some 15,200 movements),
+// read and made into report rows.
+void BM_StockCardBestSeller(benchmark::State &state) {
+    Fixture &f = Shared();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reports::StockCardRows(reports::ReadStockCard(att, f.bestSeller(), f.from, f.lastDay())));
+}
+void BM_StockCardBestSellerBare(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        ReplayBare(f.logon->Connection(), f.card);
+}
+
+// The current stock print of every product.
+void BM_StockPrint(benchmark::State &state) {
+    Fixture &f = Shared();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reports::StockPrintRows(reports::StockPrintLines(att, reports::StockPrintOptions{})));
+}
+void BM_StockPrintBare(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        ReplayBare(f.logon->Connection(), f.print);
+}
+
 // The kept totals made again from the ledger (the first reading of every
 // product's stock past two weeks of sales does it).
 void BM_RebuildStockTotals(benchmark::State &state) {
@@ -114,6 +149,8 @@ public:
         std::printf("%s\n", qPrintable(Shared().Describe()));
         Ratio("stock of 2000 products", "BM_CatalogueStock", "BM_CatalogueStockBare");
         Ratio("stock of the best seller", "BM_BestSellerStock", "BM_BestSellerStockBare");
+        Ratio("stock card of the best seller over the year", "BM_StockCardBestSeller", "BM_StockCardBestSellerBare");
+        Ratio("current stock print of 2000 products", "BM_StockPrint", "BM_StockPrintBare");
         Speedup("stock of 2000 products against the ledger through the code index",
                 "BM_CatalogueStockLedgerByCode", "BM_CatalogueStock");
         Speedup("stock of the best seller against its ledger rows", "BM_BestSellerStockLedger",
@@ -135,6 +172,10 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_BestSellerStockBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_BestSellerStockLedger)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardBestSeller)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardBestSellerBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockPrint)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_RebuildStockTotals)->Unit(benchmark::kMillisecond)->Iterations(2);
         },
         [] { DropBenchFixture<Fixture>(); });

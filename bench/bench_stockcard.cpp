@@ -66,6 +66,9 @@ struct Fixture : SeededBenchDatabase {
                         .arg(kLedgerRows)
                         .arg(kProducts),
                     {}, &tra);
+        // The ids were given here: the ledger's generator is moved past
+        // them, as the program's own writers would have left it.
+        att.execute(QStringLiteral("select gen_id(estfic, %1) from rdb$database").arg(kLedgerRows), {}, &tra);
         tra.commit();
     }
 };

@@ -37,6 +37,7 @@
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
 #include "finance/UnitCancel.h"
+#include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
@@ -44,6 +45,7 @@
 #include "orders/UnitBalcao.h"
 #include "finance/UnitVerCaixa.h"
 #include "reports/ReportFrame.h"
+#include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitComissao.h"
 #include "reports/UnitEntCom.h"
@@ -53,10 +55,14 @@
 #include "reports/UnitFecha.h"
 #include "reports/UnitVenDia.h"
 #include "reports/UnitFicMov2.h"
+#include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitListAber.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelSaiABC.h"
+#include "reports/UnitRelVenGar.h"
+#include "reports/UnitValeFic.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/UnitVendaCancelada.h"
 #include "platform/Ribbon.h"
@@ -128,7 +134,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
     return {
         // tab, group, caption, icon, guard, window opened, opener
         {"Principal", "Vendas", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p), QString()},
-        {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", kNotYet, QString()},
+        {"Principal", "Vendas", "Graficos de vendas", "kchart", None(), "TFormGraficos", Modal<TFormGraficos>(p), QString()},
         {"Principal", "Vendas", "Abrir Mov Caixa", "homebank", Pattern(2, 16), "TFormAbrFec", Modal<TFormAbrFec>(p), QString()},
         {"Principal", "Vendas", "Imprimir Mov Caixa", "printer", Pattern(2, kStockRight), "TFormFecha", Modal<TFormFecha>(p), QString()},
         {"Principal", "Vendas", "Cadastro Produtos", "package-x-generic", Pattern(1, 1), "TFormProd", Modal<TFormProd>(p), QString()},
@@ -144,7 +150,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Relatorios", "Encerramento do dia", "text-calendar", Pattern(1, 64), "TFormFecha", Modal<TFormFecha>(p), QString()},
         {"Relatórios 1", "Relatorios", "Faturamento por Período", "x-office-spreadsheet", Pattern(2, 64), "TFormFecMes", Modal<TFormFecMes>(p), QString()},
         {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", Modal<TFormRelVenGar>(p), QString()},
         {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", Modal<TFormVenDia>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", Modal<TFormComissao>(p), QString()},
@@ -157,20 +163,20 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Relatorios", "Tabela de Vendas", "libreoffice-calc", Pattern(7), "TFormVenda", kNotYet, QString()},
         {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", Modal<TFormRelSaiABC>(p), QString()},
         {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", Modal<TFormFecAnalitico>(p), QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},
         {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", None(), "TFormRelCli", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", "preferences-system-users", None(), "TFormVendGarcom", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", "preferences-system-users", None(), "TFormVendGarcom", Modal<TFormVendGarcom>(p), QString()},
+        {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", Modal<TFormApura>(p), QString()},
         {"Relatórios 2", "", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Funcionarios", "Controle Funcionarios", "Cadastro de Profissionais", "system-users", Pattern(6, 8), "TFormVendedor", Modal<TFormVendedor>(p), QString()},
-        {"Funcionarios", "Controle Funcionarios", "Controle de vales", "financial-account", Pattern(2, 8), "TFormDebCreFunc", kNotYet, QString()},
-        {"Funcionarios", "Controle Funcionarios", "Ficha de movimento", "financial-list", None(), "TFormValeFic", kNotYet, QString()},
+        {"Funcionarios", "Controle Funcionarios", "Controle de vales", "financial-account", Pattern(2, 8), "TFormDebCreFunc", Modal<TFormDebCreFunc>(p), QString()},
+        {"Funcionarios", "Controle Funcionarios", "Ficha de movimento", "financial-list", None(), "TFormValeFic", Modal<TFormValeFic>(p), QString()},
         {"Funcionarios", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Cadastros", "Cadastros", "Vendas Comandas", "accessories-calculator", None(), "TFormBalcao", Modal<TFormBalcao>(p), QString()},

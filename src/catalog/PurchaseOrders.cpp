@@ -1,6 +1,8 @@
 #include "catalog/PurchaseOrders.h"
 #include "platform/FbReads.h"
 
+#include "platform/Retry.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -33,6 +35,9 @@ QVariant TextParam(const QString &s) {
 template <typename F>
 auto InTransaction(fb::Attachment &att, F work) {
     try {
+        // A conflict with another workstation's change committed meanwhile
+        // makes the whole change again.
+        return fb::RetryOnConflict([&] {
         fb::Transaction tra(att);
         if constexpr (std::is_void_v<decltype(work(tra))>) {
             work(tra);
@@ -42,6 +47,7 @@ auto InTransaction(fb::Attachment &att, F work) {
             tra.commit();
             return out;
         }
+        });
     } catch (const fb::Error &e) {
         throw PurchaseRefused(e.userMessage());
     } catch (const MoneyOverflow &e) {
@@ -163,9 +169,9 @@ int NewPurchaseOrder(fb::Attachment &att) {
     // The counter row is updated before it is read: a second workstation
     // waits on it, meets an update conflict once the first commits and takes
     // the next number on its next try.
-    constexpr int kTries = 20;
-    for (int attempt = 1;; ++attempt) {
-        try {
+    try {
+        return fb::RetryOnConflict(
+            [&] {
             fb::Transaction tra(att);
             const fb::Result upd =
                 att.execute(QStringLiteral("update empresa set scl5 = coalesce(scl5, 0) + 1"), {}, &tra);
@@ -177,11 +183,10 @@ int NewPurchaseOrder(fb::Attachment &att) {
                         &tra);
             tra.commit();
             return number;
-        } catch (const fb::Error &e) {
-            if (e.kind() == fb::Error::Kind::LockConflict && attempt < kTries)
-                continue;
-            throw PurchaseRefused(e.userMessage());
-        }
+            },
+            {}, 20);
+    } catch (const fb::Error &e) {
+        throw PurchaseRefused(e.userMessage());
     }
 }
 

@@ -230,6 +230,10 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
     // The newest id given out; every row at or below it was begun by a
     // transaction older than the ones started from here on.
     const qint64 cut = fb::Read(att, QStringLiteral("select gen_id(estfic, 0) from rdb$database")).rows[0][0].toLongLong();
+    // Nothing new to take in: the totals stay as they are (still exact).
+    const fb::Result current = fb::Read(att, QStringLiteral("select ate_id from estsaldo_corte where id = 1"));
+    if (!current.rows.isEmpty() && !current.rows[0][0].isNull() && current.rows[0][0].toLongLong() == cut)
+        return true;
     const qint64 mark =
         fb::Read(att, QStringLiteral("select current_transaction from rdb$database")).rows[0][0].toLongLong();
     QElapsedTimer waited;

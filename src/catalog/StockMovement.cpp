@@ -2,6 +2,7 @@
 #include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
+#include "platform/Retry.h"
 
 namespace catalog {
 
@@ -71,6 +72,9 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
     const bool entry = in.kind == MovementKind::Entry;
     const QString history = in.history.trimmed().isEmpty() ? kBlankHistory : in.history;
 
+    // Another workstation's movement of the product committed while this one
+    // waited for its row: made again on the stock it left.
+    return fb::RetryOnConflict([&] {
     fb::Transaction tra(att_);
     // Locks the product's row: a second movement of the product waits here
     // until this one commits and then reads the stock it left.
@@ -110,6 +114,7 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
     }
     tra.commit();
     return result;
+    });
 }
 
 std::optional<MovementProduct> StockMovement::Product(const QString &code) {

@@ -2,6 +2,7 @@
 #include "platform/FbReads.h"
 
 #include "catalog/PurchaseOrders.h"
+#include "platform/Retry.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
 
@@ -84,8 +85,20 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     const QDate today = QDate::currentDate();
     const QString history = InvoiceHistory(in.number, in.observation);
 
+    // Another workstation's entry of one of the products committed while this
+    // one waited for its row: the whole invoice is posted again.
+    return fb::RetryOnConflict([&] {
     InvoicePostResult result;
     fb::Transaction tra(att_);
+    // Every product's row is locked first, in code order, so two invoices of
+    // the same products never wait for each other in a circle.
+    QStringList codes;
+    for (const InvoiceLine &line : in.lines)
+        codes << line.code;
+    codes.sort();
+    codes.removeDuplicates();
+    for (const QString &code : codes)
+        att_.execute(QStringLiteral("update produtos set medio = medio where codigo = ?"), {code}, &tra);
     for (int i = 0; i < in.lines.size(); ++i) {
         const InvoiceLine &line = in.lines[i];
         const double quantity = RoundQuantity(line.quantity);
@@ -138,6 +151,7 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     }
     tra.commit();
     return result;
+    });
 }
 
 } // namespace catalog

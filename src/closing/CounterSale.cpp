@@ -6,6 +6,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
@@ -311,27 +312,20 @@ ClosedSale CloseCounterSale(TLogon &logon, const CounterSaleInput &in, const Cou
     // Another workstation's sale of the same product, committed meanwhile,
     // gives an update conflict on the product's last sale date: the whole
     // attempt is rolled back and made again.
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            ClosedSale sale;
-            {
-                Transaction guard(&logon);
-                Closing closing(logon, in, f);
-                sale = closing.Run(*logon.CurrentTransaction(), hooks);
-                guard.commit();
-            }
-            // Spent: pressing F7 again cannot write this sale a second time.
-            std::uint64_t expected = in.panel;
-            g_panel.compare_exchange_strong(expected, 0);
-            AdvanceCounter(sale);
-            return sale;
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kAttempts ||
-                e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
-                throw;
-        }
-    }
+    // The sale's lines are the panel's own (no tab or order header holds
+    // them), so there is nothing else to lock.
+    ClosedSale sale = fb::RetryOnConflict([&] {
+        Transaction guard(&logon);
+        Closing closing(logon, in, f);
+        ClosedSale written = closing.Run(*logon.CurrentTransaction(), hooks);
+        guard.commit();
+        return written;
+    });
+    // Spent: pressing F7 again cannot write this sale a second time.
+    std::uint64_t expected = in.panel;
+    g_panel.compare_exchange_strong(expected, 0);
+    AdvanceCounter(sale);
+    return sale;
 }
 
 CounterPrintOutcome PrintCounterSale(const ClosedSale &sale, QWidget *parent, bool kitchen, bool receipt) {

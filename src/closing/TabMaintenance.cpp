@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -113,6 +114,26 @@ void CutMonitorRows(TLogon &logon, int idmesa, double quantity) {
     }
 }
 
+QString BusyText() {
+    return QStringLiteral("A comanda está sendo alterada em outra estação. Nada foi gravado; tente de novo em instantes.");
+}
+
+QString TabGoneText() {
+    return QStringLiteral("Esta comanda não existe mais: foi paga, transferida ou excluída em outra estação. "
+                          "Nada foi gravado.");
+}
+
+// One change of a tab in a transaction of its own, made again when it met
+// another workstation's change of the same rows; inside a caller's
+// transaction the conflict is the caller's.
+template <class Result, class Body> Result Whole(TLogon &logon, Body body) {
+    if (logon.CurrentTransaction())
+        return body();
+    return fb::RetryOnConflict(body, [](const fb::Error &) { throw TabChangeRefused(BusyText()); });
+}
+
+RemovedItems RemoveChosen(TLogon &logon, const QString &label, const RemoveItemsInput &in, RemovedItems done);
+
 } // namespace
 
 QString AuthoriserOfCommand(bool promptWaived) { return promptWaived ? OperatorName : AuthoriserName; }
@@ -129,32 +150,40 @@ QString NothingChosenText() {
 
 // ---- cancelling a tab -------------------------------------------------------------
 
-CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in) {
+CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in, const std::function<void()> &afterRead) {
     const QString label = in.label.trimmed();
-    CancelledTab done;
-    Transaction tra(&logon);
-    done.cashPeriod = ReadCashPeriod(logon);
-    // The header is locked first: an item confirmed at another workstation
-    // meanwhile waits for the cancellation (and then finds the tab gone)
-    // instead of slipping in between the audit and the deletion.
-    Exec(logon, QStringLiteral("select ID from CABMESA where MESA = ? with lock"), {label});
-    done.logId = InsertLog(logon, in.now, in.authoriser, label + QLatin1Char(' ') + in.reason, done.cashPeriod,
-                           QStringLiteral("Cmd Excl :") + label);
-    const fb::Result lines = Exec(
-        logon, QStringLiteral("select ID, NOMEP, QUANT, VALOR from MESA where MESA = ? order by NOMEP, ID"), {label});
-    for (const auto &row : lines.rows) {
-        CancelledLine line{row[1].toString(), Three(row[2].toDouble()), Money::fromDouble(row[3].toDouble())};
-        InsertItem(logon, done.logId, line.name, label, in.authoriser, line.quantity, line.price);
-        done.lines << line;
-    }
-    Exec(logon, QStringLiteral("delete from COZINHA2 where MESA = ?"), {label});
-    Exec(logon, QStringLiteral("delete from ACOMPMESA where CODIGO in "
-                               "(select cast(ID as varchar(14)) from MESA where MESA = ?)"),
-         {label});
-    Exec(logon, QStringLiteral("delete from CABMESA where MESA = ?"), {label});
-    Exec(logon, QStringLiteral("delete from MESA where MESA = ?"), {label});
-    tra.commit();
-    return done;
+    return Whole<CancelledTab>(logon, [&] {
+        CancelledTab done;
+        Transaction tra(&logon);
+        fb::Attachment &att = logon.Connection();
+        fb::Transaction &own = *logon.CurrentTransaction();
+        done.cashPeriod = ReadCashPeriod(logon);
+        // The header is locked first: an item confirmed or moved in at another
+        // workstation meanwhile waits for the cancellation (and then finds the
+        // tab gone) instead of slipping in between the audit and the deletion.
+        locks::LockTab(att, own, label);
+        done.logId = InsertLog(logon, in.now, in.authoriser, label + QLatin1Char(' ') + in.reason, done.cashPeriod,
+                               QStringLiteral("Cmd Excl :") + label);
+        const fb::Result lines = Exec(
+            logon, QStringLiteral("select ID, NOMEP, QUANT, VALOR from MESA where MESA = ? order by NOMEP, ID"), {label});
+        QVariantList ids, idTexts;
+        for (const auto &row : lines.rows) {
+            CancelledLine line{row[1].toString(), Three(row[2].toDouble()), Money::fromDouble(row[3].toDouble())};
+            InsertItem(logon, done.logId, line.name, label, in.authoriser, line.quantity, line.price);
+            done.lines << line;
+            ids << row[0];
+            idTexts << QString::number(IntOf(row[0]));
+        }
+        if (afterRead)
+            afterRead();
+        // Exactly the lines recorded above go, with their complements.
+        Exec(logon, QStringLiteral("delete from COZINHA2 where MESA = ?"), {label});
+        locks::DeleteRead(att, own, QStringLiteral("ACOMPMESA"), QStringLiteral("CODIGO"), idTexts);
+        locks::DeleteRead(att, own, QStringLiteral("MESA"), QStringLiteral("ID"), ids);
+        Exec(logon, QStringLiteral("delete from CABMESA where MESA = ?"), {label});
+        tra.commit();
+        return done;
+    });
 }
 
 QString CancelTicketItemLine(const CancelledLine &line) {
@@ -217,7 +246,17 @@ RemovedItems RemoveItems(TLogon &logon, const RemoveItemsInput &in) {
     if (done.removed.isEmpty())
         throw TabChangeRefused(NothingChosenText());
 
+    return Whole<RemovedItems>(logon, [&] { return RemoveChosen(logon, label, in, done); });
+}
+
+namespace {
+
+RemovedItems RemoveChosen(TLogon &logon, const QString &label, const RemoveItemsInput &in, RemovedItems done) {
     Transaction tra(&logon);
+    // The header first: no payment, move or cancellation of the tab runs
+    // while the quantities are taken off.
+    if (!locks::LockTab(logon.Connection(), *logon.CurrentTransaction(), label))
+        throw TabChangeRefused(TabGoneText());
     done.cashPeriod = ReadCashPeriod(logon);
     for (RemovalLine &l : done.removed) {
         l.remove = Three(l.remove);
@@ -257,6 +296,8 @@ RemovedItems RemoveItems(TLogon &logon, const RemoveItemsInput &in) {
     tra.commit();
     return done;
 }
+
+} // namespace
 
 QStringList RemovalTicketLines(const RemovedItems &done, const QString &label, const QString &reason) {
     QStringList out{QStringLiteral("****     EXCLUIR ITEM COMANDA   *****")};

@@ -65,7 +65,10 @@ struct CancelledTab {
 // Writes the LOG row ("Cmd Excl :" + label), one ITEMDELETE row per line,
 // then deletes the tab's kitchen monitor rows, its header, its lines and
 // their complements. A label without header or lines still gets its LOG row.
-CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in);
+// The tab's header is locked first; exactly the lines recorded are deleted.
+// `afterRead` runs inside the transaction once the lines are read (tests let
+// another workstation act there).
+CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in, const std::function<void()> &afterRead = {});
 
 // The ticket "EXCLUIR COMANDA/MESA" with the manager's signature line (the
 // company header from the globals). `garcom` is the text beside "Garcom :";

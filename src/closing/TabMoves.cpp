@@ -1,6 +1,7 @@
 #include "closing/TabMoves.h"
 
 #include "platform/NumberText.h"
+#include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
 
@@ -74,20 +75,14 @@ int WriteAudit(fb::Attachment &att, fb::Transaction &tra, const QString &authori
 // Runs one move in a transaction of its own; a conflict with a change that
 // another workstation committed meanwhile makes the whole move again.
 template <class Result, class Body> Result InTransaction(fb::Attachment &att, Body body) {
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
+    return fb::RetryOnConflict(
+        [&] {
             fb::Transaction tra(att);
             Result result = body(tra);
             tra.commit();
             return result;
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::LockConflict)
-                throw;
-            if (attempt >= kAttempts || e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
-                Refuse(MoveRefused::Reason::Busy, BusyText());
-        }
-    }
+        },
+        [](const fb::Error &) { Refuse(MoveRefused::Reason::Busy, BusyText()); });
 }
 
 QStringList TicketHead(const QString &mesa, const QString &reason, const QString &target) {
@@ -160,9 +155,15 @@ ItemsMoved MoveItems(fb::Attachment &att, const MoveItemsInput &in, const MoveHo
     return InTransaction<ItemsMoved>(att, [&](fb::Transaction &tra) {
         const auto exec = [&](const QString &sql, const QVariantList &params) { return att.execute(sql, params, &tra); };
         const QString origin = in.origin.trimmed();
-        if (exec(QStringLiteral("select first 1 id from cabmesa where mesa = ?"), {origin}).rows.isEmpty())
+        // Both headers locked (in label order) before a line is read: no
+        // payment, cancellation or other move of either tab runs meanwhile.
+        const auto heads = locks::LockTabs(att, tra, {origin, target});
+        const auto has = [&heads](const QString &label) {
+            return std::any_of(heads.cbegin(), heads.cend(), [&label](const auto &h) { return h.first == label; });
+        };
+        if (!has(origin))
             Refuse(MoveRefused::Reason::TabMissing, kTabMissing);
-        if (exec(QStringLiteral("select first 1 id from cabmesa where mesa = ?"), {target}).rows.isEmpty())
+        if (!has(target))
             Refuse(MoveRefused::Reason::TargetMissing, kTargetMissing);
         CheckFits(att, tra, target, QStringLiteral("MESA"));
 
@@ -296,18 +297,14 @@ TabsMoved MoveTabs(fb::Attachment &att, const MoveTabsInput &in, const MoveHooks
         // never wait for each other in a circle).
         QStringList all = sources;
         all << target;
-        std::sort(all.begin(), all.end());
         QHash<QString, QPair<int, QVariant>> heads;  // label -> (ID, VENDEDOR)
-        for (const QString &label : all) {
-            const fb::Result r =
-                exec(QStringLiteral("select id, vendedor from cabmesa where mesa = ? with lock"), {label});
-            if (r.rows.isEmpty()) {
-                if (label == target)
-                    Refuse(MoveRefused::Reason::TargetMissing, kTargetMissing);
+        for (const auto &[label, row] : locks::LockTabs(att, tra, all, QStringLiteral("id, vendedor")))
+            heads.insert(label, {IntOf(row[0]), row[1]});
+        if (!heads.contains(target))
+            Refuse(MoveRefused::Reason::TargetMissing, kTargetMissing);
+        for (const QString &s : sources)
+            if (!heads.contains(s))
                 Refuse(MoveRefused::Reason::TabMissing, kTabMissing);
-            }
-            heads.insert(label, {IntOf(r.rows[0][0]), r.rows[0][1]});
-        }
         CheckFits(att, tra, target, QStringLiteral("MESA"));
         QSet<QString> withKitchenRows;
         for (const QString &s : sources)

@@ -3,6 +3,7 @@
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
 #include "platform/NumberText.h"
+#include "shell/HeaderLock.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -187,12 +188,11 @@ void Payment::Claim() {
     // Locking the header makes a second payment of the same tab wait here
     // until this one ends; it then meets a conflict and, on its next
     // attempt, a tab that no longer exists.
-    const fb::Result head = Exec(QStringLiteral("select id, vendedor, delivery, data, hora, delyentrega, delytaxa "
-                                                "from cabmesa where mesa = ? with lock"),
-                                 {key_});
-    if (head.rows.isEmpty())
+    const std::optional<locks::HeaderRow> head =
+        locks::LockTab(att_, *tra_, key_, QStringLiteral("id, vendedor, delivery, data, hora, delyentrega, delytaxa"));
+    if (!head)
         Refuse(PaymentRefused::Reason::TabGone);
-    const auto &h = head.rows[0];
+    const auto &h = *head;
     tabId_ = IntOf(h[0]);
     if (in_.tabId != 0 && tabId_ != in_.tabId)
         Refuse(PaymentRefused::Reason::TabGone);
@@ -372,16 +372,14 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     // The tab goes: the complements and lines it was paid for (by their ids,
     // so a line another workstation adds meanwhile is never deleted unpaid),
     // its kitchen monitor rows and its header.
-    for (int i = 0; i < rows_.size(); i += 100) {
-        QString marks;
+    {
         QVariantList texts, ids;
-        for (int j = i; j < std::min<int>(i + 100, int(rows_.size())); ++j) {
-            marks += ids.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            texts << QString::number(rows_[j].id);
-            ids << rows_[j].id;
+        for (const TabRow &t : rows_) {
+            texts << QString::number(t.id);
+            ids << t.id;
         }
-        Exec(QStringLiteral("delete from acompmesa where codigo in (") + marks + QLatin1Char(')'), texts);
-        Exec(QStringLiteral("delete from mesa where id in (") + marks + QLatin1Char(')'), ids);
+        locks::DeleteRead(att_, *tra_, QStringLiteral("ACOMPMESA"), QStringLiteral("CODIGO"), texts);
+        locks::DeleteRead(att_, *tra_, QStringLiteral("MESA"), QStringLiteral("ID"), ids);
     }
     const fb::Result left = Exec(QStringLiteral("select count(*) from mesa where mesa = ?"), {key_});
     if (!left.rows.isEmpty() && IntOf(left.rows[0][0]) > 0)
@@ -489,21 +487,15 @@ PaidSale PayTab(TLogon &logon, const TabPaymentInput &in, const PayTabHooks &hoo
     // whole attempt is rolled back and made again, and on the next claim a
     // tab paid elsewhere is found gone. A lock still held when the lock
     // timeout ends is reported at once.
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
+    return fb::RetryOnConflict(
+        [&] {
             Transaction guard(&logon);
             Payment payment(logon, in, c);
             PaidSale sale = payment.Run(*logon.CurrentTransaction(), hooks);
             guard.commit();
             return sale;
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::LockConflict)
-                throw;
-            if (attempt >= kAttempts || e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
-                Refuse(PaymentRefused::Reason::TabBusy);
-        }
-    }
+        },
+        [](const fb::Error &) { Refuse(PaymentRefused::Reason::TabBusy); });
 }
 
 } // namespace closing

@@ -138,6 +138,10 @@ void TFormExcCom::BitBtn2Click() {
     const QString reason = Edit1->text();
     try {
         done_ = closing::CancelTab(*Logon(), {label, reason, Authoriser, QDateTime::currentDateTime()});
+    } catch (const closing::TabChangeRefused &e) {
+        // Another workstation kept changing the tab: nothing was written.
+        msg::Warn(e.message());
+        return;
     } catch (const fb::Error &e) {
         msg::DatabaseError(QStringLiteral("A comanda não foi excluída; nada foi alterado.\n\n") + e.userMessage());
         return;

@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+#include <optional>
 
 namespace {
 
@@ -348,8 +350,12 @@ void TFormFecSimples::RunCommand() {
         return;
     }
 
-    // 16. The ticket, when pre-bills are printed.
-    if (SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S")) {
+    // 16-17. The lines of the ticket and the mark "pre-billed" come from one
+    // transaction that locks the tab's header first: an item confirmed at
+    // another workstation meanwhile is either on this pre-bill or finds the
+    // tab pre-billed. The ticket prints after the commit.
+    const bool printing = SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
+    if (printing) {
         choices.people = int(people);
         choices.chargeCover = Edit12->text() != QLatin1String("N");
         choices.chargeService = Edit13->text() != QLatin1String("N");
@@ -357,24 +363,45 @@ void TFormFecSimples::RunCommand() {
         choices.delivery = delivery;
         choices.controlNumber = ControlNumber;
         choices.observations = Observations;
-        const closing::PreBillInput input = closing::ReadPreBill(label, choices);
+    }
+    std::optional<closing::PreBillInput> input;
+    QVariant statusBefore;
+    const bool found = fb::RetryOnConflict([&] {
+        Transaction guard(logon);
+        const std::optional<locks::HeaderRow> head =
+            locks::LockTab(logon->Connection(), *logon->CurrentTransaction(), label, QStringLiteral("status"));
+        if (!head)
+            return false;
+        statusBefore = (*head)[0];
+        if (printing)
+            input = closing::ReadPreBill(label, choices);
+        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set status = 1 where mesa = ?"),
+               QStringLiteral("exec"), {label});
+        guard.commit();
+        return true;
+    });
+    if (!found) {
+        Tell(QStringLiteral("|     Comanda não Localizada      |"));
+        reject();
+        return;
+    }
+    if (input) {
         implomva.clear();
-        for (const QString &line : closing::ComposePreBill(input))
+        for (const QString &line : closing::ComposePreBill(*input))
             implomva.add(line);
         RouteOptions options;
         options.portasLine = portasini::PreBill;
         options.parent = this;
         if (!RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options)) {
-            // The failure was shown; the tab is not marked, so that the
+            // The failure was shown; the mark goes back, so that the
             // pre-bill can be printed again.
+            RunSql(QStringLiteral("atualiza"),
+                   QStringLiteral("update cabmesa set status = ? where mesa = ? and status = 1"),
+                   QStringLiteral("exec"), {statusBefore, label});
             reject();
             return;
         }
     }
-
-    // 17. Pre-billed.
-    RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set status = 1 where mesa = ?"),
-           QStringLiteral("exec"), {label});
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "orders/ProductSizes.h"
 #include "platform/FbClient.h"
+#include "shell/HeaderLock.h"
 #include "shell/UnitLogon.h"
 
 #include <cmath>
@@ -56,6 +57,9 @@ DeliveryItemRefused::DeliveryItemRefused(Reason reason, const QString &message)
     : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
 
 QString QuantityMessage() { return QStringLiteral("|  Informar uma quantidade         |"); }
+QString OrderGoneMessage() {
+    return QStringLiteral("Este pedido não existe mais: foi faturado ou excluído em outra estação. O item não foi gravado.");
+}
 QString FillingErrorMessage() { return QStringLiteral("|        Erro no preenchimento....         |"); }
 
 QString SearchKey(const QString &code, double quantity, Money price, const QTime &time) {
@@ -100,12 +104,22 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
     stored.unitPrice = unit;
     stored.busca = SearchKey(code, item.quantity, item.price, time);
 
+    bool numbered = false;
+    const int orderId = order.toInt(&numbered);
+    if (!numbered || orderId <= 0)
+        throw DeliveryItemRefused(R::NoOrder, FillingErrorMessage());
+
     TLogon *logon = Logon();
+    const auto store = [&] {
     Transaction guard(logon);
     fb::Attachment &att = logon->Connection();
     fb::Transaction *tra = logon->CurrentTransaction();
+    // The order's header first: an item is never added to an order that is
+    // being invoiced or was invoiced or deleted meanwhile.
+    if (!locks::LockDeliveryOrder(att, *tra, orderId))
+        throw DeliveryItemRefused(R::NoOrder, OrderGoneMessage());
     const fb::Result row = att.execute(kInsertItem,
-                                       {order, item.name.left(kNameLength), code, ThreeDecimals(item.quantity),
+                                       {QString::number(orderId), item.name.left(kNameLength), code, ThreeDecimals(item.quantity),
                                         item.observation, stored.busca, printer, unit.toDouble()},
                                        tra);
     if (row.rows.isEmpty() || row.rows[0].isEmpty() || row.rows[0][0].isNull())
@@ -119,6 +133,10 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
                     tra);
     guard.commit();
     return stored;
+    };
+    if (logon && logon->CurrentTransaction())
+        return store();
+    return fb::RetryOnConflict(store);
 }
 
 } // namespace delivery

@@ -48,7 +48,7 @@ struct StoredDeliveryItem {
 class DeliveryItemRefused : public std::runtime_error {
 public:
     enum class Reason {
-        NoOrder,     // no order number
+        NoOrder,     // no order number, or no such order on the desk
         Quantity,    // "0", negative or not from 0,001 to 99999,999
         NoProduct,   // no name: the product was not found
         Price,       // a price or complement out of range
@@ -66,11 +66,14 @@ private:
 // The messages the window shows.
 QString QuantityMessage();       // "|  Informar uma quantidade         |"
 QString FillingErrorMessage();   // "|        Erro no preenchimento....         |"
+QString OrderGoneMessage();      // the order was invoiced or deleted at another workstation
 
 // The search key: "C" code "Q" quantity (whole) "V" price "0.00" and the time.
 QString SearchKey(const QString &code, double quantity, Money price, const QTime &time);
 
-// Writes the item and its complements in one transaction. Throws
+// Writes the item and its complements in one transaction that first locks
+// the order's header (DELIVERE): an order that is not on the desk is
+// refused (NoOrder). Throws
 // DeliveryItemRefused before anything is written; a database error rolls
 // everything back and reaches the caller as fb::Error.
 StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item);

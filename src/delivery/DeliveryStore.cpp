@@ -1,6 +1,8 @@
 #include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
 
+#include "shell/HeaderLock.h"
+
 #include "platform/NumberText.h"
 
 #include <cmath>
@@ -216,7 +218,18 @@ bool StoreTotal(fb::Attachment &att, int orderId, Money total) {
 }
 
 void DeleteItem(fb::Attachment &att, int itemId) {
-    att.execute(QStringLiteral("delete from DELIITEM where ID = ?"), {itemId});
+    // The order's header first, as every change of an order's items: an
+    // item is never taken away from an order being invoiced.
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const fb::Result item = att.execute(QStringLiteral("select PEDIDO from DELIITEM where ID = ?"), {itemId}, &tra);
+        bool numbered = false;
+        const int orderId = item.rows.isEmpty() ? 0 : item.rows[0][0].toString().trimmed().toInt(&numbered);
+        if (numbered)
+            locks::LockDeliveryOrder(att, tra, orderId);
+        att.execute(QStringLiteral("delete from DELIITEM where ID = ?"), {itemId}, &tra);
+        tra.commit();
+    });
 }
 
 void DeleteOrder(fb::Attachment &att, int orderId) {

@@ -1,6 +1,8 @@
 #include "delivery/OldDeliveryOrders.h"
 #include "platform/FbReads.h"
 
+#include "shell/HeaderLock.h"
+
 #include <QHash>
 #include <cmath>
 
@@ -248,6 +250,9 @@ int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, co
     if (const QString why = figures::PriceRefusal(price.toDouble()); !why.isEmpty())
         throw OldOrderRefused(why);
 
+    // The order's header is written first (the lock of its items): an order
+    // being settled at another workstation is waited for, then found gone.
+    return fb::RetryOnConflict([&] {
     fb::Transaction tra(att);
     const fb::Result header = att.execute(QStringLiteral("update DELIPED set MESA = ? where ID = ?"),
                                           {phone.trimmed().left(10), orderId}, &tra);
@@ -273,11 +278,24 @@ int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, co
     }
     tra.commit();
     return id;
+    });
 }
 
 bool DeleteOldOrderItem(fb::Attachment &att, int itemId) {
-    const fb::Result r = att.execute(QStringLiteral("delete from MESA where ID = ?"), {itemId});
-    return r.affected > 0;
+    // The order's header first, as every change of an order's items: an
+    // item is never taken away from an order being settled.
+    return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const fb::Result item = att.execute(QStringLiteral("select MESA from MESA where ID = ?"), {itemId}, &tra);
+        const QString label = item.rows.isEmpty() ? QString() : item.rows[0][0].toString().trimmed();
+        bool numbered = false;
+        const int orderId = label.startsWith(QLatin1Char('D')) ? label.mid(1).toInt(&numbered) : 0;
+        if (numbered)
+            locks::LockOldDeliveryOrder(att, tra, orderId);
+        const fb::Result r = att.execute(QStringLiteral("delete from MESA where ID = ?"), {itemId}, &tra);
+        tra.commit();
+        return r.affected > 0;
+    });
 }
 
 } // namespace delivery

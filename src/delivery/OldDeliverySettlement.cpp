@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "delivery/UnitCadPedDeli.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -31,10 +32,18 @@ OldSettlementResult Settle(TLogon &logon, const OldSettlementInput &in, const Ol
     fb::Transaction &tra = *logon.CurrentTransaction();
     fb::Attachment &att = logon.Connection();
 
+    // The order's header is locked before its items are read: an item added
+    // or removed at another workstation waits until this settlement ends
+    // (and then finds the order gone).
+    const QString gone = QStringLiteral("Este pedido já foi finalizado ou excluído em outra estação.");
+    if (!locks::LockOldDeliveryOrder(att, tra, in.orderId))
+        throw OldDeliveryRefused(gone);
     std::optional<OldTicketData> read = ReadOldTicketData(att, in.orderId, &tra);
     if (!read)
         throw OldDeliveryRefused(QStringLiteral("Este pedido já foi finalizado ou excluído em outra estação."));
     OldTicketData &d = *read;
+    if (hooks.afterRead)
+        hooks.afterRead();
     OldOrder &o = d.order;
     if (!in.phone.trimmed().isEmpty())
         o.phone = in.phone.trimmed();
@@ -126,7 +135,14 @@ OldSettlementResult Settle(TLogon &logon, const OldSettlementInput &in, const Ol
     for (const OldOrderItem &i : o.items)
         w.Issue({i.code, i.name.left(120), i.quantity, i.price, 0}, texts);
 
-    att.execute(QStringLiteral("delete from mesa where mesa = ?"), {label}, &tra);
+    // Exactly the items issued above go, with their complements.
+    QVariantList ids, idTexts;
+    for (const OldOrderItem &i : o.items) {
+        ids << i.id;
+        idTexts << QString::number(i.id);
+    }
+    locks::DeleteRead(att, tra, QStringLiteral("ACOMPMESA"), QStringLiteral("CODIGO"), idTexts);
+    locks::DeleteRead(att, tra, QStringLiteral("MESA"), QStringLiteral("ID"), ids);
     if (hooks.beforeCommit)
         hooks.beforeCommit();
     guard.commit();
@@ -145,16 +161,12 @@ OldSettlementResult SettleOldOrder(TLogon &logon, const OldSettlementInput &in, 
     // Another workstation settling the same order, or selling the same
     // product, meanwhile gives an update conflict: the whole attempt is
     // rolled back and made again (and then finds the order gone).
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return Settle(logon, in, hooks);
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kAttempts ||
-                e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
-                throw;
-        }
-    }
+    return fb::RetryOnConflict([&] { return Settle(logon, in, hooks); },
+                               [](const fb::Error &) {
+                                   throw OldDeliveryRefused(QStringLiteral(
+                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
+                                       "tente de novo em instantes."));
+                               });
 }
 
 bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *parent) {

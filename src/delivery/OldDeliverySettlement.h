@@ -50,6 +50,7 @@ struct OldSettlementResult {
 };
 
 struct OldSettlementHooks {
+    std::function<void()> afterRead;      // after the order and its items are read
     std::function<void()> afterPayments;  // after the RECARQ rows
     std::function<void()> beforeCommit;   // after the last row
 };

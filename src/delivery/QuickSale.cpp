@@ -6,6 +6,7 @@
 #include "delivery/DeliveryStore.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
+#include "shell/HeaderLock.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
@@ -103,8 +104,8 @@ QString CheckPayments(const PaymentFigures &f, const QVector<PaymentForm> &forms
     return QString();
 }
 
-QuickSaleRefused::QuickSaleRefused(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+QuickSaleRefused::QuickSaleRefused(const QString &message, bool staleOrder)
+    : std::runtime_error(message.toStdString()), message_(message), stale_(staleOrder) {}
 
 namespace {
 
@@ -141,16 +142,12 @@ QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const 
     // Another workstation's sale of the same product, or its invoicing of the
     // same order, committed meanwhile gives an update conflict: the whole
     // attempt is rolled back and made again (and then finds the order gone).
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return Invoice(logon, in, hooks);
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kAttempts ||
-                e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive))
-                throw;
-        }
-    }
+    return fb::RetryOnConflict([&] { return Invoice(logon, in, hooks); },
+                               [](const fb::Error &) {
+                                   throw QuickSaleRefused(QStringLiteral(
+                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
+                                       "tente de novo em instantes."));
+                               });
 }
 
 namespace {
@@ -186,13 +183,38 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     const closing::OpenCash cash = closing::ReadOpenCash(logon);
     if (!cash.open())
         throw QuickSaleRefused(QStringLiteral("|       Caixa Fechado...  Favor Abrir primeiro o Caixa.       |"));
-    // The order is taken first: a second workstation invoicing the same order
-    // waits here and then finds it gone.
-    const fb::Result gone =
-        att.execute(QStringLiteral("delete from delivere where id = ? and fone is not null"), {in.orderId}, &tra);
-    if (gone.affected == 0)
-        throw QuickSaleRefused(QStringLiteral("Este pedido já foi faturado ou excluído em outra estação."));
-    att.execute(QStringLiteral("delete from deliitem where pedido = ?"), {QString::number(in.orderId)}, &tra);
+    // The order's header is locked first: a second workstation invoicing the
+    // same order, or adding an item to it, waits here (and then finds it
+    // gone). Its items, read under the lock, must be those the sale was
+    // opened with, and exactly those are deleted.
+    const QString gone = QStringLiteral("Este pedido já foi faturado ou excluído em outra estação.");
+    if (!locks::LockDeliveryOrder(att, tra, in.orderId))
+        throw QuickSaleRefused(gone, true);
+    const fb::Result stored = att.execute(
+        QStringLiteral("select ID, CODIGO, QUANT, VALOR from DELIITEM where PEDIDO = ?"), {QString::number(in.orderId)},
+        &tra);
+    const auto key = [](const QString &code, double quant, Money value) {
+        return code.trimmed() + QLatin1Char('|') + QString::number(std::llround(quant * 1000.0)) + QLatin1Char('|') +
+               QString::number(value.cents());
+    };
+    QStringList read, sold;
+    QVariantList ids;
+    for (const auto &r : stored.rows) {
+        ids << r[0];
+        read << key(r[1].toString(), r[2].isNull() ? 0.0 : r[2].toDouble(),
+                    r[3].isNull() ? Money() : Money::fromDouble(r[3].toDouble()));
+    }
+    for (const QuickSaleLine &l : in.lines)
+        if (l.nome != FeeLineName())
+            sold << key(l.codigo, l.quant, l.valor);
+    read.sort();
+    sold.sort();
+    if (read != sold)
+        throw QuickSaleRefused(QStringLiteral("Este pedido foi alterado em outra estação depois que a venda foi "
+                                              "aberta. Nada foi gravado; feche e abra a venda de novo."),
+                               true);
+    att.execute(QStringLiteral("delete from delivere where id = ?"), {in.orderId}, &tra);
+    locks::DeleteRead(att, tra, QStringLiteral("DELIITEM"), QStringLiteral("ID"), ids);
 
     closing::SaleWriter w(att, tra);
     const int number = w.DrawSaleNumber();

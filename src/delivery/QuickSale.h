@@ -144,11 +144,15 @@ struct QuickSaleResult {
 
 class QuickSaleRefused : public std::runtime_error {
 public:
-    explicit QuickSaleRefused(const QString &message);
+    // staleOrder: the order was invoiced, deleted or changed at another
+    // workstation; the window closes so the desk shows it as it is now.
+    explicit QuickSaleRefused(const QString &message, bool staleOrder = false);
     const QString &message() const { return message_; }
+    bool staleOrder() const { return stale_; }
 
 private:
     QString message_;
+    bool stale_ = false;
 };
 
 // Test hooks, run inside the transaction.

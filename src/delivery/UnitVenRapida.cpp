@@ -388,6 +388,8 @@ void TFormVenRapida::Confirm() {
     } catch (const delivery::QuickSaleRefused &r) {
         msg::Warn(r.message());
         BitBtn1->setEnabled(true);
+        if (r.staleOrder())
+            reject();  // the desk reloads the order as it is now
         return;
     } catch (const fb::Error &e) {
         // Rolled back: nothing was written and the order is still on the desk.

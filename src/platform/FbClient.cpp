@@ -1,5 +1,6 @@
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
 
 #include <deque>
 #include <mutex>
@@ -16,6 +17,9 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 using namespace Firebird;
 
@@ -510,7 +514,12 @@ void OnTerminationSignal(std::function<void()> onSignal) {
 }
 
 Error::Error(const QString &message, Kind kind, long gdsCode)
-    : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {}
+    : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {
+    // A row another workstation deleted and committed while this one waited
+    // for it is a conflict like any other: the next attempt finds it gone.
+    if (kind_ == Kind::Other && message_.contains(QLatin1String("cannot update erased record"), Qt::CaseInsensitive))
+        kind_ = Kind::LockConflict;
+}
 
 QString Error::userMessage() const {
     switch (kind_) {
@@ -529,6 +538,20 @@ QString Error::userMessage() const {
         break;
     }
     return QStringLiteral("Erro no banco de dados:\n\n%1").arg(message_);
+}
+
+bool IsLockTimeout(const Error &e) {
+    return e.kind() == Error::Kind::LockConflict && e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive);
+}
+
+void PauseBeforeRetry(int attempt) {
+    // A few milliseconds, more with every attempt and never the same at two
+    // workstations, so two that met on one row do not meet again at once.
+    static thread_local std::uint32_t state = std::uint32_t(reinterpret_cast<std::uintptr_t>(&state)) ^
+                                               std::uint32_t(QDateTime::currentMSecsSinceEpoch());
+    state = state * 1664525u + 1013904223u;
+    const int ms = 5 * attempt + int((state >> 16) % std::uint32_t(10 * attempt + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int Result::columnIndex(const QString &name) const {

@@ -1,6 +1,8 @@
 #include "reports/ReportText.h"
 
 #include "reports/engine/Report.h"
+#include <QPointer>
+#include <QTextEdit>
 
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
@@ -50,6 +52,17 @@ bool SendRouted(const TicketBuffer &text, const RoutedText &options, QString *er
 
 void SendToPreview(const TicketBuffer &text, QWidget *parent) {
     ShowPreview(text.text(), parent);
+}
+
+void SendToPreview(const QStringList &lines, int pointSize, QWidget *parent) {
+    QPointer<TFormVisao> form = new TFormVisao(parent);
+    QFont font = form->implomva->font();
+    font.setPointSize(pointSize);
+    form->implomva->setFont(font);
+    form->implomva->document()->setDefaultFont(font);
+    form->implomva->setPlainText(lines.join(u'\n'));
+    form->exec();
+    delete form;  // already gone when its owner went while it was open
 }
 
 fb::Result ReadRows(fb::Attachment &att, const QString &sql, const QVariantList &params) {

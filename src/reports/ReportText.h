@@ -40,6 +40,8 @@ bool SendRouted(const TicketBuffer &text, const RoutedText &options = {}, QStrin
 
 // Shows the lines in the text preview, whatever setup.INI says.
 void SendToPreview(const TicketBuffer &text, QWidget *parent = nullptr);
+// The same for lines composed at a font size of their own.
+void SendToPreview(const QStringList &lines, int pointSize, QWidget *parent = nullptr);
 
 // "Visualizar" or "Imprimir" of a desk report: the text preview, or the
 // destination of the pre-bill (its setup.INI line, portas.INI line).

@@ -1,5 +1,7 @@
 #include "shell/Pickers.h"
 
+#include <utility>
+
 namespace pick {
 namespace {
 Pickers &Installed() {
@@ -8,7 +10,7 @@ Pickers &Installed() {
 }
 } // namespace
 
-void Install(Pickers pickers) { Installed() = std::move(pickers); }
+Pickers Install(Pickers pickers) { return std::exchange(Installed(), std::move(pickers)); }
 
 void Customer(QWidget *parent) {
     if (Installed().customer)

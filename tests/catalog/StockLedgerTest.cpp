@@ -275,7 +275,22 @@ TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
     EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
 
     EXPECT_THROW(cor.Correct({manual, QDate(), "X", 1, 0}), Refused);
-    EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", -1, 0}), Refused);
+    // A negative entry or exit is refused, with nothing written.
+    const auto row = [&] {
+        return db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic where id = ?",
+                         {manual})
+            .toString();
+    };
+    const QString kept = row();
+    const struct {
+        double entrada, saida;
+    } negatives[] = {{-1, 0}, {0, -1}, {0, -0.5}, {-2, -2}};
+    for (const auto &q : negatives) {
+        EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", q.entrada, q.saida}), Refused)
+            << q.entrada << " " << q.saida;
+        EXPECT_EQ(row(), kept) << q.entrada << " " << q.saida;
+    }
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
     cor.Delete(manual);
     EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 2);
     try {

@@ -6,10 +6,12 @@
 #include "closing/UnitMudaMesa.h"
 #include "orders/UnitBalcao.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
@@ -257,13 +259,28 @@ private:
 TEST(TabMoveItems, AnItemAddedElsewhereDuringTheMove) {
     TestDatabase db;
     ItemsSeed seed(db);
-    OtherWorkstation other(db.path());
+    // The other workstation's confirmation writes the origin's header first:
+    // it waits for the move and lands after it, on the origin.
+    OtherStation other(db.path());
     closing::MoveHooks hooks{[&] {
-        other.att->execute("update cabmesa set vendedor = 5, hora2 = current_time where mesa = '000005'");
-        other.att->execute("insert into mesa (mesa, codigo, nomep, quant, valor, vend, cozinha) "
-                           "values ('000005', '30', 'BATATA FRITA', 1, 25, 5, '3')");
+        other.Start(
+            [](TLogon &l) {
+                fb::RetryOnConflict([&] {
+                    fb::Transaction tra(l.Connection());
+                    l.Connection().execute("update cabmesa set vendedor = 5, hora2 = current_time where mesa = '000005'",
+                                           {}, &tra);
+                    l.Connection().execute("insert into mesa (mesa, codigo, nomep, quant, valor, vend, cozinha) "
+                                           "values ('000005', '30', 'BATATA FRITA', 1, 25, 5, '3')",
+                                           {}, &tra);
+                    tra.commit();
+                });
+            },
+            QStringLiteral("update cabmesa"));
     }};
     closing::MoveItems(db.conn(), {"000005", "000007", "", "GERENTE", {{seed.soda, 3}, {seed.pizza, 1}}}, hooks);
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_EQ(other.failure(), "");
     EXPECT_EQ(Rows(db), QStringList({"M 000005|30|1|25,00|5|3", "M 000007|10|3|5,00|3|1", "M 000007|11|1|7,50|5|0",
                                      "M 000007|20|1|45,00|3|0", "M 000012|30|0|25,00|5|0",
                                      "A GELO E LIMAO@000007|3", "K 000007|REFRIGERANTE LATA|3", "H 000005|5",

@@ -111,6 +111,28 @@ TEST_F(CourierSettlementTest, TheWindowAsksAboutAShortfallAndSettlesTheChosenRow
     EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
 }
 
+// Handing in exactly the value is no shortfall; one centavo less is.
+TEST_F(CourierSettlementTest, ExactlyTheValueIsNoShortfallOneCentavoLessIs) {
+    Delivered("1000001", "00003 - JOAO", 35.00, "Retira Balcao   ");
+    TFormPCEDelivere form;
+    const struct {
+        const char *handed;
+        bool asks;
+    } cases[] = {{"34,99", true}, {"35,00", false}, {"35", false}, {"35,01", false}, {"0,01", true}};
+    for (const auto &c : cases) {
+        support::MessageRecorder no([](const QString &) { return false; });
+        form.Edit1->setText(c.handed);
+        EXPECT_EQ(form.Edit1Exit(), !c.asks) << c.handed;
+        EXPECT_EQ(no.texts().size(), c.asks ? 1 : 0) << c.handed;
+    }
+    // Exactly the value settles at once, with no question.
+    support::MessageRecorder none;
+    form.Edit1->setText("35,00");
+    form.BitBtn1Click();
+    EXPECT_TRUE(none.texts().isEmpty());
+    EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
+}
+
 // The delivery desk offers the settlement and both
 // delivery reports.
 TEST_F(CourierSettlementTest, TheDeskOpensTheSettlementAndBothReports) {

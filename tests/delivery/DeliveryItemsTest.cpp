@@ -47,6 +47,8 @@ protected:
             db.exec("insert into complemento (id, codigo, nome, grupo, valor) values (?, ?, ?, 1, ?)",
                     {c.id, c.id, QString::fromLatin1(c.name), c.value});
         db.exec("insert into acompanha (id, codigo, produto) values (1, '000101', 'SEM CEBOLA')");
+        // Order 12 on the desk.
+        db.exec("insert into delivere (id, codigo, fone, cliente) values (12, 33334444, '33334444', 'MARIA')");
     }
     ~DeliveryItemsTest() override {
         form.reset();
@@ -144,6 +146,10 @@ TEST_F(DeliveryItemsTest, RefusedItemsWriteNothing) {
     } cases[] = {
         {"no order", [](DeliveryItem &i) { i.order = " "; }, DeliveryItemRefused::Reason::NoOrder,
          delivery::FillingErrorMessage()},
+        {"order that is no number", [](DeliveryItem &i) { i.order = "abc"; }, DeliveryItemRefused::Reason::NoOrder,
+         delivery::FillingErrorMessage()},
+        {"order not on the desk", [](DeliveryItem &i) { i.order = "999"; }, DeliveryItemRefused::Reason::NoOrder,
+         delivery::OrderGoneMessage()},
         {"quantity 0", [](DeliveryItem &i) { i.quantity = 0; }, DeliveryItemRefused::Reason::Quantity,
          delivery::QuantityMessage()},
         {"quantity below a gram", [](DeliveryItem &i) { i.quantity = 0.0004; }, DeliveryItemRefused::Reason::Quantity,

@@ -4,7 +4,9 @@
 // the refusals that write nothing.
 #include "delivery/OldDeliverySettlement.h"
 #include "platform/FbClient.h"
+#include "delivery/OldDeliveryOrders.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -144,6 +146,21 @@ TEST_F(OldDeliverySettlementTest, NoAmountsIsOneCashLineForItemsPlusFee) {
         << r.ticket.join('\n').toStdString();
 }
 
+// Three payment forms and change: the change comes out of the first amount,
+// which keeps the total less both other amounts.
+TEST_F(OldDeliverySettlementTest, ThreeFormsWithChange) {
+    db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 4, 'PIX', 0, 'S', "
+            "'N')");
+    db.exec("update deliped set recebido = 50, recebido2 = 5, recebido3 = 10, fp3 = 4 where id = 57");
+    const delivery::OldSettlementResult r = delivery::SettleOldOrder(db.logon(), Input());
+    const QString d = today.toString(Qt::ISODate);
+    // 57,00 due, 65,00 handed over: 8,00 of change out of the cash.
+    EXPECT_EQ(Rows("select duplicata, baixa, valor from recarq order by duplicata"),
+              QStringList({"01-" + r.s6 + "|" + d + "|42.000", "03-" + r.s6 + "|null|5.000",
+                           "04-" + r.s6 + "|" + d + "|10.000"}));
+    EXPECT_EQ(Rows("select sum(valor) from recarq"), QStringList{"57.000"});
+}
+
 TEST_F(OldDeliverySettlementTest, AFailureHalfWayLeavesNothing) {
     const auto fail = [] { throw fb::Error(QStringLiteral("disco cheio")); };
     for (int stage = 0; stage < 2; ++stage) {
@@ -192,3 +209,26 @@ TEST_F(OldDeliverySettlementTest, RefusalsWriteNothing) {
 }
 
 } // namespace
+
+// An item is added to the order at another workstation while it is being
+// settled: the addition waits for the settlement, then finds the order gone;
+// nothing is deleted that was not issued.
+TEST_F(OldDeliverySettlementTest, AnItemAddedDuringTheSettlementWaitsAndFindsTheOrderGone) {
+    OtherStation other(db.path());
+    delivery::OldSettlementHooks hooks;
+    hooks.afterRead = [&] {
+        other.Start(
+            [](TLogon &l) {
+                delivery::OldItemToStore pizza{"21", "PIZZA MUSSARELA", 1, Money::fromDouble(40), {}};
+                delivery::StoreOldOrderItem(l.Connection(), 57, "33334444", pizza);
+            },
+            QStringLiteral("update DELIPED"));
+    };
+    delivery::SettleOldOrder(db.logon(), Input(), hooks);
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_EQ(other.failure().trimmed(), "Pedido não Localizado..");
+    EXPECT_EQ(Count("select count(*) from mesa where mesa = 'D57'"), 0);
+    EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is not null order by codigo"),
+              QStringList({"10|2.000", "20|1.000"}));
+}

@@ -4,15 +4,18 @@
 // the order on the desk, the refusals that write nothing, and sale numbers
 // that never meet a tab sale's, in this cash period or the next.
 #include "closing/TabPayment.h"
+#include "delivery/DeliveryItems.h"
 #include "delivery/QuickSale.h"
 #include "platform/FbClient.h"
 #include "shell/UnitBiblioteca.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SaleFixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
+using delivery::QuickSaleHooks;
 using delivery::QuickSaleInput;
 using delivery::QuickSaleRefused;
 using support::OrderSeed;
@@ -251,3 +254,51 @@ TEST_F(QuickSaleTest, NumbersNeverMeetATabSaleNumberInAnyCashPeriod) {
 }
 
 } // namespace
+
+// A pizza is added to the order at another workstation while it is being
+// invoiced: the addition waits for the sale, then is refused because the
+// order is gone; the sale issues and charges what it deleted, nothing more.
+TEST_F(QuickSaleTest, AnItemAddedDuringTheSaleWaitsAndIsRefused) {
+    Order(12, "33334444");
+    OtherStation other(db.path());
+    QuickSaleHooks hooks;
+    hooks.afterPayments = [&] {
+        // The other workstation's own data module is the program's for its store.
+        SetLogon(&other.logon());
+        other.Start([](TLogon &) {
+            delivery::DeliveryItem pizza;
+            pizza.order = "12";
+            pizza.code = "000021";
+            pizza.name = "PIZZA CALABRESA";
+            pizza.quantity = 1;
+            pizza.price = R(45);
+            delivery::StoreDeliveryItem(pizza);
+        });
+        SetLogon(&db.logon());
+    };
+    delivery::InvoiceQuickSale(db.logon(), Sale(12), hooks);
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_EQ(other.failure(), delivery::OrderGoneMessage());
+    EXPECT_EQ(db.scalar("select count(*) from deliitem").toInt(), 0);
+    EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is not null order by codigo"),
+              QStringList({"/000021/000022/|1.000", "10|2.000"}));
+}
+
+// The order changed after the sale window opened (an item added and
+// committed before F7): the sale is refused, nothing is written, and the
+// window is told to close so the desk shows the order as it is.
+TEST_F(QuickSaleTest, AnOrderChangedSinceTheWindowOpenedIsRefused) {
+    Order(12, "33334444");
+    db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+            "(gen_id(deliitem, 1), '12', '000021', 'PIZZA CALABRESA', 1, 45, '2')");
+    try {
+        delivery::InvoiceQuickSale(db.logon(), Sale(12));
+        ADD_FAILURE() << "invoiced";
+    } catch (const QuickSaleRefused &r) {
+        EXPECT_TRUE(r.staleOrder());
+    }
+    for (const char *t : {"fatura", "recarq", "estfic", "desploja"})
+        EXPECT_EQ(Count(t), 0) << t;
+    EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = '12'").toInt(), 3);
+}

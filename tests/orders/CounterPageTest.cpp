@@ -530,18 +530,20 @@ TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
     support::MessageRecorder messages;
     QString offered = "000124";
     int finders = 0, searches = 0;
-    pick::Install({[&](QWidget *) {
-                       ++searches;
-                       SelectedCode = "61";
-                   },
-                   [&](QWidget *) {
-                       ++finders;
-                       SelectedCode = PickedItemText = offered;
-                   },
-                   [] { return false; }});
+    const pick::Pickers installed = pick::Install({[&](QWidget *) {
+                                                       ++searches;
+                                                       SelectedCode = "61";
+                                                   },
+                                                   [&](QWidget *) {
+                                                       ++finders;
+                                                       SelectedCode = PickedItemText = offered;
+                                                   },
+                                                   [] { return false; }});
+    // The program's own finders come back for the tests that follow.
     struct Uninstall {
-        ~Uninstall() { pick::Install({}); }
-    } uninstall;
+        const pick::Pickers &installed;
+        ~Uninstall() { pick::Install(installed); }
+    } uninstall{installed};
 
     // "0" in the code field and F6 both open the product finder.
     TypeCode("0");

@@ -257,15 +257,15 @@ TEST_F(RibbonTest, NineTabsOfButtonsEachWithItsIconAndTheExitGroupLast) {
         EXPECT_TRUE(w.CommandButton(QString::fromUtf8(caption))->isEnabled());
     }
     // The others show, disabled, until their window exists.
-    RibbonButton *later = w.CommandButton("Graficos de vendas");
+    RibbonButton *later = w.CommandButton("Listagem Clientes");
     EXPECT_FALSE(later->isEnabled());
-    EXPECT_FALSE(w.RunCommand("Graficos de vendas"));
+    EXPECT_FALSE(w.RunCommand("Listagem Clientes"));
     // Giving it an opener is all it takes.
     bool opened = false;
-    EXPECT_EQ(w.SetOpener("Graficos de vendas", [&] { opened = true; }), 1);
+    EXPECT_EQ(w.SetOpener("Listagem Clientes", [&] { opened = true; }), 1);
     EXPECT_TRUE(later->isEnabled());
     LogIn("GERENTE", "N", 1);
-    EXPECT_TRUE(w.RunCommand("Graficos de vendas"));
+    EXPECT_TRUE(w.RunCommand("Listagem Clientes"));
     EXPECT_TRUE(opened);
 
     // A page wider than the window scrolls sideways with the arrows at its ends.

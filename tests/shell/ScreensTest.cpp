@@ -62,6 +62,7 @@
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitCancel.h"
+#include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -71,15 +72,20 @@
 #include "orders/UnitReCozinha.h"
 #include "orders/UnitReserva.h"
 #include "orders/UnitSConfBal.h"
+#include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
 #include "reports/UnitFecha.h"
 #include "reports/UnitFicMov2.h"
+#include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelSaiABC.h"
+#include "reports/UnitRelVenGar.h"
+#include "reports/UnitValeFic.h"
 #include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
 #include "reports/UnitVendaCancelada.h"
@@ -297,6 +303,14 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"graficos", [] { return new TFormGraficos; }},
+        {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"valefic", [] { return new TFormValeFic; }},
+        {"relvengar", [] { return new TFormRelVenGar; }},
+        {"vendgarcom", [] { return new TFormVendGarcom; }},
+        {"relsaiabc", [] { return new TFormRelSaiABC; }},
+        {"kitvend", [] { return new TFormKitVend; }},
+        {"apura", [] { return new TFormApura; }},
         {"delivere", [] { return new TFormDelivere; }},
         {"pcedelivere", [] { return new TFormPCEDelivere; }},
         {"entcom", [] { return new TFormEntCom; }},

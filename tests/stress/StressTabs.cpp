@@ -1,27 +1,51 @@
-// Several workstations at once on one Firebird server on 127.0.0.1: each
-// process opens tabs, confirms items onto them (some with a complement),
-// queues kitchen monitor rows and pays tabs, often the same tabs as the other
-// processes; some processes are killed with SIGKILL half-way. Afterwards the
+// Several workstations at once on one Firebird server on 127.0.0.1, each a
+// process calling the program's own routines on the same tabs and orders:
+// confirming items onto tabs (some with a complement), queueing kitchen
+// monitor rows, paying tabs, moving items between tabs, removing items,
+// cancelling tabs, closing counter sales, storing items on delivery desk
+// orders and invoicing them (quick sale), storing items on older delivery
+// orders and settling them, stock movements, supplier invoices and purchase
+// orders. Some processes are killed with SIGKILL half-way. Afterwards the
 // database is checked:
 //   - no sale twice: each sale number has one FATURA, no tab was paid twice,
 //     and a paid tab's header is gone;
 //   - the money rows of each sale (RECARQ) add up to its total, and its
 //     stock issues (ESTFIC) plus its service charge make the same total;
-//   - the stock issues match the items sold: per product, the quantities
-//     confirmed equal those issued plus those still on open tabs (each
-//     process confirms only its own products, so the count is exact for the
-//     processes that were not killed);
-//   - no orphan rows: MESA, ACOMPMESA and COZINHA2 rows of a tab whose
-//     header is gone, stock issues of a sale that does not exist.
+//   - every unit confirmed is in exactly one place: per product, the
+//     quantities confirmed (on tabs, desk orders, older orders and counter
+//     sales) equal those issued by sales, plus those still on a tab or an
+//     order, plus those in the deletion audit (each process confirms only
+//     its own products, so the count is exact for the processes that were
+//     not killed);
+//   - the stock of the products of the back office moved exactly by the
+//     movements and invoice lines committed; purchase order numbers unique;
+//   - no orphan rows: lines of a tab, desk order or older order whose header
+//     is gone, complements of a line that is gone, stock issues and payment
+//     rows of a sale that does not exist.
 //
-//   stress_tabs [--processes N] [--seconds S] [--kill K] [--tabs T]
+//   stress_tabs [--processes N] [--seconds S] [--kill K] [--tabs T] [--tabs-only]
+//
+// --tabs-only: confirm, monitor and pay only (the mix of the first runs, to
+// compare throughput).
 //
 // Exit status 0 when every invariant holds, 1 when one fails, 77 when no
 // Firebird server is installed here. Each worker writes a journal of what it
 // committed; a killed worker may have committed one step more than its
-// journal says, which the checks allow for.
+// journal says, which the checks allow for. The coordinator prints the
+// operations per second of the whole run.
+#include "catalog/PurchaseOrders.h"
+#include "catalog/StockMovement.h"
+#include "catalog/SupplierInvoice.h"
 #include "closing/CashPeriod.h"
+#include "closing/CounterSale.h"
+#include "closing/TabMaintenance.h"
+#include "closing/TabMoves.h"
 #include "closing/TabPayment.h"
+#include "delivery/DeliveryItems.h"
+#include "delivery/DeliveryStore.h"
+#include "delivery/OldDeliveryOrders.h"
+#include "delivery/OldDeliverySettlement.h"
+#include "delivery/QuickSale.h"
 #include "orders/ConfirmItem.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderTabs.h"
@@ -39,10 +63,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+
+#include <cmath>
+#include <functional>
 
 #include <csignal>
 #include <cstdio>
@@ -56,6 +84,12 @@ constexpr int kMaxSteps = 5000;  // per worker, whatever the time
 
 QString Six(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 QString ProductCode(int worker, int p) { return Six(worker * 100 + p); }
+QString ProductName(const QString &code) { return QStringLiteral("PRODUTO %1").arg(code); }
+// The back office's products, shared by every worker.
+constexpr int kStockProducts = 3;
+QString StockCode(int p) { return Six(900000 + p); }
+// The walk-in customer's phone of each worker's desk orders.
+QString Phone(int worker, int n) { return QStringLiteral("9%1%2").arg(worker, 2, 10, QLatin1Char('0')).arg(n, 5, 10, QLatin1Char('0')); }
 Money ProductPrice(int p) { return Money::fromCents(250 * p + 90); }
 
 void Say(const QString &text) {
@@ -66,13 +100,15 @@ void Say(const QString &text) {
 // The numbers a worker reports at its end.
 struct Counts {
     int opened = 0, alreadyOpen = 0, stored = 0, notOpen = 0, monitor = 0, paid = 0, refused = 0, errors = 0;
+    QMap<QString, int> done;  // operations that committed, by name
+    QMap<QString, QPair<int, qint64>> time;  // operations tried and their milliseconds, by name
     QMap<QString, int> why;
 };
 
 class Worker {
 public:
-    Worker(int index, const QString &journal, quint32 seed)
-        : index_(index), seed_(seed), journal_(journal), rng_(seed) {}
+    Worker(int index, const QString &journal, quint32 seed, bool tabsOnly)
+        : index_(index), seed_(seed), journal_(journal), rng_(seed), tabsOnly_(tabsOnly) {}
 
     int run(const QString &db, int seconds, int tabs) {
         logon_ = std::make_unique<TLogon>();
@@ -86,23 +122,56 @@ public:
         OpenCashNumber = closing::CashPeriod(*logon_).ReadState().caixa;
         QElapsedTimer clock;
         clock.start();
-        for (int step = 0; step < kMaxSteps && clock.elapsed() < seconds * 1000LL; ++step) {
+        int step = 0;
+        for (; step < kMaxSteps && clock.elapsed() < seconds * 1000LL; ++step) {
             const QString label = Six(1 + int(rng_.bounded(tabs)));
-            const quint32 dice = rng_.bounded(100);
-            const char *what = dice < 55 ? "confirma" : dice < 65 ? "monitor" : "pagamento";
-            try {
-                if (dice < 55)
-                    confirm(label);
-                else if (dice < 65)
-                    queueMonitor(label);
-                else
-                    pay(label);
-            } catch (const fb::Error &e) {
-                ++counts_.errors;
-                ++counts_.why[QStringLiteral("erro em %1: ").arg(QLatin1String(what)) +
-                              e.userMessage().simplified().left(100)];
+            quint32 dice = rng_.bounded(100);
+            if (tabsOnly_)  // confirm, monitor and pay only, as the older runs did
+                dice = dice < 55 ? 0 : dice < 65 ? 30 : 34;
+            const struct {
+                quint32 below;
+                const char *what;
+                std::function<void()> run;
+            } operations[] = {
+                {30, "confirma", [&] { confirm(label); }},
+                {34, "monitor", [&] { queueMonitor(label); }},
+                {44, "pagamento", [&] { pay(label); }},
+                {51, "transferencia", [&] { move(label, Six(1 + int(rng_.bounded(tabs)))); }},
+                {55, "remocao", [&] { remove(label); }},
+                {57, "exclusao", [&] { cancel(label); }},
+                {62, "balcao", [&] { counterSale(); }},
+                {72, "delivery", [&] { deskOrder(tabs); }},
+                {80, "delivery antigo", [&] { oldOrder(tabs); }},
+                {88, "estoque", [&] { stockMovement(); }},
+                {94, "nota fiscal", [&] { supplierInvoice(); }},
+                {100, "pedido de compra", [&] { purchaseOrder(); }},
+            };
+            for (const auto &o : operations) {
+                if (dice >= o.below)
+                    continue;
+                QElapsedTimer took;
+                took.start();
+                const auto spent = qScopeGuard([&] {
+                    auto &t = counts_.time[QLatin1String(o.what)];
+                    t.first += 1;
+                    t.second += took.elapsed();
+                });
+                try {
+                    o.run();
+                } catch (const fb::Error &e) {
+                    ++counts_.errors;
+                    ++counts_.why[QStringLiteral("erro em %1: ").arg(QLatin1String(o.what)) +
+                                  e.userMessage().simplified().left(100)];
+                } catch (const std::runtime_error &e) {
+                    // A refusal with its message: nothing was written.
+                    ++counts_.refused;
+                    ++counts_.why[QStringLiteral("recusa em %1: ").arg(QLatin1String(o.what)) +
+                                  QString::fromUtf8(e.what()).simplified().left(70)];
+                }
+                break;
             }
         }
+        note(QStringLiteral("T %1 %2").arg(step).arg(clock.elapsed()));
         QStringList why;
         for (auto it = counts_.why.cbegin(); it != counts_.why.cend(); ++it)
             why << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
@@ -119,6 +188,14 @@ public:
                 .arg(counts_.errors)
                 .arg(why.isEmpty() ? QString() : QStringLiteral("\n    ") + why.join(QStringLiteral("\n    ")))
                 .arg(seed_));
+        QStringList done;
+        for (auto it = counts_.done.cbegin(); it != counts_.done.cend(); ++it)
+            done << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        Say(QStringLiteral("worker %1 committed: %2").arg(index_).arg(done.join(QStringLiteral(", "))));
+        QStringList time;
+        for (auto it = counts_.time.cbegin(); it != counts_.time.cend(); ++it)
+            time << QStringLiteral("%1 %2 ms").arg(it.key()).arg(double(it.value().second) / it.value().first, 0, 'f', 1);
+        Say(QStringLiteral("worker %1 mean time: %2").arg(index_).arg(time.join(QStringLiteral(", "))));
         SetLogon(nullptr);
         return 0;
     }
@@ -140,7 +217,7 @@ private:
         item.label = label;
         item.waiter = 1 + int(rng_.bounded(2));
         item.code = ProductCode(index_, p);
-        item.name = QStringLiteral("PRODUTO %1").arg(item.code);
+        item.name = ProductName(item.code);
         item.quantity = 1 + int(rng_.bounded(3));
         item.price = ProductPrice(p).toDouble();
         item.printer = QStringLiteral("0");
@@ -160,6 +237,7 @@ private:
             return;
         }
         ++counts_.stored;
+        ++counts_.done[QStringLiteral("confirma")];
         note(QStringLiteral("L %1 %2 %3 %4").arg(line->id).arg(label, item.code).arg(item.quantity));
     }
 
@@ -219,6 +297,7 @@ private:
         try {
             const closing::PaidSale sale = closing::PayTab(*logon_, in);
             ++counts_.paid;
+            ++counts_.done[QStringLiteral("pagamento")];
             note(QStringLiteral("P %1 %2 %3 %4").arg(in.tabId).arg(sale.number).arg(label).arg(in.totalToPay.cents()));
         } catch (const closing::PaymentRefused &r) {
             ++counts_.refused;
@@ -226,10 +305,205 @@ private:
         }
     }
 
+    // Some units of one line of the tab go to another tab (opened for it
+    // when needed), as the move window does.
+    void move(const QString &origin, const QString &target) {
+        fb::Attachment &att = logon_->Connection();
+        const fb::Result lines = att.execute(QStringLiteral("select id, quant from mesa where mesa = ? order by id"), {origin});
+        if (lines.rows.isEmpty() || origin == target)
+            return;
+        const auto &line = lines.rows[int(rng_.bounded(quint32(lines.rows.size())))];
+        const double quant = line[1].toDouble();
+        closing::OpenMoveTarget(att, target);
+        closing::MoveItemsInput in;
+        in.origin = origin;
+        in.target = target;
+        in.reason = QStringLiteral("TESTE");
+        in.authoriser = QStringLiteral("GERENTE");
+        in.items = {{line[0].toInt(), rng_.bounded(2) == 0 || quant <= 1 ? quant : 1.0}};
+        closing::MoveItems(att, in);
+        ++counts_.done[QStringLiteral("transferencia")];
+    }
+
+    // One unit of one line, or the whole line, removed with its audit row.
+    void remove(const QString &label) {
+        QVector<closing::RemovalLine> lines = closing::ReadRemovalLines(*logon_, label);
+        if (lines.isEmpty())
+            return;
+        closing::RemovalLine &l = lines[int(rng_.bounded(quint32(lines.size())))];
+        l.remove = rng_.bounded(2) == 0 || l.available <= 1 ? l.available : 1.0;
+        if (l.remove <= 0)
+            return;
+        closing::RemoveItems(*logon_, {label, QStringLiteral("TESTE"), QStringLiteral("GERENTE"),
+                                       QDateTime::currentDateTime(), {l}});
+        ++counts_.done[QStringLiteral("remocao")];
+    }
+
+    void cancel(const QString &label) {
+        if (logon_->Connection().execute(QStringLiteral("select id from cabmesa where mesa = ?"), {label}).rows.isEmpty())
+            return;
+        closing::CancelTab(*logon_, {label, QStringLiteral("TESTE"), QStringLiteral("GERENTE"), QDateTime::currentDateTime()});
+        ++counts_.done[QStringLiteral("exclusao")];
+    }
+
+    // A counter sale of this worker's products, paid in cash.
+    void counterSale() {
+        closing::CounterSaleInput in;
+        in.panel = closing::OpenCounterPanel();
+        Money total;
+        for (int n = 1 + int(rng_.bounded(2)); n > 0; --n) {
+            const int p = 1 + int(rng_.bounded(kProductsPerWorker));
+            const QString code = ProductCode(index_, p);
+            const double quant = 1 + int(rng_.bounded(2));
+            in.items.append({code, ProductName(code), quant, ProductPrice(p)});
+            total += ProductPrice(p).times(quant);
+        }
+        in.lines = {{1, QStringLiteral("DINHEIRO"), total, true}};
+        in.customerCode = QStringLiteral("1");
+        in.ticketText = QStringLiteral("0");
+        in.rights = 0x7fffffff;
+        in.terminal = QString::number(index_ + 1);
+        closing::CloseCounterSale(*logon_, in);
+        for (const closing::CounterSaleItem &i : in.items)
+            note(QStringLiteral("C %1 %2").arg(i.codigo).arg(i.quant));
+        ++counts_.done[QStringLiteral("balcao")];
+    }
+
+    // A desk order of one of a few phones: an item stored on it, or the
+    // order invoiced in a quick sale paid in cash.
+    void deskOrder(int tabs) {
+        fb::Attachment &att = logon_->Connection();
+        const QString phone = Phone(index_, 1 + int(rng_.bounded(quint32(std::max(1, tabs / 2)))));
+        if (rng_.bounded(3) != 0) {
+            const delivery::OpenedOrder order =
+                delivery::OpenOrder(att, phone, QStringLiteral("CLIENTE %1").arg(phone), QDateTime::currentDateTime());
+            const int p = 1 + int(rng_.bounded(kProductsPerWorker));
+            delivery::DeliveryItem item;
+            item.order = QString::number(order.id);
+            item.code = ProductCode(index_, p);
+            item.name = ProductName(item.code);
+            item.quantity = 1 + int(rng_.bounded(2));
+            item.price = ProductPrice(p);
+            item.printer = QStringLiteral("1");
+            delivery::StoreDeliveryItem(item);
+            note(QStringLiteral("D %1 %2").arg(item.code).arg(item.quantity));
+            ++counts_.done[QStringLiteral("item delivery")];
+            return;
+        }
+        // Any workstation's order: the desk lists them all.
+        const QVector<delivery::DeskOrder> orders = delivery::LoadOrders(att);
+        if (orders.isEmpty())
+            return;
+        const delivery::DeskOrder &o = orders[int(rng_.bounded(quint32(orders.size())))];
+        const delivery::QuickSaleOrder order = delivery::ReadDeskOrder(att, o, QString());
+        if (order.lines.isEmpty())
+            return;
+        delivery::QuickSaleInput in;
+        in.orderId = order.id;
+        in.customerCode = order.phone;
+        in.customerName = order.customerName;
+        in.lines = order.lines;
+        in.itemsTotal = order.total;
+        in.delivery = true;
+        delivery::PaymentForm cash;
+        cash.cd = 1;
+        cash.nome = QStringLiteral("DINHEIRO");
+        in.payments = {{cash, order.total}};
+        in.terminal = QString::number(index_ + 1);
+        delivery::InvoiceQuickSale(*logon_, in);
+        ++counts_.done[QStringLiteral("venda rapida")];
+    }
+
+    // An older delivery order: created, an item stored on one, or one settled.
+    void oldOrder(int tabs) {
+        fb::Attachment &att = logon_->Connection();
+        const fb::Result open = att.execute(QStringLiteral("select id from deliped order by id"));
+        const quint32 dice = rng_.bounded(10);
+        if (open.rows.size() < std::max(2, tabs / 2) && dice < 2) {
+            const int id = delivery::CreateOldOrder(att, QTime::currentTime());
+            delivery::OldOrderHeader h;
+            h.id = id;
+            h.phone = QStringLiteral("1");
+            h.nome = QStringLiteral("CLIENTE");
+            h.courier = 1;
+            h.feeRow = 1;
+            delivery::SaveOldOrderHeader(att, h);
+            ++counts_.done[QStringLiteral("pedido antigo")];
+            return;
+        }
+        if (open.rows.isEmpty())
+            return;
+        const int id = open.rows[int(rng_.bounded(quint32(open.rows.size())))][0].toInt();
+        if (dice < 7) {
+            const int p = 1 + int(rng_.bounded(kProductsPerWorker));
+            delivery::OldItemToStore item;
+            item.code = ProductCode(index_, p);
+            item.name = ProductName(item.code);
+            item.quantity = 1 + int(rng_.bounded(2));
+            item.price = ProductPrice(p);
+            delivery::StoreOldOrderItem(att, id, QStringLiteral("1"), item);
+            note(QStringLiteral("E %1 %2").arg(item.code).arg(item.quantity));
+            ++counts_.done[QStringLiteral("item delivery antigo")];
+            return;
+        }
+        delivery::OldSettlementInput in;
+        in.orderId = id;
+        in.terminal = QString::number(index_ + 1);
+        delivery::SettleOldOrder(*logon_, in);
+        ++counts_.done[QStringLiteral("fechamento delivery antigo")];
+    }
+
+    // An entry or an exit of a back-office product.
+    void stockMovement() {
+        catalog::StockMovementInput in;
+        in.code = StockCode(1 + int(rng_.bounded(kStockProducts)));
+        in.date = QDate::currentDate();
+        in.history = QStringLiteral("TESTE");
+        in.kind = rng_.bounded(2) == 0 ? catalog::MovementKind::Entry : catalog::MovementKind::Exit;
+        in.quantity = 1 + int(rng_.bounded(3));
+        in.price = Money::fromCents(500);
+        in.cost = Money::fromCents(300);
+        catalog::StockMovement(logon_->Connection()).Record(in);
+        const bool entry = in.kind == catalog::MovementKind::Entry;
+        note(QStringLiteral("S %1 %2").arg(in.code).arg(entry ? in.quantity : -in.quantity));
+        ++counts_.done[QStringLiteral("estoque")];
+    }
+
+    // An invoice of two back-office products.
+    void supplierInvoice() {
+        catalog::SupplierInvoice inv;
+        inv.number = QString::number(1 + rng_.bounded(99999));
+        inv.date = QDate::currentDate();
+        for (int n = 0; n < 2; ++n) {
+            catalog::InvoiceLine l;
+            l.code = StockCode(1 + int(rng_.bounded(kStockProducts)));
+            l.quantity = 1 + int(rng_.bounded(3));
+            l.cost = Money::fromCents(250);
+            inv.lines.append(l);
+        }
+        catalog::SupplierInvoicePosting(logon_->Connection()).Post(inv);
+        for (const catalog::InvoiceLine &l : inv.lines)
+            note(QStringLiteral("S %1 %2").arg(l.code).arg(l.quantity));
+        ++counts_.done[QStringLiteral("nota fiscal")];
+    }
+
+    void purchaseOrder() {
+        fb::Attachment &att = logon_->Connection();
+        const int number = catalog::NewPurchaseOrder(att);
+        catalog::PurchaseLineEntry line;
+        line.code = StockCode(1 + int(rng_.bounded(kStockProducts)));
+        line.quantity = 1 + int(rng_.bounded(5));
+        line.cost = Money::fromCents(200);
+        catalog::AddPurchaseLine(att, number, line);
+        note(QStringLiteral("O %1").arg(number));
+        ++counts_.done[QStringLiteral("pedido de compra")];
+    }
+
     int index_;
     quint32 seed_;
     QFile journal_;
     QRandomGenerator rng_;
+    bool tabsOnly_ = false;
     std::unique_ptr<TLogon> logon_;
     Counts counts_;
 };
@@ -238,8 +512,11 @@ private:
 
 struct Journal {
     QMap<int, QString> lineCode;  // MESA.ID -> code
-    QMap<QString, double> confirmed;  // code -> quantity confirmed
+    QMap<QString, double> confirmed;  // code -> quantity confirmed (tabs, orders, counter)
     QVector<QList<int>> payments;  // tab id, sale number, total in cents
+    QMap<QString, double> stock;  // back-office code -> net quantity moved
+    QList<int> purchaseOrders;
+    qint64 steps = 0, elapsedMs = 0;
 };
 
 Journal ReadJournal(const QString &path) {
@@ -254,6 +531,15 @@ Journal ReadJournal(const QString &path) {
             j.confirmed[QString::fromLatin1(w[3])] += w[4].toDouble();
         } else if (w.size() == 5 && w[0] == "P") {
             j.payments.append({w[1].toInt(), w[2].toInt(), w[4].toInt()});
+        } else if (w.size() == 3 && (w[0] == "C" || w[0] == "D" || w[0] == "E")) {
+            j.confirmed[QString::fromLatin1(w[1])] += w[2].toDouble();
+        } else if (w.size() == 3 && w[0] == "S") {
+            j.stock[QString::fromLatin1(w[1])] += w[2].toDouble();
+        } else if (w.size() == 2 && w[0] == "O") {
+            j.purchaseOrders.append(w[1].toInt());
+        } else if (w.size() == 3 && w[0] == "T") {
+            j.steps = w[1].toLongLong();
+            j.elapsedMs = w[2].toLongLong();
         }
     }
     return j;
@@ -311,29 +597,52 @@ public:
         sales_ = int(sales.rows.size());
         expect(sales_ > 0, QStringLiteral("nenhuma venda foi feita: a carga não provou nada"));
 
-        // Stock issues match the items confirmed.
+        // Every unit confirmed is in one place: issued by a sale, still on a
+        // tab or an order, or in the deletion audit.
         for (int w = 0; w < workers; ++w) {
             for (int p = 1; p <= kProductsPerWorker; ++p) {
                 const QString code = ProductCode(w, p);
                 const double issued = Rows(QStringLiteral("select coalesce(sum(saida), 0) from estfic where codigo = ?"), {code}).rows[0][0].toDouble();
-                const double open = Rows(QStringLiteral("select coalesce(sum(quant), 0) from mesa where codigo = ?"), {code}).rows[0][0].toDouble();
+                const double open = Rows(QStringLiteral("select coalesce(sum(quant), 0) from mesa where codigo = ?"), {code}).rows[0][0].toDouble() +
+                                    Rows(QStringLiteral("select coalesce(sum(quant), 0) from deliitem where codigo = ?"), {code}).rows[0][0].toDouble();
+                const double audited = Rows(QStringLiteral("select coalesce(sum(quant), 0) from itemdelete where nomeproduto = ?"), {ProductName(code)}).rows[0][0].toDouble();
                 const double confirmed = journals[w].confirmed.value(code);
+                const double found = issued + open + audited;
+                const QString what = QStringLiteral("produto %1%5: confirmado %2, baixado %3, em aberto %4, excluido %6")
+                                         .arg(code).arg(confirmed).arg(issued).arg(open)
+                                         .arg(killed.contains(w) ? QStringLiteral(" (processo morto)") : QString())
+                                         .arg(audited);
                 if (killed.contains(w))
-                    expect(issued + open >= confirmed && issued + open <= confirmed + 3,
-                           QStringLiteral("produto %1 (processo morto): confirmado %2, baixado %3, em aberto %4").arg(code).arg(confirmed).arg(issued).arg(open));
+                    expect(found >= confirmed - 1e-6 && found <= confirmed + 4, what);
                 else
-                    expect(issued + open == confirmed,
-                           QStringLiteral("produto %1: confirmado %2, baixado %3, em aberto %4").arg(code).arg(confirmed).arg(issued).arg(open));
+                    expect(std::abs(found - confirmed) < 1e-6, what);
             }
         }
+
+        // The back office's stock moved exactly by what was committed.
+        for (int p = 1; p <= kStockProducts; ++p) {
+            const QString code = StockCode(p);
+            double moved = 0;
+            for (const Journal &j : journals)
+                moved += j.stock.value(code);
+            const double net = Rows(QStringLiteral("select coalesce(sum(coalesce(entrada, 0) - coalesce(saida, 0)), 0) from estfic where codigo = ?"), {code}).rows[0][0].toDouble();
+            if (killed.isEmpty())
+                expect(std::abs(net - moved) < 1e-6, QStringLiteral("estoque %1: movido %2, no ESTFIC %3").arg(code).arg(moved).arg(net));
+            else
+                expect(std::abs(net - moved) <= 3 * killed.size() * 2 + 1e-6, QStringLiteral("estoque %1: movido %2, no ESTFIC %3").arg(code).arg(moved).arg(net));
+        }
+        for (const auto &r : Rows(QStringLiteral("select codigo, count(*) from compras group by codigo having count(*) > 1")).rows)
+            expect(false, QStringLiteral("o pedido de compra %1 tem %2 cabecalhos").arg(r[0].toInt()).arg(r[1].toInt()));
 
         // No orphans.
         const struct {
             const char *what, *sql;
         } orphans[] = {
-            {"linhas MESA sem comanda", "select count(*) from mesa m where not exists (select 1 from cabmesa c where c.mesa = m.mesa)"},
+            {"linhas MESA sem comanda", "select count(*) from mesa m where m.mesa not starting with 'D' and not exists (select 1 from cabmesa c where c.mesa = m.mesa)"},
+            {"linhas MESA sem pedido de delivery antigo", "select count(*) from mesa m where m.mesa starting with 'D' and not exists (select 1 from deliped d where 'D' || d.id = m.mesa)"},
+            {"itens DELIITEM sem pedido", "select count(*) from deliitem i where not exists (select 1 from delivere d where cast(d.id as varchar(14)) = i.pedido and d.fone is not null)"},
             {"complementos ACOMPMESA sem linha", "select count(*) from acompmesa a where not exists (select 1 from mesa m where m.id = a.idmesa)"},
-            {"linhas COZINHA2 sem comanda", "select count(*) from cozinha2 k where not exists (select 1 from cabmesa c where c.mesa = k.mesa)"},
+            {"linhas COZINHA2 sem comanda", "select count(*) from cozinha2 k where k.mesa not starting with 'D' and not exists (select 1 from cabmesa c where c.mesa = k.mesa)"},
             {"baixas ESTFIC sem venda", "select count(*) from estfic e where e.pedido is not null and not exists (select 1 from fatura f where f.nota = e.pedido)"},
             {"RECARQ sem venda", "select count(*) from recarq r where not exists (select 1 from fatura f where f.nota = r.nfiscal)"},
         };
@@ -357,6 +666,21 @@ void Seed(fb::Attachment &att, int workers) {
     for (int w = 1; w <= 2; ++w)
         att.execute(QStringLiteral("update or insert into vendedor (codigo, nome) values (?, ?) matching (codigo)"),
                     {w, QStringLiteral("GARCOM %1").arg(w)}, &tra);
+    // The walk-in customer, the cash payment form, a district without fee
+    // and a courier for the older delivery orders.
+    att.execute(QStringLiteral("update or insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR') matching (codigo)"), {}, &tra);
+    if (att.execute(QStringLiteral("select count(*) from formapaga where cd = 1"), {}, &tra).rows[0][0].toInt() == 0)
+        att.execute(QStringLiteral("insert into formapaga (id, cd, nome, valor, bx, dav) "
+                                   "values (gen_id(formapaga, 1), 1, 'DINHEIRO', 0, 'S', 'N')"), {}, &tra);
+    att.execute(QStringLiteral("update or insert into entrega (id, bairro, taxa) values (1, 'LOJA', 0) matching (id)"), {}, &tra);
+    att.execute(QStringLiteral("update or insert into delicad (id, codigo, nome) values (1, 1, 'MOTO') matching (id)"), {}, &tra);
+    att.execute(QStringLiteral("update empresa set scl5 = 0"), {}, &tra);
+    if (att.execute(QStringLiteral("select count(*) from empresa"), {}, &tra).rows[0][0].toInt() == 0)
+        att.execute(QStringLiteral("insert into empresa (id, titulo, scl5) values (1, 'STRESS', 0)"), {}, &tra);
+    for (int p = 1; p <= kStockProducts; ++p)
+        att.execute(QStringLiteral("insert into produtos (id, codigo, nome, valor, custo, medio, juntar, clas) "
+                                   "values (gen_id(produtos, 1), ?, ?, 5, 3, 3, 'N', '0')"),
+                    {StockCode(p), QStringLiteral("ESTOQUE %1").arg(p)}, &tra);
     for (int w = 0; w < workers; ++w)
         for (int p = 1; p <= kProductsPerWorker; ++p)
             att.execute(QStringLiteral("insert into produtos (id, codigo, nome, valor, custo, juntar, clas) "
@@ -367,7 +691,7 @@ void Seed(fb::Attachment &att, int workers) {
     tra.commit();
 }
 
-int Coordinate(int processes, int seconds, int kill, int tabs) {
+int Coordinate(int processes, int seconds, int kill, int tabs, bool tabsOnly) {
     if (!QFile::exists(QStringLiteral("/usr/sbin/firebird"))) {
         Say(QStringLiteral("no Firebird server installed here: nothing to stress"));
         return 77;
@@ -419,11 +743,13 @@ int Coordinate(int processes, int seconds, int kill, int tabs) {
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--worker"), QString::number(w), QStringLiteral("--db"), db,
-                  QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tabs"),
-                  QString::number(tabs), QStringLiteral("--journal"), journals.last(), QStringLiteral("--seed"),
-                  QString::number(QRandomGenerator::global()->generate())});
+        QStringList arguments{QStringLiteral("--worker"), QString::number(w), QStringLiteral("--db"), db,
+                              QStringLiteral("--seconds"), QString::number(seconds), QStringLiteral("--tabs"),
+                              QString::number(tabs), QStringLiteral("--journal"), journals.last(),
+                              QStringLiteral("--seed"), QString::number(QRandomGenerator::global()->generate())};
+        if (tabsOnly)
+            arguments << QStringLiteral("--tabs-only");
+        p->start(QCoreApplication::applicationFilePath(), arguments);
         workers.push_back(std::move(p));
     }
     for (auto &p : workers)
@@ -458,6 +784,15 @@ int Coordinate(int processes, int seconds, int kill, int tabs) {
         read.append(ReadJournal(j));
     Checker check(logon->Connection());
     check.run(read, killed, processes);
+    qint64 steps = 0, longest = 1;
+    for (const Journal &j : read) {
+        steps += j.steps;
+        longest = std::max(longest, j.elapsedMs);
+    }
+    Say(QStringLiteral("%1 operations by the workers that ended in %2 ms: %3 operations a second")
+            .arg(steps)
+            .arg(longest)
+            .arg(double(steps) * 1000.0 / double(longest), 0, 'f', 1));
     Say(QStringLiteral("%1 processes, %2 s, %3 killed: %4 sales checked, %5 tabs still open, %6 failures")
             .arg(processes)
             .arg(seconds)
@@ -489,10 +824,11 @@ int main(int argc, char **argv) {
     const int seconds = std::max(1, option("--seconds", 10));
     const int tabs = std::max(1, option("--tabs", 6));
     if (args.contains(QLatin1String("--worker"))) {
-        Worker worker(option("--worker", 0), text("--journal"), quint32(text("--seed").toUInt()));
+        Worker worker(option("--worker", 0), text("--journal"), quint32(text("--seed").toUInt()),
+                      args.contains(QLatin1String("--tabs-only")));
         return worker.run(text("--db"), seconds, tabs);
     }
     const int processes = std::max(1, option("--processes", 4));
     const int kill = std::clamp(option("--kill", 1), 0, processes - 1);
-    return Coordinate(processes, seconds, kill, tabs);
+    return Coordinate(processes, seconds, kill, tabs, args.contains(QLatin1String("--tabs-only")));
 }

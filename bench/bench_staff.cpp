@@ -1,0 +1,135 @@
+// The staff and sales analytics on a year of data (YearDatabase.h): the
+// sales chart of 365 cash periods read and drawn; best sellers, the result
+// report and the kits issued read and laid out into pages; the sales of one
+// waiter read and composed as text. Each against the statements it runs,
+// issued bare.
+#include "reports/BestSellers.h"
+#include "reports/ResultReport.h"
+#include "reports/SalesChart.h"
+#include "reports/UnitGraficos.h"
+#include "reports/WaiterSales.h"
+
+#include "BenchDatabase.h"
+#include "BenchProgram.h"
+#include "FigureReporter.h"
+#include "YearDatabase.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace reports;
+
+struct Fixture : YearDatabase {
+    QDate first, last;
+    QVector<fb::RecordedStatement> chart, best, result, kits, waiter;
+    ChartFilter Year() const { return {ChartKind::Sales, 1, lastCash(), QString()}; }
+    Fixture() {
+        fb::Attachment &att = logon->Connection();
+        last = lastDay();
+        first = last.addDays(-(figures().days - 1));
+        chart = RecordStatements(att, [&] { ChartBars(att, Year()); });
+        best = RecordStatements(att, [&] { BestSellerRows(att, first, last, 0); });
+        result = RecordStatements(att, [&] { ResultRows(att, 1, lastCash(), 0); });
+        kits = RecordStatements(att, [&] { KitRows(att, first, last); });
+        waiter = RecordStatements(att, [&] { WaiterSaleRows(att, 1, 1, lastCash(), 0); });
+        std::printf("best sellers %d, result rows %d, waiter 1 lines %d\n",
+                    int(BestSellerRows(att, first, last, 0).size()), int(ResultRows(att, 1, lastCash(), 0).size()),
+                    int(WaiterSaleRows(att, 1, 1, lastCash(), 0).size()));
+    }
+};
+
+Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
+
+void Bare(benchmark::State &state, const QVector<fb::RecordedStatement> &statements) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        ReplayBare(f.logon->Connection(), statements);
+}
+
+// The chart window over the whole year: read, modelled and drawn.
+void BM_ChartYearDrawn(benchmark::State &state) {
+    Fixture &f = Shared();
+    TFormGraficos form;
+    form.show();
+    form.Edit1->setText(QStringLiteral("1"));
+    form.Edit2->setText(QString::number(f.lastCash()));
+    for (auto _ : state) {
+        if (!form.CarregaGrafico())
+            state.SkipWithError("chart refused");
+        benchmark::DoNotOptimize(form.grab());
+    }
+    if (form.Model().values.size() != f.lastCash())
+        state.SkipWithError("a bar per cash period expected");
+}
+void BM_ChartYearBare(benchmark::State &state) { Bare(state, Shared().chart); }
+
+void BM_BestSellersYear(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        const QVector<RankRow> rows = BestSellerRows(f.logon->Connection(), f.first, f.last, 0);
+        benchmark::DoNotOptimize(report::Paginate(BestSellerPages({}, QStringLiteral("ano")), RankPageRows(rows)));
+    }
+}
+void BM_BestSellersYearBare(benchmark::State &state) { Bare(state, Shared().best); }
+
+void BM_ResultYear(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        const QVector<ResultRow> rows = ResultRows(f.logon->Connection(), 1, f.lastCash(), 0);
+        benchmark::DoNotOptimize(
+            report::Paginate(ResultPages({}, QStringLiteral("ano"), QStringLiteral("TODOS")), ResultPageRows(rows)));
+    }
+}
+void BM_ResultYearBare(benchmark::State &state) { Bare(state, Shared().result); }
+
+void BM_KitsYear(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        const QVector<RankRow> rows = KitRows(f.logon->Connection(), f.first, f.last);
+        benchmark::DoNotOptimize(report::Paginate(KitPages({}, QStringLiteral("ano")), RankPageRows(rows)));
+    }
+}
+void BM_KitsYearBare(benchmark::State &state) { Bare(state, Shared().kits); }
+
+void BM_WaiterSalesYear(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        const QVector<WaiterSaleRow> rows = WaiterSaleRows(f.logon->Connection(), 1, 1, f.lastCash(), 0);
+        benchmark::DoNotOptimize(WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, f.lastCash(), f.last, rows));
+    }
+}
+void BM_WaiterSalesYearBare(benchmark::State &state) { Bare(state, Shared().waiter); }
+
+class StaffReporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("%s\n", qPrintable(Shared().Describe()));
+        Ratio("sales chart of 365 cash periods, read and drawn", "BM_ChartYearDrawn", "BM_ChartYearBare");
+        Ratio("best sellers of a year, laid out", "BM_BestSellersYear", "BM_BestSellersYearBare");
+        Ratio("result report of a year, laid out", "BM_ResultYear", "BM_ResultYearBare");
+        Ratio("kits issued in a year, laid out", "BM_KitsYear", "BM_KitsYearBare");
+        Ratio("sales of one waiter over a year, composed", "BM_WaiterSalesYear", "BM_WaiterSalesYearBare");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchProgram<StaffReporter>(
+        argc, argv,
+        [] {
+            const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+                {"BM_ChartYearDrawn", BM_ChartYearDrawn},   {"BM_ChartYearBare", BM_ChartYearBare},
+                {"BM_BestSellersYear", BM_BestSellersYear}, {"BM_BestSellersYearBare", BM_BestSellersYearBare},
+                {"BM_ResultYear", BM_ResultYear},           {"BM_ResultYearBare", BM_ResultYearBare},
+                {"BM_KitsYear", BM_KitsYear},               {"BM_KitsYearBare", BM_KitsYearBare},
+                {"BM_WaiterSalesYear", BM_WaiterSalesYear}, {"BM_WaiterSalesYearBare", BM_WaiterSalesYearBare}};
+            for (const auto &[name, fn] : all)
+                benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        },
+        [] { DropBenchFixture<Fixture>(); });
+}

@@ -1,0 +1,191 @@
+#include "finance/UnitDebCreFunc.h"
+
+#include "finance/VoucherPages.h"
+#include "platform/NumberText.h"
+#include "reports/ReportPages.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "closing/ClosedSales.h"
+#include "reports/ReportText.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace finance;
+
+namespace {
+
+constexpr int kTitleHeight = 36;
+const QString kFillError = QStringLiteral("|   Erro no preenchimento...    |");
+
+QGroupBox *Choice(QWidget *parent, const char *name, const QString &caption, const QRect &r, const QString &a,
+                  const QString &b, QRadioButton **first, QRadioButton **second) {
+    auto *g = Child<QGroupBox>(parent, name, r);
+    g->setTitle(caption);
+    auto *lay = new QVBoxLayout(g);
+    *first = new QRadioButton(a, g);
+    *second = new QRadioButton(b, g);
+    lay->addWidget(*first);
+    lay->addWidget(*second);
+    (*first)->setChecked(true);
+    return g;
+}
+
+} // namespace
+
+void ShowVoucherRollReceipt(QWidget *parent, const VoucherReceipt &receipt) {
+    reports::SendToPreview(VoucherReceiptLines(receipt), closing::ReceiptReprintFontSize(), parent);
+}
+
+TFormDebCreFunc::TFormDebCreFunc(QWidget *parent) : QDialog(parent) {
+    const ThemedWindowFrame f =
+        OpenThemedWindow(this, "FormDebCreFunc", QStringLiteral(".: Controle de débito de funcionário :."),
+                         QStringLiteral("Controle de Debito Funcionarios"), QSize(560, 470), kTitleHeight);
+    Panel1 = f.frame;
+    Panel2 = f.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", f.body);
+    const QFont labelFont = PixelFont(14, true);
+    auto label = [&](const QString &text, int y, int x = 12, int w = 200) {
+        MakeLabel(Panel3, nullptr, text, QRect(x, y, w, 22))->setFont(labelFont);
+    };
+    label(QStringLiteral("Selecione um Funcionario"), 10);
+    DBLookupComboBox1 = Child<QComboBox>(Panel3, "DBLookupComboBox1", QRect(12, 34, 330, 28));
+    label(QStringLiteral("Saldo Devedor"), 10, 360, 160);
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(360, 34, 160, 28));
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit1->setAlignment(Qt::AlignRight);
+
+    label(QStringLiteral("Data"), 72);
+    DateTimePicker1 = Child<QDateEdit>(Panel3, "DateTimePicker1", QRect(12, 96, 140, 28));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateTimePicker1->setDate(QDate::currentDate());
+
+    label(QStringLiteral("Histórico"), 134);
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(12, 158, 508, 28));
+    Edit2->setMaxLength(kVoucherHistoryLength);
+    UpperCaseTyping(Edit2);
+
+    label(QStringLiteral("Valor"), 196);
+    Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(12, 220, 160, 28));
+    Edit3->setText(QStringLiteral("0"));
+    // Digits, "," and the signs; "." is dropped. Editing keys still work.
+    Edit3->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,*+/-]*")), Edit3));
+
+    RadioGroup1 = Choice(Panel3, "RadioGroup1", QStringLiteral("Movimento (D/C)"), QRect(12, 262, 240, 80),
+                         QStringLiteral("Debitar "), QStringLiteral("Creditar"), &Debitar, &Creditar);
+    RadioGroup2 = Choice(Panel3, "RadioGroup2", QStringLiteral("Imprimir Onde?"), QRect(280, 262, 240, 80),
+                         QStringLiteral("Na fita cupom"), QStringLiteral("No papel A4"), &NaFita, &NoPapel);
+
+    const int h = Panel3->height();
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Retornar"), QRect(12, h - 56, 140, 44),
+                                      "go-previous");
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirme"),
+                                      QRect(Panel3->width() - 152, h - 56, 140, 44), "dialog-ok");
+
+    OnEnter(Edit2, [this] { Edit3->setFocus(); });
+    OnEnter(Edit3, [this] { Debitar->isChecked() ? Debitar->setFocus() : Creditar->setFocus(); });
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowBalance(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+
+    try {
+        for (const VoucherEmployee &e : VoucherEmployees(Logon()->Connection()))
+            DBLookupComboBox1->addItem(e.name, e.code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    DBLookupComboBox1->setCurrentIndex(-1);
+}
+
+void TFormDebCreFunc::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    ApplyTheme(Panel1, {Panel3}, Panel2);
+}
+
+int TFormDebCreFunc::EmployeeCode() const {
+    return DBLookupComboBox1->currentIndex() < 0 ? 0 : DBLookupComboBox1->currentData().toInt();
+}
+
+QString TFormDebCreFunc::EmployeeName() const {
+    return DBLookupComboBox1->currentIndex() < 0 ? QString() : DBLookupComboBox1->currentText();
+}
+
+void TFormDebCreFunc::ShowBalance() {
+    const int code = EmployeeCode();
+    if (code == 0) {
+        Edit1->clear();
+        return;
+    }
+    try {
+        Edit1->setText(PadLeftNumber(QStringLiteral("0.00"), 12, EmployeeBalance(Logon()->Connection(), code).toDouble()));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+bool TFormDebCreFunc::BitBtn1Click() {
+    const int code = EmployeeCode();
+    if (code == 0)
+        return false;
+    double value = 0;
+    if (!TryStrToFloat(Edit3->text(), &value)) {
+        Edit3->setText(QStringLiteral("0"));
+        return false;
+    }
+    Voucher v;
+    v.code = code;
+    v.date = DateTimePicker1->date();
+    v.historico = Edit2->text();
+    v.kind = Debitar->isChecked() ? VoucherKind::Debit : VoucherKind::Credit;
+    bool written = false;
+    try {
+        v.amount = Money::fromDouble(value);
+        RecordVoucher(Logon()->Connection(), v);
+        written = true;
+        if (msg::Ask(QStringLiteral("Deseja Imprimir recibo?")))
+            PrintReceipt(v);
+    } catch (const VoucherRefused &r) {
+        msg::Warn(r.message());
+        Edit3->setFocus();
+        return false;
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
+        Edit3->setFocus();
+        return false;
+    } catch (const std::exception &) {
+        msg::Warn(kFillError);
+    }
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    return written;
+}
+
+void TFormDebCreFunc::PrintReceipt(const Voucher &v) {
+    const QString employee = EmployeeName();
+    if (NoPapel->isChecked()) {
+        const report::Company company = report::ReadCompany(Logon()->Connection());
+        reports::ShowPages(this, VoucherReceiptPage(company, CompanyCity, CompanyState),
+                           VoucherReceiptPageRows(v, employee));
+        return;
+    }
+    ShowVoucherRollReceipt(this, {CompanyName, employee, QDateTime::currentDateTime(), v.amount,
+                                  v.historico.toUpper(), v.date});
+}

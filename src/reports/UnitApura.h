@@ -1,0 +1,24 @@
+#pragma once
+// "Apura Resultado": the result report of ResultReport.h over a range of
+// cash periods, optionally of one waiter, as an A4 page report. Cash period
+// fields that are not whole numbers stop the command without a word; the
+// window closes once the report is out.
+#include "reports/ReportFrame.h"
+#include "reports/ResultReport.h"
+
+class QComboBox;
+class QLineEdit;
+
+class TFormApura : public reports::ReportFrame {
+    Q_OBJECT
+public:
+    explicit TFormApura(QWidget *parent = nullptr);
+
+    reports::CashRange cash;    // "Caixa de numeros " ... "a"
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QComboBox *ComboBox1;       // "Garçom": "00000 TODOS", then code and name, the code in the item data
+
+    int WaiterCode() const;
+    void Build() override;
+};

@@ -1,0 +1,87 @@
+#include "reports/UnitValeFic.h"
+
+#include "finance/VoucherPages.h"
+#include "reports/ReportPages.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "closing/ClosedSales.h"
+#include "reports/ReportText.h"
+#include "shell/UnitBiblioteca.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace finance;
+
+TFormValeFic::TFormValeFic(QWidget *parent)
+    : ReportFrame(parent, "FormValeFic", QStringLiteral(".: Ficha de acompanhamento de débito :."),
+                  QStringLiteral("Ficha de Débito"), QSize(560, 380)) {
+    const QFont labelFont = PixelFont(14, true);
+    MakeLabel(Panel1, "Label1", QStringLiteral("Selecione um Funcionario"), QRect(12, 10, 220, 22))->setFont(labelFont);
+    DBLookupComboBox1 = Child<QComboBox>(Panel1, "DBLookupComboBox1", QRect(12, 34, 330, 28));
+    MakeLabel(Panel1, "Label2", QStringLiteral("Saldo Devedor"), QRect(360, 10, 160, 22))->setFont(labelFont);
+    Edit1 = Child<QLineEdit>(Panel1, "Edit1", QRect(360, 34, 160, 28));
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit1->setAlignment(Qt::AlignRight);
+    MakeLabel(Panel1, "Label3", QStringLiteral("Período a partir de "), QRect(12, 76, 180, 22))->setFont(labelFont);
+    DateTimePicker1 = Child<QDateEdit>(Panel1, "DateTimePicker1", QRect(196, 74, 140, 28));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DateTimePicker1->setDate(QDate::currentDate().addDays(-30));
+    RadioGroup1 = AddOutputOption(116, QStringLiteral("Na fita cupom"), QStringLiteral("No papel A4"));
+    RadioGroup1.group->setTitle(QStringLiteral("Imprimir Onde?"));
+
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowBalance(); });
+    try {
+        for (const VoucherEmployee &e : VoucherEmployees(Logon()->Connection()))
+            DBLookupComboBox1->addItem(e.name, e.code);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+    DBLookupComboBox1->setCurrentIndex(-1);
+}
+
+int TFormValeFic::EmployeeCode() const {
+    return DBLookupComboBox1->currentIndex() < 0 ? 0 : DBLookupComboBox1->currentData().toInt();
+}
+
+void TFormValeFic::ShowBalance() {
+    const int code = EmployeeCode();
+    if (code == 0) {
+        Edit1->clear();
+        return;
+    }
+    try {
+        Edit1->setText(
+            PadLeftNumber(QStringLiteral("0.00"), 12, EmployeeBalance(Logon()->Connection(), code).toDouble()));
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormValeFic::Build() {
+    const int code = EmployeeCode();
+    if (code == 0)
+        return;
+    fb::Attachment &att = Logon()->Connection();
+    const QDate from = DateTimePicker1->date();
+    const Statement statement = EmployeeStatement(att, code, from);
+    Progress(1, 2);
+    const QString name = DBLookupComboBox1->currentText();
+    if (RadioGroup1.itemIndex() == 1) {
+        reports::ShowPages(this,
+                           StatementPage(report::ReadCompany(att), QString::number(code) + QStringLiteral(" - ") + name,
+                                         statement),
+                           StatementPageRows(statement));
+        return;
+    }
+    reports::SendToPreview(StatementRollLines(CompanyName, name, from, QDate::currentDate(), statement),
+                           closing::ReceiptReprintFontSize(), this);
+}

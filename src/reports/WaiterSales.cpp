@@ -1,0 +1,112 @@
+#include "reports/WaiterSales.h"
+
+#include "platform/NumberText.h"
+#include "reports/ReportText.h"
+#include "shell/UnitBiblioteca.h"
+
+namespace reports {
+
+namespace {
+Money MoneyOf(const QVariant &v) {
+    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+}
+const QString kDashes = QString(36, u'-');
+} // namespace
+
+QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int firstCash, int lastCash, int group) {
+    // Summed first, then named; a group filter needs the product before.
+    QString inner = QStringLiteral(
+        "select e.caixa, e.data, e.codigo || '' as codigo, e.valor, sum(e.saida) as sai from estfic e");
+    QVariantList params;
+    if (group != 0) {
+        inner += QStringLiteral(" join produtos g on g.codigo = e.codigo and g.classe = ?");
+        params << group;
+    }
+    inner += QStringLiteral(" where e.vendedor = ? and e.caixa between ? and ? group by 1, 2, 3, 4");
+    params << waiter << firstCash << lastCash;
+    const QString sql = QStringLiteral("select a.codigo, a.data, a.caixa, a.sai, a.valor, p.nome from (") + inner +
+                        QStringLiteral(") a left join produtos p on p.codigo = a.codigo "
+                                       "order by a.caixa, a.data, a.codigo, a.valor");
+    const fb::Result r = ReadRows(att, sql, params);
+    QVector<WaiterSaleRow> out;
+    out.reserve(r.rows.size());
+    for (const auto &row : r.rows)
+        out.append({row.value(0).toString(), row.value(1).toDate(), row.value(2).toInt(), row.value(3).toDouble(),
+                    MoneyOf(row.value(4)), row.value(5).toString()});
+    return out;
+}
+
+QStringList WaiterSalesLines(const QString &company, int firstCash, int lastCash, const QDate &today,
+                             const QVector<WaiterSaleRow> &rows) {
+    QStringList t;
+    t << QStringLiteral("       Vendas Por Garcom") << QString(32, u'=') << company
+      << QStringLiteral("Caixas de ") + QString::number(firstCash) + QStringLiteral(" a ") + QString::number(lastCash)
+      << QStringLiteral("Emitido em :") + DateToStr(today) << kDashes
+      << QStringLiteral("Produtos               Qtd   Total") << kDashes;
+    Money total;
+    for (const WaiterSaleRow &r : rows) {
+        const Money amount = r.valor.times(r.quantity);
+        t << QStringLiteral("Cx:") + DateToStr(r.data) + QStringLiteral(" / ") + QString::number(r.caixa) +
+                 QStringLiteral(" Cod:") + r.codigo;
+        t << PadRight(r.nome, 18) + PadLeftNumber(QStringLiteral("0.0##"), 8, r.quantity) +
+                 PadLeftNumber(QStringLiteral("0.00"), 8, amount.toDouble());
+        t << QStringLiteral("  ");
+        total += amount;
+    }
+    t << kDashes << PadRight(QStringLiteral("Total"), 25) + PadLeftNumber(QStringLiteral("#,##0.00"), 9, total.toDouble())
+      << QString();
+    return t;
+}
+
+QVector<WaiterProductRow> WaiterProductRows(fb::Attachment &att, int waiter, int group, int firstCash,
+                                            int lastCash) {
+    QString sql = QStringLiteral(
+        "select produtos.codigo, produtos.nome, sum(estfic.saida), estfic.valor from produtos "
+        "join estfic on produtos.codigo = estfic.codigo where estfic.caixa between ? and ?");
+    QVariantList params{firstCash, lastCash};
+    if (waiter != 0) {
+        sql += QStringLiteral(" and estfic.vendedor = ?");
+        params << waiter;
+    }
+    if (group != 0) {
+        sql += QStringLiteral(" and produtos.classe = ?");
+        params << group;
+    }
+    sql += QStringLiteral(" group by produtos.codigo, produtos.nome, estfic.valor order by produtos.codigo, estfic.valor");
+    const fb::Result r = ReadRows(att, sql, params);
+    QVector<WaiterProductRow> out;
+    out.reserve(r.rows.size());
+    for (const auto &row : r.rows)
+        out.append({row.value(0).toString(), row.value(1).toString(), row.value(2).toDouble(), MoneyOf(row.value(3))});
+    return out;
+}
+
+QString Centred36(const QString &text) {
+    const int len = int(text.trimmed().size());
+    const int blanks = 18 - (len + 1) / 2;
+    return (blanks >= 1 ? QString(blanks, u' ') : QString()) + text;
+}
+
+QStringList WaiterProductLines(const WaiterProductHeader &h, const QVector<WaiterProductRow> &rows) {
+    QStringList t;
+    t << QStringLiteral("Venda de Produto (Garcom/Categoria)") << Centred36(h.company) << Centred36(h.address)
+      << Centred36(h.cityState) << QStringLiteral("Periodo de ") + h.firstDate + QStringLiteral(" a ") + h.lastDate
+      << QStringLiteral("Garcom : ") + h.waiterName + QStringLiteral("   ") + h.groupName << kDashes
+      << QStringLiteral("Produto                  Qtd/Total") << kDashes;
+    Money total;
+    for (const WaiterProductRow &r : rows) {
+        const Money amount = r.valor.times(r.quantity);
+        const QString q = FormatFloat(QStringLiteral("0.###"), r.quantity) + QStringLiteral("  ") +
+                          PadLeftNumber(QStringLiteral("0.00"), 10, amount.toDouble());
+        t << r.nome.left(34 - int(q.size())).leftJustified(34 - int(q.size())) + QStringLiteral("  ") + q;
+        total += amount;
+    }
+    t << kDashes;
+    const QString tt = QStringLiteral("   ") + FormatFloat(QStringLiteral("0.00"), total.toDouble());
+    t << QStringLiteral("Total").leftJustified(34 - int(tt.size())) + QStringLiteral("  ") + tt;
+    for (int i = 0; i < 5; ++i)
+        t << QString();
+    return t;
+}
+
+} // namespace reports

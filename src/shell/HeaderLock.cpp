@@ -1,0 +1,67 @@
+#include "shell/HeaderLock.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace locks {
+
+namespace {
+
+std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const QString &columns,
+                              const QString &tableAndKey, const QVariant &key) {
+    const fb::Result r = att.execute(QStringLiteral("select ") + columns + QStringLiteral(" from ") + tableAndKey +
+                                         QStringLiteral(" with lock"),
+                                     {key}, &tra);
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return r.rows[0];
+}
+
+} // namespace
+
+std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
+                                 const QString &columns) {
+    return Lock(att, tra, columns, QStringLiteral("cabmesa where mesa = ?"), label.trimmed());
+}
+
+std::optional<HeaderRow> LockDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
+                                           const QString &columns) {
+    return Lock(att, tra, columns, QStringLiteral("delivere where id = ? and fone is not null"), orderId);
+}
+
+std::optional<HeaderRow> LockOldDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
+                                              const QString &columns) {
+    return Lock(att, tra, columns, QStringLiteral("deliped where id = ?"), orderId);
+}
+
+QVector<std::pair<QString, HeaderRow>> LockTabs(fb::Attachment &att, fb::Transaction &tra, QStringList labels,
+                                                const QString &columns) {
+    for (QString &l : labels)
+        l = l.trimmed();
+    std::sort(labels.begin(), labels.end());
+    labels.removeDuplicates();
+    QVector<std::pair<QString, HeaderRow>> out;
+    for (const QString &label : labels)
+        if (std::optional<HeaderRow> row = LockTab(att, tra, label, columns))
+            out.append({label, *row});
+    return out;
+}
+
+qint64 DeleteRead(fb::Attachment &att, fb::Transaction &tra, const QString &table, const QString &column,
+                  const QVariantList &keys) {
+    constexpr int kChunk = 100;
+    qint64 deleted = 0;
+    for (int i = 0; i < keys.size(); i += kChunk) {
+        const QVariantList part = keys.mid(i, kChunk);
+        QString marks = QStringLiteral("?");
+        for (int j = 1; j < part.size(); ++j)
+            marks += QStringLiteral(",?");
+        const fb::Result r = att.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column +
+                                             QStringLiteral(" in (") + marks + QLatin1Char(')'),
+                                         part, &tra);
+        deleted += std::max<qint64>(r.affected, 0);
+    }
+    return deleted;
+}
+
+} // namespace locks

@@ -1,0 +1,55 @@
+#include "support/OtherStation.h"
+
+#include <chrono>
+#include <stdexcept>
+
+OtherStation::OtherStation(const QString &databasePath) {
+    TLogon *current = Logon();
+    logon_ = std::make_unique<TLogon>();
+    SetLogon(current);  // the test's own data module stays the program's
+    if (!logon_->ConnectTo(databasePath))
+        throw std::runtime_error(("the other workstation cannot connect: " + logon_->LastConnectError()).toStdString());
+    SetLogon(current);
+    fb::ConnectParams p;
+    p.database = databasePath;
+    watcher_ = fb::Attachment::Connect(p);
+    attachmentId_ =
+        logon_->Connection().execute(QStringLiteral("select current_connection from rdb$database")).rows[0][0].toInt();
+}
+
+OtherStation::~OtherStation() { Join(); }
+
+bool OtherStation::Waiting(const QString &fragment) {
+    const fb::Result r = watcher_->execute(
+        QStringLiteral("select count(*) from mon$statements where mon$attachment_id = ? and mon$state = 1 "
+                       "and mon$sql_text containing ?"),
+        {attachmentId_, fragment});
+    return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
+}
+
+void OtherStation::Start(std::function<void(TLogon &)> work, const QString &waitsOn) {
+    Join();
+    done_ = false;
+    waited_ = false;
+    failure_.clear();
+    thread_ = std::thread([this, work = std::move(work)] {
+        try {
+            work(*logon_);
+        } catch (const std::exception &e) {
+            failure_ = QString::fromUtf8(e.what());
+        }
+        done_ = true;
+    });
+    while (!done_) {
+        if (Waiting(waitsOn)) {
+            waited_ = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void OtherStation::Join() {
+    if (thread_.joinable())
+        thread_.join();
+}

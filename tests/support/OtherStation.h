@@ -1,0 +1,49 @@
+#pragma once
+// Another workstation on the same database for the tests of two
+// workstations at once: its own data module (its own connection) and a thread
+// of its own, so that its routine can wait on a row this workstation holds
+// while this one goes on.
+//
+//     OtherStation other(db.path());
+//     hooks.afterClaim = [&] { other.Start([&](TLogon &l) { closing::RemoveItems(l, in); }); };
+//     ... this workstation commits ...
+//     other.Join();   // then look at other.refusal() and the rows
+#include "shell/UnitLogon.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class OtherStation {
+public:
+    explicit OtherStation(const QString &databasePath);
+    ~OtherStation();
+    OtherStation(const OtherStation &) = delete;
+    OtherStation &operator=(const OtherStation &) = delete;
+
+    TLogon &logon() { return *logon_; }
+    fb::Attachment &conn() { return logon_->Connection(); }
+
+    // Runs `work` on the other thread and returns once it ended, or once one
+    // of its statements whose text contains `waitsOn` is waiting (on a row
+    // this workstation holds).
+    void Start(std::function<void(TLogon &)> work, const QString &waitsOn = QStringLiteral("with lock"));
+    // Waits for the work to end.
+    void Join();
+    // True when the work was seen waiting.
+    bool waited() const { return waited_; }
+    // The message of what the work threw (empty when it ended normally).
+    const QString &failure() const { return failure_; }
+
+private:
+    bool Waiting(const QString &fragment);
+    std::unique_ptr<TLogon> logon_;
+    std::unique_ptr<fb::Attachment> watcher_;
+    int attachmentId_ = 0;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    bool waited_ = false;
+    QString failure_;
+};
