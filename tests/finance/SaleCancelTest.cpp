@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SaleFixture.h"
 #include "support/SavedGlobals.h"
 #include "support/WindowDriver.h"
@@ -275,6 +276,34 @@ TEST_F(SaleCancelTest, WindowListsPicksShowsAndCancels) {
     f.Edit1->setText("7");
     f.BitBtn1->click();
     EXPECT_EQ(messages.texts().last(), finance::kSaleNotFound);
+    EXPECT_EQ(db.scalar("select count(*) from excluidos").toInt(), 1);
+}
+
+// The real race: the other workstation asks for the sale while this one
+// holds it, waits, and once this one commits is told the sale is gone.
+TEST_F(SaleCancelTest, TheWaitingWorkstationFindsTheSaleGone) {
+    const int sale = WriteSale("MESA 3", Money::fromCents(1500), Money::fromCents(500));
+    OtherStation other(db.path());
+    QString refusal;
+    finance::SaleCancelRequest mine;
+    mine.saleText = QString::number(sale);
+    mine.afterStep = [&](CancelStep s) {
+        if (s != CancelStep::Extras)
+            return;
+        other.Start([&](TLogon &l) {
+            finance::SaleCancelRequest theirs;
+            theirs.saleText = QString::number(sale);
+            try {
+                finance::CancelSale(l.Connection(), theirs);
+            } catch (const SaleCancelRefused &e) {
+                refusal = e.text();
+            }
+        });
+    };
+    EXPECT_EQ(finance::CancelSale(db.conn(), mine).number, sale);
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_EQ(refusal, finance::kSaleNotFound);
     EXPECT_EQ(db.scalar("select count(*) from excluidos").toInt(), 1);
 }
 
