@@ -41,6 +41,7 @@
 #include "finance/ClientMovement.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitPrinCaixa.h"
@@ -52,7 +53,9 @@
 #include "reports/ReportFrame.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitComissao.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitFecAnalitico.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
 #include "reports/UnitFecha.h"
@@ -60,6 +63,7 @@
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitListAber.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/StockReports.h"
@@ -67,6 +71,7 @@
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
 #include "platform/Ribbon.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -144,8 +149,8 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
         {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", [p] { ExpensesCommand(p); }, QString()},
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", Modal<TFormAltLan>(p), QString()},
-        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
-        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
+        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", Modal<TFormCancel>(p), QString()},
+        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", Modal<TFormVendaCancelada>(p), QString()},
         {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", [p] { CashBookCommand(p); }, QString()},
         {"Principal", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
@@ -155,10 +160,10 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", Modal<TFormRelVenGar>(p), QString()},
         {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", Modal<TFormVenDia>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", Modal<TFormComissao>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", Modal<TFormRelCou>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", Modal<TFormListAber>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", Modal<TFormListSang>(p), QString()},
         {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", Modal<TFormRelDesp>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel. Produtos Vencidos", "kalarm", None(), "TFormDatValid", Modal<TFormDatValid>(p), QString()},
         {"Relatórios 1", "Relatorios", "Cancelamento de Comandas", "folder-important", None(), "TFormRelCan", Modal<TFormRelCan>(p), QString()},
@@ -166,7 +171,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", Modal<TFormRelSaiABC>(p), QString()},
-        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", Modal<TFormFecAnalitico>(p), QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", Modal<TFormEstFor>(p), QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", Modal<TFormBalCli>(p), QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},

@@ -66,6 +66,7 @@
 #include "finance/ClientMovement.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitDesp.h"
 #include "finance/CashBookReports.h"
@@ -95,6 +96,11 @@
 #include "reports/UnitValeFic.h"
 #include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
+#include "reports/UnitItensExcluidos.h"
+#include "reports/UnitFecAnalitico.h"
+#include "reports/UnitListAber.h"
+#include "reports/UnitComissao.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/RowsModel.h"
@@ -296,6 +302,14 @@ std::vector<WindowCase> Windows() {
         {"viscomfec", [] { return new TFormVisComFec; }},
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
+        {"cancel", [] { return new TFormCancel; }},
+        {"vendacancelada", [] { return new TFormVendaCancelada; }},
+        {"itensexcluidos", [] { return new TFormItemExcluidos; }},
+        {"fecanalitico", [] { return new TFormFecAnalitico; }},
+        {"listaber", [] { return new TFormListAber; }},
+        {"listsang", [] { return new TFormListSang; }},
+        {"comissao", [] { return new TFormComissao; }},
+        {"relcou", [] { return new TFormRelCou; }},
         {"desp", [] { return new TFormDesp; }},
         {"ban", [] { return new TFormBan; }},
         {"entradax", [] { return new TFormEntradax(1); }},
