@@ -62,6 +62,7 @@
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
 #include "finance/UnitDebCreFunc.h"
+#include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
@@ -286,6 +287,8 @@ std::vector<WindowCase> Windows() {
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
         {"desp", [] { return new TFormDesp; }},
+        {"caddupx", [] { return new TFormCadDupX; }},
+        {"busdupx", [] { return new TFormBusDupX; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
