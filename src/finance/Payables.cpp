@@ -131,6 +131,48 @@ PayableOutcome DeletePayable(fb::Attachment &att, int id, bool masterAuthorised)
     return out;
 }
 
+QString TitleTakenText() {
+    return QStringLiteral("|         Titulo com esse numero ja Cadastrado....        |");
+}
+
+QString BadEntryText() {
+    return QStringLiteral("|      Erro no Preenchimento...       |");
+}
+
+PayableOutcome AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e) {
+    const QString key = Key(e.titulo);
+    if (key.isEmpty())
+        return Refuse(PayableRefusal::NoNumber, QStringLiteral("Informe o número do título."));
+    if (key.size() > kInvoiceTitleLength)
+        return Refuse(PayableRefusal::TooLong,
+                      QStringLiteral("O número do título tem mais de %1 caracteres.").arg(kInvoiceTitleLength));
+    if (!e.vencimento.isValid() || e.valor.cents() < 0)
+        return Refuse(PayableRefusal::Negative, BadEntryText());
+    bool numeric = false;
+    const int nfiscal = invoice.number.trimmed().toInt(&numeric);
+    PayableOutcome out;
+    try {
+        fb::Transaction tra(att);
+        att.execute(QStringLiteral("select first 1 empresa from empresa with lock"), {}, &tra);
+        const fb::Result found =
+            att.execute(QStringLiteral("select first 1 id from pagarq where duplicata = ?"), {key}, &tra);
+        if (!found.rows.isEmpty())
+            return Refuse(PayableRefusal::Taken, TitleTakenText());
+        const fb::Result id = att.execute(
+            QStringLiteral("insert into pagarq (id, duplicata, codigo, nome, emissao, vencimento, valor, juros, "
+                           "nfiscal) values (gen_id(pagarq, 1), ?, ?, ?, ?, ?, ?, 0, ?) returning id"),
+            {key, invoice.supplierCode, invoice.supplierName.left(kTitleNameLength), DateOrNull(invoice.issued),
+             e.vencimento, e.valor.toDouble(), numeric ? QVariant(nfiscal) : QVariant(QMetaType(QMetaType::Int))},
+            &tra);
+        out.id = id.rows.first().value(0).toInt();
+        out.created = true;
+        tra.commit();
+    } catch (const fb::Error &err) {
+        return Refuse(PayableRefusal::Failed, QStringLiteral("O título não foi gravado: %1").arg(err.userMessage()));
+    }
+    return out;
+}
+
 Money ReadAmount(const QString &text) {
     QString s = text.trimmed();
     s.replace(u'.', u',');

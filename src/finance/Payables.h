@@ -44,7 +44,7 @@ fb::Result PayableList(fb::Attachment &att);
 // The supplier's name, or nothing when no supplier has that code.
 std::optional<QString> SupplierName(fb::Attachment &att, int codigo);
 
-enum class PayableRefusal { None, NoNumber, TooLong, UnknownSupplier, Negative, NotAuthorised, Failed };
+enum class PayableRefusal { None, NoNumber, TooLong, UnknownSupplier, Negative, Taken, NotAuthorised, Failed };
 
 struct PayableOutcome {
     PayableRefusal refusal = PayableRefusal::None;
@@ -60,6 +60,29 @@ PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t);
 // Deletes the title with that row id; only with the master's authorisation.
 // An id of 0 (no title shown) deletes nothing.
 PayableOutcome DeletePayable(fb::Attachment &att, int id, bool masterAuthorised);
+
+// The payable titles of a posted supplier invoice: each title typed is
+// written at once (one transaction) with the invoice's supplier, its date as
+// the issue date and its number in NFISCAL when it is a whole number.
+struct InvoiceForTitles {
+    int supplierCode = 0;
+    QString supplierName;
+    QDate issued;
+    QString number;
+};
+constexpr int kInvoiceTitleLength = 14;
+struct InvoiceTitleEntry {
+    QString titulo;          // trimmed, upper case
+    QDate vencimento;        // must be a date
+    Money valor;             // not negative
+};
+// "|         Titulo com esse numero ja Cadastrado....        |"
+QString TitleTakenText();
+// "|      Erro no Preenchimento...       |"
+QString BadEntryText();
+// Refuses a blank or too long number, a number some title already has, a
+// missing due date and a negative amount.
+PayableOutcome AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
 
 // A typed amount ("12,5", "12.50"); text that is not a number reads as 0.
 // An amount beyond Money's range throws MoneyOverflow.

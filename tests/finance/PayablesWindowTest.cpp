@@ -2,6 +2,7 @@
 // fields; the new-title mode of one opening; the search's "Retornar"; the
 // deletion behind the master; F6 to F9 that belong to the window alone.
 #include "finance/UnitCadDupX.h"
+#include "finance/UnitTPagar.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
@@ -12,7 +13,9 @@
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +165,71 @@ TEST_F(PayablesWindowTest, FunctionKeysDoNothingUnderTheSupervisorPrompt) {
     EXPECT_EQ(settle.count() + save.count() + leave.count() + search.count(), 0);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The titles of a posted supplier invoice: written one by one with the
+// invoice's supplier, date and number; a number taken or a bad entry refused;
+// the total of the list; a title removed after the question.
+TEST_F(PayablesWindowTest, InvoiceTitles) {
+    db.exec("insert into pagarq (id, duplicata, valor) values (gen_id(pagarq, 1), 'OLD-1', 10)");
+    support::MessageRecorder messages;
+    const finance::InvoiceForTitles invoice{7, "BEBIDAS LUZIA", QDate(2026, 12, 10), "4521"};
+    TFormTPagar f(invoice);
+    ASSERT_TRUE(support::ShowActive(&f));
+    support::Settle(&f);
+    const auto type = [&](const QString &titulo, const QString &due, const QString &valor) {
+        f.Edit1->setText(titulo);
+        f.MaskEdit1->setFocus();
+        f.MaskEdit1->clear();
+        f.MaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(f.MaskEdit1, due);
+        f.Edit2->setText(valor);
+        return f.BitBtn1Click();
+    };
+    struct Case {
+        const char *titulo, *due, *valor;
+        bool written;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"4521-1", "100126", "150,25", true, nullptr},
+        {"4521-2", "100226", "149.75", true, nullptr},
+        {"old-1", "100326", "1", false, "|         Titulo com esse numero ja Cadastrado....        |"},
+        {"4521-1", "100326", "1", false, "|         Titulo com esse numero ja Cadastrado....        |"},
+        {"4521-3", "", "1", false, "|      Erro no Preenchimento...       |"},
+        {"4521-3", "100326", "x", false, "|      Erro no Preenchimento...       |"},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = messages.texts().size();
+        EXPECT_EQ(type(c.titulo, c.due, c.valor), c.written) << c.titulo;
+        if (c.message)
+            EXPECT_EQ(messages.texts().value(before), c.message) << c.titulo;
+        else
+            EXPECT_EQ(messages.texts().size(), before) << c.titulo;
+    }
+    EXPECT_EQ(f.Label4->text(), "300,00");
+    const fb::Result rows = db.query(
+        "select duplicata, codigo, nome, emissao, vencimento, valor, nfiscal, baixa from pagarq where id > 1 order by id");
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(rows.rows[0][0].toString(), "4521-1");
+    EXPECT_EQ(rows.rows[0][1].toInt(), 7);
+    EXPECT_EQ(rows.rows[0][2].toString(), "BEBIDAS LUZIA");
+    EXPECT_EQ(rows.rows[0][3].toDate(), QDate(2026, 12, 10));
+    EXPECT_EQ(rows.rows[0][4].toDate(), QDate(2026, 1, 10));
+    EXPECT_EQ(rows.rows[0][5].toDouble(), 150.25);
+    EXPECT_EQ(rows.rows[0][6].toInt(), 4521);
+    EXPECT_TRUE(rows.rows[0][7].isNull());
+
+    f.DBGrid1->selectRow(0);
+    f.BitBtn2Click();
+    EXPECT_EQ(messages.texts().last(), "Deseja Excluir Este Registro ?");
+    EXPECT_EQ(f.Label4->text(), "149,75");
+    EXPECT_EQ(db.scalar("select count(*) from pagarq where duplicata = '4521-1'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 2);
 }
 
 } // namespace

@@ -64,6 +64,7 @@
 #include "finance/UnitDebCreFunc.h"
 #include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
+#include "finance/UnitTPagar.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
@@ -289,6 +290,7 @@ std::vector<WindowCase> Windows() {
         {"desp", [] { return new TFormDesp; }},
         {"caddupx", [] { return new TFormCadDupX; }},
         {"busdupx", [] { return new TFormBusDupX; }},
+        {"tpagar", [] { return new TFormTPagar(finance::InvoiceForTitles{}); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
