@@ -15,6 +15,7 @@
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -204,7 +205,9 @@ void TFormNFEntrada::FormShow() {
 bool TFormNFEntrada::eventFilter(QObject *watched, QEvent *event) {
     if (isVisible()) {
         const bool in = UserFocus(event, QEvent::FocusIn);
-        const bool out = UserFocus(event, QEvent::FocusOut);
+        // Leaving a field for "Retornar" checks nothing: the window closes.
+        const bool out = UserFocus(event, QEvent::FocusOut) &&
+                         !(QApplication::focusWidget() == BitBtn2 && watched != Edit9);
         if (watched == Edit7 && in)
             Edit7Enter();
         else if (watched == Edit9 && out)

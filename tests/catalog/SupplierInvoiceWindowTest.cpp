@@ -129,3 +129,19 @@ TEST(SupplierInvoiceWindow, LinesTypedAndImportedThenAFailedSaveKeepsThemUntilPo
     f.BitBtn7->click();
     EXPECT_TRUE(titles->handled);
 }
+
+// "Retornar" leaves at once from a supplier or product field that would not
+// be accepted: no "não Localizado", no second click.
+TEST(SupplierInvoiceWindow, RetornarLeavesFromAFieldThatIsNotAccepted) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    TFormNFEntrada f;
+    for (QLineEdit *field : {f.Edit6, f.Edit1}) {
+        ASSERT_TRUE(support::ShowActive(&f));
+        Type(field, "999");
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
