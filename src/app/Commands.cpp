@@ -43,6 +43,7 @@
 #include "finance/UnitCadDup.h"
 #include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
+#include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitPrinCaixa.h"
 #include "orders/KitchenTickets.h"
@@ -211,7 +212,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", Modal<TFormCompras>(p), QString()},
         {"Estoque", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", Modal<TFormCadDupX>(p), QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos Baixados", "dialog-positive", None(), "TFormRelBaixaX", kNotYet, QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos Emitidos", "text-calendar", None(), "TFormRelEmiX", kNotYet, QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos por Periodo", "office-calendar", None(), "TFormRelPeriodoX", kNotYet, QString()},

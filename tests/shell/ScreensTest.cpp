@@ -68,9 +68,11 @@
 #include "finance/UnitCadDup.h"
 #include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
+#include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
 #include "finance/CashBookReports.h"
 #include "finance/UnitPrinCaixa.h"
+#include "finance/UnitTPagar.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
@@ -319,6 +321,9 @@ std::vector<WindowCase> Windows() {
         {"cadban", [] { return new TFormCadBan; }},
         {"imp", [] { return new TFormImp; }},
         {"media", [] { return new TFormMedia(QStringLiteral("CONTA : 00001 - CAIXA")); }},
+        {"caddupx", [] { return new TFormCadDupX; }},
+        {"busdupx", [] { return new TFormBusDupX; }},
+        {"tpagar", [] { return new TFormTPagar(finance::InvoiceForTitles{}); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"relcan", [] { return new TFormRelCan; }},
