@@ -179,10 +179,15 @@ void BM_Peak200000Rows(benchmark::State &state) {
         std::vector<Expense> rows;
         rows.reserve(200000);
         for (int i = 0; i < 200000; ++i)
+            // In the report's order (cash period, cost centre): groups of
+            // about 46 rows, as the 20,000-row report has them.
             rows.push_back({QDate(2025, 1, 1).addDays(i / 550), i / 550 + 1, QStringLiteral("DESPESA NUMERO %1").arg(i + 1),
-                            Money::fromCents(10 + (i % 997) * 137), i % 12 + 1,
-                            QStringLiteral("CENTRO DE CUSTO %1").arg(i % 12 + 1)});
-        report::Build build(std::move(d), form.rows(rows));
+                            Money::fromCents(10 + (i % 997) * 137), (i / 46) % 12 + 1,
+                            QStringLiteral("CENTRO DE CUSTO %1").arg((i / 46) % 12 + 1)});
+        // The build reads the member's structs in place, as the selection
+        // window hands them over.
+        auto shared = std::make_shared<const std::vector<Expense>>(std::move(rows));
+        report::Build build(std::move(d), form.columns.source(shared));
         build.wait();
         state.counters["pages"] = build.finished().pageCount();
         peakMb = MemoryMb("VmHWM:");

@@ -1,6 +1,7 @@
 #include "catalog/KitReports.h"
 
 #include "reports/ReportPages.h"
+#include "reports/engine/Columns.h"
 #include "shell/Messages.h"
 
 namespace catalog {
@@ -19,62 +20,70 @@ Font Bold() {
 
 } // namespace
 
+namespace {
+
+// The columns of each printout, declared once: they give the column header,
+// the detail band and the rows.
+Columns<Composite> KitListColumns() {
+    Columns<Composite> c;
+    c.rowHeightMm = 5;
+    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 30, &Composite::code);
+    c.add(QStringLiteral("NOME"), QStringLiteral("DESCRIÇÃO"), 110, &Composite::name);
+    c.add(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 30, &Composite::price, kMoneyMask);
+    return c;
+}
+
+Columns<KitPart> RecipeCardColumns() {
+    Columns<KitPart> c;
+    c.add(QStringLiteral("CODPROD"), QStringLiteral("CODIGO"), 28, &KitPart::code);
+    c.add(QStringLiteral("NOMEP"), QStringLiteral("PRODUTO"), 62, &KitPart::storedName);
+    c.add(QStringLiteral("QUANT"), QStringLiteral("QUANT."), 32, &KitPart::quant, QStringLiteral("#,##0.00000000"));
+    c.add(QStringLiteral("CUSTO"), QStringLiteral("CUSTO"), 30, &KitPart::cost, kMoneyMask);
+    c.add(QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 30, ColumnType::Money,
+          [](const KitPart &p) { return MoneyCell(p.total()); }, kMoneyMask);
+    return c;
+}
+
+} // namespace
+
 Definition KitListPages(const Company &company) {
     Definition d;
     d.title = QStringLiteral("RELATÓRIO DE KITS - LISTAGEM GERAL DOS KITS");
-    d.columns = {{QStringLiteral("CODIGO")}, {QStringLiteral("NOME")},
-                 {QStringLiteral("VALOR"), ColumnType::Money, kMoneyMask}};
-    d.pageHeader = CompanyHeader(d.title, company, QString());
-    AddTable(d, {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 30},
-                 {QStringLiteral("DESCRIÇÃO"), QStringLiteral("NOME"), 110},
-                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 30, Align::Right}});
+    d.pageHeader = CompanyHeader(d, company, QString());
+    KitListColumns().apply(d);
     return d;
 }
 
 Rows KitListRows(const QVector<Composite> &composites) {
-    Rows rows;
-    for (const Composite &c : composites)
-        rows.push_back({c.code, c.name, MoneyCell(c.price)});
-    return rows;
+    return KitListColumns().rows(composites);
 }
 
 Definition RecipeCardPages(const Company &company, const Composite &composite) {
     Definition d;
     d.title = QStringLiteral("FICHA TÉCNICA");
-    d.columns = {{QStringLiteral("CODPROD")},
-                 {QStringLiteral("NOMEP")},
-                 {QStringLiteral("QUANT"), ColumnType::Quantity, QStringLiteral("#,##0.00000000")},
-                 {QStringLiteral("CUSTO"), ColumnType::Money, kMoneyMask},
-                 {QStringLiteral("TOTAL"), ColumnType::Money, kMoneyMask}};
     const Font caption = Bold();
-    d.pageHeader = CompanyHeader(d.title, company, QString());
+    d.pageHeader = CompanyHeader(d, company, QString());
     d.pageHeader.items << Text({130, 20, 14, 4}, QStringLiteral("DATA"), Align::Left, caption)
                        << PrintedAt({146, 20, 40, 4}, QString(), Align::Left)
                        << Text({0, 26, 22, 4}, QStringLiteral("Produto"), Align::Left, caption)
                        << Text({24, 26, 160, 4}, composite.code + QStringLiteral(" / ") + composite.name);
-    AddTable(d, {{QStringLiteral("CODIGO"), QStringLiteral("CODPROD"), 28},
-                 {QStringLiteral("PRODUTO"), QStringLiteral("NOMEP"), 62},
-                 {QStringLiteral("QUANT."), QStringLiteral("QUANT"), 32, Align::Right},
-                 {QStringLiteral("CUSTO"), QStringLiteral("CUSTO"), 30, Align::Right},
-                 {QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 30, Align::Right}});
+    const Columns<KitPart> columns = RecipeCardColumns();
+    columns.apply(d);
+    const QRectF total = columns.box(QStringLiteral("TOTAL"), 2, 4);
     // The sum runs over this report only: every preview starts again at 0.
     d.summary = {70,
                  {Rule(0.5), Text({90, 2, 60, 4}, QStringLiteral("TOTAL GERAL"), Align::Left, caption),
-                  ReportTotal({158, 2, 30, 4}, QStringLiteral("TOTAL"), Align::Right, caption),
+                  ReportTotal(total, QStringLiteral("TOTAL"), Align::Right, caption),
                   Text({90, 8, 60, 4}, QStringLiteral("Custo da Receita"), Align::Left, caption),
-                  ReportTotal({158, 8, 30, 4}, QStringLiteral("TOTAL"), Align::Right, caption),
+                  ReportTotal(total.translated(0, 6), QStringLiteral("TOTAL"), Align::Right, caption),
                   Text({90, 14, 60, 4}, QStringLiteral("Preço para Venda"), Align::Left, caption),
-                  Text({158, 14, 30, 4}, FormatMoney(kMoneyMask, composite.price), Align::Right, caption),
-                  Text({0, 22, 40, 4}, QStringLiteral("Receita"), Align::Left, caption), Rule(27),
-                  Rule(68)}};
+                  Text(total.translated(0, 12), FormatMoney(kMoneyMask, composite.price), Align::Right, caption),
+                  Text({0, 22, 40, 4}, QStringLiteral("Receita"), Align::Left, caption), Rule(27), Rule(68)}};
     return d;
 }
 
 Rows RecipeCardRows(const QVector<KitPart> &parts) {
-    Rows rows;
-    for (const KitPart &p : parts)
-        rows.push_back({p.code, p.storedName, p.quant, MoneyCell(p.cost), MoneyCell(p.total())});
-    return rows;
+    return RecipeCardColumns().rows(parts);
 }
 
 void PreviewKitList(QWidget *parent, fb::Attachment &att) {

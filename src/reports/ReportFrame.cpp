@@ -374,10 +374,15 @@ report::Company ReportFrame::ReadCompanyBlock(fb::Attachment &att) {
 
 void ReportFrame::ShowPages(report::Definition definition, report::Rows rows, PageOutput output,
                             const report::PreviewOptions &options) {
+    ShowPages(std::move(definition), report::SourceOf(std::move(rows)), output, options);
+}
+
+void ReportFrame::ShowPages(report::Definition definition, std::shared_ptr<const report::RowSource> rows,
+                            PageOutput output, const report::PreviewOptions &options) {
     if (output == PageOutput::PrintNow)
-        report::TFormPreview::PrintNow(this, std::move(definition), std::move(rows));
+        report::TFormPreview::PrintNowSource(this, std::move(definition), std::move(rows));
     else
-        report::TFormPreview::Preview(this, std::move(definition), std::move(rows), options);
+        report::TFormPreview::PreviewSource(this, std::move(definition), std::move(rows), options);
 }
 
 void ReportFrame::SendText(TextRoute route) {

@@ -210,7 +210,11 @@ public:
         const bool pages = job.pages && (job.usePages || !job.text);
         if (pages) {
             report::Form<RowT> form = job.pages(ReadCompanyBlock(att));
-            ShowPages(std::move(form.definition), form.rows(rows), job.pageOutput, job.preview);
+            // The build reads the rows in place; they come back once the
+            // preview (and its build) is gone.
+            auto shared = std::make_shared<std::vector<RowT>>(std::move(rows));
+            ShowPages(std::move(form.definition), form.columns.source(shared), job.pageOutput, job.preview);
+            rows = std::move(*shared);
         } else if (job.text) {
             implomva.clear();
             job.text(implomva, rows);
@@ -233,6 +237,8 @@ protected:
     fb::Attachment &Connection();
     report::Company ReadCompanyBlock(fb::Attachment &att);
     void ShowPages(report::Definition definition, report::Rows rows, PageOutput output,
+                   const report::PreviewOptions &options);
+    void ShowPages(report::Definition definition, std::shared_ptr<const report::RowSource> rows, PageOutput output,
                    const report::PreviewOptions &options);
     void SendText(TextRoute route);
 

@@ -110,6 +110,10 @@ report::Form<StockPrintLine> StockPrintPages(const report::Company &company, boo
     return f;
 }
 
+report::Rows StockPrintRows(const std::vector<StockPrintLine> &lines) {
+    return StockPrintPages(report::Company(), true).rows(lines);
+}
+
 } // namespace reports
 
 using namespace reports;

@@ -45,6 +45,7 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
 // Grouped by product group with a total per group and a grand total; 20 mm
 // left free at the foot of each page.
 report::Form<StockPrintLine> StockPrintPages(const report::Company &company, bool saleValue);
+report::Rows StockPrintRows(const std::vector<StockPrintLine> &lines);   // the lines as the report reads them
 
 } // namespace reports
 

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -129,6 +130,25 @@ public:
             out.push_back(std::move(row));
         }
         return out;
+    }
+
+    // The rows read in place, cell by cell, while the build runs: the
+    // vector is shared with the build, never copied.
+    std::shared_ptr<const RowSource> source(std::shared_ptr<const std::vector<RowT>> rows) const {
+        struct Source : RowSource {
+            std::shared_ptr<const std::vector<RowT>> rows;
+            std::vector<Getter> getters;
+            qsizetype size() const override { return qsizetype(rows->size()); }
+            QVariant cell(qsizetype row, int column) const override {
+                return column >= 0 && std::size_t(column) < getters.size()
+                           ? getters[std::size_t(column)]((*rows)[std::size_t(row)])
+                           : QVariant();
+            }
+        };
+        auto s = std::make_shared<Source>();
+        s->rows = std::move(rows);
+        s->getters = getters_;
+        return s;
     }
 
 private:

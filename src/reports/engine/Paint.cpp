@@ -142,14 +142,15 @@ void PaintPage(QPainter &painter, const Layout &layout, int pageIndex, const QRe
                 break;
             }
             case Item::Kind::Picture: {
-                if (p.picture.isNull())
+                const QImage picture = p.picture();
+                if (picture.isNull())
                     break;
                 const QRectF r = map(p.rect);
-                QSizeF s = QSizeF(p.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                QSizeF s = QSizeF(picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 // Pictures such as barcodes keep their sharp edges.
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.drawImage(QRectF(r.topLeft(), s), p.picture);
+                painter.drawImage(QRectF(r.topLeft(), s), picture);
                 painter.restore();
                 break;
             }

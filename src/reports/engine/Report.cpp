@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <thread>
 
@@ -385,6 +386,31 @@ void NumberPage(Page &page, int index, int count) {
     page.numbered = true;
 }
 
+// Rows of cells, read in place or owned.
+class RowsSource : public RowSource {
+public:
+    explicit RowsSource(const Rows &rows) : rows_(rows) {}
+    qsizetype size() const override { return rows_.size(); }
+    QVariant cell(qsizetype row, int column) const override {
+        const Row &r = rows_[row];
+        return column < r.size() ? r[column] : QVariant();
+    }
+
+private:
+    const Rows &rows_;
+};
+
+class OwnedRows : public RowSource {
+public:
+    explicit OwnedRows(Rows rows) : rows_(std::move(rows)), view_(rows_) {}
+    qsizetype size() const override { return view_.size(); }
+    QVariant cell(qsizetype row, int column) const override { return view_.cell(row, column); }
+
+private:
+    Rows rows_;
+    RowsSource view_;
+};
+
 // The rows, the totals and the counts of one group level (or of the report).
 struct Counters {
     std::vector<std::int64_t> money, qty;
@@ -401,7 +427,7 @@ struct Counters {
 // reserved at the foot; a band is placed when it fits, else on a new page.
 class Paginator : public Scope {
 public:
-    Paginator(const Definition &d, const Rows &rows, const QDateTime &printedAt,
+    Paginator(const Definition &d, const RowSource &rows, const QDateTime &printedAt,
               std::function<void(Page &&)> onPage)
         : d_(d), rows_(rows), onPage_(std::move(onPage)),
           printed_(PrintedText(printedAt.isValid() ? printedAt : QDateTime::currentDateTime())) {
@@ -432,12 +458,16 @@ public:
         for (qsizetype i = 0; i < count; ++i) {
             if (cancel && (i & 255) == 0 && cancel->load())
                 break;
-            const Row &row = rows_[i];
+            // The row before stays current until its groups are closed: their
+            // footers, and headers repeated on a new page, read it.
+            const auto keyOf = [this, i](int k) {
+                const int c = groupCols_[std::size_t(k)];
+                return c >= 0 ? rows_.cell(i, c) : QVariant();
+            };
             if (levels_ > 0) {
                 int changed = levels_;
                 for (int k = 0; k < levels_; ++k) {
-                    const int c = groupCols_[std::size_t(k)];
-                    const QVariant key = c >= 0 && c < row.size() ? row[c] : QVariant();
+                    const QVariant key = keyOf(k);
                     if (i == 0 || key != keys[std::size_t(k)]) {
                         changed = k;
                         break;
@@ -446,11 +476,9 @@ public:
                 if (changed < levels_) {
                     if (i > 0)
                         closeGroups(changed);
-                    for (int k = changed; k < levels_; ++k) {
-                        const int c = groupCols_[std::size_t(k)];
-                        keys[std::size_t(k)] = c >= 0 && c < row.size() ? row[c] : QVariant();
-                    }
-                    row_ = &row;
+                    for (int k = changed; k < levels_; ++k)
+                        keys[std::size_t(k)] = keyOf(k);
+                    row_ = i;
                     // The headers never stay alone at a page's foot: they go
                     // where their first row goes.
                     double height = d_.detail.heightMm;
@@ -463,8 +491,8 @@ public:
                     }
                 }
             }
-            row_ = &row;
-            accumulate(row);
+            row_ = i;
+            accumulate();
             level_ = levels_ - 1;
             ensure(bandHeight(d_.detail), open_);
             place(d_.detail, BandKind::Detail, false);
@@ -496,7 +524,7 @@ public:
     // Scope
     QVariant cell(const QString &column) const override {
         const int c = d_.columnIndex(column);
-        return row_ && c >= 0 && c < row_->size() ? (*row_)[c] : QVariant();
+        return cellAt(c);
     }
     Money groupMoney(const QString &column) const override { return Money::fromCents(at(group().money, column)); }
     Money reportMoney(const QString &column) const override { return Money::fromCents(at(report_.money, column)); }
@@ -529,16 +557,19 @@ private:
     bool footerEveryPage() const { return d_.pageFooter.present() && d_.pageFooterOn == Repeat::EveryPage; }
     double limit() const { return bottom() - (footerEveryPage() ? d_.pageFooter.heightMm : 0); }
 
-    void accumulate(const Row &row) {
+    // The current row's cell of column c (null when there is none).
+    QVariant cellAt(int c) const { return row_ >= 0 && c >= 0 ? rows_.cell(row_, c) : QVariant(); }
+
+    void accumulate() {
         for (int c : moneyCols_) {
-            const std::int64_t v = c < row.size() ? MoneyOf(row[c]).cents() : 0;
+            const std::int64_t v = MoneyOf(cellAt(c)).cents();
             // Money::fromCents refuses a sum out of range (MoneyOverflow).
             report_.money[c] = Money::fromCents(report_.money[c] + v).cents();
             for (Counters &g : levelCounters_)
                 g.money[c] = Money::fromCents(g.money[c] + v).cents();
         }
         for (int c : qtyCols_) {
-            const std::int64_t v = c < row.size() ? ThousandthsOf(row[c]) : 0;
+            const std::int64_t v = ThousandthsOf(cellAt(c));
             report_.qty[c] += v;
             for (Counters &g : levelCounters_)
                 g.qty[c] += v;
@@ -631,6 +662,7 @@ private:
             place(d_.pageFooter, BandKind::PageFooter, false);
         }
         ++pageCount_;
+        page_.bands.squeeze();
         onPage_(std::move(page_));
         page_ = Page();
     }
@@ -718,16 +750,16 @@ private:
             p.align = item.align;
             p.fit = item.fit;
             p.font = item.font;
-            p.lineWidthMm = item.lineWidthMm;
+            p.lineWidthMm = float(item.lineWidthMm);
             p.source = item.source;
             if (item.kind == Item::Kind::Text) {
                 fillText(item, prep.columns[index], p);
             } else if (item.kind == Item::Kind::Picture) {
                 const int c = prep.columns[index];
-                if (item.source == Source::Field && row_ && c >= 0 && c < row_->size())
-                    p.picture = (*row_)[c].value<QImage>();
-                else
-                    p.picture = item.picture;
+                if (item.source == Source::Field && row_ >= 0 && c >= 0)
+                    p.value = cellAt(c);
+                else if (!item.picture.isNull())
+                    p.value = QVariant::fromValue(item.picture);
             }
         }
         page_.bands.push_back(std::move(pb));
@@ -781,9 +813,17 @@ private:
             p.text = item.text + printed_;
             break;
         case Source::Field:
-            if (row_ && c >= 0 && c < row_->size()) {
-                p.value = (*row_)[c];
-                p.text = formatCell(p.value, col, item.format);
+            if (row_ >= 0 && c >= 0) {
+                p.value = cellAt(c);
+                // Rows in a run often repeat a value (the date, the cash
+                // period): the same text is shared, not made again.
+                LastText &last = lastText_[&item];
+                if (last.valid && last.value == p.value) {
+                    p.text = last.text;
+                } else {
+                    p.text = formatCell(p.value, col, item.format);
+                    last = {p.value, p.text, true};
+                }
             }
             break;
         case Source::GroupTotal:
@@ -814,7 +854,7 @@ private:
     }
 
     const Definition &d_;
-    const Rows &rows_;
+    const RowSource &rows_;
     std::function<void(Page &&)> onPage_;
     QString printed_;
     QSizeF paper_;
@@ -823,7 +863,7 @@ private:
     Counters report_;
     std::vector<Counters> levelCounters_;
     std::vector<int> moneyCols_, qtyCols_, groupCols_;
-    const Row *row_ = nullptr;
+    qsizetype row_ = -1;                      // the current row
     int open_ = 0;        // group levels open (their headers placed, footers not yet)
     int level_ = -1;      // the footer level being placed
     qsizetype rowsPlaced_ = 0;
@@ -833,6 +873,12 @@ private:
     int bodyStartBand_ = 0;
     int pageCount_ = 0;
     std::map<const Band *, Prepared> prepared_;
+    struct LastText {
+        QVariant value;
+        QString text;
+        bool valid = false;
+    };
+    mutable std::unordered_map<const Item *, LastText> lastText_;
 };
 
 QVector<ColumnSpan> SpansOf(const Definition &d) {
@@ -857,10 +903,15 @@ Layout EmptyLayout(const Definition &d) {
 
 } // namespace
 
+std::shared_ptr<const RowSource> SourceOf(Rows rows) {
+    return std::make_shared<OwnedRows>(std::move(rows));
+}
+
 Layout Paginate(const Definition &definition, const Rows &rows, const std::function<void(int)> &progress,
                 const std::atomic_bool *cancel, const QDateTime &printedAt) {
     Layout l = EmptyLayout(definition);
-    Paginator p(definition, rows, printedAt, [&l](Page &&page) { l.pages.push_back(std::move(page)); });
+    const RowsSource source(rows);
+    Paginator p(definition, source, printedAt, [&l](Page &&page) { l.pages.push_back(std::move(page)); });
     p.run(progress, cancel);
     for (int i = 0; i < l.pageCount(); ++i)
         NumberPage(l.pages[i], i, l.pageCount());
@@ -871,7 +922,7 @@ Layout Paginate(const Definition &definition, const Rows &rows, const std::funct
 
 struct Build::State {
     Definition definition;
-    Rows rows;
+    std::shared_ptr<const RowSource> rows;
     mutable std::mutex mutex;
     Layout layout;                            // grows under the mutex; fixed once done
     QString error;
@@ -883,10 +934,12 @@ struct Build::State {
     std::thread worker;
 };
 
-Build::Build(Definition definition, Rows rows) : state_(std::make_shared<State>()) {
+Build::Build(Definition definition, Rows rows) : Build(std::move(definition), SourceOf(std::move(rows))) {}
+
+Build::Build(Definition definition, std::shared_ptr<const RowSource> rows) : state_(std::make_shared<State>()) {
     state_->layout = EmptyLayout(definition);
     state_->definition = std::move(definition);
-    state_->rows = std::move(rows);
+    state_->rows = rows ? std::move(rows) : SourceOf(Rows());
 }
 
 Build::~Build() {
@@ -904,7 +957,7 @@ void Build::start() {
     s->worker = std::thread([s] {
         try {
             const QDateTime now = QDateTime::currentDateTime();
-            Paginator p(s->definition, s->rows, now, [s](Page &&page) {
+            Paginator p(s->definition, *s->rows, now, [s](Page &&page) {
                 {
                     std::lock_guard lock(s->mutex);
                     s->layout.pages.push_back(std::move(page));
@@ -921,6 +974,8 @@ void Build::start() {
                         s->callback(s->progress, s->pagesReady);
                 },
                 &s->cancel);
+            // The rows are not read again.
+            s->rows.reset();
             // The count is known: number the pages in place, one at a time, so
             // a page being painted is never changed under the painter.
             const int count = s->pagesReady;

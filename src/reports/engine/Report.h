@@ -76,19 +76,30 @@ using Row = QVector<QVariant>;                // one cell per Column
 using Rows = QVector<Row>;
 inline QVariant MoneyCell(Money m) { return QVariant::fromValue(m); }
 
-enum class Align { Left, Right, Center };
+// Where a build reads its rows cell by cell: Rows, or a member's own structs
+// through its columns (Columns::source), so a long report is not copied
+// into cells first. Read from the build's worker thread only.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual qsizetype size() const = 0;
+    virtual QVariant cell(qsizetype row, int column) const = 0;   // null past the row's end
+};
+std::shared_ptr<const RowSource> SourceOf(Rows rows);
+
+enum class Align : quint8 { Left, Right, Center };
 
 // What a text does when it is wider than its box. Auto: numbers (amounts,
 // quantities, totals) shrink their font until they fit, any other text is
 // cut at the box's edge; a text never runs over the next box.
-enum class Fit { Auto, Clip, Elide, Shrink, Wrap };
+enum class Fit : quint8 { Auto, Clip, Elide, Shrink, Wrap };
 
 struct Font {
     Font(QString family = QStringLiteral("Arial"), double pointSize = 8, bool bold = false, bool italic = false,
          bool underline = false)
-        : family(std::move(family)), pointSize(pointSize), bold(bold), italic(italic), underline(underline) {}
+        : family(std::move(family)), pointSize(float(pointSize)), bold(bold), italic(italic), underline(underline) {}
     QString family = QStringLiteral("Arial");
-    double pointSize = 8;
+    float pointSize = 8;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -96,7 +107,7 @@ struct Font {
 };
 
 // What a text item shows.
-enum class Source {
+enum class Source : quint8 {
     Fixed,        // `text`
     Field,        // the row's cell of `column`, formatted by the column (or `format`)
     GroupTotal,   // the group's total of `column` (in a group footer: that footer's level)
@@ -112,7 +123,7 @@ enum class Source {
 class Scope;      // what a Computed item may read (row, totals), see below
 
 struct Item {
-    enum class Kind { Text, Line, Picture };
+    enum class Kind : quint8 { Text, Line, Picture };
     Kind kind = Kind::Text;
     QRectF rect;                              // mm, from the band's top-left (inside the margins)
     Source source = Source::Fixed;
@@ -245,28 +256,30 @@ double WrappedHeightMm(const QString &text, const Font &font, double widthMm);
 
 // ---- the laid-out report ----------------------------------------------------
 
-enum class BandKind { PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandKind : quint8 { PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
+// Ordered so that a report of many rows takes little memory: a page of a
+// long report holds thousands of these.
 struct Placed {
+    QRectF rect;                              // mm from the paper's top-left corner
+    QString text;                             // final text (page numbers: see Page::numbered)
+    QVariant value;                           // a Field's raw cell or a total (for spreadsheets); a picture
+    Font font;
+    float lineWidthMm = 0.2f;
     Item::Kind kind = Item::Kind::Text;
     Align align = Align::Left;
     Fit fit = Fit::Auto;
     Source source = Source::Fixed;            // where the text came from
-    QRectF rect;                              // mm from the paper's top-left corner
-    QString text;                             // final text (page numbers: see Page::numbered)
-    Font font;
-    double lineWidthMm = 0.2;
-    QImage picture;
-    QVariant value;                           // a Field's raw cell or a total (for spreadsheets)
+    QImage picture() const { return kind == Item::Kind::Picture ? value.value<QImage>() : QImage(); }
 };
 
 struct PlacedBand {
-    BandKind kind;
-    int level = -1;                           // group headers and footers: their level (0 outermost)
     double topMm = 0;                         // from the paper's top edge
     double heightMm = 0;
-    bool repeated = false;                    // a header carried over to a later page
     QVector<Placed> items;                    // sorted by left edge
+    int level = -1;                           // group headers and footers: their level (0 outermost)
+    BandKind kind = BandKind::Detail;
+    bool repeated = false;                    // a header carried over to a later page
 };
 
 struct Page {
@@ -320,6 +333,7 @@ Layout Paginate(const Definition &definition, const Rows &rows,
 class Build {
 public:
     Build(Definition definition, Rows rows);
+    Build(Definition definition, std::shared_ptr<const RowSource> rows);
     ~Build();                                 // cancels and joins the worker
     int progress() const;                     // 0..100
     bool done() const;

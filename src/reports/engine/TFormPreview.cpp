@@ -84,6 +84,10 @@ QPushButton *Button(const QString &caption, const char *icon, QWidget *parent) {
 } // namespace
 
 TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions options, QWidget *parent)
+    : TFormPreview(std::move(definition), SourceOf(std::move(rows)), options, parent) {}
+
+TFormPreview::TFormPreview(Definition definition, std::shared_ptr<const RowSource> rows, PreviewOptions options,
+                           QWidget *parent)
     : QDialog(parent), options_(options) {
     setWindowTitle(QStringLiteral("Visualizar Relatório - ") + definition.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -109,6 +113,8 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
     ProgressBar1->setMaximumWidth(160);
     LabelAviso = new QLabel(this);
     LabelAviso->setObjectName(QStringLiteral("LabelAviso"));
+    // Takes what room is left; never widens the window.
+    LabelAviso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(BtnPrimeira), static_cast<QWidget *>(BtnAnterior),
@@ -117,8 +123,7 @@ TFormPreview::TFormPreview(Definition definition, Rows rows, PreviewOptions opti
                        static_cast<QWidget *>(BtnMais), static_cast<QWidget *>(BtnImprimir),
                        static_cast<QWidget *>(BtnSalvar), static_cast<QWidget *>(ProgressBar1),
                        static_cast<QWidget *>(LabelAviso)})
-        bar->addWidget(w);
-    bar->addStretch(1);
+        bar->addWidget(w, w == LabelAviso ? 1 : 0);
     bar->addWidget(BtnFechar);
 
     scroll_ = new QScrollArea(this);
@@ -413,12 +418,21 @@ void TFormPreview::Salvar() {
 }
 
 void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, PreviewOptions options) {
+    PreviewSource(parent, std::move(definition), SourceOf(std::move(rows)), options);
+}
+
+void TFormPreview::PreviewSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows,
+                                 PreviewOptions options) {
     TFormPreview form(std::move(definition), std::move(rows), options, parent);
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
 }
 
 void TFormPreview::PrintNow(QWidget *parent, Definition definition, Rows rows) {
+    PrintNowSource(parent, std::move(definition), SourceOf(std::move(rows)));
+}
+
+void TFormPreview::PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows) {
     Q_UNUSED(parent);
     const QString title = definition.title;
     Build build(std::move(definition), std::move(rows));

@@ -35,13 +35,18 @@ class TFormPreview : public QDialog {
     Q_OBJECT
 public:
     TFormPreview(Definition definition, Rows rows, PreviewOptions options = {}, QWidget *parent = nullptr);
+    TFormPreview(Definition definition, std::shared_ptr<const RowSource> rows, PreviewOptions options = {},
+                 QWidget *parent = nullptr);
     ~TFormPreview() override;
 
     // Builds the report and shows the preview modally (maximised).
     static void Preview(QWidget *parent, Definition definition, Rows rows, PreviewOptions options = {});
+    static void PreviewSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows,
+                              PreviewOptions options = {});
     // Lays the report out and prints it at once on the default printer
     // (members whose option reads "Impressora"); a message when there is none.
     static void PrintNow(QWidget *parent, Definition definition, Rows rows);
+    static void PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows);
 
     // For tests and callers that need the pages: waits for the build.
     const Layout &layout();
