@@ -47,6 +47,7 @@
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitExpExcel.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
 #include "reports/UnitFecha.h"
@@ -185,7 +186,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", Modal<TFormComplemento>(p), QString()},
         {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p), QString()},
         {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", Modal<TFormKit>(p), QString()},
-        {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", kNotYet, QString()},
+        {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", Modal<TFormExpExcel>(p), QString()},
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", [p] { StockPrintCommand(p); }, QString()},

@@ -82,6 +82,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitExpExcel.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
@@ -288,6 +289,7 @@ std::vector<WindowCase> Windows() {
         {"desp", [] { return new TFormDesp; }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
+        {"expexcel", [] { return new TFormExpExcel; }},
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
