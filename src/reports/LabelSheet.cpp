@@ -116,3 +116,93 @@ report::Symbology LabelSymbology(const QString &code) {
 }
 
 } // namespace reports
+
+namespace reports {
+
+namespace {
+constexpr double kMmPerPixel = 25.4 / 96.0;
+double Mm(double px) { return px * kMmPerPixel; }
+} // namespace
+
+QImage LabelBarcode(const QString &code, QString *error) {
+    const QString c = code.trimmed();
+    const QSizeF box(Mm(161), Mm(17));
+    QString why;
+    if (LabelSymbology(c) == report::Symbology::Ean13) {
+        const QImage ean = report::MakeBarcode(report::Symbology::Ean13, c, box, &why);
+        if (!ean.isNull())
+            return ean;
+    }
+    const QImage code39 = report::MakeBarcode(report::Symbology::Code39, c, box, &why);
+    if (code39.isNull() && error)
+        *error = why;
+    return code39;
+}
+
+std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const QString &company, int *barcodeErrors,
+                                       QString *firstError) {
+    std::vector<PrintedLabelRow> out;
+    out.reserve(rows.size());
+    int failed = 0;
+    for (const LabelRow &r : rows) {
+        PrintedLabelRow p;
+        QString *companies[4] = {&p.company1, &p.company2, &p.company3, &p.company4};
+        QString *names[4] = {&p.name1, &p.name2, &p.name3, &p.name4};
+        QString *codePrices[4] = {&p.codePrice1, &p.codePrice2, &p.codePrice3, &p.codePrice4};
+        QImage *bars[4] = {&p.bars1, &p.bars2, &p.bars3, &p.bars4};
+        for (int j = 0; j < 4; ++j) {
+            if (!r[j])
+                continue;
+            *companies[j] = company.left(20);
+            *names[j] = r[j]->name.left(30);
+            *codePrices[j] = r[j]->code + u' ' + r[j]->price;
+            QString why;
+            *bars[j] = LabelBarcode(r[j]->code, &why);
+            if (bars[j]->isNull()) {
+                if (failed == 0 && firstError)
+                    *firstError = why;
+                ++failed;
+            }
+        }
+        out.push_back(std::move(p));
+    }
+    if (barcodeErrors)
+        *barcodeErrors = failed;
+    return out;
+}
+
+report::Form<PrintedLabelRow> LabelSheetForm(const LabelGeometry &geometry, bool a4) {
+    using namespace report;
+    Form<PrintedLabelRow> f;
+    Columns<PrintedLabelRow> &c = f.columns;
+    c.data("EMPRESA1", &PrintedLabelRow::company1).data("EMPRESA2", &PrintedLabelRow::company2);
+    c.data("EMPRESA3", &PrintedLabelRow::company3).data("EMPRESA4", &PrintedLabelRow::company4);
+    c.data("NOME1", &PrintedLabelRow::name1).data("NOME2", &PrintedLabelRow::name2);
+    c.data("NOME3", &PrintedLabelRow::name3).data("NOME4", &PrintedLabelRow::name4);
+    c.data("CODPRECO1", &PrintedLabelRow::codePrice1).data("CODPRECO2", &PrintedLabelRow::codePrice2);
+    c.data("CODPRECO3", &PrintedLabelRow::codePrice3).data("CODPRECO4", &PrintedLabelRow::codePrice4);
+    c.data("BARRAS1", &PrintedLabelRow::bars1).data("BARRAS2", &PrintedLabelRow::bars2);
+    c.data("BARRAS3", &PrintedLabelRow::bars3).data("BARRAS4", &PrintedLabelRow::bars4);
+
+    Definition &d = f.definition;
+    d.title = QStringLiteral("Etiquetas Codigo de Barra");
+    d.paper = a4 ? Paper::A4 : Paper::Letter;
+    d.margins = {10, double(geometry.topMarginMm), 10, 7};
+    c.apply(d);
+    d.columnHeader = Band();
+    const Font font(QStringLiteral("Arial"), geometry.fontSize);
+    Band detail;
+    detail.heightMm = Mm(geometry.rowHeight);
+    for (int j = 0; j < 4; ++j) {
+        const double x = Mm(geometry.left[j]);
+        const QString n = QString::number(j + 1);
+        detail.items << Field({x, Mm(7), Mm(161), Mm(13)}, "EMPRESA" + n, Align::Left, font)
+                     << Field({x, Mm(20), Mm(161), Mm(13)}, "NOME" + n, Align::Left, font)
+                     << Field({x, Mm(33), Mm(161), Mm(13)}, "CODPRECO" + n, Align::Left, font)
+                     << PictureField({x, Mm(48), Mm(161), Mm(17)}, "BARRAS" + n);
+    }
+    d.detail = detail;
+    return f;
+}
+
+} // namespace reports

@@ -63,3 +63,35 @@ std::vector<LabelRow> LabelRows(const std::vector<LabelProduct> &products, int c
 report::Symbology LabelSymbology(const QString &code);
 
 } // namespace reports
+
+#include "reports/engine/Columns.h"
+
+namespace reports {
+
+// One printed row of the sheet: for each column the name, "code price" and
+// barcode picture (a null picture prints no barcode).
+struct PrintedLabelRow {
+    QString company1, company2, company3, company4;
+    QString name1, name2, name3, name4;
+    QString codePrice1, codePrice2, codePrice3, codePrice4;
+    QImage bars1, bars2, bars3, bars4;
+};
+
+// The barcode of a label's code in the 161 x 17 pixel box: EAN-13 for 13
+// digits, Code 39 otherwise, Code 39 again when EAN-13 refuses the code; a
+// null image (and the reason in *error) when neither takes it.
+QImage LabelBarcode(const QString &code, QString *error = nullptr);
+
+// The printed rows for the label rows: the name cut to 30 characters, code
+// and price joined by a blank. `barcodeErrors` (may be null) counts the
+// labels printed without a barcode.
+// `company` (its first 20 characters) heads every label printed.
+std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const QString &company,
+                                       int *barcodeErrors = nullptr, QString *firstError = nullptr);
+
+// The sheet: rows `geometry.rowHeight` pixels high, the company line, name,
+// code and price and barcode of column j at geometry.left[j], top margin
+// geometry.topMarginMm; Letter or A4.
+report::Form<PrintedLabelRow> LabelSheetForm(const LabelGeometry &geometry, bool a4);
+
+} // namespace reports

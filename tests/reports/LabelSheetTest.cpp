@@ -4,7 +4,12 @@
 #include "reports/LabelSheet.h"
 #include "support/TempRoot.h"
 
+#include <QSet>
+
 #include <QFile>
+#include <zbar.h>
+
+using namespace zbar;
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -102,6 +107,74 @@ TEST(LabelSheetTest, BarcodeKindOfACode) {
     EXPECT_EQ(LabelSymbology("000123"), report::Symbology::Code39);
     EXPECT_EQ(LabelSymbology("789123456789A"), report::Symbology::Code39);
     EXPECT_EQ(LabelSymbology("78912345678950"), report::Symbology::Code39);
+}
+
+// What zbar reads in a picture: "<kind>:<data>" of each symbol found.
+QStringList Decode(const QImage &picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray rows;
+    for (int y = 0; y < grey.height(); ++y)
+        rows.append(reinterpret_cast<const char *>(grey.constScanLine(y)), grey.width());
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t *image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
+    zbar_image_set_data(image, rows.constData(), unsigned(rows.size()), nullptr);
+    QStringList found;
+    if (zbar_scan_image(scanner, image) > 0)
+        for (const zbar_symbol_t *s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s))
+            found << QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(s))) + ":" +
+                         QString::fromUtf8(zbar_symbol_get_data(s), int(zbar_symbol_get_data_length(s)));
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
+    return found;
+}
+
+TEST(LabelSheetTest, SheetLayoutFollowsTheAdjustedColumns) {
+    LabelGeometry g;
+    g.left = {20, 200, 380, 560};  // adjusted: barcodes move with the texts
+    g.topMarginMm = 9;
+    auto products = Products(5);
+    products[0].code = QStringLiteral("7891234567895");
+    const double mmPerPx = 25.4 / 96.0;
+    for (int perRow : {1, 2, 4}) {
+        SCOPED_TRACE(perRow);
+        int failed = -1;
+        const std::vector<PrintedLabelRow> rows =
+            PrintRows(LabelRows(products, 1, perRow), QStringLiteral("CANTINA BOA MESA LTDA ME"), &failed);
+        EXPECT_EQ(failed, 0);
+        const report::Layout layout = LabelSheetForm(g, true).layout(rows);
+        int pictures = 0, companies = 0;
+        QSet<int> lefts;
+        for (const report::Page &page : layout.pages)
+            for (const report::PlacedBand &band : page.bands)
+                for (const report::Placed &p : band.items) {
+                    if (p.kind == report::Item::Kind::Picture && !p.picture().isNull()) {
+                        ++pictures;
+                        lefts.insert(qRound((p.rect.left() - 10) / mmPerPx));
+                    }
+                    if (p.kind == report::Item::Kind::Text && p.text == QStringLiteral("CANTINA BOA MESA LTD"))
+                        ++companies;
+                }
+        EXPECT_EQ(pictures, 20);   // "04 de cada": four of each of five products
+        EXPECT_EQ(companies, 20);  // empty columns print nothing
+        QSet<int> expected;
+        for (int j = 0; j < perRow; ++j)
+            expected.insert(g.left[j]);
+        EXPECT_EQ(lefts, expected);
+        if (perRow == 4) {
+            const report::Placed *first = nullptr;
+            for (const report::Placed &p : layout.pages[0].bands[0].items)
+                if (p.kind == report::Item::Kind::Picture && !first)
+                    first = &p;
+            ASSERT_NE(first, nullptr);
+            EXPECT_NEAR(first->rect.top(), 9 + 48 * mmPerPx, 0.01);
+            EXPECT_EQ(Decode(first->picture()), QStringList{"EAN-13:7891234567895"});
+        }
+    }
+    // A six-digit code prints Code 39 of its digits.
+    EXPECT_EQ(Decode(LabelBarcode(QStringLiteral("000123"))), QStringList{"CODE-39:000123"});
 }
 
 } // namespace
