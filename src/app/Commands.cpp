@@ -47,6 +47,7 @@
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitEtiqueta.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
@@ -195,6 +196,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Estoque", "Estoque", "Ficha de Movimento", "financial-list", Pattern(1, 2), "TFormFicMov2", [p] { StockCardCommand(p); }, QString()},
         {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", kNotYet, QString()},
         {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", kNotYet, QString()},
+        {"Estoque", "Estoque", "Etiquetas Codigo de Barra", "view-barcode", None(), "TFormEtiqueta", Modal<TFormEtiqueta>(p), QString()},
         {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", kNotYet, QString()},
         {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", kNotYet, QString()},
         {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", Modal<TFormCompras>(p), QString()},

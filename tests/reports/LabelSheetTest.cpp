@@ -3,6 +3,13 @@
 // saved it, and the barcode kind of a code.
 #include "reports/LabelSheet.h"
 #include "support/TempRoot.h"
+#include "ReportFixture.h"
+#include "reports/UnitEtiqueta.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSet>
 
@@ -175,6 +182,44 @@ TEST(LabelSheetTest, SheetLayoutFollowsTheAdjustedColumns) {
     }
     // A six-digit code prints Code 39 of its digits.
     EXPECT_EQ(Decode(LabelBarcode(QStringLiteral("000123"))), QStringList{"CODE-39:000123"});
+}
+
+class LabelWindowTest : public reporttest::ReportTest {};
+
+TEST_F(LabelWindowTest, WindowChoicesAndAdjustWindow) {
+    const char *codes[] = {"000007", "000003", "000005", "000009"};
+    int id = 1;
+    for (const char *code : codes)
+        db.exec("insert into produtos (id, codigo, nome, valor) values (?, ?, ?, ?)",
+                {id++, QString::fromLatin1(code), QStringLiteral("PRODUTO COM UM NOME BEM MAIS LONGO"), 12.5});
+    TFormEtiqueta form;
+    EXPECT_EQ(form.Edit1->text(), "000003");
+    EXPECT_EQ(form.Edit2->text(), "000009");
+    EXPECT_EQ(form.Edit3->text(), "CANTINA BOA MESA");
+    form.Edit1->setText("5");
+    emit form.Edit1->editingFinished();
+    EXPECT_EQ(form.Edit1->text(), "000005");
+    form.Edit2->setText("000007");
+    form.RadioGroup1->button(1)->click();  // 2 p/linha
+    const std::vector<PrintedLabelRow> rows = form.SheetRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name1, "PRODUTO COM UM NOME BEM M");  // 25 characters kept
+    EXPECT_EQ(rows[0].codePrice1, "000005 12.50");
+    EXPECT_EQ(rows[0].codePrice2, "000007 12.50");
+    EXPECT_TRUE(rows[0].name3.isEmpty());
+    EXPECT_TRUE(rows[0].bars3.isNull());
+
+    // The adjust window: defaults, then a saved value the sheet reads.
+    TFormAjuEti1 adjust;
+    EXPECT_EQ(adjust.Edits[0]->text(), "71");
+    adjust.Edits[1]->setText("12");
+    adjust.BitBtn1->click();
+    EXPECT_EQ(ReadLabelGeometry().left[0], 12);
+    EXPECT_EQ(ReadLabelGeometry().fontSize, 7);
+    TFormAjuEti1 again;
+    EXPECT_EQ(again.Edits[1]->text(), "12");
+    again.BitBtn3->click();
+    EXPECT_EQ(again.Edits[1]->text(), "8");
 }
 
 } // namespace

@@ -82,6 +82,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitEtiqueta.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
@@ -290,6 +291,8 @@ std::vector<WindowCase> Windows() {
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"expexcel", [] { return new TFormExpExcel; }},
+        {"etiqueta", [] { return new TFormEtiqueta; }},
+        {"ajueti1", [] { return new TFormAjuEti1; }},
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
