@@ -174,6 +174,9 @@ QVector<RecordedSale> RecordSales() {
         att.execute(QStringLiteral("select gen_id(borda, -1) from rdb$database"));
         att.execute(QStringLiteral("insert into delivere (id, codigo, fone, cliente) values (77, 33330077, "
                                    "'33330077', 'CLIENTE')"));
+        att.execute(QStringLiteral("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+                                   "(gen_id(deliitem, 1), '77', ?, 'PRODUTO', 1, ?, '1')"),
+                    {kMarkProduct, price.toDouble()});
         delivery::QuickSaleInput in;
         in.orderId = 77;
         in.customerCode = QStringLiteral("33330077");

@@ -4,6 +4,7 @@
 set -e
 PKGS="cmake g++ make pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev libqt6printsupport6
+qt6-translations-l10n
 qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev
 firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev libxlsxwriter-dev

@@ -1,7 +1,62 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test.
+#
+#   sh scripts/test.sh               every test in a process of its own (ctest),
+#                                    then each test program once more, whole, in
+#                                    one process: a test that leaves something
+#                                    behind (a global, an open window, a pending
+#                                    expectation) fails the tests after it there.
+#                                    The programs run side by side; each one's
+#                                    output is kept in build/whole/<program>.log.
+#   sh scripts/test.sh --ctest-only  the first step alone
 set -e
 cd "$(dirname "$0")/.."
+
+whole=yes
+for arg in "$@"; do
+    case "$arg" in
+    --whole) whole=yes ;;
+    --ctest-only) whole=no ;;
+    *)
+        echo "usage: sh scripts/test.sh [--ctest-only]" >&2
+        exit 2
+        ;;
+    esac
+done
+
 sh scripts/build.sh
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+status=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+[ "$whole" = yes ] || exit "$status"
+
+rm -rf whole
+mkdir -p whole
+pids=""
+for program in tests/test_*; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    name=$(basename "$program")
+    (
+        if QT_QPA_PLATFORM=offscreen timeout -k 30 3600 "./$program" --gtest_brief=1 >"whole/$name.log" 2>&1; then
+            echo passed >"whole/$name.result"
+        else
+            echo "failed ($?)" >"whole/$name.result"
+        fi
+    ) &
+    pids="$pids $!"
+done
+for pid in $pids; do
+    wait "$pid"
+done
+
+for result in whole/*.result; do
+    name=$(basename "$result" .result)
+    if [ "$(cat "$result")" = passed ]; then
+        echo "whole $name: passed"
+    else
+        echo "whole $name: $(cat "$result")"
+        grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "whole/$name.log" | head -40 || true
+        status=1
+    fi
+done
+exit "$status"

@@ -36,8 +36,16 @@
 #include "delivery/UnitDelivere.h"
 #include "delivery/UnitPCEDelivere.h"
 #include "delivery/UnitPedDelivery.h"
+#include "finance/ClientAccountReport.h"
+#include "finance/ClientIssues.h"
+#include "finance/ClientMovement.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
+#include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
+#include "finance/UnitPrinCaixa.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
 #include "orders/TouchKeyboard.h"
@@ -46,9 +54,11 @@
 #include "reports/ReportFrame.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
+#include "reports/UnitComissao.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitEtiqueta.h"
 #include "reports/UnitExpExcel.h"
+#include "reports/UnitFecAnalitico.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
 #include "reports/UnitFecha.h"
@@ -56,12 +66,15 @@
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitListAber.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
 #include "platform/Ribbon.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -139,31 +152,31 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Principal", "Vendas", "Cadastro Clientes", "kaddressbook", Pattern(1, 8), "TFormCliente", Modal<TFormCliente>(p), QString()},
         {"Principal", "Vendas", "Controle de Despesas", "skrooge", Pattern(1, 32), "TFormDesp", [p] { ExpensesCommand(p); }, QString()},
         {"Principal", "Vendas", "Alterar Lançamento", "accessories-text-editor", Pattern(4), "TFormAltLan", Modal<TFormAltLan>(p), QString()},
-        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", kNotYet, QString()},
-        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", kNotYet, QString()},
-        {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", kNotYet, QString()},
+        {"Principal", "Vendas", "Cancelar Vendas", "edit-delete-shred", Pattern(2, 128), "TFormCancel", Modal<TFormCancel>(p), QString()},
+        {"Principal", "Vendas", "Relatório Venda Canceladas", "user-trash-full", None(), "TFormVendaCancelada", Modal<TFormVendaCancelada>(p), QString()},
+        {"Principal", "Vendas", "Controle Bancario", "kmymoney", Pattern(2, 16384), "TFormBan", [p] { CashBookCommand(p); }, QString()},
         {"Principal", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Relatórios 1", "Relatorios", "Encerramento do dia", "text-calendar", Pattern(1, 64), "TFormFecha", Modal<TFormFecha>(p), QString()},
         {"Relatórios 1", "Relatorios", "Faturamento por Período", "x-office-spreadsheet", Pattern(2, 64), "TFormFecMes", Modal<TFormFecMes>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Saida por cliente", "x-office-contact", Pattern(2, 64), "TFormFicCli", Modal<TFormFicCli>(p), QString()},
         {"Relatórios 1", "Relatorios", "Rel Vendas p/Garcom", "kuser", Pattern(5, 65536), "TFormRelVenGar", Modal<TFormRelVenGar>(p), QString()},
         {"Relatórios 1", "Relatorios", "Comissão por vendas", "office-chart-pie", Pattern(5, 65536), "TFormComGar", [p] { CommissionCommand(p); }, QString()},
         {"Relatórios 1", "Relatorios", "Venda do Dia", "x-office-calendar", Pattern(2, 64), "TFormVenDia", Modal<TFormVenDia>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", kNotYet, QString()},
-        {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Taxa de Serviço", "kcalc", Pattern(5, 65536), "TFormComissao", Modal<TFormComissao>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Couver", "kteatime", Pattern(5, 65536), "TFormRelCou", Modal<TFormRelCou>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Abertura de Caixa", "folder-log", Pattern(6, 16), "TFormListAber", Modal<TFormListAber>(p), QString()},
+        {"Relatórios 1", "Relatorios", "Relatório Sangria Reforço", "kwalletmanager", Pattern(6, 16), "TFormListSang", Modal<TFormListSang>(p), QString()},
         {"Relatórios 1", "Relatorios", "Relatório Despesas", "folder-chart", None(), "TFormRelDesp", Modal<TFormRelDesp>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Rel. Produtos Vencidos", "kalarm", None(), "TFormDatValid", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Rel. Produtos Vencidos", "kalarm", None(), "TFormDatValid", Modal<TFormDatValid>(p), QString()},
         {"Relatórios 1", "Relatorios", "Cancelamento de Comandas", "folder-important", None(), "TFormRelCan", Modal<TFormRelCan>(p), QString()},
-        {"Relatórios 1", "Relatorios", "Tabela de Vendas", "libreoffice-calc", Pattern(7), "TFormVenda", kNotYet, QString()},
+        {"Relatórios 1", "Relatorios", "Tabela de Vendas", "libreoffice-calc", Pattern(7), "TFormVenda", Modal<TFormVenda>(p), QString()},
         {"Relatórios 1", "Sair", "Sair do Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Relatórios 2", "Relatórios", "Rel. Produtos mais vendidos", "utilities-system-monitor", None(), "TFormRelSaiABC", Modal<TFormRelSaiABC>(p), QString()},
-        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Fechamento Analitico (Dia)", "x-office-document", Pattern(2, 16), "TFormFecAnalitico", Modal<TFormFecAnalitico>(p), QString()},
+        {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", Modal<TFormEstFor>(p), QString()},
+        {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", Modal<TFormBalCli>(p), QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},
         {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", None(), "TFormRelCli", kNotYet, QString()},
         {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", kNotYet, QString()},
@@ -191,28 +204,28 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", [p] { StockPrintCommand(p); }, QString()},
-        {"Estoque", "Estoque", "Balancete Mensal", "calligrasheets", Pattern(1, 2), "TFormBalMen", kNotYet, QString()},
+        {"Estoque", "Estoque", "Balancete Mensal", "calligrasheets", Pattern(1, 2), "TFormBalMen", Modal<TFormBalMen>(p), QString()},
         {"Estoque", "Estoque", "Mov Estoque (Ent/Sai)", "yast-sw_single", Pattern(1, 2), "TFormMovEst", Modal<TFormMovEst>(p), QString()},
         {"Estoque", "Estoque", "Ficha de Movimento", "financial-list", Pattern(1, 2), "TFormFicMov2", [p] { StockCardCommand(p); }, QString()},
-        {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", kNotYet, QString()},
-        {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", kNotYet, QString()},
+        {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", Modal<TFormEstMin>(p), QString()},
+        {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", Modal<TFormListGeral>(p), QString()},
         {"Estoque", "Estoque", "Etiquetas Codigo de Barra", "view-barcode", None(), "TFormEtiqueta", Modal<TFormEtiqueta>(p), QString()},
-        {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", kNotYet, QString()},
-        {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", kNotYet, QString()},
+        {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", Modal<TFormEntrada>(p), QString()},
+        {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", Modal<TFormRelSai>(p), QString()},
         {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", Modal<TFormCompras>(p), QString()},
         {"Estoque", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", Modal<TFormCadDupX>(p), QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos Baixados", "dialog-positive", None(), "TFormRelBaixaX", kNotYet, QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos Emitidos", "text-calendar", None(), "TFormRelEmiX", kNotYet, QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos por Periodo", "office-calendar", None(), "TFormRelPeriodoX", kNotYet, QString()},
         {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", kNotYet, QString()},
         {"C. Pagar", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
-        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", kNotYet, QString()},
-        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", kNotYet, QString()},
+        {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", Modal<TFormCadDup>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem Debitos Clientes", "x-office-contact", Pattern(6, 4), "TFormRelBaixa", Modal<TFormRelBaixa>(p), QString()},
+        {"C. Receber", "Contas a Receber", "Listagem C/C Clientes", "x-mail-distribution-list", Pattern(6, 4), "TFormRelEmi", Modal<TFormRelEmi>(p), QString()},
+        {"C. Receber", "Contas a Receber", "List. vendas c/prod p/clientes", "x-office-spreadsheet", None(), "TFormDeb", Modal<TFormDeb>(p), QString()},
         {"C. Receber", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Configuração", "Configurações", "Aparência do Sistema", "preferences-desktop-theme-global", None(), "TFormConfCor", [p] { p->OpenAppearance(); }, QString()},

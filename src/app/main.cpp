@@ -4,12 +4,14 @@
 #include "app/ProgramRun.h"
 #include "platform/FbClient.h"
 #include "platform/IconTheme.h"
+#include "platform/QtPortuguese.h"
 
 #include <QLocale>
 
 int main(int argc, char **argv) {
     GarfioApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    InstallQtPortuguese();
     EnsureIconTheme();
     // A termination signal closes the windows (the main window writes its
     // exit record) and ends the program.

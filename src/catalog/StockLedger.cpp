@@ -332,6 +332,46 @@ double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, 
         tra));
 }
 
+QHash<QString, PeriodStock> PeriodStocks(fb::Attachment &att, const QDate &from, const QDate &to,
+                                         fb::Transaction *tra) {
+    std::optional<fb::SnapshotTransaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    const QHash<QString, double> current = CurrentStocks(att, tra);
+    // The rows not in the stock before `from`: dated from it on, or undated.
+    const fb::Result later = fb::Read(
+        att,
+        QStringLiteral("select codigo, "
+                       "sum(case when data between ? and ? then entrada else 0 end), "
+                       "sum(case when data between ? and ? then saida else 0 end), "
+                       "sum(entrada), sum(saida) "
+                       "from estfic where (data >= ? or data is null) and codigo is not null group by codigo"),
+        {from, to, from, to, from}, tra);
+    if (own)
+        own->commit();
+    QHash<QString, PeriodStock> out;
+    out.reserve(current.size());
+    for (auto it = current.cbegin(); it != current.cend(); ++it)
+        out[it.key()].before = it.value();
+    for (const auto &row : later.rows) {
+        PeriodStock &p = out[row[0].toString()];
+        p.entrada = RoundQuantity(Number(row[1]));
+        p.saida = RoundQuantity(Number(row[2]));
+        p.before = RoundQuantity(p.before - (Number(row[3]) - Number(row[4])));
+    }
+    return out;
+}
+
+QHash<QString, double> StocksOn(fb::Attachment &att, const QDate &date, fb::Transaction *tra) {
+    const QDate next = date.addDays(1);
+    const QHash<QString, PeriodStock> period = PeriodStocks(att, next, next, tra);
+    QHash<QString, double> out;
+    out.reserve(period.size());
+    for (auto it = period.cbegin(); it != period.cend(); ++it)
+        out.insert(it.key(), it.value().before);
+    return out;
+}
+
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
                             fb::Transaction *tra) {
     const fb::Result r = fb::Read(att, 

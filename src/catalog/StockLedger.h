@@ -134,6 +134,26 @@ QStringList StockTotalsSchema();
 // balance of a period); rows with no date are left out.
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra = nullptr);
 
+// One product's stock over a period: the stock before its first day, the
+// entries and exits dated within it, and the closing stock.
+struct PeriodStock {
+    double before = 0.0;   // rows dated before `from`
+    double entrada = 0.0;  // ENTRADA of the rows dated from..to
+    double saida = 0.0;    // SAIDA of the rows dated from..to
+    double closing() const { return RoundQuantity(before + entrada - saida); }
+};
+
+// Every code's stock over from..to in one snapshot: the current stock (the
+// kept totals) less the rows dated from `from` on, and the rows of the
+// period, from one aggregate query over those rows alone (the date index);
+// undated rows count in no period. A code with no rows is absent. Inside
+// `tra` when given (a snapshot transaction keeps the kept totals in use).
+QHash<QString, PeriodStock> PeriodStocks(fb::Attachment &att, const QDate &from, const QDate &to,
+                                         fb::Transaction *tra = nullptr);
+
+// Every code's stock on a date: its rows dated on or before it.
+QHash<QString, double> StocksOn(fb::Attachment &att, const QDate &date, fb::Transaction *tra = nullptr);
+
 // The product's rows dated from `from` to `to`, both included, by date then
 // id.
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,

@@ -92,8 +92,8 @@ TFormKit::TFormKit(QWidget *parent) : QDialog(parent) {
 
     model_ = new RowsModel(CompositeColumns(), this);
     DBGrid2 = regkit::MakeList(Panel3, "DBGrid2", QRect(12, 190, width - 24, height - 190 - 62), model_);
-    DBGrid2->setColumnWidth(0, 48);
-    DBGrid2->setColumnWidth(1, 195);
+    DBGrid2->setColumnWidth(0, 58);
+    DBGrid2->setColumnWidth(1, 185);
     DBGrid2->setColumnWidth(2, 76);
 
     BitBtn6 = MakeButton<QPushButton>(Panel3, "BitBtn6", QStringLiteral("Confirma"),

@@ -52,7 +52,7 @@ TFormKitItens::TFormKitItens(QWidget *parent) : QDialog(parent) {
     MakeLabel(Panel3, "Label8", QStringLiteral("Venda"), QRect(12, 34, 50, 22));
     Label3 = MakeLabel(Panel3, "Label3", QString(), QRect(64, 34, 90, 22));
     MakeLabel(Panel3, "Label9", QStringLiteral("Custo"), QRect(170, 34, 50, 22));
-    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("0.00"), QRect(222, 34, 90, 22));
+    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("0,00"), QRect(222, 34, 90, 22));
     for (QLabel *l : {Label1, Label2, Label3, Label4})
         l->setFont(PixelFont(15, true));
 
@@ -85,8 +85,8 @@ TFormKitItens::TFormKitItens(QWidget *parent) : QDialog(parent) {
                            this);
     DBGrid1 = regkit::MakeList(Panel3, "DBGrid1", QRect(12, 156, width - 24, height - 156 - 62), model_);
     DBGrid1->setColumnWidth(0, 53);
-    DBGrid1->setColumnWidth(1, 167);
-    DBGrid1->setColumnWidth(2, 43);
+    DBGrid1->setColumnWidth(1, 158);
+    DBGrid1->setColumnWidth(2, 52);
 
     BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("Confirma"),
                                       QRect(width - 172, height - 56, 160, 46), "dialog-ok");

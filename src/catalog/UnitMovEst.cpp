@@ -135,7 +135,7 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     }
 
     label("Label14", QStringLiteral("Estoque Atual"), QRect(w - 200, 278, 188, 22));
-    Label13 = label("Label13", QStringLiteral("0.0"), QRect(w - 200, 300, 188, 26));
+    Label13 = label("Label13", FormatFloat(QStringLiteral("#,##0.###"), 0), QRect(w - 200, 300, 188, 26));
     Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const int by = h - 60;
@@ -246,7 +246,7 @@ void TFormMovEst::Edit1Enter() {
     Edit9->clear();
     Label18->clear();
     Label5->clear();
-    Label13->setText(QStringLiteral("0.0"));
+    Label13->setText(FormatFloat(QStringLiteral("#,##0.###"), 0));
     try {
         const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
         Edit8->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));

@@ -6,6 +6,7 @@
 #include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
+#include "finance/UnitTPagar.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -14,6 +15,7 @@
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -142,7 +144,7 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     Label14 = label("Label14", QStringLiteral("0,00"), QRect(w - 172, by - 34, 160, 26));
     Label14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    const int bw = (w - 24 - 4 * 8) / 5;
+    const int bw = (w - 24 - 5 * 8) / 6;
     const auto button = [&](const char *name, const QString &caption, int i, const char *icon) {
         auto *b = MakeButton<QPushButton>(Panel3, name, caption, QRect(12 + i * (bw + 8), by, bw, 42), icon);
         b->setFont(PixelFont(12, true));
@@ -152,7 +154,9 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     BitBtn6 = button("BitBtn6", QStringLiteral("Ver Pedidos"), 1, "view-list-details");
     BitBtn5 = button("BitBtn5", QStringLiteral("Importar Pedido"), 2, "document-import");
     BitBtn3 = button("BitBtn3", QStringLiteral("&Processar entrada"), 3, "system-run");
-    BitBtn2 = button("BitBtn2", QStringLiteral("&Retornar"), 4, "go-previous");
+    BitBtn7 = button("BitBtn7", QStringLiteral("Duplicatas"), 4, "text-vcalendar");
+    BitBtn7->setEnabled(false);
+    BitBtn2 = button("BitBtn2", QStringLiteral("&Retornar"), 5, "go-previous");
     BitBtn1->setFont(PixelFont(12, true));
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -161,6 +165,7 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn7, &QPushButton::clicked, this, &TFormNFEntrada::BitBtn7Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton2Click);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
@@ -200,7 +205,9 @@ void TFormNFEntrada::FormShow() {
 bool TFormNFEntrada::eventFilter(QObject *watched, QEvent *event) {
     if (isVisible()) {
         const bool in = UserFocus(event, QEvent::FocusIn);
-        const bool out = UserFocus(event, QEvent::FocusOut);
+        // Leaving a field for "Retornar" checks nothing: the window closes.
+        const bool out = UserFocus(event, QEvent::FocusOut) &&
+                         !(QApplication::focusWidget() == BitBtn2 && watched != Edit9);
         if (watched == Edit7 && in)
             Edit7Enter();
         else if (watched == Edit9 && out)
@@ -460,6 +467,9 @@ bool TFormNFEntrada::BitBtn3Click() {
                            e.userMessage());
         return false;
     }
+    posted_ = finance::InvoiceForTitles{Edit6->text().trimmed().toInt(), Label18->text().trimmed(), invoice.date,
+                                        invoice.number};
+    BitBtn7->setEnabled(true);
     lines_.clear();
     importedOrder_ = 0;
     ShowLines();
@@ -470,4 +480,11 @@ bool TFormNFEntrada::BitBtn3Click() {
     MaskEdit1->setDate(QDate::currentDate());
     Edit7->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void TFormNFEntrada::BitBtn7Click() {
+    if (!BitBtn7->isEnabled())
+        return;
+    TFormTPagar titles(posted_, this);
+    titles.exec();
 }

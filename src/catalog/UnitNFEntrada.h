@@ -8,6 +8,7 @@
 // database before that; a refused or failed posting keeps the list and the
 // header as typed.
 #include "catalog/SupplierInvoice.h"
+#include "finance/Payables.h"
 
 #include <QDialog>
 
@@ -52,6 +53,8 @@ public:
     QPushButton *BitBtn5;    // "Importar Pedido"
     QPushButton *BitBtn3;    // "&Processar entrada"
     QPushButton *BitBtn2;    // "&Retornar"
+    QPushButton *BitBtn7;    // "Duplicatas": the payable titles of the invoice
+                             // last posted here (enabled once one is posted)
 
     const QVector<catalog::InvoiceLine> &Lines() const { return lines_; }
 
@@ -70,6 +73,9 @@ public:
     void BitBtn6Click();
     bool BitBtn5Click();
     bool BitBtn3Click();
+    void BitBtn7Click();
+    // The invoice the titles window takes.
+    const finance::InvoiceForTitles &PostedInvoice() const { return posted_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,4 +88,5 @@ private:
     QVector<catalog::InvoiceLine> lines_;
     int importedOrder_ = 0;  // the purchase order whose lines are in the list
     bool shown_ = false;
+    finance::InvoiceForTitles posted_;
 };

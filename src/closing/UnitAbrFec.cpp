@@ -61,7 +61,7 @@ TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
     Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(230, 100, 150, 28));
     Edit3->setText(QStringLiteral("0"));
     Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Nome Operador"), QRect(16, 138, 210, 28));
-    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(230, 138, 200, 28));
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(230, 138, 180, 28));
     Edit1->setText(OperatorName.toUpper());
     Edit1->setEnabled(false);
     Label5 = MakeLabel(Panel3, "Label5", QStringLiteral("Reabrir Caixa de numero"), QRect(16, 196, 210, 28));

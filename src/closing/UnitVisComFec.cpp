@@ -61,8 +61,9 @@ TFormVisComFec::TFormVisComFec(QWidget *parent) : QDialog(parent) {
     Panel3 = FilledPanel(Panel1, "Panel3", BottomBarRect(body, kBottomHeight));
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Entre com o Numero da Nota/Cupom"), QRect(12, 6, 260, 22));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 30, 160, 28));
-    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Data"), QRect(190, 6, 100, 22));
-    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(190, 30, 100, 28));
+    // The date under the number: the number's caption takes the width.
+    Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Data"), QRect(12, 66, 44, 22));
+    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(60, 63, 112, 28));
     MaskEdit1->setInputMask(QStringLiteral("99/99/00;_"));
     for (QLabel *l : {Label1, Label2})
         l->setFont(PixelFont(13, true));

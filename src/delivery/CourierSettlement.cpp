@@ -10,18 +10,25 @@ Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDoub
 SettlementRefused::SettlementRefused(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
+QString SettlementRefused::NotInvoicedMessage(int order) {
+    return QStringLiteral("O pedido %1 ainda está aberto no Pedido de Delivery: fature-o (F7) e depois "
+                          "faça a prestação de contas.")
+        .arg(order);
+}
+
 fb::Result PendingDeliveries(fb::Attachment &att) {
-    return fb::Read(att, 
-        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA from DELIVERE where FONE is null "
-                       "order by ID"));
+    return fb::Read(att,
+        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID"));
 }
 
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {
     fb::Transaction tra(att);
     const fb::Result row = att.execute(
-        QStringLiteral("select CODIGO, VALOR, MOTOBOY from DELIVERE where ID = ? and FONE is null with lock"), {deliveryId}, &tra);
+        QStringLiteral("select CODIGO, VALOR, MOTOBOY, FONE from DELIVERE where ID = ? with lock"), {deliveryId}, &tra);
     if (row.rows.isEmpty())
         throw SettlementRefused(QStringLiteral("Esta entrega não está mais pendente: escolha outra na lista."));
+    if (!row.rows[0][3].isNull())
+        throw SettlementRefused(SettlementRefused::NotInvoicedMessage(deliveryId));
     SettledDelivery out;
     const auto &r = row.rows[0];
     out.codigo = QString::number(r[0].isNull() ? 0 : r[0].toLongLong());

@@ -17,16 +17,20 @@
 
 namespace delivery {
 
-// Every pending courier delivery in the order they were written: ID, DATA,
-// CLIENTE, CODIGO, VALOR, MOTOBOY, HORA. These are the DELIVERE rows without
-// a phone; the rows with one are the delivery desk's open orders, which the
-// desk itself invoices and closes.
+// Every DELIVERE row in the order they were written: ID, DATA, CLIENTE,
+// CODIGO, VALOR, MOTOBOY, HORA, FONE. The rows without a phone are courier
+// deliveries waiting to be settled: those of a tab's delivery details and
+// the delivery desk's orders invoiced with a courier. The rows with a phone
+// are desk orders still open, listed so the cashier sees every delivery out;
+// they are settled once invoiced (until then the sale does not exist).
 fb::Result PendingDeliveries(fb::Attachment &att);
 
 // A refusal with its Portuguese message; nothing was written.
 class SettlementRefused : public std::runtime_error {
 public:
     explicit SettlementRefused(const QString &message);
+    // The refusal of a desk order that is still open.
+    static QString NotInvoicedMessage(int order);
     const QString &message() const { return message_; }
 
 private:
@@ -41,8 +45,10 @@ struct SettledDelivery {
 };
 
 // Moves the delivery `deliveryId` into DELIFIC dated `today`. Throws
-// SettlementRefused when no such courier delivery is pending (none chosen,
-// already settled, or a desk order), fb::Error on a database failure (nothing written).
+// SettlementRefused when no such delivery is pending (none chosen, already
+// settled) and for a desk order not invoiced yet (settling it would remove
+// the order with its items before they are sold), fb::Error on a database
+// failure (nothing written).
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today);
 
 // Whether the amount handed in falls short of the delivery's value.

@@ -93,6 +93,51 @@ Customer EnsureCustomer(fb::Attachment &att, qint64 code) {
     return c;
 }
 
+Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone) {
+    const qint64 code = PhoneNumber(phone);
+    fb::Transaction tra(att);
+    Customer c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
+    if (!c.found && !phone.isEmpty()) {
+        // The last four digits are never split by the punctuation of a
+        // typed phone: they narrow the search, the whole phone decides.
+        const fb::Result r = att.execute(
+            QStringLiteral("select CODIGO, FONE, FAX from CLIENTES where FONE containing ? or FAX containing ? "
+                           "order by ID"),
+            {phone.right(4), phone.right(4)}, &tra);
+        for (const auto &row : r.rows) {
+            if (TelefoneCurto(row[1].toString()) == phone || TelefoneCurto(row[2].toString()) == phone) {
+                c = CustomerOf(att.execute(kCustomerSql, {row[0].toLongLong()}, &tra));
+                break;
+            }
+        }
+    }
+    if (!c.found) {
+        att.execute(QStringLiteral("insert into CLIENTES (ID, CODIGO, FONE) values (GEN_ID(CLIENTE, 1), ?, ?)"),
+                    {code, phone}, &tra);
+        c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
+    }
+    tra.commit();
+    c.fone = phone;
+    return c;
+}
+
+QString CustomerPhone(fb::Attachment &att, qint64 code) {
+    fb::Transaction tra(att, true);
+    const fb::Result r = att.execute(
+        QStringLiteral("select first 1 FONE, FAX from CLIENTES where CODIGO = ? order by ID"), {code}, &tra);
+    tra.commit();
+    if (r.rows.isEmpty())
+        return {};
+    for (int column : {0, 1})
+        if (const QString phone = TelefoneCurto(r.rows[0][column].toString()); !phone.isEmpty())
+            return phone;
+    return code >= 1000000 ? QString::number(code) : QString();
+}
+
+QString NoCustomerPhoneMessage() {
+    return QStringLiteral("O cliente escolhido não tem telefone cadastrado: digite o telefone.");
+}
+
 int SaveCustomer(fb::Attachment &att, const CustomerData &d) {
     const fb::Result r = att.execute(
         QStringLiteral("update CLIENTES set NOME = ?, ENDERECO = ?, CENDERECO = ?, CIDADE = ?, REF = ?, OBS = ?, "

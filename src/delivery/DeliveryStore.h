@@ -51,7 +51,8 @@ QString NoPhoneMessage();
 
 struct Customer {
     bool found = false;
-    qint64 code = 0;        // CODIGO: the phone as a number
+    qint64 code = 0;        // CODIGO: the phone as a number (a register's own code for its customers)
+    QString fone;           // the phone the desk found the customer by; empty when read by code
     QString nome, endereco, cendereco, cidade, estado, ref, obs, fax;
 };
 
@@ -59,6 +60,18 @@ struct Customer {
 Customer ReadCustomer(fb::Attachment &att, qint64 code);
 // The customer of the code, created with only its id and code when missing.
 Customer EnsureCustomer(fb::Attachment &att, qint64 code);
+// The customer of a phone as the desk keeps it (TelefoneCurto): the customer
+// whose code is the phone's number, else a customer of the register whose
+// FONE (or FAX) is that phone however it was typed there (punctuation, area
+// code); created with the phone as its code and its FONE when there is none.
+Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone);
+// The phone of a customer picked by name, as the desk keeps it: of its FONE,
+// else of its FAX; a customer without either whose code has seven digits or
+// more was opened by the desk with the phone as its code. Empty when the
+// customer has no phone (or does not exist): a code is never a phone.
+QString CustomerPhone(fb::Attachment &att, qint64 code);
+// "O cliente escolhido não tem telefone cadastrado: digite o telefone."
+QString NoCustomerPhoneMessage();
 
 // What the customer data window confirms; texts are cut to what each column
 // keeps (name 40, address 40, district 20, city 20, state 2, reference 39,

@@ -9,6 +9,7 @@
 #include "orders/Fracao.h"
 #include "orders/ItemEntry.h"
 #include "platform/NumberText.h"
+#include "shell/FitColumns.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
@@ -146,6 +147,7 @@ void TFormCadPedDeli::Build() {
           [](const QVariant &v) { return Fixed(Money::fromDouble(v.toDouble())); }, Qt::AlignRight | Qt::AlignVCenter}},
         this);
     DBGrid1 = ReadOnlyList(this, "DBGrid1", QRect(10, 218, 780, 250), items_);
+    FitColumns(DBGrid1);
 
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Total (Pedido/Taxa)"), QRect(10, 474, 400, 44));
     Label7 = MakeLabel(this, "Label7", QStringLiteral("0,00"), QRect(420, 474, 120, 30));
@@ -215,6 +217,7 @@ void TFormCadPedDeli::Build() {
     focus_->Watch(Edit1, {}, [this] { Edit1Exit(); });
     focus_->Watch(Edit2, [this] { Edit2Enter(); }, [this] { Edit2Exit(); });
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    orders::FollowSizeChoice(ComboBox1, [this] { PriceSize(); });
     focus_->Watch(DBEdit10, {}, [this] { DBEdit10Exit(); });
     focus_->Watch(DBEdit12, {}, [this] { ShowChange(); });
     focus_->Watch(DBEdit13, {}, [this] { ShowChange(); });
@@ -526,6 +529,7 @@ void TFormCadPedDeli::Edit2Exit() {
         if (orders::HasSizes(product->prices)) {
             ShowSizes(true);
             ComboBox1->setCurrentIndex(0);
+            PriceSize();
             ComboBox1->setFocus(Qt::OtherFocusReason);
         } else {
             Edit4->setFocus(Qt::OtherFocusReason);

@@ -13,10 +13,12 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -107,6 +109,7 @@ void TFormInsItens2::Build() {
     frame->setFrameShape(QFrame::Box);
     auto *title = TitleBar(frame, "Panel2", QStringLiteral(".: Inserir Itens :."), QRect(2, 2, 1004, 34));
     BtnFechar = TitleCloseButton(title, "BtnFechar", 34);
+    SetControlColor(title, TitleColor);  // the white caption on the theme's title colour
 
     // The entry column on the left.
     auto *entry = Child<QFrame>(frame, "Panel3", QRect(4, 40, 380, 538));
@@ -177,6 +180,7 @@ void TFormInsItens2::Build() {
     focus_ = new FocusFlow(this);
     focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
     focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    orders::FollowSizeChoice(ComboBox1, [this] { PriceSize(); });
     focus_->Watch(Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
     focus_->Watch(Edit2, {}, [this] { Edit2Exit(); });
     // The complement list opens up while the operator works in it.
@@ -355,6 +359,8 @@ void TFormInsItens2::Edit1Exit() {
         if (orders::HasSizes(product->prices)) {
             ShowSizes();
             ComboBox1->setCurrentIndex(0);
+            if (const auto price = orders::SizePrice(product->prices, orders::SizeNumber(ComboBox1->currentText())))
+                Label5->setText(price->text());
             ComboBox1->setFocus(Qt::OtherFocusReason);
         }
     } catch (const fb::Error &e) {
@@ -396,6 +402,18 @@ void TFormInsItens2::PriceFraction() {
 }
 
 void TFormInsItens2::ComboBox1Exit() {
+    // The list hidden by a confirmed item is no size choice: the focus stays
+    // where the confirmation put it.
+    if (ComboBox1->isHidden())
+        return;
+    PriceSize();
+    // On to the observation, unless a button was pressed: taking the focus
+    // from it would cancel its click.
+    if (!qobject_cast<QAbstractButton *>(focusWidget()))
+        Edit2->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormInsItens2::PriceSize() {
     const QString code = Edit1->text().trimmed();
     try {
         if (orders::IsFractionCode(code)) {
@@ -411,7 +429,6 @@ void TFormInsItens2::ComboBox1Exit() {
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
     }
-    Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormInsItens2::Edit3Enter() {

@@ -100,6 +100,7 @@ private:
     void BuildGroups();
     void ShowComplements();
     void PriceFraction();
+    void PriceSize();          // the price of the size shown
     void ShowSizes();
     void ReleaseScale();
     QString Code() const;

@@ -12,6 +12,7 @@
 #include "delivery/UnitVerCliente.h"
 #include "platform/NumberText.h"
 #include "platform/Ribbon.h"
+#include "shell/FitColumns.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -59,6 +60,7 @@ QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption
 QTableView *List(QWidget *parent, const char *name, RowsModel *model) {
     QTableView *grid = ReadOnlyList(parent, name, QRect(), model);
     grid->setFont(PixelFont(14));
+    FitColumns(grid);
     return grid;
 }
 
@@ -529,8 +531,19 @@ void TFormPedDelivery::SpeedButton2Click() {
 void TFormPedDelivery::BitBtn1Click() {
     SelectedCode.clear();
     pick::Customer(this);
-    if (!SelectedCode.trimmed().isEmpty())
-        Edit1->setText(SelectedCode.trimmed());
+    // The search hands back the customer's code: the order takes its phone.
+    bool number = false;
+    const qint64 code = SelectedCode.trimmed().toLongLong(&number);
+    if (number && code > 0) {
+        try {
+            const QString phone = delivery::CustomerPhone(Logon()->Connection(), code);
+            Edit1->setText(phone);
+            if (phone.isEmpty())
+                msg::Warn(delivery::NoCustomerPhoneMessage());
+        } catch (const fb::Error &e) {
+            msg::DatabaseError(e.userMessage());
+        }
+    }
     Edit1->setFocus();
 }
 
@@ -548,14 +561,13 @@ void TFormPedDelivery::BitBtn3Click() {
     Edit1->setText(phone);
     Panel5->hide();
     fb::Attachment &att = Logon()->Connection();
-    const qint64 code = delivery::PhoneNumber(phone);
     int id = 0;
     try {
-        const delivery::Customer customer = delivery::EnsureCustomer(att, code);
+        const delivery::Customer customer = delivery::EnsureCustomerByPhone(att, phone);
         TFormVerCliente data(this);
         data.ShowCustomer(customer);
         data.exec();
-        const delivery::Customer after = delivery::ReadCustomer(att, code);
+        const delivery::Customer after = delivery::ReadCustomer(att, customer.code);
         id = delivery::OpenOrder(att, phone, after.nome, QDateTime::currentDateTime()).id;
         CarregaPedidos();
     } catch (const delivery::DeskRefused &r) {

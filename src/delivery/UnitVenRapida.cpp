@@ -6,6 +6,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
+#include "shell/Notice.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
 
@@ -397,6 +398,7 @@ void TFormVenRapida::Confirm() {
         BitBtn1->setEnabled(true);
         return;
     }
+    msg::Note(QStringLiteral("Venda %1 faturada.").arg(sale_.number), parentWidget());
     if (msg::Ask(QStringLiteral("Deseja Imprimir cupom?"))) {
         delivery::QuickReceiptData d;
         d.company = delivery::CompanyHeader::FromGlobals();

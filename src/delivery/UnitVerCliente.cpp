@@ -66,7 +66,9 @@ TFormVerCliente::TFormVerCliente(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormVerCliente::ShowCustomer(const delivery::Customer &c) {
-    Label2->setText(QString::number(c.code));
+    // The phone the desk found the customer by; the customer is saved by its code.
+    code_ = c.code;
+    Label2->setText(c.fone.isEmpty() ? QString::number(c.code) : c.fone);
     Edit29->setText(c.nome);
     Edit30->setText(c.endereco);
     Edit31->setText(c.cendereco);
@@ -78,7 +80,7 @@ void TFormVerCliente::ShowCustomer(const delivery::Customer &c) {
 
 void TFormVerCliente::BitBtn1Click() {
     delivery::CustomerData d;
-    d.code = Label2->text().trimmed().toLongLong();
+    d.code = code_ != 0 ? code_ : Label2->text().trimmed().toLongLong();
     d.nome = Edit29->text();
     d.endereco = Edit30->text();
     d.cendereco = Edit31->text();

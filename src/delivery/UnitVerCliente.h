@@ -43,4 +43,5 @@ protected:
 
 private:
     QFrame *Panel3;
+    qint64 code_ = 0;  // the customer shown (its phone is in Label2)
 };

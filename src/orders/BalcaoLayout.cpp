@@ -452,10 +452,10 @@ void TFormBalcao::BuildCounterPage() {
     SpeedButton45 = CommandButton<QToolButton>(Panel6, "SpeedButton45", QString(), QRect(80, 124, 26, 26),
                                                "edit-find");
     Label61 = SmallLabel(Panel6, "Label61", QStringLiteral("Venda Avulsa"), QRect(110, 128, 284, 20), 14, true);
-    SmallLabel(Panel6, "LabelCodPagamento", QStringLiteral("Cod Pagamento"), QRect(8, 156, 100, 16), 12, true);
+    SmallLabel(Panel6, "LabelCodPagamento", QStringLiteral("Cod Pagamento"), QRect(8, 156, 104, 16), 12, true);
     Edit45 = MakeEdit(Panel6, "Edit45", QRect(8, 172, 70, 26), 14);
-    Label82 = SmallLabel(Panel6, "Label82", QStringLiteral("Forma de Pagamento"), QRect(82, 156, 196, 16), 12, true);
-    ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(82, 172, 196, 26));
+    Label82 = SmallLabel(Panel6, "Label82", QStringLiteral("Forma de Pagamento"), QRect(116, 156, 162, 16), 12, true);
+    ComboBox4 = Child<QComboBox>(Panel6, "ComboBox4", QRect(116, 172, 162, 26));
     SmallLabel(Panel6, "LabelValorRecebido", QStringLiteral("Valor Recebido"), QRect(284, 156, 110, 16), 12, true);
     Edit46 = MakeEdit(Panel6, "Edit46", QRect(284, 172, 110, 26), 14);
     BitBtn6 = CommandButton<QPushButton>(Panel6, "BitBtn6", QStringLiteral("Confirma pagamento"),

@@ -267,6 +267,14 @@ void ConfirmTabItem(TFormBalcao *f) {
         }
         f->Label9->setText(product->name);
         f->Edit5->setText(ItemEntry::PriceText(ItemEntry::Price(*product, f->PromotionOn())));
+        // Sold in sizes, it is named and priced at the size of the list,
+        // which opens on its first size as when the code is read.
+        if (!IsFractionCode(code) && HasSizes(product->prices)) {
+            if (f->ComboBox1->isHidden() && f->ComboBox1->count() > 0)
+                f->ComboBox1->setCurrentIndex(0);
+            if (const auto price = SizePrice(product->prices, SizeNumber(f->ComboBox1->currentText())))
+                f->Edit5->setText(price->text());
+        }
     }
 
     // 7. The size before the name: a product sold in sizes, or a pizza of

@@ -11,6 +11,7 @@
 #include "platform/DataSet.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/FitColumns.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -101,11 +102,14 @@ CounterPage::CounterPage(TFormBalcao *form) : QObject(form), form_(form) {
                                {QStringLiteral("VALOR"), QStringLiteral("Vlr Recebido"), 0, money, right}},
                               this);
     f->DBGrid5->setModel(payments_);
+    FitColumns(f->DBGrid1);
+    FitColumns(f->DBGrid5);
 
     FocusFlow *flow = f->Focus();
     flow->Watch(f->Edit16, [this] { Edit16Enter(); }, [this] { Edit16Exit(); });
     flow->Watch(f->Edit17, [this] { Edit17Enter(); }, [this] { Edit17Exit(); });
     flow->Watch(f->ComboBox3, {}, [this] { SpeedButton13Click(); });
+    orders::FollowSizeChoice(f->ComboBox3, [this] { SpeedButton13Click(); });
     flow->Watch(f->Edit27, {}, [this] { Edit27Exit(); });
     flow->Watch(f->Edit33, {}, [this] { Edit33Exit(); });
     flow->Watch(f->Edit35, {}, [this] { SpeedButton10Click(); });
@@ -262,9 +266,12 @@ bool CounterPage::ReadCode() {
         f->Edit16->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // Any size price shows the list: an item named by its size is priced
+    // at that size, and the size it is named by is the one shown.
     if (out.found && out.form == orders::CounterCodeForm::Product && lastProduct_ &&
-        lastProduct_->prices.grande > Money()) {
+        orders::HasSizes(lastProduct_->prices)) {
         f->ComboBox3->show();
+        SpeedButton13Click();
         f->ComboBox3->setFocus(Qt::OtherFocusReason);
     }
     return out.found;

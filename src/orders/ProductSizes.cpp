@@ -228,6 +228,13 @@ QString NoPricedPartMessage() {
                           "|    no tamanho escolhido: valor 0,00   |");
 }
 
+void FollowSizeChoice(QComboBox *sizes, std::function<void()> recalculate) {
+    QObject::connect(sizes, &QComboBox::currentIndexChanged, sizes, [sizes, recalculate = std::move(recalculate)] {
+        if (!sizes->isHidden())
+            recalculate();
+    });
+}
+
 void ShowSizeList(const SizeFields &fields) {
     if (fields.caption)
         fields.caption->show();

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -142,6 +143,14 @@ struct SizeFields {
     QLabel *caption = nullptr;      // Label27 / Label52 ("Pizza")
     SizePage page = SizePage::Tab;
 };
+
+// Keeps a page's price on the size its list shows. Every change of the
+// chosen size while the list is shown - arrows, a letter, a click in the
+// open list, or the page setting it - runs `recalculate`, the page's own
+// price recalculation, at once: whatever key or click confirms the item next
+// finds the price of the size shown. A page that shows its list calls its
+// recalculation once more, since the list may open on a size already chosen.
+void FollowSizeChoice(QComboBox *sizes, std::function<void()> recalculate);
 
 // Shows the page's "Pizza" caption and size list.
 void ShowSizeList(const SizeFields &fields);

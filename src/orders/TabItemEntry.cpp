@@ -82,6 +82,7 @@ TabItemEntry::TabItemEntry(TFormBalcao *form) : QObject(form), form_(form) {
     flow->Watch(form->Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
     flow->Watch(form->Edit4, [this] { Edit4Enter(); }, [this] { Edit4Exit(); });
     flow->Watch(form->Edit44, [this] { Edit44Enter(); }, {});
+    orders::FollowSizeChoice(form->ComboBox1, [form] { form->SpeedButton12Click(); });
     for (QObject *o : {static_cast<QObject *>(form->Edit3), static_cast<QObject *>(form->Edit4),
                        static_cast<QObject *>(form->Edit6), static_cast<QObject *>(form->Edit44),
                        static_cast<QObject *>(form->DBGrid4)})
@@ -338,6 +339,8 @@ void TabItemEntry::Edit3Exit() {
     f->Label9->setText(out.name);
     f->Edit5->setText(out.price);
     f->Edit6->setText(out.printer);
+    if (orders::HasSizes(p.prices))
+        f->SpeedButton12Click();
     if (!out.message.isEmpty())
         msg::Warn(out.message);
     if (f->CheckBox5->isChecked())

@@ -10,7 +10,7 @@ struct ColumnDef {
     int length;  // text length of the field; 0 for numbers
 };
 const ColumnDef kColumns[] = {
-    {"CODIGO", 75, 30}, {"GARC", 35, 10}, {"NOMEP", 141, 120}, {"QTDE", 35, 0}, {"TOTAL", 55, 0},
+    {"CODIGO", 75, 30}, {"GARC", 44, 10}, {"NOMEP", 125, 120}, {"QTDE", 42, 0}, {"TOTAL", 55, 0},
 };
 } // namespace
 

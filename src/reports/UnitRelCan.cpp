@@ -40,9 +40,14 @@ std::vector<CancellationRow> CancellationRows(fb::Attachment &att, int cashNumbe
     const int cMotivo = r.columnIndex(QStringLiteral("MOTIVO"));
     const int cAcao = r.columnIndex(QStringLiteral("ACAO"));
     std::vector<CancellationRow> out;
-    for (const auto &row : r.rows)
+    for (const auto &row : r.rows) {
+        QString motivo = row.value(cMotivo).toString();
+        // An item's "Q:1.000 V:6.00" is read with the decimal comma.
+        if (row.value(cTipo).toString() == QLatin1String("I"))
+            motivo.replace(QLatin1Char('.'), QLatin1Char(','));
         out.push_back({row.value(cTipo).toString(), row.value(cCaixa), row.value(cHora).toString(),
-                       row.value(cOper).toString(), row.value(cMotivo).toString(), row.value(cAcao).toString()});
+                       row.value(cOper).toString(), motivo, row.value(cAcao).toString()});
+    }
     return out;
 }
 

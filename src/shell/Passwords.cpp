@@ -1,5 +1,6 @@
 #include "shell/Passwords.h"
 
+#include <atomic>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -9,7 +10,15 @@ void InitSodium() {
     if (!ok)
         throw std::runtime_error("libsodium could not be initialised");
 }
+std::atomic<bool> cheapCost{false};
+
+unsigned long long OpsLimit() {
+    return cheapCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+size_t MemLimit() { return cheapCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE; }
 } // namespace
+
+bool SetCheapPasswordCostForTests(bool cheap) { return cheapCost.exchange(cheap); }
 
 QString NormalizeCredential(const QString &text) {
     QString t = text.trimmed();
@@ -24,7 +33,7 @@ QString HashPassword(const QString &password) {
     const QByteArray pw = NormalizeCredential(password).toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          OpsLimit(), MemLimit()) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
 }
@@ -43,8 +52,7 @@ bool VerifyPassword(const QString &stored, const QString &typed, bool *needsReha
         const bool ok = crypto_pwhash_str_verify(h.constData(), pw.constData(),
                                                  static_cast<unsigned long long>(pw.size())) == 0;
         if (ok && needsRehash)
-            *needsRehash = crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+            *needsRehash = crypto_pwhash_str_needs_rehash(h.constData(), OpsLimit(), MemLimit()) != 0;
         return ok;
     }
     // Plain text left by an older database.

@@ -18,3 +18,11 @@ bool IsPasswordHash(const QString &stored);
 // normalisation, in constant time; *needsRehash then tells the caller to
 // store HashPassword(typed) in its place. An empty stored value never matches.
 bool VerifyPassword(const QString &stored, const QString &typed, bool *needsRehash = nullptr);
+
+// For the test programs only, which hash thousands of passwords: true makes
+// new hashes take the cheapest cost libsodium allows and the rehash check
+// above compare with that cost; answers the setting before. The program
+// never calls it: its hashes and its rehash check keep the interactive cost,
+// so a cheap hash that reaches the program verifies and is then stored again
+// at the program's cost.
+bool SetCheapPasswordCostForTests(bool cheap);

@@ -1,4 +1,7 @@
 #include "shell/Pickers.h"
+#include "shell/Globals.h"
+
+#include <utility>
 
 namespace pick {
 namespace {
@@ -8,7 +11,7 @@ Pickers &Installed() {
 }
 } // namespace
 
-void Install(Pickers pickers) { Installed() = std::move(pickers); }
+Pickers Install(Pickers pickers) { return std::exchange(Installed(), std::move(pickers)); }
 
 void Customer(QWidget *parent) {
     if (Installed().customer)
@@ -18,6 +21,12 @@ void Customer(QWidget *parent) {
 void Product(QWidget *parent) {
     if (Installed().product)
         Installed().product(parent);
+    // An empty list hands back "0", the code that opens the finder: that is
+    // no choice, and written back into a code field it would open the
+    // finder again as soon as the field is left.
+    bool number = false;
+    if (SelectedCode.trimmed().toLongLong(&number) == 0 && number)
+        SelectedCode.clear();
 }
 
 bool ProductFinderOpen() { return Installed().productOpen && Installed().productOpen(); }

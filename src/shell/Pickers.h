@@ -16,7 +16,9 @@ struct Pickers {
     std::function<bool()> productOpen;              // the product finder is showing
 };
 
-void Install(Pickers pickers);
+// Answers the windows installed before, so that whoever swaps them for a
+// while can put them back.
+Pickers Install(Pickers pickers);
 
 // Each does nothing (and answers false) when no window was installed.
 void Customer(QWidget *parent);

@@ -242,6 +242,8 @@ const Enlargement kEnlargements[] = {
     {"DELIITEM", "CODIGO", 30, "alter table DELIITEM alter CODIGO type varchar(30)"},
     // A composite's code as long as any product code, so its parts fit.
     {"KITPROD", "CODIGO", 14, "alter table KITPROD alter CODIGO type varchar(14)"},
+    // The cancelled sale's identification (sale/cash/tab/time) kept whole.
+    {"EXCLUIDOS", "CUPOM", 60, "alter table EXCLUIDOS alter CUPOM type varchar(60)"},
 };
 
 // What the upgrade decides from: every column of the database's tables with

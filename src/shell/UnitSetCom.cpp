@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -119,6 +120,8 @@ void TFormSetCom::BuildWindow() {
     Panel3 = Child<QFrame>(this, "Panel3", QRect(0, 0, kWidth, kHeight));
     Panel4 = TitleBar(Panel3, "Panel4", QStringLiteral("Configuração da Comanda"),
                       TitleBarRect(Panel3->size(), kTitleHeight));
+    BtnFechar = TitleCloseButton(Panel4, "BtnFechar", kTitleHeight);
+    connect(BtnFechar, &QToolButton::clicked, this, &QDialog::reject);
     Panel1 = Child<QFrame>(Panel3, "Panel1", ContentRect(Panel3->size(), kTitleHeight));
 
     // Left column: charges, pre-bill, receipt, closing printer, drawer, delivery.

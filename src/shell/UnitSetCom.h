@@ -11,6 +11,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QToolButton;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
@@ -27,6 +28,7 @@ public:
 
     QFrame *Panel3;   // the frame
     QLabel *Panel4;   // the title bar
+    QToolButton *BtnFechar;  // its close box: leaves, as Esc does, saving nothing
     QFrame *Panel1;   // the content panel
 
     // setup.INI

@@ -4,8 +4,11 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/Printing.h"
+#include "platform/QtPortuguese.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/Notice.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
@@ -117,9 +120,16 @@ TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
     SaveDialog1->setNameFilter(QStringLiteral("Arquivo Word (*.doc *.Doc *.DOC)"));
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog1->setWindowTitle(QStringLiteral("Salvar"));
+    SaveDialog1->setDirectory(UserDocumentsFolder());
 
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        if (SpeedButton2Click())
+            msg::Note(QStringLiteral("Enviado para a impressora."), this);
+    });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
+        if (SpeedButton3Click())
+            msg::Note(QStringLiteral("Arquivo salvo."), this);
+    });
     connect(SpeedButton4, &QToolButton::clicked, this, &TFormVisao::SpeedButton4Click);
 
     FormCreate();

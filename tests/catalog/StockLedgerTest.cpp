@@ -275,7 +275,22 @@ TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
     EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
 
     EXPECT_THROW(cor.Correct({manual, QDate(), "X", 1, 0}), Refused);
-    EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", -1, 0}), Refused);
+    // A negative entry or exit is refused, with nothing written.
+    const auto row = [&] {
+        return db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic where id = ?",
+                         {manual})
+            .toString();
+    };
+    const QString kept = row();
+    const struct {
+        double entrada, saida;
+    } negatives[] = {{-1, 0}, {0, -1}, {0, -0.5}, {-2, -2}};
+    for (const auto &q : negatives) {
+        EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", q.entrada, q.saida}), Refused)
+            << q.entrada << " " << q.saida;
+        EXPECT_EQ(row(), kept) << q.entrada << " " << q.saida;
+    }
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
     cor.Delete(manual);
     EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 2);
     try {
@@ -323,6 +338,23 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
             fb::Transaction writer(att);
             EXPECT_DOUBLE_EQ(CurrentStock(att, code, &writer), ledger(code)) << step << " " << code.toStdString();
         }
+        // A period's stocks: before it, its entries and exits (rows before,
+        // within and after it; undated rows in no period).
+        const QDate from(2024, 3, 15), to(2024, 4, 30);
+        const QHash<QString, PeriodStock> period = PeriodStocks(att, from, to);
+        const QHash<QString, double> onDay = StocksOn(att, to);
+        for (const QString &code : codes) {
+            const PeriodStock p = period.value(code);
+            EXPECT_DOUBLE_EQ(p.before, StockBefore(att, code, from)) << step << " " << code.toStdString();
+            EXPECT_DOUBLE_EQ(p.entrada, db.scalar("select coalesce(sum(entrada), 0) from estfic where codigo = ? "
+                                                  "and data between ? and ?", {code, from, to}).toDouble())
+                << step << " " << code.toStdString();
+            EXPECT_DOUBLE_EQ(p.saida, db.scalar("select coalesce(sum(saida), 0) from estfic where codigo = ? "
+                                                "and data between ? and ?", {code, from, to}).toDouble())
+                << step << " " << code.toStdString();
+            EXPECT_DOUBLE_EQ(onDay.value(code), StockBefore(att, code, to.addDays(1)))
+                << step << " " << code.toStdString();
+        }
     };
     const auto sale = [&](const QString &code, double quantity, int number) {
         db.exec("insert into estfic (codigo, data, historico, saida, valor, nfiscal, pedido, vendedor, cliente, "
@@ -345,6 +377,7 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
     mov.Record(Entry("000004", 7.125, 5));
     sale("000004", 1, 201);
     sale("000001", 0.5, 202);
+    db.exec("insert into estfic (id, codigo, historico, entrada) values (gen_id(estfic, 1), '000001', 'SEM DATA', 9)");
     check("sales and entries above the cut");
 
     // Rows at or below the cut changed, moved and removed.

@@ -46,6 +46,7 @@ TEST(StockWindows, MovementLayoutAndWrittenKindAgree) {
     TFormMovEst f;
     ASSERT_TRUE(support::ShowActive(&f));
     EXPECT_EQ(f.windowTitle(), "Movimenta Estoque");
+    EXPECT_EQ(f.Label13->text(), "0");  // no product yet: no decimal point
 
     EnterCode(f, "12");
     EXPECT_EQ(f.Edit1->text(), "000012");

@@ -1,6 +1,7 @@
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitMovEst.h"
 #include "catalog/UnitNFEntrada.h"
+#include "finance/UnitTPagar.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -97,6 +98,7 @@ TEST(SupplierInvoiceWindow, LinesTypedAndImportedThenAFailedSaveKeepsThemUntilPo
         ASSERT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(messages.texts()[0].startsWith("A nota não foi lançada")) << messages.texts()[0].toStdString();
     }
+    EXPECT_FALSE(f.BitBtn7->isEnabled());   // no payable titles before a posting
     EXPECT_EQ(f.Lines().size(), 2);
     EXPECT_EQ(f.Edit7->text(), "666");
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
@@ -117,4 +119,29 @@ TEST(SupplierInvoiceWindow, LinesTypedAndImportedThenAFailedSaveKeepsThemUntilPo
     EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos").toString(), "9.60|11.00|6.00");
     EXPECT_EQ(db.scalar("select count(*) from compras").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from compped").toInt(), 0);
+
+    // The posted invoice's payable titles are reached from here.
+    ASSERT_TRUE(f.BitBtn7->isEnabled());
+    EXPECT_EQ(f.PostedInvoice().supplierCode, 7);
+    EXPECT_EQ(f.PostedInvoice().supplierName, "MOINHO SUL");
+    EXPECT_EQ(f.PostedInvoice().number, "667");
+    auto titles = support::WhenShown<TFormTPagar>([](TFormTPagar *t) { t->BitBtn3->click(); });
+    f.BitBtn7->click();
+    EXPECT_TRUE(titles->handled);
+}
+
+// "Retornar" leaves at once from a supplier or product field that would not
+// be accepted: no "não Localizado", no second click.
+TEST(SupplierInvoiceWindow, RetornarLeavesFromAFieldThatIsNotAccepted) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    TFormNFEntrada f;
+    for (QLineEdit *field : {f.Edit6, f.Edit1}) {
+        ASSERT_TRUE(support::ShowActive(&f));
+        Type(field, "999");
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }

@@ -124,6 +124,22 @@ TEST_F(CounterSaleTest, TwoFormsWithChangeWriteEveryRow) {
     EXPECT_TRUE(sale.fileErrors.isEmpty());
 }
 
+// A pizza of two halves, one of them a kit: the kit's parts leave the stock
+// for the kit's half only, the other half for its own.
+TEST_F(CounterSaleTest, AKitInsideAPizzaIssuesThePartsOfItsShare) {
+    db.exec("insert into produtos (id, codigo, nome, valor, custo, classe, clas, juntar, ativo, cubagem, composicao) "
+            "values (950, '000045', 'PIZZA COMBO', 40, 0, 1, '0', 'N', 'S', 0, 'S')");
+    db.exec("insert into kitprod (id, codigo, codprod, quant) values (3, '000045', '10', 2)");
+    db.exec("insert into kitprod (id, codigo, codprod, quant) values (4, '000045', '30', 1)");
+    CounterSaleInput in = Sale();
+    in.items = {{"/45/21/", "PIZZA COMBO ##CALABRESA ##", 1, R(50)}};
+    in.kitchen.clear();
+    in.lines = {{1, "DINHEIRO", R(50), true}};
+    closing::CloseCounterSale(db.logon(), in);
+    EXPECT_EQ(Rows("select codigo, saida from estfic order by codigo"),
+              (QStringList{"/45/21/|1.000", "000021|0.500", "10|1.000", "30|0.500"}));
+}
+
 TEST_F(CounterSaleTest, PercentageDiscountAndAReceivableForm) {
     CounterSaleInput in = Sale();
     in.items = {{"30", "BATATA FRITA", 1, R(25)}, {"120", "SUCO DE LARANJA", 2, R(8.65)}};  // 42,30

@@ -51,10 +51,11 @@ protected:
 TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     const int joao = Delivered("1000001", "00003 - JOAO", 40.00, "CENTRO  R$ 5,00");
     const int pedro = Delivered("1000002", "01234 - PEDRO", 30.00, "Retira Balcao   ");
-    // A desk order (with its phone) is the desk's own, not a courier delivery.
+    // A desk order still open (with its phone) is listed too, and settled
+    // only once it is invoiced.
     db.exec("insert into delivere (id, codigo, fone, valor, cliente) values (900, 99990000, '99990000', 80, "
             "'ANA')");
-    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 2);
+    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 3);
     EXPECT_THROW(delivery::SettleDelivery(db.conn(), 900, QDate(2026, 3, 10)), delivery::SettlementRefused);
 
     const QDate today(2026, 3, 10);
@@ -72,7 +73,7 @@ TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     EXPECT_EQ(ledger.rows[1][0].toString(), "1234");
     EXPECT_DOUBLE_EQ(ledger.rows[1][2].toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(ledger.rows[1][3].toDouble(), 30.0);
-    EXPECT_TRUE(delivery::PendingDeliveries(db.conn()).rows.isEmpty());
+    EXPECT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 1);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);  // the desk order stays
 
     // Settled already (another workstation, a stale list): refused, nothing written.
@@ -108,6 +109,28 @@ TEST_F(CourierSettlementTest, TheWindowAsksAboutAShortfallAndSettlesTheChosenRow
     form.Edit1->setText("vinte");
     form.BitBtn1Click();
     EXPECT_EQ(form.Edit1->text(), "0");
+    EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
+}
+
+// Handing in exactly the value is no shortfall; one centavo less is.
+TEST_F(CourierSettlementTest, ExactlyTheValueIsNoShortfallOneCentavoLessIs) {
+    Delivered("1000001", "00003 - JOAO", 35.00, "Retira Balcao   ");
+    TFormPCEDelivere form;
+    const struct {
+        const char *handed;
+        bool asks;
+    } cases[] = {{"34,99", true}, {"35,00", false}, {"35", false}, {"35,01", false}, {"0,01", true}};
+    for (const auto &c : cases) {
+        support::MessageRecorder no([](const QString &) { return false; });
+        form.Edit1->setText(c.handed);
+        EXPECT_EQ(form.Edit1Exit(), !c.asks) << c.handed;
+        EXPECT_EQ(no.texts().size(), c.asks ? 1 : 0) << c.handed;
+    }
+    // Exactly the value settles at once, with no question.
+    support::MessageRecorder none;
+    form.Edit1->setText("35,00");
+    form.BitBtn1Click();
+    EXPECT_TRUE(none.texts().isEmpty());
     EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "support/ProductCatalogue.h"
 #include "support/Settle.h"
+#include "support/SizeChoice.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <QImage>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -208,9 +211,9 @@ TEST_F(DeliveryItemsTest, WindowSizeAndComplementGoIntoTheItem) {
     typeCode("101");
     EXPECT_EQ(f.Edit1->text(), "000101");
     EXPECT_EQ(f.Label4->text(), "PIZZA CALABRESA");
-    EXPECT_EQ(label5(), "40,00");
     ASSERT_TRUE(f.ComboBox1->isVisible());
     EXPECT_EQ(f.ComboBox1->currentText(), "1 FAMILIA");
+    EXPECT_EQ(label5(), "60,00");  // the price of the size shown
     // The group's complements and the product's accompaniment, all offered.
     ASSERT_EQ(f.Acompanha.size(), 4);
     for (const auto &row : f.Acompanha)
@@ -261,6 +264,96 @@ TEST_F(DeliveryItemsTest, WindowSizeAndComplementGoIntoTheItem) {
     EXPECT_EQ(f.Edit3->text(), "1");
     EXPECT_TRUE(f.Acompanha.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+// Whatever key or click chooses the size, a click on "Confirmar" at once (or
+// Enter on it) stores the size shown at its price, and the focus goes back to
+// the code field for the next item.
+TEST_F(DeliveryItemsTest, WindowStoresTheSizeShownAtItsPrice) {
+    using support::By;
+    TFormInsItens2 &f = open();
+    const struct {
+        int size;
+        By choose;
+        bool enterOnButton;
+        const char *name;
+        double price;
+    } cases[] = {
+        {0, By::Keys, false, "FAMILIA  PIZZA CALABRESA", 60},  // as it opens
+        {2, By::Keys, false, "GRANDE  PIZZA CALABRESA", 50},
+        {1, By::Click, false, "NORMAL  PIZZA CALABRESA", 40},
+        {2, By::Click, true, "GRANDE  PIZZA CALABRESA", 50},
+    };
+    int rows = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Edit1->setFocus();
+        settle();
+        f.Edit1->setText("101");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(f.focusWidget(), f.ComboBox1);
+        if (c.size != 0)
+            support::ChooseSize(f.ComboBox1, c.size, c.choose);
+        EXPECT_EQ(f.ComboBox1->currentIndex(), c.size);
+        if (c.enterOnButton) {
+            // Leaving the list goes to "Observação"; from there to the button.
+            QTest::keyClick(f.ComboBox1, Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(f.focusWidget(), f.Edit2);
+            f.BitBtn1->setFocus();
+            settle();
+            ASSERT_EQ(f.focusWidget(), f.BitBtn1);
+            QTest::keyClick(f.BitBtn1, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        }
+        settle();
+        const fb::Result item = db.query("select first 1 nome, valor from deliitem order by id desc");
+        ASSERT_EQ(count("deliitem"), ++rows);
+        EXPECT_EQ(item.rows[0][0].toString(), c.name);
+        EXPECT_DOUBLE_EQ(item.rows[0][1].toDouble(), c.price);
+        EXPECT_EQ(f.focusWidget(), f.Edit1);
+        EXPECT_TRUE(f.Edit2->text().isEmpty());
+    }
+
+    // A slow click: the list is left while the button is held down, and the
+    // release still confirms the item, once.
+    f.Edit1->setFocus();
+    settle();
+    f.Edit1->setText("101");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    settle();
+    support::ChooseSize(f.ComboBox1, 2, support::By::Keys);
+    QTest::mousePress(f.BitBtn1, Qt::LeftButton);
+    settle();
+    QTest::mouseRelease(f.BitBtn1, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(count("deliitem"), ++rows);
+    const fb::Result slow = db.query("select first 1 nome, valor from deliitem order by id desc");
+    EXPECT_EQ(slow.rows[0][0].toString(), "GRANDE  PIZZA CALABRESA");
+    EXPECT_DOUBLE_EQ(slow.rows[0][1].toDouble(), 50);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+// The white title reads on the theme's title colour.
+TEST_F(DeliveryItemsTest, WindowTitleIsReadable) {
+    TFormInsItens2 &f = open();
+    auto *title = f.findChild<QLabel *>("Panel2");
+    ASSERT_NE(title, nullptr);
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const QImage shot = title->grab().toImage();
+    const QColor background = shot.pixelColor(4, 4);
+    const QColor text = title->palette().color(QPalette::WindowText);
+    const double a = luminance(background) + 0.05, b = luminance(text) + 0.05;
+    EXPECT_GE(std::max(a, b) / std::min(a, b), 3.0) << background.name().toStdString() << " "
+                                                   << text.name().toStdString();
 }
 
 TEST_F(DeliveryItemsTest, WindowPizzaOfFlavoursIsPricedFromItsFlavours) {

@@ -117,6 +117,45 @@ TEST_F(DeliveryStoreTest, TheTotalIsTheItemsAndTheDistrictFeeStoredOnlyWhenItCha
     EXPECT_EQ(db.scalar("select list(NOME) from DELIITEM").toString(), "OUTRO");
 }
 
+// A phone typed at the desk finds the customer of the register that has it,
+// however either side was written; a customer picked by name gives its
+// phone, never its code.
+TEST_F(DeliveryStoreTest, CustomersAreFoundByThePhoneTheRegisterKeeps) {
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, FONE) values (GEN_ID(CLIENTE, 1), 2, 'JOSE', '(11) 98765-4321')");
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, FAX) values (GEN_ID(CLIENTE, 1), 3, 'ANA', '3333 4444')");
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME) values (GEN_ID(CLIENTE, 1), 5, 'SEM TELEFONE')");
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME) values (GEN_ID(CLIENTE, 1), 1234567, 'DO BALCAO')");
+    const int before = db.scalar("select count(*) from CLIENTES").toInt();
+    const struct {
+        const char *typed;
+        qint64 code;
+        const char *name;
+    } cases[] = {
+        {"98765-4321", 2, "JOSE"},
+        {"87654321", 2, "JOSE"},
+        {"(11) 98765-4321", 2, "JOSE"},
+        {"3333-4444", 3, "ANA"},
+        {"123-4567", 1234567, "DO BALCAO"},
+        {"5555-1234", 55551234, ""},  // none: opened with the phone
+        {"55551234", 55551234, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Customer found = EnsureCustomerByPhone(att(), TelefoneCurto(c.typed));
+        EXPECT_TRUE(found.found);
+        EXPECT_EQ(found.code, c.code);
+        EXPECT_EQ(found.nome, c.name);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from CLIENTES").toInt(), before + 1);
+
+    const struct {
+        qint64 code;
+        const char *phone;
+    } picked[] = {{2, "87654321"}, {3, "33334444"}, {5, ""}, {1234567, "1234567"}, {55551234, "55551234"}, {99, ""}};
+    for (const auto &p : picked)
+        EXPECT_EQ(CustomerPhone(att(), p.code), p.phone) << p.code;
+}
+
 TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut) {
     Customer c = EnsureCustomer(att(), 1234567);
     EXPECT_TRUE(c.found);

@@ -146,6 +146,21 @@ TEST_F(OldDeliverySettlementTest, NoAmountsIsOneCashLineForItemsPlusFee) {
         << r.ticket.join('\n').toStdString();
 }
 
+// Three payment forms and change: the change comes out of the first amount,
+// which keeps the total less both other amounts.
+TEST_F(OldDeliverySettlementTest, ThreeFormsWithChange) {
+    db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 4, 'PIX', 0, 'S', "
+            "'N')");
+    db.exec("update deliped set recebido = 50, recebido2 = 5, recebido3 = 10, fp3 = 4 where id = 57");
+    const delivery::OldSettlementResult r = delivery::SettleOldOrder(db.logon(), Input());
+    const QString d = today.toString(Qt::ISODate);
+    // 57,00 due, 65,00 handed over: 8,00 of change out of the cash.
+    EXPECT_EQ(Rows("select duplicata, baixa, valor from recarq order by duplicata"),
+              QStringList({"01-" + r.s6 + "|" + d + "|42.000", "03-" + r.s6 + "|null|5.000",
+                           "04-" + r.s6 + "|" + d + "|10.000"}));
+    EXPECT_EQ(Rows("select sum(valor) from recarq"), QStringList{"57.000"});
+}
+
 TEST_F(OldDeliverySettlementTest, AFailureHalfWayLeavesNothing) {
     const auto fail = [] { throw fb::Error(QStringLiteral("disco cheio")); };
     for (int stage = 0; stage < 2; ++stage) {

@@ -3,6 +3,7 @@
 // chosen from their lists, the selection following the order list, items and
 // orders deleted; with no cash period open the desk refuses its keys and
 // buttons. The couriers and district fee registers as typed into.
+#include "app/Commands.h"
 #include "delivery/DeliveryItems.h"
 #include "delivery/DeliveryStore.h"
 #include "delivery/UnitInsItens2.h"
@@ -10,6 +11,8 @@
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
 #include "delivery/UnitVerCliente.h"
+#include "shell/Globals.h"
+#include "shell/Pickers.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
@@ -176,6 +179,48 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     QTest::keyClick(&desk, Qt::Key_F3);
     EXPECT_FALSE(desk.Panel5->isVisible());
 
+}
+
+// A customer of the register is found by the phone typed, however it was
+// written there, and keeps its own record; picked by name, the order gets
+// the customer's phone, never its code.
+TEST_F(DeskTest, TheRegisterCustomerIsFoundByPhoneAndTheOrderCarriesThePhone) {
+    OrderSeed::OpenCash(db);
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, FONE) values (GEN_ID(CLIENTE, 1), 2, 'JOSE', '(11) 98765-4321')");
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, FONE) values (GEN_ID(CLIENTE, 1), 3, 'MARIA', '3333-4444')");
+    const int customers = db.scalar("select count(*) from CLIENTES").toInt();
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+
+    NewOrder(desk, "98765-4321", [](TFormVerCliente *f) {
+        EXPECT_EQ(f->Label2->text(), "87654321");
+        EXPECT_EQ(f->Edit29->text(), "JOSE");
+        QTest::keyClicks(f->Edit30, "rua c, 5");
+        f->BitBtn1->click();
+    });
+    EXPECT_EQ(db.scalar("select count(*) from CLIENTES").toInt(), customers);
+    EXPECT_EQ(Row("select ENDERECO from CLIENTES where CODIGO = 2"), "RUA C, 5");
+    EXPECT_EQ(Row("select FONE || '|' || CODIGO || '|' || CLIENTE from DELIVERE"), "87654321|87654321|JOSE");
+
+    // Picked by name in the customer search: the phone field gets the phone.
+    pick::Install({[](QWidget *) { SelectedCode = "3"; }, {}, {}});
+    struct Restore {
+        ~Restore() { InstallCommandTables(); }
+    } restore;
+    QTest::keyClick(&desk, Qt::Key_F2);
+    ASSERT_TRUE(desk.Panel5->isVisible());
+    desk.BitBtn1->click();
+    EXPECT_EQ(desk.Edit1->text(), "33334444");
+    auto shown = WhenShown<TFormVerCliente>([](TFormVerCliente *f) {
+        EXPECT_EQ(f->Edit29->text(), "MARIA");
+        f->BitBtn1->click();
+    });
+    QTest::keyClick(&desk, Qt::Key_F4);
+    EXPECT_TRUE(shown->handled);
+    EXPECT_EQ(Row("select FONE || '|' || CLIENTE from DELIVERE where CODIGO = 33334444"), "33334444|MARIA");
+    EXPECT_EQ(db.scalar("select count(*) from DELIVERE where CODIGO in (2, 3)").toInt(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {

@@ -4,7 +4,9 @@
 // the order on the desk, the refusals that write nothing, and sale numbers
 // that never meet a tab sale's, in this cash period or the next.
 #include "closing/TabPayment.h"
+#include "delivery/CourierSettlement.h"
 #include "delivery/DeliveryItems.h"
+#include "delivery/DeliveryStore.h"
 #include "delivery/QuickSale.h"
 #include "platform/FbClient.h"
 #include "shell/UnitBiblioteca.h"
@@ -127,6 +129,52 @@ TEST_F(QuickSaleTest, TwoFormsWithDiscountAndFeeWriteEveryRowAndRemoveTheOrder) 
         EXPECT_EQ(r.message(), "Este pedido já foi faturado ou excluído em outra estação.");
     }
     EXPECT_EQ(Count("fatura"), 1);
+}
+
+// A desk order that went out with a courier: settling it before it is
+// invoiced is refused and leaves the order whole; invoiced, it waits for the
+// courier's settlement under the courier's code and is settled once.
+TEST_F(QuickSaleTest, ADeskOrderWithACourierIsSettledOnceAfterItIsInvoiced) {
+    db.exec("insert into delicad (id, codigo, nome) values (7, 3, 'JOAO')");
+    Order(12, "33334444");
+    db.exec("update delivere set motoboy = 7 where id = 12");
+    const QDate settledOn = today.addDays(1);
+
+    const fb::Result listed = delivery::PendingDeliveries(db.conn());
+    ASSERT_EQ(listed.rows.size(), 1);
+    EXPECT_EQ(listed.rows[0][0].toInt(), 12);
+    try {
+        delivery::SettleDelivery(db.conn(), 12, settledOn);
+        ADD_FAILURE() << "an open desk order was settled";
+    } catch (const delivery::SettlementRefused &r) {
+        EXPECT_EQ(r.message(), delivery::SettlementRefused::NotInvoicedMessage(12));
+    }
+    EXPECT_EQ(Count("delific"), 0);
+    ExpectNoSaleAndTheOrderOnTheDesk(12);
+
+    delivery::InvoiceQuickSale(db.logon(), Sale(12));
+    EXPECT_EQ(Count("fatura"), 1);
+    EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = '12'").toInt(), 0);
+    const fb::Result row = db.query("select fone, codigo, valor, motoboy, cliente from delivere where id = 12");
+    ASSERT_EQ(row.rows.size(), 1);
+    EXPECT_TRUE(row.rows[0][0].isNull());
+    EXPECT_EQ(row.rows[0][1].toInt(), 3);
+    EXPECT_DOUBLE_EQ(row.rows[0][2].toDouble(), 60);  // items and fee less the discount
+    EXPECT_DOUBLE_EQ(row.rows[0][3].toDouble(), 60);
+    // Off the desk: the phone takes a new order.
+    EXPECT_TRUE(delivery::LoadOrders(db.conn()).isEmpty());
+    EXPECT_TRUE(delivery::OpenOrder(db.conn(), "33334444", kName, QDateTime(today, QTime(15, 0)), {}).created);
+
+    const delivery::SettledDelivery settled = delivery::SettleDelivery(db.conn(), 12, settledOn);
+    EXPECT_EQ(settled.codigo, "3");
+    EXPECT_THROW(delivery::SettleDelivery(db.conn(), 12, settledOn), delivery::SettlementRefused);
+    const fb::Result ledger = db.query("select codigo, data, valorentrega, comissao from delific");
+    ASSERT_EQ(ledger.rows.size(), 1);
+    EXPECT_EQ(ledger.rows[0][0].toString(), "3");
+    EXPECT_EQ(ledger.rows[0][1].toDate(), settledOn);
+    EXPECT_DOUBLE_EQ(ledger.rows[0][2].toDouble(), 60);
+    EXPECT_DOUBLE_EQ(ledger.rows[0][3].toDouble(), 60);
+    EXPECT_EQ(Count("fatura"), 1);  // the sale stays as it was
 }
 
 TEST_F(QuickSaleTest, AFailureHalfWayLeavesNoRowAndTheOrderIntact) {

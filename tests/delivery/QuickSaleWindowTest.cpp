@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using support::MessageRecorder;
@@ -169,8 +170,16 @@ TEST_F(QuickSaleWindowTest, F3ChecksTheFieldsAsTypedThenInvoicesAndPrintsTheRece
     EXPECT_FALSE(w.isVisible());
     const delivery::QuickSaleResult &sale = w.Sale();
     ASSERT_NE(sale.number, 0);
+    // A short notice says the sale was invoiced; it waits for nothing.
+    QStringList notes;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *note = qobject_cast<QLabel *>(top); note && note->objectName() == "NotaBreve" && note->isVisible())
+            notes << note->text();
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Venda %1 faturada.").arg(sale.number)});
     EXPECT_EQ(db.scalar("select valor from recarq").toDouble(), 47.5);
-    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    // Off the desk; with its courier it waits for the courier's settlement.
+    EXPECT_EQ(db.scalar("select count(*) from delivere where fone is not null").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from delivere where fone is null").toInt(), 1);
 
     const QString n5 = QStringLiteral("%1").arg(sale.number, 5, 10, QChar('0'));
     const QStringList receipt = {
@@ -254,7 +263,7 @@ TEST_F(QuickSaleWindowTest, DiscountBehindTheSupervisorPromptThenNoReceipt) {
     EXPECT_EQ(db.scalar("select historico || '|' || valor from desploja").toString(),
               "Desconto Cupom" + w.Sale().s6 + "|4.25");
     EXPECT_EQ(db.scalar("select sum(valor) from recarq").toDouble(), 43.25);
-    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from delivere where fone is not null").toInt(), 0);
     EXPECT_TRUE(Printed().isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "support/OrderSeed.h"
 #include "support/ProductCatalogue.h"
 #include "support/Settle.h"
+#include "support/SizeChoice.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -273,6 +274,71 @@ TEST_F(ConfirmScreen, ASizeGoesBeforeTheName) {
     EXPECT_EQ(Col(r, "NOMEP").toString(), "GRANDE  PIZZA MUSSARELA");
     EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), 50);
     EXPECT_FALSE(form->ComboBox1->isVisible());
+}
+
+// Whatever key or click chooses the size and confirms the item, the line is
+// priced at the size shown, once; the list opens on its first size at its
+// price.
+TEST_F(ConfirmScreen, TheSizeShownPricesTheLineWhateverConfirmsIt) {
+    using support::By;
+    support::MessageRecorder messages;
+    db.exec("update produtos set vfamilia = 60, vpequena = 30 where codigo = '000200'");
+    enum class Confirm { Enter, F2, Click };
+    const struct {
+        int size;
+        By choose;
+        Confirm confirm;
+        const char *name;
+        double price;
+    } cases[] = {
+        {0, By::Keys, Confirm::F2, "FAMILIA  PIZZA MUSSARELA", 60},  // as it opens
+        {3, By::Keys, Confirm::Enter, "PEQUENA  PIZZA MUSSARELA", 30},  // arrows and Enter
+        {2, By::Click, Confirm::Click, "GRANDE  PIZZA MUSSARELA", 50},
+        {1, By::Keys, Confirm::Click, "NORMAL  PIZZA MUSSARELA", 40},
+        {3, By::Click, Confirm::F2, "PEQUENA  PIZZA MUSSARELA", 30},
+    };
+    int lines = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AtCodeField();
+        form->Edit2->setText("3");
+        form->Edit3->clear();
+        QTest::keyClicks(form->Edit3, "200");
+        QTest::keyClick(form->Edit3, Qt::Key_Return);
+        Settle();
+        ASSERT_TRUE(form->ComboBox1->isVisible());
+        EXPECT_EQ(form->ComboBox1->currentText(), "1 FAMILIA");
+        EXPECT_EQ(form->Edit5->text(), "60,00");
+        if (c.size != 0)
+            support::ChooseSize(form->ComboBox1, c.size, c.choose);
+        EXPECT_EQ(form->ComboBox1->currentIndex(), c.size);
+        switch (c.confirm) {
+        case Confirm::Enter: QTest::keyClick(form->ComboBox1, Qt::Key_Return); break;
+        case Confirm::F2: QTest::keyClick(form->ComboBox1, Qt::Key_F2); break;
+        case Confirm::Click: QTest::mouseClick(form->SpeedButton31, Qt::LeftButton); break;
+        }
+        Settle();
+        EXPECT_EQ(db.scalar("select count(*) from mesa where codigo = '000200'").toInt(), ++lines);
+        const fb::Result r = Newest();
+        EXPECT_EQ(Col(r, "NOMEP").toString(), c.name);
+        EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), c.price);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        messages.seen.clear();
+    }
+
+    // F2 straight from the code field (on another tab): the size named is the
+    // size priced.
+    AtCodeField("000034");
+    form->Edit2->setText("3");
+    form->Edit3->clear();
+    QTest::keyClicks(form->Edit3, "200");
+    QTest::keyClick(form->Edit3, Qt::Key_F2);
+    Settle();
+    const fb::Result r = db.query("select nomep, valor from mesa where mesa = '000034' and codigo = '000200'");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), "FAMILIA  PIZZA MUSSARELA");
+    EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 60);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(ConfirmScreen, ComplementsGoIntoThePriceAndTheirRowsAndTheScreenIsReadyAgain) {

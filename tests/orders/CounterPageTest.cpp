@@ -2,6 +2,8 @@
 // into the code field, "Confirma [F4]" and its refusals, the item and
 // kitchen lists, the walk-in number, the "CONTROLE VENDA" slips, removal
 // behind its guard, the payment panel's figures and F7 writing the sale.
+#include "app/Commands.h"
+#include "catalog/UnitLcProd.h"
 #include "orders/CounterCode.h"
 #include "orders/CounterPage.h"
 #include "orders/FocusFlow.h"
@@ -15,6 +17,7 @@
 #include "support/ProductCatalogue.h"
 #include "support/RecordingPrinter.h"
 #include "support/SavedGlobals.h"
+#include "support/SizeChoice.h"
 #include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -25,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -294,6 +299,56 @@ TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
     EXPECT_EQ(form->DBGrid1->model()->index(2, 3).data().toString(), "15,00");
 }
 
+// Whatever key or click chooses the size and confirms the item, the line is
+// priced at the size shown; the list opens on its first size at its price.
+TEST_F(CounterPageTest, TheSizeShownPricesTheItemWhateverConfirmsIt) {
+    using support::By;
+    db.exec("update produtos set vfamilia = 60, vpequena = 30 where codigo = '000200'");
+    const struct {
+        int size;
+        By choose;
+        bool clickConfirm;
+        const char *name;
+        qint64 cents;
+    } cases[] = {
+        {0, By::Keys, false, "FAMILIA-PIZZA MUSSARELA", 6000},  // as it opens, F4 at once
+        {3, By::Keys, false, "PEQUENA-PIZZA MUSSARELA", 3000},
+        {2, By::Click, true, "GRANDE-PIZZA MUSSARELA", 5000},
+        {1, By::Keys, true, "NORMAL-PIZZA MUSSARELA", 4000},
+        {3, By::Click, false, "PEQUENA-PIZZA MUSSARELA", 3000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeCode("200");
+        ASSERT_TRUE(form->ComboBox3->isVisible());
+        EXPECT_EQ(form->ComboBox3->currentText(), "1 FAMILIA");
+        EXPECT_EQ(form->Edit18->text(), "60,00");
+        if (c.size != 0)
+            support::ChooseSize(form->ComboBox3, c.size, c.choose);
+        EXPECT_EQ(form->ComboBox3->currentIndex(), c.size);
+        if (c.clickConfirm) {
+            QTest::mouseClick(form->SpeedButton22, Qt::LeftButton);
+            Settle();
+        } else {
+            ASSERT_EQ(Focused(), form->ComboBox3);
+            Key(Qt::Key_F4);
+        }
+        ASSERT_FALSE(form->TabMesa.isEmpty());
+        EXPECT_EQ(form->TabMesa.last().NomeP, c.name);
+        EXPECT_EQ(form->TabMesa.last().Valor, Money::fromCents(c.cents));
+    }
+    EXPECT_EQ(form->TabMesa.size(), 5);
+
+    // A family size alone also shows the list: the name and the price agree.
+    db.exec("update produtos set vgrande = 0, vpequena = 0 where codigo = '000200'");
+    TypeCode("200");
+    ASSERT_TRUE(form->ComboBox3->isVisible());
+    EXPECT_EQ(form->Edit18->text(), "60,00");
+    Key(Qt::Key_F4);
+    EXPECT_EQ(form->TabMesa.last().NomeP, "FAMILIA-PIZZA MUSSARELA");
+    EXPECT_EQ(form->TabMesa.last().Valor, Money::fromCents(6000));
+}
+
 TEST_F(CounterPageTest, SlipsPerUnitAndAFailedSlipKeepsTheKitchenLine) {
     support::MessageRecorder messages;
     RecordingPrinter printer({"Balcao"}, "Balcao");
@@ -526,22 +581,71 @@ TEST_F(CounterPageTest, F7WritesTheSaleOnceAndStartsTheNext) {
     EXPECT_EQ(Sales(), 1);
 }
 
+// On an empty catalogue the finder hands back no product: closed by its box
+// or by Esc, it stays closed, however the user then leaves the code field.
+TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
+    support::MessageRecorder messages;
+    db.exec("delete from produtos");
+    int finders = 0;
+    bool byBox = false;
+    const pick::Pickers installed = pick::Install({{},
+                   [&](QWidget *parent) {
+                       ++finders;
+                       TFormLcPro finder(parent);
+                       auto closing = support::WhenShown<TFormLcPro>([&](TFormLcPro *f) {
+                           if (byBox)
+                               QTest::mouseClick(f->SpeedButton2, Qt::LeftButton);
+                           else
+                               QTest::keyClick(f, Qt::Key_Escape);
+                       });
+                       finder.exec();
+                       if (finders > 5)  // a finder that keeps coming back ends the test
+                           SelectedCode.clear();
+                   },
+                   [] { return false; }});
+    struct Uninstall {
+        const pick::Pickers &installed;
+        ~Uninstall() { pick::Install(installed); }  // the program's own pickers again
+    } uninstall{installed};
+
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "close box" : "Esc");
+        byBox = box;
+        finders = 0;
+        form->PageControl1->setCurrentIndex(1);
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+        QTest::keyClicks(form->Edit16, "0");
+        QTabBar *tabs = form->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        for (int i = 0; i < 20; ++i)
+            Settle();
+        EXPECT_EQ(finders, 1);
+        EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+        EXPECT_NE(form->Edit16->text(), "0");
+    }
+    EXPECT_TRUE(form->TabMesa.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
     support::MessageRecorder messages;
     QString offered = "000124";
     int finders = 0, searches = 0;
-    pick::Install({[&](QWidget *) {
-                       ++searches;
-                       SelectedCode = "61";
-                   },
-                   [&](QWidget *) {
-                       ++finders;
-                       SelectedCode = PickedItemText = offered;
-                   },
-                   [] { return false; }});
+    const pick::Pickers installed = pick::Install({[&](QWidget *) {
+                                                       ++searches;
+                                                       SelectedCode = "61";
+                                                   },
+                                                   [&](QWidget *) {
+                                                       ++finders;
+                                                       SelectedCode = PickedItemText = offered;
+                                                   },
+                                                   [] { return false; }});
+    // The program's own finders come back for the tests that follow.
     struct Uninstall {
-        ~Uninstall() { pick::Install({}); }
-    } uninstall;
+        const pick::Pickers &installed;
+        ~Uninstall() { pick::Install(installed); }
+    } uninstall{installed};
 
     // "0" in the code field and F6 both open the product finder.
     TypeCode("0");

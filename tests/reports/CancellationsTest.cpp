@@ -53,14 +53,14 @@ TEST_F(CancellationsTest, RollText) {
     QStringList expected = Header();
     expected += {QStringLiteral("7 13/12/26 20:15 MARIA/CLIENTE DESISTIU"),
                  QStringLiteral("Cancelou Comanda 000012"),
-                 QStringLiteral("  C:000012 Q:2.000 V:5.00"),
+                 QStringLiteral("  C:000012 Q:2,000 V:5,00"),
                  QStringLiteral("  > REFRIGERANTE LATA"),
-                 QStringLiteral("  C:000012 Q:1.000 V:45.50"),
+                 QStringLiteral("  C:000012 Q:1,000 V:45,50"),
                  QStringLiteral("  > PIZZA CALABRESA"),
                  QString(),
                  QStringLiteral("7 13/12/26 21:40 JOAO/ERRO             "),
                  QStringLiteral("Excluiu Item"),
-                 QStringLiteral("  C:MESA DA VARAN Q:1.000 V:25.00"),
+                 QStringLiteral("  C:MESA DA VARAN Q:1,000 V:25,00"),
                  QStringLiteral("  > BATATA FRITA"),
                  QString(38, u'=')};
     EXPECT_EQ(Text(7), expected);
@@ -102,7 +102,7 @@ TEST_F(CancellationsTest, PageReportRows) {
     }
     ASSERT_EQ(details.size(), 5);
     EXPECT_EQ(details[0], QStringLiteral("7|13/12/26 20:15:03|MARIA|CLIENTE DESISTIU|Cancelou Comanda 000012"));
-    EXPECT_EQ(details[1], QStringLiteral("||C:000012|Q:2.000 V:5.00|  > REFRIGERANTE LATA"));
+    EXPECT_EQ(details[1], QStringLiteral("||C:000012|Q:2,000 V:5,00|  > REFRIGERANTE LATA"));
     EXPECT_TRUE(layout.texts().contains(QStringLiteral("OCORRÊNCIA")));
 }
 

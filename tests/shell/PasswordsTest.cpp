@@ -34,3 +34,23 @@ TEST(Passwords, EveryLetterAToZIsUpperCasedAndNothingElse) {
     EXPECT_TRUE(VerifyPassword("ZAZ", "zaz"));
     EXPECT_TRUE(VerifyPassword("azul", "AZUL"));
 }
+
+// The test programs hash at the cheapest cost; the program's own check never
+// takes such a hash as current: it verifies and asks to be stored again.
+TEST(Passwords, ACheapHashIsRehashedAtTheProgramsCost) {
+    const bool before = SetCheapPasswordCostForTests(true);
+    const QString cheap = HashPassword("abc1");
+    bool rehash = true;
+    EXPECT_TRUE(VerifyPassword(cheap, "abc1", &rehash));
+    EXPECT_FALSE(rehash);
+
+    SetCheapPasswordCostForTests(false);
+    EXPECT_TRUE(VerifyPassword(cheap, "abc1", &rehash));
+    EXPECT_TRUE(rehash);
+    EXPECT_FALSE(VerifyPassword(cheap, "abc2"));
+    const QString real = HashPassword("abc1");
+    EXPECT_NE(real.section('$', 3, 3), cheap.section('$', 3, 3));  // m=...,t=...,p=...
+    EXPECT_TRUE(VerifyPassword(real, "abc1", &rehash));
+    EXPECT_FALSE(rehash);
+    SetCheapPasswordCostForTests(before);
+}

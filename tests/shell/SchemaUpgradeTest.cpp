@@ -149,3 +149,21 @@ TEST(SchemaUpgrade, TheAdvancesPaymentFormKeepsItsTwoDigitCode) {
     EXPECT_EQ(r.rows[1][0].toString(), "10");
     EXPECT_EQ(Length(db, "ANTECIPADO", "TIPO"), 2);
 }
+
+// A cancellation audit table made by an older program with a 30-character
+// CUPOM is widened, rows kept, so a whole sale/cash/tab/time text fits.
+TEST(SchemaUpgrade, CancellationAuditHoldsSixtyCharacters) {
+    TestDatabase db;
+    db.exec("drop table EXCLUIDOS");
+    db.exec("create table EXCLUIDOS (ID INTEGER NOT NULL, DATA DATE, VALOR FLOAT, CUPOM VARCHAR(30), "
+            "USUARIO VARCHAR(20))");
+    db.exec("insert into excluidos (id, cupom) values (1, '12/3/MESA 4/10:15')");
+    Log log;
+    UpgradeSchema(log.observer());
+    EXPECT_EQ(log.changes, QStringList{"alter table EXCLUIDOS alter CUPOM type varchar(60)"});
+    EXPECT_EQ(Length(db, "EXCLUIDOS", "CUPOM"), 60);
+    const QString whole = QStringLiteral("123456/12345/") + QString(30, u'M') + QStringLiteral("/10:15");
+    db.exec("insert into excluidos (id, cupom) values (2, ?)", {whole});
+    EXPECT_EQ(db.scalar("select cupom from excluidos where id = 2").toString(), whole);
+    EXPECT_EQ(db.scalar("select cupom from excluidos where id = 1").toString(), "12/3/MESA 4/10:15");
+}

@@ -61,8 +61,18 @@
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
 #include "delivery/UnitVerEndCliente.h"
+#include "finance/ClientAccountReport.h"
+#include "finance/ClientIssues.h"
+#include "finance/ClientMovement.h"
+#include "finance/ReceivablesReports.h"
+#include "finance/UnitCadDup.h"
+#include "finance/UnitCancel.h"
 #include "finance/UnitDebCreFunc.h"
+#include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
+#include "finance/CashBookReports.h"
+#include "finance/UnitPrinCaixa.h"
+#include "finance/UnitTPagar.h"
 #include "finance/UnitVerCaixa.h"
 #include "orders/Fracao.h"
 #include "orders/SetupBalanca.h"
@@ -84,13 +94,20 @@
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitEtiqueta.h"
 #include "reports/UnitExpExcel.h"
+#include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/UnitValeFic.h"
 #include "reports/UnitVenDia.h"
 #include "reports/UnitVenDiaDely.h"
+#include "reports/UnitVendaCancelada.h"
+#include "reports/UnitItensExcluidos.h"
+#include "reports/UnitFecAnalitico.h"
+#include "reports/UnitListAber.h"
+#include "reports/UnitComissao.h"
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
+#include "shell/RowsModel.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitAjuda.h"
@@ -126,10 +143,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -287,7 +306,26 @@ std::vector<WindowCase> Windows() {
         {"viscomfec", [] { return new TFormVisComFec; }},
         {"recupom", [] { return new TFormReCupom; }},
         {"vercaixa", [] { return new TFormVerCaixa; }},
+        {"cancel", [] { return new TFormCancel; }},
+        {"vendacancelada", [] { return new TFormVendaCancelada; }},
+        {"itensexcluidos", [] { return new TFormItemExcluidos; }},
+        {"fecanalitico", [] { return new TFormFecAnalitico; }},
+        {"listaber", [] { return new TFormListAber; }},
+        {"listsang", [] { return new TFormListSang; }},
+        {"comissao", [] { return new TFormComissao; }},
+        {"relcou", [] { return new TFormRelCou; }},
         {"desp", [] { return new TFormDesp; }},
+        {"ban", [] { return new TFormBan; }},
+        {"entradax", [] { return new TFormEntradax(1); }},
+        {"alterarx", [] { return new TFormAlterarx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"excluirx", [] { return new TFormExcluirx({1, QDate(2024, 3, 5), QStringLiteral("ALUGUEL"), Money::fromCents(150075), {}, 3, 1}); }},
+        {"despesas", [] { return new TFormDespesas; }},
+        {"cadban", [] { return new TFormCadBan; }},
+        {"imp", [] { return new TFormImp; }},
+        {"media", [] { return new TFormMedia(QStringLiteral("CONTA : 00001 - CAIXA")); }},
+        {"caddupx", [] { return new TFormCadDupX; }},
+        {"busdupx", [] { return new TFormBusDupX; }},
+        {"tpagar", [] { return new TFormTPagar(finance::InvoiceForTitles{}); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
         {"expexcel", [] { return new TFormExpExcel; }},
@@ -296,6 +334,13 @@ std::vector<WindowCase> Windows() {
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
+        {"caddup", [] { return new TFormCadDup; }},
+        {"exclan", [] { return new TFormExcLan; }},
+        {"relbaixa", [] { return new TFormRelBaixa; }},
+        {"relemi", [] { return new TFormRelEmi; }},
+        {"deb", [] { return new TFormDeb; }},
+        {"ficcli", [] { return new TFormFicCli; }},
+        {"balcli", [] { return new TFormBalCli; }},
         {"valefic", [] { return new TFormValeFic; }},
         {"relvengar", [] { return new TFormRelVenGar; }},
         {"vendgarcom", [] { return new TFormVendGarcom; }},
@@ -317,6 +362,15 @@ std::vector<WindowCase> Windows() {
         {"verendcliente", [] { return new TFormVerEndCliente; }},
         {"ficmov2", [] { return new TFormFicMov2; }},
         {"imprap", [] { return new TFormImpRap; }},
+        {"balmen", [] { return new TFormBalMen; }},
+        {"estmin", [] { return new TFormEstMin; }},
+        {"entrada", [] { return new TFormEntrada; }},
+        {"relsai", [] { return new TFormRelSai; }},
+        {"venda", [] { return new TFormVenda; }},
+        {"listgeral", [] { return new TFormListGeral; }},
+        {"datvalid", [] { return new TFormDatValid; }},
+        {"estfor", [] { return new TFormEstFor; }},
+        {"balcen", [] { return new TFormBalCen; }},
         {"preview", [] { return ReportPreview(); }, false,
          [](QWidget *w) {
              static_cast<report::TFormPreview *>(w)->layout();
@@ -522,7 +576,66 @@ QStringList ScrollFaults(QWidget *window, QScrollArea *area) {
     return faults;
 }
 
-QStringList Faults(QWidget *window) {
+// Two things drawn over each other: the texts of two labels, or two
+// controls a person reads or uses (a label's text under a control is told
+// beside the caption checks below). Controls inside scrolling content or
+// inside Qt's own composite controls are drawn by their owner.
+QStringList OverlapFaults(QWidget *window, QWidget *root, const QList<QWidget *> &widgets) {
+    QStringList faults;
+    struct Drawn {
+        QWidget *w;
+        QRect rect;
+    };
+    QVector<Drawn> texts, controls;
+    for (QWidget *w : widgets) {
+        if (!w->isVisible() || w->isWindow() || w->window() != window || InsideQtControl(w, root) ||
+            InsideScrolledContent(w, root))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (const QRect text = LabelTextRect(label, root); !text.isEmpty())
+                texts.append({w, text});
+        } else if (IsControl(w)) {
+            controls.append({w, QRect(w->mapTo(root, QPoint(0, 0)), w->size())});
+        }
+    }
+    const auto related = [](const QWidget *a, const QWidget *b) { return a->isAncestorOf(b) || b->isAncestorOf(a); };
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            if (!related(texts[i].w, texts[j].w) && texts[i].rect.intersects(texts[j].rect))
+                faults << Describe(window, texts[i].w) + QStringLiteral(": \"%1\" sobre \"%2\" (%3)")
+                                                            .arg(static_cast<QLabel *>(texts[i].w)->text(),
+                                                                 static_cast<QLabel *>(texts[j].w)->text(),
+                                                                 texts[j].w->objectName());
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            if (!related(controls[i].w, controls[j].w) && controls[i].rect.intersects(controls[j].rect))
+                faults << Describe(window, controls[i].w) +
+                              QStringLiteral(": sobreposto a %1").arg(Describe(window, controls[j].w));
+    // A list's column whose title does not fit its width.
+    for (QWidget *w : widgets) {
+        auto *table = qobject_cast<QTableView *>(w);
+        if (!table || !table->isVisible() || table->window() != window || !table->model() ||
+            table->horizontalHeader()->isHidden())
+            continue;
+        QHeaderView *header = table->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        constexpr int kHeaderMargins = 4;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = metrics.horizontalAdvance(title) + kHeaderMargins;
+            if (!title.trimmed().isEmpty() && needed > header->sectionSize(c))
+                faults << Describe(window, table) + QStringLiteral(": coluna \"%1\" precisa %2 px, tem %3")
+                                                       .arg(title)
+                                                       .arg(needed)
+                                                       .arg(header->sectionSize(c));
+        }
+    }
+    return faults;
+}
+
+QStringList Faults(QWidget *window, bool overlaps) {
     QStringList faults;
     const QRect screen = window->screen()->availableGeometry();
     if (window->width() > screen.width() || window->height() > screen.height())
@@ -542,6 +655,8 @@ QStringList Faults(QWidget *window) {
                                                                 -kThemeBorder)
                                         : root->rect();
     const auto widgets = root->findChildren<QWidget *>();
+    if (overlaps)
+        faults << OverlapFaults(window, root, widgets);
     for (QWidget *w : widgets) {
         if (!w->isVisible() || w->isWindow() || w->window() != window || InsideQtControl(w, root))
             continue;
@@ -627,7 +742,8 @@ void RunAtSize(const QSize &size, const QString &test) {
 class ScreensTest : public ::testing::Test {
 protected:
     // Shows every window as the program opens it and lists what does not fit.
-    void CheckEveryWindow(bool pictures) {
+    // At the size the program is drawn for, nothing may overlap either.
+    void CheckEveryWindow(bool pictures, bool overlaps) {
         OrderSeed::RestaurantWithTabs(db);
         const QString folder = qEnvironmentVariable("GARFIO_SCREENS");
         if (pictures && !folder.isEmpty())
@@ -658,7 +774,7 @@ protected:
             const QPixmap picture = window->grab();
             if (pictures && !folder.isEmpty())
                 picture.save(QDir(folder).filePath(QLatin1String(c.picture) + QStringLiteral(".png")));
-            faults << Faults(window.get());
+            faults << Faults(window.get(), overlaps);
 
             window->close();
         }
@@ -696,6 +812,37 @@ TEST(Screens, WindowFacesResolveToTheMetricCompatibleFamiliesWhenInstalled) {
     if (installed.contains(QStringLiteral("Liberation Sans"))) {
         EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
     }
+}
+
+// Two captions over each other, a field under a button and a column title
+// wider than its column are faults; neighbours that only touch are not.
+TEST(Screens, OverlapsAreFaults) {
+    QDialog window;
+    window.resize(600, 300);
+    auto *first = MakeLabel(&window, "LabelCod", QStringLiteral("Cod Pagamento"), QRect(8, 10, 120, 20));
+    auto *second = MakeLabel(&window, "LabelForma", QStringLiteral("Forma de Pagamento"), QRect(60, 10, 160, 20));
+    auto *edit = Child<QLineEdit>(&window, "Edit1", QRect(8, 60, 200, 26));
+    auto *button = MakeButton<QPushButton>(&window, "BitBtn1", QStringLiteral("Fechar"), QRect(190, 50, 120, 40));
+    auto *apart = Child<QLineEdit>(&window, "Edit2", QRect(310, 50, 100, 26));  // touches the button only
+    RowsModel model({{QStringLiteral("A"), QStringLiteral("Forma de Pagamento"), 0, {}}});
+    auto *grid = ReadOnlyList(&window, "DBGrid1", QRect(8, 120, 300, 120), &model);
+    grid->setColumnWidth(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString faults = Faults(&window, true).join(QLatin1Char('\n'));
+    EXPECT_TRUE(faults.contains(QStringLiteral("\"Cod Pagamento\" sobre \"Forma de Pagamento\""))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("Edit1 (QLineEdit): sobreposto a QDialog / BitBtn1"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("coluna \"Forma de Pagamento\""))) << faults.toStdString();
+    EXPECT_FALSE(faults.contains(QStringLiteral("Edit2"))) << faults.toStdString();
+
+    second->move(130, 10);
+    edit->resize(180, 26);
+    grid->setColumnWidth(0, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(Faults(&window, true).isEmpty()) << Faults(&window, true).join('\n').toStdString();
+    (void)first;
+    (void)button;
+    (void)apart;
 }
 
 TEST(Screens, ACaptionTooWideDrawsSmallerAndComesBackWhenItFits) {
@@ -790,13 +937,13 @@ TEST(Screens, AWindowLargerThanTheScreenScrollsItsDrawnLayout) {
 TEST_F(ScreensTest, EveryWindowFitsAt1366x768) {
     RunAtSize(QSize(1366, 768), QStringLiteral("ScreensTest.EveryWindowFitsAt1366x768"));
     if (qEnvironmentVariableIsSet(kSizeVariable) && !HasFatalFailure()) {
-        CheckEveryWindow(true);
+        CheckEveryWindow(true, true);
     }
 }
 
 TEST_F(ScreensTest, EveryWindowFitsAt1024x768) {
     RunAtSize(QSize(1024, 768), QStringLiteral("ScreensTest.EveryWindowFitsAt1024x768"));
     if (qEnvironmentVariableIsSet(kSizeVariable) && !HasFatalFailure()) {
-        CheckEveryWindow(false);
+        CheckEveryWindow(false, false);
     }
 }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -314,4 +315,24 @@ TEST_F(SetComTest, ScreenshotOfTheWindow) {
     w.close();
     QIcon::setThemeName(oldTheme);
     QIcon::setThemeSearchPaths(oldPaths);
+}
+
+// Esc (from any field) or the close box leaves the window, saving nothing.
+TEST_F(SetComTest, EscLeavesWithoutSaving) {
+    TFormSetCom w;
+    Show(w);
+    for (QWidget *field : std::initializer_list<QWidget *>{w.Edit1, w.ComboBox2, w.implomva}) {
+        Show(w);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+    // The title bar's close box does the same.
+    Show(w);
+    QTest::mouseClick(w.BtnFechar, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(read("setup.INI").isEmpty());
+    EXPECT_TRUE(read("portas.INI").isEmpty());
 }

@@ -52,6 +52,7 @@
 #include "shell/Globals.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitLogon.h"
+#include "stress/ClosingReconcile.h"
 #include "support/FbServer.h"
 #include "support/TestDatabase.h"
 
@@ -784,6 +785,9 @@ int Coordinate(int processes, int seconds, int kill, int tabs, bool tabsOnly) {
         read.append(ReadJournal(j));
     Checker check(logon->Connection());
     check.run(read, killed, processes);
+    // Each cash period's closing report must agree with the rows written.
+    for (const QString &fault : stress::ReconcileClosings(logon->Connection()))
+        check.expect(false, QStringLiteral("fechamento: ") + fault);
     qint64 steps = 0, longest = 1;
     for (const Journal &j : read) {
         steps += j.steps;

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace support {
 
@@ -18,6 +20,22 @@ struct Expectation {
     void cancel() { cancelled = true; }
 };
 
+// The expectations still waiting. An expectation belongs to the test that
+// arranged it: when that test ends, the test program cancels whatever is
+// still waiting (CancelPendingExpectations), so that it cannot answer a
+// window of a later test in the same process.
+inline std::vector<std::weak_ptr<Expectation>> &PendingExpectations() {
+    static std::vector<std::weak_ptr<Expectation>> pending;
+    return pending;
+}
+
+inline void CancelPendingExpectations() {
+    for (const auto &weak : PendingExpectations())
+        if (auto e = weak.lock())
+            e->cancel();
+    PendingExpectations().clear();
+}
+
 // Waits (polling the event loop every 10 ms, up to timeoutMs; 0 = until it
 // shows or the expectation is cancelled) for a visible top-level widget of
 // class T, then runs action on it once. The action usually sets fields,
@@ -27,6 +45,10 @@ struct Expectation {
 template <class T>
 std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = 5000) {
     auto flag = std::make_shared<Expectation>();
+    auto &pending = PendingExpectations();
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto &w) { return w.expired(); }),
+                  pending.end());
+    pending.push_back(flag);
     auto timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     timer->setInterval(10);

@@ -2,6 +2,8 @@
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
+#include "shell/Passwords.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +43,26 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
+// What one test arranged does not outlive it, so that running the whole
+// program in one process sees each test as it would alone: expectations of
+// modal windows still waiting when the test ends are cancelled, and a window
+// the test left showing fails it and is closed.
+class EndOfTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        support::CancelPendingExpectations();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->windowType() == Qt::ToolTip) {  // a tip or a short notice closes by itself
+                w->close();
+                continue;
+            }
+            ADD_FAILURE() << "a window of class " << w->metaObject()->className()
+                          << " was left showing when the test ended";
+            w->close();
+        }
+    }
+};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -58,6 +80,10 @@ int main(int argc, char **argv) {
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();
+    // Thousands of passwords are hashed here: at the cheapest cost (the
+    // program itself never lowers its own).
+    SetCheapPasswordCostForTests(true);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTest);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "reports/engine/TFormPreview.h"
 
 #include "shell/Messages.h"
+#include "platform/QtPortuguese.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -406,6 +407,7 @@ void TFormPreview::Salvar() {
     dialog.setObjectName(QStringLiteral("DialogoSalvar"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(UserDocumentsFolder());
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,0 +1,105 @@
+// One customer's current account among 600,000 RECARQ rows (5,000 of them
+// the customer's: open sale lines, debit entries and payments), listed with
+// its running balance, against its statement run bare; and the debt listing
+// of every customer against its statement bare.
+#include "finance/CustomerAccount.h"
+#include "finance/ReceivablesReports.h"
+#include "shell/UnitLogon.h"
+
+#include "BenchDatabase.h"
+#include "BenchProgram.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCustomer = 4242;
+
+struct Fixture : SeededBenchDatabase {
+    finance::AccountCustomer customer;
+    Fixture() {
+        Upgrade();
+        fb::Attachment &att = logon->Connection();
+        att.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOME) values (?, 'CLIENTE DE CONTA')"), {kCustomer});
+        // 595,000 rows of 2,000 other customers (mostly settled sale lines),
+        // then the customer's 5,000.
+        fb::Transaction tra(att);
+        att.execute(QStringLiteral(
+                        "execute block as declare i integer = 0; declare d date; begin "
+                        "while (i < 595000) do begin d = dateadd(mod(i, 365) day to date '2026-01-01'); "
+                        "insert into RECARQ (ID, DUPLICATA, CODIGO, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL) "
+                        "values (gen_id(RECARQ, 1), '01-' || :i, mod(:i, 2000) + 1, 'OUTRO', :d, :d, "
+                        "iif(mod(:i, 5) = 0, null, :d), 12.5, :i); i = i + 1; end end"),
+                    {}, &tra);
+        att.execute(QStringLiteral(
+                        "execute block (c integer = ?) as declare i integer = 0; declare d date; begin "
+                        "while (i < 5000) do begin d = dateadd(mod(i, 365) day to date '2026-01-01'); "
+                        "if (mod(i, 3) = 0) then insert into RECARQ (ID, CODIGO, NOME, EMISSAO, BAIXA, VALOR, "
+                        "CAIXABAIXA, VALOR3) values (gen_id(RECARQ, 1), :c, 'CLIENTE DE CONTA', :d, :d, 20, 1, 20); "
+                        "else insert into RECARQ (ID, DUPLICATA, CODIGO, NOME, EMISSAO, VENCIMENTO, VALOR, NFISCAL) "
+                        "values (gen_id(RECARQ, 1), '03-' || :i, :c, 'CLIENTE DE CONTA', :d, dateadd(30 day to :d), "
+                        "31.75, 700000 + :i); i = i + 1; end end"),
+                    {kCustomer}, &tra);
+        tra.commit();
+        customer = *finance::FindAccountCustomer(att, kCustomer);
+    }
+};
+
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
+
+void BM_AccountLines(benchmark::State &state) {
+    Fixture &f = F();
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = std::size_t(finance::AccountLines(f.logon->Connection(), f.customer).size());
+    state.counters["lines"] = double(lines);
+}
+void BM_AccountLinesBare(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    for (auto _ : state) {
+        fb::Transaction tra(att, true);
+        benchmark::DoNotOptimize(att.execute(
+            QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
+                           "where CODIGO = ? order by ID"),
+            {kCustomer}, &tra));
+        tra.commit();
+    }
+}
+void BM_DebtListing(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state) {
+        const auto lines = finance::DebtLines(f.logon->Connection());
+        benchmark::DoNotOptimize(finance::DebtListingPages(QStringLiteral("EMPRESA")).layout(lines).pageCount());
+    }
+}
+void BM_DebtListingBare(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finance::DebtLines(f.logon->Connection()));
+}
+
+class Reporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("one customer's account (5,000 entries among 600,000 rows)", "BM_AccountLines", "BM_AccountLinesBare");
+        Ratio("debt listing laid out", "BM_DebtListing", "BM_DebtListingBare");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchProgram<Reporter>(
+        argc, argv,
+        [] {
+            // The bare statement first, so that both run on a warm cache.
+            BENCHMARK(BM_AccountLinesBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_AccountLines)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_DebtListing)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_DebtListingBare)->Unit(benchmark::kMillisecond);
+        },
+        [] { DropBenchFixture<Fixture>(); });
+}

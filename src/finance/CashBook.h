@@ -1,0 +1,143 @@
+#pragma once
+// The cash book: debit and credit entries typed by hand and kept per account
+// (CAIXA), its accounts (CONTA) and its expense or credit codes (DESPESA).
+// It is not tied to the cash period. Amounts are Money (centavos); every
+// write is one transaction, rolled back on any error, and a refusal carries
+// its Portuguese message and writes nothing. Lists and the statement are
+// read in read-only transactions.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace finance {
+
+constexpr int kCashHistoryLength = 30;   // CAIXA.HISTORICO
+constexpr int kCashNameLength = 20;      // CONTA.NOME, DESPESA.NOME
+constexpr int kCashAccountMax = 99999;   // five digits
+
+struct CashAccount {
+    int id = 0;
+    int conta = 0;
+    QString nome;
+};
+
+struct CashCode {
+    int id = 0;
+    int codigo = 0;
+    QString nome;
+};
+
+struct CashEntry {
+    int id = 0;
+    QDate data;
+    QString historico;
+    Money debito;
+    Money credito;
+    int desp = 0;
+    int conta = 0;
+    // "D" when the entry takes money out (DEBITO not 0), else "C".
+    QString tipo() const { return debito.isZero() ? QStringLiteral("C") : QStringLiteral("D"); }
+    // The amount of its side: DEBITO for "D", CREDITO for "C".
+    Money valor() const { return debito.isZero() ? credito : debito; }
+};
+
+enum class CashRefusal { None, NoAccount, BadInput, Failed };
+
+struct CashOutcome {
+    CashRefusal refusal = CashRefusal::None;
+    QString message;
+    int id = 0;      // the row written (the entry, the code, the account)
+    int number = 0;  // a new account's number
+    bool ok() const { return refusal == CashRefusal::None; }
+};
+
+// Texts of the cash book.
+QString CashNoAccountLabel();         // "CONTA : NAO CADASTRADO.."
+QString CashNoAccountText();          // "  Conta não Selecionada ou não aberta..   "
+QString CashEntryErrorText();         // "|     Erro no Preenchimento....     |"
+QString CashCodeErrorText();          // "   Erro,.  verifique o preenchimento    "
+
+// "CONTA : 00001 - NAME", or the text of no account.
+QString CashAccountLabel(const std::optional<CashAccount> &account);
+// "00001 - NAME": an item of the statement's account list.
+QString CashAccountItem(const CashAccount &account);
+
+// Accounts in number order.
+std::vector<CashAccount> CashAccounts(fb::Attachment &att);
+std::optional<CashAccount> CashAccountByNumber(fb::Attachment &att, int conta);
+// Codes by name (the codes window's list) or by code.
+std::vector<CashCode> CashCodes(fb::Attachment &att, bool byName = true);
+// An account's entries by date, then in the order they were typed.
+std::vector<CashEntry> CashEntries(fb::Attachment &att, int conta);
+
+// The same lists as rows for the windows' grids: entries (ID, DATA, DESP,
+// HISTORICO, CREDITO, DEBITO), codes by name (ID, CODIGO, NOME), accounts by
+// number (ID, CONTA, NOME).
+fb::Result CashEntryRows(fb::Attachment &att, int conta);
+fb::Result CashCodeRows(fb::Attachment &att);
+fb::Result CashAccountRows(fb::Attachment &att);
+// The number a new account is likely to get (shown while it is typed; the
+// number itself is drawn when it is saved).
+int ProposedCashAccount(fb::Attachment &att);
+
+// What the entry windows' fields hold, turned into an entry: a "Valor" that
+// is not a number counts 0, a code that is not a whole number counts 0, and
+// only "D" (blanks trimmed) is a debit, any other type a credit. The date is
+// typed dd/mm/yy; a date that does not exist leaves `data` null.
+CashEntry CashEntryFromFields(const QString &dateText, const QString &historico, const QString &tipo,
+                              const QString &codeText, const QString &valorText);
+
+// Inserts a new entry (ID from the generator CAIXA) into `entry.conta`.
+CashOutcome InsertCashEntry(fb::Attachment &att, const CashEntry &entry);
+// Rewrites date, history, amounts and code of the entry `entry.id`.
+CashOutcome UpdateCashEntry(fb::Attachment &att, const CashEntry &entry);
+CashOutcome DeleteCashEntry(fb::Attachment &att, int id);
+
+// A code proposed for a new one: the highest code plus 1 (1 when none).
+int ProposedCashCode(fb::Attachment &att);
+// Names a code, creating it when no row has it ("007" is code 7). A code
+// meant to be new (after "Cadastrar") that another workstation has meanwhile
+// created is refused, so that its name is not overwritten.
+CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew = false);
+CashOutcome DeleteCashCode(fb::Attachment &att, int id);
+
+// Creates an account; its number is drawn from the generator CONTA inside the
+// insert's transaction, above every number in use, so two workstations never
+// get the same one.
+CashOutcome CreateCashAccount(fb::Attachment &att, const QString &nome);
+CashOutcome RenameCashAccount(fb::Attachment &att, int id, const QString &nome);
+// Deletes the account row only; its entries stay.
+CashOutcome DeleteCashAccount(fb::Attachment &att, int id);
+
+// The statement of an account over a period.
+struct StatementLine {
+    CashEntry entry;
+    Money saldo;  // running balance after the entry
+};
+struct CashStatement {
+    Money anterior;       // credits minus debits of the entries before the period
+    std::vector<StatementLine> lines;  // the period's entries by date
+    Money totalCredito;
+    Money totalDebito;
+    Money saldoFinal;
+};
+CashStatement BuildCashStatement(fb::Attachment &att, int conta, const QDate &from, const QDate &to);
+
+// Totals per code of every account's entries in a period: debits and credits
+// add alike. Computed in memory; nothing is written.
+struct CodeTotal {
+    int codigo = 0;
+    QString nome;
+    Money total;
+};
+struct CodeTotals {
+    std::vector<CodeTotal> rows;  // code order
+    Money total;
+};
+CodeTotals BuildCodeTotals(fb::Attachment &att, const QDate &from, const QDate &to, bool onlyMoving);
+
+} // namespace finance

@@ -1,0 +1,156 @@
+#include "finance/ClientMovement.h"
+
+#include "catalog/UnitBusca.h"
+#include "finance/CustomerAccount.h"
+#include "reports/ReportText.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/Messages.h"
+#include "shell/UnitLogon.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <map>
+
+namespace finance {
+
+std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const ClientMovementFilter &f) {
+    const fb::Result r = reports::ReadRows(
+        att,
+        QStringLiteral("select e.CODIGO, e.HISTORICO, e.CAIXA, e.DATA, e.SAIDA, e.VALOR, "
+                       "(select first 1 p.NOME from PRODUTOS p where p.CODIGO = e.CODIGO) "
+                       "from ESTFIC e where e.CLIENTE = ? and e.CAIXA between ? and ? and e.NFISCAL is not null "
+                       "order by e.DATA, e.ID"),
+        {f.customer, f.fromCash, f.toCash});
+    std::vector<ClientMovementLine> lines;
+    std::map<QString, std::size_t> byKey;  // synthetic: the line of each product
+    for (const auto &row : r.rows) {
+        const QString historico = row.value(1).toString();
+        if (f.accountOnly && !historico.startsWith(QLatin1String("*C")))
+            continue;
+        const QString codigo = row.value(0).toString().trimmed();
+        ClientMovementLine l;
+        l.classe = codigo.isEmpty() ? historico.left(30) : codigo;
+        l.nome = codigo.isEmpty() ? historico : row.value(6).toString();
+        l.caixa = row.value(2).toInt();
+        l.data = row.value(3).toDate();
+        l.sai = row.value(4).isNull() ? 0.0 : row.value(4).toDouble();
+        l.custo = row.value(5).isNull() ? Money() : Money::fromDouble(row.value(5).toDouble());
+        if (f.synthetic) {
+            const auto it = byKey.find(l.classe);
+            if (it != byKey.end()) {
+                // The product moves to the place of its latest sale.
+                l.sai += lines[it->second].sai;
+                lines.erase(lines.begin() + std::ptrdiff_t(it->second));
+                for (auto &[k, pos] : byKey)
+                    if (pos > it->second)
+                        --pos;
+            }
+            byKey[l.classe] = lines.size();
+        }
+        lines.push_back(l);
+    }
+    for (ClientMovementLine &l : lines)
+        l.amount = Money::fromDouble(l.custo.toDouble() * l.sai);
+    return lines;
+}
+
+report::Form<ClientMovementLine> ClientMovementPages(const report::Company &company, const QString &customerLabel) {
+    using namespace report;
+    Form<ClientMovementLine> f;
+    Columns<ClientMovementLine> &c = f.columns;
+    c.add(QStringLiteral("CAIXA"), QStringLiteral("Caixa"), 14, &ClientMovementLine::caixa).align(Align::Left);
+    c.add(QStringLiteral("DATA"), QStringLiteral("Data"), 20, &ClientMovementLine::data, QStringLiteral("dd/MM/yyyy"))
+        .at(16);
+    c.add(QStringLiteral("NOME"), QStringLiteral("Produto"), 70, &ClientMovementLine::nome).at(38);
+    c.add(QStringLiteral("CUSTO"), QStringLiteral("Valor"), 26, &ClientMovementLine::custo, QStringLiteral("##,##0.00"))
+        .at(110);
+    c.add(QStringLiteral("SAI"), QStringLiteral("Saida"), 26, &ClientMovementLine::sai, QStringLiteral("##,##0.0")).at(138);
+    c.add(QStringLiteral("AMOUNT"), QStringLiteral("Saldo"), 30, &ClientMovementLine::amount, QStringLiteral("##,##0.00"))
+        .at(166);
+    Definition &d = f.definition;
+    d.title = QStringLiteral("Controle de Estoque - Movimento por Cliente");
+    d.pageHeader = CompanyHeader(d, company, QStringLiteral("PRODUTO  ") + customerLabel);
+    c.apply(d);
+    d.summary = c.totals(Total::Report, QStringLiteral("Total"), {QStringLiteral("AMOUNT")});
+    return f;
+}
+
+} // namespace finance
+
+using namespace finance;
+
+TFormFicCli::TFormFicCli(QWidget *parent)
+    : ReportFrame(parent, "FormFicCli", QStringLiteral(".: Movimento de Produto por clientes :."),
+                  QStringLiteral("Produtos por Clientes"), QSize(540, 360)) {
+    Edit3 = AddField(QStringLiteral("Codigo do Cliente"), 10, "Edit3", 90);
+    SpeedButton1 = Child<QToolButton>(Panel1, "SpeedButton1",
+                                      QRect(Edit3->x() + Edit3->width() + 4, Edit3->y(), 28, Edit3->height()));
+    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    Label1 = MakeLabel(Panel1, "Label1", QString(), QRect(SpeedButton1->x() + 34, Edit3->y(), Panel1->width() - SpeedButton1->x() - 46, Edit3->height()));
+    cash = AddCashRange(QStringLiteral("do Caixa Numero"), 56, "Edit1", "Edit2", "SpeedButton3", "SpeedButton4");
+    MakeLabel(Panel1, nullptr, QStringLiteral("Tipo de Relatório"), QRect(12, 102, 160, 22));
+    ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(12, 124, 180, 28));
+    ComboBox1->addItems({QStringLiteral("Analítico"), QStringLiteral("Sintético")});
+    ComboBox1->setCurrentIndex(1);
+    RadioGroup1 = AddOutputOption(164, QStringLiteral("Todas Vendas"), QStringLiteral("Somente C/Corrente"));
+    RadioGroup1.item0->setChecked(true);
+    ChainEnter({Edit3, cash.from, cash.to, ComboBox1});
+    connect(Edit3, &QLineEdit::editingFinished, this, [this] {
+        if (!Edit3->text().trimmed().isEmpty())
+            Edit3Exit();
+    });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        SelectedCode.clear();
+        {
+            TFormBusca search(this);
+            search.exec();
+        }
+        const int code = AccountCodeOf(SelectedCode);
+        if (code != 0) {
+            Edit3->setText(QString::number(code));
+            Edit3Exit();
+        }
+        Edit3->setFocus();
+    });
+}
+
+bool TFormFicCli::Edit3Exit() {
+    const int code = AccountCodeOf(Edit3->text());
+    try {
+        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
+            Label1->setText(c->name);
+            return true;
+        }
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+        return false;
+    }
+    msg::Warn(QStringLiteral("       Cliente não Localizado        "));
+    Edit3->setFocus();
+    return false;
+}
+
+void TFormFicCli::Build() {
+    ClientMovementFilter f;
+    f.customer = AccountCodeOf(Edit3->text());
+    bool ok1 = false, ok2 = false;
+    f.fromCash = cash.from->text().trimmed().toInt(&ok1);
+    f.toCash = cash.to->text().trimmed().toInt(&ok2);
+    if (!ok1 || !ok2) {
+        cash.from->setText(QStringLiteral("0"));
+        cash.to->setText(QStringLiteral("0"));
+        f.fromCash = f.toCash = 0;
+    }
+    f.synthetic = ComboBox1->currentIndex() == 1;
+    f.accountOnly = RadioGroup1.itemIndex() == 1;
+    const QString label = Edit3->text() + QStringLiteral(" - ") + Label1->text();
+    reports::ReportJob<ClientMovementLine> job;
+    job.read = [f](fb::Attachment &att, const reports::ProgressFn &) { return ClientMovementLines(att, f); };
+    job.pages = [label](const report::Company &company) { return ClientMovementPages(company, label); };
+    job.usePages = true;
+    Run(job);
+}

@@ -1,0 +1,169 @@
+#include "finance/CustomerAccount.h"
+
+#include "platform/NumberText.h"
+#include "shell/UnitLogon.h"
+
+#include <algorithm>
+
+namespace finance {
+
+const QString kCashClosedText = QStringLiteral("|    O caixa precisa ser aberto...      |");
+
+namespace {
+
+Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+
+QDate DateOf(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
+
+const QString kRule = QString(33, u'=');
+
+} // namespace
+
+int AccountCodeOf(const QString &text) {
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    return ok && n > 0 && n <= 2147483647LL ? int(n) : 0;
+}
+
+std::optional<AccountCustomer> FindAccountCustomer(fb::Attachment &att, int code) {
+    fb::Transaction tra(att, true);
+    const fb::Result r = att.execute(
+        QStringLiteral("select first 1 CODIGO, NOME, ENDERECO, CIDADE, ESTADO, FONE from CLIENTES where CODIGO = ?"),
+        {code}, &tra);
+    tra.commit();
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &row = r.rows[0];
+    return AccountCustomer{row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(),
+                           row.value(3).toString(), row.value(4).toString(), row.value(5).toString()};
+}
+
+QVector<AccountLine> BuildAccountLines(const QVector<AccountRow> &rows, const QString &customerName) {
+    const QString name = customerName.trimmed();
+    QVector<AccountLine> lines;
+    for (const AccountRow &row : rows) {
+        if (row.emissao.isValid() && row.vencimento.isValid() && row.baixa.isValid())
+            continue;  // settled at the sale
+        const bool credit = row.baixa.isValid();
+        if (!credit && !row.emissao.isValid())
+            continue;  // no date at all: nothing to place
+        AccountLine l;
+        l.entry = row.id;
+        l.duplicata = row.duplicata.left(14);
+        l.date = credit ? row.baixa : row.emissao;
+        l.vencimento = row.vencimento;
+        l.nfiscal = row.nfiscal;
+        l.creditLine = credit;
+        (credit ? l.credit : l.debit) = row.valor;
+        if (row.nome.trimmed() == name)
+            l.historico = credit ? QStringLiteral(" Pagamento do Titulo ") : QStringLiteral(" Debito na CC / Titulo ");
+        else
+            l.historico = row.nome.left(kAccountHistoryWidth);
+        lines.append(l);
+    }
+    // Rows were read by ID, so a stable sort keeps one date's lines in the
+    // order they were written.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const AccountLine &a, const AccountLine &b) { return a.date < b.date; });
+    Money balance;
+    for (AccountLine &l : lines) {
+        balance += l.debit - l.credit;
+        l.balance = balance;
+    }
+    return lines;
+}
+
+QVector<AccountLine> AccountLines(fb::Attachment &att, const AccountCustomer &customer) {
+    fb::Transaction tra(att, true);
+    const fb::Result r = att.execute(
+        QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
+                       "where CODIGO = ? order by ID"),
+        {customer.code}, &tra);
+    tra.commit();
+    QVector<AccountRow> rows;
+    rows.reserve(r.rows.size());
+    for (const auto &row : r.rows)
+        rows.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), DateOf(row.value(3)),
+                     DateOf(row.value(4)), DateOf(row.value(5)), MoneyOf(row.value(6)), row.value(7)});
+    return BuildAccountLines(rows, customer.name);
+}
+
+Money AccountBalance(const QVector<AccountLine> &lines) { return lines.isEmpty() ? Money() : lines.last().balance; }
+
+PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
+    if (!e.date.isValid())
+        throw AccountRefused(QStringLiteral("Informe a data do lançamento."));
+    if (e.amount.cents() < 0)
+        throw AccountRefused(QStringLiteral("O valor não pode ser negativo."));
+    const QString sale = e.sale.trimmed();
+    int saleNumber = 0;
+    if (e.releaseCommission) {
+        saleNumber = AccountCodeOf(sale);
+        if (saleNumber == 0)
+            throw AccountRefused(QStringLiteral("Informe em Cupom/Serv o número da venda para liberar a comissão."));
+    }
+    fb::Attachment &att = logon.Connection();
+    fb::Transaction tra(att);
+    // The open period as it is now; the lock makes a closing at another
+    // workstation wait until this entry is written (or this entry see the
+    // period closed).
+    const fb::Result cash = att.execute(QStringLiteral("select first 1 CAIXA from CONTCAIXA with lock"), {}, &tra);
+    const int period = cash.rows.isEmpty() || cash.rows[0].value(0).isNull() ? 0 : cash.rows[0].value(0).toInt();
+    if (period == 0)
+        throw AccountRefused(kCashClosedText);
+    const fb::Result who =
+        att.execute(QStringLiteral("select first 1 NOME from CLIENTES where CODIGO = ?"), {e.customer}, &tra);
+    if (who.rows.isEmpty())
+        throw AccountRefused(QStringLiteral("         Cliente não Cadastrado            "));
+    PostedEntry out;
+    out.cashPeriod = period;
+    if (e.releaseCommission) {
+        const fb::Result n = att.execute(
+            QStringLiteral("select count(*) from SERVICO where CONTROLE = ? and TIPO = 1"), {saleNumber}, &tra);
+        out.releasedRows = n.rows.isEmpty() ? 0 : n.rows[0].value(0).toInt();
+        att.execute(QStringLiteral("update SERVICO set CAIXA = ? where CONTROLE = ? and TIPO = 1"), {period, saleNumber},
+                    &tra);
+    }
+    const QString nome = e.historico.left(kEntryHistoryLength);
+    const QVariant amount = e.amount.toDouble();
+    const fb::Result r =
+        e.credit ? att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, BAIXA, EMISSAO, VALOR, CAIXABAIXA, "
+                                              "VALOR3) values (GEN_ID(RECARQ,1), ?, ?, ?, ?, ?, ?, ?) returning ID"),
+                               {e.customer, nome, e.date, e.date, amount, period, amount}, &tra)
+                 : att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, EMISSAO, VALOR) "
+                                              "values (GEN_ID(RECARQ,1), ?, ?, ?, ?) returning ID"),
+                               {e.customer, nome, e.date, amount}, &tra);
+    tra.commit();
+    out.id = r.rows.isEmpty() ? 0 : r.rows[0].value(0).toInt();
+    return out;
+}
+
+bool DeleteAccountEntry(fb::Attachment &att, int id) {
+    if (id == 0)
+        return false;
+    fb::Transaction tra(att);
+    const fb::Result r = att.execute(QStringLiteral("delete from RECARQ where ID = ? returning ID"), {id}, &tra);
+    tra.commit();
+    // With no row the statement still answers one row of nulls.
+    return !r.rows.isEmpty() && !r.rows[0].value(0).isNull();
+}
+
+QStringList AccountReceiptLines(const AccountReceipt &r) {
+    const AccountCustomer &c = r.customer;
+    QStringList t;
+    t << QStringLiteral("RECIBO DE PAGAMENTO") << r.companyName.trimmed().left(36) << r.companyAddress.trimmed()
+      << (r.companyCity + QStringLiteral("  -  ") + r.companyState).trimmed()
+      << QStringLiteral("CNPJ ") + r.companyCnpj << QString() << QStringLiteral("Cliente:") + c.name
+      << QStringLiteral("Enderec:") + c.address
+      << QStringLiteral("Cidade :") + c.city + QStringLiteral(" - ") + c.state << QStringLiteral("Fone   :") + c.phone
+      << DateToStr(r.printedAt.date()) + QStringLiteral("-") + TimeToStr(r.printedAt.time()) + QStringLiteral(" CX:'") +
+             QString::number(r.cashPeriod) + QStringLiteral("'")
+      << kRule << QStringLiteral("TITULO....: ") + r.sale << QStringLiteral("HISTORICO.: ") + r.historico
+      << QStringLiteral("PAGAMENTO.: ") + DateToStr(r.paymentDate)
+      << QStringLiteral("VALOR.....: ") + FormatFloat(QStringLiteral("0.00"), r.amount.toDouble()) << kRule
+      << QString() << QString() << QStringLiteral("DATA/LOCAL ---------------------------") << QString() << QString()
+      << QStringLiteral("ASS CAIXA ------------------------") << QString();
+    return t;
+}
+
+} // namespace finance

@@ -1,0 +1,91 @@
+#pragma once
+// Payable titles ("Contas a Pagar"): one PAGARQ row per title, found by the
+// title number the user types (DUPLICATA). Saving creates the title when no
+// title has that number, else changes it; a settlement is the save of a
+// title with its settlement date (BAIXA). Each write is one transaction; a
+// refusal carries its Portuguese message and writes nothing.
+//
+// Creations are serialised on the company row, so two workstations saving
+// the same new number at once make one title (the later save changes it),
+// and the row id comes from the generator PAGARQ inside the insert. A date
+// left empty keeps what is stored: a settled title is never reopened.
+#include "platform/FbClient.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace finance {
+
+constexpr int kTitleNumberLength = 15;   // PAGARQ.DUPLICATA
+constexpr int kTitleNameLength = 30;     // PAGARQ.NOME
+
+struct PayableTitle {
+    int id = 0;              // row id (read only: filled by FindPayable)
+    QString duplicata;       // title number, stored trimmed and in upper case
+    int codigo = 0;          // supplier code; 0 for none
+    QString nome;            // supplier name as shown; cut to 30 characters
+    QDate emissao;           // null: left as stored
+    QDate vencimento;        // null: left as stored
+    QDate baixa;             // settlement date; null: left as stored
+    Money valor;
+    Money juros;
+};
+
+// The title with that number (trimmed, upper case), read-only.
+std::optional<PayableTitle> FindPayable(fb::Attachment &att, const QString &duplicata);
+
+// Every title for the search: ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO,
+// VALOR, by title number.
+fb::Result PayableList(fb::Attachment &att);
+
+// The supplier's name, or nothing when no supplier has that code.
+std::optional<QString> SupplierName(fb::Attachment &att, int codigo);
+
+enum class PayableRefusal { None, NoNumber, TooLong, UnknownSupplier, Negative, Taken, NotAuthorised, Failed };
+
+struct PayableOutcome {
+    PayableRefusal refusal = PayableRefusal::None;
+    QString message;
+    int id = 0;              // the row written or deleted
+    bool created = false;    // the save created the title
+    bool ok() const { return refusal == PayableRefusal::None; }
+};
+
+// Creates or changes the title with t.duplicata.
+PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t);
+
+// Deletes the title with that row id; only with the master's authorisation.
+// An id of 0 (no title shown) deletes nothing.
+PayableOutcome DeletePayable(fb::Attachment &att, int id, bool masterAuthorised);
+
+// The payable titles of a posted supplier invoice: each title typed is
+// written at once (one transaction) with the invoice's supplier, its date as
+// the issue date and its number in NFISCAL when it is a whole number.
+struct InvoiceForTitles {
+    int supplierCode = 0;
+    QString supplierName;
+    QDate issued;
+    QString number;
+};
+constexpr int kInvoiceTitleLength = 14;
+struct InvoiceTitleEntry {
+    QString titulo;          // trimmed, upper case
+    QDate vencimento;        // must be a date
+    Money valor;             // not negative
+};
+// "|         Titulo com esse numero ja Cadastrado....        |"
+QString TitleTakenText();
+// "|      Erro no Preenchimento...       |"
+QString BadEntryText();
+// Refuses a blank or too long number, a number some title already has, a
+// missing due date and a negative amount.
+PayableOutcome AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
+
+// A typed amount ("12,5", "12.50"); text that is not a number reads as 0.
+// An amount beyond Money's range throws MoneyOverflow.
+Money ReadAmount(const QString &text);
+
+} // namespace finance

@@ -1,0 +1,144 @@
+#include "finance/UnitTPagar.h"
+
+#include "platform/NumberText.h"
+#include "shell/DateField.h"
+#include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
+#include "shell/Messages.h"
+#include "shell/RowsModel.h"
+#include "shell/UnitLogon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+TFormTPagar::TFormTPagar(const finance::InvoiceForTitles &invoice, QWidget *parent)
+    : QDialog(parent), invoice_(invoice) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormTPagar", QStringLiteral("Contas a Pagar"),
+                                                      QStringLiteral("Contas a Pagar"), QSize(520, 420), 36);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
+    const int w = Panel3->width();
+    const int h = Panel3->height();
+    const QFont labelFont = PixelFont(14, true);
+    MakeLabel(Panel3, "Label1", QStringLiteral("Titulo"), QRect(12, 10, 100, 26))->setFont(labelFont);
+    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(116, 10, 160, 26));
+    Edit1->setMaxLength(finance::kInvoiceTitleLength);
+    UpperCaseTyping(Edit1);
+    MakeLabel(Panel3, "Label2", QStringLiteral("Vencimento"), QRect(12, 42, 100, 26))->setFont(labelFont);
+    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(116, 42, 110, 26));
+    MakeDateField(MaskEdit1);
+    MakeLabel(Panel3, "Label3", QStringLiteral("Valor"), QRect(12, 74, 100, 26))->setFont(labelFont);
+    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(116, 74, 120, 26));
+    auto money = [](const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); };
+    auto date = [](const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); };
+    model_ = new RowsModel({{QStringLiteral("TITULO"), QStringLiteral("Titulo"), 0, {}},
+                            {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 0, date},
+                            {QStringLiteral("VALOR"), QStringLiteral("Valor"), 0, money,
+                             Qt::AlignRight | Qt::AlignVCenter}},
+                           this);
+    DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 108, w - 24, h - 108 - 92), model_);
+    MakeLabel(Panel3, "Label5", QStringLiteral("Total"), QRect(w - 250, h - 86, 80, 26))->setFont(labelFont);
+    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("0,00"), QRect(w - 160, h - 86, 148, 26));
+    Label4->setFont(labelFont);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int bw = (w - 24 - 2 * 8) / 3;
+    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirmar"), QRect(12, h - 52, bw, 42),
+                                      "dialog-ok-apply");
+    BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Excluir"),
+                                      QRect(12 + bw + 8, h - 52, bw, 42), "edit-delete");
+    BitBtn3 = MakeButton<QPushButton>(Panel3, "BitBtn3", QStringLiteral("Retornar"),
+                                      QRect(12 + 2 * (bw + 8), h - 52, bw, 42), "go-previous");
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setAutoDefault(false);
+    OnEnter(Edit1, [this] { MaskEdit1->setFocus(Qt::TabFocusReason); });
+    OnEnter(MaskEdit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
+    OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormTPagar::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::accept);
+    ShowList();
+}
+
+void TFormTPagar::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        ApplyTheme(Panel1, {Panel3}, Panel2);
+        FitGridColumns(DBGrid1);
+        CenterOnScreen(this);
+        Edit1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFormTPagar::ShowList() {
+    fb::Result r;
+    for (const char *name : {"ID", "TITULO", "VENCIMENTO", "VALOR"}) {
+        fb::Column c;
+        c.name = QString::fromLatin1(name);
+        r.columns.push_back(c);
+    }
+    Money total;
+    for (const Listed &t : titles_) {
+        r.rows.push_back({t.id, t.titulo, t.vencimento, t.valor.toDouble()});
+        total = total + t.valor;
+    }
+    model_->Fill(r);
+    Label4->setText(FormatFloat(QStringLiteral("0.00"), total.toDouble()));
+    if (!titles_.isEmpty())
+        DBGrid1->selectRow(titles_.size() - 1);
+}
+
+bool TFormTPagar::BitBtn1Click() {
+    if (Edit1->text().trimmed().isEmpty())
+        return false;
+    finance::InvoiceTitleEntry e;
+    e.titulo = Edit1->text();
+    const std::optional<QDate> due = FieldDate(MaskEdit1);
+    double v = 0;
+    QString amount = Edit2->text().trimmed();
+    amount.replace(u'.', u',');
+    if (!due || !TryStrToFloat(amount, &v)) {
+        msg::Warn(finance::BadEntryText());
+        return false;
+    }
+    e.vencimento = *due;
+    finance::PayableOutcome out;
+    try {
+        e.valor = Money::fromDouble(v);
+        out = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
+    } catch (const MoneyOverflow &m) {
+        msg::Warn(m.userMessage());
+        return false;
+    }
+    if (!out.ok()) {
+        msg::Warn(out.message);
+        return false;
+    }
+    titles_.push_back({out.id, e.titulo.trimmed().toUpper(), e.vencimento, e.valor});
+    ShowList();
+    Edit1->clear();
+    SetFieldDate(MaskEdit1, QDate());
+    MaskEdit1->setCursorPosition(0);
+    Edit2->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TFormTPagar::BitBtn2Click() {
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid() || current.row() >= titles_.size())
+        return;
+    if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+        return;
+    const finance::PayableOutcome out =
+        finance::DeletePayable(Logon()->Connection(), titles_[current.row()].id, true);
+    if (!out.ok()) {
+        msg::Warn(out.message);
+        return;
+    }
+    titles_.remove(current.row());
+    ShowList();
+}

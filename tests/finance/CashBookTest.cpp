@@ -1,0 +1,315 @@
+// The cash book's routine: accounts with numbers drawn atomically, codes,
+// entries typed the way the windows pass them, the statement with the
+// balance brought forward and its running balance, and the totals per code
+// computed without writing anything.
+#include "finance/CashBook.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace finance;
+
+namespace {
+
+Money C(qint64 cents) { return Money::fromCents(cents); }
+
+class CashBookTest : public ::testing::Test {
+protected:
+    int Account(const QString &name) {
+        const CashOutcome out = CreateCashAccount(db.conn(), name);
+        EXPECT_TRUE(out.ok()) << out.message.toStdString();
+        return out.number;
+    }
+    void Entry(int conta, const QDate &d, qint64 debito, qint64 credito, int desp = 0, const QString &h = "X") {
+        CashEntry e;
+        e.conta = conta;
+        e.data = d;
+        e.historico = h;
+        e.debito = C(debito);
+        e.credito = C(credito);
+        e.desp = desp;
+        const CashOutcome out = InsertCashEntry(db.conn(), e);
+        ASSERT_TRUE(out.ok()) << out.message.toStdString();
+    }
+    TestDatabase db;
+};
+
+TEST_F(CashBookTest, AccountsLabelsAndNumbers) {
+    EXPECT_TRUE(CashAccounts(db.conn()).empty());
+    EXPECT_EQ(CashAccountLabel(CashAccountByNumber(db.conn(), 1)), "CONTA : NAO CADASTRADO..");
+
+    EXPECT_EQ(Account("banco do brasil"), 1);
+    EXPECT_EQ(Account("CAIXA"), 2);
+    EXPECT_EQ(CashAccountLabel(CashAccountByNumber(db.conn(), 1)), "CONTA : 00001 - BANCO DO BRASIL");
+
+    // A number typed by hand in an older database: the next one goes above it.
+    db.exec("insert into conta (id, conta, nome) values (50, 120, 'ANTIGA')");
+    EXPECT_EQ(Account("NOVA"), 121);
+    const auto list = CashAccounts(db.conn());
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(CashAccountItem(list.back()), "00121 - NOVA");
+
+    // Two workstations create accounts at once: different numbers.
+    fb::ConnectParams p;
+    p.database = db.path();
+    p.password = TLogon::DbaPassword();
+    auto other = fb::Attachment::Connect(p);
+    fb::Transaction mine(db.conn());
+    const qint64 held = db.conn().execute("select gen_id(conta, 1) from rdb$database", {}, &mine).rows[0][0].toLongLong();
+    const CashOutcome theirs = CreateCashAccount(*other, "OUTRA");
+    ASSERT_TRUE(theirs.ok()) << theirs.message.toStdString();
+    EXPECT_NE(theirs.number, held);
+    mine.rollback();
+    EXPECT_NE(Account("MINHA"), theirs.number);
+
+    // A name too long is refused and writes nothing.
+    const CashOutcome longName = CreateCashAccount(db.conn(), QString(21, u'A'));
+    EXPECT_EQ(longName.refusal, CashRefusal::BadInput);
+    EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 6);
+
+    // Renaming; deleting the row leaves its entries, and an account made
+    // with the same number shows them again.
+    Entry(2, QDate(2024, 3, 1), 0, 1000);
+    ASSERT_TRUE(RenameCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id, "cofre").ok());
+    EXPECT_EQ(CashAccountByNumber(db.conn(), 2)->nome, "COFRE");
+    ASSERT_TRUE(DeleteCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id).ok());
+    EXPECT_FALSE(CashAccountByNumber(db.conn(), 2));
+    EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 5);
+    EXPECT_EQ(CashEntries(db.conn(), 2).size(), 1u);
+}
+
+TEST_F(CashBookTest, EntriesFromTheFields) {
+    struct Case {
+        const char *date, *tipo, *code, *valor;
+        bool valid;
+        qint64 debito, credito;
+        int desp;
+    } cases[] = {
+        {"05/03/24", "D", "7", "12,50", true, 1250, 0, 7},
+        {"05/03/24", " D ", "0", "1", true, 100, 0, 0},
+        {"05/03/24", "C", "x", "3", true, 0, 300, 0},
+        {"05/03/24", "X", "2", "4", true, 0, 400, 2},   // any other letter: credit
+        {"05/03/24", " ", "2", "4", true, 0, 400, 2},   // a blank: credit
+        {"05/03/24", "D", "1", "abc", true, 0, 0, 1},   // letters: 0, reads as C
+        {"05/03/24", "C", "1", "-2,5", true, 0, -250, 1},
+        {"31/02/24", "D", "1", "1", false, 100, 0, 1},
+    };
+    for (const auto &c : cases) {
+        const CashEntry e = CashEntryFromFields(c.date, "pago", c.tipo, c.code, c.valor);
+        SCOPED_TRACE(c.tipo + std::string("|") + c.valor);
+        EXPECT_EQ(e.data.isValid(), c.valid);
+        EXPECT_EQ(e.debito.cents(), c.debito);
+        EXPECT_EQ(e.credito.cents(), c.credito);
+        EXPECT_EQ(e.desp, c.desp);
+        EXPECT_EQ(e.historico, "PAGO");
+    }
+    EXPECT_EQ(CashEntryFromFields("05/03/24", "", "D", "1", "abc").tipo(), "C");
+}
+
+TEST_F(CashBookTest, EntryLifeAndRefusals) {
+    const int conta = Account("BANCO");
+    CashEntry e = CashEntryFromFields("05/03/24", "aluguel", "D", "3", "1500,75");
+    e.conta = conta;
+    const CashOutcome in = InsertCashEntry(db.conn(), e);
+    ASSERT_TRUE(in.ok());
+    auto rows = db.query("select id, conta, data, historico, debito, credito, desp from caixa");
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][1].toInt(), conta);
+    EXPECT_EQ(rows.rows[0][2].toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(rows.rows[0][3].toString(), "ALUGUEL");
+    EXPECT_EQ(Money::fromDouble(rows.rows[0][4].toDouble()).cents(), 150075);
+    EXPECT_EQ(rows.rows[0][5].toDouble(), 0.0);
+    EXPECT_EQ(rows.rows[0][6].toInt(), 3);
+
+    // Refusals write nothing.
+    struct Bad {
+        CashEntry entry;
+        CashRefusal why;
+        const char *message;
+    } bad[] = {
+        {CashEntryFromFields("31/02/24", "X", "D", "0", "1"), CashRefusal::BadInput, "|     Erro no Preenchimento....     |"},
+        {CashEntryFromFields("01/02/24", QString(31, u'H'), "D", "0", "1"), CashRefusal::BadInput,
+         "|     Erro no Preenchimento....     |"},
+    };
+    for (auto &b : bad) {
+        b.entry.conta = conta;
+        const CashOutcome out = InsertCashEntry(db.conn(), b.entry);
+        EXPECT_EQ(out.refusal, b.why);
+        EXPECT_EQ(out.message, b.message);
+    }
+    CashEntry noAccount = e;
+    noAccount.conta = 0;
+    EXPECT_EQ(InsertCashEntry(db.conn(), noAccount).message, "  Conta não Selecionada ou não aberta..   ");
+    EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
+
+    // Change: a debit becomes a credit, the other side goes to 0.
+    CashEntry changed = CashEntryFromFields("06/03/24", "estorno", "C", "4", "20");
+    changed.id = in.id;
+    ASSERT_TRUE(UpdateCashEntry(db.conn(), changed).ok());
+    const auto list = CashEntries(db.conn(), conta);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].tipo(), "C");
+    EXPECT_EQ(list[0].valor().cents(), 2000);
+    EXPECT_TRUE(list[0].debito.isZero());
+    EXPECT_EQ(list[0].historico, "ESTORNO");
+    EXPECT_EQ(list[0].desp, 4);
+    CashEntry badDate = changed;
+    badDate.data = QDate();
+    EXPECT_FALSE(UpdateCashEntry(db.conn(), badDate).ok());
+    EXPECT_EQ(CashEntries(db.conn(), conta)[0].data, QDate(2024, 3, 6));
+
+    // Deleted elsewhere: the change says so.
+    ASSERT_TRUE(DeleteCashEntry(db.conn(), in.id).ok());
+    EXPECT_EQ(UpdateCashEntry(db.conn(), changed).refusal, CashRefusal::Failed);
+    EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
+}
+
+TEST_F(CashBookTest, Codes) {
+    EXPECT_EQ(ProposedCashCode(db.conn()), 1);
+    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "zzz").ok());
+    ASSERT_TRUE(SaveCashCode(db.conn(), "005", "AAA").ok());
+    // The code after the last one in name order (ZZZ)...
+    EXPECT_EQ(ProposedCashCode(db.conn()), 2);
+    // ...unless that code is taken: then the one after the highest.
+    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "BBB").ok());
+    EXPECT_EQ(ProposedCashCode(db.conn()), 6);
+    db.exec("delete from despesa where codigo = 2");
+    const auto byName = CashCodes(db.conn());
+    ASSERT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName[0].codigo, 5);
+    EXPECT_EQ(byName[1].nome, "ZZZ");
+
+    // An existing code gets the typed name, no second row.
+    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "LUZ").ok());
+    EXPECT_EQ(db.scalar("select count(*) from despesa where codigo = 1").toInt(), 1);
+    EXPECT_EQ(db.scalar("select nome from despesa where codigo = 1").toString(), "LUZ");
+
+    for (const auto &[code, name] : {std::pair<QString, QString>{"1a", "X"}, {"", "X"}, {"2", QString(21, u'N')}}) {
+        const CashOutcome out = SaveCashCode(db.conn(), code, name);
+        EXPECT_EQ(out.message, "   Erro,.  verifique o preenchimento    ");
+    }
+    EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 2);
+
+    // A code meant to be new that another workstation saved first is refused.
+    const CashOutcome taken = SaveCashCode(db.conn(), "5", "OUTRO", true);
+    EXPECT_EQ(taken.message, "O código 5 já está cadastrado: nada foi gravado.");
+    EXPECT_EQ(db.scalar("select nome from despesa where codigo = 5").toString(), "AAA");
+    ASSERT_TRUE(SaveCashCode(db.conn(), "6", "NOVO", true).ok());
+    EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 3);
+    ASSERT_TRUE(DeleteCashCode(db.conn(), CashCodes(db.conn(), false).back().id).ok());
+
+    ASSERT_TRUE(DeleteCashCode(db.conn(), byName[0].id).ok());
+    EXPECT_EQ(CashCodes(db.conn(), false).size(), 1u);
+}
+
+TEST_F(CashBookTest, StatementBroughtForwardAndRunningBalance) {
+    const int conta = Account("BANCO");
+    const int other = Account("OUTRA");
+    Entry(conta, QDate(2024, 2, 10), 10000, 0);      // 100.00 debit before the period
+    Entry(conta, QDate(2024, 2, 20), 0, 4000);       // 40.00 credit before the period
+    Entry(conta, QDate(2024, 3, 1), 0, 25000);
+    Entry(conta, QDate(2024, 3, 15), 3050, 0);
+    Entry(conta, QDate(2024, 3, 31), 0, 100);
+    Entry(conta, QDate(2024, 4, 1), 99999, 0);       // after the end: left out
+    Entry(other, QDate(2024, 3, 2), 0, 77700);       // another account
+
+    const CashStatement st = BuildCashStatement(db.conn(), conta, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    EXPECT_EQ(st.anterior.cents(), -6000);
+    ASSERT_EQ(st.lines.size(), 3u);
+    EXPECT_EQ(st.lines[0].saldo.cents(), 19000);
+    EXPECT_EQ(st.lines[1].saldo.cents(), 15950);
+    EXPECT_EQ(st.lines[2].saldo.cents(), 16050);
+    EXPECT_EQ(st.totalCredito.cents(), 25100);
+    EXPECT_EQ(st.totalDebito.cents(), 3050);
+    EXPECT_EQ(st.saldoFinal.cents(), 16050);
+
+    // A period after every entry: no lines, the final balance is the whole one.
+    const CashStatement late = BuildCashStatement(db.conn(), conta, QDate(2025, 1, 1), QDate(2025, 1, 31));
+    EXPECT_TRUE(late.lines.empty());
+    EXPECT_TRUE(late.totalCredito.isZero());
+    EXPECT_TRUE(late.totalDebito.isZero());
+    EXPECT_EQ(late.saldoFinal.cents(), 4000 + 25000 + 100 - 10000 - 3050 - 99999);
+}
+
+TEST_F(CashBookTest, TotalsPerCodeInMemory) {
+    const int a = Account("A");
+    const int b = Account("B");
+    ASSERT_TRUE(SaveCashCode(db.conn(), "3", "LUZ").ok());
+    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "AGUA").ok());
+    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "PARADO").ok());
+    db.exec("update despesa set valor = 123");
+    Entry(a, QDate(2024, 3, 5), 1000, 0, 3);   // a debit of 10.00 ...
+    Entry(a, QDate(2024, 3, 6), 0, 500, 3);    // ... and a credit of 5.00: 15.00
+    Entry(b, QDate(2024, 3, 7), 250, 0, 1);    // every account counts
+    Entry(b, QDate(2024, 3, 7), 250, 0, 9);    // no such code: nothing
+    Entry(b, QDate(2024, 3, 7), 250, 0, 0);    // no code
+    Entry(a, QDate(2024, 4, 1), 7000, 0, 1);   // outside the period
+
+    struct Case {
+        bool onlyMoving;
+        std::vector<std::pair<int, qint64>> rows;
+    } cases[] = {
+        {true, {{1, 250}, {3, 1500}}},
+        {false, {{1, 250}, {2, 0}, {3, 1500}}},
+    };
+    for (const auto &c : cases) {
+        const CodeTotals t = BuildCodeTotals(db.conn(), QDate(2024, 3, 1), QDate(2024, 3, 31), c.onlyMoving);
+        ASSERT_EQ(t.rows.size(), c.rows.size());
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(t.rows[i].codigo, c.rows[i].first);
+            EXPECT_EQ(t.rows[i].total.cents(), c.rows[i].second);
+        }
+        EXPECT_EQ(t.total.cents(), 1750);
+    }
+    // Nothing was written.
+    EXPECT_EQ(db.scalar("select count(*) from despesa where valor = 123").toInt(), 3);
+}
+
+} // namespace
+
+// The two reports as laid out: the statement's running balance and totals,
+// the same on a second rendering; the totals per code with "Somente as com
+// movimento" and without.
+#include "finance/CashBookReports.h"
+
+namespace {
+
+bool Has(const QStringList &texts, const QString &t) { return texts.contains(t); }
+
+TEST_F(CashBookTest, ReportsLaidOut) {
+    const int conta = Account("BANCO");
+    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "LUZ").ok());
+    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "PARADO").ok());
+    Entry(conta, QDate(2024, 2, 10), 10000, 0);
+    Entry(conta, QDate(2024, 2, 20), 0, 4000);
+    Entry(conta, QDate(2024, 3, 1), 0, 25000, 1, "DEPOSITO");
+    Entry(conta, QDate(2024, 3, 15), 3050, 0, 1, "LUZ");
+    const QDate from(2024, 3, 1), to(2024, 3, 31);
+    const CashStatement st = BuildCashStatement(db.conn(), conta, from, to);
+    const auto rows = CashStatementRows(st);
+    const auto form = CashStatementPages(report::Company{}, QStringLiteral("00001 - BANCO"), from, to, st.saldoFinal);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QStringList t = form.layout(rows).texts();
+        EXPECT_TRUE(Has(t, "Extrato do Caixa"));
+        EXPECT_TRUE(Has(t, "190,00"));   // -60.00 + 250.00
+        EXPECT_TRUE(Has(t, "159,50"));   // - 30.50
+        EXPECT_TRUE(Has(t, "250,00"));
+        EXPECT_TRUE(Has(t, "30,50"));
+        EXPECT_EQ(t.count("159,50"), 2);  // the last row and the final balance
+    }
+
+    struct Case {
+        bool onlyMoving;
+        bool showsIdle;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        const CodeTotals totals = BuildCodeTotals(db.conn(), from, to, c.onlyMoving);
+        const QStringList t =
+            CodeTotalPages(report::Company{}, "CONTA : 00001 - BANCO", from, to).layout(totals.rows).texts();
+        EXPECT_EQ(Has(t, "PARADO"), c.showsIdle);
+        EXPECT_TRUE(Has(t, "280,50"));
+        EXPECT_EQ(t.count("280,50"), 2);  // the code's row and the total
+    }
+}
+
+} // namespace

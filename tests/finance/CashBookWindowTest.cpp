@@ -1,0 +1,106 @@
+// The cash book's windows: the account label, the refusal without an
+// account, an account created and picked from the accounts window, the
+// insert window staying open for the next entry, and the alter window filled
+// from the entry under the cursor.
+#include "finance/UnitPrinCaixa.h"
+#include "support/ModalDriver.h"
+#include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace finance;
+
+namespace {
+
+TEST(CashBookWindowTest, WithoutAccountRefuses) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    TFormBan ban;
+    EXPECT_EQ(ban.Label1->text(), "CONTA : NAO CADASTRADO..");
+    ban.BitBtn1Click();
+    ban.BitBtn2Click();
+    ban.BitBtn3Click();
+    ASSERT_EQ(messages.texts().size(), 3);
+    for (const QString &t : messages.texts())
+        EXPECT_EQ(t, "  Conta não Selecionada ou não aberta..   ");
+}
+
+TEST(CashBookWindowTest, AccountsInsertAndAlter) {
+    TestDatabase db;
+    ASSERT_TRUE(CreateCashAccount(db.conn(), "CAIXA").ok());
+    support::MessageRecorder messages;
+    TFormBan ban;
+    EXPECT_EQ(ban.Label1->text(), "CONTA : 00001 - CAIXA");
+
+    // A new account, confirmed, then picked with a double-click.
+    auto picked = support::WhenShown<TFormCadBan>([](TFormCadBan *f) {
+        f->BitBtn1Click();
+        EXPECT_EQ(f->Edit1->text(), "00002");
+        f->Edit2->setText("BANCO");
+        ASSERT_TRUE(f->BitBtn2Click());
+        EXPECT_EQ(f->Edit1->text(), "00002");
+        emit f->DBGrid1->doubleClicked(f->DBGrid1->currentIndex());
+    });
+    ban.BitBtn5Click();
+    EXPECT_TRUE(picked->handled);
+    EXPECT_EQ(ban.Label1->text(), "CONTA : 00002 - BANCO");
+
+    // The insert window takes two entries, refuses a date that does not
+    // exist keeping what was typed, and stays open until "Retornar".
+    auto typed = support::WhenShown<TFormEntradax>([&](TFormEntradax *f) {
+        f->MaskEdit1->setText("05/03/24");
+        f->Edit1->setText("ALUGUEL");
+        f->Edit2->setText("D");
+        f->Edit3->setText("3");
+        f->Edit4->setText("1500,75");
+        ASSERT_TRUE(f->BitBtn1Click());
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->Edit1->text(), "");
+        EXPECT_EQ(f->Edit3->text(), "0");
+        EXPECT_EQ(f->Edit4->text(), "0");
+        EXPECT_EQ(f->Edit2->text(), "D");
+        EXPECT_EQ(f->MaskEdit1->text(), "05/03/24");
+        f->Edit1->setText("DEPOSITO");
+        f->Edit2->setText("X");
+        f->Edit2Exit();
+        EXPECT_EQ(f->Edit2->text(), "C");
+        f->Edit4->setText("200");
+        ASSERT_TRUE(f->BitBtn1Click());
+        f->MaskEdit1->setText("31/02/24");
+        f->Edit1->setText("ERRADO");
+        EXPECT_FALSE(f->BitBtn1Click());
+        EXPECT_EQ(f->Edit1->text(), "ERRADO");
+        f->BitBtn2->click();
+    });
+    ban.BitBtn1Click();
+    EXPECT_TRUE(typed->handled);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().last(), "|     Erro no Preenchimento....     |");
+    ASSERT_EQ(ban.TabCaixa.rowCount(), 2);
+    EXPECT_EQ(CashEntries(db.conn(), 1).size(), 0u);
+
+    // Alter the first entry: the fields show it, the change is stored.
+    ban.DBGrid1->selectRow(0);
+    auto altered = support::WhenShown<TFormAlterarx>([](TFormAlterarx *f) {
+        EXPECT_EQ(f->MaskEdit1->text(), "05/03/24");
+        EXPECT_EQ(f->Edit1->text(), "ALUGUEL");
+        EXPECT_EQ(f->Edit2->text(), "D");
+        EXPECT_EQ(f->Edit3->text(), "3");
+        EXPECT_EQ(f->Edit4->text(), "1500,75");
+        f->Edit4->setText("1600");
+        EXPECT_TRUE(f->BitBtn1Click());
+    });
+    ban.BitBtn2Click();
+    EXPECT_TRUE(altered->handled);
+    const auto entries = CashEntries(db.conn(), 2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].debito.cents(), 160000);
+    EXPECT_EQ(entries[1].credito.cents(), 20000);
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// The customer current account: the line rule and running balance, posting
+// in the open cash period, the commission release, the receipt and its
+// destinations, and the deletion behind the master prompt.
+#include "finance/CustomerAccount.h"
+#include "finance/UnitCadDup.h"
+#include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "shell/UnitAcessos.h"
+#include "shell/UnitVisao.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingPrinter.h"
+#include "support/SavedGlobals.h"
+#include "support/Settle.h"
+#include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace finance;
+
+class CustomerAccountTest : public ::testing::Test {
+protected:
+    CustomerAccountTest() {
+        db.exec("insert into clientes (codigo, nome, endereco, cidade, estado, fone) values "
+                "(12, 'MARIA SILVA', 'RUA DAS FLORES 10', 'CAMPINAS', 'SP', '(19) 3333-4444')");
+        db.exec("insert into clientes (codigo, nome) values (13, 'JOAO PEREIRA')");
+        db.exec("insert into empresa (empresa, endereco, cidade, estado, cnpj) values "
+                "('CANTINA BOA MESA', 'AV BRASIL 500', 'CAMPINAS', 'SP', '12.345.678/0001-90')");
+        SetCash(5);
+    }
+    void SetCash(int n) {
+        db.exec("delete from contcaixa");
+        db.exec("insert into contcaixa (id, caixa, numedador) values (1, ?, ?)", {n, n});
+    }
+    // A RECARQ row as the sale writer or an older version left it.
+    void Row(int codigo, const QString &nome, QVariant emissao, QVariant venc, QVariant baixa, double valor,
+             QVariant dup = {}, QVariant nfiscal = {}) {
+        db.exec("insert into recarq (id, codigo, nome, emissao, vencimento, baixa, valor, duplicata, nfiscal) "
+                "values (gen_id(recarq, 1), ?, ?, ?, ?, ?, ?, ?, ?)",
+                {codigo, nome, emissao, venc, baixa, valor, dup, nfiscal});
+    }
+    AccountCustomer Maria() { return *FindAccountCustomer(db.conn(), 12); }
+    static QStringList Describe(const QVector<AccountLine> &lines) {
+        QStringList out;
+        for (const AccountLine &l : lines)
+            out << l.date.toString("dd/MM") + u'|' + l.historico + u'|' + QString::number(l.debit.cents()) + u'|' +
+                       QString::number(l.credit.cents()) + u'|' + QString::number(l.balance.cents());
+        return out;
+    }
+
+    TestDatabase db;
+    support::SavedGlobals globals;
+};
+
+// Settled sale lines and other customers give nothing; open sale lines and
+// debit entries are debits, payments credits (whatever their history), in
+// date order with the running balance; a deletion keeps the same rule.
+TEST_F(CustomerAccountTest, LinesFollowOneRuleInDateOrder) {
+    const QDate d(2026, 3, 1);
+    Row(12, "MARIA SILVA", d.addDays(9), d.addDays(9), d.addDays(9), 40.0, "01-000998", 998);   // paid at once
+    Row(12, "MARIA SILVA", d.addDays(9), d.addDays(39), {}, 85.5, "03-000999", 999);            // open sale line
+    Row(12, "TAXA ENTREGA", d.addDays(4), {}, {}, 10.0);                                        // debit entry
+    Row(13, "JOAO PEREIRA", d.addDays(2), d.addDays(2), {}, 99.0, "03-001000", 1000);            // someone else
+    Row(12, "MARIA SILVA", d, {}, d, 30.0);                                                     // payment, stored last
+    Row(12, "PAGTO PARCIAL", d.addDays(20), {}, d.addDays(20), 20.25);
+
+    const QVector<AccountLine> lines = AccountLines(db.conn(), Maria());
+    const QStringList expected{
+        "01/03| Pagamento do Titulo |0|3000|-3000",
+        "05/03|TAXA ENTREGA|1000|0|-2000",
+        "10/03| Debito na CC / Titulo |8550|0|6550",
+        "21/03|PAGTO PARCIAL|0|2025|4525",
+    };
+    EXPECT_EQ(Describe(lines), expected);
+    EXPECT_EQ(AccountBalance(lines).cents(), 4525);
+    EXPECT_EQ(lines[2].duplicata, "03-000999");
+    EXPECT_EQ(lines[2].nfiscal.toInt(), 999);
+    EXPECT_EQ(lines[2].vencimento, d.addDays(39));
+
+    // Deleting the debit entry: the name-history payment stays a credit only.
+    EXPECT_TRUE(DeleteAccountEntry(db.conn(), lines[1].entry));
+    EXPECT_FALSE(DeleteAccountEntry(db.conn(), lines[1].entry));
+    EXPECT_FALSE(DeleteAccountEntry(db.conn(), 0));
+    const QStringList after{
+        "01/03| Pagamento do Titulo |0|3000|-3000",
+        "10/03| Debito na CC / Titulo |8550|0|5550",
+        "21/03|PAGTO PARCIAL|0|2025|3525",
+    };
+    EXPECT_EQ(Describe(AccountLines(db.conn(), Maria())), after);
+
+    // A customer whose every sale was paid at once has an empty account; a
+    // row with no date at all gives no line either.
+    db.exec("delete from recarq where codigo = 13");
+    Row(13, "JOAO PEREIRA", d, d, d, 12.0, "01-001001", 1001);
+    Row(13, "X", {}, {}, {}, 5.0);
+    EXPECT_TRUE(AccountLines(db.conn(), *FindAccountCustomer(db.conn(), 13)).isEmpty());
+}
+
+// A credit carries BAIXA, CAIXABAIXA (the period open when it is written)
+// and VALOR3; a debit only the plain columns. Refusals write nothing.
+TEST_F(CustomerAccountTest, PostingInTheOpenPeriod) {
+    struct Case {
+        bool credit;
+        qint64 cents;
+    } const cases[] = {{true, 12345}, {false, 700}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.credit);
+        db.exec("delete from recarq");
+        AccountEntry e;
+        e.customer = 12;
+        e.date = QDate(2026, 4, 2);
+        e.historico = QString(40, u'H');
+        e.credit = c.credit;
+        e.amount = Money::fromCents(c.cents);
+        const PostedEntry p = PostAccountEntry(db.logon(), e);
+        EXPECT_EQ(p.cashPeriod, 5);
+        const fb::Result r = db.query("select id, codigo, nome, emissao, baixa, valor, caixabaixa, valor3, duplicata, "
+                                      "vencimento, nfiscal, caixa, terminal, vendedor from recarq");
+        ASSERT_EQ(r.rows.size(), 1);
+        const auto &row = r.rows[0];
+        EXPECT_EQ(row[0].toInt(), p.id);
+        EXPECT_EQ(row[1].toInt(), 12);
+        EXPECT_EQ(row[2].toString(), QString(30, u'H'));
+        EXPECT_EQ(row[3].toDate(), e.date);
+        EXPECT_DOUBLE_EQ(row[5].toDouble(), c.cents / 100.0);
+        if (c.credit) {
+            EXPECT_EQ(row[4].toDate(), e.date);
+            EXPECT_EQ(row[6].toInt(), 5);
+            EXPECT_DOUBLE_EQ(row[7].toDouble(), c.cents / 100.0);
+        } else {
+            EXPECT_TRUE(row[4].isNull() && row[6].isNull() && row[7].isNull());
+        }
+        for (int k = 8; k < 14; ++k)
+            EXPECT_TRUE(row[k].isNull()) << k;
+    }
+
+    db.exec("delete from recarq");
+    AccountEntry ok;
+    ok.customer = 12;
+    ok.date = QDate(2026, 4, 2);
+    ok.amount = Money::fromCents(100);
+    struct Refusal {
+        const char *what;
+        std::function<void(AccountEntry &)> change;
+        QString message;
+    } const refusals[] = {
+        {"unknown customer", [](AccountEntry &e) { e.customer = 99; }, "         Cliente não Cadastrado            "},
+        {"no date", [](AccountEntry &e) { e.date = QDate(); }, "Informe a data do lançamento."},
+        {"negative", [](AccountEntry &e) { e.amount = Money::fromCents(-1); }, "O valor não pode ser negativo."},
+        {"release without sale", [](AccountEntry &e) { e.releaseCommission = true; e.sale = "NAO INFORMADO"; },
+         "Informe em Cupom/Serv o número da venda para liberar a comissão."},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.what);
+        AccountEntry e = ok;
+        r.change(e);
+        try {
+            PostAccountEntry(db.logon(), e);
+            ADD_FAILURE() << "not refused";
+        } catch (const AccountRefused &x) {
+            EXPECT_EQ(x.message(), r.message);
+        }
+    }
+    SetCash(0);
+    try {
+        PostAccountEntry(db.logon(), ok);
+        ADD_FAILURE() << "posted with the cash closed";
+    } catch (const AccountRefused &x) {
+        EXPECT_EQ(x.message(), "|    O caixa precisa ser aberto...      |");
+    }
+    EXPECT_EQ(db.scalar("select count(*) from recarq").toInt(), 0);
+}
+
+// The release moves only the sale's service-charge rows to the open period.
+TEST_F(CustomerAccountTest, CommissionReleaseTouchesOnlyServiceRows) {
+    const int rows[][3] = {{999, 1, 3}, {999, 2, 3}, {999, 6, 3}, {999, 9, 3}, {1000, 1, 3}, {999, 1, 4}};
+    for (const auto &r : rows)
+        db.exec("insert into servico (id, data, tipo, caixa, valor, controle) values (gen_id(outros, 1), ?, ?, ?, 1, ?)",
+                {QDate(2026, 4, 1), r[1], r[2], r[0]});
+    AccountEntry e;
+    e.customer = 12;
+    e.date = QDate(2026, 4, 2);
+    e.amount = Money::fromCents(5000);
+    e.sale = " 999 ";
+    e.releaseCommission = true;
+    EXPECT_EQ(PostAccountEntry(db.logon(), e).releasedRows, 2);
+    QStringList seen;
+    for (const auto &row : db.query("select controle, tipo, caixa from servico order by id").rows)
+        seen << row[0].toString() + u'/' + row[1].toString() + u'/' + row[2].toString();
+    EXPECT_EQ(seen, (QStringList{"999/1/5", "999/2/3", "999/6/3", "999/9/3", "1000/1/3", "999/1/5"}));
+}
+
+TEST_F(CustomerAccountTest, ReceiptLines) {
+    AccountReceipt r;
+    r.companyName = "  CANTINA BOA MESA RESTAURANTE E PIZZARIA LTDA ";
+    r.companyAddress = " AV BRASIL 500 ";
+    r.companyCity = "CAMPINAS";
+    r.companyState = "SP ";
+    r.companyCnpj = "12.345.678/0001-90";
+    r.customer = Maria();
+    r.printedAt = QDateTime(QDate(2026, 4, 2), QTime(14, 5, 9));
+    r.cashPeriod = 5;
+    r.sale = "999";
+    r.historico = "MARIA SILVA";
+    r.paymentDate = QDate(2026, 4, 1);
+    r.amount = Money::fromCents(123450);
+    const QStringList expected{
+        "RECIBO DE PAGAMENTO",
+        "CANTINA BOA MESA RESTAURANTE E PIZZA",
+        "AV BRASIL 500",
+        "CAMPINAS  -  SP",
+        "CNPJ 12.345.678/0001-90",
+        "",
+        "Cliente:MARIA SILVA",
+        "Enderec:RUA DAS FLORES 10",
+        "Cidade :CAMPINAS - SP",
+        "Fone   :(19) 3333-4444",
+        "02/04/26-14:05:09 CX:'5'",
+        "=================================",
+        "TITULO....: 999",
+        "HISTORICO.: MARIA SILVA",
+        "PAGAMENTO.: 01/04/26",
+        "VALOR.....: 1234,50",
+        "=================================",
+        "",
+        "",
+        "DATA/LOCAL ---------------------------",
+        "",
+        "",
+        "ASS CAIXA ------------------------",
+        "",
+    };
+    EXPECT_EQ(AccountReceiptLines(r), expected);
+    EXPECT_EQ(AccountReceiptPortLines({"A"}, " 15"), (QStringList{QString(QChar(0x0F)), "A"}));
+    EXPECT_EQ(AccountReceiptPortLines({"A"}, "18"), (QStringList{QString(QChar(0x12)), "A"}));
+    EXPECT_EQ(AccountReceiptPortLines({"A"}, "0"), QStringList{"A"});
+}
+
+// The window: the account listed from the code, a payment posted with the
+// receipt sent where setup.INI line 12 says, LV back to "N".
+TEST_F(CustomerAccountTest, WindowPostsAndPrintsTheReceipt) {
+    Row(12, "MARIA SILVA", QDate(2026, 3, 10), QDate(2026, 4, 10), {}, 85.5, "03-000999", 999);
+    db.exec("insert into servico (id, data, tipo, caixa, valor, controle) values (gen_id(outros, 1), ?, 1, 3, 8, 999)",
+            {QDate(2026, 3, 10)});
+    struct Case {
+        QString selector;
+        bool preview;
+        bool printer;
+    } const cases[] = {{"0", true, false}, {"Informa porta", true, false}, {"10", false, true}, {"11", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selector.toStdString());
+        QStringList setup(23);
+        setup[12] = c.selector;
+        db.root().writeBytes("rizav/setup.INI", setup.join("\r\n").toLatin1() + "\r\n");
+        RecordingPrinter printer({"Caixa"}, "Caixa");
+        TFormCadDup form;
+        ASSERT_TRUE(support::ShowActive(&form));
+        ASSERT_TRUE(form.CashOpen());
+        form.Edit2->setText("0012");
+        EXPECT_TRUE(form.SpeedButton3Click());
+        EXPECT_EQ(form.Label3->text(), "MARIA SILVA");
+        ASSERT_EQ(form.DBGrid1->rowCount(), form.Lines().size());
+        form.DBGrid1->setCurrentCell(0, 0);
+        form.DBGrid1DblClick();
+        EXPECT_EQ(form.Edit1->text(), "999");
+        form.MaskEdit1->setDate(QDate(2026, 4, 1));
+        form.Edit3->setText("MARIA SILVA");
+        form.Edit5->setText("S");
+        form.Edit4->setText("50,25");
+        QStringList shown;
+        auto preview = support::WhenShown<TFormVisao>([&](TFormVisao *v) {
+            shown = v->Lines();
+            v->close();
+        });
+        support::MessageRecorder messages([](const QString &) { return true; });
+        EXPECT_TRUE(form.BitBtn3Click());
+        EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir Recibo do pagamento?"});
+        EXPECT_EQ(preview->handled, c.preview);
+        EXPECT_EQ(!printer.jobs.isEmpty(), c.printer);
+        const QStringList printed = c.preview ? shown : printer.jobs.isEmpty() ? QStringList() : printer.jobs[0].lines;
+        EXPECT_TRUE(printed.contains("VALOR.....: 50,25"));
+        EXPECT_TRUE(printed.contains("TITULO....: 999"));
+        EXPECT_EQ(form.Edit5->text(), "N");
+        EXPECT_TRUE(form.Edit3->text().isEmpty() && form.Edit4->text().isEmpty());
+        EXPECT_EQ(form.Edit1->text(), "999");
+        ASSERT_EQ(form.Lines().size(), 2);
+        EXPECT_EQ(form.Lines().last().historico, " Pagamento do Titulo ");
+        EXPECT_EQ(form.DBGrid1->item(1, 7)->text(), "35,25");
+        EXPECT_EQ(db.scalar("select caixa from servico").toInt(), 5);
+        preview->cancel();
+        db.exec("delete from recarq where baixa is not null");
+        db.exec("update servico set caixa = 3");
+    }
+}
+
+// A cash period closed at another workstation after the window opened: the
+// posting is refused and nothing is written; a new period is the one used.
+TEST_F(CustomerAccountTest, WindowSeesTheCashPeriodAsItIsNow) {
+    TFormCadDup form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit2->setText("12");
+    form.Edit3->setText("PAGTO");
+    form.Edit4->setText("10");
+    form.ComboBox2->setCurrentText("D");
+    SetCash(0);
+    {
+        support::MessageRecorder messages;
+        EXPECT_FALSE(form.BitBtn3Click());
+        EXPECT_EQ(messages.texts(), QStringList{"|    O caixa precisa ser aberto...      |"});
+    }
+    EXPECT_EQ(db.scalar("select count(*) from recarq").toInt(), 0);
+    SetCash(8);
+    form.ComboBox2->setCurrentText("C");
+    support::MessageRecorder messages([](const QString &) { return false; });
+    EXPECT_TRUE(form.BitBtn3Click());
+    EXPECT_EQ(db.scalar("select caixabaixa from recarq").toInt(), 8);
+
+    // Opened with no period open: nothing can be typed or posted.
+    SetCash(0);
+    TFormCadDup closed;
+    EXPECT_FALSE(closed.CashOpen());
+    EXPECT_FALSE(closed.BitBtn3->isEnabled());
+    EXPECT_FALSE(closed.Edit2->isEnabled());
+    EXPECT_FALSE(closed.BitBtn3Click());
+}
+
+// Deleting an entry needs a master; anybody else deletes nothing, silently.
+TEST_F(CustomerAccountTest, DeletionBehindTheMasterPrompt) {
+    support::InsertUser(db, "GERENTE", HashPassword("ger"), "S", 0);
+    support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 65535);
+    Row(12, "TAXA", QDate(2026, 3, 1), {}, {}, 10.0);
+    Row(12, "MARIA SILVA", QDate(2026, 3, 2), {}, QDate(2026, 3, 2), 4.0);
+    TFormCadDup form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit2->setText("12");
+    ASSERT_TRUE(form.SpeedButton3Click());
+    struct Case {
+        QString user, password;
+        int remaining;
+    } const cases[] = {{"CAIXA", "cx", 2}, {"GERENTE", "ger", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        form.DBGrid1->setCurrentCell(0, 0);
+        auto prompt = support::WhenShown<TFormAcessos>([c](TFormAcessos *f) {
+            f->EditNome->setText(c.user);
+            f->EditSenha->setText(c.password);
+            f->SpeedButton1Click();
+        }, 0);
+        auto dialog = support::WhenShown<TFormExcLan>([](TFormExcLan *d) {
+            EXPECT_NE(d->Edit1->text(), "0");
+            d->BitBtn1Click();
+        }, 0);
+        support::MessageRecorder messages;
+        form.BitBtn1Click();
+        support::Settle(&form);
+        EXPECT_TRUE(prompt->handled);
+        EXPECT_EQ(form.Lines().size(), c.remaining);
+        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(CurrentRights, LoginRights);
+        prompt->cancel();
+        dialog->cancel();
+        support::Settle(&form);
+    }
+    EXPECT_EQ(form.Lines()[0].historico, " Pagamento do Titulo ");
+}
+
+} // namespace

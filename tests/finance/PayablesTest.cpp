@@ -1,0 +1,152 @@
+// Payable titles: a title's life (create, change, settle, delete) with its
+// rows, the refusals that write nothing, and two workstations creating
+// titles at once.
+#include "finance/Payables.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class PayablesTest : public ::testing::Test {
+protected:
+    PayablesTest() {
+        db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'DISTRIBUIDORA DE BEBIDAS SANTA LUZIA')");
+    }
+    finance::PayableTitle Title(const QString &number, qint64 cents) {
+        finance::PayableTitle t;
+        t.duplicata = number;
+        t.codigo = 7;
+        t.nome = QStringLiteral("DISTRIBUIDORA DE BEBIDAS SANTA LUZIA");
+        t.emissao = QDate(2026, 12, 1);
+        t.vencimento = QDate(2026, 12, 31);
+        t.valor = Money::fromCents(cents);
+        return t;
+    }
+    fb::Result Rows() {
+        return db.query("select id, duplicata, codigo, nome, emissao, vencimento, baixa, valor, juros "
+                        "from pagarq order by id");
+    }
+    TestDatabase db;
+};
+
+TEST_F(PayablesTest, TitleLife) {
+    // Create: the number trimmed and in upper case, the name cut to 30.
+    const auto created = finance::SavePayable(db.conn(), Title(" nf123-1 ", 125050));
+    ASSERT_TRUE(created.ok()) << created.message.toStdString();
+    EXPECT_TRUE(created.created);
+    EXPECT_EQ(db.scalar("select gen_id(pagarq, 0) from rdb$database").toInt(), created.id);
+    fb::Result r = Rows();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][1].toString(), "NF123-1");
+    EXPECT_EQ(r.rows[0][2].toInt(), 7);
+    EXPECT_EQ(r.rows[0][3].toString(), "DISTRIBUIDORA DE BEBIDAS SANTA");
+    EXPECT_EQ(r.rows[0][4].toDate(), QDate(2026, 12, 1));
+    EXPECT_TRUE(r.rows[0][6].isNull());
+    EXPECT_EQ(Money::fromDouble(r.rows[0][7].toDouble()).cents(), 125050);
+
+    // Change: found by its number, the same row; empty dates keep the stored ones.
+    auto found = finance::FindPayable(db.conn(), "nf123-1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->id, created.id);
+    EXPECT_EQ(found->valor.cents(), 125050);
+    finance::PayableTitle change = *found;
+    change.valor = Money::fromCents(130000);
+    change.juros = Money::fromCents(1234);
+    change.emissao = QDate();
+    const auto changed = finance::SavePayable(db.conn(), change);
+    ASSERT_TRUE(changed.ok());
+    EXPECT_FALSE(changed.created);
+    EXPECT_EQ(changed.id, created.id);
+    r = Rows();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][4].toDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(Money::fromDouble(r.rows[0][7].toDouble()).cents(), 130000);
+    EXPECT_EQ(Money::fromDouble(r.rows[0][8].toDouble()).cents(), 1234);
+
+    // Settle, then save again with an empty settlement date: it stays settled.
+    change.baixa = QDate(2026, 12, 20);
+    ASSERT_TRUE(finance::SavePayable(db.conn(), change).ok());
+    change.baixa = QDate();
+    ASSERT_TRUE(finance::SavePayable(db.conn(), change).ok());
+    EXPECT_EQ(db.scalar("select baixa from pagarq").toDate(), QDate(2026, 12, 20));
+
+    // Delete: refused without the master, done with him.
+    const auto refused = finance::DeletePayable(db.conn(), created.id, false);
+    EXPECT_EQ(refused.refusal, finance::PayableRefusal::NotAuthorised);
+    EXPECT_EQ(refused.message, "     Usuario não autorizado      ");
+    EXPECT_EQ(Rows().rows.size(), 1);
+    EXPECT_TRUE(finance::DeletePayable(db.conn(), created.id, true).ok());
+    EXPECT_TRUE(Rows().rows.isEmpty());
+    EXPECT_FALSE(finance::FindPayable(db.conn(), "NF123-1").has_value());
+    EXPECT_TRUE(finance::DeletePayable(db.conn(), 0, true).ok());
+}
+
+TEST_F(PayablesTest, RefusalsWriteNothing) {
+    struct Case {
+        const char *what;
+        finance::PayableTitle title;
+        finance::PayableRefusal refusal;
+    };
+    finance::PayableTitle blank = Title("   ", 100);
+    finance::PayableTitle tooLong = Title("1234567890123456", 100);
+    finance::PayableTitle stranger = Title("X1", 100);
+    stranger.codigo = 99;
+    finance::PayableTitle negative = Title("X2", -1);
+    const std::vector<Case> cases = {
+        {"no number", blank, finance::PayableRefusal::NoNumber},
+        {"number too long", tooLong, finance::PayableRefusal::TooLong},
+        {"unknown supplier", stranger, finance::PayableRefusal::UnknownSupplier},
+        {"negative amount", negative, finance::PayableRefusal::Negative},
+    };
+    for (const Case &c : cases) {
+        const auto out = finance::SavePayable(db.conn(), c.title);
+        EXPECT_EQ(out.refusal, c.refusal) << c.what;
+        EXPECT_FALSE(out.message.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(Rows().rows.isEmpty());
+    EXPECT_EQ(db.scalar("select gen_id(pagarq, 0) from rdb$database").toInt(), 0);
+}
+
+TEST_F(PayablesTest, AmountsAsTyped) {
+    const struct {
+        const char *text;
+        qint64 cents;
+    } cases[] = {{"12,5", 1250}, {"12.5", 1250}, {"  3,07 ", 307}, {"", 0}, {"abc", 0}, {"1,2,3", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(finance::ReadAmount(c.text).cents(), c.cents) << c.text;
+    EXPECT_THROW(finance::ReadAmount("99999999999999999999"), MoneyOverflow);
+}
+
+TEST_F(PayablesTest, TwoWorkstationsCreateAtOnce) {
+    OtherStation a(db.path());
+    OtherStation b(db.path());
+    std::vector<finance::PayableOutcome> outA, outB;
+    auto work = [this](fb::Attachment &att, const char *prefix, std::vector<finance::PayableOutcome> &out) {
+        for (int i = 0; i < 10; ++i) {
+            out.push_back(finance::SavePayable(att, Title(QStringLiteral("%1-%2").arg(prefix).arg(i), 1000 + i)));
+            out.push_back(finance::SavePayable(att, Title(QStringLiteral("COMUM-%1").arg(i), 500)));
+        }
+    };
+    std::thread ta([&] { work(a.conn(), "A", outA); });
+    std::thread tb([&] { work(b.conn(), "B", outB); });
+    ta.join();
+    tb.join();
+    for (const auto &o : outA)
+        ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    for (const auto &o : outB)
+        ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    // 10 + 10 own titles and 10 shared numbers, each shared one made once.
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 30);
+    EXPECT_EQ(db.scalar("select count(distinct id) from pagarq").toInt(), 30);
+    EXPECT_EQ(db.scalar("select count(distinct duplicata) from pagarq").toInt(), 30);
+    int createdShared = 0;
+    for (int i = 1; i < 20; i += 2)
+        createdShared += int(outA[i].created) + int(outB[i].created);
+    EXPECT_EQ(createdShared, 10);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The payables window: a title created, found again and settled through the
+// fields; the new-title mode of one opening; the search's "Retornar"; the
+// deletion behind the master; F6 to F9 that belong to the window alone.
+#include "finance/UnitCadDupX.h"
+#include "finance/UnitTPagar.h"
+#include "shell/Globals.h"
+#include "shell/Passwords.h"
+#include "shell/UnitAcessos.h"
+#include "support/ModalDriver.h"
+#include "support/SavedGlobals.h"
+#include "support/Settle.h"
+#include "support/TestDatabase.h"
+#include "support/TestRows.h"
+#include "support/WindowDriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class PayablesWindowTest : public ::testing::Test {
+protected:
+    PayablesWindowTest() {
+        db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'BEBIDAS LUZIA')");
+        support::InsertUser(db, "DONO", HashPassword("dono"), "S", 0);
+        support::InsertUser(db, "CAIXA", HashPassword("cx"), "N", 4);
+    }
+    std::unique_ptr<TFormCadDupX> Open() {
+        auto f = std::make_unique<TFormCadDupX>();
+        EXPECT_TRUE(support::ShowActive(f.get()));
+        support::Settle(f.get());
+        return f;
+    }
+    // Types the number and leaves the field, as a user does with Enter.
+    void TypeNumber(TFormCadDupX *f, const QString &number) {
+        f->Edit1->setFocus();
+        f->Edit1->setText(number);
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        support::Settle(f);
+    }
+    static std::shared_ptr<support::Expectation> Prompt(const QString &name, const QString &password) {
+        return support::WhenShown<TFormAcessos>([=](TFormAcessos *a) {
+            a->EditNome->setText(name);
+            a->EditSenha->setText(password);
+            a->SpeedButton1Click();
+        });
+    }
+    TestDatabase db;
+    support::SavedGlobals globals;
+};
+
+TEST_F(PayablesWindowTest, CreateFindSettleAndDelete) {
+    support::MessageRecorder messages;   // "Sim" to every question
+    auto f = Open();
+    TypeNumber(f.get(), "nf-9");
+    EXPECT_TRUE(f->NewTitleMode());
+    EXPECT_EQ(messages.texts(), QStringList({"Duplicata nao Localizada, Cadastra?"}));
+    f->Edit2->setText("7");
+    f->Edit2->setFocus();
+    QTest::keyClick(f->Edit2, Qt::Key_Return);
+    support::Settle(f.get());
+    EXPECT_EQ(f->Edit3->text(), "BEBIDAS LUZIA");
+    QTest::keyClicks(f->Edit4, "12.5");
+    EXPECT_EQ(f->Edit4->text(), "12,5");
+    QTest::keyClick(f.get(), Qt::Key_F7);
+    support::Settle(f.get());
+    EXPECT_FALSE(f->NewTitleMode());
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_EQ(db.scalar("select valor from pagarq where duplicata = 'NF-9'").toDouble(), 12.5);
+    EXPECT_TRUE(db.scalar("select emissao from pagarq").isNull());
+
+    // Found again; F6 goes to Baixa, the date typed there settles it.
+    TypeNumber(f.get(), "NF-9");
+    EXPECT_EQ(f->Edit3->text(), "BEBIDAS LUZIA");
+    EXPECT_EQ(f->Edit4->text(), "12,50");
+    EXPECT_NE(f->ShownId(), 0);
+    QTest::keyClick(f.get(), Qt::Key_F6);
+    support::Settle(f.get());
+    EXPECT_EQ(f->focusWidget(), f->MaskEdit3);
+    QTest::keyClicks(f->MaskEdit3, "200126");
+    QTest::keyClick(f.get(), Qt::Key_F7);
+    support::Settle(f.get());
+    EXPECT_EQ(db.scalar("select baixa from pagarq").toDate(), QDate(2026, 1, 20));
+
+    // Deletion: refused to a user who is not a master, done for the master.
+    TypeNumber(f.get(), "NF-9");
+    auto refused = Prompt("CAIXA", "cx");
+    f->BitBtn5->click();
+    support::Settle(f.get());
+    EXPECT_TRUE(refused->handled);
+    EXPECT_EQ(messages.texts().last(), "     Usuario não autorizado      ");
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 1);
+    TypeNumber(f.get(), "NF-9");
+    auto allowed = Prompt("DONO", "dono");
+    f->BitBtn5->click();
+    support::Settle(f.get());
+    EXPECT_TRUE(allowed->handled);
+    EXPECT_EQ(messages.texts().last(), "Deseja Excluir Este Registro ?");
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 0);
+    EXPECT_EQ(CurrentRights, LoginRights);
+}
+
+TEST_F(PayablesWindowTest, NewTitleModeBelongsToOneOpening) {
+    support::MessageRecorder messages;
+    {
+        auto f = Open();
+        TypeNumber(f.get(), "X-1");
+        EXPECT_TRUE(f->NewTitleMode());
+        f->BitBtn4->click();
+    }
+    auto again = Open();
+    EXPECT_FALSE(again->NewTitleMode());
+    TypeNumber(again.get(), "X-2");
+    EXPECT_EQ(messages.texts().size(), 2);   // the second opening looks up again
+}
+
+TEST_F(PayablesWindowTest, SearchReturnLeavesEmptyFields) {
+    db.exec("insert into pagarq (id, duplicata, valor) values (1, 'A1', 10)");
+    auto f = Open();
+    auto back = support::WhenShown<TFormBusDupX>([](TFormBusDupX *s) { s->BitBtn2->click(); });
+    QTest::keyClick(f.get(), Qt::Key_F9);
+    support::Settle(f.get());
+    EXPECT_TRUE(back->handled);
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_EQ(f->Edit4->text(), "0,00");
+    EXPECT_EQ(f->Edit5->text(), "0,00");
+    auto pick = support::WhenShown<TFormBusDupX>([](TFormBusDupX *s) {
+        s->Edit1->setText("A1");
+        s->BitBtn1->click();
+        s->Choose();
+    });
+    f->SpeedButton1->click();
+    support::Settle(f.get());
+    EXPECT_TRUE(pick->handled);
+    EXPECT_EQ(f->Edit1->text(), "A1");
+    EXPECT_EQ(f->Edit4->text(), "10,00");
+}
+
+TEST_F(PayablesWindowTest, FunctionKeysDoNothingUnderTheSupervisorPrompt) {
+    support::MessageRecorder messages;
+    db.exec("insert into pagarq (id, duplicata, valor) values (1, 'A1', 10)");
+    auto f = Open();
+    TypeNumber(f.get(), "A1");
+    QSignalSpy settle(f->BitBtn2, &QPushButton::clicked);
+    QSignalSpy save(f->BitBtn3, &QPushButton::clicked);
+    QSignalSpy leave(f->BitBtn4, &QPushButton::clicked);
+    QSignalSpy search(f->SpeedButton1, &QToolButton::clicked);
+    auto prompt = support::WhenShown<TFormAcessos>([](TFormAcessos *a) {
+        for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9}) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : a;
+            QTest::keyClick(target, k);
+        }
+        a->SpeedButton2Click();
+    });
+    f->BitBtn5->click();
+    support::Settle(f.get());
+    EXPECT_TRUE(prompt->handled);
+    EXPECT_EQ(settle.count() + save.count() + leave.count() + search.count(), 0);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The titles of a posted supplier invoice: written one by one with the
+// invoice's supplier, date and number; a number taken or a bad entry refused;
+// the total of the list; a title removed after the question.
+TEST_F(PayablesWindowTest, InvoiceTitles) {
+    db.exec("insert into pagarq (id, duplicata, valor) values (gen_id(pagarq, 1), 'OLD-1', 10)");
+    support::MessageRecorder messages;
+    const finance::InvoiceForTitles invoice{7, "BEBIDAS LUZIA", QDate(2026, 12, 10), "4521"};
+    TFormTPagar f(invoice);
+    ASSERT_TRUE(support::ShowActive(&f));
+    support::Settle(&f);
+    const auto type = [&](const QString &titulo, const QString &due, const QString &valor) {
+        f.Edit1->setText(titulo);
+        f.MaskEdit1->setFocus();
+        f.MaskEdit1->clear();
+        f.MaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(f.MaskEdit1, due);
+        f.Edit2->setText(valor);
+        return f.BitBtn1Click();
+    };
+    struct Case {
+        const char *titulo, *due, *valor;
+        bool written;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"4521-1", "100126", "150,25", true, nullptr},
+        {"4521-2", "100226", "149.75", true, nullptr},
+        {"old-1", "100326", "1", false, "|         Titulo com esse numero ja Cadastrado....        |"},
+        {"4521-1", "100326", "1", false, "|         Titulo com esse numero ja Cadastrado....        |"},
+        {"4521-3", "", "1", false, "|      Erro no Preenchimento...       |"},
+        {"4521-3", "100326", "x", false, "|      Erro no Preenchimento...       |"},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = messages.texts().size();
+        EXPECT_EQ(type(c.titulo, c.due, c.valor), c.written) << c.titulo;
+        if (c.message)
+            EXPECT_EQ(messages.texts().value(before), c.message) << c.titulo;
+        else
+            EXPECT_EQ(messages.texts().size(), before) << c.titulo;
+    }
+    EXPECT_EQ(f.Label4->text(), "300,00");
+    const fb::Result rows = db.query(
+        "select duplicata, codigo, nome, emissao, vencimento, valor, nfiscal, baixa from pagarq where id > 1 order by id");
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(rows.rows[0][0].toString(), "4521-1");
+    EXPECT_EQ(rows.rows[0][1].toInt(), 7);
+    EXPECT_EQ(rows.rows[0][2].toString(), "BEBIDAS LUZIA");
+    EXPECT_EQ(rows.rows[0][3].toDate(), QDate(2026, 12, 10));
+    EXPECT_EQ(rows.rows[0][4].toDate(), QDate(2026, 1, 10));
+    EXPECT_EQ(rows.rows[0][5].toDouble(), 150.25);
+    EXPECT_EQ(rows.rows[0][6].toInt(), 4521);
+    EXPECT_TRUE(rows.rows[0][7].isNull());
+
+    f.DBGrid1->selectRow(0);
+    f.BitBtn2Click();
+    EXPECT_EQ(messages.texts().last(), "Deseja Excluir Este Registro ?");
+    EXPECT_EQ(f.Label4->text(), "149,75");
+    EXPECT_EQ(db.scalar("select count(*) from pagarq where duplicata = '4521-1'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 2);
+}
+
+} // namespace
