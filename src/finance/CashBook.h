@@ -114,13 +114,13 @@ CashOutcome RenameCashAccount(fb::Attachment &att, int id, const QString &nome);
 CashOutcome DeleteCashAccount(fb::Attachment &att, int id);
 
 // The statement of an account over a period.
-struct StatementLine {
+struct CashStatementLine {
     CashEntry entry;
     Money saldo;  // running balance after the entry
 };
 struct CashStatement {
     Money anterior;       // credits minus debits of the entries before the period
-    std::vector<StatementLine> lines;  // the period's entries by date
+    std::vector<CashStatementLine> lines;  // the period's entries by date
     Money totalCredito;
     Money totalDebito;
     Money saldoFinal;

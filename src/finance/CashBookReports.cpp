@@ -13,7 +13,7 @@ namespace finance {
 std::vector<CashStatementRow> CashStatementRows(const CashStatement &statement) {
     std::vector<CashStatementRow> out;
     out.reserve(statement.lines.size());
-    for (const StatementLine &l : statement.lines)
+    for (const CashStatementLine &l : statement.lines)
         out.push_back({l.entry.data, l.entry.historico, l.entry.credito, l.entry.debito, l.saldo, l.entry.desp});
     return out;
 }

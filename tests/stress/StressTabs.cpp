@@ -667,12 +667,14 @@ void Seed(fb::Attachment &att, int workers) {
     for (int w = 1; w <= 2; ++w)
         att.execute(QStringLiteral("update or insert into vendedor (codigo, nome) values (?, ?) matching (codigo)"),
                     {w, QStringLiteral("GARCOM %1").arg(w)}, &tra);
-    // The walk-in customer, the cash payment form, a district without fee
+    // The walk-in customer, a district without fee
     // and a courier for the older delivery orders.
     att.execute(QStringLiteral("update or insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR') matching (codigo)"), {}, &tra);
-    if (att.execute(QStringLiteral("select count(*) from formapaga where cd = 1"), {}, &tra).rows[0][0].toInt() == 0)
-        att.execute(QStringLiteral("insert into formapaga (id, cd, nome, valor, bx, dav) "
-                                   "values (gen_id(formapaga, 1), 1, 'DINHEIRO', 0, 'S', 'N')"), {}, &tra);
+    // The payment forms the workers pay with: cash, and a card for split payments.
+    for (const auto &[cd, nome] : {std::pair{1, QStringLiteral("DINHEIRO")}, std::pair{4, QStringLiteral("CARTAO")}})
+        if (att.execute(QStringLiteral("select count(*) from formapaga where cd = ?"), {cd}, &tra).rows[0][0].toInt() == 0)
+            att.execute(QStringLiteral("insert into formapaga (id, cd, nome, valor, bx, dav) "
+                                       "values (gen_id(formapaga, 1), ?, ?, 0, 'S', 'N')"), {cd, nome}, &tra);
     att.execute(QStringLiteral("update or insert into entrega (id, bairro, taxa) values (1, 'LOJA', 0) matching (id)"), {}, &tra);
     att.execute(QStringLiteral("update or insert into delicad (id, codigo, nome) values (1, 1, 'MOTO') matching (id)"), {}, &tra);
     att.execute(QStringLiteral("update empresa set scl5 = 0"), {}, &tra);
