@@ -79,7 +79,7 @@ TFormEtiqueta::TFormEtiqueta(QWidget *parent) : QDialog(parent) {
     Edit1 = Child<QLineEdit>(f, "Edit1", QRect(x + 60, y, 120, 24));
     MakeLabel(f, "Label2", QStringLiteral("a"), QRect(x + 190, y, 20, 22));
     Edit2 = Child<QLineEdit>(f, "Edit2", QRect(x + 210, y, 120, 24));
-    CheckBox1 = Child<QCheckBox>(f, "CheckBox1", QRect(x, y + 34, 400, 22));
+    CheckBox1 = Child<QCheckBox>(f, "CheckBox1", QRect(x, y + 34, 340, 22));
     CheckBox1->setText(QStringLiteral("Não imprimir com o preço de venda /Marca"));
     MakeLabel(f, "Label3", QStringLiteral("Opção de impressão"), QRect(x, y + 66, 140, 22));
     ComboBox1 = Child<QComboBox>(f, "ComboBox1", QRect(x + 140, y + 66, 120, 24));
