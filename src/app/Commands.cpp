@@ -56,6 +56,8 @@
 #include "reports/UnitComGar.h"
 #include "reports/UnitComissao.h"
 #include "reports/UnitEntCom.h"
+#include "reports/UnitEtiqueta.h"
+#include "reports/UnitExpExcel.h"
 #include "reports/UnitFecAnalitico.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
@@ -198,7 +200,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Cadastros", "Cadastros", "Complementos Pedidos", "knotes", Pattern(7), "TFormComplemento", Modal<TFormComplemento>(p), QString()},
         {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p), QString()},
         {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", Modal<TFormKit>(p), QString()},
-        {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", kNotYet, QString()},
+        {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", Modal<TFormExpExcel>(p), QString()},
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", [p] { StockPrintCommand(p); }, QString()},
@@ -207,6 +209,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Estoque", "Estoque", "Ficha de Movimento", "financial-list", Pattern(1, 2), "TFormFicMov2", [p] { StockCardCommand(p); }, QString()},
         {"Estoque", "Estoque", "Rel Estoque Minimo", "dialog-warning", Pattern(6, 2), "TFormEstMin", Modal<TFormEstMin>(p), QString()},
         {"Estoque", "Estoque", "Listagem dos Produtos", "text-plain", None(), "TFormListGeral", Modal<TFormListGeral>(p), QString()},
+        {"Estoque", "Estoque", "Etiquetas Codigo de Barra", "view-barcode", None(), "TFormEtiqueta", Modal<TFormEtiqueta>(p), QString()},
         {"Estoque", "Estoque", "Relatorio de Entrada", "system-software-install", Pattern(1, 2), "TFormEntrada", Modal<TFormEntrada>(p), QString()},
         {"Estoque", "Estoque", "Relatorio de Saida", "system-software-update", Pattern(1, 2), "TFormRelSai", Modal<TFormRelSai>(p), QString()},
         {"Estoque", "Estoque", "Controle de Compras", "plasmadiscover", Pattern(1, 2), "TFormCompras", Modal<TFormCompras>(p), QString()},

@@ -119,6 +119,7 @@ const Expected kRibbon[] = {
     {"Estoque", "Estoque", "Ficha de Movimento", 1, 2, "TFormFicMov2"},
     {"Estoque", "Estoque", "Rel Estoque Minimo", 6, 2, "TFormEstMin"},
     {"Estoque", "Estoque", "Listagem dos Produtos", 0, 0, "TFormListGeral"},
+    {"Estoque", "Estoque", "Etiquetas Codigo de Barra", 0, 0, "TFormEtiqueta"},
     {"Estoque", "Estoque", "Relatorio de Entrada", 1, 2, "TFormEntrada"},
     {"Estoque", "Estoque", "Relatorio de Saida", 1, 2, "TFormRelSai"},
     {"Estoque", "Estoque", "Controle de Compras", 1, 2, "TFormCompras"},

@@ -92,6 +92,8 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitEtiqueta.h"
+#include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
@@ -326,6 +328,9 @@ std::vector<WindowCase> Windows() {
         {"tpagar", [] { return new TFormTPagar(finance::InvoiceForTitles{}); }},
         {"comgar", [] { return new TFormComGar; }},
         {"reldesp", [] { return new TFormRelDesp; }},
+        {"expexcel", [] { return new TFormExpExcel; }},
+        {"etiqueta", [] { return new TFormEtiqueta; }},
+        {"ajueti1", [] { return new TFormAjuEti1; }},
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
