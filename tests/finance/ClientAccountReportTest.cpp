@@ -2,10 +2,13 @@
 // sales in numeric order across 999/1000, per-form totals worked out in
 // memory (FORMAPAGA left untouched), the same figures from two runs at once.
 #include "finance/ClientAccountReport.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,29 @@ TEST_F(ClientAccountReportTest, SalesOnceInNumericOrder) {
         EXPECT_TRUE(texts.contains(t)) << t;
     EXPECT_LT(texts.indexOf("Cupom :999 Emissao:11/03/26 Cliente:MARIA SILVA"),
               texts.indexOf("Cupom :1000 Emissao:10/03/26 Cliente:MARIA SILVA"));
+}
+
+// Two workstations running the report at the same moment see the same
+// figures: nothing is kept in shared columns between the read and the print.
+TEST_F(ClientAccountReportTest, TwoRunsAtOnceGiveTheSameFigures) {
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    OtherStation other(db.path());
+    std::vector<ClientAccount> theirs;
+    std::thread run([&] {
+        for (int i = 0; i < 5; ++i)
+            theirs.push_back(ClientAccountLines(other.conn(), 12, from, to, 0));
+    });
+    std::vector<ClientAccount> ours;
+    for (int i = 0; i < 5; ++i)
+        ours.push_back(ClientAccountLines(db.conn(), 12, from, to, 0));
+    run.join();
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].total.cents(), 9500);
+        EXPECT_EQ(theirs[i].total.cents(), 9500);
+        EXPECT_EQ(theirs[i].formsLine, ours[i].formsLine);
+    }
+    EXPECT_EQ(db.scalar("select sum(valor) from formapaga").toDouble(), 14.0);
 }
 
 } // namespace
