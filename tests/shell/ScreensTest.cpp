@@ -93,6 +93,7 @@
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitEtiqueta.h"
+#include "catalog/UnitImporta.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
@@ -330,6 +331,7 @@ std::vector<WindowCase> Windows() {
         {"reldesp", [] { return new TFormRelDesp; }},
         {"expexcel", [] { return new TFormExpExcel; }},
         {"etiqueta", [] { return new TFormEtiqueta; }},
+        {"importa", [] { return new TFormImporta; }},
         {"ajueti1", [] { return new TFormAjuEti1; }},
         {"relcan", [] { return new TFormRelCan; }},
         {"graficos", [] { return new TFormGraficos; }},
