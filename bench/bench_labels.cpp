@@ -65,7 +65,7 @@ std::size_t LaySheet(fb::Attachment &att, const QString &from, const QString &to
 void BM_LabelsEach(benchmark::State &state) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
-    std::size_t rows = 0;
+    std::size_t rows = LaySheet(att, f.first, f.last, 0);  // fonts and libraries loaded once, untimed
     for (auto _ : state)
         rows = LaySheet(att, f.first, f.last, 0);
     state.counters["labels"] = double(rows * 4);
@@ -82,7 +82,7 @@ void BM_LabelsEachBare(benchmark::State &state) {
 void BM_LabelsFourOfEach(benchmark::State &state) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
-    std::size_t rows = 0;
+    std::size_t rows = LaySheet(att, f.midFrom, f.midTo, 1);
     for (auto _ : state)
         rows = LaySheet(att, f.midFrom, f.midTo, 1);
     state.counters["labels"] = double(rows * 4);
@@ -94,6 +94,27 @@ void BM_LabelsFourOfEachBare(benchmark::State &state) {
     const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, f.midFrom, f.midTo, true); });
     for (auto _ : state)
         ReplayBare(att, statements);
+}
+
+// The parts of the sheet apart: the printed rows (barcode pictures) and
+// the page layout of rows already made.
+void BM_LabelsEachRowsOnly(benchmark::State &state) {
+    Fixture &f = F();
+    const std::vector<reports::LabelProduct> products =
+        reports::LabelProducts(f.logon->Connection(), f.first, f.last, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reports::PrintRows(reports::LabelRows(products, 0, 4), QStringLiteral("RESTAURANTE BOM PRATO")));
+}
+
+void BM_LabelsEachLayoutOnly(benchmark::State &state) {
+    Fixture &f = F();
+    const std::vector<reports::PrintedLabelRow> rows =
+        reports::PrintRows(reports::LabelRows(reports::LabelProducts(f.logon->Connection(), f.first, f.last, true), 0, 4),
+                           QStringLiteral("RESTAURANTE BOM PRATO"));
+    const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.layout(rows));
 }
 
 class Reporter : public FigureReporter {
@@ -116,6 +137,8 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_LabelsEach)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEachBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });
 }
