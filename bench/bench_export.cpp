@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -75,6 +76,7 @@ template <class Work> void MeasureGrowth(benchmark::State &state, Work &&work) {
     double growthMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        malloc_trim(0);  // memory freed before is given back: what follows is counted from here
         ResetPeak();
         const long before = StatusKb("VmRSS");
         state.ResumeTiming();
@@ -130,7 +132,8 @@ class Reporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("customer export of 100,000 customers", "BM_ExportCustomers", "BM_ExportCustomersBare");
+        Ratio("customer export of 100,000 customers", "BM_ExportCustomers/iterations:3",
+              "BM_ExportCustomersBare/iterations:3");
     }
 };
 
