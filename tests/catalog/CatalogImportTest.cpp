@@ -251,6 +251,10 @@ TEST_F(CatalogImportTest, WindowMasksThePasswordAndMovesItsBar) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from produtos")).toInt(), 5);
+    // From an empty group table: the texts in code order give groups 1, 2, 3.
+    EXPECT_EQ(Catalogue(), (QStringList{"000001|UM|UN|A|1|1.00|1.00", "000002|DOIS|UN|B|2|2.00|1.00",
+                                        "000003|TRES|UN|A|1|3.00|1.00", "000004|QUATRO|UN|C|3|4.00|1.00",
+                                        "000005|CINCO|UN|A|1|5.00|1.00", "G1|A|S", "G2|B|S", "G3|C|S"}));
 }
 
 } // namespace
