@@ -111,6 +111,7 @@ const Expected kRibbon[] = {
     {"Cadastros", "Cadastros", "Forma de Pagamento", 0, 0, "TFormFPaga"},
     {"Cadastros", "Cadastros", "Kits Composição", 0, 0, "TFormKit"},
     {"Cadastros", "Cadastros", "Exportar Excel/CSV", 0, 0, "TFormExpExcel"},
+    {"Cadastros", "Cadastros", "Importa Dav", 7, 0, "TFormImporta"},
     {"Cadastros", "Sair", "Sair Sistema", 0, 0, ""},
 
     {"Estoque", "Estoque", "Imprimir Estoque", 1, 2, "TFormImpRap"},
