@@ -17,7 +17,7 @@ QString SixDigits(const QVariant &code) {
 // The page header of these reports: the title centred in bold; "EMPRESA"
 // with the company's name and, with `companyBlock`, its address, city,
 // state and CNPJ; "DATA" with the printing date and time on the right; the
-// period line when there is one; a rule under all.
+// period line when there is one.
 report::Band PageHeader(const report::Definition &d, const report::Company &company, bool companyBlock,
                         const QString &periodLabel = QString()) {
     using namespace report;
@@ -48,8 +48,8 @@ report::Band PageHeader(const report::Definition &d, const report::Company &comp
         b.items << Text({0, y + 1, w, 4}, periodLabel, Align::Left, caption);
         y += 5;
     }
-    b.items << HLine(0, y + 1, w);
-    b.heightMm = y + 2;
+    // The column header under it draws the rule.
+    b.heightMm = y + 1;
     return b;
 }
 
@@ -253,25 +253,24 @@ report::Form<LogEntry> LogPages(const report::Company &company) {
     using namespace report;
     Form<LogEntry> f;
     Columns<LogEntry> &c = f.columns;
-    // The entry's time text is one field under both "DATA" and "HORA".
-    c.add(QStringLiteral("HORA"), QStringLiteral("DATA"), 40, &LogEntry::hora);
+    // The entry's time text: the date under "DATA", the time after it under "HORA".
+    const auto part = [](const LogEntry &e, bool date) {
+        const QString t = e.hora.trimmed();
+        const qsizetype blank = t.indexOf(u' ');
+        if (blank < 0)
+            return QVariant(date ? t : QString());
+        return QVariant(date ? t.left(blank) : t.mid(blank + 1).trimmed());
+    };
+    c.add(QStringLiteral("DATA"), QStringLiteral("DATA"), 18, ColumnType::Text,
+          [part](const LogEntry &e) { return part(e, true); });
+    c.add(QStringLiteral("HORA"), QStringLiteral("HORA"), 20, ColumnType::Text,
+          [part](const LogEntry &e) { return part(e, false); })
+        .at(20);
     c.add(QStringLiteral("OPERADOR"), QStringLiteral("OPERADOR"), 50, &LogEntry::operador).at(42);
     c.add(QStringLiteral("ACAO"), QStringLiteral("ACÃO"), 96, &LogEntry::acao).at(94);
     Definition &d = f.definition;
     A4(d, QStringLiteral("RELATÓRIO DE LOGS"));
     c.apply(d);
-    Font bold;
-    bold.bold = true;
-    const double left = c.box(QStringLiteral("HORA")).left();
-    for (qsizetype i = 0; i < d.columnHeader.items.size(); ++i) {
-        Item &dataCaption = d.columnHeader.items[i];
-        if (dataCaption.text != QStringLiteral("DATA"))
-            continue;
-        dataCaption.rect.setWidth(18);
-        const QRectF hora(left + 20, dataCaption.rect.top(), 20, dataCaption.rect.height());
-        d.columnHeader.items << Text(hora, QStringLiteral("HORA"), Align::Left, bold);
-        break;
-    }
     d.pageHeader = PageHeader(d, company, true);
     return f;
 }

@@ -92,8 +92,9 @@ constexpr int kLogSummaryEntries = 50;
 std::vector<LogEntry> LogEntries(fb::Attachment &att, bool summary);
 
 // "RELATÓRIO DE LOGS": the company block, "DATA", the columns "DATA",
-// "HORA", "OPERADOR", "ACÃO"; the entry's time text stands under "DATA" and
-// "HORA".
+// "HORA", "OPERADOR", "ACÃO"; the entry's time text is split at its first
+// blank, the date under "DATA" and the time under "HORA" (a text without a
+// blank stands whole under "DATA").
 report::Form<LogEntry> LogPages(const report::Company &company);
 
 } // namespace reports

@@ -306,7 +306,11 @@ TEST_F(PartyListsTest, OperatorLogSummaryOrAllNewestFirst) {
     EXPECT_EQ(layout.paper, report::Paper::A4);
     EXPECT_EQ(Bands(layout, report::BandKind::PageHeader).at(0).at(0), "RELATÓRIO DE LOGS");
     EXPECT_EQ(Bands(layout, report::BandKind::ColumnHeader).at(0), QStringList({"DATA|HORA|OPERADOR|ACÃO"}));
-    EXPECT_EQ(Bands(layout, report::BandKind::Detail).at(0), QStringList({"01/12/26 10:55:00|CAIXA|Entrada 55"}));
+    EXPECT_EQ(Bands(layout, report::BandKind::Detail).at(0), QStringList({"01/12/26|10:55:00|CAIXA|Entrada 55"}));
+    // A time text without a blank stands whole under "DATA".
+    const report::Layout odd =
+        LogPages(report::Company{}).layout(std::vector<reports::LogEntry>{{1, "31/12/26", "ANA", "Saiu"}});
+    EXPECT_EQ(Bands(odd, report::BandKind::Detail).at(0), QStringList({"31/12/26|ANA|Saiu"}));
 }
 
 // "Não" to the question: every entry in the preview.
