@@ -1,6 +1,6 @@
 #include "reports/PartyLists.h"
 
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 // Every read runs in a read-only transaction; the reports are A4 portrait
 // with 10 mm margins.
 #include "platform/FbClient.h"
-#include "reports/engine/Columns.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QString>

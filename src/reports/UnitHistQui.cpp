@@ -1,6 +1,6 @@
 #include "reports/UnitHistQui.h"
 
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 

@@ -5,7 +5,7 @@
 // window stays open for another period. A period may cross New Year
 // (20/12 to 10/01). Opened from the customer list's window.
 #include "reports/PartyLists.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 
 class TFormRelAniCas : public reports::ReportFrame {
     Q_OBJECT

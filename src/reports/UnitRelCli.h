@@ -5,7 +5,7 @@
 // Casamentos"). The list holds personal data: its command asks for the
 // customer register's right.
 #include "reports/PartyLists.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 
 class QPushButton;
 

@@ -9,7 +9,7 @@
 #include "reports/UnitRelAniCas.h"
 #include "reports/UnitRelCli.h"
 #include "reports/UnitRelFor.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitMensagem.h"
