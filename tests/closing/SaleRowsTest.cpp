@@ -1,0 +1,200 @@
+// Every row and every column a counter sale and a quick sale write, ids and
+// generators included: a kit, pizzas in fractions (one of them with a kit
+// half), a product sold twice, two payment forms with change, a discount, a
+// monitor kitchen line, a delivery fee. The sale writers may group their
+// statements however they like; what lands in the tables must stay exactly
+// this.
+#include "closing/CounterSale.h"
+#include "delivery/QuickSale.h"
+#include "shell/UnitLogon.h"
+#include "support/SaleFixture.h"
+#include "SlipFixture.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+Money R(double v) { return Money::fromDouble(v); }
+
+class SaleRowsTest : public support::SaleFixture {
+protected:
+    SaleRowsTest() {
+        AddProducts({
+            {"40", "COMBO", 20.00, 0, "S"},
+            {"000021", "CALABRESA", 60.00, 11.5, "N"},
+            {"000022", "MUSSARELA", 60.00, 9.25, "N"},
+            {"000023", "PORTUGUESA", 60.00, 10, "N"},
+            {"000045", "PIZZA COMBO", 40.00, 0, "S"},
+        });
+        AddCombo();
+        db.exec("insert into kitprod (id, codigo, codprod, quant) values (3, '000045', '10', 2)");
+        db.exec("insert into kitprod (id, codigo, codprod, quant) values (4, '000045', '30', 1)");
+        db.exec("insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR')");
+        db.exec("insert into clientes (id, codigo, nome) values (2, 57, 'JOSE DA SILVA SAURO')");
+        db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', 0, "
+                "'N', 'N')");
+        db.root().writeBytes("rizav/AVULSO.INI", slips::Crlf({"12"}));
+        QStringList setup(20);
+        setup[13] = "Monitor Cozinha";  // kitchen printer 1 is the monitor
+        db.root().writeBytes("rizav/setup.INI", slips::Crlf(setup));
+    }
+
+    closing::CounterSaleInput Counter() {
+        closing::CounterSaleInput in;
+        in.panel = closing::OpenCounterPanel();
+        in.items = {{"10", "REFRIGERANTE LATA", 2, R(5)},
+                    {"*40", "COMBO", 1, R(20)},
+                    {"/21/22/23/", "CALABRESA ##MUSSARELA ##PORTUGUESA ##", 1, R(60)},
+                    {"/45/21/", "PIZZA COMBO ##CALABRESA ##", 1, R(50)},
+                    {"10", "REFRIGERANTE LATA", 1, R(5)},
+                    {"120", "SUCO DE LARANJA", 3, R(8.65)}};  // 171,95
+        in.kitchen = {{"2 REFRIGERANTE LATA", "SEM GELO", "1"}, {"1 COMBO", "", "3"}, {"3 SUCO DE LARANJA", "", "1"}};
+        in.discount = R(1.95);
+        in.lines = {{4, "CARTAO", R(70), true}, {1, "DINHEIRO", R(110), true}, {2, "PRAZO", R(0), false}};
+        in.customerCode = "57";
+        in.ticketText = "41";
+        in.rights = 32;
+        in.operatorName = " maria ";
+        in.terminal = "02";
+        return in;
+    }
+
+    delivery::QuickSaleInput Quick(int orderId) {
+        const QString phone = QStringLiteral("33334444");
+        db.exec("insert into delivere (id, codigo, fone, cliente, valor) values (?, ?, ?, 'MARIA', 95)",
+                {orderId, phone.toLongLong(), phone});
+        delivery::QuickSaleInput in;
+        in.orderId = orderId;
+        in.customerCode = phone;
+        in.customerName = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA");
+        in.lines = {{"/000021/000022/", "CALABRESA ##MUSSARELA ##", 1, R(50)},
+                    {"10", "REFRIGERANTE LATA", 2, R(5)},
+                    {"40", "COMBO", 1, R(20)},
+                    {"000021", "CALABRESA", 1, R(60)}};
+        for (const auto &l : in.lines)
+            db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+                    "(gen_id(deliitem, 1), ?, ?, ?, ?, ?, '2')",
+                    {QString::number(orderId), l.codigo, l.nome, l.quant, l.valor.toDouble()});
+        in.itemsTotal = R(140);
+        in.fee = R(5);
+        in.feeLine.present = true;
+        in.feeLine.value = R(5);
+        in.feeLine.courier = "3";
+        in.discount = R(5);
+        const auto forms = delivery::LoadPaymentForms(db.conn());
+        in.payments = {{forms[0], R(100)}, {forms[1], R(45)}};
+        in.terminal = "02";
+        in.now = QDateTime(today, QTime(14, 3, 5));
+        return in;
+    }
+
+    // Every column of every row of a table, in id order; the time-of-day
+    // columns of the counter sale (the clock's) checked for form and shown
+    // as "<hora>".
+    QStringList Table(const QString &table, const QString &order = QStringLiteral("id")) {
+        const fb::Result r = db.query("select * from " + table + " order by " + order);
+        QStringList out;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (int c = 0; c < row.size(); ++c) {
+                QString cell = support::CellText(row[c]);
+                if (r.columns[c].name == QLatin1String("HORA") &&
+                    QRegularExpression("^\\d\\d/\\d\\d/\\d{2,4} \\d\\d:\\d\\d:\\d\\d$").match(cell).hasMatch() &&
+                    !cell.endsWith(QLatin1String("14:03:05")))
+                    cell = QStringLiteral("<hora>");
+                cells << cell;
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(SaleRowsTest, ACounterSaleAndAQuickSaleWriteExactlyTheseRows) {
+    db.exec("select gen_id(borda, 4000) from rdb$database");  // sale numbers unlike any other figure
+    const closing::ClosedSale counter = closing::CloseCounterSale(db.logon(), Counter());
+    const delivery::QuickSaleResult quick = delivery::InvoiceQuickSale(db.logon(), Quick(12));
+    ASSERT_EQ(quick.number, counter.number + 1);
+
+    // Numbers the rows carry that depend on the seed: the sale numbers and
+    // today's date.
+    const QString n1 = QString::number(counter.number), n2 = QString::number(quick.number);
+    const QString d = today.toString(Qt::ISODate), due = today.addDays(30).toString(Qt::ISODate);
+    const QString dd = today.toString("dd/MM/yy");
+    const auto fill = [&](QStringList rows) {
+        for (QString &r : rows)
+            r.replace("<n1>", n1).replace("<n2>", n2).replace("<s1>", counter.s6).replace("<s2>", quick.s6)
+                .replace("<d>", d).replace("<due>", due).replace("<dd>", dd);
+        return rows;
+    };
+    const struct {
+        const char *table;
+        QStringList rows;
+    } expected[] = {
+        {"fatura",
+         {
+             "1|<n1>|2|<d>|JOSE DA SILVA S|170.950|5|null|null|7|2|null|1|null|null|null|null|null|null",
+             "2|<n2>|3|<d>|MARIA APARECIDA DOS SANT|140.000|1|null|null|7|2|null|null|3|5.000|5.000|<dd> 14:03:05|S|null",
+         }},
+        {"recarq",
+         {
+             "1|01-<s1>|57|JOSE DA SILVA S|<d>|<d>|<d>|110.000|null|null|null|<n1>|null|null|5|7|null|null|null|null|2|null|<hora>",
+             "2|04-<s1>|57|JOSE DA SILVA S|<d>|<d>|<d>|70.000|null|null|null|<n1>|null|null|5|7|null|null|null|null|2|null|<hora>",
+             "3|01-<s1>|57|JOSE DA SILVA S|<d>|<d>|<d>|-11.000|null|null|null|<n1>|null|null|5|7|null|null|null|null|2|null|<hora>",
+             "4|01-<s2>|33334444|MARIA APARECIDA DOS SANTOS OLI|<d>|<due>|<d>|95.000|null|null|null|<n2>|null|null|1|7|null|null|null|null|2|null|<dd> 14:03:05",
+             "5|05-<s2>|33334444|MARIA APARECIDA DOS SANTOS OLI|<d>|<due>|null|45.000|null|null|null|<n2>|null|null|1|7|null|null|null|null|2|null|<dd> 14:03:05",
+         }},
+        {"servico",
+         {
+             "6|<d>|6|7|1.950|null|<n1>|2",
+         }},
+        {"estfic",
+         {
+             "1|10|<d>|Venda Balcao Valor: 5|null|2.000|<n1>|<n1>|5|5.000|57|null|7|null|2|null",
+             "2|10|<d>|Cli: 57   Valor: 20|null|2.000|null|<n1>|5|20.000|57|null|7|null|2|null",
+             "3|30|<d>|Cli: 57   Valor: 20|null|1.000|null|<n1>|5|20.000|57|null|7|null|2|null",
+             "4|40|<d>|COMBO|null|1.000|<n1>|<n1>|5|20.000|57|null|7|null|2|null",
+             "5|/21/22/23/|<d>|CALABRESA ##MUSSARELA ##PORTUGUESA ##|null|1.000|<n1>|<n1>|5|60.000|57|null|7|null|2|null",
+             "6|000021|<d>|#DELIvery CALABRESA ##MUSSARE|null|0.333|null|<n1>|5|60.000|57|null|7|null|2|11.500",
+             "7|000022|<d>|#DELIvery CALABRESA ##MUSSARE|null|0.334|null|<n1>|5|60.000|57|null|7|null|2|9.250",
+             "8|000023|<d>|#DELIvery CALABRESA ##MUSSARE|null|0.333|null|<n1>|5|60.000|57|null|7|null|2|10.000",
+             "9|/45/21/|<d>|PIZZA COMBO ##CALABRESA ##|null|1.000|<n1>|<n1>|5|50.000|57|null|7|null|2|null",
+             "10|10|<d>|Cli: 57Cx:7 Valor:50|null|1.000|null|<n1>|5|5.000|57|null|7|null|2|null",
+             "11|30|<d>|Cli: 57Cx:7 Valor:50|null|0.500|null|<n1>|5|25.000|57|null|7|null|2|null",
+             "12|000021|<d>|#DELIvery PIZZA COMBO ##CALAB|null|0.500|null|<n1>|5|50.000|57|null|7|null|2|11.500",
+             "13|10|<d>|Venda Balcao Valor: 5|null|1.000|<n1>|<n1>|5|5.000|57|null|7|null|2|null",
+             "14|120|<d>|Venda Balcao Valor: 8,65|null|3.000|<n1>|<n1>|5|8.650|57|null|7|null|2|null",
+             "15|/000021/000022/|<d>|CALABRESA ##MUSSARELA ##|null|1.000|<n2>|<n2>|0|50.000|33334444|null|7|null|2|null",
+             "16|000021|<d>|#DELIvery CALABRESA ##MUSSARE|null|0.500|null|<n2>|0|50.000|33334444|null|7|null|2|11.500",
+             "17|000022|<d>|#DELIvery CALABRESA ##MUSSARE|null|0.500|null|<n2>|0|50.000|33334444|null|7|null|2|9.250",
+             "18|10|<d>|Cli:MARIA APARECIDA DOS SANTOS OLIVEIRA|null|2.000|<n2>|<n2>|0|5.000|33334444|null|7|null|2|null",
+             "19|10|<d>|Cli:MARIA APARECIDA DOS SANTOS OLIVEIRA|null|2.000|null|<n2>|0|20.000|33334444|null|7|null|2|null",
+             "20|30|<d>|Cli:MARIA APARECIDA DOS SANTOS OLIVEIRA|null|1.000|null|<n2>|0|20.000|33334444|null|7|null|2|null",
+             "21|40|<d>|COMBO|null|1.000|<n2>|<n2>|0|20.000|33334444|null|7|null|2|null",
+             "22|000021|<d>|Cli:MARIA APARECIDA DOS SANTOS OLIVEIRA|null|1.000|<n2>|<n2>|0|60.000|33334444|null|7|null|2|null",
+         }},
+        {"cozinha2",
+         {
+             "2|<hora>|Balcao|0|2.000|REFRIGERANTE LATA|SEM GELO|null|7|null|null|null",
+             "4|<hora>|Balcao|0|3.000|SUCO DE LARANJA||null|7|null|null|null",
+         }},
+        {"desploja",
+         {
+             "1|<d>|Desconto Cupom<s2>|5.000|7|null|2|null",
+         }},
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.table);
+        const QStringList actual = Table(e.table);
+        EXPECT_EQ(actual, fill(e.rows)) << actual.join("\n").toStdString();
+    }
+    EXPECT_EQ(Rows("select codigo, datasaida from produtos where datasaida is not null order by codigo"),
+              fill({"000021|<d>", "000022|<d>", "000023|<d>", "10|<d>", "120|<d>", "30|<d>"}));
+    EXPECT_EQ(Rows("select gen_id(estfic, 0), gen_id(recarq, 0), gen_id(fatura, 0), gen_id(outros, 0), "
+                   "gen_id(cozinha2, 0), gen_id(despesas, 0) from rdb$database"),
+              QStringList{"22|5|2|6|4|1"});
+}
+
+} // namespace
