@@ -83,6 +83,13 @@ struct Fixture : YearDatabase {
                 in.lines.append({QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 1, Money::fromDouble(2.5 * p)});
             in.itemsTotal += in.lines.last().valor;
         }
+        // The order's items on the desk, as the invoicing reads them back.
+        fb::Transaction tra(logon->Connection());
+        for (const delivery::QuickSaleLine &l : in.lines)
+            logon->Connection().execute("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) "
+                                        "values (gen_id(deliitem, 1), ?, ?, ?, ?, ?, '1')",
+                                        {QString::number(id), l.codigo, l.nome, l.quant, l.valor.toDouble()}, &tra);
+        tra.commit();
         in.fee = Money::fromCents(500);
         in.feeLine = {true, in.fee, QStringLiteral("2")};
         in.discount = Money::fromCents(300);
