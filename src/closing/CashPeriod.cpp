@@ -1,4 +1,5 @@
 #include "closing/CashPeriod.h"
+#include "platform/FbReads.h"
 
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
@@ -24,16 +25,17 @@ OpenCash ReadOpenCash(TLogon &logon) {
     fb::Attachment &att = logon.Connection();
     fb::Transaction *tra = logon.CurrentTransaction();
     OpenCash cash;
-    const fb::Result state = att.execute(QStringLiteral("select first 1 caixa from contcaixa"), {}, tra);
+    // The period and its day in one statement (one round trip to a server).
+    const QString sql = QStringLiteral("select first 1 c.caixa, (select first 1 d.data from contdata d "
+                                       "where d.caixa = c.caixa) from contcaixa c");
+    const fb::Result state = tra ? att.execute(sql, {}, tra) : fb::Read(att, sql);
     if (state.rows.isEmpty() || state.rows[0][0].isNull())
         return cash;
     cash.number = int(TField(QString(), state.rows[0][0]).AsInteger());
     if (cash.number == 0)
         return cash;
-    const fb::Result day =
-        att.execute(QStringLiteral("select first 1 data from contdata where caixa = ?"), {cash.number}, tra);
-    if (!day.rows.isEmpty() && !day.rows[0][0].isNull()) {
-        cash.date = day.rows[0][0].toDate();
+    if (!state.rows[0][1].isNull()) {
+        cash.date = state.rows[0][1].toDate();
         cash.dateText = DateToStr(cash.date);
     }
     return cash;
