@@ -9,9 +9,33 @@
 #include "support/FbServer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+// With QUORVEL_BENCH_ASYNC_WRITES=1, the database's writes are no longer
+// synced to disk at each commit (gfix -write async): on a machine whose
+// disk is busy with other work, the figures then show what the statements
+// and their round trips cost rather than the disk's queue. Off by default:
+// the program's databases sync.
+inline void UnsyncedWhenAsked(YearDatabase &year) {
+    if (qEnvironmentVariable("QUORVEL_BENCH_ASYNC_WRITES") != QLatin1String("1"))
+        return;
+    const QString file = year.logon->DatabaseName();
+    year.logon->Disconnect();
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), file});
+    if (!gfix.waitForFinished(60000) || gfix.exitCode() != 0) {
+        std::fprintf(stderr, "gfix -write async failed: %s\n", gfix.readAllStandardError().constData());
+        std::exit(1);
+    }
+    if (!year.logon->ConnectTo(file)) {
+        std::fprintf(stderr, "cannot open %s again\n", qPrintable(file));
+        std::exit(1);
+    }
+    ApplyBenchCacheSetting(year.logon->Connection());
+}
 
 // Starts a private server, hands it a copy of `year`'s database and connects
 // `year.logon` to it there. Ends the program when that cannot be done.

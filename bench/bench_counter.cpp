@@ -34,6 +34,7 @@ struct Fixture : YearDatabase {
     std::unique_ptr<TestFbServer> server;
 
     explicit Fixture(bool throughServer = false) {
+        UnsyncedWhenAsked(*this);
         if (throughServer)
             server = MoveToServer(*this);
         else

@@ -56,8 +56,12 @@ fb::Result CashPeriod::Exec(const QString &sql, const QVariantList &params) {
     return logon_.Connection().execute(sql, params, logon_.CurrentTransaction());
 }
 
+fb::Result CashPeriod::Query(const QString &sql, const QVariantList &params) {
+    return fb::Read(logon_.Connection(), sql, params, logon_.CurrentTransaction());
+}
+
 CashPeriod::State CashPeriod::ReadState() {
-    const fb::Result r = Exec(QStringLiteral("select caixa, numedador from contcaixa"));
+    const fb::Result r = Query(QStringLiteral("select caixa, numedador from contcaixa"));
     State s;
     s.hasRow = !r.rows.isEmpty();
     s.caixa = Int(r, 0, "CAIXA");
@@ -66,7 +70,7 @@ CashPeriod::State CashPeriod::ReadState() {
 }
 
 int CashPeriod::OpenTabCount() {
-    return Int(Exec(QStringLiteral("select count(*) as n from cabmesa")), 0, "N");
+    return Int(Query(QStringLiteral("select count(*) as n from cabmesa")), 0, "N");
 }
 
 void CashPeriod::WriteHistory(const QString &action, const QString &authoriser, const QDateTime &now) {
@@ -173,7 +177,7 @@ CashPeriod::Outcome CashPeriod::Reopen(int number, const QString &authoriser, co
         if (!ReadClosedState(s, out))
             return Step::Finished;
         const fb::Result known =
-            Exec(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
+            Query(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
         if (number == 0 || Int(known, 0, "N") == 0) {
             out.status = Status::UnknownNumber;
             return Step::Finished;
