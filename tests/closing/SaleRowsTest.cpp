@@ -197,4 +197,42 @@ TEST_F(SaleRowsTest, ACounterSaleAndAQuickSaleWriteExactlyTheseRows) {
               QStringList{"22|5|2|6|4|1"});
 }
 
+// A sale of more rows than one block holds: every row written, in the
+// order of the items, ids in that order. And when the database refuses one
+// row of the last block, nothing of the sale stays.
+TEST_F(SaleRowsTest, ALongSaleIsWrittenWholeOrNotAtAll) {
+    const auto longSale = [this] {
+        closing::CounterSaleInput in = Counter();
+        in.items.clear();
+        in.kitchen.clear();
+        in.discount = Money();
+        Money total;
+        for (int i = 0; i < 45; ++i) {
+            in.items.append({i % 2 ? "10" : "30", "ITEM", 1, R(1 + i)});
+            total += R(1 + i);
+        }
+        in.lines = {{1, "DINHEIRO", total, true}};
+        return in;
+    };
+    db.exec("create exception sem_estoque 'sem estoque'");
+    db.exec("create trigger estfic_recusa for estfic before insert as begin "
+            "if (new.valor = 45) then exception sem_estoque; end");
+    EXPECT_THROW(closing::CloseCounterSale(db.logon(), longSale()), fb::Error);
+    for (const char *t : {"fatura", "recarq", "servico", "estfic", "cozinha2"})
+        EXPECT_EQ(Count(t), 0) << t;
+    EXPECT_EQ(Count("produtos where datasaida is not null"), 0);
+    EXPECT_EQ(db.logon().CurrentTransaction(), nullptr);
+
+    db.exec("drop trigger estfic_recusa");
+    const closing::ClosedSale sale = closing::CloseCounterSale(db.logon(), longSale());
+    QStringList expected;
+    for (int i = 0; i < 45; ++i)
+        expected << QStringLiteral("%1|%2|%3.000").arg(i % 2 ? "10" : "30").arg(sale.number).arg(1 + i);
+    EXPECT_EQ(Rows("select codigo, nfiscal, valor from estfic order by id"), expected);
+    EXPECT_EQ(Rows("select count(*), count(distinct id), min(id) + 44 - max(id) from estfic"),
+              QStringList{"45|45|0"});
+    EXPECT_EQ(Rows("select codigo from produtos where datasaida is not null order by codigo"),
+              (QStringList{"10", "30"}));
+}
+
 } // namespace
