@@ -128,18 +128,11 @@ Figures Check(const CounterSaleInput &in) {
 }
 
 // The kitchen printers whose destination is the kitchen monitor get their
-// lines as COZINHA2 rows, written with the sale (all in one statement).
-void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<CounterKitchenLine> &lines,
-                      int cash) {
+// lines as COZINHA2 rows, written with the sale's other rows.
+void QueueMonitorRows(SaleWriter &w, const QVector<CounterKitchenLine> &lines, int cash) {
     // The same time text as the tab's monitor rows, so the monitor lists both alike.
     const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
-    static const QStringList types = [] {
-        QStringList t;
-        for (const char *c : {"hora", "mesa", "garcom", "caixa", "produto", "quant", "compl"})
-            t << QStringLiteral("type of column cozinha2.") + QLatin1String(c);
-        return t;
-    }();
-    StatementBatch rows;
+    static const QStringList columns = QStringLiteral("hora,mesa,garcom,caixa,produto,quant,compl").split(u',');
     for (int p = 1; p <= 5; ++p) {
         const QString printer = QString::number(p);
         const bool any = std::any_of(lines.begin(), lines.end(),
@@ -159,14 +152,14 @@ void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<C
                 if (!ok)
                     quant = 0;
             }
-            rows.add(QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
-                                    "values (GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
-                     types,
-                     {hora, kMonitorLabel, QStringLiteral("0"), cash, produto.left(120),
-                      std::round(quant * 1000.0) / 1000.0, l.obs.left(28)});
+            w.Also(QStringLiteral("cozinha2"),
+                   QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
+                                  "values (GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
+                   columns,
+                   {hora, kMonitorLabel, QStringLiteral("0"), cash, produto.left(120),
+                    std::round(quant * 1000.0) / 1000.0, l.obs.left(28)});
         }
     }
-    rows.run(att, tra);
 }
 
 class Closing {
@@ -211,7 +204,7 @@ public:
         if (hooks.afterChecks)
             hooks.afterChecks();
 
-        SaleWriter w(att, tra, Writing::Grouped);
+        SaleWriter w(att, tra, Writing::ByConnection);
         const int number = w.DrawSaleNumber();
         const QDate d = cash.date.isValid() ? cash.date : QDate::currentDate();
         w.stamp = SaleStamp{number, d, cash.number, f_.terminal, f_.customer};
@@ -243,8 +236,8 @@ public:
         w.Prefetch(items);
         for (const SaleItem &i : items)
             w.Issue(i, texts);
+        QueueMonitorRows(w, in_.kitchen, cash.number);
         w.Flush();
-        QueueMonitorRows(att, tra, in_.kitchen, cash.number);
         if (hooks.beforeCommit)
             hooks.beforeCommit();
 

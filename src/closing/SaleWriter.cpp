@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 
@@ -124,9 +125,24 @@ void StatementBatch::run(fb::Attachment &att, fb::Transaction &tra) {
     }
 }
 
+namespace {
+std::atomic<Writing> g_embeddedWriting{Writing::Now};
+} // namespace
+
+bool SaleWriter::ThroughServer(const fb::Attachment &att) {
+    // "host:path" or "host/port:path"; a local path starts with "/".
+    const QString &name = att.databaseName();
+    return !name.startsWith(QLatin1Char('/')) && name.indexOf(QLatin1Char(':')) > 0;
+}
+
+void SaleWriter::SetEmbeddedWriting(Writing w) { g_embeddedWriting = w == Writing::Grouped ? w : Writing::Now; }
+
 SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing)
     : hora(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"))), att_(att), tra_(tra),
-      writing_(writing), w_(ReadWidths(att, tra)) {}
+      writing_(writing != Writing::ByConnection ? writing
+               : ThroughServer(att)             ? Writing::Grouped
+                                                : g_embeddedWriting.load()),
+      w_(ReadWidths(att, tra)) {}
 
 StatementBatch &SaleWriter::Pending(const QString &table) {
     for (auto &p : pending_)
@@ -403,8 +419,10 @@ void SaleWriter::Prefetch(const QVector<SaleItem> &items) {
     QString marks;
     for (int i = 0; i < size; ++i)
         marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    const QString kits = QStringLiteral("select q.codigo from produtos q where q.codigo in (") + marks +
-                         QStringLiteral(") and trim(q.composicao) = 'S'");
+    // A kit is a product marked composite; its parts and their products are
+    // read through the kit's own code (indexed look-ups, no scan).
+    const QString composite = QStringLiteral(" and exists (select 1 from produtos q where q.codigo = k.codigo "
+                                             "and trim(q.composicao) = 'S')");
     const QString noKit = QStringLiteral("cast(null as type of column kitprod.codprod), "
                                          "cast(null as type of column kitprod.quant), "
                                          "cast(null as type of column kitprod.id)");
@@ -414,10 +432,10 @@ void SaleWriter::Prefetch(const QVector<SaleItem> &items) {
         QStringLiteral(") union all select 2, k.codigo, cast(null as type of column produtos.composicao), "
                        "cast(null as type of column produtos.valor), cast(null as type of column produtos.custo), "
                        "k.codprod, k.quant, k.id from kitprod k where k.codigo in (") +
-        kits +
-        QStringLiteral(") union all select 3, p.codigo, p.composicao, p.valor, p.custo, ") + noKit +
-        QStringLiteral(" from produtos p where p.codigo in (select k.codprod from kitprod k where k.codigo in (") +
-        kits + QStringLiteral("))");
+        marks + QLatin1Char(')') + composite +
+        QStringLiteral(" union all select 3, p.codigo, p.composicao, p.valor, p.custo, ") + noKit +
+        QStringLiteral(" from kitprod k join produtos p on p.codigo = k.codprod where k.codigo in (") + marks +
+        QLatin1Char(')') + composite;
     const fb::Result r = att_.execute(sql, list + list + list, &tra_);
 
     // As a look-up of one code would find them: the first product row of a

@@ -118,11 +118,22 @@ private:
     QVector<Entry> entries_;
 };
 
-enum class Writing { Now, Grouped };
+// Now: each row in a statement of its own. Grouped: each table's rows in
+// one statement at Flush(). ByConnection: grouped through a server, where
+// each statement is a round trip; row by row on an embedded database, where
+// a statement costs no trip and a large block costs more to run than the
+// rows alone.
+enum class Writing { Now, Grouped, ByConnection };
 
 class SaleWriter {
 public:
     SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing = Writing::Now);
+
+    // True when `att` reaches its database through a server ("host:path").
+    static bool ThroughServer(const fb::Attachment &att);
+    // How ByConnection writes on an embedded database (Now unless a test
+    // asks for the grouped form there, to check that it writes the same rows).
+    static void SetEmbeddedWriting(Writing w);
 
     SaleStamp stamp;
     // The time of the sale on its payment rows ("dd/mm/yy hh:mm:ss"): when

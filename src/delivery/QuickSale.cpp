@@ -226,8 +226,9 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
         att.execute(QStringLiteral("delete from delivere where id = ?"), {in.orderId}, &tra);
     locks::DeleteRead(att, tra, QStringLiteral("DELIITEM"), QStringLiteral("ID"), ids);
 
-    // The sale's rows wait in the writer and go in one statement per table.
-    closing::SaleWriter w(att, tra, closing::Writing::Grouped);
+    // Through a server the sale's rows wait in the writer and go in one
+    // statement per table.
+    closing::SaleWriter w(att, tra, closing::Writing::ByConnection);
     const int number = w.DrawSaleNumber();
     const int terminal = WholeNumber(in.terminal, 1);
     w.stamp = closing::SaleStamp{number, today, cash.number, terminal, customer};

@@ -3,8 +3,10 @@
 // half), a product sold twice, two payment forms with change, a discount, a
 // monitor kitchen line, a delivery fee. The sale writers may group their
 // statements however they like; what lands in the tables must stay exactly
-// this.
+// this, whether the rows go one by one (an embedded database) or each
+// table's in one statement (through a server).
 #include "closing/CounterSale.h"
+#include "closing/SaleWriter.h"
 #include "delivery/QuickSale.h"
 #include "shell/UnitLogon.h"
 #include "support/SaleFixture.h"
@@ -18,9 +20,11 @@ namespace {
 
 Money R(double v) { return Money::fromDouble(v); }
 
-class SaleRowsTest : public support::SaleFixture {
+class SaleRowsTest : public support::SaleFixture, public ::testing::WithParamInterface<closing::Writing> {
 protected:
+    ~SaleRowsTest() override { closing::SaleWriter::SetEmbeddedWriting(closing::Writing::Now); }
     SaleRowsTest() {
+        closing::SaleWriter::SetEmbeddedWriting(GetParam());
         AddProducts({
             {"40", "COMBO", 20.00, 0, "S"},
             {"000021", "CALABRESA", 60.00, 11.5, "N"},
@@ -112,7 +116,7 @@ protected:
     }
 };
 
-TEST_F(SaleRowsTest, ACounterSaleAndAQuickSaleWriteExactlyTheseRows) {
+TEST_P(SaleRowsTest, ACounterSaleAndAQuickSaleWriteExactlyTheseRows) {
     db.exec("select gen_id(borda, 4000) from rdb$database");  // sale numbers unlike any other figure
     const closing::ClosedSale counter = closing::CloseCounterSale(db.logon(), Counter());
     const delivery::QuickSaleResult quick = delivery::InvoiceQuickSale(db.logon(), Quick(12));
@@ -200,7 +204,7 @@ TEST_F(SaleRowsTest, ACounterSaleAndAQuickSaleWriteExactlyTheseRows) {
 // A sale of more rows than one block holds: every row written, in the
 // order of the items, ids in that order. And when the database refuses one
 // row of the last block, nothing of the sale stays.
-TEST_F(SaleRowsTest, ALongSaleIsWrittenWholeOrNotAtAll) {
+TEST_P(SaleRowsTest, ALongSaleIsWrittenWholeOrNotAtAll) {
     const auto longSale = [this] {
         closing::CounterSaleInput in = Counter();
         in.items.clear();
@@ -234,5 +238,12 @@ TEST_F(SaleRowsTest, ALongSaleIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(Rows("select codigo from produtos where datasaida is not null order by codigo"),
               (QStringList{"10", "30"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(RowByRowAndGrouped, SaleRowsTest,
+                         ::testing::Values(closing::Writing::Now, closing::Writing::Grouped),
+                         [](const auto &info) {
+                             return info.param == closing::Writing::Now ? std::string("RowByRow")
+                                                                        : std::string("Grouped");
+                         });
 
 } // namespace
