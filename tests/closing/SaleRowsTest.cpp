@@ -9,10 +9,12 @@
 #include "closing/SaleWriter.h"
 #include "delivery/QuickSale.h"
 #include "shell/UnitLogon.h"
+#include "support/FbServer.h"
 #include "support/SaleFixture.h"
 #include "SlipFixture.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -20,11 +22,26 @@ namespace {
 
 Money R(double v) { return Money::fromDouble(v); }
 
-class SaleRowsTest : public support::SaleFixture, public ::testing::WithParamInterface<closing::Writing> {
+// The roads a sale's rows take: row by row on an embedded database, each
+// table's rows in one statement on one (as through a server), and through a
+// private server on this computer.
+struct Road {
+    const char *name;
+    closing::Writing embedded;
+    bool server;
+};
+
+class SaleRowsTest : public support::SaleFixture, public ::testing::WithParamInterface<Road> {
 protected:
-    ~SaleRowsTest() override { closing::SaleWriter::SetEmbeddedWriting(closing::Writing::Now); }
+    ~SaleRowsTest() override {
+        closing::SaleWriter::SetEmbeddedWriting(closing::Writing::Now);
+        if (server.isRunning())
+            db.logon().Disconnect();  // before the server goes
+    }
     SaleRowsTest() {
-        closing::SaleWriter::SetEmbeddedWriting(GetParam());
+        closing::SaleWriter::SetEmbeddedWriting(GetParam().embedded);
+        if (GetParam().server)
+            MoveToServer();
         AddProducts({
             {"40", "COMBO", 20.00, 0, "S"},
             {"000021", "CALABRESA", 60.00, 11.5, "N"},
@@ -44,6 +61,20 @@ protected:
         setup[13] = "Monitor Cozinha";  // kitchen printer 1 is the monitor
         db.root().writeBytes("rizav/setup.INI", slips::Crlf(setup));
     }
+
+    // The seeded database, copied to a private server and reached there.
+    void MoveToServer() {
+        QString error;
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+        const QString file = db.path();
+        db.logon().Disconnect();
+        ASSERT_TRUE(QFile::copy(file, server.dir() + "/sale.fdb"));
+        ASSERT_TRUE(db.logon().ConnectTo(server.databaseName("sale.fdb")))
+            << db.logon().LastConnectError().toStdString();
+        ASSERT_TRUE(closing::SaleWriter::ThroughServer(db.conn()));
+    }
+
+    TestFbServer server;
 
     closing::CounterSaleInput Counter() {
         closing::CounterSaleInput in;
@@ -239,11 +270,10 @@ TEST_P(SaleRowsTest, ALongSaleIsWrittenWholeOrNotAtAll) {
               (QStringList{"10", "30"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(RowByRowAndGrouped, SaleRowsTest,
-                         ::testing::Values(closing::Writing::Now, closing::Writing::Grouped),
-                         [](const auto &info) {
-                             return info.param == closing::Writing::Now ? std::string("RowByRow")
-                                                                        : std::string("Grouped");
-                         });
+INSTANTIATE_TEST_SUITE_P(Roads, SaleRowsTest,
+                         ::testing::Values(Road{"RowByRow", closing::Writing::Now, false},
+                                           Road{"Grouped", closing::Writing::Grouped, false},
+                                           Road{"ThroughServer", closing::Writing::Now, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
