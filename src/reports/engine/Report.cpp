@@ -854,14 +854,24 @@ private:
             return FormatNumber(f.isEmpty() ? QStringLiteral("0.000") : f, v.toDouble());
         case ColumnType::Date: {
             const QDate date = v.toDate();
-            if (f.isEmpty() && date.isValid()) {
-                // The workstation's short date, written without the locale machinery.
-                char b[9];
-                const int dd = date.day(), mm = date.month(), yy = date.year() % 100;
+            // The workstation's short date and the forms' usual masks, written
+            // without the locale machinery.
+            const bool shortYear = f.isEmpty() || f == QLatin1String("dd/MM/yy");
+            const bool longYear = !shortYear && f == QLatin1String("dd/MM/yyyy");
+            const bool plain = date.isValid() && (f.isEmpty() || date.year() >= 1000) && date.year() <= 9999;
+            if (plain && (shortYear || longYear)) {
+                char b[10];
+                const int dd = date.day(), mm = date.month(), y = date.year();
                 b[0] = char('0' + dd / 10), b[1] = char('0' + dd % 10), b[2] = '/';
                 b[3] = char('0' + mm / 10), b[4] = char('0' + mm % 10), b[5] = '/';
-                b[6] = char('0' + yy / 10), b[7] = char('0' + yy % 10), b[8] = 0;
-                return QString::fromLatin1(b, 8);
+                if (shortYear) {
+                    const int yy = y % 100;
+                    b[6] = char('0' + yy / 10), b[7] = char('0' + yy % 10);
+                    return QString::fromLatin1(b, 8);
+                }
+                b[6] = char('0' + y / 1000), b[7] = char('0' + y / 100 % 10), b[8] = char('0' + y / 10 % 10),
+                b[9] = char('0' + y % 10);
+                return QString::fromLatin1(b, 10);
             }
             return date.toString(f.isEmpty() ? QStringLiteral("dd/MM/yy") : f);
         }
@@ -977,8 +987,13 @@ std::shared_ptr<const RowSource> SourceOf(Rows rows) {
 
 Layout Paginate(const Definition &definition, const Rows &rows, const std::function<void(int)> &progress,
                 const std::atomic_bool *cancel, const QDateTime &printedAt) {
+    return PaginateSource(definition, RowsSource(rows), progress, cancel, printedAt);
+}
+
+Layout PaginateSource(const Definition &definition, const RowSource &source,
+                      const std::function<void(int)> &progress, const std::atomic_bool *cancel,
+                      const QDateTime &printedAt) {
     Layout l = EmptyLayout(definition);
-    const RowsSource source(rows);
     Paginator p(definition, source, printedAt, [&l](Page &&page) { l.pages.push_back(std::move(page)); });
     p.run(progress, cancel);
     for (int i = 0; i < l.pageCount(); ++i)
