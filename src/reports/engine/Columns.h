@@ -22,7 +22,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
-#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -152,29 +151,6 @@ public:
         return s;
     }
 
-    // The rows of a random-access container read in place for as long as
-    // the view lives (Form::layout): no cell is copied first.
-    template <class It>
-    class View : public RowSource {
-    public:
-        View(It begin, qsizetype size, const std::vector<Getter> &getters)
-            : begin_(begin), size_(size), getters_(getters) {}
-        qsizetype size() const override { return size_; }
-        QVariant cell(qsizetype row, int column) const override {
-            return column >= 0 && std::size_t(column) < getters_.size() ? getters_[std::size_t(column)](begin_[row])
-                                                                       : QVariant();
-        }
-
-    private:
-        It begin_;
-        qsizetype size_;
-        const std::vector<Getter> &getters_;
-    };
-    template <class Container>
-    auto view(const Container &source) const {
-        return View<decltype(std::begin(source))>(std::begin(source), qsizetype(std::size(source)), getters_);
-    }
-
 private:
     template <class F>
     static constexpr ColumnType TypeOf() {
@@ -219,10 +195,7 @@ struct Form {
     // Lays the rows out at once (tests, benchmarks).
     template <class Container>
     Layout layout(const Container &source, const QDateTime &printedAt = QDateTime()) const {
-        if constexpr (std::random_access_iterator<decltype(std::begin(source))>)
-            return PaginateSource(definition, columns.view(source), {}, nullptr, printedAt);
-        else
-            return Paginate(definition, rows(source), {}, nullptr, printedAt);
+        return Paginate(definition, rows(source), {}, nullptr, printedAt);
     }
 };
 
