@@ -89,6 +89,7 @@ const Expected kRibbon[] = {
     {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", 0, 0, "TFormBalCli"},
     {"Relatórios 2", "Relatórios", "Kits mais Vendidos", 0, 0, "TFormKitVend"},
     {"Relatórios 2", "Relatórios", "Listagem Clientes", 0, 0, "TFormRelCli"},
+    {"Relatórios 2", "Relatórios", "Mala Direta / Etiquetas", 0, 0, "TFormMalaDir"},
     {"Relatórios 2", "Relatórios", "Listagem Fornecedor", 0, 0, "TFormRelFor"},
     {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", 0, 0, "TFormVendGarcom"},
     {"Relatórios 2", "Relatórios", "Apura Resultado.", 7, 0, "TFormApura"},

@@ -93,6 +93,7 @@
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitEtiqueta.h"
+#include "reports/UnitMalaDir.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
@@ -338,6 +339,11 @@ std::vector<WindowCase> Windows() {
         {"exclan", [] { return new TFormExcLan; }},
         {"relbaixa", [] { return new TFormRelBaixa; }},
         {"relemi", [] { return new TFormRelEmi; }},
+        {"relbaixax", [] { return new TFormRelBaixaX; }},
+        {"relperiodox", [] { return new TFormRelPeriodoX; }},
+        {"relporclix", [] { return new TFormRelPorCliX; }},
+        {"relemix", [] { return new TFormRelEmiX; }},
+        {"maladir", [] { return new TFormMalaDir; }},
         {"deb", [] { return new TFormDeb; }},
         {"ficcli", [] { return new TFormFicCli; }},
         {"balcli", [] { return new TFormBalCli; }},
