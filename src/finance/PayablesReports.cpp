@@ -250,7 +250,11 @@ TFormPayablesListing::TFormPayablesListing(QWidget *parent, PayableListing listi
     Label3->setAlignment(Qt::AlignCenter);
     int y = 44;
     if (listing != PayableListing::Settled) {
-        Edit1 = AddField(CodeLabel(listing), y, "Edit1", 90);
+        QLabel *caption = MakeLabel(Panel1, "Label1", CodeLabel(listing), QRect(12, y, 262, 28));
+        caption->setFont(PixelFont(14, true));
+        Edit1 = Child<QLineEdit>(Panel1, "Edit1", QRect(278, y, 90, 28));
+        Edit1->setFont(PixelFont(15, true));
+        caption->setBuddy(Edit1);
         Edit1->setText(QStringLiteral("0"));
         if (listing == PayableListing::BySupplier) {
             SpeedButton1 = Child<QToolButton>(Panel1, "SpeedButton1",

@@ -2,6 +2,7 @@
 // supplier code, open/settled/all), their day groups with the day's totals
 // and the grand total, and the selection windows.
 #include "finance/PayablesReports.h"
+#include "catalog/UnitBuscaForne.h"
 #include "shell/Globals.h"
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,6 +175,20 @@ TEST_F(PayablesReportsTest, SelectionWindows) {
     const QDate today = QDate::currentDate();
     EXPECT_EQ(bySupplier.DateTimePicker1->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(bySupplier.DateTimePicker2->date(), today);
+    // The supplier search puts the highlighted supplier's code in the field.
+    db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'BETA BEBIDAS')");
+    bySupplier.show();
+    auto searched = support::WhenShown<TFormBuscaForne>([](TFormBuscaForne *f) {
+        f->DBGrid1->selectRow(0);
+        f->SpeedButton1Click();
+    });
+    bySupplier.SpeedButton1->click();
+    EXPECT_TRUE(searched->handled);
+    EXPECT_EQ(bySupplier.Edit1->text(), "7");
+    // Leaving the field with text that is no number closes the window.
+    bySupplier.Edit1->setText("x");
+    emit bySupplier.Edit1->editingFinished();
+    EXPECT_FALSE(bySupplier.isVisible());
 
     TFormRelBaixaX settled;
     EXPECT_EQ(settled.windowTitle(), "Listagem de Titulos  Baixados");
