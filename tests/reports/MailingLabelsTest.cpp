@@ -82,7 +82,8 @@ TEST_F(MailingLabelsTest, CustomersOfEachFilter) {
         int value;
         QStringList names;
     } const cases[] = {
-        {MailFilter::All, 0, {"ANA LIMA", "CARLOS DE OLIVEIRA SANTOS", "JOAO PEREIRA", "MARIA SILVA"}},
+        // CONSUMIDOR: the walk-in customer every database starts with.
+        {MailFilter::All, 0, {"ANA LIMA", "CARLOS DE OLIVEIRA SANTOS", "CONSUMIDOR", "JOAO PEREIRA", "MARIA SILVA"}},
         {MailFilter::Birthday, 3, {"CARLOS DE OLIVEIRA SANTOS", "MARIA SILVA"}},
         {MailFilter::Birthday, 12, {"JOAO PEREIRA"}},
         {MailFilter::Birthday, 13, {}},
@@ -119,7 +120,7 @@ TEST_F(MailingLabelsTest, SheetAsPlaced) {
     // (left px, top px) -> text, for each label
     const QStringList expected[2] = {
         {"8,8:CARLOS DE OLIVEIRA SANTOS", "8,24:RUA B 2", "8,40:SAO JOSE DOS CA", "184,40:SP", "8,56:12200-000"},
-        {"8,8:MARIA SILVA", "8,24:RUA DAS FLORES 120 APTO ", "8,40:CAMPINAS", "184,40:SP", "8,56:13010-000"},
+        {"8,8:MARIA SILVA", "8,24:RUA DAS FLORES 120 APTO 3", "8,40:CAMPINAS", "184,40:SP", "8,56:13010-000"},
     };
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
@@ -193,7 +194,7 @@ TEST_F(MailingLabelsTest, WindowFiltersAndConfirm) {
     form.BitBtn1->click();
     EXPECT_TRUE(preview->handled);
     page.sort();
-    EXPECT_EQ(page, (QStringList{"13010-000", "CAMPINAS", "MARIA SILVA", "RUA DAS FLORES 120 APTO ", "SP"}));
+    EXPECT_EQ(page, (QStringList{"13010-000", "CAMPINAS", "MARIA SILVA", "RUA DAS FLORES 120 APTO 3", "SP"}));
     EXPECT_NEAR(height, 120 * 25.4 / 96.0, 0.01);
     EXPECT_FALSE(form.isVisible());
 }
