@@ -64,6 +64,7 @@
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientIssues.h"
 #include "finance/ClientMovement.h"
+#include "finance/PayablesReports.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitCancel.h"
