@@ -2,6 +2,7 @@
 
 #include "reports/engine/TFormPreview.h"
 #include "shell/FormKit.h"
+#include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
@@ -18,9 +19,11 @@ using namespace reports;
 TFormMalaDir::TFormMalaDir(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed =
         OpenThemedWindow(this, "FormMalaDir", QStringLiteral(".: Mala Direta - Etiquetas Endereços :."),
-                         QStringLiteral("Mala Direta / Etiquetas"), QSize(560, 400), 40);
-    QFrame *f = themed.frame;
-    const int x = themed.body.x() + 16, y = themed.body.y() + 8;
+                         QStringLiteral("Mala Direta / Etiquetas"), QSize(520, 350), 40);
+    frame_ = themed.frame;
+    title_ = themed.title;
+    QFrame *f = body_ = FilledPanel(themed.frame, "Panel3", themed.body.adjusted(6, 4, -6, -6));
+    const int x = 14, y = 8;
     MakeLabel(f, "Label7", QStringLiteral("Coordenadas informadas em Pixels"), QRect(x, y, 360, 20));
     MakeLabel(f, "Label8", QStringLiteral("Somente informar numeros inteiros"), QRect(x, y + 20, 360, 20));
     MakeLabel(f, "Label1", QStringLiteral("Alinhamento do top da Etiqueta (Vertical)"), QRect(x, y + 50, 380, 24));
@@ -58,6 +61,15 @@ TFormMalaDir::TFormMalaDir(QWidget *parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormMalaDir::BitBtn1Click);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
+}
+
+void TFormMalaDir::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    ApplyTheme(frame_, {body_}, title_);
+    CenterOnScreen(this);
 }
 
 bool TFormMalaDir::eventFilter(QObject *watched, QEvent *event) {

@@ -8,10 +8,12 @@
 #include <QDialog>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QShowEvent;
 
 class TFormMalaDir : public QDialog {
     Q_OBJECT
@@ -42,4 +44,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QFrame *frame_ = nullptr;
+    QFrame *body_ = nullptr;
+    QLabel *title_ = nullptr;
+    bool shown_ = false;
 };
