@@ -175,8 +175,8 @@ report::Form<PayableListLine> PayableListingPages(PayableListing listing, const 
     const auto date = [](QDate PayableListLine::*field) {
         return [field](const PayableListLine &l) { return QVariant(ListingDate(l.*field)); };
     };
-    c.add(QStringLiteral("TITULO"), QStringLiteral("TITULO"), 24, &PayableListLine::duplicata);
-    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 11, &PayableListLine::codigo).at(25).align(Align::Left);
+    c.add(QStringLiteral("TITULO"), QStringLiteral("TITULO"), 22, &PayableListLine::duplicata);
+    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 13, &PayableListLine::codigo).at(23).align(Align::Left);
     c.add(QStringLiteral("FORNECEDOR"),
           listing == PayableListing::BySupplier ? QStringLiteral("Fornecedor") : QStringLiteral("FORNECEDOR"), 48,
           &PayableListLine::cliente)
@@ -201,12 +201,12 @@ report::Form<PayableListLine> PayableListingPages(PayableListing listing, const 
     d.title = ListingReportTitle(listing);
     const double w = d.bodyWidthMm();
     Band header;
-    header.heightMm = 23;
+    header.heightMm = 20;
     header.items << Text({0, 0, w, 6}, d.title, Align::Center, Bold(11))
                  << Text({0, 8, 22, 4}, QStringLiteral("EMPRESA"), Align::Left, Bold())
                  << Text({24, 8, w - 24, 4}, companyName)
                  << Text({0, 13, 22, 4}, QStringLiteral("PERIODO"), Align::Left, Bold())
-                 << Text({24, 13, w - 24, 4}, periodLabel) << Rule(header.heightMm - 1);
+                 << Text({24, 13, w - 24, 4}, periodLabel);
     d.pageHeader = header;
     c.apply(d);
 
