@@ -1,7 +1,7 @@
 #include "reports/MailingLabels.h"
 
 #include "platform/LineFile.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/SettingsFiles.h"
 
 namespace reports {

@@ -10,8 +10,8 @@
 // Without the file the window shows the defaults; with it, the lines as
 // stored (a missing line shows empty). A text that is no whole number in
 // range prints with the default.
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "reports/UnitMalaDir.h"
 
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
