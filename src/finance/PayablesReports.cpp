@@ -92,14 +92,19 @@ std::vector<PayableListLine> PayableListLines(fb::Attachment &att, const Payable
     return out;
 }
 
-std::optional<std::optional<int>> SupplierChoice(const QString &fieldText) {
-    if (fieldText == QLatin1String("0"))
-        return std::optional<int>();
+SupplierChoice ReadSupplierChoice(const QString &fieldText) {
+    SupplierChoice c;
+    if (fieldText == QLatin1String("0")) {
+        c.valid = true;
+        return c;
+    }
     bool ok = false;
     const int code = fieldText.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return std::optional<int>(code);
+    if (ok) {
+        c.valid = true;
+        c.supplier = code;
+    }
+    return c;
 }
 
 QString ListingDate(const QDate &date) {
@@ -322,10 +327,10 @@ std::optional<PayableSelection> TFormPayablesListing::Selection() {
     s.from = DateTimePicker1->date();
     s.to = DateTimePicker2->date();
     if (Edit1) {
-        const auto choice = SupplierChoice(Edit1->text());
-        if (!choice)
+        const SupplierChoice choice = ReadSupplierChoice(Edit1->text());
+        if (!choice.valid)
             return std::nullopt;
-        s.supplier = *choice;
+        s.supplier = choice.supplier;
         Edit1->setText(QString::number(s.supplier.value_or(0)));
     }
     if (RadioGroup2)

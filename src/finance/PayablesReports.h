@@ -60,10 +60,14 @@ QString PeriodColumn(PayableListing listing);
 std::vector<PayableListLine> PayableListLines(fb::Attachment &att, const PayableSelection &selection,
                                               const reports::ProgressFn &progress = {});
 
-// What the supplier code field means: 0 (exactly "0") for every supplier,
-// else the number typed, so "00" chooses the titles of code 0. Nothing when
-// the text is no whole number.
-std::optional<std::optional<int>> SupplierChoice(const QString &fieldText);
+// What the supplier code field means: exactly "0" is every supplier (no
+// supplier chosen), any other whole number that supplier, so "00" chooses
+// the titles of code 0; text that is no whole number is not valid.
+struct SupplierChoice {
+    bool valid = false;
+    std::optional<int> supplier;
+};
+SupplierChoice ReadSupplierChoice(const QString &fieldText);
 
 // The text a date prints as: "dd/mm/yyyy", or "  /  /" without a date.
 QString ListingDate(const QDate &date);

@@ -52,7 +52,7 @@ protected:
     QStringList Titles(PayableListing listing, const QString &code, TitleState state) {
         PayableSelection s{listing, kFrom, kTo, {}, state};
         if (listing != PayableListing::Settled)
-            s.supplier = SupplierChoice(code).value();
+            s.supplier = ReadSupplierChoice(code).supplier;
         QStringList out;
         for (const PayableListLine &l : PayableListLines(db.conn(), s))
             out << l.duplicata + u'@' + l.dia.toString("dd");
@@ -91,10 +91,11 @@ TEST_F(PayablesReportsTest, WhatEachListingSelects) {
     }
 
     // The code field: exactly "0" is every supplier; no number is refused.
-    EXPECT_EQ(SupplierChoice("0"), std::optional<std::optional<int>>(std::optional<int>()));
-    EXPECT_EQ(SupplierChoice("00"), std::optional<std::optional<int>>(0));
+    EXPECT_TRUE(ReadSupplierChoice("0").valid);
+    EXPECT_EQ(ReadSupplierChoice("0").supplier, std::nullopt);
+    EXPECT_EQ(ReadSupplierChoice("00").supplier, std::optional<int>(0));
     for (const char *bad : {"", " ", "ABC", "1; drop table pagarq", "99999999999"})
-        EXPECT_FALSE(SupplierChoice(bad).has_value()) << bad;
+        EXPECT_FALSE(ReadSupplierChoice(bad).valid) << bad;
 }
 
 // The settled listing as printed: headings, one group per settlement day
