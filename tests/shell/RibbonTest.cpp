@@ -88,8 +88,8 @@ const Expected kRibbon[] = {
     {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", 0, 0, "TFormEstFor"},
     {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", 0, 0, "TFormBalCli"},
     {"Relatórios 2", "Relatórios", "Kits mais Vendidos", 0, 0, "TFormKitVend"},
-    {"Relatórios 2", "Relatórios", "Listagem Clientes", 0, 0, "TFormRelCli"},
-    {"Relatórios 2", "Relatórios", "Mala Direta / Etiquetas", 0, 0, "TFormMalaDir"},
+    {"Relatórios 2", "Relatórios", "Listagem Clientes", 1, 8, "TFormRelCli"},
+    {"Relatórios 2", "Relatórios", "Mala Direta / Etiquetas", 1, 8, "TFormMalaDir"},
     {"Relatórios 2", "Relatórios", "Listagem Fornecedor", 0, 0, "TFormRelFor"},
     {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", 0, 0, "TFormVendGarcom"},
     {"Relatórios 2", "Relatórios", "Apura Resultado.", 7, 0, "TFormApura"},
@@ -258,16 +258,17 @@ TEST_F(RibbonTest, NineTabsOfButtonsEachWithItsIconAndTheExitGroupLast) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(w.CommandButton(QString::fromUtf8(caption))->isEnabled());
     }
-    // The others show, disabled, until their window exists.
-    RibbonButton *later = w.CommandButton("Listagem Clientes");
+    // A button without its window shows disabled and does nothing.
+    RibbonButton *later = w.CommandButton("Listagem Fornecedor");
+    EXPECT_EQ(w.SetOpener("Listagem Fornecedor", {}), 1);
     EXPECT_FALSE(later->isEnabled());
-    EXPECT_FALSE(w.RunCommand("Listagem Clientes"));
+    EXPECT_FALSE(w.RunCommand("Listagem Fornecedor"));
     // Giving it an opener is all it takes.
     bool opened = false;
-    EXPECT_EQ(w.SetOpener("Listagem Clientes", [&] { opened = true; }), 1);
+    EXPECT_EQ(w.SetOpener("Listagem Fornecedor", [&] { opened = true; }), 1);
     EXPECT_TRUE(later->isEnabled());
     LogIn("GERENTE", "N", 1);
-    EXPECT_TRUE(w.RunCommand("Listagem Clientes"));
+    EXPECT_TRUE(w.RunCommand("Listagem Fornecedor"));
     EXPECT_TRUE(opened);
 
     // A page wider than the window scrolls sideways with the arrows at its ends.
