@@ -1,12 +1,12 @@
 #include "finance/PayablesReports.h"
 
-#include "catalog/UnitBuscaForne.h"
 #include "finance/Payables.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
+#include "shell/Pickers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
@@ -304,10 +304,7 @@ TFormPayablesListing::TFormPayablesListing(QWidget *parent, PayableListing listi
 
 void TFormPayablesListing::SearchSupplier() {
     SelectedCode.clear();
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
+    pick::Supplier(this);
     bool ok = false;
     const int code = SelectedCode.trimmed().toInt(&ok);
     if (ok) {

@@ -2,8 +2,8 @@
 // supplier code, open/settled/all), their day groups with the day's totals
 // and the grand total, and the selection windows.
 #include "finance/PayablesReports.h"
-#include "catalog/UnitBuscaForne.h"
 #include "shell/Globals.h"
+#include "shell/Pickers.h"
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/SavedGlobals.h"
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -177,15 +176,22 @@ TEST_F(PayablesReportsTest, SelectionWindows) {
     const QDate today = QDate::currentDate();
     EXPECT_EQ(bySupplier.DateTimePicker1->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(bySupplier.DateTimePicker2->date(), today);
-    // The supplier search puts the highlighted supplier's code in the field.
+    // The supplier search puts the chosen supplier's code in the field; a
+    // code no supplier has leaves the field as it was.
     db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'BETA BEBIDAS')");
     bySupplier.show();
-    auto searched = support::WhenShown<TFormBuscaForne>([](TFormBuscaForne *f) {
-        f->DBGrid1->selectRow(0);
-        f->SpeedButton1Click();
-    });
+    QString chosen;
+    pick::Pickers stubs;
+    stubs.supplier = [&chosen](QWidget *) { SelectedCode = chosen; };
+    struct Restore {
+        pick::Pickers installed;
+        ~Restore() { pick::Install(installed); }
+    } restore{pick::Install(stubs)};
+    chosen = "8";
     bySupplier.SpeedButton1->click();
-    EXPECT_TRUE(searched->handled);
+    EXPECT_EQ(bySupplier.Edit1->text(), "0");
+    chosen = "7";
+    bySupplier.SpeedButton1->click();
     EXPECT_EQ(bySupplier.Edit1->text(), "7");
     // Leaving the field with text that is no number closes the window.
     bySupplier.Edit1->setText("x");
