@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnitSenGarcom.h"
 #include "shell/Messages.h"
 
@@ -138,13 +139,12 @@ void TFormSenGarcom::Edit42Exit() {
         return;
     running = true;
     bool found = false;
-    try {
-        if (OpenWaiters(code) && !Logon()->Vendedor->IsEmpty()) {
-            found = true;
-            Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (OpenWaiters(code) && !Logon()->Vendedor->IsEmpty()) {
+                found = true;
+                Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
+            }
+        })) {
         running = false;
         return;
     }
