@@ -11,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -722,12 +723,8 @@ void TFormCliente::BitBtn3Click() {
     Cancel();
     if (code.isEmpty())
         return;
-    try {
-        catalog::CheckCustomerDeletable(code.toLongLong());
-    } catch (const catalog::CustomerRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] { catalog::CheckCustomerDeletable(code.toLongLong()); }))
         return;
-    }
     if (!msg::Ask(catalog::DeleteCustomerQuestion()))
         return;
     const int id = CurrentId();
