@@ -793,7 +793,7 @@ void TFormFecCom::SpeedButton1Click() {
     const QString chosen = SelectedCode.trimmed();
     if (chosen.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         QString name, blocked;
         if (!FindCustomer(chosen, &name, &blocked)) {
             msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
@@ -806,9 +806,7 @@ void TFormFecCom::SpeedButton1Click() {
         customerName_ = name.left(15);
         Edit12->setText(customerCode_);
         Label34->setText(customerName_);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormFecCom::SpeedButton4Click() {

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -168,7 +169,7 @@ void TFormMudMes::Edit1Exit() {
         Edit1->setText(label);
     if (label.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         fb::Attachment &att = DataConnection();
         if (!closing::TabExists(att, label)) {
             Origem->Clear();
@@ -181,9 +182,7 @@ void TFormMudMes::Edit1Exit() {
                                                 "order by id"),
                                  {label}));
         FitGridColumns(DBGrid1);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 bool TFormMudMes::Edit2Exit() {

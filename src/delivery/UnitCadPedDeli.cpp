@@ -436,7 +436,7 @@ void TFormCadPedDeli::Edit2Exit() {
     QString typed = Edit2->text().trimmed().toUpper();
     if (typed.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         if (typed == QLatin1String("0")) {
             SelectedCode.clear();
             pick::Product(this);
@@ -531,9 +531,7 @@ void TFormCadPedDeli::Edit2Exit() {
         } else {
             Edit4->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCadPedDeli::PriceFraction() {
@@ -551,7 +549,7 @@ void TFormCadPedDeli::PriceFraction() {
 }
 
 void TFormCadPedDeli::PriceSize() {
-    try {
+    msg::Guarded(this, [&] {
         if (orders::IsFractionCode(Edit2->text().trimmed())) {
             PriceFraction();
             return;
@@ -560,9 +558,7 @@ void TFormCadPedDeli::PriceSize() {
             return;
         if (const auto price = orders::SizePrice(*lastProduct_, orders::SizeNumber(ComboBox1->currentText())))
             Edit5->setText(Fixed(*price));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCadPedDeli::ComboBox1Exit() {

@@ -307,7 +307,7 @@ void TFormInsItens2::Edit1Exit() {
         }
     }
     const QString code = Edit1->text();
-    try {
+    msg::Guarded(this, [&] {
         if (orders::IsFractionCode(code)) {
             const QStringList parts = orders::FractionParts(code);
             if (!parts.isEmpty())
@@ -356,9 +356,7 @@ void TFormInsItens2::Edit1Exit() {
                 Label5->setText(price->text());
             ComboBox1->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormInsItens2::PriceFraction() {
