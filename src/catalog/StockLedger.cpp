@@ -14,7 +14,6 @@ namespace catalog {
 namespace {
 
 int Whole(const QVariant &v) { return v.isNull() || !v.isValid() ? 0 : v.toInt(); }
-bool Present(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
 const QString kRowColumns = QStringLiteral(
     "select id, codigo, data, historico, entrada, saida, valor, nfiscal, pedido, ccusto, caixa, terminal, "
@@ -151,9 +150,10 @@ void RebuildQuietly(fb::Attachment &att) {
 StockRowKind ClassifyStockRow(const QVariant &nfiscal, const QVariant &pedido, const QVariant &caixa,
                               const QVariant &terminal, const QVariant &vendedor, const QVariant &cliente,
                               const QString &history, double entrada) {
-    if (Present(pedido) || Present(caixa) || Present(terminal) || Present(vendedor) || Present(cliente))
+    if (!fb::IsNull(pedido) || !fb::IsNull(caixa) || !fb::IsNull(terminal) || !fb::IsNull(vendedor) ||
+        !fb::IsNull(cliente))
         return StockRowKind::SaleLine;
-    if (Present(nfiscal))
+    if (!fb::IsNull(nfiscal))
         return StockRowKind::InvoiceLine;
     if (history == kInitialStockHistory)
         return StockRowKind::InitialStock;

@@ -18,7 +18,7 @@ namespace {
 const QString kRule = QStringLiteral("-------------------------------------");
 const QString kDouble = QStringLiteral("=====================================");
 
-QString Str(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString Str(const QVariant &v) { return fb::TextOf(v).trimmed(); }
 using fb::MoneyOf;
 
 QString Label(int orderId) { return QStringLiteral("D") + QString::number(orderId); }

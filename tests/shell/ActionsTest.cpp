@@ -2,8 +2,8 @@
 // Portuguese message naming the command, and the window goes on working;
 // a ribbon of commands runs its rows through it.
 #include "platform/FbClient.h"
-#include "platform/Ribbon.h"
 #include "platform/Money.h"
+#include "platform/Ribbon.h"
 #include "shell/Actions.h"
 #include "shell/Refusal.h"
 #include "support/WindowDriver.h"
