@@ -53,6 +53,7 @@ TEST(RetryOnConflict, AWriteThatWaitedOnAnotherWorkstationIsMadeAgain) {
         int attempts = 0;
         fb::Error::Kind firstKind = fb::Error::Kind::Other;
         QString firstMessage;
+        long firstCode = 0;
         const int rows = fb::RetryOnConflict([&] {
             ++attempts;
             try {
@@ -63,12 +64,14 @@ TEST(RetryOnConflict, AWriteThatWaitedOnAnotherWorkstationIsMadeAgain) {
             } catch (const fb::Error &e) {
                 firstKind = e.kind();
                 firstMessage = e.message();
+                firstCode = e.gdsCode();
                 throw;
             }
         });
         committer.join();
         EXPECT_EQ(attempts, 2);
         EXPECT_EQ(firstKind, fb::Error::Kind::LockConflict) << firstMessage.toStdString();
+        RecordProperty(std::string("first error, ") + c.what, std::to_string(firstCode));
         EXPECT_EQ(rows, c.rowsAfter);
     }
 }

@@ -3,6 +3,7 @@
 #include "reports/engine/Columns.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -358,13 +359,7 @@ QStringList Layout::texts() const {
 
 namespace {
 
-Money MoneyOf(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 
 std::int64_t ThousandthsOf(const QVariant &v) {
     if (!v.isValid() || v.isNull())
