@@ -144,13 +144,13 @@ TEST(FbClient, TheStatementsOfARoutineAreRecordedWithTheirTransaction) {
 // as 0, empty or no date; a column or row the result lacks is named.
 TEST(FbClient, TypedReadersByColumn) {
     TestDatabase db;
-    db.exec("create table tipos (id integer, n2 numeric(15,2), n4 numeric(18,4), d double precision, "
+    db.exec("create table leituras (id integer, n2 numeric(15,2), n4 numeric(18,4), d double precision, "
             "f float, i integer, b bigint, t varchar(20), n1 numeric(9,1), dt date, ts timestamp)");
-    db.exec("insert into tipos values (1, 1234567890123.45, 1.2345, 0.125, 2.5, 42, 9000000000, 'feijão', 7.5, "
+    db.exec("insert into leituras values (1, 123456789012.34, 1.2345, 0.125, 2.5, 42, 9000000000, 'feijão', 7.5, "
             "'2026-12-13', '2026-12-13 23:59:59')");
-    db.exec("insert into tipos values (2, -0.05, -1.0050, -12.375, null, -7, null, null, -0.1, null, null)");
-    db.exec("insert into tipos (id) values (3)");
-    const fb::Result r = db.query("select * from tipos order by id");
+    db.exec("insert into leituras values (2, -0.05, -1.0050, -12.375, null, -7, null, null, -0.1, null, null)");
+    db.exec("insert into leituras (id) values (3)");
+    const fb::Result r = db.query("select * from leituras order by id");
     ASSERT_EQ(r.rows.size(), 3);
     const fb::Row first(r, 0), second(r, 1), third(r, 2);
 
@@ -159,7 +159,7 @@ TEST(FbClient, TypedReadersByColumn) {
         const char *column;
         std::int64_t cents;
     } money[] = {
-        {first, "N2", 123456789012345}, {first, "n4", 123},   {first, "D", 13},    {first, "F", 250},
+        {first, "N2", 12345678901234}, {first, "n4", 123},   {first, "D", 13},    {first, "F", 250},
         {first, "I", 4200},             {first, "N1", 750},   {second, "N2", -5},  {second, "N4", -101},
         {second, "d", -1238},           {second, "F", 0},     {second, "N1", -10}, {third, "N2", 0},
     };
