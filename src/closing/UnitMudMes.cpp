@@ -200,21 +200,17 @@ bool TFormMudMes::Edit2Exit() {
     }
     if (label.isEmpty())
         return false;
-    try {
-        fb::Attachment &att = DataConnection();
-        if (closing::TabExists(att, label))
-            return true;
-        if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
-            msg::Warn(QStringLiteral("|     Não localizada...     |"));
-            Edit2->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        closing::OpenMoveTarget(att, label);
+    bool exists = false;
+    if (!msg::Guarded(this, [&] { exists = closing::TabExists(DataConnection(), label); }))
+        return false;
+    if (exists)
         return true;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
+        msg::Warn(QStringLiteral("|     Não localizada...     |"));
+        Edit2->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    return msg::Guarded(this, [&] { closing::OpenMoveTarget(DataConnection(), label); });
 }
 
 void TFormMudMes::SetQuantityToMove(int row, const QString &typed) {
@@ -259,15 +255,18 @@ void TFormMudMes::BitBtn1Click() {
         if (!tq.isNull() && tq.toDouble() > 0)
             in.items.append({Origem->Value(r, QStringLiteral("ID")).toInt(), tq.toDouble()});
     }
-    try {
-        moved_ = closing::MoveItems(DataConnection(), in);
-    } catch (const closing::MoveRefused &r) {
-        msg::Warn(r.message());
-        if (r.reason() == closing::MoveRefused::Reason::LineChanged)
+    bool linesChanged = false;
+    if (!msg::Guarded(this, [&] {
+            try {
+                moved_ = closing::MoveItems(DataConnection(), in);
+            } catch (const closing::MoveRefused &r) {
+                linesChanged = r.reason() == closing::MoveRefused::Reason::LineChanged;
+                throw;
+            }
+        })) {
+        // Lines changed at another workstation: show them as they are now.
+        if (linesChanged)
             Edit1Exit();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!moved_.lines.isEmpty())
