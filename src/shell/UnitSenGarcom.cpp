@@ -162,24 +162,22 @@ void TFormSenGarcom::Edit42Exit() {
 void TFormSenGarcom::BitBtn1Click() {
     SelectedCode.clear();
     if (!Edit42->text().trimmed().isEmpty()) {
-        try {
-            if (OpenWaiters(Edit42->text())) {
-                TQuery *waiters = Logon()->Vendedor;
-                for (waiters->First(); !waiters->Eof(); waiters->Next()) {
-                    bool rehash = false;
-                    if (!VerifyPassword(waiters->FieldByName(QStringLiteral("CEP")).AsString(), Edit43->text(),
-                                        &rehash))
-                        continue;
-                    SelectedCode = Edit42->text();
-                    if (rehash)
-                        StoreRehashed(waiters->FieldByName(QStringLiteral("ID")).Value(), Edit43->text());
-                    break;
+        if (!msg::Guarded(this, [&] {
+                if (OpenWaiters(Edit42->text())) {
+                    TQuery *waiters = Logon()->Vendedor;
+                    for (waiters->First(); !waiters->Eof(); waiters->Next()) {
+                        bool rehash = false;
+                        if (!VerifyPassword(waiters->FieldByName(QStringLiteral("CEP")).AsString(), Edit43->text(),
+                                            &rehash))
+                            continue;
+                        SelectedCode = Edit42->text();
+                        if (rehash)
+                            StoreRehashed(waiters->FieldByName(QStringLiteral("ID")).Value(), Edit43->text());
+                        break;
+                    }
                 }
-            }
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+            }))
             return;
-        }
     }
     accept();
 }
