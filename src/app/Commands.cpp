@@ -51,7 +51,7 @@
 #include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
 #include "finance/UnitVerCaixa.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitComissao.h"

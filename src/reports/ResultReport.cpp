@@ -1,7 +1,7 @@
 #include "reports/ResultReport.h"
 
 #include "platform/Rows.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 #include <algorithm>
 

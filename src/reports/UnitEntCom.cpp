@@ -2,8 +2,8 @@
 
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
-#include "reports/ReportPages.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"

@@ -2,7 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 
 namespace reports {

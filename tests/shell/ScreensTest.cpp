@@ -105,7 +105,7 @@
 #include "reports/UnitFecAnalitico.h"
 #include "reports/UnitListAber.h"
 #include "reports/UnitComissao.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/RowsModel.h"
 #include "shell/UnSenha.h"
