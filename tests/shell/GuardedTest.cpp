@@ -69,7 +69,7 @@ TEST(Guarded, EachFailureIsToldByItsKindAndARefusalFocusesItsField) {
         else
             EXPECT_EQ(messages.seen[0].text, c.text);
         QApplication::processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), c.focused);
+        EXPECT_EQ(window.focusWidget(), c.focused);
     }
 
     support::MessageRecorder messages;
