@@ -199,7 +199,7 @@ void ColumnList::apply(Definition &definition) const {
     header.heightMm = headerHeightMm;
     detail.heightMm = rowHeightMm;
     definition.columns.clear();
-    const double captionTop = headerRules ? (headerHeightMm - textHeight) / 2 : 0.5;
+    const double captionTop = headerRules ? (headerHeightMm - textHeight) / 2 : captionTopMm;
     if (headerRules)
         header.items << Rule(0.5);
     for (const Spec &s : specs_) {
