@@ -1,12 +1,14 @@
 #pragma once
 // An operation of a catalog register that must not go on; nothing was
 // written. message() is the Portuguese text the window shows as it is.
+#include "shell/Refusal.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace catalog {
 
-class Refused : public std::runtime_error {
+class Refused : public Refusal {
 public:
     enum class Reason {
         NotFound,       // the code names no row
@@ -17,13 +19,11 @@ public:
         Gone,           // deleted at another workstation since it was read
     };
     Refused(Reason reason, const QString &message)
-        : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+        : Refusal(message), reason_(reason) {}
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 } // namespace catalog

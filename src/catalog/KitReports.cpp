@@ -2,6 +2,7 @@
 
 #include "reportkit/ReportPages.h"
 #include "reportkit/engine/Columns.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 namespace catalog {
@@ -89,13 +90,11 @@ Rows RecipeCardRows(const QVector<KitPart> &parts) {
 void PreviewKitList(QWidget *parent, fb::Attachment &att) {
     Definition d;
     Rows rows;
-    try {
-        d = KitListPages(ReadCompany(att));
-        rows = KitListRows(KitStore(att).Composites());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(parent, [&] {
+            d = KitListPages(ReadCompany(att));
+            rows = KitListRows(KitStore(att).Composites());
+        }))
         return;
-    }
     reports::ShowPages(parent, std::move(d), std::move(rows));
 }
 

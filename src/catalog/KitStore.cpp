@@ -2,6 +2,7 @@
 #include "platform/FbReads.h"
 
 #include "platform/Money.h"
+#include "platform/Rows.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace catalog {
 
 namespace {
 
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 
 // Ledger rows that moved stock or record a sale keep the composite: the
 // closing and sales reports read them by its code.

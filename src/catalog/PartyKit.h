@@ -6,6 +6,7 @@
 // routines throw, and lower-case typing. The data routines work on the
 // connection (and transaction, when given) they are handed.
 #include "platform/FbClient.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <QVariant>
@@ -19,7 +20,7 @@ namespace party {
 
 // A party operation stopped by a rule; nothing was written. The message is
 // the sentence the user sees.
-class Refused : public std::runtime_error {
+class Refused : public Refusal {
 public:
     enum class Why {
         Protected,   // a party that is never deleted (the walk-in customer)
@@ -28,15 +29,13 @@ public:
         History,     // named by sales, purchases, accounts ...
     };
     Refused(Why why, const QString &message, int index = -1)
-        : std::runtime_error(message.toStdString()), why_(why), message_(message), index_(index) {}
+        : Refusal(message), why_(why), index_(index) {}
     Why why() const { return why_; }
-    const QString &message() const { return message_; }
     // For a write of several rows: the row refused (-1 otherwise).
     int index() const { return index_; }
 
 private:
     Why why_;
-    QString message_;
     int index_;
 };
 

@@ -5,6 +5,7 @@
 // rows as they were.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -17,14 +18,9 @@ namespace catalog {
 
 // A purchase-order operation that did not happen; message() is the text the
 // window shows as it is.
-class PurchaseRefused : public std::runtime_error {
+class PurchaseRefused : public Refusal {
 public:
-    explicit PurchaseRefused(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
+    explicit PurchaseRefused(const QString &message) : Refusal(message) {}
 };
 
 struct PurchaseLine {

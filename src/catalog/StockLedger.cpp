@@ -1,5 +1,6 @@
 #include "catalog/StockLedger.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,9 +13,7 @@ namespace catalog {
 
 namespace {
 
-double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
 int Whole(const QVariant &v) { return v.isNull() || !v.isValid() ? 0 : v.toInt(); }
-bool Present(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
 const QString kRowColumns = QStringLiteral(
     "select id, codigo, data, historico, entrada, saida, valor, nfiscal, pedido, ccusto, caixa, terminal, "
@@ -26,9 +25,9 @@ StockRow ReadRow(const QVector<QVariant> &r) {
     row.code = r[1].toString();
     row.date = r[2].toDate();
     row.history = r[3].toString();
-    row.entrada = RoundQuantity(Number(r[4]));
-    row.saida = RoundQuantity(Number(r[5]));
-    row.valor = Money::fromDouble(Number(r[6]));
+    row.entrada = RoundQuantity(fb::NumberOf(r[4]));
+    row.saida = RoundQuantity(fb::NumberOf(r[5]));
+    row.valor = fb::MoneyOf(r[6]);
     row.nfiscal = Whole(r[7]);
     row.pedido = Whole(r[8]);
     row.ccusto = Whole(r[9]);
@@ -38,7 +37,7 @@ StockRow ReadRow(const QVector<QVariant> &r) {
 }
 
 double Difference(const fb::Result &r) {
-    return r.rows.isEmpty() ? 0.0 : RoundQuantity(Number(r.rows[0][0]) - Number(r.rows[0][1]));
+    return r.rows.isEmpty() ? 0.0 : RoundQuantity(fb::NumberOf(r.rows[0][0]) - fb::NumberOf(r.rows[0][1]));
 }
 
 // Past this many ledger rows above the cut, reading every product's stock
@@ -75,7 +74,7 @@ QHash<QString, double> LedgerStocks(fb::Attachment &att, fb::Transaction *tra, q
     stocks.reserve(r.rows.size());
     qint64 count = 0;
     for (const auto &row : r.rows) {
-        stocks.insert(row[0].toString(), RoundQuantity(Number(row[1]) - Number(row[2])));
+        stocks.insert(row[0].toString(), RoundQuantity(fb::NumberOf(row[1]) - fb::NumberOf(row[2])));
         count += row[3].toLongLong();
     }
     if (rows)
@@ -95,8 +94,8 @@ std::optional<QHash<QString, double>> KeptStocks(fb::Attachment &att, fb::Transa
     auto add = [&sums](const fb::Result &r) {
         for (const auto &row : r.rows) {
             std::pair<double, double> &s = sums[row[0].toString()];
-            s.first += Number(row[1]);
-            s.second += Number(row[2]);
+            s.first += fb::NumberOf(row[1]);
+            s.second += fb::NumberOf(row[2]);
         }
     };
     add(fb::Read(att, QStringLiteral("select codigo, entrada, saida from estsaldo"), {}, &tra));
@@ -151,9 +150,10 @@ void RebuildQuietly(fb::Attachment &att) {
 StockRowKind ClassifyStockRow(const QVariant &nfiscal, const QVariant &pedido, const QVariant &caixa,
                               const QVariant &terminal, const QVariant &vendedor, const QVariant &cliente,
                               const QString &history, double entrada) {
-    if (Present(pedido) || Present(caixa) || Present(terminal) || Present(vendedor) || Present(cliente))
+    if (!fb::IsNull(pedido) || !fb::IsNull(caixa) || !fb::IsNull(terminal) || !fb::IsNull(vendedor) ||
+        !fb::IsNull(cliente))
         return StockRowKind::SaleLine;
-    if (Present(nfiscal))
+    if (!fb::IsNull(nfiscal))
         return StockRowKind::InvoiceLine;
     if (history == kInitialStockHistory)
         return StockRowKind::InitialStock;
@@ -311,9 +311,9 @@ QHash<QString, PeriodStock> PeriodStocks(fb::Attachment &att, const QDate &from,
         out[it.key()].before = it.value();
     for (const auto &row : later.rows) {
         PeriodStock &p = out[row[0].toString()];
-        p.entrada = RoundQuantity(Number(row[1]));
-        p.saida = RoundQuantity(Number(row[2]));
-        p.before = RoundQuantity(p.before - (Number(row[3]) - Number(row[4])));
+        p.entrada = RoundQuantity(fb::NumberOf(row[1]));
+        p.saida = RoundQuantity(fb::NumberOf(row[2]));
+        p.before = RoundQuantity(p.before - (fb::NumberOf(row[3]) - fb::NumberOf(row[4])));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/Retry.h"
+#include "platform/Rows.h"
 
 namespace catalog {
 
@@ -10,7 +11,6 @@ namespace {
 
 const QString kBlankHistory = QStringLiteral("->");
 
-double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
 
 constexpr int kHistoryLength = 120;  // ESTFIC.HISTORICO
 
@@ -85,7 +85,7 @@ StockMovementResult StockMovement::Record(const StockMovementInput &in) {
                       QStringLiteral("Produto %1 não localizado: nada foi gravado.").arg(in.code));
     const fb::Result product = att_.execute(
         QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {in.code}, &tra);
-    const Money oldAverage = Money::fromDouble(product.rows.isEmpty() ? 0.0 : Number(product.rows[0][0]));
+    const Money oldAverage = Money::fromDouble(product.rows.isEmpty() ? 0.0 : fb::NumberOf(product.rows[0][0]));
 
     StockMovementResult result;
     result.stockBefore = CurrentStock(att_, in.code, &tra);
@@ -126,9 +126,9 @@ std::optional<MovementProduct> StockMovement::Product(const QString &code) {
     const auto &row = r.rows[0];
     MovementProduct p;
     p.name = row[0].toString();
-    p.cost = Money::fromDouble(Number(row[1]));
-    p.price = Money::fromDouble(Number(row[2]));
-    p.bookValue = Money::fromDouble(Number(row[3]));
+    p.cost = Money::fromDouble(fb::NumberOf(row[1]));
+    p.price = Money::fromDouble(fb::NumberOf(row[2]));
+    p.bookValue = Money::fromDouble(fb::NumberOf(row[3]));
     p.supplier = row[4].isNull() ? 0 : row[4].toInt();
     p.composite = row[5].toString() == QLatin1String("S");
     return p;
@@ -144,7 +144,7 @@ std::optional<QString> StockMovement::SupplierName(int code) {
 
 double StockMovement::Markup() {
     const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 contabil from empresa"));
-    return r.rows.isEmpty() ? 0.0 : Number(r.rows[0][0]);
+    return r.rows.isEmpty() ? 0.0 : fb::NumberOf(r.rows[0][0]);
 }
 
 void StockMovement::SaveMarkup(double percent) {

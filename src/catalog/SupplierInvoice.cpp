@@ -3,6 +3,7 @@
 
 #include "catalog/PurchaseOrders.h"
 #include "platform/Retry.h"
+#include "platform/Rows.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int kHistoryLength = 29;
 constexpr int kNameLength = 25;
 
-double Number(const QVariant &v) { return v.isNull() || !v.isValid() ? 0.0 : v.toDouble(); }
 
 // One line's figures as a second caller might hand them over, checked
 // against what the ledger and the product's columns hold.
@@ -111,7 +111,7 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
                           QStringLiteral("Produto %1 não localizado.\nNada foi lançado no estoque.").arg(line.code));
         const fb::Result product = att_.execute(
             QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {line.code}, &tra);
-        const Money oldAverage = Money::fromDouble(Number(product.rows[0][0]));
+        const Money oldAverage = Money::fromDouble(fb::NumberOf(product.rows[0][0]));
         const double stockBefore = CurrentStock(att_, line.code, &tra);
 
         att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "

@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -104,12 +105,8 @@ void TFormAltLan::Edit1Exit() {
     const QString code = catalog::NormalizedStockCode(Edit1->text());
     Edit1->setText(code);
     std::optional<catalog::MovementProduct> product;
-    try {
-        product = catalog::StockMovement(Logon()->Connection()).Product(code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { product = catalog::StockMovement(Logon()->Connection()).Product(code); }))
         return;
-    }
     if (!product) {
         Edit2->clear();
         msg::Warn(QStringLiteral("        Produto Nao Localizado          "));

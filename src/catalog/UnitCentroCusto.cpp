@@ -2,6 +2,7 @@
 
 #include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -48,11 +49,7 @@ TFormCentroCusto::TFormCentroCusto(QWidget *parent)
 }
 
 void TFormCentroCusto::FormCreate() {
-    try {
-        RefreshList(catalog::CostCentreStore::ListSql());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { RefreshList(catalog::CostCentreStore::ListSql()); });
     ShowRow(CurrentListRow());
 }
 
@@ -73,11 +70,9 @@ bool TFormCentroCusto::TypedCode(qint64 *code) {
 
 void TFormCentroCusto::SpeedButton1Click() {
     Edit1->clear();
-    try {
+    msg::Guarded(this, [&] {
         Edit1->setText(QString::number(catalog::CostCentreStore(Logon()->Connection()).NextCode()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit2->clear();
     Edit1->setFocus();
 }
@@ -92,12 +87,8 @@ void TFormCentroCusto::BitBtn1Click() {
         msg::DatabaseError(QStringLiteral("O centro de custo não foi gravado.\n") + e.userMessage());
         return;
     }
-    try {
-        Refresh();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { Refresh(); }))
         return;
-    }
     const int row = FindListRow(QStringLiteral("CODIGO"), code);
     MoveListTo(row);
     ShowRow(row >= 0 ? row : CurrentListRow());

@@ -11,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -248,11 +249,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
     DBEdit1->installEventFilter(this);
 
     // Opening: every customer, the first one shown.
-    try {
-        LoadRows();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { LoadRows(); });
     ShowRow(0);
     ShowPhoto();
 }
@@ -339,12 +336,8 @@ void TFormCliente::FillFields(int id) {
     if (id == 0)
         return;
     std::optional<catalog::StoredCustomer> row;
-    try {
-        row = catalog::ReadCustomer(DataConnection(), id);
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] { row = catalog::ReadCustomer(DataConnection(), id); }))
         return;
-    }
     if (!row)
         return;  // deleted on another workstation meanwhile
     filling_ = true;
@@ -403,12 +396,8 @@ bool TFormCliente::LocateCode(qint64 code) {
     int index = find();
     if (index < 0) {
         // Perhaps made on another workstation since the list was read.
-        try {
-            LoadRows();
-        } catch (const fb::Error &e) {
-            ShowError(e.userMessage());
+        if (!msg::Guarded(this, [&] { LoadRows(); }))
             return false;
-        }
         index = find();
         if (index < 0) {
             ShowRow(current_);
@@ -430,12 +419,8 @@ void TFormCliente::StartEditing() {
         return;
     }
     // No customer at all: typing begins the first one, with the proposed code.
-    try {
-        proposedCode_ = ProposedCode();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] { proposedCode_ = ProposedCode(); }))
         return;
-    }
     beforeInsert_ = -1;
     state_ = State::Insert;
     insertCode_ = proposedCode_;
@@ -471,12 +456,8 @@ qint64 TFormCliente::ProposedCode() { return catalog::ProposedCustomerCode(DataC
 
 void TFormCliente::BitBtn1Click() {
     Cancel();
-    try {
-        proposedCode_ = ProposedCode();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] { proposedCode_ = ProposedCode(); }))
         return;
-    }
     StartNewRow(proposedCode_);
     ShowPhoto();
     DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -510,10 +491,9 @@ void TFormCliente::DBEdit1Exit() {
         return;  // the shown customer's own code: nothing changes, edits kept
 
     int foundId = 0;
-    try {
-        foundId = catalog::FindCustomerId(DataConnection(), code);
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            foundId = catalog::FindCustomerId(DataConnection(), code);
+        })) {
         DBEdit1->setText(shown > 0 ? SixDigits(shown) : QString());
         return;
     }
@@ -521,11 +501,7 @@ void TFormCliente::DBEdit1Exit() {
     if (foundId != 0) {
         // That customer is shown; pending changes of the one left are dropped.
         if (!ShowId(foundId)) {
-            try {
-                LoadRows();
-            } catch (const fb::Error &e) {
-                ShowError(e.userMessage());
-            }
+            msg::Guarded(this, [&] { LoadRows(); });
             if (!ShowId(foundId))
                 Cancel();
         }
@@ -655,11 +631,7 @@ bool TFormCliente::Save() {
     state_ = State::Browse;
     dirty_.clear();
     proposedCode_ = insertCode_ = 0;
-    try {
-        LoadRows();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { LoadRows(); });
     if (!ShowId(savedId))
         ShowRow(current_);
     if (inserted && proposal != 0 && savedCode != proposal && savedCode != 0)
@@ -722,26 +694,17 @@ void TFormCliente::BitBtn3Click() {
     Cancel();
     if (code.isEmpty())
         return;
-    try {
-        catalog::CheckCustomerDeletable(code.toLongLong());
-    } catch (const catalog::CustomerRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] { catalog::CheckCustomerDeletable(code.toLongLong()); }))
         return;
-    }
     if (!msg::Ask(catalog::DeleteCustomerQuestion()))
         return;
     const int id = CurrentId();
     const int index = current_;
-    try {
-        catalog::DeleteCustomer(DataConnection(), id, code.toLongLong());
-        LoadRows();
-    } catch (const catalog::CustomerRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            catalog::DeleteCustomer(DataConnection(), id, code.toLongLong());
+            LoadRows();
+        }))
         return;
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
-        return;
-    }
     ShowRow(index);
     ShowPhoto();
 }

@@ -5,6 +5,7 @@
 #include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -75,12 +76,10 @@ void TFormComplemento::LoadGroups() {
 }
 
 void TFormComplemento::FormCreate() {
-    try {
+    msg::Guarded(this, [&] {
         LoadGroups();
         RefreshList(catalog::ComplementStore::ListSql());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ShowRow(CurrentListRow(), false);
 }
 
@@ -125,11 +124,9 @@ void TFormComplemento::SpeedButton1Click() {
     Edit2->clear();
     Edit4->clear();
     ChooseGroup(0);
-    try {
+    msg::Guarded(this, [&] {
         Edit1->setText(regkit::SixDigits(catalog::ComplementStore(Logon()->Connection()).NextCode()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     LoadPicture();
     Edit1->setFocus();
 }
@@ -154,12 +151,10 @@ void TFormComplemento::BitBtn1Click() {
         msg::DatabaseError(QStringLiteral("O complemento não foi gravado.\n") + e.userMessage());
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit4->setText(FormatFloat(QStringLiteral("0.00"), money.toDouble()));
     LoadPicture();
 }

@@ -9,6 +9,7 @@
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -183,11 +184,7 @@ TFormCompras::TFormCompras(QWidget *parent)
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
 
     int first = 0;
-    try {
-        first = catalog::FirstPurchaseOrder(Logon()->Connection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { first = catalog::FirstPurchaseOrder(Logon()->Connection()); });
     ShowOrder(first);
 }
 
@@ -216,14 +213,10 @@ void TFormCompras::EnableOrder() {
 
 void TFormCompras::ShowOrder(int number) {
     std::optional<catalog::PurchaseOrder> order;
-    try {
+    msg::Guarded(this, [&] {
         if (number != 0)
             order = catalog::ReadPurchaseOrder(Logon()->Connection(), number);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-    }
+    });
     number_ = order ? order->header.number : 0;
     lines_ = order ? order->lines : std::vector<PurchaseLine>{};
     DBEdit5->setText(order ? QString::number(number_) : QString());
@@ -250,11 +243,7 @@ void TFormCompras::ShowLines() {
     if (!lines_.empty())
         DBGrid1->selectRow(0);
     catalog::PurchaseTotals t;
-    try {
-        t = catalog::Totals(lines_);
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-    }
+    msg::Guarded(this, [&] { t = catalog::Totals(lines_); });
     Label11->setText(Figure(t.order));
     Label15->setText(Figure(t.ipi));
     Label16->setText(Figure(t.total));
@@ -276,13 +265,11 @@ void TFormCompras::DBEdit2Exit() {
     bool ok = false;
     const int code = typed.toInt(&ok);
     std::optional<QString> name;
-    try {
-        if (ok)
-            name = catalog::PurchaseSupplierName(Logon()->Connection(), code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (ok)
+                name = catalog::PurchaseSupplierName(Logon()->Connection(), code);
+        }))
         return;
-    }
     if (!name) {
         Label1->clear();
         msg::Warn(kSupplierNotFound);
@@ -327,13 +314,11 @@ bool TFormCompras::BitBtn1Click() {
         bool ok = false;
         const int code = supplier.toInt(&ok);
         std::optional<QString> name;
-        try {
-            if (ok)
-                name = catalog::PurchaseSupplierName(Logon()->Connection(), code);
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+        if (!msg::Guarded(this, [&] {
+                if (ok)
+                    name = catalog::PurchaseSupplierName(Logon()->Connection(), code);
+            }))
             return false;
-        }
         if (!name) {
             msg::Warn(kSupplierNotFound);
             DBEdit2->setFocus(Qt::OtherFocusReason);
@@ -356,12 +341,8 @@ void TFormCompras::BitBtn2Click() {
         ShowLines();
         return;
     }
-    try {
-        ShowOrder(catalog::NewPurchaseOrder(Logon()->Connection()));
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] { ShowOrder(catalog::NewPurchaseOrder(Logon()->Connection())); }))
         return;
-    }
     DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -388,11 +369,7 @@ void TFormCompras::BitBtn4Click() {
         }
     }
     int first = 0;
-    try {
-        first = catalog::FirstPurchaseOrder(Logon()->Connection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { first = catalog::FirstPurchaseOrder(Logon()->Connection()); });
     ShowOrder(first);
 }
 
@@ -438,11 +415,7 @@ void TFormCompras::BitBtn8Click() {
         return;
     if (!msg::Ask(kDeleteAsk))
         return;
-    try {
-        catalog::DeletePurchaseLine(Logon()->Connection(), line->id);
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(r.message());
-    }
+    msg::Guarded(this, [&] { catalog::DeletePurchaseLine(Logon()->Connection(), line->id); });
     try {
         if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
             lines_ = order->lines;
@@ -455,15 +428,8 @@ void TFormCompras::BitBtn9Click() {
     if (number_ == 0)
         return;
     std::optional<catalog::OrderFormData> data;
-    try {
-        data = catalog::ReadOrderForm(Logon()->Connection(), number_);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { data = catalog::ReadOrderForm(Logon()->Connection(), number_); }))
         return;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return;
-    }
     if (!data)
         return;
     reports::ShowPages(this, catalog::OrderFormPages(*data), catalog::OrderFormRows(*data));
@@ -548,12 +514,8 @@ bool TFormInsItens::eventFilter(QObject *watched, QEvent *event) {
 
 bool TFormInsItens::Edit1Exit() {
     std::optional<catalog::PurchaseProduct> product;
-    try {
-        product = catalog::LookUpPurchaseProduct(Logon()->Connection(), Edit1->text());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { product = catalog::LookUpPurchaseProduct(Logon()->Connection(), Edit1->text()); }))
         return false;
-    }
     if (!product) {
         Label4->clear();
         msg::Warn(kProductNotFound);
@@ -568,10 +530,9 @@ bool TFormInsItens::Edit1Exit() {
 }
 
 bool TFormInsItens::Edit3Exit() {
-    try {
-        catalog::ParseQuantity(Edit3->text());
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            catalog::ParseQuantity(Edit3->text());
+        })) {
         Edit3->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -594,10 +555,9 @@ bool TFormInsItens::BitBtn1Click() {
     catalog::PurchaseLineEntry entry;
     entry.code = catalog::PurchaseProductCode(Edit1->text());
     Edit1->setText(entry.code);
-    try {
-        entry.quantity = catalog::ParseQuantity(Edit3->text());
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            entry.quantity = catalog::ParseQuantity(Edit3->text());
+        })) {
         Edit3->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -607,10 +567,9 @@ bool TFormInsItens::BitBtn1Click() {
         cost = 0;
         Edit2->setText(QStringLiteral("0"));
     }
-    try {
-        entry.cost = Money::fromDouble(cost);
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            entry.cost = Money::fromDouble(cost);
+        })) {
         Edit2->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -662,12 +621,10 @@ TFormVerPedComp::TFormVerPedComp(QWidget *parent)
         c.name = QLatin1String(name);
         r.columns << c;
     }
-    try {
+    msg::Guarded(this, [&] {
         for (const catalog::PendingOrder &o : catalog::PendingPurchaseOrders(Logon()->Connection()))
             r.rows << QVector<QVariant>{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(), o.supplierName, o.obs};
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Pedidos.Fill(r);
     if (Pedidos.rowCount() > 0)
         DBGrid1->selectRow(0);

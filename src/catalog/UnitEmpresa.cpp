@@ -5,6 +5,7 @@
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -131,15 +132,11 @@ bool TFormEmpresa::BitBtn1Click() {
     }
 
     if (values != stored_ || !hasRow_) {
-        try {
-            catalog::SaveCompany(DataConnection(), {values[0], values[1], values[2], values[3], values[4], values[5],
-                                                values[6]});
-        } catch (const fb::Error &e) {
-            // Nothing changed: the edits stay for another try, the globals
-            // keep what the tickets print now.
-            msg::DatabaseError(e.userMessage());
+        if (!msg::Guarded(this, [&] {
+                catalog::SaveCompany(DataConnection(), {values[0], values[1], values[2], values[3], values[4], values[5],
+                                                    values[6]});
+            }))
             return false;
-        }
     }
 
     CompanyName = values[0];

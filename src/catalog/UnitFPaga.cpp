@@ -3,6 +3,7 @@
 #include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -103,11 +104,7 @@ TFormFPaga::TFormFPaga(QWidget *parent)
 }
 
 void TFormFPaga::FormCreate() {
-    try {
-        RefreshList(catalog::PaymentFormStore::ListSql());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { RefreshList(catalog::PaymentFormStore::ListSql()); });
     ShowRow(CurrentListRow());
 }
 
@@ -144,14 +141,12 @@ void TFormFPaga::Edit1Exit() {
     }
     const qint64 code = std::llround(number);
     Edit1->setText(code < 0 ? QString::number(code) : TwoDigits(code));
-    try {
+    msg::Guarded(this, [&] {
         const std::optional<catalog::PaymentForm> found =
             catalog::PaymentFormStore(Logon()->Connection()).Find(code);
         Edit2->setText(found ? found->name : QString());
         Edit3->setText(found ? found->bx : QString());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 bool TFormFPaga::TypedCode(qint64 *code) {
@@ -162,13 +157,7 @@ bool TFormFPaga::TypedCode(qint64 *code) {
 void TFormFPaga::SpeedButton1Click() {
     Edit1->clear();
     Edit2->clear();
-    try {
-        Edit1->setText(TwoDigits(catalog::PaymentFormStore(Logon()->Connection()).NextCode()));
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { Edit1->setText(TwoDigits(catalog::PaymentFormStore(Logon()->Connection()).NextCode())); });
     Edit1->setFocus();
 }
 
@@ -183,12 +172,10 @@ void TFormFPaga::BitBtn1Click() {
         return;
     }
     Edit1->setText(TwoDigits(code));
-    try {
+    msg::Guarded(this, [&] {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CD"), code));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormFPaga::SpeedButton3Click() {

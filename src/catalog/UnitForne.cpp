@@ -7,6 +7,7 @@
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -160,12 +161,10 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
     OnEnter(DBEdit13, [this] { BitBtn5Click(); });
     DBEdit1->installEventFilter(this);
 
-    try {
+    msg::Guarded(this, [&] {
         Reload();
         current_ = rows_.isEmpty() ? -1 : 0;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ShowRow();
 }
 
@@ -335,11 +334,7 @@ bool TFormForne::Post() {
         msg::Warn(r.message());
         if (r.why() != party::Refused::Why::Gone)
             return false;
-        try {
-            Reload();
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
+        msg::Guarded(this, [&] { Reload(); });
         current_ = rows_.isEmpty() ? -1 : 0;
         ShowRow();
         return true;
@@ -392,12 +387,8 @@ void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; 
 
 void TFormForne::BitBtn1Click() {
     Cancel();
-    try {
-        drawnCode_ = catalog::DrawSupplierCode(DataConnection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { drawnCode_ = catalog::DrawSupplierCode(DataConnection()); }))
         return;
-    }
     BeginInsert(drawnCode_);
     DBEdit1->setFocus(Qt::OtherFocusReason);
 }
@@ -421,7 +412,7 @@ void TFormForne::DBEdit1Exit() {
     filling_ = true;
     DBEdit1->setText(regkit::SixDigits(code));
     filling_ = false;
-    try {
+    msg::Guarded(this, [&] {
         const int found = catalog::FindSupplierId(DataConnection(), code);
         const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
         if (found != 0) {
@@ -450,9 +441,7 @@ void TFormForne::DBEdit1Exit() {
             current_ = rows_.isEmpty() ? -1 : 0;
             ShowRow();
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     leaving_ = false;
 }
 
@@ -465,14 +454,12 @@ void TFormForne::BitBtn2Click() {
     qint64 code = 0;
     if (SelectedCode.trimmed().isEmpty() || !party::ParseCode(SelectedCode, &code))
         return;
-    try {
+    msg::Guarded(this, [&] {
         const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();
         Reload();
         if (!LocateCode(code) && !LocateId(shownId))
             current_ = rows_.isEmpty() ? -1 : 0;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ShowRow();
 }
 
@@ -488,17 +475,12 @@ void TFormForne::BitBtn3Click() {
     if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
     const Row row = rows_[current_];
-    try {
-        catalog::DeleteSupplier(DataConnection(), row.at(0).toInt(),
-                                row.at(1).isNull() ? std::nullopt : std::optional<qint64>(row.at(1).toLongLong()));
-        Reload();
-    } catch (const party::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            catalog::DeleteSupplier(DataConnection(), row.at(0).toInt(),
+                                    row.at(1).isNull() ? std::nullopt : std::optional<qint64>(row.at(1).toLongLong()));
+            Reload();
+        }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
     ShowRow();
 }
 

@@ -5,6 +5,7 @@
 #include "catalog/UnitKitItens.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -313,11 +314,7 @@ TFormVerKits::TFormVerKits(QWidget *parent) : QDialog(parent) {
                                       QRect(body.right() - 130, body.bottom() - 52, 120, 44), "go-previous");
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
-    try {
-        model_->Fill(CompositeRows(catalog::KitStore(Logon()->Connection()).Composites()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { model_->Fill(CompositeRows(catalog::KitStore(Logon()->Connection()).Composites())); });
 }
 
 void TFormVerKits::showEvent(QShowEvent *event) {

@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -247,12 +248,10 @@ void TFormMovEst::Edit1Enter() {
     Label18->clear();
     Label5->clear();
     Label13->setText(FormatFloat(QStringLiteral("#,##0.###"), 0));
-    try {
+    msg::Guarded(this, [&] {
         const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
         Edit8->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormMovEst::Edit1Exit() {
@@ -267,13 +266,11 @@ void TFormMovEst::Edit1Exit() {
     }
     fb::Attachment &att = Logon()->Connection();
     std::optional<catalog::MovementProduct> product;
-    try {
-        product = catalog::StockMovement(att).Product(code);
-        stock_ = catalog::CurrentStock(att, code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            product = catalog::StockMovement(att).Product(code);
+            stock_ = catalog::CurrentStock(att, code);
+        }))
         return;
-    }
     Label13->setText(FormatFloat(QStringLiteral("#,##0.###"), stock_));
     if (!product) {
         Label2->clear();
@@ -298,13 +295,11 @@ void TFormMovEst::Edit4Exit() {
         msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
         Edit5->setText(MoneyText(p.price));
         Edit9->setText(MoneyText(p.price));
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-    }
+    });
 }
 
 void TFormMovEst::Edit8Exit() {
@@ -322,13 +317,11 @@ void TFormMovEst::ShowSupplier(const QString &typed) {
     bool ok = false;
     const int code = typed.trimmed().isEmpty() ? 0 : typed.trimmed().toInt(&ok);
     std::optional<QString> name;
-    try {
-        if (ok || typed.trimmed().isEmpty())
-            name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (ok || typed.trimmed().isEmpty())
+                name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
+        }))
         return;
-    }
     if (!name) {
         Label18->clear();
         msg::Warn(kSupplierNotFound);
@@ -377,17 +370,15 @@ bool TFormMovEst::BitBtn1Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    try {
-        in.price = ReadMoney(Edit5);
-        if (in.kind == MovementKind::Entry) {
-            in.cost = ReadMoney(Edit4);
-            in.bookValue = ReadMoney(Edit9);
-            in.validity = MaskEdit3->date();
-        }
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            in.price = ReadMoney(Edit5);
+            if (in.kind == MovementKind::Entry) {
+                in.cost = ReadMoney(Edit4);
+                in.bookValue = ReadMoney(Edit9);
+                in.validity = MaskEdit3->date();
+            }
+        }))
         return false;
-    }
     if (Edit2->text().trimmed().isEmpty())
         Edit2->setText(QStringLiteral("->"));
     SpeedButton2->setVisible(false);

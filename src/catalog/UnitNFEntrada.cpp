@@ -9,6 +9,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -251,12 +252,10 @@ void TFormNFEntrada::ShowLines() {
 }
 
 void TFormNFEntrada::Edit7Enter() {
-    try {
+    msg::Guarded(this, [&] {
         const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
         Edit9->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit10->setText(QStringLiteral("0"));
 }
 
@@ -276,13 +275,11 @@ void TFormNFEntrada::ShowSupplier(const QString &typed) {
     const QString text = typed.trimmed();
     const int code = text.isEmpty() ? 0 : text.toInt(&ok);
     std::optional<QString> name;
-    try {
-        if (ok || text.isEmpty())
-            name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (ok || text.isEmpty())
+                name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
+        }))
         return;
-    }
     if (!name) {
         Label18->clear();
         msg::Warn(kSupplierNotFound);
@@ -310,12 +307,8 @@ void TFormNFEntrada::Edit1Exit() {
         return;
     }
     std::optional<catalog::MovementProduct> product;
-    try {
-        product = catalog::StockMovement(Logon()->Connection()).Product(code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { product = catalog::StockMovement(Logon()->Connection()).Product(code); }))
         return;
-    }
     if (!product) {
         Label2->clear();
         msg::Warn(kNotFound);
@@ -336,13 +329,11 @@ void TFormNFEntrada::Edit5Exit() {
         msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
         Edit4->setText(MoneyText(p.price));
         Edit10->setText(MoneyText(p.price));
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-    }
+    });
 }
 
 void TFormNFEntrada::SpeedButton1Click() {
@@ -380,15 +371,13 @@ bool TFormNFEntrada::BitBtn1Click() {
     line.code = code;
     line.name = Label2->text().left(kNameLength);
     line.quantity = catalog::RoundQuantity(quantity);
-    try {
-        line.cost = ReadMoney(Edit5);
-        line.price = ReadMoney(Edit4);
-        line.bookValue = ReadMoney(Edit10);
-        (void)line.total();
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            line.cost = ReadMoney(Edit5);
+            line.price = ReadMoney(Edit4);
+            line.bookValue = ReadMoney(Edit10);
+            (void)line.total();
+        }))
         return false;
-    }
     for (QLineEdit *e : {Edit5, Edit4, Edit10})
         if (double v = 0; !ReadNumber(e, &v))
             e->setText(QStringLiteral("0"));
@@ -431,15 +420,8 @@ bool TFormNFEntrada::BitBtn5Click() {
         return false;
     }
     std::optional<catalog::ReceivedOrder> order;
-    try {
-        order = catalog::SupplierInvoicePosting(Logon()->Connection()).Order(number);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { order = catalog::SupplierInvoicePosting(Logon()->Connection()).Order(number); }))
         return false;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return false;
-    }
     if (!order)
         return false;
     Edit6->setText(QString::number(order->supplier));

@@ -8,6 +8,7 @@
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/Messages.h"
@@ -474,11 +475,7 @@ void TFormProd::ConnectControls() {
 void TFormProd::FormCreate() {
     LoadList();
     LoadSizeNames();
-    try {
-        CheckBox1->setChecked(Store().PizzaOption());
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    msg::Guarded(this, [&] { CheckBox1->setChecked(Store().PizzaOption()); });
     // The shown product: the first by name.
     const QString first = FirstCode(true);
     LoadShown(first);
@@ -529,14 +526,12 @@ bool TFormProd::LoadShown(const QString &code) {
     shown_.clear();
     if (code.isEmpty())
         return false;
-    try {
+    msg::Guarded(this, [&] {
         if (const std::optional<catalog::StoredProduct> found = Store().Find(code)) {
             shown_ = found->columns;
             hasShown_ = true;
         }
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
     return hasShown_;
 }
 
@@ -564,26 +559,22 @@ void TFormProd::LoadStock() {
     Label31->clear();
     if (!hasShown_)
         return;
-    try {
+    msg::Guarded(this, [&] {
         Label31->setText(FormatFloat(QStringLiteral("0.###"), catalog::CurrentStock(Logon()->Connection(), ShownCode())));
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
 }
 
 void TFormProd::LoadAccompaniments() {
     acompModel_->removeRows(0, acompModel_->rowCount());
     if (!hasShown_)
         return;
-    try {
+    msg::Guarded(this, [&] {
         for (const catalog::Accompaniment &line : Store().Accompaniments(ShownCode())) {
             QStandardItem *item = Cell(line.text);
             item->setData(line.id, Qt::UserRole);
             acompModel_->appendRow(item);
         }
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
 }
 
 void TFormProd::LoadPicture() {
@@ -603,12 +594,10 @@ void TFormProd::LoadList() {
     const QString current = ShownCode();
     syncing_ = true;
     listModel_->removeRows(0, listModel_->rowCount());
-    try {
+    msg::Guarded(this, [&] {
         for (const catalog::ProductLine &line : Store().List())
             listModel_->appendRow({Cell(line.code), Cell(line.name), Cell(ShownText(line.price, FieldKind::Money), true)});
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
     syncing_ = false;
     LocateList(current);
     ShowEmptyCatalogHint();
@@ -641,26 +630,22 @@ void TFormProd::LoadCombos() {
             combo->addItem(row.name, row.code);
         combo->setCurrentIndex(keep.isValid() ? combo->findData(keep) : -1);
     };
-    try {
+    msg::Guarded(this, [&] {
         catalog::ProductStore store = Store();
         fill(DBLookupComboBox3, store.Groups());
         fill(DBLookupComboBox1, store.Suppliers());
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
 }
 
 void TFormProd::LoadSizeNames() {
     QLineEdit *fields[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
-    try {
+    msg::Guarded(this, [&] {
         // With fewer than five rows the last name repeats; with none the
         // fields stay blank.
         const QStringList names = Store().SizeNames();
         for (int i = 0; i < names.size() && i < 5; ++i)
             fields[i]->setText(names[i]);
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
 }
 
 // --- Code entry ---------------------------------------------------------------
@@ -716,12 +701,11 @@ void TFormProd::Edit1Exit() {
             tail(previous);
             return;
         }
-        try {
-            // Inserted only while no row has the code: another workstation
-            // may have created it since the look-up.
-            Store().Create(code);
-        } catch (const fb::Error &e) {
-            ReportDatabaseError(e);
+        if (!msg::Guarded(this, [&] {
+                // Inserted only while no row has the code: another workstation
+                // may have created it since the look-up.
+                Store().Create(code);
+            })) {
             tail(previous);
             Edit1->setFocus(Qt::OtherFocusReason);
             return;
@@ -736,13 +720,11 @@ void TFormProd::Edit1Exit() {
 void TFormProd::SpeedButton1Click() {
     ShowProduct();  // the shown row's edits are dropped
     Edit1->clear();
-    try {
+    msg::Guarded(this, [&] {
         const QString next = Store().NextCode();
         if (!next.isEmpty())
             Edit1->setText(next);
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -802,11 +784,7 @@ void TFormProd::SpeedButton7Click() {
     LoadList();
     LocateList(code);
     bool noStockRows = false;
-    try {
-        noStockRows = !store.HasStockRows(code);
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    msg::Guarded(this, [&] { noStockRows = !store.HasStockRows(code); });
     LoadShown(code);
     ShowProduct();
     if (noStockRows)
@@ -835,10 +813,9 @@ void TFormProd::BitBtn3Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
-        Store().AddInitialStock(ShownCode(), quantity, QDate::currentDate());
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
+    if (!msg::Guarded(this, [&] {
+            Store().AddInitialStock(ShownCode(), quantity, QDate::currentDate());
+        })) {
         Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -852,10 +829,9 @@ void TFormProd::BitBtn3Click() {
 void TFormProd::SpeedButton6Click() {
     const QString text = Edit10->text().trimmed().toUpper();
     if (!text.isEmpty() && hasShown_) {
-        try {
-            Store().AddAccompaniment(ShownCode(), text);
-        } catch (const fb::Error &e) {
-            ReportDatabaseError(e);
+        if (!msg::Guarded(this, [&] {
+                Store().AddAccompaniment(ShownCode(), text);
+            })) {
             return;  // the line stays in the field
         }
         LoadAccompaniments();
@@ -867,11 +843,9 @@ void TFormProd::SpeedButton12Click() {
     const QModelIndex current = DBGrid3->currentIndex();
     if (!current.isValid())
         return;
-    try {
+    msg::Guarded(this, [&] {
         Store().DeleteAccompaniment(acompModel_->item(current.row(), 0)->data(Qt::UserRole).toInt());
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
     LoadAccompaniments();
 }
 
@@ -1024,12 +998,10 @@ void TFormProd::Edit9Change() {
     if (!ansi::Representable(text))
         return;  // no name or code holds such a character
     const bool byName = Label23->text().startsWith(QLatin1String("Nome"));
-    try {
+    msg::Guarded(this, [&] {
         for (const catalog::ProductLine &line : Store().Search(regkit::ContainsPattern(text), byName, 78, true))
             searchModel_->appendRow({Cell(line.code), Cell(line.name)});
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    });
     if (searchModel_->rowCount() > 0)
         DBGrid5->setCurrentIndex(searchModel_->index(0, 0));
 }
@@ -1078,11 +1050,7 @@ void TFormProd::SpeedButton8Click() {
 }
 
 void TFormProd::CheckBox1Click() {
-    try {
-        Store().SetPizzaOption(CheckBox1->isChecked());
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    msg::Guarded(this, [&] { Store().SetPizzaOption(CheckBox1->isChecked()); });
     Timer1Timer();
 }
 
@@ -1107,10 +1075,6 @@ void TFormProd::SpeedButton5Click() {
 
 void TFormProd::SpeedButton4Click() {
     ShowProduct();
-    try {
-        Store().DeleteBlankCodes();
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
+    msg::Guarded(this, [&] { Store().DeleteBlankCodes(); });
     accept();
 }

@@ -4,6 +4,7 @@
 #include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -74,11 +75,7 @@ TFormTipos::TFormTipos(QWidget *parent)
 }
 
 void TFormTipos::FormCreate() {
-    try {
-        RefreshList(catalog::GroupStore::ListSql());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { RefreshList(catalog::GroupStore::ListSql()); });
     ShowRow(CurrentListRow());
 }
 
@@ -110,12 +107,10 @@ bool TFormTipos::TypedCode(qint64 *code) {
 }
 
 void TFormTipos::SpeedButton1Click() {
-    try {
-        Edit1->setText(QString::number(catalog::GroupStore(Logon()->Connection()).NextCode()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            Edit1->setText(QString::number(catalog::GroupStore(Logon()->Connection()).NextCode()));
+        }))
         return;
-    }
     Edit2->clear();
     LoadPicture();
     Edit1->setFocus();
@@ -131,12 +126,10 @@ void TFormTipos::BitBtn1Click() {
         msg::DatabaseError(QStringLiteral("A categoria não foi gravada.\n") + e.userMessage());
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         Refresh();
         MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     LoadPicture();
 }
 

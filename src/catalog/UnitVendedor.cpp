@@ -6,6 +6,7 @@
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -131,11 +132,7 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     OnEnter(DBEdit10, [this] { BitBtn4Click(); });
     Edit1->installEventFilter(this);
 
-    try {
-        Reload(false);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { Reload(false); });
     current_ = rows_.isEmpty() ? -1 : 0;
     ShowRow();
     if (current_ >= 0)
@@ -254,12 +251,8 @@ void TFormVendedor::FieldEdited(QLineEdit *edit) {
 
 void TFormVendedor::BitBtn1Click() {
     Edit1->clear();
-    try {
-        drawnCode_ = catalog::DrawEmployeeCode(DataConnection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { drawnCode_ = catalog::DrawEmployeeCode(DataConnection()); }))
         return;
-    }
     if (!rows_.isEmpty()) {
         current_ = rows_.size() - 1;
         ShowRow();
@@ -390,16 +383,12 @@ void TFormVendedor::BitBtn2Click() {
             FillGrid();
             ShowRow();
         } else {
-            try {
+            msg::Guarded(this, [&] {
                 catalog::DeleteEmployee(DataConnection(), row.id.toInt(), row.code);
                 rows_.remove(current_);  // its pending changes go with it
                 Reload(true);
                 ShowRow();
-            } catch (const party::Refused &r) {
-                msg::Warn(r.message());
-            } catch (const fb::Error &e) {
-                msg::DatabaseError(e.userMessage());
-            }
+            });
         }
     }
     Edit1->setText(current_ >= 0 ? QString::number(rows_[current_].code) : QString());

@@ -3,8 +3,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
-
-#include <QElapsedTimer>
+#include "platform/Retry.h"
 
 namespace closing {
 
@@ -79,34 +78,29 @@ void CashPeriod::WriteHistory(const QString &action, const QString &authoriser, 
 }
 
 CashPeriod::Outcome CashPeriod::Run(const std::function<Step(Outcome &)> &attempt) {
-    for (int round = 1; round <= kAttempts; ++round) {
+    const QString busy =
+        QStringLiteral("Outra estação está alterando o caixa neste momento. Aguarde e tente novamente.");
+    try {
+        // A conflict with another workstation's write of the same row, or an
+        // update that found the row already changed by one: everything of
+        // this round is rolled back and the state is read again.
+        return fb::RetryOnConflict(
+            [&] {
+                Outcome out;
+                Transaction tra(&logon_);
+                if (attempt(out) == Step::Again)
+                    throw fb::Error(busy, fb::Error::Kind::LockConflict);
+                if (out.done())
+                    tra.commit();
+                return out;
+            },
+            {}, kAttempts);
+    } catch (const fb::Error &e) {
         Outcome out;
-        QElapsedTimer waited;
-        waited.start();
-        try {
-            Transaction tra(&logon_);
-            if (attempt(out) == Step::Again)
-                continue;  // another workstation changed the row: read it again
-            if (out.done())
-                tra.commit();
-            return out;
-        } catch (const fb::Error &e) {
-            // A conflict with another workstation's write of the same row:
-            // everything of this round is rolled back; start over. Firebird
-            // reports a row still locked when the lock timeout ends in the
-            // same words, so a round that waited the whole timeout is
-            // reported at once rather than waited on again.
-            const qint64 timeoutMs = qint64(logon_.Connection().lockTimeout()) * 1000;
-            if (e.kind() == fb::Error::Kind::LockConflict && round < kAttempts && waited.elapsed() < timeoutMs)
-                continue;
-            out.status = Status::Failed;
-            out.error = e.userMessage();
-            return out;
-        }
+        out.status = Status::Failed;
+        out.error = e.message() == busy ? busy : e.userMessage();
+        return out;
     }
-    Outcome out;
-    out.error = QStringLiteral("Outra estação está alterando o caixa neste momento. Aguarde e tente novamente.");
-    return out;
 }
 
 bool CashPeriod::ReadClosedState(State &s, Outcome &out) {

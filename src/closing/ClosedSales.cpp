@@ -4,6 +4,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/Globals.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -18,8 +19,8 @@ namespace {
 const QString kNoNumber = QStringLiteral(" Selecione primeiro um cupom..  ");
 const QString kNotFound = QStringLiteral("  Nota não Localizada   ");
 
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDouble())); }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::IntOf;
+using fb::MoneyOf;
 double Qty(const QVariant &v) { return v.isNull() ? 0.0 : std::round(v.toDouble() * 1000.0) / 1000.0; }
 
 // The product's name by code; empty when there is none.

@@ -9,6 +9,7 @@
 // quantity (its decimals only when it has them), so 12,99 prints as 12,99.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -34,14 +35,10 @@ struct ClosedSale {
 QVector<ClosedSale> LatestClosedSales(fb::Attachment &att, int count = 100);
 
 // A reprint that cannot be made; message() is the text for msg::Warn.
-class ReprintRefused : public std::runtime_error {
+class ReprintRefused : public Refusal {
 public:
     explicit ReprintRefused(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
+        : Refusal(message) {}
 };
 
 // The reprint of sale `number` (as typed) of the day `dateText` ("dd/mm/yy"):

@@ -306,7 +306,7 @@ void AdvanceCounter(ClosedSale &sale) {
 } // namespace
 
 CounterSaleRefused::CounterSaleRefused(Reason reason, const QString &message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+    : Refusal(message), reason_(reason) {}
 
 std::uint64_t OpenCounterPanel() {
     const std::uint64_t token = ++g_serial;

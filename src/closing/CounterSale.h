@@ -39,6 +39,7 @@
 //     if (!out.ok()) msg::Warn(out.failures.join('\n'));
 #include "closing/TabPayment.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -133,7 +134,7 @@ struct ClosedSale {
 };
 
 // A closing that must not go on; nothing was written.
-class CounterSaleRefused : public std::runtime_error {
+class CounterSaleRefused : public Refusal {
 public:
     enum class Reason {
         PanelNotOpen,       // no token, a stale one, or the sale was already closed
@@ -147,11 +148,9 @@ public:
     };
     CounterSaleRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 // Test hooks, run inside the transaction.

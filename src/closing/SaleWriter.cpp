@@ -2,6 +2,7 @@
 
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/UnitBiblioteca.h"
 
 #include <QDateTime>
@@ -25,9 +26,9 @@ bool ReadInt(const QString &text, int *value) {
     return ok;
 }
 
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDouble())); }
+using fb::IntOf;
 double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 QVariant Amount(Money m) { return m.toDouble(); }
 
 // The shortest decimal text of an amount, with a comma: 12,5 for 12.50.

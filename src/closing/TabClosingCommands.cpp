@@ -8,6 +8,7 @@
 #include "closing/UnitReabrirCom.h"
 #include "closing/UnitRecDin.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -90,13 +91,11 @@ void PayReadTab(orders::OrderScreen &screen) {
 void PayTabCommand(orders::OrderScreen &screen) {
     if (!screen.TabPaymentEnabled())
         return;
-    try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
-               QStringLiteral("exec"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(nullptr, [&] {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
+                   QStringLiteral("exec"));
+        }))
         return;
-    }
     screen.JoinedTabs().clear();
     if (!IsSet(LoginRights, kCashierRight)) {
         msg::Warn(QStringLiteral("  Função não autorizada...  "));
@@ -119,13 +118,11 @@ void PayTabCommand(orders::OrderScreen &screen) {
     if (screen.TabLabel().isEmpty())
         screen.SetTabLabel(QStringLiteral("0"));
 
-    try {
+    msg::Guarded(nullptr, [&] {
         PayReadTab(screen);
         // The screen shows the tab again while it exists; a paid tab is gone.
         screen.SetTabLabel(Text(Logon()->CabMesa, "MESA"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     screen.ReloadTab();
     screen.RefreshMap();
 }

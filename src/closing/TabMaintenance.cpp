@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/Globals.h"
 #include "shell/HeaderLock.h"
 #include "shell/Messages.h"
@@ -35,7 +36,7 @@ const QString kInsertItem = QStringLiteral(
 
 double Three(double v) { return std::round(v * 1000.0) / 1000.0; }
 
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::lround(v.toDouble())); }
+using fb::IntOf;
 
 fb::Result Exec(TLogon &logon, const QString &sql, const QVariantList &params = {}) {
     return logon.Connection().execute(sql, params, logon.CurrentTransaction());
@@ -149,7 +150,7 @@ QString AuditTime(const QDateTime &when) {
     return DateToStr(when.date()) + QLatin1Char(' ') + TimeToStr(when.time());
 }
 
-TabChangeRefused::TabChangeRefused(const QString &message) : std::runtime_error(message.toStdString()) {}
+TabChangeRefused::TabChangeRefused(const QString &message) : Refusal(message) {}
 
 QString NothingChosenText() {
     return QStringLiteral("Selecione pelo menos um produto e informe quanto deseja remover.");

@@ -19,6 +19,7 @@
 //     const closing::CancelledTab done = closing::CancelTab(*Logon(), in);
 //     closing::PrintCancelTicket(closing::CancelTicketLines(done, ...), parent);
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -116,10 +117,9 @@ struct RemovedItems {
 
 // A change that must not go on; nothing was written. message() is the
 // Portuguese text for msg::Warn.
-class TabChangeRefused : public std::runtime_error {
+class TabChangeRefused : public Refusal {
 public:
     explicit TabChangeRefused(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // The text when no line has a quantity chosen.

@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
@@ -27,7 +28,7 @@ constexpr int kHoraLength = 20, kOperadorLength = 15, kMotivoLength = 20, kAcaoL
 
 double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
 qint64 Thousandths(double v) { return std::llround(v * 1000.0); }
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDouble())); }
+using fb::IntOf;
 
 [[noreturn]] void Refuse(MoveRefused::Reason r, const QString &text) { throw MoveRefused(r, text); }
 
@@ -103,7 +104,7 @@ QStringList TicketHead(const QString &mesa, const QString &reason, const QString
 } // namespace
 
 MoveRefused::MoveRefused(Reason reason, const QString &message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+    : Refusal(message), reason_(reason) {}
 
 QString MoveLabel(const QString &typed) {
     const QString t = typed.trimmed();

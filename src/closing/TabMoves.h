@@ -35,6 +35,7 @@
 // tried again.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,7 @@ namespace closing {
 // digits with leading zeros ("7" -> "000007"), other text is trimmed.
 QString MoveLabel(const QString &typed);
 
-class MoveRefused : public std::runtime_error {
+class MoveRefused : public Refusal {
 public:
     enum class Reason {
         NoTarget,        // " Informar mesa destino   "
@@ -62,11 +63,9 @@ public:
     };
     MoveRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 // Opens a tab for the label when none is open: customer 1, no service or

@@ -3,6 +3,7 @@
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/HeaderLock.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -32,9 +33,9 @@ bool ReadInt(const QString &text, int *value) {
     return ok;
 }
 
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDouble())); }
+using fb::IntOf;
 double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 QVariant Amount(Money m) { return m.toDouble(); }
 
 QString Refusal(PaymentRefused::Reason r) {
@@ -438,7 +439,7 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
 } // namespace
 
 PaymentRefused::PaymentRefused(Reason reason, const QString &message, Money missing)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message), missing_(missing) {}
+    : Refusal(message), reason_(reason), missing_(missing) {}
 
 MissingOrChange ComputeMissing(const TabPaymentInput &in) {
     Money paid;

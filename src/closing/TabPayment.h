@@ -26,6 +26,7 @@
 // (see PaymentReceipt.h); a print failure leaves the sale recorded and the
 // receipt can be printed again from the same PaidSale.
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QPair>
@@ -149,7 +150,7 @@ struct PaidSale {
 
 // A payment that must not go on; nothing was written. message() is the
 // Portuguese text the window shows with msg::Warn(message).
-class PaymentRefused : public std::runtime_error {
+class PaymentRefused : public Refusal {
 public:
     enum class Reason {
         WalkInReceivable,   // " Forma de pagamento nao permitido para consumidor"
@@ -165,12 +166,10 @@ public:
     };
     PaymentRefused(Reason reason, const QString &message, Money missing = Money());
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
     Money missing() const { return missing_; }
 
 private:
     Reason reason_;
-    QString message_;
     Money missing_;
 };
 

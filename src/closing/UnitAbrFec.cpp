@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -213,13 +214,11 @@ void TFormAbrFec::BitBtn4Click() {
         return;
     }
     const QDate date = *typed;
-    try {
-        if (period_.ReadState().caixa != 0) {
-            Tell(QStringLiteral("|         Caixa ja aberto...          |"));
-            return;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    int open = 0;
+    if (!msg::Guarded(this, [&] { open = period_.ReadState().caixa; }))
+        return;
+    if (open != 0) {
+        Tell(QStringLiteral("|         Caixa ja aberto...          |"));
         return;
     }
     SetOpeningFields(false);
@@ -243,16 +242,13 @@ void TFormAbrFec::BitBtn4Click() {
 }
 
 void TFormAbrFec::BitBtn1Click() {
-    try {
-        const int tabs = period_.OpenTabCount();
-        if (tabs > 0 &&
-            !msg::Ask(QStringLiteral("| Existe(m) ") + QString::number(tabs) + QStringLiteral(" comanda(s) s/fechar!") +
-                        QLatin1Char('\r') + QStringLiteral(" Fecha o caixa assim mesmo ?")))
-            return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    int tabs = 0;
+    if (!msg::Guarded(this, [&] { tabs = period_.OpenTabCount(); }))
         return;
-    }
+    if (tabs > 0 &&
+        !msg::Ask(QStringLiteral("| Existe(m) ") + QString::number(tabs) + QStringLiteral(" comanda(s) s/fechar!") +
+                    QLatin1Char('\r') + QStringLiteral(" Fecha o caixa assim mesmo ?")))
+        return;
     const closing::CashPeriod::Outcome out = period_.Close(AuthoriserName, QDateTime::currentDateTime());
     ShowState();
     switch (out.status) {
@@ -282,7 +278,7 @@ void TFormAbrFec::Edit4Exit() {
     const int number = TypedNumber(Edit4->text());
     if (number == 0)
         Edit4->setText(QStringLiteral("0"));
-    try {
+    msg::Guarded(this, [&] {
         if (period_.ReadState().caixa != 0) {
             Tell(QStringLiteral("|         Caixa ja aberto...          |"));
         } else if (number != 0) {  // 0 names no period: nothing to reopen
@@ -303,9 +299,7 @@ void TFormAbrFec::Edit4Exit() {
                 break;
             }
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ShowState();
     Edit4->setEnabled(false);
     reopening_ = false;

@@ -1,4 +1,5 @@
 #include "closing/UnitCliMesa.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
@@ -126,14 +127,12 @@ TFormCliMesa::TFormCliMesa(QWidget *parent) : QDialog(parent) {
 
 void TFormCliMesa::Refresh() {
     CDSMesa->Clear();
-    try {
+    msg::Guarded(this, [&] {
         Label4->setText(closing::PeopleTotalLine());
         RunSql(QStringLiteral("pesquisa"), QStringLiteral("select mesa, climesa from cabmesa order by mesa"),
                QStringLiteral("open"));
         CDSMesa->Fill(*Logon()->Pesquisa);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCliMesa::showEvent(QShowEvent *event) {
@@ -167,11 +166,7 @@ void TFormCliMesa::BitBtn1Click() {
     Edit1->setText(closing::TabLabel(Edit1->text()));
     if (Edit1->text().isEmpty())
         return;
-    try {
-        closing::SetPeople(Edit1->text(), people);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { closing::SetPeople(Edit1->text(), people); });
     Refresh();
     Edit1->clear();
     Edit2->clear();

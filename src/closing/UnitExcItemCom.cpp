@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -158,11 +159,7 @@ void TFormExcItemCom::showEvent(QShowEvent *event) {
 void TFormExcItemCom::FormShow() {
     ApplyTheme(Panel1, {}, Panel2);
     CenterOnScreen(this);
-    try {
-        LoadLines();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { LoadLines(); });
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

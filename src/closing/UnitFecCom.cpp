@@ -9,6 +9,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/Guarded.h"
 #include "shell/Pickers.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
@@ -107,11 +108,7 @@ QString SetupValue(const QString &line, const QString &otherwise) {
 
 TFormFecCom::TFormFecCom(QWidget *parent) : QDialog(parent) {
     BuildLayout();
-    try {
-        FormCreate();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { FormCreate(); });
 }
 
 TFormFecCom::~TFormFecCom() = default;
@@ -688,12 +685,8 @@ void TFormFecCom::Edit24Enter() { TypedFormCode(true); }
 void TFormFecCom::Edit12Exit() {
     QString name, blocked;
     bool found = false;
-    try {
-        found = FindCustomer(Edit12->text(), &name, &blocked);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { found = FindCustomer(Edit12->text(), &name, &blocked); }))
         return;
-    }
     if (!found) {
         // The sale stays with the walk-in customer until a code is found.
         customerCode_ = QStringLiteral("1");
@@ -800,7 +793,7 @@ void TFormFecCom::SpeedButton1Click() {
     const QString chosen = SelectedCode.trimmed();
     if (chosen.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         QString name, blocked;
         if (!FindCustomer(chosen, &name, &blocked)) {
             msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
@@ -813,9 +806,7 @@ void TFormFecCom::SpeedButton1Click() {
         customerName_ = name.left(15);
         Edit12->setText(customerCode_);
         Label34->setText(customerName_);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormFecCom::SpeedButton4Click() {
@@ -866,12 +857,8 @@ void TFormFecCom::BitBtn3Click() {
     if (QString::number(Edit12->text().trimmed().toLongLong()) != customerCode_ || !WholeNumber(Edit12->text())) {
         QString name, blocked;
         bool found = false;
-        try {
-            found = FindCustomer(Edit12->text(), &name, &blocked);
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+        if (!msg::Guarded(this, [&] { found = FindCustomer(Edit12->text(), &name, &blocked); }))
             return;
-        }
         if (!found) {
             msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
             Edit12->setFocus(Qt::OtherFocusReason);
@@ -960,12 +947,10 @@ void TFormFecCom::BitBtn3Click() {
 void TFormFecCom::BitBtn1Click() {
     if (paying_)
         return;
-    try {
+    msg::Guarded(this, [&] {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set valor = ? where mesa = ?"),
                QStringLiteral("exec"), {AmountOf(Edit1->text()).toDouble(), Edit27->text()});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     QDialog::done(QDialog::Rejected);
 }
 

@@ -1,4 +1,5 @@
 #include "closing/UnitFecSimples.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/PreBillText.h"
@@ -167,7 +168,7 @@ void TFormFecSimples::FormCreate() {
 
     Edit1->setText(QStringLiteral("1"));
     const QString label = Edit2->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit2->text().trimmed();
-    try {
+    msg::Guarded(this, [&] {
         RunSql(QStringLiteral("atualiza2"), QStringLiteral("select climesa, edelivery from cabmesa where mesa = ?"),
                QStringLiteral("open"), {label});
         const TQuery &tab = *Logon()->Atualiza2;
@@ -177,9 +178,7 @@ void TFormFecSimples::FormCreate() {
                                    ? QStringLiteral("S")
                                    : QStringLiteral("N"));
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     qint64 number = 0;
     if (ReadsAsInteger(label, &number) && number > kDeliveryLabelFrom) {
         Edit12->setText(QStringLiteral("N"));
@@ -226,12 +225,7 @@ void TFormFecSimples::Edit22Exit() {
 void TFormFecSimples::BitBtn2Click() { reject(); }
 
 void TFormFecSimples::BitBtn1Click() {
-    try {
-        RunCommand();
-    } catch (const fb::Error &e) {
-        // What was written stays; the window stays for another try.
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { RunCommand(); });
 }
 
 void TFormFecSimples::RunCommand() {
@@ -410,13 +404,11 @@ namespace closing {
 void SetDeliveryDetailsHook(DeliveryDetailsHook hook) { DeliveryHook() = std::move(hook); }
 
 void PreBillCommand(orders::OrderScreen &screen) {
-    try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = 0 where cliente is null"),
-               QStringLiteral("exec"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(nullptr, [&] {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = 0 where cliente is null"),
+                   QStringLiteral("exec"));
+        }))
         return;
-    }
     if (HasRight(LoginRights, kRightCashier) != QLatin1String("S")
         && HasRight(LoginRights, kRightCloseTab) != QLatin1String("S")) {
         Tell(QStringLiteral("  Função não autorizada...  "));
@@ -431,26 +423,20 @@ void PreBillCommand(orders::OrderScreen &screen) {
         RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
                {label});
     };
-    try {
-        readTab();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(nullptr, [&] { readTab(); }))
         return;
-    }
     {
         TFormFecSimples form(screen.ScreenWindow());
         form.Edit2->setText(typed);
         form.Label24->setText(typed + QStringLiteral(" - ") + screen.TabCustomerName());
         form.exec();
     }
-    try {
+    msg::Guarded(nullptr, [&] {
         readTab();
         const TQuery *head = Logon()->CabMesa;
         if ((OptionMaskA & kOptionKeepWaiter) == 0 && !head->IsEmpty())
             screen.SetWaiterCode(head->FieldByName(QStringLiteral("VENDEDOR")).AsString());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     screen.SetTabLabel(QString());
     screen.FocusTabLabel();
     screen.ReloadTab();

@@ -1,4 +1,5 @@
 #include "closing/UnitFidelidade.h"
+#include "shell/Guarded.h"
 #include "shell/Pickers.h"
 #include "shell/Messages.h"
 
@@ -112,7 +113,7 @@ void TFormFidelidade::ShowCustomer(const QString &typed) {
     code.toLongLong(&whole);
     bool found = false;
     if (whole) {
-        try {
+        msg::Guarded(this, [&] {
             RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from clientes where codigo = ?"),
                    QStringLiteral("open"), {code});
             const TQuery *q = Logon()->Pesquisa;
@@ -123,9 +124,7 @@ void TFormFidelidade::ShowCustomer(const QString &typed) {
                 Label3->setText(q->FieldByName(QStringLiteral("NOME")).AsString());
                 Label4->setText(FormatFloat(QStringLiteral("0"), points_));
             }
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
+        });
     }
     if (!found) {
         points_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -169,7 +170,7 @@ void TFormMudMes::Edit1Exit() {
         Edit1->setText(label);
     if (label.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         fb::Attachment &att = DataConnection();
         if (!closing::TabExists(att, label)) {
             Origem->Clear();
@@ -183,9 +184,7 @@ void TFormMudMes::Edit1Exit() {
                                              "order by id"),
                               {label}));
         FitGridColumns(DBGrid1);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 bool TFormMudMes::Edit2Exit() {
@@ -203,21 +202,17 @@ bool TFormMudMes::Edit2Exit() {
     }
     if (label.isEmpty())
         return false;
-    try {
-        fb::Attachment &att = DataConnection();
-        if (closing::TabExists(att, label))
-            return true;
-        if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
-            msg::Warn(QStringLiteral("|     Não localizada...     |"));
-            Edit2->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        closing::OpenMoveTarget(att, label);
+    bool exists = false;
+    if (!msg::Guarded(this, [&] { exists = closing::TabExists(DataConnection(), label); }))
+        return false;
+    if (exists)
         return true;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
+        msg::Warn(QStringLiteral("|     Não localizada...     |"));
+        Edit2->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    return msg::Guarded(this, [&] { closing::OpenMoveTarget(DataConnection(), label); });
 }
 
 void TFormMudMes::SetQuantityToMove(int row, const QString &typed) {
@@ -262,15 +257,18 @@ void TFormMudMes::BitBtn1Click() {
         if (!tq.isNull() && tq.toDouble() > 0)
             in.items.append({Origem->Value(r, QStringLiteral("ID")).toInt(), tq.toDouble()});
     }
-    try {
-        moved_ = closing::MoveItems(DataConnection(), in);
-    } catch (const closing::MoveRefused &r) {
-        msg::Warn(r.message());
-        if (r.reason() == closing::MoveRefused::Reason::LineChanged)
+    bool linesChanged = false;
+    if (!msg::Guarded(this, [&] {
+            try {
+                moved_ = closing::MoveItems(DataConnection(), in);
+            } catch (const closing::MoveRefused &r) {
+                linesChanged = r.reason() == closing::MoveRefused::Reason::LineChanged;
+                throw;
+            }
+        })) {
+        // Lines changed at another workstation: show them as they are now.
+        if (linesChanged)
             Edit1Exit();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
         return;
     }
     if (!moved_.lines.isEmpty())

@@ -5,6 +5,7 @@
 #include "closing/UnitMudMes.h"
 #include "orders/OrderScreen.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -134,14 +135,12 @@ void TFormMudaMesa::Edit1Exit() {
     SourceExit(Edit1);
     if (Edit1->text().isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         if (!closing::TabExists(DataConnection(), Edit1->text())) {
             msg::Warn(QStringLiteral("|     Não não localizada...     |"));
             Edit1->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 bool TFormMudaMesa::Edit2Exit() {
@@ -182,15 +181,8 @@ void TFormMudaMesa::BitBtn1Click() {
     in.target = Edit2->text();
     in.reason = Edit3->text();
     in.authoriser = authoriser_;
-    try {
-        closing::MoveTabs(DataConnection(), in);
-    } catch (const closing::MoveRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] { closing::MoveTabs(DataConnection(), in); }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
     closing::OfferMoveTicket(closing::MoveTabsTicket(in), this);
     accept();
 }

@@ -1,4 +1,5 @@
 #include "closing/UnitPagaantes.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
@@ -213,7 +214,7 @@ TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
     Edit2->installEventFilter(this);
 
     // The payment forms, and their scratch totals back to zero.
-    try {
+    msg::Guarded(this, [&] {
         RunSql(QStringLiteral("FormaPaga"), QStringLiteral("select * from FormaPaga "), QStringLiteral("open"));
         TQuery *forms = Logon()->FormaPaga;
         for (forms->First(); !forms->Eof(); forms->Next())
@@ -223,9 +224,7 @@ TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
             ComboBox1->setCurrentIndex(0);
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update formapaga set valor = ?"), QStringLiteral("exec"),
                {QStringLiteral("0")});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormPagaantes::showEvent(QShowEvent *event) {
@@ -241,15 +240,13 @@ void TFormPagaantes::FormShow() {
     CenterOnScreen(this);
     if (Edit1->text().trimmed().isEmpty())
         Edit1->setText(QStringLiteral("0"));
-    try {
+    msg::Guarded(this, [&] {
         ReadHeader(Edit1->text());
         const TQuery *header = Logon()->CabMesa;
         Label4->setText(header->IsEmpty() ? QStringLiteral("0,00")
                                           : FormatFloat(QStringLiteral("0.00"),
                                                         header->FieldByName(QStringLiteral("VALOR")).AsFloat()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit2->setText(QStringLiteral("0"));
     VerArquivoClick();
     Edit1->setFocus(Qt::OtherFocusReason);
@@ -301,10 +298,9 @@ bool TFormPagaantes::VerMesaClick() {
     }
     Edit1->setText(closing::TabLabel(Edit1->text()));
     int id = 0;
-    try {
-        id = closing::OpenTabId(Edit1->text());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            id = closing::OpenTabId(Edit1->text());
+        })) {
         Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -318,13 +314,11 @@ bool TFormPagaantes::VerMesaClick() {
 
 void TFormPagaantes::VerArquivoClick() {
     TabAntecipado.clear();
-    try {
+    msg::Guarded(this, [&] {
         const int id = closing::OpenTabId(Edit1->text());
         if (id != 0)
             TabAntecipado = closing::TabAdvances(id);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ShowAdvances();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -93,11 +94,9 @@ TFormReCupom::TFormReCupom(QWidget *parent) : QDialog(parent) {
 
 void TFormReCupom::RadioGroup1Click() {
     Fatura->Clear();
-    try {
+    msg::Guarded(this, [&] {
         Fatura->Fill(ListRows(closing::ListSaleRecords(DataConnection(), RadioAll->isChecked())));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     if (Fatura->rowCount() > 0)
         DBGrid1->setCurrentIndex(Fatura->index(Fatura->rowCount() - 1, 0));
 }

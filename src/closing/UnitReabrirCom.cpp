@@ -1,4 +1,5 @@
 #include "closing/UnitReabrirCom.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "platform/NumberText.h"
@@ -109,11 +110,7 @@ void TFormReabrirCom::Edit2Exit() {
 void TFormReabrirCom::BitBtn1Click() {
     Edit2Exit();
     if (msg::Ask(QStringLiteral("Deseja reabrir essa mesa ?"))) {
-        try {
-            closing::ReopenTab(Edit2->text());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
+        msg::Guarded(this, [&] { closing::ReopenTab(Edit2->text()); });
     }
     accept();
 }

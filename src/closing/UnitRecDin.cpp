@@ -1,4 +1,5 @@
 #include "closing/UnitRecDin.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
@@ -198,12 +199,10 @@ void TFormRecDin::FormShow() {
     if (Edit7->text().isEmpty())
         Edit7->setText(QStringLiteral("0"));
     bool preBilled = false;
-    try {
+    msg::Guarded(this, [&] {
         preBilled = ReadTab(Edit7->text()) &&
                     Logon()->CabMesa->FieldByName(QStringLiteral("STATUS")).AsString() == QLatin1String("1");
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     if (preBilled) {
         LoadFlagsWhenPreBilled();
     } else {
@@ -225,12 +224,10 @@ void TFormRecDin::Edit7Exit() {
     const QString label = closing::PaidTabLabel(Edit7->text());
     if (label != Edit7->text())
         Edit7->setText(label);
-    try {
+    msg::Guarded(this, [&] {
         if (ReadTab(label))
             LoadFlagsWhenPreBilled();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormRecDin::JoinedFieldExit(QLineEdit *field) {
@@ -251,14 +248,11 @@ void TFormRecDin::BitBtn14Click() {
         if (!JoinedField(i)->text().trimmed().isEmpty())
             joined << JoinedField(i)->text();
 
-    try {
-        if (ReadTab(Edit7->text()))
-            closing::WriteCharges(Edit7->text(), Edit13->text(), Edit12->text());
-    } catch (const fb::Error &e) {
-        // Nothing recorded: the choices stay on screen to confirm again.
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (ReadTab(Edit7->text()))
+                closing::WriteCharges(Edit7->text(), Edit13->text(), Edit12->text());
+        }))
         return;
-    }
     joined_ = joined;
     if (juntaMesa_)
         *juntaMesa_ << joined;

@@ -1,4 +1,5 @@
 #include "closing/UnitSangria.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/CashPeriod.h"
@@ -180,12 +181,8 @@ void SangriaCommand(QWidget *parent) {
     if (!allowed)
         return;
     OpenCash cash;
-    try {
-        cash = ReadOpenCash();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(parent, [&] { cash = ReadOpenCash(); }))
         return;
-    }
     OpenCashNumber = cash.number;
     if (!cash.open()) {
         msg::Warn(QStringLiteral("     Caixa Fechado... abrir caixa primeiro      "));

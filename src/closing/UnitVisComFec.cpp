@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -92,11 +93,7 @@ TFormVisComFec::TFormVisComFec(QWidget *parent) : QDialog(parent) {
 
 void TFormVisComFec::FormCreate() {
     TabRecarq->Clear();
-    try {
-        TabRecarq->Fill(ListRows(closing::LatestClosedSales(DataConnection(), 100)));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { TabRecarq->Fill(ListRows(closing::LatestClosedSales(DataConnection(), 100))); });
 }
 
 void TFormVisComFec::showEvent(QShowEvent *event) {
@@ -115,15 +112,10 @@ void TFormVisComFec::ChooseRow(int row) {
 
 QStringList TFormVisComFec::BitBtn2Click() {
     QStringList lines;
-    try {
-        lines = closing::ClosedSaleReprint(DataConnection(), Edit1->text(), MaskEdit1->text());
-    } catch (const closing::ReprintRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            lines = closing::ClosedSaleReprint(DataConnection(), Edit1->text(), MaskEdit1->text());
+        }))
         return {};
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return {};
-    }
     TicketBuffer buffer;
     for (const QString &l : lines)
         buffer.add(l);

@@ -1,14 +1,15 @@
 #include "delivery/CourierSettlement.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 namespace delivery {
 
 namespace {
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 } // namespace
 
 SettlementRefused::SettlementRefused(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+    : Refusal(message) {}
 
 QString SettlementRefused::NotInvoicedMessage(int order) {
     return QStringLiteral("O pedido %1 ainda está aberto no Pedido de Delivery: fature-o (F7) e depois "

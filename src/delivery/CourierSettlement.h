@@ -10,6 +10,7 @@
 // attempt (on this or another workstation) finds it gone and is refused.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -26,15 +27,11 @@ namespace delivery {
 fb::Result PendingDeliveries(fb::Attachment &att);
 
 // A refusal with its Portuguese message; nothing was written.
-class SettlementRefused : public std::runtime_error {
+class SettlementRefused : public Refusal {
 public:
     explicit SettlementRefused(const QString &message);
     // The refusal of a desk order that is still open.
     static QString NotInvoicedMessage(int order);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 struct SettledDelivery {

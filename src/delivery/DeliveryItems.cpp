@@ -54,7 +54,7 @@ void CheckFlavours(fb::Attachment &att, const QString &code) {
 } // namespace
 
 DeliveryItemRefused::DeliveryItemRefused(Reason reason, const QString &message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+    : Refusal(message), reason_(reason) {}
 
 QString QuantityMessage() { return QStringLiteral("|  Informar uma quantidade         |"); }
 QString OrderGoneMessage() {

@@ -11,6 +11,7 @@
 //     item.complements = {{"BORDA CATUPIRY 5,40", Money::FromCents(540)}};
 //     const auto stored = delivery::StoreDeliveryItem(item);   // stored.id
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <QTime>
@@ -45,7 +46,7 @@ struct StoredDeliveryItem {
 };
 
 // A confirmation that must not go on; nothing was written.
-class DeliveryItemRefused : public std::runtime_error {
+class DeliveryItemRefused : public Refusal {
 public:
     enum class Reason {
         NoOrder,     // no order number, or no such order on the desk
@@ -56,11 +57,9 @@ public:
     };
     DeliveryItemRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 // The messages the window shows.

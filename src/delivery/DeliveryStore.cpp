@@ -4,6 +4,7 @@
 #include "shell/HeaderLock.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 
 #include <cmath>
 #include <limits>
@@ -63,7 +64,7 @@ const QString kCustomerSql = QStringLiteral(
 
 } // namespace
 
-DeskRefused::DeskRefused(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+DeskRefused::DeskRefused(const QString &message) : Refusal(message) {}
 
 QString NoPhoneMessage() { return QStringLiteral("Informe o telefone (somente números)."); }
 
@@ -202,33 +203,37 @@ OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &
     if (fone.isEmpty())
         throw DeskRefused(NoPhoneMessage());
     const qint64 code = PhoneNumber(fone);
-    for (int attempt = 1;; ++attempt) {
-        fb::Transaction tra(att);
-        const fb::Result found = att.execute(
-            QStringLiteral("select first 1 ID from DELIVERE where CODIGO = ? and FONE is not null order by ID"),
-            {code}, &tra);
-        if (!found.rows.isEmpty()) {
-            tra.commit();
-            return {found.rows[0][0].toInt(), false};
-        }
-        if (afterCheck)
-            afterCheck();
-        const int id = att.execute(QStringLiteral("select GEN_ID(DELIVERE, 1) from RDB$DATABASE"), {}, &tra)
-                           .rows[0][0]
-                           .toInt();
-        try {
-            att.execute(QStringLiteral("insert into DELIVERE (ID, CODIGO, DATA, HORA, CLIENTE, FONE) "
-                                       "values (?, ?, ?, ?, ?, ?)"),
-                        {id, code, now.date(), TimeToStr(now.time()), Cut(customerName, 39), fone}, &tra);
+    return fb::RetryOnConflict(
+        [&]() -> OpenedOrder {
+            fb::Transaction tra(att);
+            const fb::Result found = att.execute(
+                QStringLiteral("select first 1 ID from DELIVERE where CODIGO = ? and FONE is not null order by ID"),
+                {code}, &tra);
+            if (!found.rows.isEmpty()) {
+                tra.commit();
+                return {fb::FirstRow(found).integer(0), false};
+            }
+            if (afterCheck)
+                afterCheck();
+            const int id =
+                fb::FirstRow(att.execute(QStringLiteral("select GEN_ID(DELIVERE, 1) from RDB$DATABASE"), {}, &tra))
+                    .integer(0);
+            try {
+                att.execute(QStringLiteral("insert into DELIVERE (ID, CODIGO, DATA, HORA, CLIENTE, FONE) "
+                                           "values (?, ?, ?, ?, ?, ?)"),
+                            {id, code, now.date(), TimeToStr(now.time()), Cut(customerName, 39), fone}, &tra);
+            } catch (const fb::Error &e) {
+                // Another workstation's order for this phone was committed
+                // first: a conflict like any other, the next round finds and
+                // takes it.
+                if (IsDuplicate(e))
+                    throw fb::Error(e.message(), fb::Error::Kind::LockConflict, e.gdsCode());
+                throw;
+            }
             tra.commit();
             return {id, true};
-        } catch (const fb::Error &e) {
-            // Another workstation's order for this phone was committed
-            // first: the next round finds and takes it.
-            if (!IsDuplicate(e) || attempt >= kAttempts)
-                throw;
-        }
-    }
+        },
+        {}, kAttempts);
 }
 
 void AssignCourier(fb::Attachment &att, int orderId, int courierId) {

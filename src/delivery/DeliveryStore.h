@@ -17,6 +17,7 @@
 // them and never deletes them.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,13 +36,9 @@ QString TelefoneCurto(const QString &typed);
 qint64 PhoneNumber(const QString &phone);
 
 // A refusal with its message for the user; nothing was written.
-class DeskRefused : public std::runtime_error {
+class DeskRefused : public Refusal {
 public:
     explicit DeskRefused(const QString &message);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // "Informe o telefone (somente números)."

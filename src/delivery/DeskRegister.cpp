@@ -1,6 +1,7 @@
 #include "delivery/DeskRegister.h"
 
 #include "platform/FbClient.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 namespace delivery {
@@ -10,12 +11,8 @@ DeskRegisterWindow::DeskRegisterWindow(const char *objectName, const QString &ca
     : regkit::RegisterWindow(objectName, caption, title, size, parent), listSql_(listSql) {}
 
 bool DeskRegisterWindow::Reload() {
-    try {
-        RefreshList(listSql_);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { RefreshList(listSql_); }))
         return false;
-    }
     return true;
 }
 

@@ -34,7 +34,7 @@ void CheckLength(const QString &value, int length, const QString &what) {
 
 } // namespace
 
-MenuRefused::MenuRefused(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+MenuRefused::MenuRefused(const QString &message) : Refusal(message) {}
 
 fb::Result ReadMenuGroups(fb::Attachment &att) {
     return fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME"));

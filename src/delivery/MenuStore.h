@@ -16,6 +16,7 @@
 //     if (!delivery::StoreMenuPicture(chosen, delivery::GroupPicturePath(7), delivery::kMenuPictureSize, &error))
 //         msg::Warn(error);
 #include "platform/FbClient.h"
+#include "shell/Refusal.h"
 
 #include <QImage>
 #include <QSize>
@@ -25,13 +26,9 @@
 namespace delivery {
 
 // A value the menu refuses to store, with its Portuguese message.
-class MenuRefused : public std::runtime_error {
+class MenuRefused : public Refusal {
 public:
     explicit MenuRefused(const QString &message);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // ---- groups and products ---------------------------------------------------

@@ -60,7 +60,7 @@ Money OldOrder::itemsTotal() const {
 }
 
 OldOrderRefused::OldOrderRefused(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+    : Refusal(message) {}
 
 // ---- orders ----------------------------------------------------------------
 

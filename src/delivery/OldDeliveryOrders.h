@@ -18,6 +18,7 @@
 //     const std::optional<delivery::OldOrder> order = delivery::ReadOldOrder(att, id);
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <QTime>
@@ -147,13 +148,9 @@ struct OldItemToStore {
 };
 
 // A refusal with its message for the user; nothing was written.
-class OldOrderRefused : public std::runtime_error {
+class OldOrderRefused : public Refusal {
 public:
     explicit OldOrderRefused(const QString &message);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // Stores the item on the order in one transaction: the header's phone, the

@@ -7,6 +7,7 @@
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "platform/LineFile.h"
+#include "platform/Rows.h"
 
 #include <cmath>
 
@@ -17,8 +18,8 @@ namespace {
 const QString kRule = QStringLiteral("-------------------------------------");
 const QString kDouble = QStringLiteral("=====================================");
 
-QString Str(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+QString Str(const QVariant &v) { return fb::TextOf(v).trimmed(); }
+using fb::MoneyOf;
 
 QString Label(int orderId) { return QStringLiteral("D") + QString::number(orderId); }
 
@@ -96,7 +97,7 @@ int FeedLines() {
 } // namespace
 
 OldDeliveryRefused::OldDeliveryRefused(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+    : Refusal(message) {}
 
 Money OldTicketData::itemsTotal() const {
     Money sum;

@@ -11,6 +11,7 @@
 //     const QStringList lines = delivery::ComposeOldDeliveryTicket(d);
 #include "delivery/OldDeliveryOrders.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,13 +30,9 @@ class Transaction;
 namespace delivery {
 
 // A refusal carrying its Portuguese message; nothing was written or printed.
-class OldDeliveryRefused : public std::runtime_error {
+class OldDeliveryRefused : public Refusal {
 public:
     explicit OldDeliveryRefused(const QString &message);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // The company heading (login globals and the EMPRESA row).

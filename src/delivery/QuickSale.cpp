@@ -105,7 +105,7 @@ QString CheckPayments(const PaymentFigures &f, const QVector<PaymentForm> &forms
 }
 
 QuickSaleRefused::QuickSaleRefused(const QString &message, bool staleOrder)
-    : std::runtime_error(message.toStdString()), message_(message), stale_(staleOrder) {}
+    : Refusal(message), stale_(staleOrder) {}
 
 namespace {
 

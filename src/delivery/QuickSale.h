@@ -30,6 +30,7 @@
 //     delivery::QuickSaleInput in;  in.order = ...;  in.payments = ...;
 //     const delivery::QuickSaleResult r = delivery::InvoiceQuickSale(*Logon(), in);
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,16 +143,14 @@ struct QuickSaleResult {
     bool receivable = false;        // a receivable form was used
 };
 
-class QuickSaleRefused : public std::runtime_error {
+class QuickSaleRefused : public Refusal {
 public:
     // staleOrder: the order was invoiced, deleted or changed at another
     // workstation; the window closes so the desk shows it as it is now.
     explicit QuickSaleRefused(const QString &message, bool staleOrder = false);
-    const QString &message() const { return message_; }
     bool staleOrder() const { return stale_; }
 
 private:
-    QString message_;
     bool stale_ = false;
 };
 

@@ -23,7 +23,7 @@ QString Label(const QString &label) {
 } // namespace
 
 TabDeliveryRefused::TabDeliveryRefused(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+    : Refusal(message) {}
 
 QString PickupEntry() { return QStringLiteral("Retira Balcao   "); }
 

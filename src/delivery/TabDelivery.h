@@ -17,6 +17,7 @@
 // Courier codes are DELICAD.CODIGO, written as plain integers.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -77,13 +78,9 @@ struct TabDeliveryResult {
 };
 
 // A refusal with its Portuguese message; nothing was written.
-class TabDeliveryRefused : public std::runtime_error {
+class TabDeliveryRefused : public Refusal {
 public:
     explicit TabDeliveryRefused(const QString &message);
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
 };
 
 // Writes the tab's delivery columns (PAGADELIVARY, VALORDELIVERY, VENDEDOR,

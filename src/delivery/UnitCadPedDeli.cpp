@@ -12,6 +12,7 @@
 #include "shell/FitColumns.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/RowsModel.h"
@@ -81,13 +82,11 @@ TFormCadPedDeli::TFormCadPedDeli(QWidget *parent) : QDialog(parent) {
     ComboBox1->hide();
     Panel3->hide();
     Panel7->hide();
-    try {
+    msg::Guarded(this, [&] {
         ComboBox1->addItems(orders::ReadSizeList());
         if (ComboBox1->count() > 0)
             ComboBox1->setCurrentIndex(0);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 TFormCadPedDeli::~TFormCadPedDeli() = default;
@@ -389,7 +388,7 @@ void TFormCadPedDeli::Edit1Exit() {
     Edit1->setText(phone);
     if (customer_.id != 0 && customer_.code == phone.toLongLong())
         return;
-    try {
+    msg::Guarded(this, [&] {
         // The customer being left keeps what was typed for it.
         if (customer_.id != 0) {
             ReadCustomerFields();
@@ -397,9 +396,7 @@ void TFormCadPedDeli::Edit1Exit() {
         }
         customer_ = delivery::EnsureOldCustomer(Db(), phone);
         ShowCustomer();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCadPedDeli::SpeedButton14Click() {
@@ -439,7 +436,7 @@ void TFormCadPedDeli::Edit2Exit() {
     QString typed = Edit2->text().trimmed().toUpper();
     if (typed.isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         if (typed == QLatin1String("0")) {
             SelectedCode.clear();
             pick::Product(this);
@@ -534,9 +531,7 @@ void TFormCadPedDeli::Edit2Exit() {
         } else {
             Edit4->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCadPedDeli::PriceFraction() {
@@ -554,7 +549,7 @@ void TFormCadPedDeli::PriceFraction() {
 }
 
 void TFormCadPedDeli::PriceSize() {
-    try {
+    msg::Guarded(this, [&] {
         if (orders::IsFractionCode(Edit2->text().trimmed())) {
             PriceFraction();
             return;
@@ -563,9 +558,7 @@ void TFormCadPedDeli::PriceSize() {
             return;
         if (const auto price = orders::SizePrice(*lastProduct_, orders::SizeNumber(ComboBox1->currentText())))
             Edit5->setText(Fixed(*price));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormCadPedDeli::ComboBox1Exit() {
@@ -680,28 +673,18 @@ void TFormCadPedDeli::SpeedButton1Click() {
     item.code = Edit2->text().trimmed();
     item.name = Edit3->text().trimmed();
     item.quantity = quantity;
-    try {
-        item.price = Money::fromDouble(price);
-        for (const AcompanhaRow &row : Acompanha)
-            item.complements.push_back({row.Produto, row.Valor});
-        delivery::StoreOldOrderItem(Db(), orderId_, Phone(), item);
-    } catch (const delivery::OldOrderRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            item.price = Money::fromDouble(price);
+            for (const AcompanhaRow &row : Acompanha)
+                item.complements.push_back({row.Produto, row.Valor});
+            delivery::StoreOldOrderItem(Db(), orderId_, Phone(), item);
+        }))
         return;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
     ClearItemLine();
-    try {
+    msg::Guarded(this, [&] {
         Reload();
         delivery::SaveOldOrderHeader(Db(), Header());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -742,12 +725,10 @@ void TFormCadPedDeli::SpeedButton10Click() {
         if (!allowed)
             return;
         if (msg::Ask(kDeleteAsk)) {
-            try {
+            msg::Guarded(this, [&] {
                 delivery::DeleteOldOrderItem(Db(), itemId);
                 Reload();
-            } catch (const fb::Error &e) {
-                msg::DatabaseError(e.userMessage());
-            }
+            });
         }
     }
     SpeedButton9Click();
@@ -818,14 +799,10 @@ void TFormCadPedDeli::SpeedButton12Click() {
     const std::array<int, 3> forms{DBLookupComboBox3->currentData().toInt(), DBLookupComboBox4->currentData().toInt(),
                                    DBLookupComboBox5->currentData().toInt()};
     Panel7->hide();
-    try {
+    msg::Guarded(this, [&] {
         delivery::SaveOldOrderHeader(Db(), Header());
         delivery::SaveOldOrderPayments(Db(), orderId_, received, forms);
-    } catch (const delivery::OldOrderRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     SpeedButton9Click();
 }
 
@@ -932,16 +909,14 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 
 void TFormPedDeliLista::Reload() {
     const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
-    try {
+    msg::Guarded(this, [&] {
         rows_->Fill(fb::Read(Logon()->Connection(), 
             QStringLiteral("select ID, MESA, NOME, STATUS, VALOR from DELIPED order by ID desc")));
         // The order worked on stays selected; the newest otherwise.
         const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;
         if (rows_->rowCount() > 0)
             Grid->selectRow(row >= 0 ? row : 0);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 int TFormPedDeliLista::SelectedId() const {

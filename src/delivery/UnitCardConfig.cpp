@@ -2,6 +2,7 @@
 
 #include "delivery/MenuStore.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -61,11 +62,7 @@ TFormCardConfig::TFormCardConfig(QWidget *parent) : QDialog(parent) {
 
     Picture.Show(delivery::LogoPath());
     int bits = 0;
-    try {
-        bits = delivery::ReadMenuOptions(DataConnection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { bits = delivery::ReadMenuOptions(DataConnection()); });
     CheckBox2->setChecked(bits & delivery::kMenuTakesOrders);
     CheckBox3->setChecked(bits & delivery::kMenuShowsConsumption);
     CheckBox3->setVisible(CheckBox2->isChecked());
@@ -90,12 +87,8 @@ int TFormCardConfig::OptionBits() const {
 }
 
 void TFormCardConfig::BitBtn2Click() {
-    try {
-        delivery::SaveMenuOptions(DataConnection(), OptionBits());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { delivery::SaveMenuOptions(DataConnection(), OptionBits()); }))
         return;
-    }
     accept();
 }
 

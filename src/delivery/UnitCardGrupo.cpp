@@ -2,6 +2,7 @@
 
 #include "delivery/MenuStore.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -113,11 +114,9 @@ void TFormCardGrupo::DBGrid1DblClick(int row) {
     if (row < 0 || row >= CDSGrupo->rowCount())
         return;
     DBGrid1->setCurrentIndex(CDSGrupo->index(row, 0));
-    try {
+    msg::Guarded(this, [&] {
         delivery::ToggleGroup(DataConnection(), CDSGrupo->Value(row, QStringLiteral("ID")).toInt());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Refresh();
 }
 

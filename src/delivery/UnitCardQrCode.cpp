@@ -4,6 +4,7 @@
 #include "delivery/UnitImpQrCode.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -73,14 +74,12 @@ TFormCardQrCode::TFormCardQrCode(QWidget *parent) : QDialog(parent) {
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 
-    try {
+    msg::Guarded(this, [&] {
         const delivery::MenuServer server = delivery::ReadMenuServer(DataConnection());
         Edit1->setText(server.ip);
         Edit2->setText(server.wifi);
         Edit3->setText(server.senha);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit4->clear();
 }
 
@@ -100,15 +99,8 @@ void TFormCardQrCode::FormShow() {
 
 bool TFormCardQrCode::BitBtn3Click() {
     const delivery::MenuServer server{Edit1->text(), Edit2->text(), Edit3->text()};
-    try {
-        delivery::SaveMenuServer(DataConnection(), server);
-    } catch (const delivery::MenuRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] { delivery::SaveMenuServer(DataConnection(), server); }))
         return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
     TFormImpQrCode card;
     card.SetCard(server, Edit4->text());
     report::PreviewOptions options;

@@ -3,6 +3,7 @@
 #include "delivery/MenuStore.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -92,11 +93,7 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ShowCurrent(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowCurrent(); });
 
-    try {
-        CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection())); });
     if (CDSGrupo->rowCount() > 0)
         DBLookupComboBox1->setCurrentIndex(0);
     LoadProducts();

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/SettingsFiles.h"
@@ -132,14 +133,12 @@ void TFormDelivere::FormCreate() {
     Edit1->setText(QStringLiteral("0,00"));
     if (settings::Exists(entregadorini::Path()))
         Edit1->setText(settings::Line(entregadorini::Path(), entregadorini::LastFee));
-    try {
+    msg::Guarded(this, [&] {
         const delivery::TabDeliveryLists lists = delivery::ReadTabDeliveryLists(Logon()->Connection());
         ComboBox1->addItems(lists.couriers);
         ComboBox2->addItems(lists.districts);
         ComboBox3->addItems(lists.payments);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
     ComboBox2->setCurrentIndex(0);
     ComboBox3->setCurrentIndex(ComboBox3->count() > 0 ? 0 : -1);
@@ -157,11 +156,7 @@ void TFormDelivere::showEvent(QShowEvent *event) {
 }
 
 void TFormDelivere::FormShow() {
-    try {
-        Label3->setText(delivery::TabCustomerCaption(Logon()->Connection(), Edit7->text()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { Label3->setText(delivery::TabCustomerCaption(Logon()->Connection(), Edit7->text())); });
     TakeFee();
     Edit8->setText(Label12->text());
     Label10->setText(QStringLiteral("0,00"));

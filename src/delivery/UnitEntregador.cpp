@@ -2,6 +2,7 @@
 
 #include "delivery/DeliveryStore.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -86,11 +87,9 @@ void TFormEntregador::ShowRow(int row) {
 void TFormEntregador::SpeedButton1Click() {
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         e->clear();
-    try {
+    msg::Guarded(this, [&] {
         Edit1->setText(regkit::SixDigits(delivery::ProposedCourierCode(Logon()->Connection())));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Edit2->setFocus();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -83,12 +84,10 @@ TFormInsItens2::TFormInsItens2(const QString &order, QWidget *parent) : QDialog(
     Label1->setText(order_);
     // The size list and the company's options; a database that cannot be
     // read leaves them empty and the window usable.
-    try {
+    msg::Guarded(this, [&] {
         ComboBox1->addItems(orders::ReadSizeList());
         optionMaskB_ = ReadOptionMaskB();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
 }
@@ -223,12 +222,10 @@ void TFormInsItens2::BuildGroups() {
         if (child->isWidgetType())
             delete child;
     fb::Result groups;
-    try {
-        groups = fb::Read(DataConnection(), QStringLiteral("select CODIGO, NOME from TIPOS order by CODIGO"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            groups = fb::Read(DataConnection(), QStringLiteral("select CODIGO, NOME from TIPOS order by CODIGO"));
+        }))
         return;
-    }
     const int columns = qMax(1, int(std::lround(ScrollBox11->viewport()->width() / 75.0)) - 1);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(7);
@@ -259,11 +256,7 @@ void TFormInsItens2::BuildGroups() {
 }
 
 void TFormInsItens2::GroupClick(const QString &groupCode) {
-    try {
-        grids_->TouchGroup(orders::TouchGrids::Page::Counter, groupCode);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { grids_->TouchGroup(orders::TouchGrids::Page::Counter, groupCode); });
     ScrollBox10->widget()->resize(ScrollBox10->widget()->minimumSize());
 }
 
@@ -314,7 +307,7 @@ void TFormInsItens2::Edit1Exit() {
         }
     }
     const QString code = Edit1->text();
-    try {
+    msg::Guarded(this, [&] {
         if (orders::IsFractionCode(code)) {
             const QStringList parts = orders::FractionParts(code);
             if (!parts.isEmpty())
@@ -363,9 +356,7 @@ void TFormInsItens2::Edit1Exit() {
                 Label5->setText(price->text());
             ComboBox1->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormInsItens2::PriceFraction() {
@@ -415,7 +406,7 @@ void TFormInsItens2::ComboBox1Exit() {
 
 void TFormInsItens2::PriceSize() {
     const QString code = Edit1->text().trimmed();
-    try {
+    msg::Guarded(this, [&] {
         if (orders::IsFractionCode(code)) {
             const QString names = Label4->text();
             PriceFraction();
@@ -426,9 +417,7 @@ void TFormInsItens2::PriceSize() {
             if (const auto price = orders::SizePrice(product->prices, orders::SizeNumber(ComboBox1->currentText())))
                 Label5->setText(price->text());
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormInsItens2::Edit3Enter() {

@@ -2,6 +2,7 @@
 
 #include "delivery/CourierSettlement.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -18,7 +19,7 @@
 
 namespace {
 QString Amount(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 } // namespace
 
 TFormPCEDelivere::TFormPCEDelivere(QWidget *parent) : QDialog(parent) {

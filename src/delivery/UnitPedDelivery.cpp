@@ -15,6 +15,7 @@
 #include "shell/FitColumns.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -145,11 +146,7 @@ TFormPedDelivery::TFormPedDelivery(QWidget *parent) : QDialog(parent) {
             });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { SelectRow(index.row()); });
 
-    try {
-        CarregaPedidos();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { CarregaPedidos(); });
 }
 
 TFormPedDelivery::~TFormPedDelivery() { qApp->removeEventFilter(this); }
@@ -426,11 +423,7 @@ void TFormPedDelivery::SelectRow(int row) {
         return;
     selectedId_ = orders_[row].id;
     ShowSelection();
-    try {
-        somaClick();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { somaClick(); });
 }
 
 void TFormPedDelivery::SelectOrder(int id) {
@@ -466,18 +459,10 @@ void TFormPedDelivery::ShowSelection() {
 }
 
 void TFormPedDelivery::SpeedButton13Click() {
-    try {
-        CarregaPedidos();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { CarregaPedidos(); }))
         return;
-    }
     ShowSelection();
-    try {
-        somaClick();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { somaClick(); });
 }
 
 void TFormPedDelivery::somaClick() {
@@ -508,11 +493,7 @@ void TFormPedDelivery::somaClick() {
 }
 
 void TFormPedDelivery::SpeedButton11Click() {
-    try {
-        CarregaPedidos();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { CarregaPedidos(); });
     ShowSelection();
 }
 
@@ -535,14 +516,12 @@ void TFormPedDelivery::BitBtn1Click() {
     bool number = false;
     const qint64 code = SelectedCode.trimmed().toLongLong(&number);
     if (number && code > 0) {
-        try {
+        msg::Guarded(this, [&] {
             const QString phone = delivery::CustomerPhone(Logon()->Connection(), code);
             Edit1->setText(phone);
             if (phone.isEmpty())
                 msg::Warn(delivery::NoCustomerPhoneMessage());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
+        });
     }
     Edit1->setFocus();
 }
@@ -586,12 +565,10 @@ void TFormPedDelivery::BitBtn3Click() {
 void TFormPedDelivery::SpeedButton8Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    try {
-        couriersModel_->Fill(fb::Read(Logon()->Connection(), QStringLiteral("select * from DELICAD order by NOME, ID")));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            couriersModel_->Fill(fb::Read(Logon()->Connection(), QStringLiteral("select * from DELICAD order by NOME, ID")));
+        }))
         return;
-    }
     DBGrid4->hide();
     DBGrid3->move(Panel3->x() + Panel3->width() / 2 - DBGrid3->width(), Panel3->y() - DBGrid3->height());
     DBGrid3->show();
@@ -611,13 +588,11 @@ void TFormPedDelivery::SpeedButton8Click() {
 void TFormPedDelivery::SpeedButton9Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    try {
-        districtsModel_->Fill(
-            fb::Read(Logon()->Connection(), QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            districtsModel_->Fill(
+                fb::Read(Logon()->Connection(), QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
+        }))
         return;
-    }
     DBGrid3->hide();
     DBGrid4->move(Panel3->x() + Panel3->width() - DBGrid4->width() - 8, Panel3->y() - DBGrid4->height());
     DBGrid4->show();
@@ -643,12 +618,10 @@ void TFormPedDelivery::ChooseCourier() {
     HideLists();
     if (row < 0 || selectedId_ == 0)
         return;
-    try {
-        delivery::AssignCourier(Logon()->Connection(), selectedId_, couriersModel_->Value(row, QStringLiteral("ID")).toInt());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            delivery::AssignCourier(Logon()->Connection(), selectedId_, couriersModel_->Value(row, QStringLiteral("ID")).toInt());
+        }))
         return;
-    }
     SpeedButton13Click();
 }
 
@@ -657,13 +630,11 @@ void TFormPedDelivery::ChooseDistrict() {
     HideLists();
     if (row < 0 || selectedId_ == 0)
         return;
-    try {
-        delivery::AssignRegion(Logon()->Connection(), selectedId_,
-                               districtsModel_->Value(row, QStringLiteral("ID")).toInt());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            delivery::AssignRegion(Logon()->Connection(), selectedId_,
+                                   districtsModel_->Value(row, QStringLiteral("ID")).toInt());
+        }))
         return;
-    }
     SpeedButton13Click();
 }
 
@@ -687,13 +658,11 @@ void TFormPedDelivery::SpeedButton4Click() {
     if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
     const int itemId = row >= 0 ? itemsModel_->Value(row, QStringLiteral("ID")).toInt() : 0;
-    try {
+    msg::Guarded(this, [&] {
         if (itemId > 0)
             delivery::DeleteItem(Logon()->Connection(), itemId);
         somaClick();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormPedDelivery::SpeedButton5Click() {
@@ -715,12 +684,8 @@ void TFormPedDelivery::OpenPaymentScreen(bool invoice) {
         if (o.id != selectedId_)
             continue;
         delivery::QuickSaleOrder order;
-        try {
-            order = delivery::ReadDeskOrder(DataConnection(), o, Label8->text());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+        if (!msg::Guarded(this, [&] { order = delivery::ReadDeskOrder(DataConnection(), o, Label8->text()); }))
             return;
-        }
         if (invoice) {
             TFormVenRapida w(this);
             w.SetOrder(order);

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Notice.h"
 #include "shell/UnitAcessos.h"
@@ -186,11 +187,7 @@ void TQuickPaymentScreen::showEvent(QShowEvent *event) {
 
 void TQuickPaymentScreen::FormShow() {
     Edit12->setEnabled(false);
-    try {
-        forms_ = delivery::LoadPaymentForms(Logon()->Connection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { forms_ = delivery::LoadPaymentForms(Logon()->Connection()); });
     for (int i = 0; i < kRows; ++i) {
         const bool used = i < forms_.size();
         PanelRow[i]->setVisible(used);

@@ -2,6 +2,7 @@
 
 #include "delivery/QuickSaleReceipt.h"
 #include "platform/FbClient.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -23,13 +24,12 @@ void TFormVenRapidaPre::Confirm() {
     d.courier = order_.courierText;
     // The payment form the customer will use is the last row with an amount.
     const QString form = d.payments.isEmpty() ? QString() : delivery::FormNameOfLabel(d.payments.last().label);
-    try {
-        fb::Attachment &att = Logon()->Connection();
-        d.customer = delivery::ReadTicketCustomer(att, order_.phone);
-        d.items = delivery::ReadNoteItems(att, order_.id);
-        delivery::SaveDeliveryPayment(att, order_.phone, form, d.change);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            fb::Attachment &att = Logon()->Connection();
+            d.customer = delivery::ReadTicketCustomer(att, order_.phone);
+            d.items = delivery::ReadNoteItems(att, order_.id);
+            delivery::SaveDeliveryPayment(att, order_.phone, form, d.change);
+        })) {
         BitBtn1->setEnabled(true);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 
 #include <algorithm>
 #include <map>
@@ -9,10 +10,6 @@
 namespace finance {
 
 namespace {
-
-Money Amount(const QVariant &v) {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
 
 CashOutcome Refused(CashRefusal why, const QString &message) {
     CashOutcome out;
@@ -42,8 +39,8 @@ CashEntry EntryOf(const QVector<QVariant> &row) {
     e.id = row.value(0).toInt();
     e.data = row.value(1).toDate();
     e.historico = row.value(2).toString();
-    e.debito = Amount(row.value(3));
-    e.credito = Amount(row.value(4));
+    e.debito = fb::MoneyOf(row.value(3));
+    e.credito = fb::MoneyOf(row.value(4));
     e.desp = row.value(5).toInt();
     e.conta = row.value(6).toInt();
     return e;
@@ -359,7 +356,7 @@ CodeTotals BuildCodeTotals(fb::Attachment &att, const QDate &from, const QDate &
     std::map<int, Money> byCode;
     for (const auto &row : sums.rows) {
         Money &t = byCode[row.value(0).toInt()];
-        t = t + Amount(row.value(1)) + Amount(row.value(2));
+        t = t + fb::MoneyOf(row.value(1)) + fb::MoneyOf(row.value(2));
     }
     const fb::Result codes =
         fb::Read(att, QStringLiteral("select codigo, nome from despesa order by codigo, id"), {}, &tra);

@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -85,16 +86,14 @@ TFormBalCli::TFormBalCli(QWidget *parent)
                   QStringLiteral("Relatório por cliente "), QSize(540, 320)) {
     MakeLabel(Panel1, nullptr, QStringLiteral("Clientes"), QRect(12, 8, 200, 22));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(12, 30, 400, 28));
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result r = reports::ReadRows(Logon()->Connection(),
                                                QStringLiteral("select CODIGO, NOME from CLIENTES order by NOME"));
         for (const auto &row : r.rows)
             ComboBox1->addItem(QStringLiteral("%1").arg(row.value(0).toInt(), 6, 10, QLatin1Char('0')) +
                                    QStringLiteral("  -  ") + row.value(1).toString().left(20),
                                row.value(0).toInt());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     dates = AddDateCalendars(QStringLiteral("Periodo "), 70, "MaskEdit1", "MaskEdit2");
     MakeLabel(Panel1, nullptr, QStringLiteral("| Selecione |"), QRect(12, 116, 200, 22));
     RadioGroup1 = Child<QComboBox>(Panel1, "RadioGroup1", QRect(12, 138, 200, 28));

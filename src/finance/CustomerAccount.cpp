@@ -1,6 +1,7 @@
 #include "finance/CustomerAccount.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/UnitLogon.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@ const QString kCashClosedText = QStringLiteral("|    O caixa precisa ser aberto.
 
 namespace {
 
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 
-QDate DateOf(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
+using fb::DateOf;
 
 const QString kRule = QString(33, u'=');
 

@@ -19,6 +19,7 @@
 // sale's service-charge rows (SERVICO type 1) to the open period.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -91,10 +92,9 @@ struct AccountEntry {
     Money amount;
 };
 
-class AccountRefused : public std::runtime_error {
+class AccountRefused : public Refusal {
 public:
-    explicit AccountRefused(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit AccountRefused(const QString &message) : Refusal(message) {}
 };
 
 // The refusal when no cash period is open.

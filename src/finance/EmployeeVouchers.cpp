@@ -2,15 +2,14 @@
 
 #include "platform/AmountInWords.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/UnitBiblioteca.h"
 
 namespace finance {
 
 namespace {
 
-Money MoneyOf(const QVariant &v) {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 
 const QString kRule = QString(38, u'=');
 const QString kDashes = QString(38, u'-');

@@ -10,6 +10,7 @@
 // the windows are UnitDebCreFunc.h and UnitValeFic.h.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,10 +44,9 @@ struct Voucher {
 };
 
 // Why a voucher was not written.
-class VoucherRefused : public std::runtime_error {
+class VoucherRefused : public Refusal {
 public:
-    explicit VoucherRefused(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit VoucherRefused(const QString &message) : Refusal(message) {}
 };
 
 // Writes the voucher in one transaction and answers its ID. Refuses (writing

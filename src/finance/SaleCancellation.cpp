@@ -1,6 +1,7 @@
 #include "finance/SaleCancellation.h"
 
 #include "platform/FbClient.h"
+#include "platform/Rows.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ QString StepText(CancelStep step) {
     return QString();
 }
 
-int IntOf(const QVariant &v) { return v.isNull() ? 0 : int(std::llround(v.toDouble())); }
+using fb::IntOf;
 
 bool SaleExists(fb::Attachment &att, int number) {
     fb::Transaction read(att, true);

@@ -24,6 +24,7 @@
 //     try { const finance::CancelledSale s = finance::CancelSale(att, r); }
 //     catch (const finance::SaleCancelRefused &e) { msg::Warn(e.text()); }
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -61,17 +62,16 @@ struct CancelledSale {
 };
 
 // A cancellation that wrote nothing; text() is the Portuguese message.
-class SaleCancelRefused : public std::runtime_error {
+class SaleCancelRefused : public Refusal {
 public:
     enum class Reason { NotFound, Failed };
     SaleCancelRefused(Reason reason, const QString &text)
-        : std::runtime_error(text.toStdString()), reason_(reason), text_(text) {}
+        : Refusal(text), reason_(reason) {}
     Reason reason() const { return reason_; }
-    const QString &text() const { return text_; }
+    const QString &text() const { return message(); }
 
 private:
     Reason reason_;
-    QString text_;
 };
 
 // "        Venda Não Localizada         "

@@ -1,6 +1,7 @@
 #include "finance/ShopExpenses.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 
 namespace finance {
@@ -43,58 +44,37 @@ QString CashClosedText() {
     return QStringLiteral(" caixa fechado... abra primeiro um caixa");
 }
 
-ExpenseOutcome RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
-    ExpenseOutcome out;
-    if (entry.cashNumber == 0) {
-        out.refusal = ExpenseRefusal::CashClosed;
-        out.message = CashClosedText();
-        return out;
-    }
+int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
+    if (entry.cashNumber == 0)
+        throw ExpenseRefused(ExpenseRefused::Reason::CashClosed, CashClosedText());
     const QString historico = entry.historico.trimmed().isEmpty() ? QStringLiteral("*") : entry.historico;
-    if (historico.size() > kHistoryLength) {
-        out.refusal = ExpenseRefusal::TooLong;
-        out.message = QStringLiteral("O histórico tem mais de %1 caracteres.").arg(kHistoryLength);
-        return out;
+    if (historico.size() > kHistoryLength)
+        throw ExpenseRefused(ExpenseRefused::Reason::TooLong,
+                             QStringLiteral("O histórico tem mais de %1 caracteres.").arg(kHistoryLength));
+    fb::Transaction tra(att);
+    int id = entry.id;
+    if (id != 0) {
+        att.execute(QStringLiteral("update desploja set historico = ?, valor = ? where id = ?"),
+                    {historico, entry.valor.toDouble(), id}, &tra);
+    } else {
+        id = fb::FirstRow(att.execute(QStringLiteral("select gen_id(despesas, 1) from rdb$database"), {}, &tra))
+                 .integer(0);
+        att.execute(QStringLiteral("insert into desploja (id, data, caixa, terminal, historico, valor, ccusto) "
+                                   "values (?, ?, ?, ?, ?, ?, ?)"),
+                    {id, entry.today, entry.cashNumber, entry.terminal, historico, entry.valor.toDouble(),
+                     entry.costCentre},
+                    &tra);
     }
-    try {
-        fb::Transaction tra(att);
-        if (entry.id != 0) {
-            att.execute(QStringLiteral("update desploja set historico = ?, valor = ? where id = ?"),
-                        {historico, entry.valor.toDouble(), entry.id}, &tra);
-            out.id = entry.id;
-        } else {
-            const fb::Result id =
-                att.execute(QStringLiteral("select gen_id(despesas, 1) from rdb$database"), {}, &tra);
-            out.id = id.rows.first().value(0).toInt();
-            att.execute(QStringLiteral("insert into desploja (id, data, caixa, terminal, historico, valor, ccusto) "
-                                       "values (?, ?, ?, ?, ?, ?, ?)"),
-                        {out.id, entry.today, entry.cashNumber, entry.terminal, historico, entry.valor.toDouble(),
-                         entry.costCentre},
-                        &tra);
-        }
-        tra.commit();
-    } catch (const fb::Error &e) {
-        out.refusal = ExpenseRefusal::Failed;
-        out.message = e.userMessage();
-        out.id = 0;
-    }
-    return out;
+    tra.commit();
+    return id;
 }
 
-ExpenseOutcome DeleteExpense(fb::Attachment &att, int id) {
-    ExpenseOutcome out;
+void DeleteExpense(fb::Attachment &att, int id) {
     if (id == 0)
-        return out;
-    try {
-        fb::Transaction tra(att);
-        att.execute(QStringLiteral("delete from desploja where id = ?"), {id}, &tra);
-        tra.commit();
-        out.id = id;
-    } catch (const fb::Error &e) {
-        out.refusal = ExpenseRefusal::Failed;
-        out.message = e.userMessage();
-    }
-    return out;
+        return;
+    fb::Transaction tra(att);
+    att.execute(QStringLiteral("delete from desploja where id = ?"), {id}, &tra);
+    tra.commit();
 }
 
 int DeleteZeroExpenses(fb::Attachment &att) {

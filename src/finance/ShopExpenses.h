@@ -6,6 +6,7 @@
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reportkit/engine/Report.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -45,23 +46,27 @@ struct ExpenseEntry {
     int terminal = 0;
 };
 
-enum class ExpenseRefusal { None, CashClosed, TooLong, Failed };
+// An expense not recorded; nothing was written.
+class ExpenseRefused : public Refusal {
+public:
+    enum class Reason { CashClosed, TooLong };
+    ExpenseRefused(Reason reason, const QString &message) : Refusal(message), reason_(reason) {}
+    Reason reason() const { return reason_; }
 
-struct ExpenseOutcome {
-    ExpenseRefusal refusal = ExpenseRefusal::None;
-    QString message;
-    int id = 0;              // the row written
-    bool ok() const { return refusal == ExpenseRefusal::None; }
+private:
+    Reason reason_;
 };
 
 // " caixa fechado... abra primeiro um caixa"
 QString CashClosedText();
 
 // Inserts a new expense (ID from the generator DESPESAS) or corrects the
-// description and amount of an existing one.
-ExpenseOutcome RecordExpense(fb::Attachment &att, const ExpenseEntry &entry);
-// Deletes the expense with that ID (nothing for 0).
-ExpenseOutcome DeleteExpense(fb::Attachment &att, int id);
+// description and amount of an existing one; answers the row written.
+// Throws ExpenseRefused, or fb::Error when the database fails (nothing
+// written).
+int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry);
+// Deletes the expense with that ID (nothing for 0); throws fb::Error.
+void DeleteExpense(fb::Attachment &att, int id);
 // Deletes every expense of amount 0, of any cash period and workstation;
 // answers how many.
 int DeleteZeroExpenses(fb::Attachment &att);

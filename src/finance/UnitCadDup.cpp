@@ -9,6 +9,7 @@
 #include "reportkit/engine/Report.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
@@ -133,12 +134,10 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::close);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
 
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result r = fb::Read(Logon()->Connection(), QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
         cashOpen_ = !r.rows.isEmpty() && r.rows[0].value(0).toInt() != 0;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     for (QWidget *wdg : {static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(Edit2),
                          static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit4),
                          static_cast<QWidget *>(MaskEdit1)})
@@ -262,7 +261,7 @@ bool TFormCadDup::BitBtn3Click() {
     Edit5->setText(QStringLiteral("N"));
     SpeedButton3Click();
     if (e.credit && msg::Ask(QStringLiteral("Deseja Imprimir Recibo do pagamento?"))) {
-        try {
+        msg::Guarded(this, [&] {
             AccountReceipt r;
             const report::Company company = report::ReadCompany(Logon()->Connection());
             r.companyName = company.empresa;
@@ -279,9 +278,7 @@ bool TFormCadDup::BitBtn3Click() {
             r.paymentDate = e.date;
             r.amount = e.amount;
             PrintReceipt(r);
-        } catch (const fb::Error &ex) {
-            msg::DatabaseError(ex.userMessage());
-        }
+        });
     }
     Edit3->clear();
     Edit4->clear();
@@ -372,11 +369,7 @@ bool TFormExcLan::BitBtn1Click() {
     bool ok = false;
     const int id = Edit1->text().trimmed().toInt(&ok);
     bool deleted = false;
-    try {
-        deleted = DeleteAccountEntry(Logon()->Connection(), ok ? id : 0);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { deleted = DeleteAccountEntry(Logon()->Connection(), ok ? id : 0); });
     close();
     return deleted;
 }

@@ -6,6 +6,7 @@
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -181,12 +182,8 @@ void TFormCadDupX::ClearFields() {
 
 void TFormCadDupX::Show(const QString &duplicata) {
     std::optional<finance::PayableTitle> t;
-    try {
-        t = finance::FindPayable(Logon()->Connection(), duplicata);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { t = finance::FindPayable(Logon()->Connection(), duplicata); }))
         return;
-    }
     ClearFields();
     if (!t) {
         Edit4->setText(AmountText(Money()));
@@ -213,10 +210,9 @@ void TFormCadDupX::Edit1Exit() {
     }
     busy_ = true;
     std::optional<finance::PayableTitle> t;
-    try {
-        t = finance::FindPayable(Logon()->Connection(), Edit1->text());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            t = finance::FindPayable(Logon()->Connection(), Edit1->text());
+        })) {
         busy_ = false;
         return;
     }
@@ -241,7 +237,7 @@ void TFormCadDupX::Edit2Exit() {
     if (!ok)
         return;
     busy_ = true;
-    try {
+    msg::Guarded(this, [&] {
         const std::optional<QString> name = finance::SupplierName(Logon()->Connection(), code);
         if (name) {
             Edit3->setText(*name);
@@ -249,9 +245,7 @@ void TFormCadDupX::Edit2Exit() {
             msg::Warn(QStringLiteral("         Fornecedor não Cadastrado            "));
             Edit2->setFocus(Qt::OtherFocusReason);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     busy_ = false;
 }
 
@@ -308,13 +302,11 @@ bool TFormCadDupX::BitBtn3Click() {
         }
         *date = *d;
     }
-    try {
-        t.valor = finance::ReadAmount(Edit4->text());
-        t.juros = finance::ReadAmount(Edit5->text());
-    } catch (const MoneyOverflow &) {
-        msg::Warn(MoneyOverflow::UserMessage());
+    if (!msg::Guarded(this, [&] {
+            t.valor = finance::ReadAmount(Edit4->text());
+            t.juros = finance::ReadAmount(Edit5->text());
+        }))
         return false;
-    }
     busy_ = true;
     finance::PayableOutcome out;
     try {

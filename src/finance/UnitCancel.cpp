@@ -4,6 +4,7 @@
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
@@ -127,13 +128,11 @@ void TFormCancel::BitBtn1Click() {
     Memo1->clear();
     Memo1->appendPlainText(ListingHeading());
     std::vector<finance::SoldItem> items;
-    try {
-        items = finance::SoldItems(Logon()->Connection(), finance::SaleNumberOf(cashText),
-                                   finance::SaleNumberOf(saleText));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            items = finance::SoldItems(Logon()->Connection(), finance::SaleNumberOf(cashText),
+                                       finance::SaleNumberOf(saleText));
+        }))
         return;
-    }
     for (const finance::SoldItem &i : items)
         Memo1->appendPlainText(PadRight(i.date.toString(QStringLiteral("dd/MM/yy")), 10) + QStringLiteral("  ") +
                                PadRight(i.code, 14) + QLatin1Char(' ') +

@@ -5,6 +5,7 @@
 #include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "closing/ClosedSales.h"
@@ -102,12 +103,10 @@ TFormDebCreFunc::TFormDebCreFunc(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 
-    try {
+    msg::Guarded(this, [&] {
         for (const VoucherEmployee &e : VoucherEmployees(Logon()->Connection()))
             DBLookupComboBox1->addItem(e.name, e.code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     DBLookupComboBox1->setCurrentIndex(-1);
 }
 
@@ -133,11 +132,9 @@ void TFormDebCreFunc::ShowBalance() {
         Edit1->clear();
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         Edit1->setText(PadLeftNumber(QStringLiteral("0.00"), 12, EmployeeBalance(Logon()->Connection(), code).toDouble()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 bool TFormDebCreFunc::BitBtn1Click() {

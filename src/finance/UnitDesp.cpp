@@ -4,6 +4,7 @@
 #include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -87,13 +88,11 @@ TFormDesp::TFormDesp(QWidget *parent)
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
 
     fb::Attachment &att = Logon()->Connection();
-    try {
+    msg::Guarded(this, QStringLiteral("Despesas"), [&] {
         for (const finance::CostCentre &c : finance::CostCentres(att))
             ComboBox1->addItem(finance::CostCentreEntry(c));
         cashNumber_ = finance::OpenCashNumber(att);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
     MaskEdit1->setText(DateToStr(QDate::currentDate()));
@@ -101,12 +100,9 @@ TFormDesp::TFormDesp(QWidget *parent)
 }
 
 void TFormDesp::ReadList() {
-    try {
-        Despesas.Fill(finance::ExpenseList(Logon()->Connection(), cashNumber_));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, QStringLiteral("Ler as despesas"),
+                      [&] { Despesas.Fill(finance::ExpenseList(Logon()->Connection(), cashNumber_)); }))
         Despesas.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (Despesas.rowCount() > 0)
         DBGrid1->selectRow(Despesas.rowCount() - 1);
 }
@@ -155,19 +151,16 @@ void TFormDesp::BitBtn3Click() {
         return;
     if (!msg::Ask(QStringLiteral("Excluir a despesa selecionada?")))
         return;
-    const finance::ExpenseOutcome out = finance::DeleteExpense(Logon()->Connection(), id);
-    if (!out.ok())
-        msg::DatabaseError(out.message);
+    msg::Guarded(this, QStringLiteral("Excluir a despesa"),
+                 [&] { finance::DeleteExpense(Logon()->Connection(), id); });
     ReadList();
 }
 
 void TFormDesp::BitBtn4Click() {
-    try {
+    msg::Guarded(this, QStringLiteral("Imprimir o vale"), [&] {
         fb::Attachment &att = Logon()->Connection();
         reports::ShowPages(this, finance::VoucherPages(report::ReadCompany(att)), VoucherRowsShown());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 report::Rows TFormDesp::VoucherRowsShown() const {
@@ -177,11 +170,7 @@ report::Rows TFormDesp::VoucherRowsShown() const {
 }
 
 void TFormDesp::BitBtn5Click() {
-    try {
-        finance::DeleteZeroExpenses(Logon()->Connection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, QStringLiteral("Retornar"), [] { finance::DeleteZeroExpenses(Logon()->Connection()); });
     accept();
 }
 
@@ -201,22 +190,14 @@ bool TFormDesp::BitBtn6Click() {
     finance::ExpenseEntry entry;
     entry.id = idOk ? id : 0;
     entry.historico = Edit1->text();
-    try {
-        entry.valor = Money::fromDouble(valor);
-    } catch (const std::exception &) {
-        msg::Warn(MoneyOverflow::UserMessage());
+    if (!msg::Guarded(this, QStringLiteral("Confirmar"), [&] { entry.valor = Money::fromDouble(valor); }))
         return false;
-    }
     entry.costCentre = finance::CostCentreCode(ComboBox1->currentText());
     entry.today = QDate::currentDate();
     entry.cashNumber = cashNumber_;
     entry.terminal = TerminalNumber.trimmed().toInt();
-    const finance::ExpenseOutcome out = finance::RecordExpense(Logon()->Connection(), entry);
-    if (!out.ok()) {
-        if (out.refusal == finance::ExpenseRefusal::Failed)
-            msg::DatabaseError(out.message);
-        else
-            msg::Warn(out.message);
+    if (!msg::Guarded(this, QStringLiteral("Confirmar"),
+                      [&] { finance::RecordExpense(Logon()->Connection(), entry); })) {
         ReadList();
         return false;
     }

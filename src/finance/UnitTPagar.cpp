@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -106,13 +107,11 @@ bool TFormTPagar::BitBtn1Click() {
     }
     e.vencimento = *due;
     finance::PayableOutcome out;
-    try {
-        e.valor = Money::fromDouble(v);
-        out = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
-    } catch (const MoneyOverflow &m) {
-        msg::Warn(m.userMessage());
+    if (!msg::Guarded(this, [&] {
+            e.valor = Money::fromDouble(v);
+            out = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
+        }))
         return false;
-    }
     if (!out.ok()) {
         msg::Warn(out.message);
         return false;

@@ -1,5 +1,6 @@
 #include "reports/BestSellers.h"
 
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 
 #include <QHash>
@@ -8,9 +9,7 @@
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 } // namespace
 
 QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter) {

@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
 
@@ -41,7 +42,7 @@ const char *const kCancellationsSql = "select ID, OPERADOR, ACAO from LOG where 
 
 QString Sql(const char *text) { return QString::fromLatin1(text); }
 
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 
 // Rows in the order they were written.
 void SortById(fb::Result &r) {

@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
 
@@ -14,7 +15,7 @@ namespace payreports {
 namespace {
 
 QString Sql(const char *text) { return QString::fromLatin1(text); }
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 
 const char *const kPaymentLinesSql = "select ID, NFISCAL, DUPLICATA, VALOR from RECARQ where CAIXA = ?";
 const char *const kCashDaySql = "select ID, CAIXA, DATA from CONTDATA where CAIXA between ? and ?";

@@ -1,5 +1,6 @@
 #include "reports/ResultReport.h"
 
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 
 #include <algorithm>
@@ -7,9 +8,7 @@
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 } // namespace
 
 QVector<ResultRow> ResultRows(fb::Attachment &att, int firstCash, int lastCash, int waiter) {

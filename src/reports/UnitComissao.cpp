@@ -1,6 +1,7 @@
 #include "reports/UnitComissao.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -12,7 +13,7 @@
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 const QString kRule(38, u'=');
 
 std::vector<ChargeLine> Lines(const fb::Result &r) {

@@ -1,6 +1,7 @@
 #include "reports/UnitEntCom.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -17,7 +18,7 @@ namespace reports {
 
 namespace {
 const QString kRule = QString(37, u'=');
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 } // namespace
 
 QString DeliveryCentred(const QString &text) {

@@ -1,6 +1,7 @@
 #include "reports/UnitFecAnalitico.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
@@ -14,7 +15,7 @@
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 } // namespace
 
 std::vector<AnalyticSale> AnalyticSales(fb::Attachment &att, int cash, int terminal) {

@@ -6,6 +6,7 @@
 #include "reports/PaymentReports.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
@@ -24,13 +25,11 @@ namespace payreports {
 
 QStringList PaymentFormEntries() {
     QStringList entries;
-    try {
+    msg::Guarded(nullptr, [&] {
         const fb::Result r = ReadRows(Logon()->Connection(), QStringLiteral("select CD, NOME from FORMAPAGA order by CD"));
         for (const auto &row : r.rows)
             entries << QStringLiteral("%1 %2").arg(row.value(0).toLongLong(), 2, 10, QLatin1Char('0')).arg(row.value(1).toString());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     return entries;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/FbClient.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -154,11 +155,7 @@ void TFormGraficos::showEvent(QShowEvent *event) {
         ComboBox1->setCurrentIndex(0);
     AtualizaFiltros();
     int last = 0;
-    try {
-        last = LastCashWithSales(Logon()->Connection());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { last = LastCashWithSales(Logon()->Connection()); });
     Edit2->setText(QString::number(last));
     Edit1->setText(last > 10 ? QString::number(last - 10) : QStringLiteral("0"));
     CarregaGrafico();
@@ -343,9 +340,5 @@ void TFormGraficos::SpeedButton3Click() {
 void TFormGraficos::ReadName() {
     if (Edit3->text().isEmpty())
         return;
-    try {
-        Label4->setText(ChartSubjectName(Logon()->Connection(), Kind(), Edit3->text()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { Label4->setText(ChartSubjectName(Logon()->Connection(), Kind(), Edit3->text())); });
 }

@@ -1,6 +1,7 @@
 #include "reports/UnitListAber.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -12,7 +13,7 @@
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 const QString kRule(38, u'=');
 
 // The first column: date, two blanks and the cash period, padded to the

@@ -4,6 +4,7 @@
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -27,16 +28,14 @@ TFormRelSaiABC::TFormRelSaiABC(QWidget *parent)
     MakeLabel(Panel1, "Label1", QStringLiteral("Garçon"), QRect(12, 88, 166, 28))->setFont(PixelFont(14, true));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(182, 88, 320, 28));
     ComboBox1->addItem(QStringLiteral("00000  Todos"), 0);
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result r =
             ReadRows(Logon()->Connection(), QStringLiteral("select codigo, nome from vendedor order by codigo"));
         for (const auto &row : r.rows) {
             const int code = row.value(0).toInt();
             ComboBox1->addItem(QString::number(code).rightJustified(5, u'0') + u' ' + row.value(1).toString(), code);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     ComboBox1->setCurrentIndex(0);
     ChainEnter({dates.fromField, dates.toField});
 }

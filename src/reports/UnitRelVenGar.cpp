@@ -4,6 +4,7 @@
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
@@ -28,15 +29,13 @@ int WholeOrZero(const QString &text) {
 // Fills the list with code + " " + name of each row; the code goes in the
 // item data whole, however many digits it has.
 void FillCodes(QComboBox *combo, const QString &sql, int digits) {
-    try {
+    msg::Guarded(nullptr, [&] {
         const fb::Result r = ReadRows(Logon()->Connection(), sql);
         for (const auto &row : r.rows) {
             const int code = row.value(0).toInt();
             combo->addItem(QString::number(code).rightJustified(digits, u'0') + u' ' + row.value(1).toString(), code);
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 } // namespace
@@ -123,7 +122,7 @@ TFormVendGarcom::TFormVendGarcom(QWidget *parent)
     BitBtn2->setText(QStringLiteral("Imprimir"));
     FillCodes(DBLookupComboBox2, QStringLiteral("select codigo, nome from vendedor order by nome"), 0);
     FillCodes(DBLookupComboBox1, QStringLiteral("select codigo, nome from tipos order by nome"), 0);
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result r = ReadRows(Logon()->Connection(),
                                       QStringLiteral("select data, caixa from contdata order by data desc, caixa desc"));
         for (const auto &row : r.rows) {
@@ -131,9 +130,7 @@ TFormVendGarcom::TFormVendGarcom(QWidget *parent)
             DBLookupComboBox3->addItem(entry, row.value(1).toInt());
             DBLookupComboBox4->addItem(entry, row.value(1).toInt());
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
         if (c->count() > 0)
             c->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "closing/ClosedSales.h"
 #include "reportkit/ReportText.h"
@@ -39,12 +40,10 @@ TFormValeFic::TFormValeFic(QWidget *parent)
     RadioGroup1.group->setTitle(QStringLiteral("Imprimir Onde?"));
 
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowBalance(); });
-    try {
+    msg::Guarded(this, [&] {
         for (const VoucherEmployee &e : VoucherEmployees(Logon()->Connection()))
             DBLookupComboBox1->addItem(e.name, e.code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     DBLookupComboBox1->setCurrentIndex(-1);
 }
 
@@ -58,12 +57,10 @@ void TFormValeFic::ShowBalance() {
         Edit1->clear();
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         Edit1->setText(
             PadLeftNumber(QStringLiteral("0.00"), 12, EmployeeBalance(Logon()->Connection(), code).toDouble()));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormValeFic::Build() {

@@ -1,6 +1,7 @@
 #include "reports/UnitVenDiaDely.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "reports/UnitEntCom.h"
@@ -20,7 +21,7 @@ namespace reports {
 
 namespace {
 const QString kRule = QString(37, u'=');
-Money MoneyOf(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
+using fb::MoneyOf;
 QString Amount8(Money m) { return PadLeftNumber(QStringLiteral("0.00"), 8, m.toDouble()); }
 } // namespace
 

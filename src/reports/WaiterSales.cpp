@@ -1,15 +1,14 @@
 #include "reports/WaiterSales.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 
 namespace reports {
 
 namespace {
-Money MoneyOf(const QVariant &v) {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 const QString kDashes = QString(36, u'-');
 } // namespace
 

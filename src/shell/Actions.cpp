@@ -1,8 +1,10 @@
 #include "shell/Actions.h"
 
 #include "platform/FbClient.h"
+#include "platform/Money.h"
 #include "platform/Ribbon.h"
 #include "shell/Messages.h"
+#include "shell/Refusal.h"
 
 #include <exception>
 
@@ -10,6 +12,10 @@ bool RunAction(const QString &what, const std::function<void()> &action) {
     try {
         action();
         return true;
+    } catch (const Refusal &r) {
+        msg::Warn(r.message());
+    } catch (const MoneyOverflow &e) {
+        msg::Warn(e.userMessage());
     } catch (const fb::Error &e) {
         msg::DatabaseError(ActionFailureText(what, e.userMessage()));
     } catch (const std::exception &e) {

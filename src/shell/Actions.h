@@ -20,11 +20,12 @@
 class Ribbon;
 class RibbonButton;
 
-// Runs the action. An fb::Error or any other exception that escapes it is
+// Runs the action. A refusal that escapes it shows its own message, a figure
+// out of range the money message; an fb::Error or any other exception is
 // shown as a Portuguese message naming `what` (a database failure under
-// "Banco de Dados", anything else under "ERRO") and goes no further: the
-// window and the program stay as they are. Answers true when the action
-// ended normally.
+// "Banco de Dados", anything else under "ERRO"). Either way it goes no
+// further: the window and the program stay as they are. Answers true when
+// the action ended normally.
 bool RunAction(const QString &what, const std::function<void()> &action);
 
 // The message RunAction shows for an unexpected failure of `what`.

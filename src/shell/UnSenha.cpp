@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnSenha.h"
 #include "shell/Messages.h"
 
@@ -203,15 +204,12 @@ void TFormProtecao::ReadCompany() {
 void TFormProtecao::SpeedButton2Click() {
     LoginUser user;
     bool matched = false;
-    try {
-        ReadCompany();
-        Match = QStringLiteral("N");
-        matched = CheckLogin(EditNome->text(), EditSenha->text(), &user);
-    } catch (const fb::Error &e) {
-        // The press ends with the database's message; the window stays open.
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            ReadCompany();
+            Match = QStringLiteral("N");
+            matched = CheckLogin(EditNome->text(), EditSenha->text(), &user);
+        }))
         return;
-    }
 
     if (matched) {
         Match = QStringLiteral("S");

@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnitAcessos.h"
 #include "shell/Messages.h"
 
@@ -267,13 +268,8 @@ void TFormAcessos::SpeedButton1Click() {
     AuthoriserMaster = QStringLiteral("N");
     Authoriser user;
     bool match = false;
-    try {
-        match = FindAuthoriser(EditNome->text(), EditSenha->text(), &user);
-    } catch (const fb::Error &e) {
-        // The press ends; the prompt stays open for another try or "Cancela".
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] { match = FindAuthoriser(EditNome->text(), EditSenha->text(), &user); }))
         return;
-    }
     AuthoriserName.clear();
     CurrentRights = 0;
     if (match) {

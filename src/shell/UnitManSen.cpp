@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnitManSen.h"
 
 #include "shell/FormKit.h"
@@ -446,11 +447,7 @@ void TFormManSen::BitBtn5Click() {
 void TFormManSen::BitBtn2Click() {
     try {
         if (msg::Ask(QStringLiteral("Excluir Usuario?")) && CurrentRow() >= 0) {
-            try {
-                users::DeleteUser(Connection(), CurrentId());
-            } catch (const users::UserRefused &refused) {
-                msg::Warn(refused.message());
-            }
+            msg::Guarded(this, [&] { users::DeleteUser(Connection(), CurrentId()); });
         }
         OpenUsers();
         BitBtn4Click();

@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnitPrincipal.h"
 
 #include "shell/SettingsFiles.h"
@@ -289,13 +290,11 @@ void TPrincipal::ChangeCentralPicture() {
 }
 
 void TPrincipal::ResetLoyaltyPoints() {
-    try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update clientes set fidelidade = '0' "),
-               QStringLiteral("exec"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("update clientes set fidelidade = '0' "),
+                   QStringLiteral("exec"));
+        }))
         return;
-    }
     msg::Warn(QStringLiteral("     Arquivo Inicializado com Exito!     "));
 }
 

@@ -1,3 +1,4 @@
+#include "shell/Guarded.h"
 #include "shell/UnitSenGarcom.h"
 #include "shell/Messages.h"
 
@@ -138,13 +139,12 @@ void TFormSenGarcom::Edit42Exit() {
         return;
     running = true;
     bool found = false;
-    try {
-        if (OpenWaiters(code) && !Logon()->Vendedor->IsEmpty()) {
-            found = true;
-            Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            if (OpenWaiters(code) && !Logon()->Vendedor->IsEmpty()) {
+                found = true;
+                Label79->setText(Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString().left(12));
+            }
+        })) {
         running = false;
         return;
     }
@@ -162,24 +162,22 @@ void TFormSenGarcom::Edit42Exit() {
 void TFormSenGarcom::BitBtn1Click() {
     SelectedCode.clear();
     if (!Edit42->text().trimmed().isEmpty()) {
-        try {
-            if (OpenWaiters(Edit42->text())) {
-                TQuery *waiters = Logon()->Vendedor;
-                for (waiters->First(); !waiters->Eof(); waiters->Next()) {
-                    bool rehash = false;
-                    if (!VerifyPassword(waiters->FieldByName(QStringLiteral("CEP")).AsString(), Edit43->text(),
-                                        &rehash))
-                        continue;
-                    SelectedCode = Edit42->text();
-                    if (rehash)
-                        StoreRehashed(waiters->FieldByName(QStringLiteral("ID")).Value(), Edit43->text());
-                    break;
+        if (!msg::Guarded(this, [&] {
+                if (OpenWaiters(Edit42->text())) {
+                    TQuery *waiters = Logon()->Vendedor;
+                    for (waiters->First(); !waiters->Eof(); waiters->Next()) {
+                        bool rehash = false;
+                        if (!VerifyPassword(waiters->FieldByName(QStringLiteral("CEP")).AsString(), Edit43->text(),
+                                            &rehash))
+                            continue;
+                        SelectedCode = Edit42->text();
+                        if (rehash)
+                            StoreRehashed(waiters->FieldByName(QStringLiteral("ID")).Value(), Edit43->text());
+                        break;
+                    }
                 }
-            }
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+            }))
             return;
-        }
     }
     accept();
 }

@@ -30,7 +30,7 @@ bool IsLastMaster(fb::Attachment &att, fb::Transaction &tra, int id) {
 } // namespace
 
 UserRefused::UserRefused(Reason reason, const QString &message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+    : Refusal(message), reason_(reason) {}
 
 fb::Result ReadUsers(fb::Attachment &att) {
     return fb::Read(att, QStringLiteral("select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID"));

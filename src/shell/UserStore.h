@@ -10,6 +10,7 @@
 // until the transaction ends, so two workstations cannot each remove one of
 // the last two masters.
 #include "platform/FbClient.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <stdexcept>
@@ -39,7 +40,7 @@ struct UserChange {
 };
 
 // A save or a delete that must not happen; nothing was written.
-class UserRefused : public std::runtime_error {
+class UserRefused : public Refusal {
 public:
     enum class Reason {
         MasterRequired,  // the change would leave no master user
@@ -48,11 +49,9 @@ public:
     };
     UserRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 // The message of "&Retornar" when no master is left, and of a save that

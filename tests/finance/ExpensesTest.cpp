@@ -52,36 +52,48 @@ private:
 };
 
 TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
-    const auto first = finance::RecordExpense(db.conn(), Entry("GAS", 11000));
-    ASSERT_TRUE(first.ok()) << first.message.toStdString();
-    const auto blank = finance::RecordExpense(db.conn(), Entry("  ", 250));
-    ASSERT_TRUE(blank.ok());
-    EXPECT_GT(blank.id, first.id);
-    EXPECT_EQ(db.scalar("select gen_id(despesas, 0) from rdb$database").toInt(), blank.id);
+    const int first = finance::RecordExpense(db.conn(), Entry("GAS", 11000));
+    const int blank = finance::RecordExpense(db.conn(), Entry("  ", 250));
+    EXPECT_GT(blank, first);
+    EXPECT_EQ(db.scalar("select gen_id(despesas, 0) from rdb$database").toInt(), blank);
 
     fb::Result r = Rows();
     ASSERT_EQ(r.rows.size(), 2);
-    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first.id, QDate(2026, 12, 13), 7, 3, "GAS", 110.0, 12}));
+    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first, QDate(2026, 12, 13), 7, 3, "GAS", 110.0, 12}));
     EXPECT_EQ(r.rows[1].at(4), QVariant("*"));
 
     // A correction changes the description and the amount only.
     auto fix = Entry("GAS 13KG", 11550, 7);
-    fix.id = first.id;
+    fix.id = first;
     fix.costCentre = 1;
-    ASSERT_TRUE(finance::RecordExpense(db.conn(), fix).ok());
+    EXPECT_EQ(finance::RecordExpense(db.conn(), fix), first);
     r = Rows();
-    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first.id, QDate(2026, 12, 13), 7, 3, "GAS 13KG", 115.5, 12}));
+    EXPECT_EQ(r.rows[0], (QVector<QVariant>{first, QDate(2026, 12, 13), 7, 3, "GAS 13KG", 115.5, 12}));
 
     // Refusals write nothing.
-    const auto closed = finance::RecordExpense(db.conn(), Entry("GELO", 500, 0));
-    EXPECT_EQ(closed.refusal, finance::ExpenseRefusal::CashClosed);
-    EXPECT_EQ(closed.message, QStringLiteral(" caixa fechado... abra primeiro um caixa"));
-    const auto tooLong = finance::RecordExpense(db.conn(), Entry(QString(41, u'X'), 500));
-    EXPECT_EQ(tooLong.refusal, finance::ExpenseRefusal::TooLong);
+    const struct {
+        finance::ExpenseEntry entry;
+        finance::ExpenseRefused::Reason reason;
+        QString message;
+    } refusals[] = {
+        {Entry("GELO", 500, 0), finance::ExpenseRefused::Reason::CashClosed,
+         QStringLiteral(" caixa fechado... abra primeiro um caixa")},
+        {Entry(QString(41, u'X'), 500), finance::ExpenseRefused::Reason::TooLong,
+         QStringLiteral("O histórico tem mais de 40 caracteres.")},
+    };
+    for (const auto &c : refusals) {
+        try {
+            finance::RecordExpense(db.conn(), c.entry);
+            ADD_FAILURE() << "recorded " << c.message.toStdString();
+        } catch (const finance::ExpenseRefused &e) {
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
     EXPECT_EQ(Rows().rows.size(), 2);
 
     EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 0);
-    ASSERT_TRUE(finance::RecordExpense(db.conn(), Entry("NADA", 0, 2)).ok());
+    finance::RecordExpense(db.conn(), Entry("NADA", 0, 2));
     EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 1);
     EXPECT_EQ(Rows().rows.size(), 2);
 }

@@ -3,10 +3,14 @@
 // the right moments, and the statements a routine runs can be recorded.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 #include "shell/UnitLogon.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -132,4 +136,68 @@ TEST(FbClient, TheStatementsOfARoutineAreRecordedWithTheirTransaction) {
     EXPECT_EQ(seen[1].transaction, seen[2].transaction);
     EXPECT_EQ(seen[1].sql, "insert into vendedor (codigo, nome) values (?, ?)");
     EXPECT_EQ(seen[1].params, (QVariantList{7, "ANA"}));
+}
+
+// Each column type read back through the typed readers: money exact to the
+// centavo (a NUMERIC of four decimals rounds half away from zero where a
+// double would land below the half), whole numbers, texts and dates, nulls
+// as 0, empty or no date; a column or row the result lacks is named.
+TEST(FbClient, TypedReadersByColumn) {
+    TestDatabase db;
+    db.exec("create table leituras (id integer, n2 numeric(15,2), n4 numeric(18,4), d double precision, "
+            "f float, i integer, b bigint, t varchar(20), n1 numeric(9,1), dt date, ts timestamp)");
+    db.exec("insert into leituras values (1, 123456789012.34, 1.2345, 0.125, 2.5, 42, 9000000000, 'feijão', 7.5, "
+            "'2026-12-13', '2026-12-13 23:59:59')");
+    db.exec("insert into leituras values (2, -0.05, -1.0050, -12.375, null, -7, null, null, -0.1, null, null)");
+    db.exec("insert into leituras (id) values (3)");
+    const fb::Result r = db.query("select * from leituras order by id");
+    ASSERT_EQ(r.rows.size(), 3);
+    const fb::Row first(r, 0), second(r, 1), third(r, 2);
+
+    const struct {
+        const fb::Row &row;
+        const char *column;
+        std::int64_t cents;
+    } money[] = {
+        {first, "N2", 12345678901234}, {first, "n4", 123},   {first, "D", 13},    {first, "F", 250},
+        {first, "I", 4200},             {first, "N1", 750},   {second, "N2", -5},  {second, "N4", -101},
+        {second, "d", -1238},           {second, "F", 0},     {second, "N1", -10}, {third, "N2", 0},
+    };
+    for (const auto &c : money) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(c.row.money(QString::fromLatin1(c.column)).cents(), c.cents);
+    }
+    EXPECT_EQ(first.integer("I"), 42);
+    EXPECT_EQ(second.integer("i"), -7);
+    EXPECT_EQ(first.integer("N4"), 1);
+    EXPECT_EQ(third.integer("I"), 0);
+    EXPECT_DOUBLE_EQ(second.number("D"), -12.375);
+    EXPECT_EQ(first.text("T"), QStringLiteral("feijão"));
+    EXPECT_EQ(first.text("ID"), QStringLiteral("1"));
+    EXPECT_EQ(third.text("T"), QString());
+    EXPECT_EQ(first.date("DT"), QDate(2026, 12, 13));
+    EXPECT_EQ(first.date("TS"), QDate(2026, 12, 13));
+    EXPECT_FALSE(third.date("DT").isValid());
+    EXPECT_TRUE(third.isNull("T"));
+    EXPECT_TRUE(second.isNull(6));
+    EXPECT_FALSE(first.isNull(6));
+
+    const std::function<void()> missing[] = {[&] { first.money("VALOR"); }, [&] { fb::Row(r, 3); },
+                                             [&] { first.integer(11); }};
+    for (const auto &bad : missing) {
+        try {
+            bad();
+            ADD_FAILURE() << "no error";
+        } catch (const fb::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O resultado não tem a "))) << e.message().toStdString();
+        }
+    }
+
+    // The value readers on what other code holds: a figure kept as text, a
+    // Money kept in a QVariant, a null, a figure that is not a number.
+    EXPECT_EQ(fb::MoneyOf(QVariant(QStringLiteral("12.5"))).cents(), 1250);
+    EXPECT_EQ(fb::MoneyOf(QVariant::fromValue(Money::fromCents(77))).cents(), 77);
+    EXPECT_EQ(fb::MoneyOf(QVariant()).cents(), 0);
+    EXPECT_EQ(fb::IntOf(QVariant(2.5)), 3);
+    EXPECT_THROW(fb::MoneyOf(QVariant(std::nan(""))), MoneyOverflow);
 }

@@ -24,12 +24,23 @@ TEST(RetryOnConflict, AWriteThatWaitedOnAnotherWorkstationIsMadeAgain) {
     fb::ConnectParams p;
     p.database = db.path();
     const std::unique_ptr<fb::Attachment> other = fb::Attachment::Connect(p), watcher = fb::Attachment::Connect(p);
+    // What this workstation runs while the other holds the row: an update
+    // (it fails once the other commits, and the next attempt finds what the
+    // other left), or a locked read as routines claim a tab's header
+    // (Firebird 3 makes it read, once the other commits, what it left: no
+    // conflict, nothing to make again).
+    const QString update = QStringLiteral("update cabmesa set vendedor = vendedor where mesa = '000001'");
+    const QString lockedRead =
+        QStringLiteral("select vendedor from cabmesa where mesa = '000001' with lock /* set vendedor = vendedor */");
     const struct {
         const char *what, *change;
-        int rowsAfter;
+        QString statement;
+        int attempts, rowsAfter;
     } cases[] = {
-        {"changed", "update cabmesa set vendedor = 9 where mesa = '000001'", 1},
-        {"deleted", "delete from cabmesa where mesa = '000001'", 0},
+        {"changed", "update cabmesa set vendedor = 9 where mesa = '000001'", update, 2, 1},
+        {"deleted", "delete from cabmesa where mesa = '000001'", update, 2, 0},
+        {"changed, read with lock", "update cabmesa set vendedor = 9 where mesa = '000001'", lockedRead, 1, 1},
+        {"deleted, read with lock", "delete from cabmesa where mesa = '000001'", lockedRead, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -43,16 +54,30 @@ TEST(RetryOnConflict, AWriteThatWaitedOnAnotherWorkstationIsMadeAgain) {
             otherTra.commit();
         });
         int attempts = 0;
+        fb::Error::Kind firstKind = fb::Error::Kind::Other;
+        QString firstMessage;
+        long firstCode = 0;
         const int rows = fb::RetryOnConflict([&] {
             ++attempts;
-            fb::Transaction tra(db.conn());
-            const fb::Result r = db.conn().execute(
-                QStringLiteral("update cabmesa set vendedor = vendedor where mesa = '000001'"), {}, &tra);
-            tra.commit();
-            return int(r.affected);
+            try {
+                fb::Transaction tra(db.conn());
+                const fb::Result r = db.conn().execute(c.statement, {}, &tra);
+                tra.commit();
+                return int(c.statement == update ? r.affected : r.rows.size());
+            } catch (const fb::Error &e) {
+                firstKind = e.kind();
+                firstMessage = e.message();
+                firstCode = e.gdsCode();
+                throw;
+            }
         });
         committer.join();
-        EXPECT_EQ(attempts, 2);
+        EXPECT_EQ(attempts, c.attempts);
+        if (c.attempts > 1) {
+            EXPECT_EQ(firstKind, fb::Error::Kind::LockConflict) << firstMessage.toStdString();
+            RecordProperty(std::string("first error, ") + c.what,
+                           std::to_string(firstCode) + " " + firstMessage.toStdString());
+        }
         EXPECT_EQ(rows, c.rowsAfter);
     }
 }

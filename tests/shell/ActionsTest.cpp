@@ -2,8 +2,10 @@
 // Portuguese message naming the command, and the window goes on working;
 // a ribbon of commands runs its rows through it.
 #include "platform/FbClient.h"
+#include "platform/Money.h"
 #include "platform/Ribbon.h"
 #include "shell/Actions.h"
+#include "shell/Refusal.h"
 #include "support/WindowDriver.h"
 
 #include <QTest>
@@ -42,6 +44,27 @@ TEST(ActionsTest, AnEscapingFailureIsShownNamingTheActionAndNothingElseStops) {
         EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("\"Sangria Reforço de Caixa\"")))
             << messages.seen[0].text.toStdString();
         EXPECT_TRUE(messages.seen[0].text.contains(c.reason)) << messages.seen[0].text.toStdString();
+    }
+}
+
+// A refusal or a figure out of range that reaches the command is told as
+// it is, without naming the command.
+TEST(ActionsTest, ARefusalIsToldAsItIs) {
+    const struct {
+        const char *label;
+        std::function<void()> action;
+        QString text;
+    } cases[] = {
+        {"refusal", [] { throw Refusal(QStringLiteral(" Caixa Fechado   ")); }, QStringLiteral(" Caixa Fechado   ")},
+        {"money", [] { Money::fromDouble(1e20); }, MoneyOverflow::UserMessage()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        MessageRecorder messages;
+        EXPECT_FALSE(RunAction(QStringLiteral("Sangria Reforço de Caixa"), c.action));
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].title, QStringLiteral("ATENÇÃO"));
+        EXPECT_EQ(messages.seen[0].text, c.text);
     }
 }
 

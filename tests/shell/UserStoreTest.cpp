@@ -40,7 +40,7 @@ users::UserChange Change(int id, const QString &name, const QString &master, int
 }
 
 // The refusal a call raised, if any.
-std::optional<users::UserRefused::Reason> Refusal(const std::function<void()> &call, QString *message = nullptr) {
+std::optional<users::UserRefused::Reason> RefusalOf(const std::function<void()> &call, QString *message = nullptr) {
     try {
         call();
     } catch (const users::UserRefused &r) {
@@ -125,13 +125,13 @@ TEST(UserStore, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
     const int ana = AddUser(db, "ANA", "N");
 
     QString said;
-    EXPECT_EQ(Refusal([&] { users::DeleteUser(db.conn(), admin); }, &said), users::UserRefused::Reason::LastMaster);
+    EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), admin); }, &said), users::UserRefused::Reason::LastMaster);
     EXPECT_EQ(said, "Este é o único usuário Master [S] do sistema \ne não pode ser excluído");
     EXPECT_EQ(Count(db), 2);
 
     for (const char *master : {"N", "", "s"}) {
         SCOPED_TRACE(master);
-        EXPECT_EQ(Refusal([&] { users::SaveUser(db.conn(), Change(admin, "OUTRO", master, 1, "nova")); }, &said),
+        EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(admin, "OUTRO", master, 1, "nova")); }, &said),
                   users::UserRefused::Reason::MasterRequired);
         EXPECT_EQ(said, "Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
         EXPECT_EQ(Column(db, admin, "NOME").toString(), "ADMIN");
@@ -144,13 +144,13 @@ TEST(UserStore, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
     users::SaveUser(db.conn(), Change(ana, "ANA", "S"));
     users::SaveUser(db.conn(), Change(admin, "ADMIN", "N", 16));
     EXPECT_EQ(Column(db, admin, "MASTER").toString(), "N");
-    EXPECT_EQ(Refusal([&] { users::DeleteUser(db.conn(), ana); }), users::UserRefused::Reason::LastMaster);
+    EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), ana); }), users::UserRefused::Reason::LastMaster);
     users::SaveUser(db.conn(), Change(admin, "ADMIN", "S", 16));
-    EXPECT_EQ(Refusal([&] { users::DeleteUser(db.conn(), ana); }), std::nullopt);
+    EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), ana); }), std::nullopt);
     EXPECT_EQ(Count(db), 1);
     // An ordinary user goes without a question.
     const int joao = AddUser(db, "JOAO", "N");
-    EXPECT_EQ(Refusal([&] { users::DeleteUser(db.conn(), joao); }), std::nullopt);
+    EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), joao); }), std::nullopt);
     EXPECT_EQ(Count(db), 1);
 }
 
@@ -160,7 +160,7 @@ TEST(UserStore, SavingAUserDeletedElsewhereIsRefusedAndWritesNothing) {
     const int joao = AddUser(db, "JOAO", "N");
     db.exec("delete from QUORVEL where ID = ?", {joao});
     QString said;
-    EXPECT_EQ(Refusal([&] { users::SaveUser(db.conn(), Change(joao, "JOAO", "N", 1)); }, &said),
+    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(joao, "JOAO", "N", 1)); }, &said),
               users::UserRefused::Reason::UserGone);
     EXPECT_TRUE(said.contains("excluído em outra estação")) << said.toStdString();
     EXPECT_EQ(Count(db), 1);
@@ -186,6 +186,6 @@ TEST(UserStore, TwoWorkstationsCannotEachRemoveOneOfTheLastTwoMasters) {
     EXPECT_EQ(Column(db, admin, "MASTER").toString(), "S");
 
     // Now ADMIN is the last master.
-    EXPECT_EQ(Refusal([&] { users::SaveUser(db.conn(), Change(admin, "ADMIN", "N")); }),
+    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(admin, "ADMIN", "N")); }),
               users::UserRefused::Reason::MasterRequired);
 }

@@ -3,6 +3,7 @@
 #include "reportkit/engine/Columns.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,13 +419,7 @@ QStringList Layout::texts() const {
 
 namespace {
 
-Money MoneyOf(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromDouble(v.toDouble());
-}
+using fb::MoneyOf;
 
 std::int64_t ThousandthsOf(const QVariant &v) {
     if (!v.isValid() || v.isNull())
