@@ -242,7 +242,7 @@ bool CounterPage::ReadCode() {
 
     orders::CounterCodeOutcome out;
     try {
-        out = orders::ResolveCounterCode(f->Edit16->text(), f->PromotionOn());
+        out = orders::ResolveCounterCode(Logon()->Connection(), f->Edit16->text(), f->PromotionOn());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return false;
@@ -693,31 +693,24 @@ void CounterPage::SpeedButton45Click() {
     f->Focus()->Settle();
 }
 
-void CounterPage::ShowCustomer(int code) {
-    RunSql(QStringLiteral("clientes"), QStringLiteral("select * from Clientes where codigo = ?"),
-           QStringLiteral("open"), {code});
-}
-
 void CounterPage::Edit33Exit() {
     TFormBalcao *f = form_;
     try {
         qint64 code = 0;
         const bool whole = IsWhole(f->Edit33->text(), &code) && code > 0 && code <= 2147483647;
-        if (whole)
-            ShowCustomer(int(code));
-        const TQuery *customer = Logon()->Clientes;
-        if (!whole || customer->IsEmpty()) {
+        fb::Attachment &att = Logon()->Connection();
+        const std::optional<orders::CounterCustomer> customer =
+            whole ? orders::ReadCounterCustomer(att, int(code)) : std::nullopt;
+        if (!customer) {
             msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
-            ShowCustomer(1);
-            f->Label61->setText(customer->IsEmpty() ? QString()
-                                                    : customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
+            const std::optional<orders::CounterCustomer> walkIn = orders::ReadCounterCustomer(att, 1);
+            f->Label61->setText(walkIn ? walkIn->name.left(15) : QString());
             f->Edit33->setFocus(Qt::OtherFocusReason);
             return;
         }
-        f->Label61->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
-        const bool blocked = customer->FieldByName(QStringLiteral("BLOQUEIO")).AsString().trimmed() == QLatin1String("S");
-        const Money capital = customer->FieldByName(QStringLiteral("CAPITAL")).AsMoney();
-        if (!blocked && capital > Money())
+        f->Label61->setText(customer->name.left(15));
+        const bool blocked = customer->blocked;
+        if (!blocked && customer->capital > Money())
             Button5Click();
         if (blocked)
             msg::Warn(QStringLiteral("  Cliente Bloqueado para Venda Fiado   "));
@@ -734,11 +727,7 @@ void CounterPage::Button5Click() {
     if (!IsWhole(f->Edit33->text(), &code) || code <= 0 || code > 2147483647)
         return;
     try {
-        TQuery q(QStringLiteral("CounterReceivables"));
-        q.SetSql(QStringLiteral("select sum(valor) as total from recarq where codigo = ? and baixa is null"),
-                 {int(code)});
-        q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        const Money open = q.FieldByName(QStringLiteral("TOTAL")).AsMoney();
+        const Money open = orders::OpenReceivables(Logon()->Connection(), int(code));
         f->Label61->setToolTip(QStringLiteral("Em aberto: R$ ") + Amount(open));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());

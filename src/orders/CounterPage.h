@@ -67,7 +67,6 @@ private:
     void ShowTotal();
     // Prints the slips of one item; false when one failed (already shown).
     bool PrintSlips(int count, const QString &name, const QString &sizeName, const QString &complement);
-    void ShowCustomer(int code);
 
     TFormBalcao *form_;
     RowsModel *items_;
