@@ -7,6 +7,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -64,14 +65,6 @@ QString YesNo(const QString &text) {
     return text.trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
 }
 
-QLineEdit *Field(QWidget *parent, const char *name, const char *caption, int y, int width) {
-    auto *label = MakeLabel(parent, "", QString::fromUtf8(caption), QRect(20, y, 190, 24));
-    label->setFont(PixelFont(14, true));
-    auto *edit = Child<QLineEdit>(parent, name, QRect(215, y - 2, width, 28));
-    edit->setFont(PixelFont(15, true));
-    return edit;
-}
-
 } // namespace
 
 TFormFecSimples::TFormFecSimples(QWidget *parent, const QString &label) : QDialog(parent) {
@@ -82,14 +75,19 @@ TFormFecSimples::TFormFecSimples(QWidget *parent, const QString &label) : QDialo
     Panel2 = themed.title;
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
-    Edit2 = Field(Panel3, "Edit2", "Mesa/Comanda", 16, 160);
+    // A caption at the left and its field beside it, one row every 36 pixels.
+    const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
+    const auto field = [&rows](const char *name, const QString &caption, int y, int width) {
+        return rows.row("", caption, QRect(20, y, 190, 24), name, QRect(215, y - 2, width, 28));
+    };
+    Edit2 = field("Edit2", QStringLiteral("Mesa/Comanda"), 16, 160);
     UpperCaseTyping(Edit2);
-    Edit1 = Field(Panel3, "Edit1", "Cliente a mesa", 52, 60);
-    Edit12 = Field(Panel3, "Edit12", "Confirma Couver", 88, 40);
-    Edit13 = Field(Panel3, "Edit13", "Confirma Tx Serviço", 124, 40);
-    Edit15 = Field(Panel3, "Edit15", "Listar Ingrediente", 160, 40);
-    Edit22 = Field(Panel3, "Edit22", "Desconto  (%)", 196, 60);
-    MaskEdit1 = Field(Panel3, "MaskEdit1", "Delivery", 232, 40);
+    Edit1 = field("Edit1", QStringLiteral("Cliente a mesa"), 52, 60);
+    Edit12 = field("Edit12", QStringLiteral("Confirma Couver"), 88, 40);
+    Edit13 = field("Edit13", QStringLiteral("Confirma Tx Serviço"), 124, 40);
+    Edit15 = field("Edit15", QStringLiteral("Listar Ingrediente"), 160, 40);
+    Edit22 = field("Edit22", QStringLiteral("Desconto  (%)"), 196, 60);
+    MaskEdit1 = field("MaskEdit1", QStringLiteral("Delivery"), 232, 40);
     for (QLineEdit *e : {Edit12, Edit13, Edit15, MaskEdit1}) {
         e->setMaxLength(1);
         UpperCaseAlways(e);
