@@ -4,8 +4,8 @@
 #include "orders/CounterCode.h"
 #include "orders/FocusFlow.h"
 #include "orders/Fracao.h"
+#include "orders/ItemEntryParts.h"
 #include "orders/ProductSizes.h"
-#include "orders/SetupBalanca.h"
 #include "platform/DataPaths.h"
 #include "platform/DataSet.h"
 #include "platform/LineFile.h"
@@ -530,13 +530,12 @@ void CounterPage::Edit17Enter() {
     if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
         f->CheckBox3->setChecked(true);
         f->Edit17->setText(QStringLiteral("0"));
-        EnsureScaleWindow(Window())->RequestWeight(f->Edit17);
+        orders::RequestWeight(Window(), f->Edit17);
     }
 }
 
 void CounterPage::Edit17Exit() {
-    if (FormSetupBal)
-        FormSetupBal->ReleaseWeight(c_.Edit17);
+    orders::ReleaseWeight(c_.Edit17);
 }
 
 void CounterPage::CheckBox4Click() {

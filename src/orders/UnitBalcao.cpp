@@ -474,7 +474,7 @@ bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
         return true;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && key->modifiers() == Qt::NoModifier && FormKeyDown(k))
         return true;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = IsEnterKey(key);
     if (watched == Edit1 && enter) {
         Edit1KeyPress();
         return true;
