@@ -4,8 +4,8 @@
 // build (rows in hand) to its first page painted into an image, as the
 // preview shows it; and the peak memory of a 200,000-row report built as the
 // preview builds it.
-#include "reports/engine/Columns.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/Report.h"
 #include "shell/UnitLogon.h"
 
 #include <QApplication>

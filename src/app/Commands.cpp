@@ -51,7 +51,7 @@
 #include "orders/TouchKeyboard.h"
 #include "orders/UnitBalcao.h"
 #include "finance/UnitVerCaixa.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitComGar.h"
 #include "reports/UnitComissao.h"
@@ -65,10 +65,13 @@
 #include "reports/UnitVenDia.h"
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitGraficos.h"
+#include "reports/UnitHistQui.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitListAber.h"
 #include "reports/UnitRelCan.h"
+#include "reports/UnitRelCli.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelFor.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
@@ -178,8 +181,8 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", "x-office-address-book", None(), "TFormEstFor", Modal<TFormEstFor>(p), QString()},
         {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", Modal<TFormBalCli>(p), QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},
-        {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", None(), "TFormRelCli", kNotYet, QString()},
-        {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", kNotYet, QString()},
+        {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", Pattern(1, 8), "TFormRelCli", Modal<TFormRelCli>(p), QString()},
+        {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", Modal<TFormRelFor>(p), QString()},
         {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", "preferences-system-users", None(), "TFormVendGarcom", Modal<TFormVendGarcom>(p), QString()},
         {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", Modal<TFormApura>(p), QString()},
         {"Relatórios 2", "", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
@@ -233,7 +236,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Configuração", "Configurações", "Configura terminal de Rede", "computer", Pattern(4), "", [p] { p->ConfigureTerminal(); }, QString()},
         {"Configuração", "Configurações", "Altera Imagem Central do Sistema", "preferences-desktop-wallpaper", None(), "", [p] { p->ChangeCentralPicture(); }, QString()},
         {"Configuração", "Configurações", "Inicializar Arquivos", "sweeper", Pattern(4), "TFormLimpa", Modal<TFormLimpa>(p), QString()},
-        {"Configuração", "Configurações", "Histórico de Login/Logoff", "utilities-log-viewer", Pattern(4), "TFormHistQui", kNotYet, QString()},
+        {"Configuração", "Configurações", "Histórico de Login/Logoff", "utilities-log-viewer", Pattern(4), "TFormHistQui", [p] { reports::OperatorLogCommand(p); }, QString()},
         {"Configuração", "Configurações", "Configuraçao do Sistema", "preferences-system", Pattern(4), "TFormConfSis", Modal<TFormConfSis>(p), QString()},
         {"Configuração", "Configurações", "Zerar Ponto Fidelidade", "favorites", Pattern(4), "", [p] { p->ResetLoyaltyPoints(); }, QString()},
         {"Configuração", "Configurações", " Backup Restore", "preferences-system-backup", None(), "", [p] { p->ShowBackupRestore(); }, QString()},

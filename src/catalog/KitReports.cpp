@@ -1,7 +1,7 @@
 #include "catalog/KitReports.h"
 
-#include "reports/ReportPages.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/engine/Columns.h"
 #include "shell/Messages.h"
 
 namespace catalog {

@@ -5,7 +5,7 @@
 // cost and share of the cost, the recipe's cost against its sale price, and
 // room for the handwritten recipe).
 #include "catalog/KitStore.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // dates, term and observation, one row per line (blank rows fill the form up
 // to 24 rows) and the totals with the signature captions.
 #include "catalog/PurchaseOrders.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 namespace catalog {
 

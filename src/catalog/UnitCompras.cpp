@@ -5,7 +5,7 @@
 #include "catalog/UnitCompraQui.h"
 #include "catalog/UnitLcProd.h"
 #include "platform/NumberText.h"
-#include "reports/ReportPages.h"
+#include "reportkit/ReportPages.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"

@@ -2,7 +2,7 @@
 
 #include "delivery/MenuStore.h"
 #include "delivery/UnitImpQrCode.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"

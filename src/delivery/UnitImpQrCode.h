@@ -8,7 +8,7 @@
 //     card.SetCard(server, QStringLiteral("12"));
 //     report::TFormPreview::Preview(this, card.Definition(), {}, {report::Zoom::Full100});
 #include "delivery/MenuStore.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // expense or credit code (Letter). Both are computed in memory from the
 // entries; neither writes to the database.
 #include "finance/CashBook.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "finance/ClientIssues.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"

@@ -4,8 +4,8 @@
 // cost, with totals per day and for the period (worked out in memory).
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <vector>

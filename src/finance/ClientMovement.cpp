@@ -2,7 +2,7 @@
 
 #include "catalog/UnitBusca.h"
 #include "finance/CustomerAccount.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"

@@ -1,7 +1,7 @@
 #include "finance/Payables.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 namespace finance {
 

@@ -4,8 +4,8 @@
 // finance::AccountLines, so it prints what the account window shows. Totals
 // are worked out in memory; nothing is written.
 #include "finance/CustomerAccount.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 
 #include <vector>
 

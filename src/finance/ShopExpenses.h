@@ -5,7 +5,7 @@
 // nothing.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "finance/UnitCancel.h"
 
 #include "finance/SaleCancellation.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"

@@ -2,13 +2,13 @@
 
 #include "finance/VoucherPages.h"
 #include "platform/NumberText.h"
-#include "reports/ReportPages.h"
+#include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "closing/ClosedSales.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 

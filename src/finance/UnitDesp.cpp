@@ -1,7 +1,7 @@
 #include "finance/UnitDesp.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportPages.h"
+#include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"

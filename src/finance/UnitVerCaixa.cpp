@@ -1,7 +1,7 @@
 #include "finance/UnitVerCaixa.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"

@@ -3,7 +3,7 @@
 // ("R E C I B O") and the employee's statement on Letter paper, with the
 // running balance on each row and the final balance as "Total".
 #include "finance/EmployeeVouchers.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 namespace finance {
 

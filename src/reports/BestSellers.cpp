@@ -1,6 +1,6 @@
 #include "reports/BestSellers.h"
 
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 #include <QHash>
 #include <algorithm>

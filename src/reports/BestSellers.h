@@ -10,7 +10,7 @@
 // Rows are read in one read-only transaction with bound parameters.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QString>

@@ -9,7 +9,7 @@
 // Without the file every line takes its first default; with it, a line that
 // is missing or not an integer takes its second one. The adjust window
 // writes all eight lines, so the font size stays what the sheet showed.
-#include "reports/engine/Barcode.h"
+#include "reportkit/engine/Barcode.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +64,7 @@ report::Symbology LabelSymbology(const QString &code);
 
 } // namespace reports
 
-#include "reports/engine/Columns.h"
+#include "reportkit/engine/Columns.h"
 
 namespace reports {
 

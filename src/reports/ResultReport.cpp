@@ -1,6 +1,6 @@
 #include "reports/ResultReport.h"
 
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 // sums are exactly the sums of the printed lines.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QString>
 #include <QVector>

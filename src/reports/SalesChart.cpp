@@ -2,7 +2,7 @@
 
 #include "platform/Money.h"
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
 #include <cmath>
 

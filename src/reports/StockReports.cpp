@@ -2,7 +2,7 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/FbReads.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"

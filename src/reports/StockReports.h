@@ -22,8 +22,8 @@
 // in one read-only snapshot transaction with bound parameters.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

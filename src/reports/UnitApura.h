@@ -3,7 +3,7 @@
 // cash periods, optionally of one waiter, as an A4 page report. Cash period
 // fields that are not whole numbers stop the command without a word; the
 // window closes once the report is out.
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "reports/ResultReport.h"
 
 class QComboBox;

@@ -9,8 +9,8 @@
 //                  sale, in the order it was recorded.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

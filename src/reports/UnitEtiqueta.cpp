@@ -1,7 +1,7 @@
 #include "reports/UnitEtiqueta.h"
 
-#include "reports/ReportText.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/ReportText.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"

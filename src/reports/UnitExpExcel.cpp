@@ -2,7 +2,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"

@@ -1,7 +1,7 @@
 #include "reports/UnitFecAnalitico.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/Globals.h"
 #include "shell/UnitBiblioteca.h"
 

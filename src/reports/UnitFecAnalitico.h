@@ -5,7 +5,7 @@
 // their payments in three statements, put together by sale number.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "platform/Printing.h"
 #include "reports/PaymentFormList.h"
 #include "reports/PaymentReports.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"

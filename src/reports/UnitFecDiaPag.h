@@ -2,7 +2,7 @@
 // "Fechamento por tipo de Pagamento": the sales of one cash period paid with
 // one payment form, with their items; to the preview, or through the legacy
 // printer selector of setup.INI line 15.
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "shell/TicketBuffer.h"
 
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include "platform/NumberText.h"
 #include "reports/PaymentFormList.h"
 #include "reports/PaymentReports.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Faturamento por Periodo": the payment lines of a range of cash periods per
 // payment form and cash period, always in the preview.
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "shell/TicketBuffer.h"
 
 class QComboBox;

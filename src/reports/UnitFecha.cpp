@@ -3,7 +3,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"

@@ -3,7 +3,7 @@
 // one workstation, summary or complete, sent where setup.INI line 15 says
 // (or always to the preview with "Forçar Visualizar").
 #include "reports/CashClosing.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "shell/TicketBuffer.h"
 
 class QCheckBox;

@@ -2,8 +2,8 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/NumberText.h"
-#include "reports/ReportPages.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"

@@ -6,8 +6,8 @@
 // and entry quantity come out as one line with their quantities summed.
 // Shown in the report preview.
 #include "platform/FbClient.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QString>

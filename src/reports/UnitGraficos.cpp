@@ -1,6 +1,6 @@
 #include "reports/UnitGraficos.h"
 
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "platform/FbClient.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"

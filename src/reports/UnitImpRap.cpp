@@ -2,9 +2,9 @@
 #include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
-#include "reports/ReportPages.h"
-#include "reports/ReportText.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/ReportText.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
 

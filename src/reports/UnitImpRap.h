@@ -7,8 +7,8 @@
 // closes once the report is out.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 
 #include <QString>
 #include <functional>

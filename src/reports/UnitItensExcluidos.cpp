@@ -1,6 +1,6 @@
 #include "reports/UnitItensExcluidos.h"
 
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"

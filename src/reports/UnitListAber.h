@@ -8,8 +8,8 @@
 //                  their cash period, by cash period and entry.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

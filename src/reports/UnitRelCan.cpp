@@ -1,7 +1,7 @@
 #include "reports/UnitRelCan.h"
 
-#include "reports/ReportPages.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"

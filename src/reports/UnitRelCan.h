@@ -4,8 +4,8 @@
 // belong to it; as roll text in the preview or as a page report. The window
 // closes once the report is out.
 #include "platform/FbClient.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 #include "shell/TicketBuffer.h"
 
 #include <QString>

@@ -6,8 +6,8 @@
 // once the report is out.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

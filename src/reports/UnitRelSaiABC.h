@@ -3,7 +3,7 @@
 // kits (TFormKitVend): the two rankings of BestSellers.h over a range of
 // dates, as page reports; each window closes once its report is out.
 #include "reports/BestSellers.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 
 class QComboBox;
 

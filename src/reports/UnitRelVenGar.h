@@ -6,7 +6,7 @@
 //
 // "Prod Vendidos Garçom" (TFormVendGarcom): the products one waiter sold,
 // optionally of one group, with quantity and amount, always in the preview.
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "reports/WaiterSales.h"
 
 class QCheckBox;

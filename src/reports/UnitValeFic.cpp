@@ -1,12 +1,12 @@
 #include "reports/UnitValeFic.h"
 
 #include "finance/VoucherPages.h"
-#include "reports/ReportPages.h"
+#include "reportkit/ReportPages.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
 #include "closing/ClosedSales.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 

@@ -4,7 +4,7 @@
 // roll (the text preview) or on a Letter page. Both end on the same final
 // balance: the balance brought forward plus the debits minus the credits.
 #include "finance/EmployeeVouchers.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 
 class QComboBox;
 class QDateEdit;

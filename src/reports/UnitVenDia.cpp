@@ -2,7 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "reports/PaymentFormList.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
 

@@ -4,9 +4,9 @@
 // on a Letter page report shown whole in the report preview.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QString>

@@ -9,8 +9,8 @@
 // delivery desk's quick sale).
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Report.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "reports/UnitVendaCancelada.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "reports/UnitItensExcluidos.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"

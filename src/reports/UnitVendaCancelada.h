@@ -5,7 +5,7 @@
 // log of the items and tabs removed (TFormItemExcluidos).
 #include "platform/FbClient.h"
 #include "platform/Money.h"
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

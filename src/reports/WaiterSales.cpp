@@ -1,7 +1,7 @@
 #include "reports/WaiterSales.h"
 
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
 
 namespace reports {

@@ -5,7 +5,7 @@
 #include "catalog/UnitKit.h"
 #include "catalog/UnitKitItens.h"
 #include "catalog/UnitProd.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"

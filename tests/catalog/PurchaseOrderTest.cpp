@@ -5,7 +5,7 @@
 #include "catalog/PurchaseOrders.h"
 #include "catalog/UnitCompraQui.h"
 #include "catalog/UnitCompras.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include "shell/DateField.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"

@@ -7,7 +7,7 @@
 
 #include "delivery/MenuStore.h"
 #include "delivery/UnitImpQrCode.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include "support/TestDatabase.h"
 
 #include <QColor>

@@ -10,7 +10,7 @@
 #include "delivery/UnitCardGrupo.h"
 #include "delivery/UnitCardQrCode.h"
 #include "delivery/UnitCardapio.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/RowsModel.h"
 #include "support/ModalDriver.h"
 #include "support/WindowDriver.h"

@@ -5,7 +5,7 @@
 #include "finance/UnitDebCreFunc.h"
 #include "finance/VoucherPages.h"
 #include "reports/UnitValeFic.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/Globals.h"
 #include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"

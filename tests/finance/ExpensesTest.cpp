@@ -5,7 +5,7 @@
 // the voucher, and the order screen's command while no cash period is open.
 #include "finance/ShopExpenses.h"
 #include "finance/UnitDesp.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"

@@ -3,8 +3,8 @@
 // without cancellations, a number typed as text, and the page report.
 #include "reports/UnitRelCan.h"
 #include "ReportFixture.h"
-#include "reports/ReportPages.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/engine/Report.h"
 #include "support/WindowDriver.h"
 
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 // percentage field).
 #include "reports/UnitComGar.h"
 #include "ReportFixture.h"
-#include "reports/ReportText.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/ReportText.h"
+#include "reportkit/engine/Report.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"

@@ -6,7 +6,7 @@
 #include "ReportFixture.h"
 #include "reports/UnitEntCom.h"
 #include "reports/UnitVenDiaDely.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include "shell/UnitBiblioteca.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Bands that carry more than a line: a barcode per row read back from the
 // printed page, a wrapped text that grows its band and pushes what follows
 // down and onto the next page.
-#include "reports/engine/Barcode.h"
-#include "reports/engine/Columns.h"
+#include "reportkit/engine/Barcode.h"
+#include "reportkit/engine/Columns.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

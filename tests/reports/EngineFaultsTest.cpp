@@ -4,9 +4,9 @@
 // under their columns and typed cells, texts that stay inside their boxes,
 // the body width of each paper.
 #include "ReportFixture.h"
-#include "reports/ReportFrame.h"
-#include "reports/engine/Columns.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/TFormPreview.h"
 
 #include "support/ModalDriver.h"
 #include "support/WindowDriver.h"

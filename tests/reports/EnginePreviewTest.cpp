@@ -1,6 +1,6 @@
 // The report preview driven as a user does: paging, zoom, saving through the
 // save dialog, a refused save answered with a message.
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 
 #include "support/ModalDriver.h"
 #include "support/WindowDriver.h"

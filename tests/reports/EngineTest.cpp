@@ -1,6 +1,6 @@
 // The band engine: pages, carried-over headers, exact totals, paper sizes and
 // the four savers, read back from the files they write.
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDir>
 #include <condition_variable>

@@ -5,8 +5,8 @@
 // database's refusal, shown, and the window stays usable.
 #include "reports/UnitRelDesp.h"
 #include "ReportFixture.h"
-#include "reports/ReportPages.h"
-#include "reports/engine/Report.h"
+#include "reportkit/ReportPages.h"
+#include "reportkit/engine/Report.h"
 #include "support/WindowDriver.h"
 
 #include <QLineEdit>

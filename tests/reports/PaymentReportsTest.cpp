@@ -9,7 +9,7 @@
 #include "reports/UnitFecMes.h"
 #include "reports/UnitVenDia.h"
 #include "ReportFixture.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/UnitPorta.h"
 #include "support/RecordingPrinter.h"
 #include "support/WindowDriver.h"

@@ -4,7 +4,7 @@
 // the program stores them, sale and expense rows, and the texts a preview
 // window was given.
 #include "closing/SlipFixture.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include "shell/Globals.h"
 #include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"

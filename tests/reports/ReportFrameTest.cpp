@@ -2,8 +2,8 @@
 // fields (first five characters of the pick, "0" when nothing was picked),
 // the "Imprimir" hint, and the progress figure of a row.
 #include "finance/UnitVerCaixa.h"
-#include "reports/ReportFrame.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportFrame.h"
+#include "reportkit/ReportText.h"
 #include "reports/UnitComGar.h"
 #include "ReportFixture.h"
 #include "support/WindowDriver.h"

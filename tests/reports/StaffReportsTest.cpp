@@ -8,7 +8,7 @@
 #include "reports/UnitRelSaiABC.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/WaiterSales.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>

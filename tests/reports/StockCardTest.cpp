@@ -5,8 +5,8 @@
 // digits; and the window from the typed code to the preview.
 #include "reports/UnitFicMov2.h"
 #include "ReportFixture.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/Report.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "support/QtPrinters.h"
 #include "support/WindowDriver.h"
 

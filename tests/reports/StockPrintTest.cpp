@@ -5,8 +5,8 @@
 // "Video/Impressora" previews, and printing writes nothing to the products.
 #include "reports/UnitImpRap.h"
 #include "ReportFixture.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/Report.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "support/QtPrinters.h"
 #include "support/WindowDriver.h"
 

@@ -7,8 +7,8 @@
 #include "reports/StockReports.h"
 #include "ReportFixture.h"
 #include "catalog/StockLedger.h"
-#include "reports/engine/Report.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/Report.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "support/WindowDriver.h"
 
 #include <QComboBox>

@@ -91,7 +91,10 @@
 #include "reports/UnitGraficos.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRelCan.h"
+#include "reports/UnitRelAniCas.h"
+#include "reports/UnitRelCli.h"
 #include "reports/UnitRelDesp.h"
+#include "reports/UnitRelFor.h"
 #include "reports/UnitEtiqueta.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
@@ -105,7 +108,7 @@
 #include "reports/UnitFecAnalitico.h"
 #include "reports/UnitListAber.h"
 #include "reports/UnitComissao.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
 #include "shell/RowsModel.h"
 #include "shell/UnSenha.h"
@@ -332,6 +335,9 @@ std::vector<WindowCase> Windows() {
         {"etiqueta", [] { return new TFormEtiqueta; }},
         {"ajueti1", [] { return new TFormAjuEti1; }},
         {"relcan", [] { return new TFormRelCan; }},
+        {"relcli", [] { return new TFormRelCli; }},
+        {"relfor", [] { return new TFormRelFor; }},
+        {"relanicas", [] { return new TFormRelAniCas; }},
         {"graficos", [] { return new TFormGraficos; }},
         {"debcrefunc", [] { return new TFormDebCreFunc; }},
         {"caddup", [] { return new TFormCadDup; }},

@@ -1,6 +1,6 @@
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
-#include "reports/engine/Columns.h"
+#include "reportkit/engine/Columns.h"
 
 #include "platform/NumberText.h"
 

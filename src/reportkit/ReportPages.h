@@ -1,7 +1,7 @@
 #pragma once
 // The preview the page reports of the report windows are shown in.
 #include "platform/FbClient.h"
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -17,7 +17,7 @@
 // The type of a column follows its field: QString text, integers, QDate,
 // QDateTime, Money (summed in centavos), double (a quantity, summed in
 // thousandths), QImage (a picture per row), QVariant (as it comes).
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDate>
 #include <QDateTime>

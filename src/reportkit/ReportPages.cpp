@@ -1,6 +1,6 @@
-#include "reports/ReportPages.h"
+#include "reportkit/ReportPages.h"
 
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 
 namespace reports {
 

@@ -24,8 +24,8 @@
 //
 // See docs/reports.md for the whole guide.
 #include "platform/FbClient.h"
-#include "reports/engine/Columns.h"
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/Columns.h"
+#include "reportkit/engine/TFormPreview.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>

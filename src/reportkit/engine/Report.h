@@ -8,7 +8,7 @@
 //
 // Members bind their columns to their own row struct with Columns
 // (Columns.h) and run from the selection window with one ReportJob
-// (reports/ReportFrame.h); docs/reports.md is the guide. The engine takes
+// (reportkit/ReportFrame.h); docs/reports.md is the guide. The engine takes
 // the company block as a value and includes nothing of the subsystems.
 //
 // Rows hold one QVariant per column, in the order of Definition::columns:

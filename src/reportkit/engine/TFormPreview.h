@@ -9,7 +9,7 @@
 // once all along. Printing and saving run beside the window too, with the
 // progress bar running and "Imprimir" and "Salvar" disabled meanwhile. A
 // build that fails gives a message naming the report and closes the preview.
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "reports/ReportFrame.h"
+#include "reportkit/ReportFrame.h"
 
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"

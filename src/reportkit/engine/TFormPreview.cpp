@@ -1,4 +1,4 @@
-#include "reports/engine/TFormPreview.h"
+#include "reportkit/engine/TFormPreview.h"
 
 #include "shell/Messages.h"
 #include "platform/QtPortuguese.h"

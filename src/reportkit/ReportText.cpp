@@ -1,6 +1,6 @@
-#include "reports/ReportText.h"
+#include "reportkit/ReportText.h"
 
-#include "reports/engine/Report.h"
+#include "reportkit/engine/Report.h"
 #include <QPointer>
 #include <QTextEdit>
 

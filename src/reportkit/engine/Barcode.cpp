@@ -1,4 +1,4 @@
-#include "reports/engine/Barcode.h"
+#include "reportkit/engine/Barcode.h"
 
 #include <zint.h>
 
