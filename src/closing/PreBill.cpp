@@ -36,7 +36,8 @@ PreBillRefused::PreBillRefused(Reason reason, const QString &message)
 
 PreBillOpening ReadPreBillOpening(fb::Attachment &att, const QString &label) {
     PreBillOpening opening;
-    const fb::Result r = fb::Read(att, QStringLiteral("select climesa, edelivery from cabmesa where mesa = ?"), {label});
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select climesa, edelivery from cabmesa where mesa = ?"), {label});
     if (r.rows.isEmpty())
         return opening;
     opening.found = true;
