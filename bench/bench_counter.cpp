@@ -5,7 +5,9 @@
 // against the statements a closing runs, recorded through the data layer and
 // replayed bare in one transaction. QUORVEL_BENCH_STATEMENT_CACHE=0
 // measures without keeping prepared statements.
-// On a year of data (YearDatabase.h), the bench's own products added.
+// On a year of data (YearDatabase.h), the bench's own products added; then
+// the same pair through a private Firebird server on 127.0.0.1 holding a
+// copy of that database (ServerYear.h), and the ratio server / embedded.
 #include "closing/CounterSale.h"
 #include "platform/LineFile.h"
 #include "shell/UnitLogon.h"
@@ -16,6 +18,7 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "ServerYear.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -25,15 +28,27 @@ namespace {
 
 constexpr int kItems = 20;
 constexpr int kProducts = 10;
+QString described;  // the year database, as measured
 
 struct Fixture : YearDatabase {
+    std::unique_ptr<TestFbServer> server;
 
-    Fixture() {
+    explicit Fixture(bool throughServer = false) {
+        UnsyncedWhenAsked(*this);
+        if (throughServer)
+            server = MoveToServer(*this);
+        else
+            described = Describe();
         Seed(logon->Connection());
         // Kitchen printer 1 is the kitchen monitor.
         QFile setup(dir.filePath(QStringLiteral("rizav/setup.INI")));
         if (setup.open(QIODevice::WriteOnly))
             setup.write(QByteArray("\r\n").repeated(13) + "Monitor Cozinha\r\n");
+    }
+
+    ~Fixture() {
+        if (server)
+            logon->Disconnect();  // before the server goes
     }
 
     static void Seed(fb::Attachment &att) {
@@ -94,16 +109,26 @@ struct Fixture : YearDatabase {
     }
 };
 
-Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
+struct Embedded : Fixture {};
+struct Server : Fixture {
+    Server() : Fixture(true) {}
+};
+Fixture &Shared() { return Use(SharedBenchFixture<Embedded>()); }
+Fixture &ThroughServer() {
+    DropBenchFixture<Embedded>();  // one year database on disk at a time
+    return Use(SharedBenchFixture<Server>());
+}
 
-void BM_CloseCounterSale(benchmark::State &state) {
-    Fixture &f = Shared();
+void Close(benchmark::State &state, Fixture &f) {
     RunOnFreshInput(state, [&] { return f.Input(); }, [&](const closing::CounterSaleInput &in) { return closing::CloseCounterSale(*f.logon, in); });
 }
+void BM_CloseCounterSale(benchmark::State &state) { Close(state, Shared()); }
 // The statements recorded from a closing, issued bare.
 void BM_CloseCounterSaleBareStatements(benchmark::State &state) {
     RunRecordedBare(state, Shared());
 }
+void BM_CloseCounterSaleServer(benchmark::State &state) { Close(state, ThroughServer()); }
+void BM_CloseCounterSaleServerBareStatements(benchmark::State &state) { RunRecordedBare(state, ThroughServer()); }
 
 // The counter's two files alone, as a closing rewrites them.
 void BM_CounterFiles(benchmark::State &state) {
@@ -118,12 +143,15 @@ void BM_CounterFiles(benchmark::State &state) {
     }
 }
 
-class RatioReporter : public FigureReporter {
+class RatioReporter : public ServerFigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("%s\n", qPrintable(Shared().Describe()));
+        std::printf("%s\n", qPrintable(described));
         Ratio("closing a 20-item counter sale, embedded", "BM_CloseCounterSale", "BM_CloseCounterSaleBareStatements");
+        Ratio("closing a 20-item counter sale, server on 127.0.0.1", "BM_CloseCounterSaleServer",
+              "BM_CloseCounterSaleServerBareStatements");
+        ServerRatio("closing a 20-item counter sale", "BM_CloseCounterSaleServer", "BM_CloseCounterSale");
     }
 };
 
@@ -136,8 +164,11 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSaleServer)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSaleServerBareStatements)->Unit(benchmark::kMillisecond);
         },
         [] {
-            DropBenchFixture<Fixture>();
+            DropBenchFixture<Embedded>();
+            DropBenchFixture<Server>();
         });
 }

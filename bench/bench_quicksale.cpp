@@ -4,7 +4,9 @@
 // the discount expense, header, stock issues, sale dates) and the order's
 // removal, against the statements an invoicing runs, recorded through the
 // data layer and replayed bare in one transaction.
-// On a year of data (YearDatabase.h), the bench's own products added.
+// On a year of data (YearDatabase.h), the bench's own products added; then
+// the same pair through a private Firebird server on 127.0.0.1 holding a
+// copy of that database (ServerYear.h), and the ratio server / embedded.
 #include "delivery/QuickSale.h"
 #include "shell/UnitLogon.h"
 
@@ -13,20 +15,33 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "ServerYear.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
 constexpr int kLines = 15;
 constexpr int kProducts = 10;
+QString described;  // the year database, as measured
 
 struct Fixture : YearDatabase {
     int nextOrder = 1000;
+    std::unique_ptr<TestFbServer> server;
 
-    Fixture() {
+    explicit Fixture(bool throughServer = false) {
+        UnsyncedWhenAsked(*this);
+        if (throughServer)
+            server = MoveToServer(*this);
+        else
+            described = Describe();
         Seed(logon->Connection());
+    }
+    ~Fixture() {
+        if (server)
+            logon->Disconnect();  // before the server goes
     }
 
     static void Seed(fb::Attachment &att) {
@@ -69,6 +84,13 @@ struct Fixture : YearDatabase {
                 in.lines.append({QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 1, Money::fromDouble(2.5 * p)});
             in.itemsTotal += in.lines.last().valor;
         }
+        // The order's items on the desk, as the invoicing reads them back.
+        fb::Transaction tra(logon->Connection());
+        for (const delivery::QuickSaleLine &l : in.lines)
+            logon->Connection().execute("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) "
+                                        "values (gen_id(deliitem, 1), ?, ?, ?, ?, ?, '1')",
+                                        {QString::number(id), l.codigo, l.nome, l.quant, l.valor.toDouble()}, &tra);
+        tra.commit();
         in.fee = Money::fromCents(500);
         in.feeLine = {true, in.fee, QStringLiteral("2")};
         in.discount = Money::fromCents(300);
@@ -87,23 +109,36 @@ struct Fixture : YearDatabase {
     }
 };
 
-Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
+struct Embedded : Fixture {};
+struct Server : Fixture {
+    Server() : Fixture(true) {}
+};
+Fixture &Shared() { return Use(SharedBenchFixture<Embedded>()); }
+Fixture &ThroughServer() {
+    DropBenchFixture<Embedded>();  // one year database on disk at a time
+    return Use(SharedBenchFixture<Server>());
+}
 
-void BM_InvoiceQuickSale(benchmark::State &state) {
-    Fixture &f = Shared();
+void Invoice(benchmark::State &state, Fixture &f) {
     RunOnFreshInput(state, [&] { return f.Input(); }, [&](const delivery::QuickSaleInput &in) { return delivery::InvoiceQuickSale(*f.logon, in); });
 }
+void BM_InvoiceQuickSale(benchmark::State &state) { Invoice(state, Shared()); }
 // The statements recorded from an invoicing, issued bare.
 void BM_InvoiceQuickSaleBareStatements(benchmark::State &state) {
     RunRecordedBare(state, Shared());
 }
+void BM_InvoiceQuickSaleServer(benchmark::State &state) { Invoice(state, ThroughServer()); }
+void BM_InvoiceQuickSaleServerBareStatements(benchmark::State &state) { RunRecordedBare(state, ThroughServer()); }
 
-class RatioReporter : public FigureReporter {
+class RatioReporter : public ServerFigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("%s\n", qPrintable(Shared().Describe()));
+        std::printf("%s\n", qPrintable(described));
         Ratio("invoicing a 15-line quick sale, embedded", "BM_InvoiceQuickSale", "BM_InvoiceQuickSaleBareStatements");
+        Ratio("invoicing a 15-line quick sale, server on 127.0.0.1", "BM_InvoiceQuickSaleServer",
+              "BM_InvoiceQuickSaleServerBareStatements");
+        ServerRatio("invoicing a 15-line quick sale", "BM_InvoiceQuickSaleServer", "BM_InvoiceQuickSale");
     }
 };
 
@@ -115,8 +150,11 @@ int main(int argc, char **argv) {
         [] {
             BENCHMARK(BM_InvoiceQuickSale)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_InvoiceQuickSaleBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_InvoiceQuickSaleServer)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_InvoiceQuickSaleServerBareStatements)->Unit(benchmark::kMillisecond);
         },
         [] {
-            DropBenchFixture<Fixture>();
+            DropBenchFixture<Embedded>();
+            DropBenchFixture<Server>();
         });
 }

@@ -1,4 +1,5 @@
 #include "closing/CashPeriod.h"
+#include "platform/FbReads.h"
 
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
@@ -24,16 +25,17 @@ OpenCash ReadOpenCash(TLogon &logon) {
     fb::Attachment &att = logon.Connection();
     fb::Transaction *tra = logon.CurrentTransaction();
     OpenCash cash;
-    const fb::Result state = att.execute(QStringLiteral("select first 1 caixa from contcaixa"), {}, tra);
+    // The period and its day in one statement (one round trip to a server).
+    const QString sql = QStringLiteral("select first 1 c.caixa, (select first 1 d.data from contdata d "
+                                       "where d.caixa = c.caixa) from contcaixa c");
+    const fb::Result state = tra ? att.execute(sql, {}, tra) : fb::Read(att, sql);
     if (state.rows.isEmpty() || state.rows[0][0].isNull())
         return cash;
     cash.number = int(TField(QString(), state.rows[0][0]).AsInteger());
     if (cash.number == 0)
         return cash;
-    const fb::Result day =
-        att.execute(QStringLiteral("select first 1 data from contdata where caixa = ?"), {cash.number}, tra);
-    if (!day.rows.isEmpty() && !day.rows[0][0].isNull()) {
-        cash.date = day.rows[0][0].toDate();
+    if (!state.rows[0][1].isNull()) {
+        cash.date = state.rows[0][1].toDate();
         cash.dateText = DateToStr(cash.date);
     }
     return cash;
@@ -54,8 +56,12 @@ fb::Result CashPeriod::Exec(const QString &sql, const QVariantList &params) {
     return logon_.Connection().execute(sql, params, logon_.CurrentTransaction());
 }
 
+fb::Result CashPeriod::Query(const QString &sql, const QVariantList &params) {
+    return fb::Read(logon_.Connection(), sql, params, logon_.CurrentTransaction());
+}
+
 CashPeriod::State CashPeriod::ReadState() {
-    const fb::Result r = Exec(QStringLiteral("select caixa, numedador from contcaixa"));
+    const fb::Result r = Query(QStringLiteral("select caixa, numedador from contcaixa"));
     State s;
     s.hasRow = !r.rows.isEmpty();
     s.caixa = Int(r, 0, "CAIXA");
@@ -64,7 +70,7 @@ CashPeriod::State CashPeriod::ReadState() {
 }
 
 int CashPeriod::OpenTabCount() {
-    return Int(Exec(QStringLiteral("select count(*) as n from cabmesa")), 0, "N");
+    return Int(Query(QStringLiteral("select count(*) as n from cabmesa")), 0, "N");
 }
 
 void CashPeriod::WriteHistory(const QString &action, const QString &authoriser, const QDateTime &now) {
@@ -171,7 +177,7 @@ CashPeriod::Outcome CashPeriod::Reopen(int number, const QString &authoriser, co
         if (!ReadClosedState(s, out))
             return Step::Finished;
         const fb::Result known =
-            Exec(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
+            Query(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
         if (number == 0 || Int(known, 0, "N") == 0) {
             out.status = Status::UnknownNumber;
             return Step::Finished;

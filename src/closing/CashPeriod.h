@@ -118,6 +118,9 @@ private:
     enum class Step { Finished, Again };
     Outcome Run(const std::function<Step(Outcome &)> &attempt);
     fb::Result Exec(const QString &sql, const QVariantList &params = {});
+    // A statement that only reads: in the current transaction when there is
+    // one, else in a read-only one of its own.
+    fb::Result Query(const QString &sql, const QVariantList &params = {});
     // Reads the state for an opening or a reopening; with no CONTCAIXA row
     // GERAID's row is locked first, so that two first openings wait on each
     // other. While a period is open, `out` says AlreadyOpen with its number

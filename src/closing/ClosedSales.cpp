@@ -1,5 +1,6 @@
 #include "closing/ClosedSales.h"
 
+#include "platform/FbReads.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -163,7 +164,7 @@ QVector<SaleRecord> ListSaleRecords(fb::Attachment &att, bool all) {
                             : QStringLiteral("select first 50 id, nota, terminal, caixa, data, cliente, valor "
                                              "from fatura order by id desc");
     QVector<SaleRecord> out;
-    for (const auto &r : att.execute(sql).rows)
+    for (const auto &r : fb::Read(att, sql).rows)
         out.append({IntOf(r[0]), IntOf(r[1]), IntOf(r[2]), IntOf(r[3]), r[4].toDate(), r[5].toString(),
                     MoneyOf(r[6])});
     return out;

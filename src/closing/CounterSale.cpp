@@ -128,11 +128,11 @@ Figures Check(const CounterSaleInput &in) {
 }
 
 // The kitchen printers whose destination is the kitchen monitor get their
-// lines as COZINHA2 rows, written with the sale.
-void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<CounterKitchenLine> &lines,
-                      int cash) {
+// lines as COZINHA2 rows, written with the sale's other rows.
+void QueueMonitorRows(SaleWriter &w, const QVector<CounterKitchenLine> &lines, int cash) {
     // The same time text as the tab's monitor rows, so the monitor lists both alike.
     const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
+    static const QStringList columns = QStringLiteral("hora,mesa,garcom,caixa,produto,quant,compl").split(u',');
     for (int p = 1; p <= 5; ++p) {
         const QString printer = QString::number(p);
         const bool any = std::any_of(lines.begin(), lines.end(),
@@ -152,11 +152,12 @@ void QueueMonitorRows(fb::Attachment &att, fb::Transaction &tra, const QVector<C
                 if (!ok)
                     quant = 0;
             }
-            att.execute(QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
-                                       "values (GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
-                        {hora, kMonitorLabel, QStringLiteral("0"), cash, produto.left(120),
-                         std::round(quant * 1000.0) / 1000.0, l.obs.left(28)},
-                        &tra);
+            w.Also(QStringLiteral("cozinha2"),
+                   QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
+                                  "values (GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
+                   columns,
+                   {hora, kMonitorLabel, QStringLiteral("0"), cash, produto.left(120),
+                    std::round(quant * 1000.0) / 1000.0, l.obs.left(28)});
         }
     }
 }
@@ -174,30 +175,36 @@ public:
         const OpenCash cash = ReadOpenCash(logon_);
         if (!cash.open())
             Refuse(CounterSaleRefused::Reason::NoCashPeriod);
-        // The customer: the code must name one (the walk-in code 1 always does).
+        // The customer: the code must name one (the walk-in code 1 always
+        // does). The seller: the operator's own waiter code, when the
+        // operator is one. And the company's title for the kitchen ticket.
+        // One statement.
+        const bool bySeller = !in_.operatorName.trimmed().isEmpty();
+        QVariantList params{f_.customer};
+        if (bySeller)
+            params << in_.operatorName.trimmed().toUpper();
+        const fb::Result look = exec(
+            QStringLiteral("select (select first 1 coalesce(nome, '') from clientes where codigo = ?), ") +
+                (bySeller ? QStringLiteral("(select first 1 codigo from vendedor where upper(trim(nome)) = ? "
+                                           "and codigo is not null order by codigo), ")
+                          : QStringLiteral("cast(null as integer), ")) +
+                QStringLiteral("(select first 1 titulo from empresa) from rdb$database"),
+            params);
+        const QVector<QVariant> &found = look.rows.at(0);
         QString name;
-        const fb::Result c =
-            exec(QStringLiteral("select first 1 nome from clientes where codigo = ?"), {f_.customer});
-        if (!c.rows.isEmpty())
-            name = c.rows[0][0].toString().trimmed();
+        if (!found[0].isNull())
+            name = found[0].toString().trimmed();
         else if (f_.customer != 1)
             Refuse(CounterSaleRefused::Reason::UnknownCustomer);
         if (name.isEmpty())
             name = QStringLiteral("Venda Avulsa");
         name = name.left(15);
-        // The seller: the operator's own waiter code, when the operator is one.
-        int seller = 0;
-        if (!in_.operatorName.trimmed().isEmpty()) {
-            const fb::Result s = exec(QStringLiteral("select first 1 codigo from vendedor where "
-                                                     "upper(trim(nome)) = ? and codigo is not null order by codigo"),
-                                      {in_.operatorName.trimmed().toUpper()});
-            if (!s.rows.isEmpty())
-                seller = s.rows[0][0].toInt();
-        }
+        const int seller = found[1].isNull() ? 0 : found[1].toInt();
+        const QString title = found[2].isNull() ? QString() : found[2].toString();
         if (hooks.afterChecks)
             hooks.afterChecks();
 
-        SaleWriter w(att, tra);
+        SaleWriter w(att, tra, Writing::ByConnection);
         const int number = w.DrawSaleNumber();
         const QDate d = cash.date.isValid() ? cash.date : QDate::currentDate();
         w.stamp = SaleStamp{number, d, cash.number, f_.terminal, f_.customer};
@@ -223,12 +230,14 @@ public:
         IssueTexts texts;
         texts.plain = IssueTexts::Plain::Counter;
         texts.part = IssueTexts::Part::Delivery;
+        QVector<SaleItem> items;
         for (const CounterSaleItem &i : in_.items)
-            w.Issue({i.codigo, i.nomep.left(120), i.quant, i.valor, seller}, texts);
-        QueueMonitorRows(att, tra, in_.kitchen, cash.number);
-
-        const fb::Result e = exec(QStringLiteral("select first 1 titulo from empresa"));
-        const QString title = e.rows.isEmpty() ? QString() : e.rows[0][0].toString();
+            items.append({i.codigo, i.nomep.left(120), i.quant, i.valor, seller});
+        w.Prefetch(items);
+        for (const SaleItem &i : items)
+            w.Issue(i, texts);
+        QueueMonitorRows(w, in_.kitchen, cash.number);
+        w.Flush();
         if (hooks.beforeCommit)
             hooks.beforeCommit();
 

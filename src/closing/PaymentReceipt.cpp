@@ -1,6 +1,7 @@
 #include "closing/PaymentReceipt.h"
 #include "shell/Messages.h"
 
+#include "platform/FbReads.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
@@ -82,9 +83,9 @@ ProductNames ReadProductNames(const SaleReceiptData &sale) {
         const QString code = item.codigo;
         if (code.startsWith(QLatin1Char('/')) || code.startsWith(QLatin1Char('*')) || names.contains(code))
             continue;
-        const fb::Result r = logon->Connection().execute(
-            QStringLiteral("select first 1 nome from produtos where codigo = ?"), {code},
-            logon->CurrentTransaction());
+        const fb::Result r = fb::Read(logon->Connection(),
+                                      QStringLiteral("select first 1 nome from produtos where codigo = ?"), {code},
+                                      logon->CurrentTransaction());
         names.insert(code, r.rows.isEmpty() ? QString() : r.rows[0][0].toString());
     }
     return names;

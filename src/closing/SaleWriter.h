@@ -16,6 +16,11 @@
 //     w.PaymentRow("01", customer, name, d, d, seller, amount);
 //     w.Header(header);
 //     for (const SaleItem &i : items) w.Issue(i, texts);
+//
+// Through a server every statement is a round trip. A writer made with
+// Writing::Grouped keeps the rows until Flush() and writes each table's rows
+// in one statement; Prefetch() reads the products and kits of all the items
+// at once. The rows are the same, in the same order, with the same ids.
 #include "platform/Money.h"
 
 #include <QDate>
@@ -80,9 +85,55 @@ struct IssueTexts {
     enum class Part { Customer, Counter, Delivery } part = Part::Customer;
 };
 
+// Statements run as one: a single one as it is, several as one block, in
+// order (one round trip). Each value is declared in the block with the type
+// of the column it goes to, so it reaches the table converted as it would
+// alone. The text of a block depends only on the statements' texts, never
+// on their values.
+class StatementBatch {
+public:
+    // `types`: for each "?" of `sql`, in order, the type the block declares
+    // it with ("type of column estfic.codigo", "integer").
+    void add(const QString &sql, const QStringList &types, const QVariantList &values);
+    // A statement with a form of its own for a block (a uniform text, so
+    // that blocks of any rows share one text) and one for running alone.
+    struct Form {
+        QString sql;
+        QStringList types;
+        QVariantList values;
+    };
+    void add(const Form &inBlock, const Form &alone);
+    bool isEmpty() const { return entries_.isEmpty(); }
+    qsizetype size() const { return entries_.size(); }
+    // Runs the statements and forgets them.
+    void run(fb::Attachment &att, fb::Transaction &tra);
+
+    // Statements per block at most (the text of a block has a size limit).
+    static constexpr int kPerBlock = 40;
+
+private:
+    struct Entry {
+        Form inBlock, alone;
+    };
+    QVector<Entry> entries_;
+};
+
+// Now: each row in a statement of its own. Grouped: each table's rows in
+// one statement at Flush(). ByConnection: grouped through a server, where
+// each statement is a round trip; row by row on an embedded database, where
+// a statement costs no trip and a large block costs more to run than the
+// rows alone.
+enum class Writing { Now, Grouped, ByConnection };
+
 class SaleWriter {
 public:
-    SaleWriter(fb::Attachment &att, fb::Transaction &tra);
+    SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing = Writing::Now);
+
+    // True when `att` reaches its database through a server ("host:path").
+    static bool ThroughServer(const fb::Attachment &att);
+    // How ByConnection writes on an embedded database (Now unless a test
+    // asks for the grouped form there, to check that it writes the same rows).
+    static void SetEmbeddedWriting(Writing w);
 
     SaleStamp stamp;
     // The time of the sale on its payment rows ("dd/mm/yy hh:mm:ss"): when
@@ -110,6 +161,16 @@ public:
     // customer, cash period and workstation. `withId` draws ESTFIC's id.
     void StockRow(bool withId, const QString &columns, const QVariantList &values);
 
+    // Another row of the sale, written as the writer writes its own: `sql`
+    // with a "?" for each of `columns` of `table`, in order.
+    void Also(const QString &table, const QString &sql, const QStringList &columns, const QVariantList &values);
+    // Grouped: writes the rows kept so far, each table's in one statement.
+    // Does nothing for a writer that writes at once.
+    void Flush();
+    // Reads the products, kits and kit parts the stock issues of `items`
+    // will look up, in one statement (two when a pizza holds a kit).
+    void Prefetch(const QVector<SaleItem> &items);
+
     // Width of HISTORICO for 29-character texts (narrower on an old database).
     int HistoryWidth() const;
     int NameWidth() const { return w_.recarqNome; }
@@ -117,6 +178,9 @@ public:
     // The part codes of a pizza code "/a/b/c/": up to four, empty where a
     // piece is not ended by "/" within 20 characters.
     static QStringList FractionParts(const QString &code);
+    // The product codes of those parts, as the stock issues use them: blanks
+    // trimmed, a number as six digits, empty pieces left out.
+    static QStringList PartCodes(const QString &code);
     // The quantity of each of n parts of `quant`: equal shares to three
     // decimals that add up to `quant` exactly.
     static QVector<double> FractionShares(double quant, int n);
@@ -138,7 +202,13 @@ private:
     };
     fb::Attachment &att_;
     fb::Transaction &tra_;
+    Writing writing_;
     Widths w_;
+    // Grouped: the rows waiting for Flush(), a batch per table in the order
+    // the tables were first written.
+    QVector<QPair<QString, StatementBatch>> pending_;
+    StatementBatch &Pending(const QString &table);
+    void Write(const QString &table, const QString &sql, const QStringList &types, const QVariantList &values);
     QHash<QString, Product> products_;
     QHash<QString, QVector<QPair<QString, double>>> kits_;
     QSet<QString> dated_;

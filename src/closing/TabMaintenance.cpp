@@ -1,5 +1,6 @@
 #include "closing/TabMaintenance.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
 #include "shell/HeaderLock.h"
@@ -40,8 +41,14 @@ fb::Result Exec(TLogon &logon, const QString &sql, const QVariantList &params = 
     return logon.Connection().execute(sql, params, logon.CurrentTransaction());
 }
 
+// A statement that only reads: in the routine's transaction when there is
+// one, else in a read-only one of its own.
+fb::Result Query(TLogon &logon, const QString &sql, const QVariantList &params = {}) {
+    return fb::Read(logon.Connection(), sql, params, logon.CurrentTransaction());
+}
+
 int ReadCashPeriod(TLogon &logon) {
-    const fb::Result r = Exec(logon, QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
+    const fb::Result r = Query(logon, QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
     return r.rows.isEmpty() ? 0 : IntOf(r.rows[0][0]);
 }
 
@@ -98,7 +105,7 @@ bool Print(const QStringList &lines, bool drawer, bool emptyMeansNothing, QWidge
 // its quantity, newest rows first; a row left without quantity goes.
 void CutMonitorRows(TLogon &logon, int idmesa, double quantity) {
     const fb::Result rows =
-        Exec(logon, QStringLiteral("select ID, QUANT from COZINHA2 where IDMESA = ? order by ID desc"), {idmesa});
+        Query(logon, QStringLiteral("select ID, QUANT from COZINHA2 where IDMESA = ? order by ID desc"), {idmesa});
     double left = Three(quantity);
     for (const auto &row : rows.rows) {
         if (left <= 0)
@@ -164,7 +171,7 @@ CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in, const std::funct
         locks::LockTab(att, own, label);
         done.logId = InsertLog(logon, in.now, in.authoriser, label + QLatin1Char(' ') + in.reason, done.cashPeriod,
                                QStringLiteral("Cmd Excl :") + label);
-        const fb::Result lines = Exec(
+        const fb::Result lines = Query(
             logon, QStringLiteral("select ID, NOMEP, QUANT, VALOR from MESA where MESA = ? order by NOMEP, ID"), {label});
         QVariantList ids, idTexts;
         for (const auto &row : lines.rows) {
@@ -218,7 +225,7 @@ bool PrintCancelTicket(const QStringList &lines, QWidget *parent, QString *error
 // ---- removing items -----------------------------------------------------------------
 
 QVector<RemovalLine> ReadRemovalLines(TLogon &logon, const QString &label) {
-    const fb::Result r = Exec(logon,
+    const fb::Result r = Query(logon,
                               QStringLiteral("select ID, IDMESA, MESA, CODIGO, NOMEP, QUANT, VALOR, VEND from MESA "
                                              "where MESA = ? order by NOMEP, ID"),
                               {label.trimmed()});
@@ -277,7 +284,7 @@ RemovedItems RemoveChosen(TLogon &logon, const QString &label, const RemoveItems
                 QStringLiteral("O item \"%1\" foi alterado ou removido em outra estação e já não tem a quantidade "
                                "a remover.\nNada foi removido; abra a remoção de novo.")
                     .arg(l.nomep.trimmed()));
-        const fb::Result left = Exec(logon, QStringLiteral("select QUANT from MESA where ID = ?"), {l.id});
+        const fb::Result left = Query(logon, QStringLiteral("select QUANT from MESA where ID = ?"), {l.id});
         const bool gone = left.rows.isEmpty() || Three(left.rows[0][0].toDouble()) <= 0;
         if (gone) {
             Exec(logon, QStringLiteral("delete from ACOMPMESA where CODIGO = ?"), {QString::number(l.id)});

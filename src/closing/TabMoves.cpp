@@ -1,5 +1,6 @@
 #include "closing/TabMoves.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/HeaderLock.h"
 #include "shell/Globals.h"
@@ -115,7 +116,7 @@ QString MoveLabel(const QString &typed) {
 }
 
 bool TabExists(fb::Attachment &att, const QString &label) {
-    return !att.execute(QStringLiteral("select first 1 id from cabmesa where mesa = ?"), {label}).rows.isEmpty();
+    return !fb::Read(att, QStringLiteral("select first 1 id from cabmesa where mesa = ?"), {label}).rows.isEmpty();
 }
 
 bool OpenMoveTarget(fb::Attachment &att, const QString &label) {

@@ -2,6 +2,7 @@
 #include "orders/OrderRibbonCommands.h"
 
 #include "orders/OrderScreen.h"
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -176,10 +177,11 @@ void TFormMudMes::Edit1Exit() {
             Edit1->setFocus(Qt::OtherFocusReason);
             return;
         }
-        Origem->Fill(att.execute(QStringLiteral("select codigo, quant, nomep, valor, vend, id, "
-                                                "cast(null as double precision) as tq from mesa where mesa = ? "
-                                                "order by id"),
-                                 {label}));
+        Origem->Fill(fb::Read(att,
+                              QStringLiteral("select codigo, quant, nomep, valor, vend, id, "
+                                             "cast(null as double precision) as tq from mesa where mesa = ? "
+                                             "order by id"),
+                              {label}));
         FitGridColumns(DBGrid1);
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());

@@ -226,7 +226,9 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
         att.execute(QStringLiteral("delete from delivere where id = ?"), {in.orderId}, &tra);
     locks::DeleteRead(att, tra, QStringLiteral("DELIITEM"), QStringLiteral("ID"), ids);
 
-    closing::SaleWriter w(att, tra);
+    // Through a server the sale's rows wait in the writer and go in one
+    // statement per table.
+    closing::SaleWriter w(att, tra, closing::Writing::ByConnection);
     const int number = w.DrawSaleNumber();
     const int terminal = WholeNumber(in.terminal, 1);
     w.stamp = closing::SaleStamp{number, today, cash.number, terminal, customer};
@@ -248,10 +250,12 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     if (hooks.afterPayments)
         hooks.afterPayments();
     if (!in.discount.isZero())
-        att.execute(QStringLiteral("insert into desploja (data,caixa,terminal,historico,valor) values (?,?,?,?,?)"),
-                    {today, cash.number, terminal, QStringLiteral("Desconto Cupom") + w.SixDigits(),
-                     in.discount.toDouble()},
-                    &tra);
+        w.Also(QStringLiteral("desploja"),
+               QStringLiteral("insert into desploja (data,caixa,terminal,historico,valor) values (?,?,?,?,?)"),
+               {QStringLiteral("data"), QStringLiteral("caixa"), QStringLiteral("terminal"),
+                QStringLiteral("historico"), QStringLiteral("valor")},
+               {today, cash.number, terminal, QStringLiteral("Desconto Cupom") + w.SixDigits(),
+                in.discount.toDouble()});
 
     closing::SaleHeader h;
     h.tipo = 3;
@@ -269,11 +273,16 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     texts.plain = closing::IssueTexts::Plain::CustomerName;
     texts.customerName = in.customerName;
     texts.part = closing::IssueTexts::Part::Delivery;
+    QVector<closing::SaleItem> items;
     for (const QuickSaleLine &l : in.lines) {
         if (l.nome == FeeLineName())
             continue;
-        w.Issue({l.codigo, l.nome.left(120), l.quant, l.valor, 0}, texts);
+        items.append({l.codigo, l.nome.left(120), l.quant, l.valor, 0});
     }
+    w.Prefetch(items);
+    for (const closing::SaleItem &i : items)
+        w.Issue(i, texts);
+    w.Flush();
     if (hooks.beforeCommit)
         hooks.beforeCommit();
     guard.commit();
