@@ -65,8 +65,18 @@ void BM_CashStatementYearBare(benchmark::State &state) {
 
 class CashBookReporter : public FigureReporter {
 public:
+    // With --benchmark_repetitions the ratios are of the medians, not of the
+    // last repetition.
+    void UseMedians() {
+        const std::string suffix = "_median";
+        for (const auto &[name, time] : std::map<std::string, double>(times))
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                times[name.substr(0, name.size() - suffix.size())] = time;
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
+        UseMedians();
         Ratio("cash book statement of 50,000 entries laid out", "BM_CashStatementYear", "BM_CashStatementYearBare");
         Ratio("cash book statement figures of 50,000 entries", "BM_CashStatementYearFigures", "BM_CashStatementYearBare");
     }

@@ -86,12 +86,22 @@ void BM_ReadRowsBare(benchmark::State &state) {
         benchmark::DoNotOptimize(f.Read());
 }
 
-// The first read and layout of the process: code and allocator cold.
+double firstReadMs = 0, firstLayOutMs = 0;
+
+// The first read and layout of the process: code and allocator cold. The
+// two parts are kept apart too: the database's first read of the statement
+// and the first rows laid out.
 void BM_FirstReadAndLayOut(benchmark::State &state) {
     Fixture &f = F();
     const report::Definition d = Fixture::Expenses();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report::Paginate(d, Fixture::ToRows(f.Read())));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const fb::Result read = f.Read();
+        firstReadMs = double(t.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(report::Paginate(d, Fixture::ToRows(read)));
+        firstLayOutMs = double(t.nsecsElapsed()) / 1e6 - firstReadMs;
+    }
 }
 
 void BM_ReadAndLayOut20000Rows(benchmark::State &state) {
@@ -198,10 +208,36 @@ void BM_Peak200000Rows(benchmark::State &state) {
 
 class Reporter : public FigureReporter {
 public:
+    // With --benchmark_repetitions the ratios are of the medians, not of the
+    // last repetition.
+    void UseMedians() {
+        const std::string suffix = "_median";
+        for (const auto &[name, time] : std::map<std::string, double>(times))
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                times[name.substr(0, name.size() - suffix.size())] = time;
+    }
+
+    // A benchmark of one iteration (and one repetition) is reported as
+    // "name/iterations:1/repeats:1": its figure is kept under its plain name.
+    void Alias(const std::string &name) {
+        for (const auto &[run, time] : std::map<std::string, double>(times))
+            if (run.rfind(name + "/", 0) == 0) {
+                times[name] = time;
+                return;
+            }
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
+        UseMedians();
+        Alias("BM_FirstReadAndLayOut");
         Ratio("20,000 expenses read and laid out in pages", "BM_ReadAndLayOut20000Rows", "BM_ReadRowsBare");
         Ratio("the same, first time in the process", "BM_FirstReadAndLayOut", "BM_ReadRowsBare");
+        const auto bare = times.find("BM_ReadRowsBare");
+        if (firstReadMs > 0 && bare != times.end() && bare->second > 0)
+            std::printf("first time in the process: the read %.2f ms, the rows laid out %.2f ms (ratio %.2f to the "
+                        "rows read bare)\n",
+                        firstReadMs, firstLayOutMs, firstLayOutMs / bare->second);
         if (peakMb > 0)
             std::printf("200,000-row report built: peak resident memory %.0f MB (%.0f MB over the start)\n", peakMb,
                         peakDeltaMb);
@@ -217,12 +253,12 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_FirstReadAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1);
+            BENCHMARK(BM_FirstReadAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
             BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_Peak200000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+            BENCHMARK(BM_Peak200000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
         },
         [] {
             DropBenchFixture<Fixture>();

@@ -2,6 +2,7 @@
 
 #include "catalog/UnitAltLan.h"
 #include "catalog/UnitBusca.h"
+#include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCentroCusto.h"
 #include "catalog/UnitCliente.h"
 #include "catalog/UnitComplemento.h"
@@ -12,6 +13,7 @@
 #include "catalog/UnitLcPro.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitMovEst.h"
+#include "catalog/UnitNFEntrada.h"
 #include "catalog/UnitProd.h"
 #include "catalog/UnitTipos.h"
 #include "catalog/UnitVendedor.h"
@@ -46,6 +48,7 @@
 #include "finance/UnitCadDupX.h"
 #include "finance/UnitDesp.h"
 #include "finance/UnitPrinCaixa.h"
+#include "finance/UnitTPagar.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderRibbonCommands.h"
 #include "orders/TouchKeyboard.h"
@@ -360,7 +363,17 @@ void InstallCommandTables() {
         finder.exec();
     };
     pickers.productOpen = [] { return IsFormOpen<TFormLcPro>(); };
+    pickers.supplier = [](QWidget *parent) {
+        TFormBuscaForne search(parent);
+        search.exec();
+    };
     pick::Install(std::move(pickers));
+
+    // The supplier invoice entry shows its payable titles in the finance's window.
+    TFormNFEntrada::SetTitlesOpener([](const finance::InvoiceForTitles &invoice, QWidget *parent) {
+        TFormTPagar titles(invoice, parent);
+        titles.exec();
+    });
 
     // The report windows pick a cash period through the finance list.
     reports::SetCashPeriodPicker([](QWidget *parent) { return PickCashPeriod(parent); });

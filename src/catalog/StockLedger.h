@@ -49,6 +49,9 @@
 // cuts): a reader without a transaction gets its own; a caller that passes a
 // read-committed transaction (a writer reading under its own locks) gets
 // the ledger's plain sums.
+//
+// The kept totals' tables and the trigger that notes every change to a
+// ledger row are part of the schema (StockTotalsSchema(), shell/BaseSchema.h).
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 
@@ -125,10 +128,6 @@ QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &cod
 // `waitMs` or another rebuild runs at the same time. Runs in transactions
 // of its own.
 bool RebuildStockTotals(fb::Attachment &att, int waitMs = 3000);
-
-// The statements that create the kept totals' tables and the trigger that
-// notes every change to a ledger row (new databases and the schema upgrade).
-QStringList StockTotalsSchema();
 
 // The stock of one product from its rows dated before `date` (the opening
 // balance of a period); rows with no date are left out.

@@ -1,7 +1,7 @@
 #include "catalog/UnitBusca.h"
 
 #include "catalog/CustomerStore.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"

@@ -1,6 +1,6 @@
 #include "catalog/UnitBuscaForne.h"
 
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/SupplierStore.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"

@@ -7,7 +7,7 @@
 // a save the database refuses keeps the typed fields. "Excluir" deletes the
 // cost centre whose code the fields show, after a question that names it,
 // and refuses one that shop expenses still name (CostCentreStore).
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include "catalog/CustomerStore.h"
 #include "catalog/PartyKit.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/Pictures.h"
 #include "catalog/UnitBusca.h"
 #include "platform/AnsiText.h"

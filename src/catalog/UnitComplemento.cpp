@@ -1,6 +1,7 @@
 #include "catalog/UnitComplemento.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"

@@ -8,7 +8,7 @@
 // a number, is refused with a message and writes nothing; a save the
 // database refuses keeps the typed fields. "Excluir" deletes the complement
 // whose code the fields show, after a question that names it.
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 #include <functional>
 

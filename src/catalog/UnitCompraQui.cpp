@@ -1,6 +1,10 @@
 #include "catalog/UnitCompraQui.h"
 
 #include "platform/NumberText.h"
+#include "reportkit/engine/Columns.h"
+
+#include <optional>
+#include <vector>
 
 namespace catalog {
 
@@ -61,20 +65,43 @@ std::optional<OrderFormData> ReadOrderForm(fb::Attachment &att, int number) {
     return d;
 }
 
+namespace {
+
+// A row of the form: a line of the order, or a blank row filling the form.
+using FormRow = std::optional<PurchaseLine>;
+
+// The form's columns, each a field of the line (nothing on a blank row).
+report::Columns<FormRow> OrderFormColumns() {
+    using report::ColumnType;
+    const auto cell = [](auto field) {
+        return [field](const FormRow &r) { return r ? QVariant::fromValue((*r).*field) : QVariant(); };
+    };
+    report::Columns<FormRow> c;
+    c.headerRules = false;
+    c.headerHeightMm = 7;
+    c.captionTopMm = 1;
+    c.add(QStringLiteral("Codigo"), QStringLiteral("CODIGO"), 25, ColumnType::Text, cell(&PurchaseLine::code));
+    c.add(QStringLiteral("Nome"), QStringLiteral("PRODUTO"), 70, ColumnType::Text, cell(&PurchaseLine::name));
+    c.add(QStringLiteral("Entrada"), QStringLiteral("Quant"), 22, ColumnType::Quantity, cell(&PurchaseLine::quantity),
+          QStringLiteral("0.000"))
+        .at(100);
+    c.add(QStringLiteral("Custo"), QStringLiteral("CUSTO"), 26, ColumnType::Money,
+          [](const FormRow &r) { return r ? report::MoneyCell(r->cost) : QVariant(); }, QStringLiteral("#,##0.00"));
+    c.add(QStringLiteral("Ent"), QStringLiteral("ICMS"), 16, ColumnType::Integer, cell(&PurchaseLine::icm));
+    c.add(QStringLiteral("Sai"), QStringLiteral("IPI"), 16, ColumnType::Integer, cell(&PurchaseLine::ipi));
+    return c;
+}
+
+} // namespace
+
 report::Definition OrderFormPages(const OrderFormData &data) {
     using report::Align;
     const report::Font bold(QStringLiteral("Arial"), 8, true);
-    const double width = report::PaperSizeMm(report::Paper::A4).width() - 2 * report::kMarginMm;
 
     report::Definition d;
     d.title = QStringLiteral("PEDIDO DE COMPRAS");
     d.paper = report::Paper::A4;
-    d.columns = {{QStringLiteral("Codigo")},
-                 {QStringLiteral("Nome")},
-                 {QStringLiteral("Entrada"), report::ColumnType::Quantity, QStringLiteral("0.000")},
-                 {QStringLiteral("Custo"), report::ColumnType::Money, QStringLiteral("#,##0.00")},
-                 {QStringLiteral("Ent"), report::ColumnType::Integer},
-                 {QStringLiteral("Sai"), report::ColumnType::Integer}};
+    const double width = d.bodyWidthMm();
 
     report::Band &h = d.pageHeader;
     h.heightMm = 82;
@@ -94,23 +121,10 @@ report::Definition OrderFormPages(const OrderFormData &data) {
     h.items << report::Text({25, 73, width - 25, 4}, data.order.header.obs);
     h.items << report::HLine(0, 79, width);
 
-    d.columnHeader.heightMm = 7;
-    d.columnHeader.items = {report::Text({0, 1, 25, 4}, QStringLiteral("CODIGO"), Align::Left, bold),
-                            report::Text({27, 1, 70, 4}, QStringLiteral("PRODUTO"), Align::Left, bold),
-                            report::Text({100, 1, 22, 4}, QStringLiteral("Quant"), Align::Right, bold),
-                            report::Text({124, 1, 26, 4}, QStringLiteral("CUSTO"), Align::Right, bold),
-                            report::Text({152, 1, 16, 4}, QStringLiteral("ICMS"), Align::Right, bold),
-                            report::Text({170, 1, 16, 4}, QStringLiteral("IPI"), Align::Right, bold),
-                            report::HLine(0, 6, width)};
-
-    d.detail.heightMm = 5;
-    d.detail.items = {report::Field({0, 0.5, 25, 4}, QStringLiteral("Codigo")),
-                      report::Field({27, 0.5, 70, 4}, QStringLiteral("Nome")),
-                      report::Field({100, 0.5, 22, 4}, QStringLiteral("Entrada"), Align::Right),
-                      report::Field({124, 0.5, 26, 4}, QStringLiteral("Custo"), Align::Right),
-                      report::Field({152, 0.5, 16, 4}, QStringLiteral("Ent"), Align::Right),
-                      report::Field({170, 0.5, 16, 4}, QStringLiteral("Sai"), Align::Right),
-                      report::HLine(0, 4.9, width, 0.1)};
+    // The captions over a rule, each row of the form ruled under.
+    OrderFormColumns().apply(d);
+    d.columnHeader.items << report::HLine(0, 6, width);
+    d.detail.items << report::HLine(0, 4.9, width, 0.1);
 
     report::Band &s = d.summary;
     s.heightMm = 42;
@@ -128,13 +142,11 @@ report::Definition OrderFormPages(const OrderFormData &data) {
 }
 
 report::Rows OrderFormRows(const OrderFormData &data) {
-    report::Rows rows;
-    for (const PurchaseLine &line : data.order.lines)
-        rows.push_back({line.code, line.name, line.quantity, report::MoneyCell(line.cost), line.icm, line.ipi});
+    std::vector<FormRow> rows(data.order.lines.begin(), data.order.lines.end());
     // Blank rows fill the form so it reads the same however few lines it has.
-    while (rows.size() < kOrderFormRows)
-        rows.push_back({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
-    return rows;
+    if (rows.size() < std::size_t(kOrderFormRows))
+        rows.resize(std::size_t(kOrderFormRows));
+    return OrderFormColumns().rows(rows);
 }
 
 } // namespace catalog

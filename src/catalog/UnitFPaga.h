@@ -9,7 +9,7 @@
 // name cannot be deleted either. "Excluir" deletes the form whose code the
 // fields show, after a question that names it. A save the database refuses
 // keeps the typed fields.
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "catalog/UnitForne.h"
 
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/PartyKit.h"
 #include "catalog/SupplierStore.h"
 #include "catalog/UnitBuscaForne.h"

@@ -1,7 +1,7 @@
 #include "catalog/UnitKit.h"
 
 #include "catalog/KitReports.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/UnitKitItens.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"

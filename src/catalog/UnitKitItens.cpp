@@ -1,6 +1,6 @@
 #include "catalog/UnitKitItens.h"
 
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"

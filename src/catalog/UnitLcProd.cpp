@@ -1,7 +1,7 @@
 #include "catalog/UnitLcProd.h"
 
 #include "catalog/ProductStore.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"

@@ -6,7 +6,6 @@
 #include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
-#include "finance/UnitTPagar.h"
 #include "platform/NumberText.h"
 #include "shell/FieldRows.h"
 #include "shell/FormKit.h"
@@ -26,6 +25,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 using catalog::InvoiceLine;
 
@@ -57,6 +57,11 @@ bool UserFocus(QEvent *event, QEvent::Type type) {
 
 QString QuantityText(const QVariant &v) { return FormatFloat(QStringLiteral("#,##0.###"), v.toDouble()); }
 QString MoneyCell(const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
+
+TFormNFEntrada::TitlesOpener &TitlesOpenerSlot() {
+    static TFormNFEntrada::TitlesOpener opener;
+    return opener;
+}
 
 } // namespace
 
@@ -461,7 +466,7 @@ bool TFormNFEntrada::BitBtn3Click() {
     }
     posted_ = finance::InvoiceForTitles{Edit6->text().trimmed().toInt(), Label18->text().trimmed(), invoice.date,
                                         invoice.number};
-    BitBtn7->setEnabled(true);
+    BitBtn7->setEnabled(static_cast<bool>(TitlesOpenerSlot()));
     lines_.clear();
     importedOrder_ = 0;
     ShowLines();
@@ -477,6 +482,10 @@ bool TFormNFEntrada::BitBtn3Click() {
 void TFormNFEntrada::BitBtn7Click() {
     if (!BitBtn7->isEnabled())
         return;
-    TFormTPagar titles(posted_, this);
-    titles.exec();
+    if (const TitlesOpener &open = TitlesOpenerSlot())
+        open(posted_, this);
+}
+
+TFormNFEntrada::TitlesOpener TFormNFEntrada::SetTitlesOpener(TitlesOpener opener) {
+    return std::exchange(TitlesOpenerSlot(), std::move(opener));
 }

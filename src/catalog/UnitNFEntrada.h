@@ -11,6 +11,7 @@
 #include "finance/Payables.h"
 
 #include <QDialog>
+#include <functional>
 
 class QDateEdit;
 class QFrame;
@@ -76,6 +77,12 @@ public:
     void BitBtn7Click();
     // The invoice the titles window takes.
     const finance::InvoiceForTitles &PostedInvoice() const { return posted_; }
+
+    // The payable titles window (finance) that "Duplicatas" opens, modal, for
+    // the invoice posted here: the application layer hands it. Without one
+    // the button stays disabled. Answers the opener installed before.
+    using TitlesOpener = std::function<void(const finance::InvoiceForTitles &invoice, QWidget *parent)>;
+    static TitlesOpener SetTitlesOpener(TitlesOpener opener);
 
 protected:
     void showEvent(QShowEvent *event) override;

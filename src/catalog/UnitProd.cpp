@@ -2,7 +2,7 @@
 
 #include "catalog/Pictures.h"
 #include "catalog/ProductStore.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/StockLedger.h"
 #include "catalog/UnitKitItens.h"
 #include "platform/AnsiText.h"

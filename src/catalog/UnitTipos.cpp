@@ -1,6 +1,7 @@
 #include "catalog/UnitTipos.h"
 
 #include "catalog/Pictures.h"
+#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"

@@ -8,7 +8,7 @@
 // save the database refuses keeps the typed fields. "Excluir" deletes the
 // group whose code the fields show, after a question that names it, and
 // refuses a group that products or complements still belong to.
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 #include <functional>
 

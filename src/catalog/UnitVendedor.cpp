@@ -1,7 +1,7 @@
 #include "catalog/UnitVendedor.h"
 
 #include "catalog/EmployeeStore.h"
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 #include "catalog/PartyKit.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"

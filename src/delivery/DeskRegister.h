@@ -3,7 +3,7 @@
 // read by one fixed query, the picked row shown in the window's fields, and
 // the list read again after each save or deletion, a database error told
 // without closing the window.
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 namespace delivery {
 

@@ -1,6 +1,6 @@
 #include "finance/ClientAccountReport.h"
 
-#include "catalog/UnitBusca.h"
+#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
@@ -155,10 +155,7 @@ TFormDeb::TFormDeb(QWidget *parent)
     ComboBox1 = AddFilterList(QStringLiteral("Selecione o tipo"), 110, "ComboBox1", spec);
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         SelectedCode.clear();
-        {
-            TFormBusca search(this);
-            search.exec();
-        }
+        pick::Customer(this);
         const int code = AccountCodeOf(SelectedCode);
         if (code != 0) {
             Edit1->setText(QString::number(code));

@@ -1,6 +1,6 @@
 #include "finance/ClientMovement.h"
 
-#include "catalog/UnitBusca.h"
+#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -105,10 +105,7 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         SelectedCode.clear();
-        {
-            TFormBusca search(this);
-            search.exec();
-        }
+        pick::Customer(this);
         const int code = AccountCodeOf(SelectedCode);
         if (code != 0) {
             Edit3->setText(QString::number(code));

@@ -1,6 +1,6 @@
 #include "finance/ReceivablesReports.h"
 
-#include "catalog/UnitBusca.h"
+#include "shell/Pickers.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -199,10 +199,7 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         SelectedCode.clear();
-        {
-            TFormBusca search(this);
-            search.exec();
-        }
+        pick::Customer(this);
         const int code = AccountCodeOf(SelectedCode);
         if (code != 0) {
             Edit1->setText(QString::number(code));

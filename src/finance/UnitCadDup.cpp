@@ -1,6 +1,6 @@
 #include "finance/UnitCadDup.h"
 
-#include "catalog/UnitBusca.h"
+#include "shell/Pickers.h"
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Printing.h"
@@ -203,10 +203,7 @@ void TFormCadDup::SpeedButton2Click() {
             return;
         }
         SelectedCode.clear();
-        {
-            TFormBusca search(this);
-            search.exec();
-        }
+        pick::Customer(this);
         const int code = AccountCodeOf(SelectedCode);
         if (code == 0)
             return;

@@ -1,6 +1,6 @@
 #include "finance/UnitCadDupX.h"
 
-#include "catalog/UnitBuscaForne.h"
+#include "shell/Pickers.h"
 #include "finance/Payables.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
@@ -269,10 +269,7 @@ void TFormCadDupX::SpeedButton1Click() {
 
 void TFormCadDupX::SpeedButton2Click() {
     busy_ = true;
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
+    pick::Supplier(this);
     bool ok = false;
     const int code = SelectedCode.trimmed().toInt(&ok);
     if (ok && code != 0)

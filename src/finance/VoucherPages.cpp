@@ -1,6 +1,9 @@
 #include "finance/VoucherPages.h"
 
 #include "platform/NumberText.h"
+#include "reportkit/engine/Columns.h"
+
+#include <vector>
 
 namespace finance {
 
@@ -40,15 +43,35 @@ Rows VoucherReceiptPageRows(const Voucher &v, const QString &employee) {
     return {{MoneyCell(v.amount), v.historico.toUpper(), v.date, employee}};
 }
 
+namespace {
+
+// A row of the statement: the voucher's figures and the balance after it.
+struct StatementLine {
+    QDate date;
+    QString hist;
+    Money debito, credito, saldo;
+};
+
+Columns<StatementLine> StatementColumns() {
+    Columns<StatementLine> c;
+    c.font = Font(QStringLiteral("Arial"), 8);
+    c.headerRules = false;
+    c.headerHeightMm = 7;
+    c.captionTopMm = 1;
+    c.add(QStringLiteral("DATA"), QStringLiteral("Data"), 24, &StatementLine::date, QStringLiteral("dd/MM/yyyy"));
+    c.add(QStringLiteral("HIST"), QStringLiteral("Historico"), 72, &StatementLine::hist);
+    c.add(QStringLiteral("DEBITO"), QStringLiteral("Débito"), 28, &StatementLine::debito, QStringLiteral("##0.00"));
+    c.add(QStringLiteral("CREDITO"), QStringLiteral("Crédito"), 28, &StatementLine::credito, QStringLiteral("##0.00"));
+    c.add(QStringLiteral("SALDO"), QStringLiteral("Saldo"), 28, &StatementLine::saldo, QStringLiteral("##0.00"));
+    return c;
+}
+
+} // namespace
+
 Definition StatementPage(const Company &company, const QString &employee, const Statement &statement) {
     Definition d;
     d.title = QStringLiteral("Ficha de Controle de Funcionário");
     d.paper = Paper::Letter;
-    d.columns = {{QStringLiteral("DATA"), ColumnType::Date, QStringLiteral("dd/MM/yyyy")},
-                 {QStringLiteral("HIST")},
-                 {QStringLiteral("DEBITO"), ColumnType::Money, QStringLiteral("##0.00")},
-                 {QStringLiteral("CREDITO"), ColumnType::Money, QStringLiteral("##0.00")},
-                 {QStringLiteral("SALDO"), ColumnType::Money, QStringLiteral("##0.00")}};
     const double w = d.bodyWidthMm();
     const Font titleFont{QStringLiteral("Arial"), 12, true};
     const Font caption{QStringLiteral("Arial"), 8, true};
@@ -63,34 +86,26 @@ Definition StatementPage(const Company &company, const QString &employee, const 
                      Text({26, 14, 140, 4}, employee, Align::Left, value),
                      PageNumber({w - 40, 14, 40, 4}, QStringLiteral("Pagina "), Align::Right, value),
                      HLine(0, 24, w)}};
-    d.columnHeader = {7,
-                      {Text({0, 1, 24, 4}, QStringLiteral("Data"), Align::Left, caption),
-                       Text({26, 1, 60, 4}, QStringLiteral("Historico"), Align::Left, caption),
-                       Text({100, 1, 28, 4}, QStringLiteral("Débito"), Align::Right, caption),
-                       Text({130, 1, 28, 4}, QStringLiteral("Crédito"), Align::Right, caption),
-                       Text({160, 1, 28, 4}, QStringLiteral("Saldo"), Align::Right, caption), HLine(0, 6, w)}};
-    d.detail = {5,
-                {Field({0, 0.5, 24, 4}, QStringLiteral("DATA"), Align::Left, value),
-                 Field({26, 0.5, 72, 4}, QStringLiteral("HIST"), Align::Left, value),
-                 Field({100, 0.5, 28, 4}, QStringLiteral("DEBITO"), Align::Right, value),
-                 Field({130, 0.5, 28, 4}, QStringLiteral("CREDITO"), Align::Right, value),
-                 Field({160, 0.5, 28, 4}, QStringLiteral("SALDO"), Align::Right, value)}};
+    const Columns<StatementLine> columns = StatementColumns();
+    columns.apply(d);
+    d.columnHeader.items << HLine(0, 6, w);
     // The final balance: the previous one when no voucher is listed.
     d.summary = {8,
-                 {HLine(0, 0.5, w), Text({130, 2, 28, 4}, QStringLiteral("Total"), Align::Right, caption),
-                  Text({160, 2, 28, 4}, FormatFloat(QStringLiteral("#0.00"), statement.finalBalance().toDouble()),
-                       Align::Right, caption)}};
+                 {HLine(0, 0.5, w), Text(columns.box(QStringLiteral("CREDITO")), QStringLiteral("Total"), Align::Right, caption),
+                  Text(columns.box(QStringLiteral("SALDO")),
+                       FormatFloat(QStringLiteral("#0.00"), statement.finalBalance().toDouble()), Align::Right, caption)}};
     return d;
 }
 
 Rows StatementPageRows(const Statement &s) {
-    Rows out;
+    std::vector<StatementLine> lines;
+    lines.reserve(std::size_t(s.rows.size()));
     Money running = s.previous;
     for (const StatementRow &r : s.rows) {
         running += r.debito - r.credito;
-        out.push_back({r.date, r.hist, MoneyCell(r.debito), MoneyCell(r.credito), MoneyCell(running)});
+        lines.push_back({r.date, r.hist, r.debito, r.credito, running});
     }
-    return out;
+    return StatementColumns().rows(lines);
 }
 
 } // namespace finance

@@ -29,8 +29,6 @@
 //   every column it adds is already here, so the upgrade changes nothing.
 #include "shell/BaseSchema.h"
 
-#include "catalog/StockLedger.h"
-
 #include <QString>
 
 namespace {
@@ -857,7 +855,7 @@ QStringList BaseSchemaStatements() {
     out << DeliveryPhoneIndexStatement();
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
-    out << catalog::StockTotalsSchema();
+    out << StockTotalsSchema();
     return out;
 }
 
@@ -884,5 +882,49 @@ QStringList BaseSeedStatements() {
         // is drawn from the generator, so the next proposed code is 2.
         QStringLiteral("INSERT INTO CLIENTES (ID, CODIGO, NOME, LIMITE, BLOQUEIO, CAPITAL, FIDELIDADE)"
                        " VALUES (GEN_ID(CLIENTE, 1), 1, 'CONSUMIDOR', 0, 'N', 0, 0)"),
+    };
+}
+
+QStringList StockTotalsSchema() {
+    return {
+        QStringLiteral("CREATE TABLE ESTSALDO (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_CODIGO ON ESTSALDO (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO"),
+        // One row, ID 1: ATE_ID the cut, the last ledger row id in the sums.
+        QStringLiteral("CREATE TABLE ESTSALDO_CORTE (\n"
+                       "    ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                       "    ATE_ID          BIGINT)"),
+        // LINHA: the ESTFIC.ID of the row changed.
+        QStringLiteral("CREATE TABLE ESTSALDO_AJUSTE (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    LINHA           BIGINT,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_AJUSTE_CODIGO ON ESTSALDO_AJUSTE (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO_AJUSTE"),
+        // Every change to a row's product, quantities or id is noted as the
+        // old row taken out and the new one put in; the reader counts the
+        // notes of rows at or below the cut.
+        QStringLiteral("CREATE TRIGGER ESTFIC_SALDO FOR ESTFIC\n"
+                       "ACTIVE AFTER UPDATE OR DELETE POSITION 10\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (DELETING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CODIGO IS DISTINCT FROM OLD.CODIGO\n"
+                       "      OR NEW.ENTRADA IS DISTINCT FROM OLD.ENTRADA OR NEW.SAIDA IS DISTINCT FROM OLD.SAIDA) THEN\n"
+                       "  BEGIN\n"
+                       "    INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "      VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), OLD.ID, OLD.CODIGO,\n"
+                       "              -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
+                       "    IF (UPDATING) THEN\n"
+                       "      INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "        VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), NEW.ID, NEW.CODIGO,\n"
+                       "                COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
+                       "  END\n"
+                       "END"),
     };
 }

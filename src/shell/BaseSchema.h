@@ -18,3 +18,8 @@ QStringList BaseSeedStatements();
 // The unique index that keeps one open delivery order per phone (also made
 // by the schema upgrade on older databases).
 QString DeliveryPhoneIndexStatement();
+
+// The tables of the stock totals kept for speed (catalog/StockLedger.h) and
+// the trigger that notes every change to a ledger row: part of a new
+// database, and made by the schema upgrade on an older one.
+QStringList StockTotalsSchema();

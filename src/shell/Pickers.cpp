@@ -29,6 +29,11 @@ void Product(QWidget *parent) {
         SelectedCode.clear();
 }
 
+void Supplier(QWidget *parent) {
+    if (Installed().supplier)
+        Installed().supplier(parent);
+}
+
 bool ProductFinderOpen() { return Installed().productOpen && Installed().productOpen(); }
 
 } // namespace pick

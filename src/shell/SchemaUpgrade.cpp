@@ -2,7 +2,6 @@
 #include "platform/FbReads.h"
 
 #include "shell/BaseSchema.h"
-#include "catalog/StockLedger.h"
 
 #include "shell/UnitLogon.h"
 
@@ -401,7 +400,7 @@ void EnsureStockTotals(fb::Attachment &att) {
             QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'ESTSALDO_CORTE'"));
         if (present.rows[0][0].toInt() > 0)
             return;
-        for (const QString &sql : catalog::StockTotalsSchema())
+        for (const QString &sql : StockTotalsSchema())
             att.execute(sql);
     } catch (const fb::Error &) {
     }

@@ -47,6 +47,7 @@ public:
     double headerHeightMm = 8;                // the column header (a rule above and under the captions)
     Font font;                                // of the fields; the captions in bold
     bool headerRules = true;
+    double captionTopMm = 0.5;                // the captions' top when there are no header rules
 
     // The column list, the column header and the detail band of `definition`.
     void apply(Definition &definition) const;

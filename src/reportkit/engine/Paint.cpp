@@ -50,7 +50,7 @@ const QImage &MeasureDevice() {
 }
 
 QFont QtFont(const Font &font) {
-    QFont f(font.family);
+    QFont f(font.family.name());
     f.setPointSizeF(font.pointSize);
     f.setBold(font.bold);
     f.setItalic(font.italic);

@@ -21,6 +21,52 @@ double BodyWidthMm(Paper paper, const Margins &margins) {
     return PaperSizeMm(paper).width() - margins.left - margins.right;
 }
 
+// ---- font names --------------------------------------------------------------
+
+namespace {
+
+// Every family named so far, by number; slot 0 is "Arial". Slots are filled
+// once under the mutex and never change after, so a reader needs no lock.
+constexpr int kFontNames = 65536;
+std::atomic<const QString *> fontNames[kFontNames];
+std::atomic_int fontNameCount{0};
+std::mutex fontNameMutex;
+
+const QString *Arial() {
+    static const QString *arial = [] {
+        static const QString name = QStringLiteral("Arial");
+        fontNames[0] = &name;
+        fontNameCount = 1;
+        return &name;
+    }();
+    return arial;
+}
+
+} // namespace
+
+FontName::FontName(const QString &name) {
+    if (name == *Arial())
+        return;
+    std::lock_guard lock(fontNameMutex);
+    const int count = fontNameCount;
+    for (int i = 1; i < count; ++i)
+        if (*fontNames[i].load(std::memory_order_relaxed) == name) {
+            id_ = quint16(i);
+            return;
+        }
+    if (count >= kFontNames)
+        return;   // more families than any report names: Arial
+    fontNames[count].store(new QString(name), std::memory_order_release);   // kept for the program's life
+    fontNameCount = count + 1;
+    id_ = quint16(count);
+}
+
+const QString &FontName::name() const {
+    if (id_ == 0)
+        return *Arial();
+    return *fontNames[id_].load(std::memory_order_acquire);
+}
+
 int Definition::columnIndex(const QString &name) const {
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -198,7 +244,7 @@ void ColumnList::apply(Definition &definition) const {
     header.heightMm = headerHeightMm;
     detail.heightMm = rowHeightMm;
     definition.columns.clear();
-    const double captionTop = headerRules ? (headerHeightMm - textHeight) / 2 : 0.5;
+    const double captionTop = headerRules ? (headerHeightMm - textHeight) / 2 : captionTopMm;
     if (headerRules)
         header.items << Rule(0.5);
     for (const Spec &s : specs_) {
@@ -291,23 +337,34 @@ bool FormatCents(const QString &mask, std::int64_t cents, QString *out) {
     a = (a + unit / 2) / unit;   // half away from zero
     const std::uint64_t scale = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
     const std::uint64_t whole = a / scale, frac = a % scale;
-    QString digits = QString::number(whole);
-    if (digits.size() < minInt)
-        digits = QString(minInt - digits.size(), QLatin1Char('0')) + digits;
+    if (minInt > 20)
+        return false;
+    // Written into a buffer and made a string once: a long report formats
+    // an amount on every row.
+    char digits[24];
+    int nd = 0;
+    for (std::uint64_t w = whole; w > 0 || nd == 0; w /= 10)
+        digits[nd++] = char('0' + w % 10);   // units first
+    while (nd < minInt)
+        digits[nd++] = '0';
     if (whole == 0 && minInt == 0)
-        digits.clear();
-    QString text;
-    text.reserve(digits.size() + digits.size() / 3 + 4);
+        nd = 0;
+    char buf[64];
+    int n = 0;
     if (negative && a != 0)
-        text += QLatin1Char('-');
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (grouping && i > 0 && (digits.size() - i) % 3 == 0)
-            text += QLatin1Char('.');
-        text += digits[i];
+        buf[n++] = '-';
+    for (int i = 0; i < nd; ++i) {
+        if (grouping && i > 0 && (nd - i) % 3 == 0)
+            buf[n++] = '.';
+        buf[n++] = digits[nd - 1 - i];
     }
-    if (decimals > 0)
-        text += QLatin1Char(',') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
-    *out = text;
+    if (decimals > 0) {
+        buf[n++] = ',';
+        if (decimals == 2)
+            buf[n++] = char('0' + frac / 10);
+        buf[n++] = char('0' + frac % 10);
+    }
+    *out = QString::fromLatin1(buf, n);
     return true;
 }
 
@@ -321,6 +378,9 @@ QString FormatMoney(const QString &mask, Money value) {
     // text is that figure: the mask rounds it without drift.
     return FormatNumber(mask, value.toDouble());
 }
+
+// A long report holds a Placed for every text of every row.
+static_assert(sizeof(Font) <= 12 && sizeof(Placed) <= 112, "keep the placed items small");
 
 // ---- laid-out pages ------------------------------------------------------------------
 
@@ -645,6 +705,9 @@ private:
 
     void openPage(int repeatLevels) {
         page_ = Page();
+        // About as many bands as the page before: the list is not grown
+        // (and copied) band by band.
+        page_.bands.reserve(bandsPerPage_ + 2);
         y_ = d_.margins.top;
         const bool first = pageCount_ == 0;
         if (d_.pageHeaderOn == Repeat::EveryPage || (d_.pageHeaderOn == Repeat::FirstPageOnly && first))
@@ -662,6 +725,7 @@ private:
             place(d_.pageFooter, BandKind::PageFooter, false);
         }
         ++pageCount_;
+        bandsPerPage_ = std::max(bandsPerPage_, int(page_.bands.size()));
         page_.bands.squeeze();
         onPage_(std::move(page_));
         page_ = Page();
@@ -679,10 +743,19 @@ private:
 
     // A band's items in the order they are placed (left to right) with their
     // columns found once, not once per row.
+    // The text a field showed for the value before: rows in a run often
+    // repeat a value (the date, the cash period), and then the same text is
+    // shared, not made again.
+    struct LastText {
+        QVariant value;
+        QString text;
+        bool valid = false;
+    };
     struct Prepared {
         QVector<int> order;
         QVector<int> columns;
         bool grows = false;
+        mutable std::vector<LastText> last;   // by item
     };
     const Prepared &prepared(const Band &band) {
         auto it = prepared_.find(&band);
@@ -694,6 +767,7 @@ private:
             p.columns << (band.items[i].column.isEmpty() ? -1 : d_.columnIndex(band.items[i].column));
             p.grows = p.grows || (band.items[i].kind == Item::Kind::Text && band.items[i].fit == Fit::Wrap);
         }
+        p.last.resize(std::size_t(band.items.size()));
         std::stable_sort(p.order.begin(), p.order.end(), [&band](int a, int b) {
             return band.items[a].rect.left() < band.items[b].rect.left();
         });
@@ -714,7 +788,7 @@ private:
             if (item.kind != Item::Kind::Text || item.fit != Fit::Wrap)
                 continue;
             Placed p;
-            fillText(item, prep.columns[i], p);
+            fillText(item, prep.columns[i], p, prep.last[std::size_t(i)]);
             const double need = WrappedHeightMm(p.text, item.font, item.rect.width());
             h = std::max(h, band.heightMm + std::max(0.0, need - item.rect.height()));
         }
@@ -734,7 +808,9 @@ private:
         pb.topMm = y_;
         pb.heightMm = height;
         pb.repeated = repeated;
-        pb.items.resize(band.items.size());
+        // Exactly the band's items: a long report holds hundreds of
+        // thousands of these lists, and a grown one is twice the size.
+        pb.items = QVector<Placed>(band.items.size());
         for (int k = 0; k < prep.order.size(); ++k) {
             const int index = prep.order[k];
             const Item &item = band.items[index];
@@ -753,7 +829,7 @@ private:
             p.lineWidthMm = float(item.lineWidthMm);
             p.source = item.source;
             if (item.kind == Item::Kind::Text) {
-                fillText(item, prep.columns[index], p);
+                fillText(item, prep.columns[index], p, prep.last[std::size_t(index)]);
             } else if (item.kind == Item::Kind::Picture) {
                 const int c = prep.columns[index];
                 if (item.source == Source::Field && row_ >= 0 && c >= 0)
@@ -778,14 +854,24 @@ private:
             return FormatNumber(f.isEmpty() ? QStringLiteral("0.000") : f, v.toDouble());
         case ColumnType::Date: {
             const QDate date = v.toDate();
-            if (f.isEmpty() && date.isValid()) {
-                // The workstation's short date, written without the locale machinery.
-                char b[9];
-                const int dd = date.day(), mm = date.month(), yy = date.year() % 100;
+            // The workstation's short date and the forms' usual masks, written
+            // without the locale machinery.
+            const bool shortYear = f.isEmpty() || f == QLatin1String("dd/MM/yy");
+            const bool longYear = !shortYear && f == QLatin1String("dd/MM/yyyy");
+            const bool plain = date.isValid() && (f.isEmpty() || date.year() >= 1000) && date.year() <= 9999;
+            if (plain && (shortYear || longYear)) {
+                char b[10];
+                const int dd = date.day(), mm = date.month(), y = date.year();
                 b[0] = char('0' + dd / 10), b[1] = char('0' + dd % 10), b[2] = '/';
                 b[3] = char('0' + mm / 10), b[4] = char('0' + mm % 10), b[5] = '/';
-                b[6] = char('0' + yy / 10), b[7] = char('0' + yy % 10), b[8] = 0;
-                return QString::fromLatin1(b, 8);
+                if (shortYear) {
+                    const int yy = y % 100;
+                    b[6] = char('0' + yy / 10), b[7] = char('0' + yy % 10);
+                    return QString::fromLatin1(b, 8);
+                }
+                b[6] = char('0' + y / 1000), b[7] = char('0' + y / 100 % 10), b[8] = char('0' + y / 10 % 10),
+                b[9] = char('0' + y % 10);
+                return QString::fromLatin1(b, 10);
             }
             return date.toString(f.isEmpty() ? QStringLiteral("dd/MM/yy") : f);
         }
@@ -801,7 +887,7 @@ private:
         return v.toString();
     }
 
-    void fillText(const Item &item, int c, Placed &p) const {
+    void fillText(const Item &item, int c, Placed &p, LastText &last) const {
         const Column *col = c >= 0 ? &d_.columns[c] : nullptr;
         switch (item.source) {
         case Source::Fixed:
@@ -815,9 +901,6 @@ private:
         case Source::Field:
             if (row_ >= 0 && c >= 0) {
                 p.value = cellAt(c);
-                // Rows in a run often repeat a value (the date, the cash
-                // period): the same text is shared, not made again.
-                LastText &last = lastText_[&item];
                 if (last.valid && last.value == p.value) {
                     p.text = last.text;
                 } else {
@@ -873,12 +956,7 @@ private:
     int bodyStartBand_ = 0;
     int pageCount_ = 0;
     std::map<const Band *, Prepared> prepared_;
-    struct LastText {
-        QVariant value;
-        QString text;
-        bool valid = false;
-    };
-    mutable std::unordered_map<const Item *, LastText> lastText_;
+    int bandsPerPage_ = 0;
 };
 
 QVector<ColumnSpan> SpansOf(const Definition &d) {

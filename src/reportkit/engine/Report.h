@@ -94,11 +94,28 @@ enum class Align : quint8 { Left, Right, Center };
 // cut at the box's edge; a text never runs over the next box.
 enum class Fit : quint8 { Auto, Clip, Elide, Shrink, Wrap };
 
+// A font family's name, held as a small number: a long report places the
+// same few families hundreds of thousands of times, so each placed text
+// carries two bytes instead of a string. Names are kept for the life of the
+// program; reading and adding them is safe from any thread.
+class FontName {
+public:
+    FontName() = default;                     // "Arial"
+    FontName(const QString &name);
+    FontName(const char *name) : FontName(QString::fromUtf8(name)) {}
+    const QString &name() const;
+    operator const QString &() const { return name(); }
+    bool operator==(const FontName &) const = default;
+
+private:
+    quint16 id_ = 0;
+};
+
 struct Font {
-    Font(QString family = QStringLiteral("Arial"), double pointSize = 8, bool bold = false, bool italic = false,
+    Font(FontName family = FontName(), double pointSize = 8, bool bold = false, bool italic = false,
          bool underline = false)
-        : family(std::move(family)), pointSize(float(pointSize)), bold(bold), italic(italic), underline(underline) {}
-    QString family = QStringLiteral("Arial");
+        : family(family), pointSize(float(pointSize)), bold(bold), italic(italic), underline(underline) {}
+    FontName family;
     float pointSize = 8;
     bool bold = false;
     bool italic = false;

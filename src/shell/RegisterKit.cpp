@@ -1,4 +1,4 @@
-#include "catalog/RegisterKit.h"
+#include "shell/RegisterKit.h"
 
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
@@ -172,68 +172,5 @@ void RegisterWindow::showEvent(QShowEvent *event) {
 }
 
 void RegisterWindow::SpeedButton7Click() { accept(); }
-
-} // namespace regkit
-
-#include "catalog/Pictures.h"
-
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QPixmap>
-
-namespace regkit {
-
-QString ChoosePictureFile(QWidget *parent) {
-    const QString filter = QStringLiteral(
-        "All (*.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf);;"
-        "GIF (*.gif);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;TIFF (*.tif *.tiff);;"
-        "ICO (*.ico);;EMF (*.emf);;WMF (*.wmf)");
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Abrir imagem"), QString(), filter);
-}
-
-void ShowPicture(QLabel *box, const QString &path) {
-    box->clear();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    QPixmap picture;
-    if (picture.load(path))
-        box->setPixmap(picture);
-}
-
-PictureBox MakePictureBox(QWidget *body) {
-    const int width = body->width();
-    PictureBox p;
-    p.GroupBox1 = Child<QGroupBox>(body, "GroupBox1", QRect(width - 212, 52, 200, 86));
-    p.GroupBox1->setTitle(QStringLiteral("Icone do Produto"));
-    p.Image3 = Child<QLabel>(p.GroupBox1, "Image3", QRect(6, 22, 188, 58));
-    p.Image3->setAlignment(Qt::AlignCenter);
-    p.BitBtn2 = MakeButton<QPushButton>(body, "BitBtn2", QStringLiteral("&Alterar Imagem"),
-                                        QRect(width - 212, 142, 200, 32), "insert-image");
-    return p;
-}
-
-void ShowCodePicture(QLineEdit *codeField, QLabel *box, const QString &prefix) {
-    box->clear();
-    const QString text = codeField->text().trimmed();
-    if (text.isEmpty())
-        return;
-    qint64 code = 0;
-    if (ParseWhole(text, 0, std::numeric_limits<qint32>::max(), &code)) {
-        codeField->setText(SixDigits(code));
-        ShowPicture(box, catalog::PicturePath(prefix, SixDigits(code)));
-    } else {
-        codeField->setText(text);
-    }
-}
-
-bool ReplacePicture(const QString &source, const QString &prefix, qint64 code) {
-    if (source.isEmpty())
-        return false;
-    QString error;
-    if (!catalog::StorePicture(source, catalog::PicturePath(prefix, SixDigits(code)), &error))
-        msg::Warn(error);
-    return true;
-}
 
 } // namespace regkit

@@ -1,9 +1,10 @@
 #pragma once
 // The frame shared by the small code-and-name registers (product groups,
-// paid complements, payment forms, cost centres): a themed rounded window
-// with its title bar, the top bar "Novo" / "Excluir" / "Retornar", a
-// read-only list and the "Confirme" button. Each window adds its fields on
-// the body panel and its own commands.
+// paid complements, payment forms, cost centres, the delivery desk's
+// couriers and district fees): a themed rounded window with its title bar,
+// the top bar "Novo" / "Excluir" / "Retornar", a read-only list and the
+// "Confirme" button. Each window adds its fields on the body panel and its
+// own commands. A register row's picture: catalog/RegisterPictures.h.
 //
 // The list is the window's own query (never a shared one), read whole on
 // every refresh; the grid shows it row for row.
@@ -125,38 +126,5 @@ private:
     TQuery list_{QStringLiteral("Lista")};
     bool syncing_ = false;
 };
-
-} // namespace regkit
-
-class QLabel;
-
-namespace regkit {
-
-// The open-picture dialog of the picture buttons; an empty text when cancelled.
-QString ChoosePictureFile(QWidget *parent);
-
-// Shows the picture file in the box, or an empty box when the file is
-// missing or unreadable (no message).
-void ShowPicture(QLabel *box, const QString &path);
-
-// The picture of a register row (a group, a complement) at the right top of
-// the body: the box "Icone do Produto" with the picture, and under it the
-// button "&Alterar Imagem".
-struct PictureBox {
-    QGroupBox *GroupBox1;
-    QLabel *Image3;
-    QPushButton *BitBtn2;
-};
-PictureBox MakePictureBox(QWidget *body);
-
-// Shows the picture "<prefix><code>" of the code in the field, the field
-// rewritten with six digits when it holds a whole number; an empty box for
-// an empty field or any other text.
-void ShowCodePicture(QLineEdit *codeField, QLabel *box, const QString &prefix);
-
-// Stores the chosen file as the picture "<prefix><code in six digits>", a
-// failure telling the user why. An empty choice changes nothing and answers
-// false.
-bool ReplacePicture(const QString &source, const QString &prefix, qint64 code);
 
 } // namespace regkit
