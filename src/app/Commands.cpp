@@ -8,6 +8,7 @@
 #include "catalog/UnitComplemento.h"
 #include "catalog/UnitEmpresa.h"
 #include "catalog/UnitFPaga.h"
+#include "catalog/UnitImporta.h"
 #include "catalog/UnitForne.h"
 #include "catalog/UnitKit.h"
 #include "catalog/UnitLcPro.h"
@@ -207,6 +208,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Cadastros", "Cadastros", "Forma de Pagamento", "financial-account", None(), "TFormFPaga", Modal<TFormFPaga>(p), QString()},
         {"Cadastros", "Cadastros", "Kits Composição", "yast-sw_source", None(), "TFormKit", Modal<TFormKit>(p), QString()},
         {"Cadastros", "Cadastros", "Exportar Excel/CSV", "text-csv", None(), "TFormExpExcel", Modal<TFormExpExcel>(p), QString()},
+        {"Cadastros", "Cadastros", "Importa Dav", "document-import", Pattern(7), "TFormImporta", Modal<TFormImporta>(p), QString()},
         {"Cadastros", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"Estoque", "Estoque", "Imprimir Estoque", "folder-print", Pattern(1, 2), "TFormImpRap", [p] { StockPrintCommand(p); }, QString()},

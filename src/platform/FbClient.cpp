@@ -1,4 +1,5 @@
 #include "platform/FbClient.h"
+#include "platform/FbCursor.h"
 #include "platform/FbReads.h"
 #include "platform/Retry.h"
 
@@ -745,7 +746,24 @@ int Attachment::cachedStatements() const { return int(cache_->bySql.size()); }
 
 void Attachment::clearStatementCache() { cache_->clear(); }
 
+namespace {
+// The visitor ExecuteEach hands to the execute() it calls; taken (and
+// cleared) as that execute() begins, so statements the visitor itself runs
+// read as usual.
+thread_local const RowVisitor *tRowVisitor = nullptr;
+} // namespace
+
+Result ExecuteEach(Attachment &att, const QString &sql, const QVariantList &params, Transaction &tra,
+                   const RowVisitor &visit) {
+    tRowVisitor = &visit;
+    struct Clear {
+        ~Clear() { tRowVisitor = nullptr; }
+    } clear;
+    return att.execute(sql, params, &tra);
+}
+
 Result Attachment::execute(const QString &sql, const QVariantList &params, Transaction *outer) {
+    const RowVisitor *visit = std::exchange(tRowVisitor, nullptr);
     struct Record {
         Attachment &a;
         const QString &sql;
@@ -827,6 +845,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         BuildInput(&s.w, stmt, params, in, att_, tra.raw());
         const unsigned cols = unsigned(entry->columns.size());
         result.columns = entry->columns;
+        if (visit && visit->columns)
+            visit->columns(result.columns);
         std::vector<unsigned char> buf(entry->messageLength);
         auto readRow = [&]() {
             QVector<QVariant> row(static_cast<qsizetype>(cols));
@@ -835,7 +855,10 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
                     continue;
                 row[int(i)] = Decode(buf.data(), entry->offsets[i], result.columns[int(i)], att_, tra.raw());
             }
-            result.rows.append(std::move(row));
+            if (!visit)
+                result.rows.append(std::move(row));
+            else if (visit->row)
+                visit->row(row);
         };
         sent = true;
         if (entry->type == isc_info_sql_stmt_select || entry->type == isc_info_sql_stmt_select_for_upd) {

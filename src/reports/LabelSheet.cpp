@@ -3,6 +3,8 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace reports {
@@ -144,6 +146,14 @@ std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const 
     std::vector<PrintedLabelRow> out;
     out.reserve(rows.size());
     int failed = 0;
+    // Each code's picture is made once and shared by its copies (a QImage
+    // shares its pixels), with the reason when it could not be made.
+    struct Bars {
+        QImage image;
+        QString why;
+    };
+    QHash<QString, Bars> made;
+    const QString heading = company.left(20);
     for (const LabelRow &r : rows) {
         PrintedLabelRow p;
         QString *companies[4] = {&p.company1, &p.company2, &p.company3, &p.company4};
@@ -153,14 +163,19 @@ std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const 
         for (int j = 0; j < 4; ++j) {
             if (!r[j])
                 continue;
-            *companies[j] = company.left(20);
+            *companies[j] = heading;
             *names[j] = r[j]->name.left(30);
             *codePrices[j] = r[j]->code + u' ' + r[j]->price;
-            QString why;
-            *bars[j] = LabelBarcode(r[j]->code, &why);
+            auto known = made.find(r[j]->code);
+            if (known == made.end()) {
+                Bars b;
+                b.image = LabelBarcode(r[j]->code, &b.why);
+                known = made.insert(r[j]->code, b);
+            }
+            *bars[j] = known->image;
             if (bars[j]->isNull()) {
                 if (failed == 0 && firstError)
-                    *firstError = why;
+                    *firstError = known->why;
                 ++failed;
             }
         }

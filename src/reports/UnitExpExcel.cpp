@@ -2,7 +2,8 @@
 
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
-#include "reportkit/ReportText.h"
+#include "platform/FbCursor.h"
+#include "platform/FbReads.h"
 #include "shell/FormKit.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 namespace reports {
@@ -30,6 +32,18 @@ const char *const kCustomersSql =
     "select codigo,nome,cidade,estado,cep,fone,fax,vededor,nasc,rg,cpf from clientes order by codigo";
 
 const QString kCrlf = QStringLiteral("\r\n");
+
+const char *TableOf(ExportList list) {
+    switch (list) {
+    case ExportList::Products:
+        return "produtos";
+    case ExportList::Suppliers:
+        return "fornecedor";
+    case ExportList::Customers:
+        break;
+    }
+    return "clientes";
+}
 
 const char *StatementOf(ExportList list) {
     switch (list) {
@@ -87,19 +101,35 @@ QString CsvField(const QString &text) {
     return u'"' + quoted + u'"';
 }
 
-QString ComposeCsv(const fb::Result &result, const std::function<void(int)> &progress) {
+namespace {
+
+QString HeaderLine(const QVector<fb::Column> &columns) {
     QString text;
-    for (const fb::Column &c : result.columns)
+    for (const fb::Column &c : columns)
         text += CsvField(c.name) + u';';
+    return text + kCrlf;
+}
+
+void AppendRowLine(QString &text, const QVector<QVariant> &row) {
+    for (const QVariant &v : row)
+        text += CsvField(CsvValue(v)) + u';';
     text += kCrlf;
+}
+
+// Per cent of the last row's number; a single row leaves the bar.
+void ReportRow(const std::function<void(int)> &progress, qint64 index, qint64 last) {
+    if (progress && last > 0)
+        progress(int(std::min(index, last) * 100 / last));
+}
+
+} // namespace
+
+QString ComposeCsv(const fb::Result &result, const std::function<void(int)> &progress) {
+    QString text = HeaderLine(result.columns);
     const qsizetype last = result.rows.size() - 1;
     for (qsizetype i = 0; i < result.rows.size(); ++i) {
-        for (const QVariant &v : result.rows[i])
-            text += CsvField(CsvValue(v)) + u';';
-        text += kCrlf;
-        // Per cent of the last row's number; a single row leaves the bar.
-        if (progress && last > 0)
-            progress(int(i * 100 / last));
+        AppendRowLine(text, result.rows[i]);
+        ReportRow(progress, i, last);
     }
     return text;
 }
@@ -112,10 +142,9 @@ ExportOutcome ExportListFile(fb::Attachment &att, ExportList list, const QString
                              const std::function<void(int)> &progress) {
     ExportOutcome out;
     out.path = path.isEmpty() ? ExportFilePath(list) : path;
-    const fb::Result rows = ReadRows(att, QString::fromLatin1(StatementOf(list)));
-    out.text = ComposeCsv(rows, progress);
-
     QDir().mkpath(QFileInfo(out.path).absolutePath());
+    // Written into a temporary file that replaces the old one only when
+    // whole; left without commit() (a database error) it is thrown away.
     QSaveFile file(out.path);
     if (!file.open(QIODevice::WriteOnly)) {
         out.error = ExportSaveFailedText();
@@ -123,8 +152,40 @@ ExportOutcome ExportListFile(fb::Attachment &att, ExportList list, const QString
     }
     if (list == ExportList::Customers)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = ansi::Encode(out.text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+
+    // The rows are written as they are fetched, a chunk of lines at a time:
+    // the list is never held whole. The count and the rows come from one
+    // snapshot, so the bar ends at the last row.
+    constexpr qsizetype kChunk = 64 * 1024;
+    QString chunk;
+    bool written = true;
+    auto flush = [&] {
+        if (chunk.isEmpty() || !written)
+            return;
+        const QByteArray bytes = ansi::Encode(chunk);
+        written = file.write(bytes) == bytes.size();
+        chunk.clear();
+    };
+    {
+        fb::SnapshotTransaction tra(att);
+        const QString table = QString::fromLatin1(TableOf(list));
+        const qint64 last =
+            att.execute(QStringLiteral("select count(*) from ") + table, {}, &tra).rows.value(0).value(0).toLongLong() -
+            1;
+        qint64 index = 0;
+        fb::RowVisitor visit;
+        visit.columns = [&](const QVector<fb::Column> &columns) { chunk = HeaderLine(columns); };
+        visit.row = [&](const QVector<QVariant> &row) {
+            AppendRowLine(chunk, row);
+            if (chunk.size() >= kChunk)
+                flush();
+            ReportRow(progress, index++, last);
+        };
+        fb::ExecuteEach(att, QString::fromLatin1(StatementOf(list)), {}, tra, visit);
+        tra.commit();
+    }
+    flush();
+    if (!written || !file.commit()) {
         file.cancelWriting();
         out.error = ExportSaveFailedText();
         return out;
@@ -135,6 +196,13 @@ ExportOutcome ExportListFile(fb::Attachment &att, ExportList list, const QString
         QFile::setPermissions(out.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.written = true;
     return out;
+}
+
+QString ReadExportFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return ansi::Decode(file.readAll());
 }
 
 } // namespace reports
@@ -189,7 +257,7 @@ bool TFormExpExcel::Export(ExportList list) {
     const QString ask = QStringLiteral("Arquivo gravado com Sucesso\r\n") + QDir::toNativeSeparators(out.path) +
                         QStringLiteral("\r\nDeseja Visualizar?");
     if (AskUser(QStringLiteral("ATENÇÃO"), ask, QStringLiteral("S")) == QStringLiteral("S")) {
-        QString shown = out.text;
+        QString shown = ReadExportFile(out.path);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         ShowPreview(shown, this);
     }

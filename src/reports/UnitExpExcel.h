@@ -11,8 +11,10 @@
 // enclosed in double quotes with its quotes doubled, so every line keeps its
 // number of fields; every other field is written as it is.
 //
-// The rows are read in one read-only transaction. The file is replaced whole
-// only when it was written whole: a failed write leaves the previous file.
+// The rows are read in one read-only transaction and written as they are
+// fetched, so a long list never sits whole in memory. The file is replaced
+// whole only when it was written whole: a failed write leaves the previous
+// file.
 // The customer list holds personal data (CPF, RG, birth date): its file is
 // readable by its owner only, and the window asks for the customer
 // register's right before writing it.
@@ -46,7 +48,6 @@ QString CsvField(const QString &text);
 struct ExportOutcome {
     bool written = false;
     QString path;
-    QString text;   // the file's text (shown by the preview)
     QString error;  // Portuguese, when not written
 };
 
@@ -54,6 +55,9 @@ struct ExportOutcome {
 // Database errors reach the caller as fb::Error and write nothing.
 ExportOutcome ExportListFile(fb::Attachment &att, ExportList list, const QString &path = QString(),
                              const std::function<void(int)> &progress = {});
+
+// The text of a written file (for the preview); empty when unreadable.
+QString ReadExportFile(const QString &path);
 
 // The message after a failed save.
 QString ExportSaveFailedText();

@@ -88,7 +88,7 @@ const Expected kRibbon[] = {
     {"Relatórios 2", "Relatórios", "Rel. saida p/Fornecedor", 0, 0, "TFormEstFor"},
     {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", 0, 0, "TFormBalCli"},
     {"Relatórios 2", "Relatórios", "Kits mais Vendidos", 0, 0, "TFormKitVend"},
-    {"Relatórios 2", "Relatórios", "Listagem Clientes", 0, 0, "TFormRelCli"},
+    {"Relatórios 2", "Relatórios", "Listagem Clientes", 1, 8, "TFormRelCli"},
     {"Relatórios 2", "Relatórios", "Listagem Fornecedor", 0, 0, "TFormRelFor"},
     {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", 0, 0, "TFormVendGarcom"},
     {"Relatórios 2", "Relatórios", "Apura Resultado.", 7, 0, "TFormApura"},
@@ -111,6 +111,7 @@ const Expected kRibbon[] = {
     {"Cadastros", "Cadastros", "Forma de Pagamento", 0, 0, "TFormFPaga"},
     {"Cadastros", "Cadastros", "Kits Composição", 0, 0, "TFormKit"},
     {"Cadastros", "Cadastros", "Exportar Excel/CSV", 0, 0, "TFormExpExcel"},
+    {"Cadastros", "Cadastros", "Importa Dav", 7, 0, "TFormImporta"},
     {"Cadastros", "Sair", "Sair Sistema", 0, 0, ""},
 
     {"Estoque", "Estoque", "Imprimir Estoque", 1, 2, "TFormImpRap"},
@@ -257,17 +258,27 @@ TEST_F(RibbonTest, NineTabsOfButtonsEachWithItsIconAndTheExitGroupLast) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(w.CommandButton(QString::fromUtf8(caption))->isEnabled());
     }
-    // The others show, disabled, until their window exists.
-    RibbonButton *later = w.CommandButton("Listagem Clientes");
-    EXPECT_FALSE(later->isEnabled());
-    EXPECT_FALSE(w.RunCommand("Listagem Clientes"));
-    // Giving it an opener is all it takes.
-    bool opened = false;
-    EXPECT_EQ(w.SetOpener("Listagem Clientes", [&] { opened = true; }), 1);
-    EXPECT_TRUE(later->isEnabled());
-    LogIn("GERENTE", "N", 1);
-    EXPECT_TRUE(w.RunCommand("Listagem Clientes"));
-    EXPECT_TRUE(opened);
+    // The others show, disabled, until their window exists (the first
+    // unguarded one still waiting, while there is one).
+    QString waiting;
+    for (const PrincipalCommand &c : w.Commands())
+        if (!c.opener && !c.guard.guarded) {
+            waiting = c.caption;
+            break;
+        }
+    if (!waiting.isEmpty()) {
+        SCOPED_TRACE(waiting.toStdString());
+        RibbonButton *later = w.CommandButton(waiting);
+        EXPECT_FALSE(later->isEnabled());
+        EXPECT_FALSE(w.RunCommand(waiting));
+        // Giving it an opener is all it takes.
+        bool opened = false;
+        EXPECT_EQ(w.SetOpener(waiting, [&] { opened = true; }), 1);
+        EXPECT_TRUE(later->isEnabled());
+        LogIn("GERENTE", "N", 1);
+        EXPECT_TRUE(w.RunCommand(waiting));
+        EXPECT_TRUE(opened);
+    }
 
     // A page wider than the window scrolls sideways with the arrows at its ends.
     w.resize(800, 600);

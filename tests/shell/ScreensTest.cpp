@@ -96,6 +96,7 @@
 #include "reports/UnitRelDesp.h"
 #include "reports/UnitRelFor.h"
 #include "reports/UnitEtiqueta.h"
+#include "catalog/UnitImporta.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
@@ -333,6 +334,7 @@ std::vector<WindowCase> Windows() {
         {"reldesp", [] { return new TFormRelDesp; }},
         {"expexcel", [] { return new TFormExpExcel; }},
         {"etiqueta", [] { return new TFormEtiqueta; }},
+        {"importa", [] { return new TFormImporta; }},
         {"ajueti1", [] { return new TFormAjuEti1; }},
         {"relcan", [] { return new TFormRelCan; }},
         {"relcli", [] { return new TFormRelCli; }},

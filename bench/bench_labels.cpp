@@ -1,0 +1,144 @@
+// Barcode price labels: 2,000 labels read, made into sheet rows with their
+// barcode pictures and laid out in pages, against their products read bare
+// (the statements the label window runs). Two sheets: 2,000 products one
+// label each, and 500 products four labels each ("04 de cada"); the codes
+// are half EAN-13, half short codes (Code 39).
+#include "reports/LabelSheet.h"
+#include "reports/UnitEtiqueta.h"
+#include "shell/UnitLogon.h"
+
+#include "BenchDatabase.h"
+#include "BenchProgram.h"
+#include "FigureReporter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kProducts = 2000;
+
+// A valid EAN-13 of twelve digits and its check digit.
+QString Ean13(qint64 twelve) {
+    const QString d = QStringLiteral("%1").arg(twelve, 12, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (d.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
+    return d + QString::number((10 - sum % 10) % 10);
+}
+
+struct Fixture : SeededBenchDatabase {
+    Fixture() {
+        Upgrade();
+        fb::Attachment &att = logon->Connection();
+        fb::Transaction tra(att);
+        for (int i = 1; i <= kProducts; ++i) {
+            // Codes sort in insertion order: "1..." short codes, then "7..." EANs.
+            const QString code = i % 2 ? QStringLiteral("1%1").arg(i, 5, 10, QLatin1Char('0'))
+                                       : Ean13(789100000000LL + i);
+            att.execute(QStringLiteral("insert into produtos (id, codigo, nome, valor) values (?, ?, ?, ?)"),
+                        {i, code, QStringLiteral("PRODUTO DE TESTE NUMERO %1").arg(i), 3.5 + i % 50}, &tra);
+        }
+        tra.commit();
+        const fb::Result r = fb::Read(att, QStringLiteral("select codigo from produtos order by codigo"));
+        first = r.rows.first().value(0).toString();
+        last = r.rows.last().value(0).toString();
+        // 500 products around the middle: half short codes, half EANs.
+        midFrom = r.rows[kProducts / 2 - 250].value(0).toString();
+        midTo = r.rows[kProducts / 2 + 249].value(0).toString();
+    }
+    QString first, last, midFrom, midTo;
+};
+
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
+
+// The label window's work from the read to the laid-out pages.
+std::size_t LaySheet(fb::Attachment &att, const QString &from, const QString &to, int copiesItem) {
+    const std::vector<reports::LabelProduct> products = reports::LabelProducts(att, from, to, true);
+    const std::vector<reports::PrintedLabelRow> rows =
+        reports::PrintRows(reports::LabelRows(products, copiesItem, 4), QStringLiteral("RESTAURANTE BOM PRATO"));
+    const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
+    const report::Layout layout = form.layout(rows);
+    benchmark::DoNotOptimize(layout);
+    return rows.size();
+}
+
+void BM_LabelsEach(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    std::size_t rows = LaySheet(att, f.first, f.last, 0);  // fonts and libraries loaded once, untimed
+    for (auto _ : state)
+        rows = LaySheet(att, f.first, f.last, 0);
+    state.counters["labels"] = double(rows * 4);
+}
+
+void BM_LabelsEachBare(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, f.first, f.last, true); });
+    for (auto _ : state)
+        ReplayBare(att, statements);
+}
+
+void BM_LabelsFourOfEach(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    std::size_t rows = LaySheet(att, f.midFrom, f.midTo, 1);
+    for (auto _ : state)
+        rows = LaySheet(att, f.midFrom, f.midTo, 1);
+    state.counters["labels"] = double(rows * 4);
+}
+
+void BM_LabelsFourOfEachBare(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, f.midFrom, f.midTo, true); });
+    for (auto _ : state)
+        ReplayBare(att, statements);
+}
+
+// The parts of the sheet apart: the printed rows (barcode pictures) and
+// the page layout of rows already made.
+void BM_LabelsEachRowsOnly(benchmark::State &state) {
+    Fixture &f = F();
+    const std::vector<reports::LabelProduct> products =
+        reports::LabelProducts(f.logon->Connection(), f.first, f.last, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            reports::PrintRows(reports::LabelRows(products, 0, 4), QStringLiteral("RESTAURANTE BOM PRATO")));
+}
+
+void BM_LabelsEachLayoutOnly(benchmark::State &state) {
+    Fixture &f = F();
+    const std::vector<reports::PrintedLabelRow> rows =
+        reports::PrintRows(reports::LabelRows(reports::LabelProducts(f.logon->Connection(), f.first, f.last, true), 0, 4),
+                           QStringLiteral("RESTAURANTE BOM PRATO"));
+    const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.layout(rows));
+}
+
+class Reporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("2,000 barcode labels of 2,000 products laid out", "BM_LabelsEach", "BM_LabelsEachBare");
+        Ratio("2,000 barcode labels of 500 products (04 de cada) laid out", "BM_LabelsFourOfEach",
+              "BM_LabelsFourOfEachBare");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchProgram<Reporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_LabelsEachBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsFourOfEachBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);
+        },
+        [] { DropBenchFixture<Fixture>(); });
+}
