@@ -42,6 +42,7 @@
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientIssues.h"
 #include "finance/ClientMovement.h"
+#include "finance/PayablesReports.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitCancel.h"
@@ -72,6 +73,7 @@
 #include "reports/UnitHistQui.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitListAber.h"
+#include "reports/UnitMalaDir.h"
 #include "reports/UnitRelCan.h"
 #include "reports/UnitRelCli.h"
 #include "reports/UnitRelDesp.h"
@@ -186,6 +188,7 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", "x-mail-distribution-list", None(), "TFormBalCli", Modal<TFormBalCli>(p), QString()},
         {"Relatórios 2", "Relatórios", "Kits mais Vendidos", "yast-sw_source", None(), "TFormKitVend", Modal<TFormKitVend>(p), QString()},
         {"Relatórios 2", "Relatórios", "Listagem Clientes", "office-address-book", Pattern(1, 8), "TFormRelCli", Modal<TFormRelCli>(p), QString()},
+        {"Relatórios 2", "Relatórios", "Mala Direta / Etiquetas", "mail-message", Pattern(1, 8), "TFormMalaDir", Modal<TFormMalaDir>(p), QString()},
         {"Relatórios 2", "Relatórios", "Listagem Fornecedor", "folder-documents", None(), "TFormRelFor", Modal<TFormRelFor>(p), QString()},
         {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", "preferences-system-users", None(), "TFormVendGarcom", Modal<TFormVendGarcom>(p), QString()},
         {"Relatórios 2", "Relatórios", "Apura Resultado.", "labplot", Pattern(7), "TFormApura", Modal<TFormApura>(p), QString()},
@@ -224,10 +227,10 @@ std::vector<Command> PrincipalCommands(TPrincipal &principal) {
         {"Estoque", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"C. Pagar", "Contas a Pagar", "Cadastro Titulos", "text-vcalendar", Pattern(2, 4), "TFormCadDupX", Modal<TFormCadDupX>(p), QString()},
-        {"C. Pagar", "Contas a Pagar", "Titulos Baixados", "dialog-positive", None(), "TFormRelBaixaX", kNotYet, QString()},
-        {"C. Pagar", "Contas a Pagar", "Titulos Emitidos", "text-calendar", None(), "TFormRelEmiX", kNotYet, QString()},
-        {"C. Pagar", "Contas a Pagar", "Titulos por Periodo", "office-calendar", None(), "TFormRelPeriodoX", kNotYet, QString()},
-        {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", kNotYet, QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos Baixados", "dialog-positive", None(), "TFormRelBaixaX", Modal<TFormRelBaixaX>(p), QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos Emitidos", "text-calendar", None(), "TFormRelEmiX", Modal<TFormRelEmiX>(p), QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos por Periodo", "office-calendar", None(), "TFormRelPeriodoX", Modal<TFormRelPeriodoX>(p), QString()},
+        {"C. Pagar", "Contas a Pagar", "Titulos p/fornecedor", "x-office-address-book", None(), "TFormRelPorCliX", Modal<TFormRelPorCliX>(p), QString()},
         {"C. Pagar", "Sair", "Sair Sistema", "application-exit", None(), "", closeProgram, QString()},
 
         {"C. Receber", "Contas a Receber", "Controle C. Receber", "homebank", Pattern(2, 4), "TFormCadDup", Modal<TFormCadDup>(p), QString()},

@@ -81,6 +81,10 @@ namespace entregadorini {
 QString Path() { return Rizav("Entregador.INI"); }
 } // namespace entregadorini
 
+namespace etiqueta3ini {
+QString Path() { return paths::MapPath(QStringLiteral("c:\\Quorvel\\salao\\etiqueta3.INI")); }
+} // namespace etiqueta3ini
+
 namespace counterfile {
 int Read(const QString &stored, int fallback) {
     bool ok = false;

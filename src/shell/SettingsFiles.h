@@ -162,6 +162,14 @@ QString Path();
 enum Entry : int { LastFee = 0 };
 } // namespace entregadorini
 
+// etiqueta3.INI (salao folder of the data root): the address labels' height
+// (report pixels, 1/96 inch) and the page's top margin (millimetres), written
+// whole by the address label window.
+namespace etiqueta3ini {
+QString Path();
+enum Entry : int { LabelHeight = 0, TopMargin = 1, Count = 2 };
+} // namespace etiqueta3ini
+
 // A number counted on from a settings file (the walk-in number of AVULSO.INI,
 // the ticket number of Senha.INI).
 namespace counterfile {

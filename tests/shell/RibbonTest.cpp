@@ -89,6 +89,7 @@ const Expected kRibbon[] = {
     {"Relatórios 2", "Relatórios", "Rel. saida p/Clientes", 0, 0, "TFormBalCli"},
     {"Relatórios 2", "Relatórios", "Kits mais Vendidos", 0, 0, "TFormKitVend"},
     {"Relatórios 2", "Relatórios", "Listagem Clientes", 1, 8, "TFormRelCli"},
+    {"Relatórios 2", "Relatórios", "Mala Direta / Etiquetas", 1, 8, "TFormMalaDir"},
     {"Relatórios 2", "Relatórios", "Listagem Fornecedor", 0, 0, "TFormRelFor"},
     {"Relatórios 2", "Relatórios", "Prod Vendidos Garçom", 0, 0, "TFormVendGarcom"},
     {"Relatórios 2", "Relatórios", "Apura Resultado.", 7, 0, "TFormApura"},
@@ -258,27 +259,18 @@ TEST_F(RibbonTest, NineTabsOfButtonsEachWithItsIconAndTheExitGroupLast) {
         SCOPED_TRACE(caption);
         EXPECT_TRUE(w.CommandButton(QString::fromUtf8(caption))->isEnabled());
     }
-    // The others show, disabled, until their window exists (the first
-    // unguarded one still waiting, while there is one).
-    QString waiting;
-    for (const PrincipalCommand &c : w.Commands())
-        if (!c.opener && !c.guard.guarded) {
-            waiting = c.caption;
-            break;
-        }
-    if (!waiting.isEmpty()) {
-        SCOPED_TRACE(waiting.toStdString());
-        RibbonButton *later = w.CommandButton(waiting);
-        EXPECT_FALSE(later->isEnabled());
-        EXPECT_FALSE(w.RunCommand(waiting));
-        // Giving it an opener is all it takes.
-        bool opened = false;
-        EXPECT_EQ(w.SetOpener(waiting, [&] { opened = true; }), 1);
-        EXPECT_TRUE(later->isEnabled());
-        LogIn("GERENTE", "N", 1);
-        EXPECT_TRUE(w.RunCommand(waiting));
-        EXPECT_TRUE(opened);
-    }
+    // A button without its window shows disabled and does nothing.
+    RibbonButton *later = w.CommandButton("Listagem Fornecedor");
+    EXPECT_EQ(w.SetOpener("Listagem Fornecedor", {}), 1);
+    EXPECT_FALSE(later->isEnabled());
+    EXPECT_FALSE(w.RunCommand("Listagem Fornecedor"));
+    // Giving it an opener is all it takes.
+    bool opened = false;
+    EXPECT_EQ(w.SetOpener("Listagem Fornecedor", [&] { opened = true; }), 1);
+    EXPECT_TRUE(later->isEnabled());
+    LogIn("GERENTE", "N", 1);
+    EXPECT_TRUE(w.RunCommand("Listagem Fornecedor"));
+    EXPECT_TRUE(opened);
 
     // A page wider than the window scrolls sideways with the arrows at its ends.
     w.resize(800, 600);

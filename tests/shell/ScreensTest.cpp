@@ -64,6 +64,7 @@
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientIssues.h"
 #include "finance/ClientMovement.h"
+#include "finance/PayablesReports.h"
 #include "finance/ReceivablesReports.h"
 #include "finance/UnitCadDup.h"
 #include "finance/UnitCancel.h"
@@ -97,6 +98,7 @@
 #include "reports/UnitRelFor.h"
 #include "reports/UnitEtiqueta.h"
 #include "catalog/UnitImporta.h"
+#include "reports/UnitMalaDir.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/StockReports.h"
 #include "reports/UnitRelSaiABC.h"
@@ -346,6 +348,11 @@ std::vector<WindowCase> Windows() {
         {"exclan", [] { return new TFormExcLan; }},
         {"relbaixa", [] { return new TFormRelBaixa; }},
         {"relemi", [] { return new TFormRelEmi; }},
+        {"relbaixax", [] { return new TFormRelBaixaX; }},
+        {"relperiodox", [] { return new TFormRelPeriodoX; }},
+        {"relporclix", [] { return new TFormRelPorCliX; }},
+        {"relemix", [] { return new TFormRelEmiX; }},
+        {"maladir", [] { return new TFormMalaDir; }},
         {"deb", [] { return new TFormDeb; }},
         {"ficcli", [] { return new TFormFicCli; }},
         {"balcli", [] { return new TFormBalCli; }},

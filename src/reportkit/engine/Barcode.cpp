@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace report {
@@ -22,6 +23,8 @@ QImage MakeBarcode(Symbology symbology, const QString &data, QSizeF boxMm, QStri
     symbol->symbology = symbology == Symbology::Ean13 ? BARCODE_EANX : BARCODE_CODE39;
     symbol->show_hrt = 0;
     symbol->scale = 0.5f;                 // one pixel a module
+    symbol->height = 1.0f;                // one row of bars is all that is read
+    symbol->guard_descent = 0.0f;
     symbol->output_options |= BARCODE_QUIET_ZONES;
     if (symbology == Symbology::Ean13) {
         for (char c : bytes)
@@ -38,7 +41,6 @@ QImage MakeBarcode(Symbology symbology, const QString &data, QSizeF boxMm, QStri
     if (ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap)
         return fail(QStringLiteral("Não foi possível gerar o código de barras."));
     const int modules = symbol->bitmap_width;
-    const int rows = symbol->bitmap_height;
     const int boxWidth = int(std::floor(boxMm.width() * dotsPerMm));
     const int boxHeight = std::max(1, int(std::floor(boxMm.height() * dotsPerMm)));
     const int perModule = modules > 0 ? boxWidth / modules : 0;
@@ -46,20 +48,16 @@ QImage MakeBarcode(Symbology symbology, const QString &data, QSizeF boxMm, QStri
         return fail(QStringLiteral("O espaço de %1 mm é estreito demais para o código de barras \"%2\".")
                         .arg(boxMm.width())
                         .arg(data));
-    // The bars read from the middle row (a linear code: every row alike but
-    // the guard bars' extensions), stretched to the box.
-    const unsigned char *row = symbol->bitmap + std::size_t(rows / 2) * std::size_t(modules) * 3;
+    // The bars read from the top row (a linear code: every row alike),
+    // stretched to the box: one line drawn, then copied down.
+    const unsigned char *row = symbol->bitmap;
     QImage image(modules * perModule, boxHeight, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int m = 0; m < modules; ++m) {
-        if (row[m * 3] >= 128)
-            continue;
-        for (int y = 0; y < boxHeight; ++y) {
-            uchar *line = image.scanLine(y);
-            for (int k = 0; k < perModule; ++k)
-                line[m * perModule + k] = 0;
-        }
-    }
+    uchar *first = image.scanLine(0);
+    for (int m = 0; m < modules; ++m)
+        std::memset(first + m * perModule, row[m * 3] >= 128 ? 255 : 0, std::size_t(perModule));
+    std::memset(first + modules * perModule, 255, std::size_t(image.bytesPerLine() - modules * perModule));
+    for (int y = 1; y < boxHeight; ++y)
+        std::memcpy(image.scanLine(y), first, std::size_t(image.bytesPerLine()));
     const int dpm = int(std::lround(dotsPerMm * 1000));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
