@@ -6,6 +6,7 @@
 #include "catalog/UnitLcPro.h"
 #include "catalog/UnitNFEntrada.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -68,66 +69,57 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     const int h = Panel3->height();
     const QFont labelFont = PixelFont(14, true);
     const QFont fieldFont = PixelFont(15, true);
-    const auto label = [&](const char *name, const QString &caption, const QRect &r) {
-        QLabel *l = MakeLabel(Panel3, name, caption, r);
-        l->setFont(labelFont);
-        return l;
-    };
-    const auto edit = [&](const char *name, const QRect &r) {
-        auto *e = Child<QLineEdit>(Panel3, name, r);
-        e->setFont(fieldFont);
-        return e;
-    };
+    const FieldRows rows(Panel3, labelFont, fieldFont);
 
-    label("Label1", QStringLiteral("Produto"), QRect(12, 8, 120, 22));
-    Edit1 = edit("Edit1", QRect(12, 30, 140, 26));
+    rows.label("Label1", QStringLiteral("Produto"), QRect(12, 8, 120, 22));
+    Edit1 = rows.edit("Edit1", QRect(12, 30, 140, 26));
     Edit1->setMaxLength(14);
     UpperCaseTyping(Edit1);
     SpeedButton1 = MakeButton<QToolButton>(Panel3, "SpeedButton1", QString(), QRect(156, 30, 28, 26), "edit-find");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    label("Label3", QStringLiteral("Nome do Produto"), QRect(196, 8, 300, 22));
-    Label2 = label("Label2", QString(), QRect(196, 30, w - 208, 26));
-    Label5 = label("Label5", QString(), QRect(196, 58, w - 208, 22));
+    rows.label("Label3", QStringLiteral("Nome do Produto"), QRect(196, 8, 300, 22));
+    Label2 = rows.label("Label2", QString(), QRect(196, 30, w - 208, 26));
+    Label5 = rows.label("Label5", QString(), QRect(196, 58, w - 208, 22));
 
-    label("Label4", QStringLiteral("Data"), QRect(12, 62, 120, 22));
+    rows.label("Label4", QStringLiteral("Data"), QRect(12, 62, 120, 22));
     MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(12, 84, 140, 26));
-    label("Label6", QStringLiteral("Historico"), QRect(164, 84 - 22, 200, 22));
-    Edit2 = edit("Edit2", QRect(164, 84, w - 176, 26));
+    rows.label("Label6", QStringLiteral("Historico"), QRect(164, 84 - 22, 200, 22));
+    Edit2 = rows.edit("Edit2", QRect(164, 84, w - 176, 26));
     Edit2->setMaxLength(kHistoryLength);
     UpperCaseTyping(Edit2);
 
-    label("Label7", QStringLiteral("Tipo Movimento"), QRect(12, 116, 140, 22));
+    rows.label("Label7", QStringLiteral("Tipo Movimento"), QRect(12, 116, 140, 22));
     ComboBox1 = Child<QComboBox>(Panel3, "ComboBox1", QRect(12, 138, 140, 26));
     ComboBox1->addItems({QStringLiteral("Saida"), QStringLiteral("Entrada")});
     ComboBox1->setFont(fieldFont);
     MaskEdit2 = Child<QLineEdit>(this, "MaskEdit2", QRect(-300, -300, 20, 20));
     MaskEdit2->hide();
-    label("Label8", QStringLiteral("Quantidade"), QRect(164, 116, 120, 22));
-    Edit3 = edit("Edit3", QRect(164, 138, 120, 26));
+    rows.label("Label8", QStringLiteral("Quantidade"), QRect(164, 116, 120, 22));
+    Edit3 = rows.edit("Edit3", QRect(164, 138, 120, 26));
     UpperCaseTyping(Edit3);
 
-    Label9 = label("Label9", QStringLiteral("Custo"), QRect(12, 170, 120, 22));
-    Edit4 = edit("Edit4", QRect(12, 192, 120, 26));
-    Label10 = label("Label10", QStringLiteral("Venda"), QRect(144, 170, 120, 22));
-    Edit5 = edit("Edit5", QRect(144, 192, 120, 26));
-    label("Label11", QStringLiteral("Calcular Preço Venda"), QRect(284, 170, 200, 22));
-    Edit8 = edit("Edit8", QRect(284, 192, 70, 26));
-    label("Label12", QStringLiteral("%"), QRect(358, 192, 20, 26));
+    Label9 = rows.label("Label9", QStringLiteral("Custo"), QRect(12, 170, 120, 22));
+    Edit4 = rows.edit("Edit4", QRect(12, 192, 120, 26));
+    Label10 = rows.label("Label10", QStringLiteral("Venda"), QRect(144, 170, 120, 22));
+    Edit5 = rows.edit("Edit5", QRect(144, 192, 120, 26));
+    rows.label("Label11", QStringLiteral("Calcular Preço Venda"), QRect(284, 170, 200, 22));
+    Edit8 = rows.edit("Edit8", QRect(284, 192, 70, 26));
+    rows.label("Label12", QStringLiteral("%"), QRect(358, 192, 20, 26));
     for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit8})
         CommaTyping(e);
 
-    Label17 = label("Label17", QStringLiteral("Fornecedor"), QRect(12, 224, 120, 22));
-    Edit6 = edit("Edit6", QRect(12, 246, 100, 26));
+    Label17 = rows.label("Label17", QStringLiteral("Fornecedor"), QRect(12, 224, 120, 22));
+    Edit6 = rows.edit("Edit6", QRect(12, 246, 100, 26));
     UpperCaseTyping(Edit6);
     SpeedButton2 = MakeButton<QToolButton>(Panel3, "SpeedButton2", QString(), QRect(116, 246, 28, 26), "edit-find");
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    Label18 = label("Label18", QString(), QRect(152, 246, w - 164, 26));
+    Label18 = rows.label("Label18", QString(), QRect(152, 246, w - 164, 26));
 
-    Label19 = label("Label19", QStringLiteral("Valor Contabil"), QRect(12, 278, 140, 22));
-    Edit9 = edit("Edit9", QRect(12, 300, 120, 26));
+    Label19 = rows.label("Label19", QStringLiteral("Valor Contabil"), QRect(12, 278, 140, 22));
+    Edit9 = rows.edit("Edit9", QRect(12, 300, 120, 26));
     UpperCaseTyping(Edit9);
-    label("Label20", QStringLiteral("Validade"), QRect(164, 278, 120, 22));
-    label("Label21", QStringLiteral("produto"), QRect(164, 326, 120, 20));
+    rows.label("Label20", QStringLiteral("Validade"), QRect(164, 278, 120, 22));
+    rows.label("Label21", QStringLiteral("produto"), QRect(164, 326, 120, 20));
     MaskEdit3 = Child<QDateEdit>(Panel3, "MaskEdit3", QRect(164, 300, 140, 26));
     for (QDateEdit *d : {MaskEdit1, MaskEdit3}) {
         d->setCalendarPopup(true);
@@ -135,8 +127,8 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
         d->setFont(fieldFont);
     }
 
-    label("Label14", QStringLiteral("Estoque Atual"), QRect(w - 200, 278, 188, 22));
-    Label13 = label("Label13", FormatFloat(QStringLiteral("#,##0.###"), 0), QRect(w - 200, 300, 188, 26));
+    rows.label("Label14", QStringLiteral("Estoque Atual"), QRect(w - 200, 278, 188, 22));
+    Label13 = rows.label("Label13", FormatFloat(QStringLiteral("#,##0.###"), 0), QRect(w - 200, 300, 188, 26));
     Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const int by = h - 60;

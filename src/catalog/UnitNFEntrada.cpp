@@ -7,6 +7,7 @@
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -76,57 +77,48 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     const int h = Panel3->height();
     const QFont labelFont = PixelFont(13, true);
     const QFont fieldFont = PixelFont(14, true);
-    const auto label = [&](const char *name, const QString &caption, const QRect &r) {
-        QLabel *l = MakeLabel(Panel3, name, caption, r);
-        l->setFont(labelFont);
-        return l;
-    };
-    const auto edit = [&](const char *name, const QRect &r) {
-        auto *e = Child<QLineEdit>(Panel3, name, r);
-        e->setFont(fieldFont);
-        return e;
-    };
+    const FieldRows rows(Panel3, labelFont, fieldFont);
 
     // The invoice header.
-    label("Label7", QStringLiteral("Nota Fiscal N."), QRect(12, 6, 130, 20));
-    Edit7 = edit("Edit7", QRect(12, 26, 130, 26));
+    rows.label("Label7", QStringLiteral("Nota Fiscal N."), QRect(12, 6, 130, 20));
+    Edit7 = rows.edit("Edit7", QRect(12, 26, 130, 26));
     UpperCaseTyping(Edit7);
-    label("Label8", QStringLiteral("Data"), QRect(152, 6, 110, 20));
+    rows.label("Label8", QStringLiteral("Data"), QRect(152, 6, 110, 20));
     MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(152, 26, 110, 26));
     MaskEdit1->setCalendarPopup(true);
     MaskEdit1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
     MaskEdit1->setFont(fieldFont);
-    label("Label9", QStringLiteral("Pedido/Obs"), QRect(272, 6, 200, 20));
-    Edit2 = edit("Edit2", QRect(272, 26, w - 284, 26));
+    rows.label("Label9", QStringLiteral("Pedido/Obs"), QRect(272, 6, 200, 20));
+    Edit2 = rows.edit("Edit2", QRect(272, 26, w - 284, 26));
     UpperCaseTyping(Edit2);
-    label("Label17", QStringLiteral("Fornecedor"), QRect(12, 56, 130, 20));
-    Edit6 = edit("Edit6", QRect(12, 76, 100, 26));
+    rows.label("Label17", QStringLiteral("Fornecedor"), QRect(12, 56, 130, 20));
+    Edit6 = rows.edit("Edit6", QRect(12, 76, 100, 26));
     UpperCaseTyping(Edit6);
     SpeedButton2 = MakeButton<QToolButton>(Panel3, "SpeedButton2", QString(), QRect(116, 76, 28, 26), "edit-find");
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    Label18 = label("Label18", QString(), QRect(152, 76, w - 400, 26));
-    label("Label19", QStringLiteral("Pedido Numero"), QRect(w - 240, 56, 110, 20));
-    Edit8 = edit("Edit8", QRect(w - 240, 76, 100, 26));
+    Label18 = rows.label("Label18", QString(), QRect(152, 76, w - 400, 26));
+    rows.label("Label19", QStringLiteral("Pedido Numero"), QRect(w - 240, 56, 110, 20));
+    Edit8 = rows.edit("Edit8", QRect(w - 240, 76, 100, 26));
 
     // The line being typed.
-    label("Label1", QStringLiteral("Produto"), QRect(12, 110, 130, 20));
-    Edit1 = edit("Edit1", QRect(12, 130, 140, 26));
+    rows.label("Label1", QStringLiteral("Produto"), QRect(12, 110, 130, 20));
+    Edit1 = rows.edit("Edit1", QRect(12, 130, 140, 26));
     Edit1->setMaxLength(14);
     UpperCaseTyping(Edit1);
     SpeedButton1 = MakeButton<QToolButton>(Panel3, "SpeedButton1", QString(), QRect(156, 130, 28, 26), "edit-find");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Label2 = label("Label2", QString(), QRect(192, 130, w - 204, 26));
-    label("Label3", QStringLiteral("Quantidade"), QRect(12, 160, 100, 20));
-    Edit3 = edit("Edit3", QRect(12, 180, 100, 26));
-    label("Label10", QStringLiteral("Calcular Preço Venda"), QRect(122, 160, 170, 20));
-    Edit9 = edit("Edit9", QRect(122, 180, 70, 26));
-    label("Label11", QStringLiteral("%"), QRect(196, 180, 20, 26));
-    label("Label4", QStringLiteral("Custo"), QRect(290, 160, 100, 20));
-    Edit5 = edit("Edit5", QRect(290, 180, 100, 26));
-    label("Label5", QStringLiteral("Venda"), QRect(395, 160, 100, 20));
-    Edit4 = edit("Edit4", QRect(395, 180, 100, 26));
-    label("Label6", QStringLiteral("Contabil"), QRect(500, 160, 100, 20));
-    Edit10 = edit("Edit10", QRect(500, 180, 100, 26));
+    Label2 = rows.label("Label2", QString(), QRect(192, 130, w - 204, 26));
+    rows.label("Label3", QStringLiteral("Quantidade"), QRect(12, 160, 100, 20));
+    Edit3 = rows.edit("Edit3", QRect(12, 180, 100, 26));
+    rows.label("Label10", QStringLiteral("Calcular Preço Venda"), QRect(122, 160, 170, 20));
+    Edit9 = rows.edit("Edit9", QRect(122, 180, 70, 26));
+    rows.label("Label11", QStringLiteral("%"), QRect(196, 180, 20, 26));
+    rows.label("Label4", QStringLiteral("Custo"), QRect(290, 160, 100, 20));
+    Edit5 = rows.edit("Edit5", QRect(290, 180, 100, 26));
+    rows.label("Label5", QStringLiteral("Venda"), QRect(395, 160, 100, 20));
+    Edit4 = rows.edit("Edit4", QRect(395, 180, 100, 26));
+    rows.label("Label6", QStringLiteral("Contabil"), QRect(500, 160, 100, 20));
+    Edit10 = rows.edit("Edit10", QRect(500, 180, 100, 26));
     for (QLineEdit *e : {Edit3, Edit9, Edit5, Edit4, Edit10})
         CommaTyping(e);
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&Confirme"), QRect(w - 130, 172, 118, 34),
@@ -146,8 +138,8 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, gridTop, w - 24, by - gridTop - 40), model_);
     DBGrid1->setColumnWidth(1, 225);
     DBGrid1->setColumnWidth(2, 76);
-    label("Label13", QStringLiteral("Total Custo"), QRect(w - 300, by - 34, 120, 26));
-    Label14 = label("Label14", QStringLiteral("0,00"), QRect(w - 172, by - 34, 160, 26));
+    rows.label("Label13", QStringLiteral("Total Custo"), QRect(w - 300, by - 34, 120, 26));
+    Label14 = rows.label("Label14", QStringLiteral("0,00"), QRect(w - 172, by - 34, 160, 26));
     Label14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const int bw = (w - 24 - 5 * 8) / 6;

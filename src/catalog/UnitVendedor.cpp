@@ -417,13 +417,11 @@ void TFormVendedor::FormShow() {
 
 bool TFormVendedor::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                Edit1Exit(true);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !leaving_ && isVisible()) {
+        if (IsEnterKey(event)) {
+            Edit1Exit(true);
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && !leaving_ && isVisible()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                 Edit1Exit(true);

@@ -5,11 +5,11 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
-#include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
-#include "shell/UnitLogon.h"
+#include "platform/DataSet.h"
+#include "platform/FbClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,94 +241,99 @@ QStringList ComposePreBill(const PreBillInput &in) {
     return out;
 }
 
-PreBillInput ReadPreBill(const QString &label, const PreBillChoices &choices) {
+PreBillInput ReadPreBill(fb::Attachment &att, fb::Transaction &tra, const QString &label,
+                         const PreBillChoices &choices, const PreBillContext &context) {
     PreBillInput in;
     in.choices = choices;
     in.label = label;
-    in.companyName = CompanyName;
-    in.companyAddress = CompanyAddress;
-    in.companyCity = CompanyCity;
-    in.companyState = CompanyState;
-    in.optionMaskA = OptionMaskA;
-    in.optionMaskB = OptionMaskB;
+    in.companyName = context.companyName;
+    in.companyAddress = context.companyAddress;
+    in.companyCity = context.companyCity;
+    in.companyState = context.companyState;
+    in.optionMaskA = context.optionMaskA;
+    in.optionMaskB = context.optionMaskB;
     in.now = QDateTime::currentDateTime();
 
-    TLogon *logon = Logon();
-    const TQuery &q2 = *logon->Atualiza2;
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select cnpj, fax, titulo from empresa"),
-           QStringLiteral("open"));
-    if (!q2.IsEmpty()) {
-        in.cnpj = q2.FieldByName(QStringLiteral("CNPJ")).AsString();
-        in.phone = q2.FieldByName(QStringLiteral("FAX")).AsString();
-        in.tabWord = q2.FieldByName(QStringLiteral("TITULO")).AsString();
+    const auto text = [](const QVariant &v) { return TField(QString(), v).AsString(); };
+    const auto money = [](const QVariant &v) { return TField(QString(), v).AsMoney(); };
+    const auto whole = [](const QVariant &v) { return TField(QString(), v).AsInteger(); };
+
+    const fb::Result company = att.execute(QStringLiteral("select cnpj, fax, titulo from empresa"), {}, &tra);
+    if (!company.rows.isEmpty()) {
+        in.cnpj = text(company.rows[0][0]);
+        in.phone = text(company.rows[0][1]);
+        in.tabWord = text(company.rows[0][2]);
     }
 
-    // The tab header, on the shared CabMesa the order screen reads after.
-    RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"),
-           QStringLiteral("open"), {label});
-    const TQuery &head = *logon->CabMesa;
+    const fb::Result head = att.execute(
+        QStringLiteral("select me.*, (select first 1 cl.nome from clientes cl where cl.codigo = me.cliente) "
+                       "as nomecliente from cabmesa me where me.mesa = ?"),
+        {label}, &tra);
     int tabId = 0;
     qint64 waiter = 0;
     qint64 customer = 0;
-    if (!head.IsEmpty()) {
-        tabId = int(head.FieldByName(QStringLiteral("ID")).AsInteger());
-        waiter = head.FieldByName(QStringLiteral("VENDEDOR")).AsInteger();
-        customer = head.FieldByName(QStringLiteral("CLIENTE")).AsInteger();
-        in.openedDate = head.FieldByName(QStringLiteral("DATA")).AsString();
-        in.openedTime = head.FieldByName(QStringLiteral("HORA")).AsString();
-        in.deliveryFee = head.FieldByName(QStringLiteral("DELIVERY")).AsMoney();
-        in.amountTendered = head.FieldByName(QStringLiteral("VALORDELIVERY")).AsMoney();
-        in.paymentForm = head.FieldByName(QStringLiteral("PAGADELIVARY")).AsString();
-        if (head.HasField(QStringLiteral("NomeCliente")))
-            in.customerName = head.FieldByName(QStringLiteral("NomeCliente")).AsString();
+    if (!head.rows.isEmpty()) {
+        const QVector<QVariant> &row = head.rows[0];
+        const auto at = [&](const char *name) {
+            const int i = head.columnIndex(QLatin1String(name));
+            return i < 0 ? QVariant() : row[i];
+        };
+        tabId = int(whole(at("ID")));
+        waiter = whole(at("VENDEDOR"));
+        customer = whole(at("CLIENTE"));
+        in.openedDate = text(at("DATA"));
+        in.openedTime = text(at("HORA"));
+        in.deliveryFee = money(at("DELIVERY"));
+        in.amountTendered = money(at("VALORDELIVERY"));
+        in.paymentForm = text(at("PAGADELIVARY"));
+        in.customerName = text(at("NOMECLIENTE"));
     }
 
     // The lines, every one read before the complements' statements.
-    RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"),
-           QStringLiteral("open"), {label});
-    const TQuery &lines = *logon->Mesa;
-    for (int r = 0; r < lines.RecordCount(); ++r) {
+    const fb::Result lines = att.execute(
+        QStringLiteral("select id, codigo, nomep, quant, valor, vend from mesa where mesa = ? order by id"), {label},
+        &tra);
+    for (const QVector<QVariant> &r : lines.rows) {
         PreBillItem item;
-        item.id = lines.Value(r, QStringLiteral("ID")).toInt();
-        item.code = TField(QString(), lines.Value(r, QStringLiteral("CODIGO"))).AsString();
-        item.name = TField(QString(), lines.Value(r, QStringLiteral("NOMEP"))).AsString();
-        item.quantity = TField(QString(), lines.Value(r, QStringLiteral("QUANT"))).AsFloat();
-        item.price = TField(QString(), lines.Value(r, QStringLiteral("VALOR"))).AsMoney();
-        const qint64 vend = TField(QString(), lines.Value(r, QStringLiteral("VEND"))).AsInteger();
+        item.id = int(whole(r[0]));
+        item.code = text(r[1]);
+        item.name = text(r[2]);
+        item.quantity = TField(QString(), r[3]).AsFloat();
+        item.price = money(r[4]);
+        const qint64 vend = whole(r[5]);
         if (waiter == 0 && vend != 0)
             waiter = vend;
         in.items << item;
     }
     if (choices.delivery) {
         for (PreBillItem &item : in.items) {
-            RunSql(QStringLiteral("atualiza2"), QStringLiteral("select produto from acompmesa where codigo = ?"),
-                   QStringLiteral("open"), {QString::number(item.id)});
-            for (int r = 0; r < q2.RecordCount(); ++r)
-                item.complements << TField(QString(), q2.Value(r, QStringLiteral("PRODUTO"))).AsString();
+            const fb::Result complements = att.execute(
+                QStringLiteral("select produto from acompmesa where codigo = ?"), {QString::number(item.id)}, &tra);
+            for (const QVector<QVariant> &r : complements.rows)
+                item.complements << text(r[0]);
         }
-        RunSql(QStringLiteral("atualiza2"),
-               QStringLiteral("select endereco, cendereco, cidade, estado, fax, ref from clientes where codigo = ?"),
-               QStringLiteral("open"), {customer});
-        if (!q2.IsEmpty()) {
-            in.customerAddress = q2.FieldByName(QStringLiteral("ENDERECO")).AsString();
-            in.customerDistrict = q2.FieldByName(QStringLiteral("CENDERECO")).AsString();
-            in.customerCity = q2.FieldByName(QStringLiteral("CIDADE")).AsString();
-            in.customerState = q2.FieldByName(QStringLiteral("ESTADO")).AsString();
-            in.customerPhone = q2.FieldByName(QStringLiteral("FAX")).AsString();
-            in.customerReference = q2.FieldByName(QStringLiteral("REF")).AsString();
+        const fb::Result who = att.execute(
+            QStringLiteral("select endereco, cendereco, cidade, estado, fax, ref from clientes where codigo = ?"),
+            {customer}, &tra);
+        if (!who.rows.isEmpty()) {
+            const QVector<QVariant> &r = who.rows[0];
+            in.customerAddress = text(r[0]);
+            in.customerDistrict = text(r[1]);
+            in.customerCity = text(r[2]);
+            in.customerState = text(r[3]);
+            in.customerPhone = text(r[4]);
+            in.customerReference = text(r[5]);
         }
     }
 
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select nome from vendedor where codigo = ?"),
-           QStringLiteral("open"), {waiter});
-    if (!q2.IsEmpty())
-        in.waiterName = q2.FieldByName(QStringLiteral("NOME")).AsString();
+    const fb::Result name = att.execute(QStringLiteral("select nome from vendedor where codigo = ?"), {waiter}, &tra);
+    if (!name.rows.isEmpty())
+        in.waiterName = text(name.rows[0][0]);
 
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select cliente, valor from antecipado where idmesa = ? order by id"),
-           QStringLiteral("open"), {tabId});
-    for (int r = 0; r < q2.RecordCount(); ++r)
-        in.advances << PreBillAdvance{TField(QString(), q2.Value(r, QStringLiteral("CLIENTE"))).AsString(),
-                                      TField(QString(), q2.Value(r, QStringLiteral("VALOR"))).AsMoney()};
+    const fb::Result advances = att.execute(
+        QStringLiteral("select cliente, valor from antecipado where idmesa = ? order by id"), {tabId}, &tra);
+    for (const QVector<QVariant> &r : advances.rows)
+        in.advances << PreBillAdvance{text(r[0]), money(r[1])};
 
     in.serviceCaption = SetupLine(setupini::ServiceCaption);
     in.servicePercent = SetupLine(setupini::ServicePercent);

@@ -3,7 +3,7 @@
 // one open tab that the customer reviews before paying. Composing it touches
 // neither the database nor the screen; ReadPreBill gathers what it prints.
 //
-//     closing::PreBillInput in = closing::ReadPreBill("000012", choices);
+//     closing::PreBillInput in = closing::ReadPreBill(att, tra, "000012", choices, context);
 //     const QStringList lines = closing::ComposePreBill(in);
 //
 // Amounts are added up in centavos. Item lines go through ReceiptItemLine (or
@@ -15,6 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
 
 namespace closing {
 
@@ -61,6 +66,14 @@ struct PreBillChoices {
     QStringList observations;
 };
 
+// The company and option values the pre-bill needs (the login's globals,
+// handed over by the window).
+struct PreBillContext {
+    QString companyName, companyAddress, companyCity, companyState;
+    int optionMaskA = 0;  // EMPRESA.SCC5
+    int optionMaskB = 0;  // EMPRESA.SCC4
+};
+
 // Everything the ticket prints.
 struct PreBillInput {
     PreBillChoices choices;
@@ -99,8 +112,9 @@ QString CentredLine(const QString &text, bool trimmedText);
 QStringList ComposePreBill(const PreBillInput &in);
 
 // Reads the tab `label` with its lines, complements, advances, waiter and
-// customer, the company row and the settings files, for the choices made.
-// Throws fb::Error on a database failure.
-PreBillInput ReadPreBill(const QString &label, const PreBillChoices &choices);
+// customer, the company row and the settings files, for the choices made,
+// inside the caller's transaction. Throws fb::Error on a database failure.
+PreBillInput ReadPreBill(fb::Attachment &att, fb::Transaction &tra, const QString &label,
+                         const PreBillChoices &choices, const PreBillContext &context);
 
 } // namespace closing

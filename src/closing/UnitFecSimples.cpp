@@ -1,15 +1,15 @@
 #include "closing/UnitFecSimples.h"
-#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
+#include "closing/PreBill.h"
 #include "closing/PreBillText.h"
 #include "orders/OrderScreen.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
-#include "shell/HeaderLock.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
@@ -29,7 +29,6 @@ constexpr int kWidth = 430;
 constexpr int kHeight = 400;
 constexpr int kTitleHeight = 41;
 constexpr int kDeliveryLabelFrom = 1000000;  // a whole-number label above this is a delivery tab
-constexpr int kObsLength = 20;               // CABMESA.OBS
 
 
 // Rights of the logged-in user that let F5 through.
@@ -66,17 +65,9 @@ QString YesNo(const QString &text) {
     return text.trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
 }
 
-QLineEdit *Field(QWidget *parent, const char *name, const char *caption, int y, int width) {
-    auto *label = MakeLabel(parent, "", QString::fromUtf8(caption), QRect(20, y, 190, 24));
-    label->setFont(PixelFont(14, true));
-    auto *edit = Child<QLineEdit>(parent, name, QRect(215, y - 2, width, 28));
-    edit->setFont(PixelFont(15, true));
-    return edit;
-}
-
 } // namespace
 
-TFormFecSimples::TFormFecSimples(QWidget *parent) : QDialog(parent) {
+TFormFecSimples::TFormFecSimples(QWidget *parent, const QString &label) : QDialog(parent) {
     const ThemedWindowFrame themed =
         OpenThemedWindow(this, "FormFecSimples", QStringLiteral("Fechamento para simples conferencia"),
                          QStringLiteral("Fechamento Simples Conferência"), QSize(kWidth, kHeight), kTitleHeight);
@@ -84,14 +75,19 @@ TFormFecSimples::TFormFecSimples(QWidget *parent) : QDialog(parent) {
     Panel2 = themed.title;
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
-    Edit2 = Field(Panel3, "Edit2", "Mesa/Comanda", 16, 160);
+    // A caption at the left and its field beside it, one row every 36 pixels.
+    const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
+    const auto field = [&rows](const char *name, const QString &caption, int y, int width) {
+        return rows.row("", caption, QRect(20, y, 190, 24), name, QRect(215, y - 2, width, 28));
+    };
+    Edit2 = field("Edit2", QStringLiteral("Mesa/Comanda"), 16, 160);
     UpperCaseTyping(Edit2);
-    Edit1 = Field(Panel3, "Edit1", "Cliente a mesa", 52, 60);
-    Edit12 = Field(Panel3, "Edit12", "Confirma Couver", 88, 40);
-    Edit13 = Field(Panel3, "Edit13", "Confirma Tx Serviço", 124, 40);
-    Edit15 = Field(Panel3, "Edit15", "Listar Ingrediente", 160, 40);
-    Edit22 = Field(Panel3, "Edit22", "Desconto  (%)", 196, 60);
-    MaskEdit1 = Field(Panel3, "MaskEdit1", "Delivery", 232, 40);
+    Edit1 = field("Edit1", QStringLiteral("Cliente a mesa"), 52, 60);
+    Edit12 = field("Edit12", QStringLiteral("Confirma Couver"), 88, 40);
+    Edit13 = field("Edit13", QStringLiteral("Confirma Tx Serviço"), 124, 40);
+    Edit15 = field("Edit15", QStringLiteral("Listar Ingrediente"), 160, 40);
+    Edit22 = field("Edit22", QStringLiteral("Desconto  (%)"), 196, 60);
+    MaskEdit1 = field("MaskEdit1", QStringLiteral("Delivery"), 232, 40);
     for (QLineEdit *e : {Edit12, Edit13, Edit15, MaskEdit1}) {
         e->setMaxLength(1);
         UpperCaseAlways(e);
@@ -123,6 +119,7 @@ TFormFecSimples::TFormFecSimples(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &TFormFecSimples::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormFecSimples::BitBtn2Click);
 
+    Edit2->setText(label);
     FormCreate();
 }
 
@@ -154,9 +151,6 @@ void TFormFecSimples::FormCreate() {
                            : QStringLiteral("0,00"));
     }
 
-    const TQuery *shared = Logon()->CabMesa;
-    if (shared->Active() && !shared->IsEmpty())
-        Edit2->setText(shared->FieldByName(QStringLiteral("MESA")).AsString());
     for (QLineEdit *e : {Edit3, Edit5})
         if (!ReadsAsNumber(e->text()))
             e->setText(QStringLiteral("0"));
@@ -168,17 +162,15 @@ void TFormFecSimples::FormCreate() {
 
     Edit1->setText(QStringLiteral("1"));
     const QString label = Edit2->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit2->text().trimmed();
-    msg::Guarded(this, [&] {
-        RunSql(QStringLiteral("atualiza2"), QStringLiteral("select climesa, edelivery from cabmesa where mesa = ?"),
-               QStringLiteral("open"), {label});
-        const TQuery &tab = *Logon()->Atualiza2;
-        if (!tab.IsEmpty()) {
-            Edit1->setText(FormatFloat(QStringLiteral("0"), tab.FieldByName(QStringLiteral("CLIMESA")).AsFloat()));
-            MaskEdit1->setText(tab.FieldByName(QStringLiteral("EDELIVERY")).AsString().trimmed() == QLatin1String("S")
-                                   ? QStringLiteral("S")
-                                   : QStringLiteral("N"));
+    try {
+        const closing::PreBillOpening tab = closing::ReadPreBillOpening(Logon()->Connection(), label);
+        if (tab.found) {
+            Edit1->setText(QString::number(tab.people));
+            MaskEdit1->setText(tab.delivery ? QStringLiteral("S") : QStringLiteral("N"));
         }
-    });
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
     qint64 number = 0;
     if (ReadsAsInteger(label, &number) && number > kDeliveryLabelFrom) {
         Edit12->setText(QStringLiteral("N"));
@@ -225,163 +217,96 @@ void TFormFecSimples::Edit22Exit() {
 void TFormFecSimples::BitBtn2Click() { reject(); }
 
 void TFormFecSimples::BitBtn1Click() {
-    msg::Guarded(this, [&] { RunCommand(); });
+    try {
+        RunCommand();
+    } catch (const fb::Error &e) {
+        // What was written stays; the window stays for another try.
+        msg::DatabaseError(e.userMessage());
+    }
+}
+
+void TFormFecSimples::KeepIngredientsChoice() {
+    Edit15->setText(YesNo(Edit15->text()));
+    QString writeError;
+    if (!settings::WriteLines(IngredFile(), {Edit15->text()}, &writeError))
+        Tell(writeError);
 }
 
 void TFormFecSimples::RunCommand() {
     const QString label = Edit2->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit2->text().trimmed();
     const bool delivery = MaskEdit1->text().trimmed() == QLatin1String("S");
-    const bool reprintAllowed = (OptionMaskA & closing::prebill::kReprintBilled) != 0;
-    TLogon *logon = Logon();
+    fb::Attachment &att = Logon()->Connection();
 
-    // 1-2. A tab already pre-billed is refused before anything is written.
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select id, status from cabmesa where mesa = ?"),
-           QStringLiteral("open"), {label});
-    const TQuery &first = *logon->Atualiza2;
-    const QString status = first.IsEmpty() ? QString() : first.FieldByName(QStringLiteral("STATUS")).AsString();
-    if (!delivery && !reprintAllowed && status.trimmed() == QLatin1String("1")) {
-        Tell(QStringLiteral("  Comanda Fechada..  "));
-        reject();
-        return;
-    }
-
-    // 3-4. The people count and the discount as numbers.
+    // The people count, the discount and the charge choices as read.
     if (!ReadsAsNumber(Edit22->text()))
         Edit22->setText(QStringLiteral("0"));
     qint64 people = 1;
     if (!ReadsAsInteger(Edit1->text(), &people) || people < 0 || people > 100000)
         people = 1;
     Edit1->setText(QString::number(people));
-    try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set climesa = ? where mesa = ?"),
-               QStringLiteral("exec"), {people, label});
-    } catch (const fb::Error &) {
-        // The count is written again with the other columns below.
-    }
-
-    // 5. The tab must exist.
-    RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"), QStringLiteral("open"),
-           {label});
-    if (logon->CabMesa->IsEmpty()) {
-        Tell(QStringLiteral("  Mesa nao localizada.  "));
-        reject();
-        return;
-    }
-
-    // 6-7. The charge choices and the ingredients flag.
     Edit12->setText(YesNo(Edit12->text()));
     Edit13->setText(YesNo(Edit13->text()));
-    RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set couver = ?, taxa = ? where mesa = ?"),
-           QStringLiteral("exec"), {Edit12->text(), Edit13->text(), label});
-    Edit15->setText(YesNo(Edit15->text()));
-    QString writeError;
-    if (!settings::WriteLines(IngredFile(), {Edit15->text()}, &writeError))
-        Tell(writeError);
 
-    // 8. A tab in any state but open or pre-billed is reopened first.
-    if (!delivery && !reprintAllowed
-        && logon->CabMesa->FieldByName(QStringLiteral("Estado")).AsString() != QLatin1String("A")) {
-        Tell(QStringLiteral(" Mesa fechada..  reabrir primeiro...  "));
-        return;
-    }
-
-    // 10. People, charges, the time and a note on the tab.
-    const QString note = (QString::number(people) + u' ' + label
-                          + logon->CabMesa->FieldByName(QStringLiteral("OBS")).AsString())
-                             .left(kObsLength);
+    closing::PreBillRequest request;
+    request.label = label;
+    request.people = people;
+    request.chargeCover = Edit12->text() != QLatin1String("N");
+    request.chargeService = Edit13->text() != QLatin1String("N");
+    request.delivery = delivery;
     const QTime now = QTime::currentTime();
-    const QTime closedAt(now.hour(), now.minute(), now.second());
-    if (delivery)
-        RunSql(QStringLiteral("atualiza"),
-               QStringLiteral("update cabmesa set climesa = ?, taxa = ?, couver = ?, fechado = ?, delivery = 0.01, "
-                              "obs = ? where mesa = ?"),
-               QStringLiteral("exec"), {people, Edit13->text(), Edit12->text(), closedAt, note, label});
-    else
-        RunSql(QStringLiteral("atualiza"),
-               QStringLiteral("update cabmesa set climesa = ?, taxa = ?, couver = ?, fechado = ?, obs = ? "
-                              "where mesa = ?"),
-               QStringLiteral("exec"), {people, Edit13->text(), Edit12->text(), closedAt, note, label});
-    BitBtn1->setEnabled(false);
+    request.closedAt = QTime(now.hour(), now.minute(), now.second());
+    request.context = {CompanyName, CompanyAddress, CompanyCity, CompanyState, OptionMaskA, OptionMaskB};
 
-    // 12. A delivery tab: the delivery details window.
-    closing::PreBillChoices choices;
+    // A delivery tab: the delivery details window, before anything is
+    // written (no lock is held while it is open).
     if (delivery) {
-        RunSql(QStringLiteral("atualiza2"), QStringLiteral("select quant, valor from mesa where mesa = ? order by id"),
-               QStringLiteral("open"), {label});
-        Money itemsTotal;
-        const TQuery &rows = *logon->Atualiza2;
-        for (int r = 0; r < rows.RecordCount(); ++r)
-            itemsTotal += TField(QString(), rows.Value(r, QStringLiteral("VALOR")))
-                              .AsMoney()
-                              .times(TField(QString(), rows.Value(r, QStringLiteral("QUANT"))).AsFloat());
+        const std::optional<Money> itemsTotal = closing::PreBillItemsTotal(att, label);
+        if (!itemsTotal) {
+            Tell(QStringLiteral("  Mesa nao localizada.  "));
+            reject();
+            return;
+        }
         if (DeliveryHook()) {
-            const closing::DeliveryDetails details = DeliveryHook()(*this, itemsTotal);
-            choices.courierText = details.courierText;
+            const closing::DeliveryDetails details = DeliveryHook()(*this, *itemsTotal);
+            request.choices.courierText = details.courierText;
             ControlNumber = details.controlNumber;
             Observations = details.observations;
         }
+        request.deliveryMarker = request.choices.courierText.isEmpty();
     }
 
-    // 13. The tab may have gone meanwhile.
-    RunSql(QStringLiteral("atualiza2"), QStringLiteral("select id from cabmesa where mesa = ?"), QStringLiteral("open"),
-           {label});
-    if (logon->Atualiza2->IsEmpty()) {
-        Tell(QStringLiteral("|     Comanda não Localizada      |"));
-        Edit2->setFocus(Qt::OtherFocusReason);
-        reject();
+    request.ticket = SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
+    request.choices.people = int(people);
+    request.choices.chargeCover = request.chargeCover;
+    request.choices.chargeService = request.chargeService;
+    request.choices.discountText = Edit22->text().trimmed();
+    request.choices.delivery = delivery;
+    request.choices.controlNumber = ControlNumber;
+    request.choices.observations = Observations;
+
+    closing::PreBillRecorded done;
+    try {
+        done = closing::RecordPreBill(att, request);
+    } catch (const closing::PreBillRefused &refused) {
+        using R = closing::PreBillRefused::Reason;
+        const bool tabFound = refused.reason() != R::NotFound && refused.reason() != R::AlreadyBilled;
+        if (tabFound)
+            KeepIngredientsChoice();
+        Tell(refused.message());
+        if (refused.reason() != R::ReopenFirst)
+            reject();
         return;
     }
-    // 14. Orders from remote devices still pending: a warning only.
-    RunSql(QStringLiteral("atualiza2"),
-           QStringLiteral("select count(*) as pendentes from mesa where mesa = ? and cozinha in ('8', '9')"),
-           QStringLiteral("open"), {label});
-    if (logon->Atualiza2->FieldByName(QStringLiteral("PENDENTES")).AsInteger() > 0)
+    KeepIngredientsChoice();
+    BitBtn1->setEnabled(false);
+    // Orders from remote devices still pending: a warning only.
+    if (done.remotePending)
         Tell(QStringLiteral("|        Existe pedidos/palms remotos pendentes         |"));
-    // 15.
-    if (label == QLatin1String("0")) {
-        Tell(QStringLiteral("|        Mesa/Comanda não Localizada         |"));
-        reject();
-        return;
-    }
 
-    // 16-17. The lines of the ticket and the mark "pre-billed" come from one
-    // transaction that locks the tab's header first: an item confirmed at
-    // another workstation meanwhile is either on this pre-bill or finds the
-    // tab pre-billed. The ticket prints after the commit.
-    const bool printing = SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
-    if (printing) {
-        choices.people = int(people);
-        choices.chargeCover = Edit12->text() != QLatin1String("N");
-        choices.chargeService = Edit13->text() != QLatin1String("N");
-        choices.discountText = Edit22->text().trimmed();
-        choices.delivery = delivery;
-        choices.controlNumber = ControlNumber;
-        choices.observations = Observations;
-    }
-    std::optional<closing::PreBillInput> input;
-    QVariant statusBefore;
-    const bool found = fb::RetryOnConflict([&] {
-        Transaction guard(logon);
-        const std::optional<locks::HeaderRow> head =
-            locks::LockTab(logon->Connection(), *logon->CurrentTransaction(), label, QStringLiteral("status"));
-        if (!head)
-            return false;
-        statusBefore = (*head)[0];
-        if (printing)
-            input = closing::ReadPreBill(label, choices);
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set status = 1 where mesa = ?"),
-               QStringLiteral("exec"), {label});
-        guard.commit();
-        return true;
-    });
-    if (!found) {
-        Tell(QStringLiteral("|     Comanda não Localizada      |"));
-        reject();
-        return;
-    }
-    if (input) {
+    // The ticket prints after the commit.
+    if (done.ticket) {
         implomva.clear();
-        for (const QString &line : closing::ComposePreBill(*input))
+        for (const QString &line : closing::ComposePreBill(*done.ticket))
             implomva.add(line);
         RouteOptions options;
         options.portasLine = portasini::PreBill;
@@ -389,9 +314,7 @@ void TFormFecSimples::RunCommand() {
         if (!RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options)) {
             // The failure was shown; the mark goes back, so that the
             // pre-bill can be printed again.
-            RunSql(QStringLiteral("atualiza"),
-                   QStringLiteral("update cabmesa set status = ? where mesa = ? and status = 1"),
-                   QStringLiteral("exec"), {statusBefore, label});
+            closing::UndoPreBillMark(att, label, done.statusBefore);
             reject();
             return;
         }
@@ -404,11 +327,13 @@ namespace closing {
 void SetDeliveryDetailsHook(DeliveryDetailsHook hook) { DeliveryHook() = std::move(hook); }
 
 void PreBillCommand(orders::OrderScreen &screen) {
-    if (!msg::Guarded(nullptr, [&] {
-            RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = 0 where cliente is null"),
-                   QStringLiteral("exec"));
-        }))
+    fb::Attachment &att = Logon()->Connection();
+    try {
+        ClearMissingTabCustomers(att);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
         return;
+    }
     if (HasRight(LoginRights, kRightCashier) != QLatin1String("S")
         && HasRight(LoginRights, kRightCloseTab) != QLatin1String("S")) {
         Tell(QStringLiteral("  Função não autorizada...  "));
@@ -417,26 +342,18 @@ void PreBillCommand(orders::OrderScreen &screen) {
     screen.JoinedTabs().clear();
     const QString typed = screen.TabLabel();
     const QString label = typed.trimmed().isEmpty() ? QStringLiteral("0") : typed;
-    const auto readTab = [&label] {
-        RunSql(QStringLiteral("cabmesa"), QStringLiteral("select * from cabmesa where mesa = ?"),
-               QStringLiteral("open"), {label});
-        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
-               {label});
-    };
-    if (!msg::Guarded(nullptr, [&] { readTab(); }))
-        return;
     {
-        TFormFecSimples form(screen.ScreenWindow());
-        form.Edit2->setText(typed);
+        TFormFecSimples form(screen.ScreenWindow(), typed);
         form.Label24->setText(typed + QStringLiteral(" - ") + screen.TabCustomerName());
         form.exec();
     }
-    msg::Guarded(nullptr, [&] {
-        readTab();
-        const TQuery *head = Logon()->CabMesa;
-        if ((OptionMaskA & kOptionKeepWaiter) == 0 && !head->IsEmpty())
-            screen.SetWaiterCode(head->FieldByName(QStringLiteral("VENDEDOR")).AsString());
-    });
+    try {
+        if ((OptionMaskA & kOptionKeepWaiter) == 0)
+            if (const std::optional<QString> waiter = TabWaiter(att, label))
+                screen.SetWaiterCode(*waiter);
+    } catch (const fb::Error &e) {
+        msg::DatabaseError(e.userMessage());
+    }
     screen.SetTabLabel(QString());
     screen.FocusTabLabel();
     screen.ReloadTab();

@@ -3,11 +3,10 @@
 // order screen's F5 opens it (closing::PreBillCommand) with the tab label in
 // Edit2 and "label - customer" in Label24:
 //
-//     TFormFecSimples form(screen);
-//     form.Edit2->setText(label);
+//     TFormFecSimples form(screen, label);
 //     form.exec();
 //
-// "&Fechar/Imprimir" records on the tab's CABMESA row the people count
+// "&Fechar/Imprimir" records (closing::RecordPreBill, PreBill.h) on the tab's CABMESA row the people count
 // (CLIMESA), the cover and service choices (COUVER, TAXA), the time of the
 // pre-bill (FECHADO) and a note in OBS, prints the ticket of PreBillText.h
 // to the destination of setup.INI line 12 when line 3 is "S", and marks the
@@ -38,7 +37,9 @@ class OrderScreen;
 class TFormFecSimples : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFecSimples(QWidget *parent = nullptr);
+    // `label`: the tab to pre-bill (Edit2), its people count and delivery
+    // mark read at once.
+    explicit TFormFecSimples(QWidget *parent = nullptr, const QString &label = QString());
 
     QFrame *Panel1;          // the frame
     QLabel *Panel2;          // title "Fechamento Simples Conferência"
@@ -62,7 +63,7 @@ public:
     QStringList Observations;
 
     // Defaults from ingred.INI and setup.INI and the people count of the tab
-    // the shared CabMesa holds (run by the constructor).
+    // in Edit2 (run by the constructor).
     void FormCreate();
     void FormShow();
     // The pre-bill command.
@@ -80,6 +81,7 @@ protected:
 
 private:
     void RunCommand();
+    void KeepIngredientsChoice();
     bool shown_ = false;
 };
 

@@ -6,7 +6,7 @@
 
 #include "orders/CounterCode.h"
 #include "orders/FocusFlow.h"
-#include "orders/Fracao.h"
+#include "orders/ItemEntryParts.h"
 #include "orders/ItemEntry.h"
 #include "platform/NumberText.h"
 #include "shell/FitColumns.h"
@@ -475,19 +475,14 @@ void TFormCadPedDeli::Edit2Exit() {
             return;
         }
         if (typed == QLatin1String("/")) {
-            SelectedCode.clear();
-            PickedItemText.clear();
-            {
-                TFormFracao fraction(this);
-                fraction.exec();
-            }
-            typed = SelectedCode.trimmed();
+            const orders::FractionChoice pizza = orders::ChooseFraction(this);
+            typed = pizza.code.trimmed();
             Edit2->setText(typed);
             if (typed.isEmpty()) {
                 Edit2->setFocus(Qt::OtherFocusReason);
                 return;
             }
-            Edit3->setText(PickedItemText);
+            Edit3->setText(pizza.name);
         }
         if (orders::IsFractionCode(typed)) {
             const QStringList parts = orders::FractionParts(typed);

@@ -4,10 +4,9 @@
 #include "delivery/DeliveryItems.h"
 #include "orders/BalcaoRoutines.h"
 #include "orders/FocusFlow.h"
-#include "orders/Fracao.h"
+#include "orders/ItemEntryParts.h"
 #include "orders/ItemEntry.h"
 #include "orders/ProductSizes.h"
-#include "orders/SetupBalanca.h"
 #include "orders/TouchGrids.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
@@ -294,14 +293,9 @@ void TFormInsItens2::Edit1Exit() {
 
     if (Edit1->text() == QLatin1String("/")) {
         // Closed without a choice, the dialog hands back nothing.
-        SelectedCode.clear();
-        PickedItemText.clear();
-        {
-            TFormFracao fraction(this);
-            fraction.exec();
-        }
-        Edit1->setText(SelectedCode);
-        if (SelectedCode.trimmed().isEmpty()) {
+        const orders::FractionChoice pizza = orders::ChooseFraction(this);
+        Edit1->setText(pizza.code);
+        if (pizza.code.trimmed().isEmpty()) {
             Edit1->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -424,7 +418,7 @@ void TFormInsItens2::Edit3Enter() {
     try {
         if (orders::ItemEntry::IsWeighed(Edit1->text())) {
             Edit3->setText(QStringLiteral("0"));
-            EnsureScaleWindow(this)->RequestWeight(Edit3);
+            orders::RequestWeight(this, Edit3);
         }
     } catch (const fb::Error &) {
         // The scale is a help: a product that cannot be read keeps the typed quantity.
@@ -432,8 +426,7 @@ void TFormInsItens2::Edit3Enter() {
 }
 
 void TFormInsItens2::ReleaseScale() {
-    if (FormSetupBal)
-        FormSetupBal->ReleaseWeight(Edit3);
+    orders::ReleaseWeight(Edit3);
 }
 
 void TFormInsItens2::Edit3Exit() {

@@ -76,16 +76,13 @@ public:
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                choose_();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                grid_->hide();
-                return true;
-            }
+        if (IsEnterKey(event)) {
+            choose_();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            grid_->hide();
+            return true;
         }
         if (event->type() == QEvent::FocusOut)
             grid_->hide();

@@ -147,7 +147,7 @@ std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &l
 } // namespace
 
 ItemRefused::ItemRefused(Reason reason, const QString &message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message) {}
+    : Refusal(message), reason_(reason) {}
 
 QString TabBusyMessage() {
     return QStringLiteral(" A comanda está sendo alterada em outro terminal; confirme o item novamente   ");

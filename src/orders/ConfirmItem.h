@@ -18,6 +18,7 @@
 //     item.name = "FILE DE FRANGO"; item.quantity = 1; item.price = 25;
 //     item.printer = "2";
 //     if (auto line = orders::StoreTabItem(item)) ... line->id, line->key
+#include "shell/Refusal.h"
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -57,7 +58,7 @@ struct StoredLine {
 
 // A confirmation that must not go on; nothing was written. message() is the
 // Portuguese text the screen shows.
-class ItemRefused : public std::runtime_error {
+class ItemRefused : public Refusal {
 public:
     enum class Reason {
         Quantity,   // not from 0,001 to 99999,999
@@ -66,11 +67,9 @@ public:
     };
     ItemRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
 
 private:
     Reason reason_;
-    QString message_;
 };
 
 // The message of a tab another workstation kept changing during the store.

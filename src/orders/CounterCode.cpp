@@ -3,7 +3,9 @@
 #include "orders/ProductSizes.h"
 #include "platform/NumberText.h"
 #include "shell/UnitBiblioteca.h"
-#include "shell/UnitLogon.h"
+#include "platform/DataSet.h"
+#include "platform/FbClient.h"
+#include "platform/FbReads.h"
 
 #include <cmath>
 
@@ -68,13 +70,14 @@ QString CounterNotFoundMessage() {
 
 QString KitNotFoundMessage() { return QStringLiteral("      Prato não Localizado        "); }
 
-CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn) {
+CounterCodeOutcome ResolveCounterCode(fb::Attachment &att, const QString &typed, bool promotionOn) {
     const CounterCodeParse parsed = ParseCounterCode(typed);
     CounterCodeOutcome out;
     out.form = parsed.form;
     out.code = parsed.code;
     if (parsed.form != CounterCodeForm::Product && parsed.form != CounterCodeForm::ScaleLabel)
         return out;
+    fb::Transaction tra(att, true);
 
     const auto takeProduct = [&](const ProductInfo &p) {
         out.product = p;
@@ -85,7 +88,7 @@ CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn) {
     };
 
     if (parsed.form == CounterCodeForm::ScaleLabel) {
-        const std::optional<ProductInfo> p = ItemEntry::ReadProduct(parsed.labelProduct);
+        const std::optional<ProductInfo> p = ItemEntry::ReadProduct(att, parsed.labelProduct, &tra);
         out.code = parsed.labelProduct;
         if (!p) {
             out.message = CounterNotFoundMessage();
@@ -106,7 +109,7 @@ CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn) {
         return out;
     }
 
-    if (const std::optional<ProductInfo> p = ItemEntry::ReadProduct(parsed.code)) {
+    if (const std::optional<ProductInfo> p = ItemEntry::ReadProduct(att, parsed.code, &tra)) {
         takeProduct(*p);
         out.found = true;
         return out;
@@ -114,7 +117,7 @@ CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn) {
     if (parsed.code.startsWith(QLatin1Char('*')) && parsed.code.size() > 1) {
         TQuery kit(QStringLiteral("CounterKit"));
         kit.SetSql(QStringLiteral("select * from KitMaster where codigo = ?"), {parsed.code.mid(1, 20).trimmed()});
-        kit.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+        kit.Open(att, &tra);
         if (kit.IsEmpty()) {
             out.message = KitNotFoundMessage();
             return out;
@@ -132,6 +135,24 @@ CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn) {
     }
     out.message = CounterNotFoundMessage();
     return out;
+}
+
+std::optional<CounterCustomer> ReadCounterCustomer(fb::Attachment &att, int code) {
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select nome, bloqueio, capital from clientes where codigo = ?"), {code});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    CounterCustomer c;
+    c.name = TField(QString(), r.rows[0][0]).AsString();
+    c.blocked = TField(QString(), r.rows[0][1]).AsString().trimmed() == QLatin1String("S");
+    c.capital = TField(QString(), r.rows[0][2]).AsMoney();
+    return c;
+}
+
+Money OpenReceivables(fb::Attachment &att, int code) {
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select sum(valor) from recarq where codigo = ? and baixa is null"), {code});
+    return r.rows.isEmpty() ? Money() : TField(QString(), r.rows[0][0]).AsMoney();
 }
 
 int ControlSlipCount(double quantity) {

@@ -13,7 +13,7 @@
 //   "2012300001500"    -> a scale label: product 000123 (characters 2 to 5)
 //                         at a total of 15,00 (characters 8 to 12)
 //
-//     const orders::CounterCodeOutcome out = orders::ResolveCounterCode(Edit16->text(), PromotionOn());
+//     const orders::CounterCodeOutcome out = orders::ResolveCounterCode(att, Edit16->text(), promotionOn);
 //     if (out.found) ... out.name, out.price, out.printer ...
 #include "orders/ItemEntry.h"
 #include "platform/Money.h"
@@ -21,6 +21,10 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+namespace fb {
+class Attachment;
+}
 
 namespace orders {
 
@@ -65,8 +69,20 @@ struct CounterCodeOutcome {
     std::optional<ProductInfo> product;  // the product row read last
     QString message;           // to show under "ATENÇÃO" when not empty
 };
-// Database errors reach the caller as fb::Error.
-CounterCodeOutcome ResolveCounterCode(const QString &typed, bool promotionOn);
+// Reads in a read-only transaction of its own; database errors reach the
+// caller as fb::Error.
+CounterCodeOutcome ResolveCounterCode(fb::Attachment &att, const QString &typed, bool promotionOn);
+
+// The customer put on a counter sale (CLIENTES).
+struct CounterCustomer {
+    QString name;          // NOME
+    bool blocked = false;  // BLOQUEIO "S": no sale on credit
+    Money capital;         // CAPITAL: the credit limit
+};
+// The customer of that code, or nothing; read-only.
+std::optional<CounterCustomer> ReadCounterCustomer(fb::Attachment &att, int code);
+// The sum of the customer's receivables still open (RECARQ without BAIXA).
+Money OpenReceivables(fb::Attachment &att, int code);
 
 // How many "CONTROLE VENDA" slips a quantity prints: rounded to the nearest
 // whole number, halves up; none for 0 or less.

@@ -4,9 +4,8 @@
 #include "orders/CounterCode.h"
 #include "orders/FocusFlow.h"
 #include "orders/Fracao.h"
+#include "orders/ItemEntryParts.h"
 #include "orders/ProductSizes.h"
-#include "orders/SetupBalanca.h"
-#include "orders/UnitBalcao.h"
 #include "platform/DataPaths.h"
 #include "platform/DataSet.h"
 #include "platform/LineFile.h"
@@ -24,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +83,11 @@ void WriteFile(const QString &path, const QString &line) {
 
 } // namespace
 
-CounterPage::CounterPage(TFormBalcao *form) : QObject(form), form_(form) {
+CounterPage::CounterPage(orders::OrderScreen &screen, const orders::CounterControls &controls,
+                         orders::CounterSaleLists sale, FocusFlow *focus, QObject *parent)
+    : QObject(parent), screen_(screen), c_(controls), sale_(sale), focus_(focus) {
     setObjectName(QStringLiteral("CounterPage"));
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     const auto money = [](const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     items_ = new RowsModel({{QStringLiteral("NOMEP"), QStringLiteral("Nome"), 120, {}},
@@ -105,7 +107,7 @@ CounterPage::CounterPage(TFormBalcao *form) : QObject(form), form_(form) {
     FitColumns(f->DBGrid1);
     FitColumns(f->DBGrid5);
 
-    FocusFlow *flow = f->Focus();
+    FocusFlow *flow = focus_;
     flow->Watch(f->Edit16, [this] { Edit16Enter(); }, [this] { Edit16Exit(); });
     flow->Watch(f->Edit17, [this] { Edit17Enter(); }, [this] { Edit17Exit(); });
     flow->Watch(f->ComboBox3, {}, [this] { SpeedButton13Click(); });
@@ -133,16 +135,17 @@ CounterPage::CounterPage(TFormBalcao *form) : QObject(form), form_(form) {
             [this](const QModelIndex &i) { DBGrid5CellClick(i.row()); });
 }
 
-CounterPage *CounterPage::Of(const TFormBalcao *form) {
-    return form ? form->findChild<CounterPage *>(QStringLiteral("CounterPage"), Qt::FindDirectChildrenOnly)
-                : nullptr;
+CounterPage *CounterPage::Of(const QObject *screenWindow) {
+    return screenWindow ? screenWindow->findChild<CounterPage *>(QStringLiteral("CounterPage"),
+                                                                 Qt::FindDirectChildrenOnly)
+                        : nullptr;
 }
 
 bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     // At most 13 characters are typed into the code field (a scale label);
     // a pizza's code from its dialog may be longer.
     if (watched == f->Edit16 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
@@ -150,9 +153,9 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
         return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QObject::eventFilter(watched, event);
-    const auto moveTo = [f](QWidget *w) {
+    const auto moveTo = [this](QWidget *w) {
         w->setFocus(Qt::OtherFocusReason);
-        f->Focus()->Settle();
+        focus_->Settle();
         return true;
     };
     if (watched == f->Edit16 || watched == f->ComboBox3)
@@ -192,7 +195,7 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
 // ---- the code field ----------------------------------------------------------------
 
 void CounterPage::Edit16Enter() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     PickedItemText.clear();
     f->Panel6->hide();
     f->ComboBox3->hide();
@@ -202,15 +205,15 @@ void CounterPage::Edit16Enter() {
 void CounterPage::Edit16Exit() {
     // A code that was not found is never confirmed on its own: the sale
     // would get an item without a name at the last price shown.
-    if (ReadCode() && form_->CheckBox6->isChecked())
+    if (ReadCode() && c_.CheckBox6->isChecked())
         SpeedButton22Click();
 }
 
 bool CounterPage::ReadCode() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     labelQuantity_ = false;
     if (f->Edit16->text().trimmed() == QLatin1String("/")) {
-        TFormFracao dialog(f);
+        TFormFracao dialog(Window());
         dialog.exec();
         f->Edit16->setText(SelectedCode);
     }
@@ -226,7 +229,7 @@ bool CounterPage::ReadCode() {
     case orders::CounterCodeForm::Finder:
         if (!pick::ProductFinderOpen()) {
             SelectedCode.clear();
-            pick::Product(f);
+            pick::Product(Window());
             f->Edit16->setText(SelectedCode);
         }
         f->Edit16->setFocus(Qt::OtherFocusReason);
@@ -242,7 +245,7 @@ bool CounterPage::ReadCode() {
 
     orders::CounterCodeOutcome out;
     try {
-        out = orders::ResolveCounterCode(f->Edit16->text(), f->PromotionOn());
+        out = orders::ResolveCounterCode(Logon()->Connection(), f->Edit16->text(), screen_.PromotionOn());
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
         return false;
@@ -278,14 +281,14 @@ bool CounterPage::ReadCode() {
 }
 
 void CounterPage::ApplyFraction() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     lastProduct_.reset();
     SpeedButton13Click();
     f->Label32->setText(PickedItemText.trimmed());
 }
 
 void CounterPage::SpeedButton13Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     const orders::SizeFields fields{f->Edit16, f->Edit18, f->Edit26, f->ComboBox3, nullptr,
                                     orders::SizePage::Counter};
     orders::RecalculatePrice(fields, lastProduct_ ? &lastProduct_->prices : nullptr, OptionMaskB);
@@ -294,7 +297,7 @@ void CounterPage::SpeedButton13Click() {
 // ---- confirming an item --------------------------------------------------------------
 
 void CounterPage::SpeedButton22Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     if (OpenCashNumber == 0) {
         msg::Warn(kCashClosed);
         return;
@@ -364,7 +367,7 @@ void CounterPage::SpeedButton22Click() {
     QString printer = f->Edit26->text().trimmed();
     if (printer.isEmpty())
         printer = QStringLiteral("0");
-    TFormBalcao::TabMesaRow row;
+    orders::CounterItem row;
     row.Codigo = f->Edit16->text().trimmed().left(14);
     row.Quant = quantity;
     row.Valor = unit;
@@ -372,7 +375,7 @@ void CounterPage::SpeedButton22Click() {
     row.NomeP = (hasSizes ? orders::SizeName(sizeText.left(15)).left(14) + QLatin1Char('-') + name : name).left(120);
     row.Cozinha = printer.left(1);
     row.Complemento = f->Edit28->text().left(255);
-    f->TabMesa.append(row);
+    sale_.TabMesa.append(row);
 
     if (f->CheckBox4->isChecked())
         PrintSlips(orders::ControlSlipCount(quantity), name,
@@ -380,7 +383,7 @@ void CounterPage::SpeedButton22Click() {
 
     // The kitchen row is kept even when a slip failed: the kitchen must get the item.
     if (row.Cozinha != QLatin1String("0")) {
-        TFormBalcao::TabCozinhaRow k;
+        orders::KitchenRow k;
         k.Produto = (FormatFloat(QStringLiteral("0.##"), quantity) + QLatin1Char(' ') +
                      (hasSizes ? orders::SizeName(sizeText.left(16)).left(15) + QLatin1Char('-') : QString()) + name)
                         .left(120);
@@ -388,7 +391,7 @@ void CounterPage::SpeedButton22Click() {
         k.Impressora = row.Cozinha;
         k.Codigo = row.Codigo;
         k.Quant = quantity;
-        f->TabCozinha2.append(k);
+        sale_.TabCozinha2.append(k);
     }
 
     ShowItems();
@@ -403,10 +406,10 @@ void CounterPage::SpeedButton22Click() {
 }
 
 void CounterPage::ResetEntry() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     f->Edit28->clear();
     f->Label78->setText(QStringLiteral("0,00"));
-    f->Focus()->Enter(f->Edit16);
+    focus_->Enter(f->Edit16);
 }
 
 bool CounterPage::PrintSlips(int count, const QString &name, const QString &sizeName, const QString &complement) {
@@ -418,7 +421,7 @@ bool CounterPage::PrintSlips(int count, const QString &name, const QString &size
         feed = 7;
     orders::ControlSlip slip;
     slip.company = CompanyName;
-    slip.customer = form_->Edit30->text();
+    slip.customer = c_.Edit30->text();
     slip.when = DateToStr(QDate::currentDate()) + QStringLiteral("  -  ") + TimeToStr(QTime::currentTime());
     slip.productName = name;
     slip.sizeName = sizeName;
@@ -427,7 +430,7 @@ bool CounterPage::PrintSlips(int count, const QString &name, const QString &size
     const QStringList lines = orders::ControlSlipLines(slip);
     RouteOptions options;
     options.portasLine = portasini::PreBill;
-    options.parent = form_;
+    options.parent = Window();
     for (int i = 0; i < count; ++i) {
         TicketBuffer buffer(TicketBuffer::Kind::Receipt);
         buffer.clear();
@@ -441,13 +444,13 @@ bool CounterPage::PrintSlips(int count, const QString &name, const QString &size
 
 Money CounterPage::Total() const {
     Money total;
-    for (const TFormBalcao::TabMesaRow &row : form_->TabMesa)
+    for (const orders::CounterItem &row : sale_.TabMesa)
         total += row.Valor.times(row.Quant);
     return total;
 }
 
 void CounterPage::ShowTotal() {
-    form_->Label44->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, Total().toDouble()));
+    c_.Label44->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, Total().toDouble()));
 }
 
 void CounterPage::ShowItems() {
@@ -457,7 +460,7 @@ void CounterPage::ShowItems() {
         c.name = QLatin1String(name);
         rows.columns << c;
     }
-    for (const TFormBalcao::TabMesaRow &r : form_->TabMesa)
+    for (const orders::CounterItem &r : sale_.TabMesa)
         rows.rows << QVector<QVariant>{r.NomeP,          r.Quant,    r.Valor.toDouble(),
                                        r.Valor.times(r.Quant).toDouble(), r.Complemento, r.Codigo, r.Cozinha};
     items_->Fill(rows);
@@ -470,79 +473,78 @@ void CounterPage::ShowPayments() {
         c.name = QLatin1String(name);
         rows.columns << c;
     }
-    for (const TFormBalcao::TabRecebeRow &r : form_->TabRecebe)
+    for (const orders::CounterPayment &r : sale_.TabRecebe)
         rows.rows << QVector<QVariant>{r.Cod, r.Tipo, r.Valor.toDouble()};
     payments_->Fill(rows);
     if (paymentRow_ >= 0 && paymentRow_ < payments_->rowCount())
-        form_->DBGrid5->setCurrentIndex(payments_->index(paymentRow_, 0));
+        c_.DBGrid5->setCurrentIndex(payments_->index(paymentRow_, 0));
 }
 
 // ---- removing an item ------------------------------------------------------------------
 
 void CounterPage::SpeedButton33Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     auto allowed = Guard(GuardPattern::WaiverElsePromptForRight, kDeleteRight,
                          QStringLiteral("|    Acesso não autorizado...     |"), kNoPromptToDelete);
     if (!allowed)
         return;
-    if (f->TabMesa.isEmpty())
+    if (sale_.TabMesa.isEmpty())
         return;
     if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
     int row = f->DBGrid1->currentIndex().row();
-    if (row < 0 || row >= f->TabMesa.size())
-        row = int(f->TabMesa.size()) - 1;
-    const TFormBalcao::TabMesaRow item = f->TabMesa.at(row);
-    for (int i = 0; i < f->TabCozinha2.size(); ++i) {
-        const TFormBalcao::TabCozinhaRow &k = f->TabCozinha2.at(i);
+    if (row < 0 || row >= sale_.TabMesa.size())
+        row = int(sale_.TabMesa.size()) - 1;
+    const orders::CounterItem item = sale_.TabMesa.at(row);
+    for (int i = 0; i < sale_.TabCozinha2.size(); ++i) {
+        const orders::KitchenRow &k = sale_.TabCozinha2.at(i);
         if (k.Codigo == item.Codigo && k.Impressora == item.Cozinha && std::fabs(k.Quant - item.Quant) < 1e-9) {
-            f->TabCozinha2.removeAt(i);
+            sale_.TabCozinha2.removeAt(i);
             break;
         }
     }
-    f->TabMesa.removeAt(row);
+    sale_.TabMesa.removeAt(row);
     ShowItems();
-    if (!f->TabMesa.isEmpty())
-        f->DBGrid1->setCurrentIndex(items_->index(qMin(row, int(f->TabMesa.size()) - 1), 0));
+    if (!sale_.TabMesa.isEmpty())
+        f->DBGrid1->setCurrentIndex(items_->index(qMin(row, int(sale_.TabMesa.size()) - 1), 0));
     ShowTotal();
 }
 
 // ---- the product finder, the scale, the files -----------------------------------------
 
 void CounterPage::SpeedButton32Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     f->Edit16->clear();
     if (pick::ProductFinderOpen())
         return;
     PickedItemText.clear();
-    pick::Product(f);
+    pick::Product(Window());
     f->Edit16->setText(PickedItemText);
     f->Label32->clear();
     f->Edit16->setFocus(Qt::OtherFocusReason);
-    f->Focus()->Settle();
+    focus_->Settle();
 }
 
 void CounterPage::Edit17Enter() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
         f->CheckBox3->setChecked(true);
         f->Edit17->setText(QStringLiteral("0"));
-        EnsureScaleWindow(f)->RequestWeight(f->Edit17);
+        orders::RequestWeight(Window(), f->Edit17);
     }
 }
 
 void CounterPage::Edit17Exit() {
-    if (FormSetupBal)
-        FormSetupBal->ReleaseWeight(form_->Edit17);
+    orders::ReleaseWeight(c_.Edit17);
 }
 
 void CounterPage::CheckBox4Click() {
     WriteFile(paths::ProgramFile(QStringLiteral("geratiks.ini")),
-              form_->CheckBox4->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+              c_.CheckBox4->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
 void CounterPage::Edit27Exit() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     if (!IsWhole(f->Edit27->text()))
         f->Edit27->setText(QStringLiteral("0"));
     WriteFile(paths::RizavFile(QStringLiteral("Senha.INI")), f->Edit27->text());
@@ -551,7 +553,7 @@ void CounterPage::Edit27Exit() {
 // ---- the payment panel ------------------------------------------------------------------
 
 void CounterPage::SpeedButton34Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     if (OpenCashNumber == 0) {
         msg::Warn(kCashClosed);
         return;
@@ -578,15 +580,15 @@ void CounterPage::SpeedButton34Click() {
     f->Panel6->raise();
     panelToken_ = closing::OpenCounterPanel();
     f->Edit35->setFocus(Qt::OtherFocusReason);
-    f->Focus()->Settle();
+    focus_->Settle();
 }
 
 void CounterPage::BitBtn6Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     // The field left for the button has its say first (leaving the code
     // field suggests an amount), so what is stored is what was typed.
-    f->Focus()->Settle();
-    QVector<TFormBalcao::TabRecebeRow> &lines = f->TabRecebe;
+    focus_->Settle();
+    QVector<orders::CounterPayment> &lines = sale_.TabRecebe;
     // 1. The combo decides which form is paid.
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].Tipo == f->ComboBox4->currentText()) {
@@ -616,7 +618,7 @@ void CounterPage::BitBtn6Click() {
         return;
     }
     if (code > 0) {
-        for (TFormBalcao::TabRecebeRow &line : lines) {
+        for (orders::CounterPayment &line : lines) {
             if (line.Cod == code) {
                 line.Valor = amount.value_or(Money());
                 break;
@@ -624,7 +626,7 @@ void CounterPage::BitBtn6Click() {
         }
     }
     Money received;
-    for (const TFormBalcao::TabRecebeRow &line : lines)
+    for (const orders::CounterPayment &line : lines)
         received += line.Valor;
     f->Label57->setText(Amount(received));
     const Money purchase = Money::fromDouble(Number(f->Label64->text()).value_or(0));
@@ -640,7 +642,7 @@ void CounterPage::BitBtn6Click() {
 }
 
 void CounterPage::BitBtn2Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     const std::optional<double> purchase = Number(f->Label64->text());
     const std::optional<double> pct = Number(f->Edit29->text());
     if (!purchase || !pct)
@@ -652,7 +654,7 @@ void CounterPage::BitBtn2Click() {
 }
 
 void CounterPage::SpeedButton10Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     const std::optional<double> discount = Number(f->Edit35->text());
     if (!discount || !Fits(*discount))
         return;
@@ -661,11 +663,11 @@ void CounterPage::SpeedButton10Click() {
 }
 
 void CounterPage::DBGrid5CellClick(int row) {
-    TFormBalcao *f = form_;
-    f->Focus()->Settle();
-    if (row < 0 || row >= f->TabRecebe.size())
+    const orders::CounterControls *f = &c_;
+    focus_->Settle();
+    if (row < 0 || row >= sale_.TabRecebe.size())
         return;
-    const TFormBalcao::TabRecebeRow &line = f->TabRecebe.at(row);
+    const orders::CounterPayment &line = sale_.TabRecebe.at(row);
     f->Edit45->setText(QString::number(line.Cod));
     int match = -1;
     for (int i = 0; i < f->ComboBox4->count(); ++i)
@@ -674,50 +676,43 @@ void CounterPage::DBGrid5CellClick(int row) {
     f->ComboBox4->setCurrentIndex(match);
     paymentRow_ = row;
     Money received;
-    for (const TFormBalcao::TabRecebeRow &l : f->TabRecebe)
+    for (const orders::CounterPayment &l : sale_.TabRecebe)
         received += l.Valor;
     const Money purchase = Money::fromDouble(Number(f->Label64->text()).value_or(0));
     f->Edit46->setText(Amount(purchase - received));
     f->Edit46->setFocus(Qt::OtherFocusReason);
-    f->Focus()->Settle();
+    focus_->Settle();
 }
 
 void CounterPage::SpeedButton45Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     SelectedCode.clear();
-    pick::Customer(f);
+    pick::Customer(Window());
     if (SelectedCode.trimmed().isEmpty())
         return;
     f->Edit33->setText(SelectedCode.trimmed());
     f->Edit33->setFocus(Qt::OtherFocusReason);
-    f->Focus()->Settle();
-}
-
-void CounterPage::ShowCustomer(int code) {
-    RunSql(QStringLiteral("clientes"), QStringLiteral("select * from Clientes where codigo = ?"),
-           QStringLiteral("open"), {code});
+    focus_->Settle();
 }
 
 void CounterPage::Edit33Exit() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     try {
         qint64 code = 0;
         const bool whole = IsWhole(f->Edit33->text(), &code) && code > 0 && code <= 2147483647;
-        if (whole)
-            ShowCustomer(int(code));
-        const TQuery *customer = Logon()->Clientes;
-        if (!whole || customer->IsEmpty()) {
+        fb::Attachment &att = Logon()->Connection();
+        const std::optional<orders::CounterCustomer> customer =
+            whole ? orders::ReadCounterCustomer(att, int(code)) : std::nullopt;
+        if (!customer) {
             msg::Warn(QStringLiteral("    Cliente Não Localizado..       |"));
-            ShowCustomer(1);
-            f->Label61->setText(customer->IsEmpty() ? QString()
-                                                    : customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
+            const std::optional<orders::CounterCustomer> walkIn = orders::ReadCounterCustomer(att, 1);
+            f->Label61->setText(walkIn ? walkIn->name.left(15) : QString());
             f->Edit33->setFocus(Qt::OtherFocusReason);
             return;
         }
-        f->Label61->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
-        const bool blocked = customer->FieldByName(QStringLiteral("BLOQUEIO")).AsString().trimmed() == QLatin1String("S");
-        const Money capital = customer->FieldByName(QStringLiteral("CAPITAL")).AsMoney();
-        if (!blocked && capital > Money())
+        f->Label61->setText(customer->name.left(15));
+        const bool blocked = customer->blocked;
+        if (!blocked && customer->capital > Money())
             Button5Click();
         if (blocked)
             msg::Warn(QStringLiteral("  Cliente Bloqueado para Venda Fiado   "));
@@ -729,16 +724,12 @@ void CounterPage::Edit33Exit() {
 void CounterPage::Button5Click() {
     // The customer's receivables still open, shown beside the name; the
     // panel stays open so the customer can be put on the sale.
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     qint64 code = 0;
     if (!IsWhole(f->Edit33->text(), &code) || code <= 0 || code > 2147483647)
         return;
     try {
-        TQuery q(QStringLiteral("CounterReceivables"));
-        q.SetSql(QStringLiteral("select sum(valor) as total from recarq where codigo = ? and baixa is null"),
-                 {int(code)});
-        q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        const Money open = q.FieldByName(QStringLiteral("TOTAL")).AsMoney();
+        const Money open = orders::OpenReceivables(Logon()->Connection(), int(code));
         f->Label61->setToolTip(QStringLiteral("Em aberto: R$ ") + Amount(open));
     } catch (const fb::Error &e) {
         msg::DatabaseError(e.userMessage());
@@ -746,21 +737,21 @@ void CounterPage::Button5Click() {
 }
 
 void CounterPage::BitBtn4Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     f->Edit16->setFocus(Qt::OtherFocusReason);
-    f->Focus()->Settle();
+    focus_->Settle();
     f->Panel6->hide();
 }
 
 void CounterPage::BitBtn5Click() {
-    TFormBalcao *f = form_;
+    const orders::CounterControls *f = &c_;
     closing::CounterSaleInput in;
     in.panel = panelToken_;
-    for (const TFormBalcao::TabMesaRow &r : f->TabMesa)
+    for (const orders::CounterItem &r : sale_.TabMesa)
         in.items << closing::CounterSaleItem{r.Codigo, r.NomeP, r.Quant, r.Valor};
-    for (const TFormBalcao::TabCozinhaRow &k : f->TabCozinha2)
+    for (const orders::KitchenRow &k : sale_.TabCozinha2)
         in.kitchen << closing::CounterKitchenLine{k.Produto, k.Obs, k.Impressora};
-    for (const TFormBalcao::TabRecebeRow &l : f->TabRecebe)
+    for (const orders::CounterPayment &l : sale_.TabRecebe)
         in.lines << closing::PaymentLine{l.Cod, l.Tipo, l.Valor, l.BX == QLatin1String("S")};
     bool refused = false;
     in.discount = PanelMoney(f->Edit35->text(), &refused).value_or(Money());
@@ -784,9 +775,9 @@ void CounterPage::BitBtn5Click() {
     }
     // The sale is recorded: the page starts the next one.
     panelToken_ = 0;
-    f->TabMesa.clear();
-    f->TabCozinha2.clear();
-    for (TFormBalcao::TabRecebeRow &l : f->TabRecebe)
+    sale_.TabMesa.clear();
+    sale_.TabCozinha2.clear();
+    for (orders::CounterPayment &l : sale_.TabRecebe)
         l.Valor = Money();
     paymentRow_ = 0;
     ShowItems();
@@ -799,8 +790,8 @@ void CounterPage::BitBtn5Click() {
     f->Panel6->hide();
     for (const QString &error : sale.fileErrors)
         msg::Error(error);
-    const closing::CounterPrintOutcome printed = closing::PrintCounterSale(sale, f);
+    const closing::CounterPrintOutcome printed = closing::PrintCounterSale(sale, Window());
     if (!printed.ok())
         msg::Warn(printed.failures.join(QLatin1Char('\n')));
-    f->Focus()->Enter(f->Edit16);
+    focus_->Enter(f->Edit16);
 }

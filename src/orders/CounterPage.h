@@ -5,23 +5,93 @@
 // Produto", the scale on the quantity field, and the payment panel (Panel6)
 // up to F7, which hands the sale to the counter closing. Nothing of a counter
 // sale reaches the database before F7. The rules live in CounterCode; this
-// object reads and fills the screen's fields. The screen makes one at its
-// creation and reaches it again with CounterPage::Of(form).
+// object reads and fills the page's own controls, which the order screen lays
+// out and hands over, and reaches the screen only through orders::OrderScreen.
+// The screen makes one at its creation and reaches it again with
+// CounterPage::Of(screenWindow):
+//
+//     new CounterPage(*this, controls, {TabMesa, TabCozinha2, TabRecebe}, Focus(), this);
 #include "orders/ItemEntry.h"
+#include "orders/OrderScreen.h"
 #include "platform/Money.h"
 
 #include <QObject>
+#include <QVector>
 #include <cstdint>
 #include <optional>
 
+class FocusFlow;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
 class RowsModel;
-class TFormBalcao;
+
+namespace orders {
+
+// The counter page's controls, by the names of the order screen.
+struct CounterControls {
+    QLineEdit *Edit16;       // the code
+    QComboBox *ComboBox3;    // the sizes
+    QLabel *Label32;         // the product name
+    QLineEdit *Edit17;       // the quantity
+    QLineEdit *Edit26;       // the kitchen printer
+    QLineEdit *Edit18;       // the unit price
+    QLabel *Label78;         // the complements' price
+    QLabel *Label2;          // the walk-in label of the sale
+    QToolButton *SpeedButton13;
+    QPushButton *Button5;
+    QLineEdit *Edit28;       // the complement text
+    QCheckBox *CheckBox6;    // confirm on leaving the code
+    QCheckBox *CheckBox3;    // weighed
+    QLineEdit *Edit30;       // the customer text
+    QTableView *DBGrid1;     // the items
+    QLabel *Label44;         // the total
+    QLabel *Label47;         // the walk-in number
+    QLineEdit *Edit27;       // the ticket number
+    QCheckBox *CheckBox4;    // print "CONTROLE VENDA" slips
+    // The payment panel.
+    QFrame *Panel6;
+    QLabel *Label64;         // the purchase
+    QLineEdit *Edit29;       // the percentage
+    QPushButton *BitBtn2;
+    QLineEdit *Edit35;       // the discount
+    QToolButton *SpeedButton10;
+    QLineEdit *Edit33;       // the customer code
+    QToolButton *SpeedButton45;
+    QLabel *Label61;         // the customer name
+    QLineEdit *Edit45;       // the payment form code
+    QLabel *Label82;         // the payment form name
+    QComboBox *ComboBox4;    // the payment forms
+    QLineEdit *Edit46;       // the amount received
+    QPushButton *BitBtn6;    // "Confirma pagamento"
+    QTableView *DBGrid5;     // the payment lines
+    QLabel *Label57;         // the amount received in all
+    QLabel *Label59;         // "Falta" or "Troco"
+    QLabel *Label56;         // the amount missing or the change
+    QPushButton *BitBtn4;    // "Retornar"
+    QPushButton *BitBtn5;    // "[F7] Confirmar Imprimir"
+};
+
+// The counter sale in memory, held by the screen.
+struct CounterSaleLists {
+    QVector<CounterItem> &TabMesa;
+    QVector<KitchenRow> &TabCozinha2;
+    QVector<CounterPayment> &TabRecebe;
+};
+
+} // namespace orders
 
 class CounterPage : public QObject {
     Q_OBJECT
 public:
-    explicit CounterPage(TFormBalcao *form);
-    static CounterPage *Of(const TFormBalcao *form);
+    CounterPage(orders::OrderScreen &screen, const orders::CounterControls &controls, orders::CounterSaleLists sale,
+                FocusFlow *focus, QObject *parent);
+    static CounterPage *Of(const QObject *screenWindow);
 
     // ---- item entry -------------------------------------------------------
     void Edit16Enter();
@@ -67,9 +137,13 @@ private:
     void ShowTotal();
     // Prints the slips of one item; false when one failed (already shown).
     bool PrintSlips(int count, const QString &name, const QString &sizeName, const QString &complement);
-    void ShowCustomer(int code);
 
-    TFormBalcao *form_;
+    QWidget *Window() const { return screen_.ScreenWindow(); }
+
+    orders::OrderScreen &screen_;
+    const orders::CounterControls c_;
+    orders::CounterSaleLists sale_;
+    FocusFlow *focus_;
     RowsModel *items_;
     RowsModel *payments_;
     std::optional<orders::ProductInfo> lastProduct_;

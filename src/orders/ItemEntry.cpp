@@ -59,9 +59,16 @@ std::optional<ScaleLabel> ItemEntry::ParseScaleLabel(const QString &code) {
 }
 
 std::optional<ProductInfo> ItemEntry::ReadProduct(const QString &code) {
+    return ReadProduct(Logon()->Connection(), code, Logon()->CurrentTransaction());
+}
+
+std::optional<ProductInfo> ItemEntry::ReadProduct(fb::Attachment &att, const QString &code, fb::Transaction *tra) {
     TQuery q(QStringLiteral("ItemEntryProduct"));
     q.SetSql(QStringLiteral("select * from produtos where codigo = ?"), {code});
-    q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+    std::optional<fb::Transaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    q.Open(att, tra);
     if (q.IsEmpty())
         return std::nullopt;
     ProductInfo p;

@@ -22,6 +22,11 @@
 #include <QString>
 #include <optional>
 
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
+
 namespace orders {
 
 // One PRODUTOS row as the code field reads it.
@@ -83,7 +88,11 @@ public:
     static std::optional<ScaleLabel> ParseScaleLabel(const QString &code);
 
     // The product of that code (exact match), or nothing. Database errors
-    // reach the caller as fb::Error.
+    // reach the caller as fb::Error. Inside `tra` when given, else in a
+    // read-only transaction of its own.
+    static std::optional<ProductInfo> ReadProduct(fb::Attachment &att, const QString &code,
+                                                  fb::Transaction *tra = nullptr);
+    // The same on the data module's connection, inside its current transaction.
     static std::optional<ProductInfo> ReadProduct(const QString &code);
     // True when the code is a whole number whose product (six digits) is
     // sold by weight. Database errors reach the caller.

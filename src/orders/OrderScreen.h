@@ -31,6 +31,20 @@ struct CounterItem {
     int Vend = 0;
 };
 
+// A kitchen line of an item (the counter sale's, or a tab's being entered).
+struct KitchenRow {
+    QString Produto, Obs, Impressora, Codigo;
+    double Quant = 0;
+};
+
+// A payment line of the counter sale, one per payment form.
+struct CounterPayment {
+    int Cod = 0;
+    QString Tipo;  // first 19 characters of the form's name
+    Money Valor;
+    QString BX;    // "S" settled at once, "N" receivable
+};
+
 class OrderScreen {
 public:
     virtual ~OrderScreen() = default;

@@ -6,9 +6,9 @@
 #include "orders/Complements.h"
 #include "orders/FocusFlow.h"
 #include "orders/Fracao.h"
+#include "orders/ItemEntryParts.h"
 #include "orders/OrderTabs.h"
 #include "orders/ProductSizes.h"
-#include "orders/SetupBalanca.h"
 #include "orders/UnitBalcao.h"
 #include "orders/UnitEscrever.h"
 #include "platform/NumberText.h"
@@ -36,8 +36,6 @@ using orders::ItemEntry;
 namespace {
 
 constexpr int kWaiterPassword = 1;  // OptionMaskA: the waiter identifies himself
-
-bool IsEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 // STATUS of the tab header in the shared CabMesa query: nothing when no
 // header is there, 0 for a header whose STATUS is null.
@@ -105,11 +103,11 @@ bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     TFormBalcao *f = form_;
-    if (watched == f->DBGrid4 && (IsEnter(key) || key->key() == Qt::Key_Space)) {
+    if (watched == f->DBGrid4 && (IsEnterKey(key) || key->key() == Qt::Key_Space)) {
         DBGrid4DblClick(f->DBGrid4->currentIndex().row());
         return true;
     }
-    if (!IsEnter(key))
+    if (!IsEnterKey(key))
         return QObject::eventFilter(watched, event);
     if (watched == f->Edit3)
         Edit3KeyPress();
@@ -373,7 +371,7 @@ void TabItemEntry::Edit4Enter() {
     }
     if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
         f->Edit4->setText(QStringLiteral("0"));
-        EnsureScaleWindow(f)->RequestWeight(f->Edit4);
+        orders::RequestWeight(f, f->Edit4);
     }
 }
 
@@ -384,8 +382,7 @@ void TabItemEntry::Edit4KeyPress() {
 
 void TabItemEntry::Edit4Exit() {
     TFormBalcao *f = form_;
-    if (FormSetupBal)
-        FormSetupBal->ReleaseWeight(f->Edit4);
+    orders::ReleaseWeight(f->Edit4);
     double quantity = 0;
     if (!TryStrToFloat(f->Edit4->text().trimmed(), &quantity) || quantity == 0)
         f->Edit4->setText(QStringLiteral("1"));

@@ -102,7 +102,16 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     // The item-entry fields: code, quantity, printer, complements.
     new TabItemEntry(this);
     // The counter page's fields, list and payment panel.
-    new CounterPage(this);
+    const orders::CounterControls counter{
+        .Edit16 = Edit16, .ComboBox3 = ComboBox3, .Label32 = Label32, .Edit17 = Edit17, .Edit26 = Edit26,
+        .Edit18 = Edit18, .Label78 = Label78, .Label2 = Label2, .SpeedButton13 = SpeedButton13, .Button5 = Button5,
+        .Edit28 = Edit28, .CheckBox6 = CheckBox6, .CheckBox3 = CheckBox3, .Edit30 = Edit30, .DBGrid1 = DBGrid1,
+        .Label44 = Label44, .Label47 = Label47, .Edit27 = Edit27, .CheckBox4 = CheckBox4, .Panel6 = Panel6,
+        .Label64 = Label64, .Edit29 = Edit29, .BitBtn2 = BitBtn2, .Edit35 = Edit35, .SpeedButton10 = SpeedButton10,
+        .Edit33 = Edit33, .SpeedButton45 = SpeedButton45, .Label61 = Label61, .Edit45 = Edit45, .Label82 = Label82,
+        .ComboBox4 = ComboBox4, .Edit46 = Edit46, .BitBtn6 = BitBtn6, .DBGrid5 = DBGrid5, .Label57 = Label57,
+        .Label59 = Label59, .Label56 = Label56, .BitBtn4 = BitBtn4, .BitBtn5 = BitBtn5};
+    new CounterPage(*this, counter, {TabMesa, TabCozinha2, TabRecebe}, focus_, this);
 
     // Keys: the window sees every key of its controls first - the function
     // keys, then the keys the tab field, the waiter field, the size box and
@@ -465,7 +474,7 @@ bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
         return true;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && key->modifiers() == Qt::NoModifier && FormKeyDown(k))
         return true;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = IsEnterKey(key);
     if (watched == Edit1 && enter) {
         Edit1KeyPress();
         return true;

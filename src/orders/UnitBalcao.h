@@ -79,21 +79,13 @@ public:
     // The selected tab's lines as shown in DBGrid3 (AtuaMesa fills it).
     QVector<orders::TabLine> QTabMesa;
     // The counter sale's payment lines, one per payment form (made at creation).
-    struct TabRecebeRow {
-        int Cod = 0;
-        QString Tipo;     // first 19 characters of the form's name
-        Money Valor;
-        QString BX;       // "S" settled at once, "N" receivable
-    };
+    using TabRecebeRow = orders::CounterPayment;
     QVector<TabRecebeRow> TabRecebe;
     // The counter sale's items.
     using TabMesaRow = orders::CounterItem;
     QVector<TabMesaRow> TabMesa;
-    // Kitchen lines of the counter sale.
-    struct TabCozinhaRow {
-        QString Produto, Obs, Impressora, Codigo;
-        double Quant = 0;
-    };
+    // Kitchen lines of the tab's item being entered and of the counter sale.
+    using TabCozinhaRow = orders::KitchenRow;
     QVector<TabCozinhaRow> TabCozinha, TabCozinha2;
     // The complement marks of the item being entered.
     struct AcompanhaRow {
@@ -101,12 +93,6 @@ public:
         Money Valor;
     };
     QVector<AcompanhaRow> Acompanha;
-    // Product and complement buttons of the touch grids.
-    struct CProdRow {
-        QString codigo, botao, Cod, Nome;
-        Money Valor;
-    };
-    QVector<CProdRow> CProd, CAcomp;
     // One row per group button of the tab page.
     struct CGrupoRow {
         QString Codigo;
@@ -116,16 +102,12 @@ public:
     // The tabs joined into one bill.
     QStringList JuntaMesa;
 
-    // Client width of the window as designed.
-    static constexpr int kDesignWidth = 1050 + 16;
     // The width of the screen less 724, kept for the touch grids.
     int TouchGridWidth = 0;
 
     // ---- the window ------------------------------------------------------------
     Ribbon *dxRibbon;           // "Comandas", "Caixa", "Cardapio", "Configuração"
     QTabWidget *PageControl1;   // the three pages
-    QWidget *TabSheet1;         // "|  Co&mandas  |"
-    QWidget *TabSheet2;         // "|  &Balcão  |"
     QWidget *TabSheet7;         // "Monitor Cozinha"
 
     // Colour accent of the ribbon, from MenuAccent when shown: "blue",
@@ -146,7 +128,6 @@ public:
     bool PressCommand(const QString &nameOrCaption);
 
     // Tab page, left column.
-    QFrame *Panel7;
     QFrame *Panel31;            // the entry fields
     QLabel *Label15;            // title word of the tab field (EMPRESA.TITULO)
     QLineEdit *Edit1;           // the tab label
@@ -165,18 +146,15 @@ public:
     QPushButton *BitBtn3;       // off-screen: where the focus goes from an empty tab field
     QLabel *Label9;             // product name
     QLabel *Label27;            // "Pizza", hidden
-    QToolButton *SpeedButton30; // add complements
     QToolButton *SpeedButton31; // "Confirma" (F2)
     QLabel *Label62;            // waiter of the tab
     QLabel *Label4;             // opening time of the tab
     QLabel *Label3;             // "Mesa:"
     QLabel *Label87;            // the tab label
-    QLabel *Label76;            // "Complemento R$"
     QLabel *Label77;            // complement total
     QTableView *DBGrid4;        // complement grid
     QLabel *Label13;            // hidden: customer name of the tab
     QLineEdit *Edit7;           // hidden: customer code of the tab
-    QFrame *Panel30;
     QTableView *DBGrid3;        // the tab's lines (QTabMesa)
     QFrame *Panel1;
     QLabel *Label12;            // cash state
@@ -186,31 +164,22 @@ public:
     QLabel *Label6;             // "Total da comanda"
     QLabel *Label5;             // balance of the tab
     QToolButton *SpeedButton21; // remove an item
-    QPushButton *BitBtn9;       // kitchen print (F4)
     QPushButton *BitBtn10;      // pre-bill (F5)
     QPushButton *BitBtn11;      // payment (F9)
 
     // Tab page, right side.
     QTabWidget *PageControl2;   // the map and the touch page
-    QWidget *TabSheet5;         // "|   &Comandas   |"
-    QWidget *TabSheet6;         // "|   Touch / Categorias / &Produtos   |"
-    QLabel *Panel10;            // title "Comandas/Mesas"
     QScrollArea *ScrollBox3;    // the table map
     QFrame *Panel25;            // the touch page's table panel (290 or 298 wide)
-    QLabel *Panel12;            // title "Comandas/Mesas"
     QScrollArea *ScrollBox2;    // the second set of table buttons
-    QLabel *Panel14;            // "Categorias de Produtos"
     QScrollArea *ScrollBox7;    // group grid
-    QLabel *Panel16;            // "Lista de Produtos    /    Pesquisa"
     QLineEdit *Edit15;          // product search
     QScrollArea *ScrollBox6;    // product grid
-    QLabel *Panel19;            // "Complemento de Produtos"
     QScrollArea *ScrollBox5;    // complement grid
     TMapaMesas *MapTableButtons = nullptr;    // 200 buttons in ScrollBox3
     TMapaMesas *TouchTableButtons = nullptr;  // 200 buttons in ScrollBox2
 
     // Counter page.
-    QFrame *Panel32;
     QLineEdit *Edit16;          // product code
     QLabel *Label32;            // product name
     QComboBox *ComboBox3;       // size
@@ -218,10 +187,7 @@ public:
     QLineEdit *Edit26;          // kitchen printer ("0" none, "5" printers 1 and 2)
     QLineEdit *Edit18;          // price
     QCheckBox *CheckBox6;       // "Venda Automatica"
-    QCheckBox *CheckBox3;       // "Imprime Cupom"
     QLineEdit *Edit30;          // customer text of the "CONTROLE VENDA" slips
-    QToolButton *SpeedButton13; // hidden: prices the size or fraction chosen
-    QPushButton *Button5;       // hidden: the customer's on-credit balance
     QLabel *Label78;            // complement value
     QLineEdit *Edit28;          // the item's complement text
     QTableView *DBGrid1;        // the counter's items (swallows every key)
@@ -229,24 +195,18 @@ public:
     QLabel *Label47;            // walk-in number
     QLabel *Label2;             // walk-in label of the next sale
     QToolButton *SpeedButton22; // "Confirma [F4]"
-    QToolButton *SpeedButton33; // "[F5] &Excluir"
     QToolButton *SpeedButton34; // "[F9] &Fecha Venda"
-    QToolButton *SpeedButton32; // "[F6] Produto", hidden
     QLineEdit *Edit27;          // "Num. Auto. Senha"
     QCheckBox *CheckBox4;       // "Gerar Ticks por itens"
-    QLabel *Panel21;            // "Categorias de Produtos"
     QScrollArea *ScrollBox11;   // group grid
-    QLabel *Panel23;            // "Lista de Produtos    /    Pesquisa"
     QLineEdit *Edit43;          // product search
     QScrollArea *ScrollBox10;   // product grid
-    QLabel *Panel28;            // "Complemento de Produtos"
     QScrollArea *ScrollBox9;    // complement grid
     QFrame *Panel6;             // payment panel, hidden
     QLabel *Label64;            // "Valor da Comprar": the purchase amount
     QLineEdit *Edit29;          // discount percentage
     QPushButton *BitBtn2;       // "%[F8]": discount value from the percentage
     QLineEdit *Edit35;          // discount value
-    QLabel *Label60;            // "| Cliente |"
     QLineEdit *Edit33;          // customer code
     QToolButton *SpeedButton45; // customer search
     QLabel *Label61;            // customer name
@@ -256,89 +216,50 @@ public:
     QLineEdit *Edit46;          // "Valor Recebido"
     QPushButton *BitBtn6;       // "Confirma pagamento"
     QTableView *DBGrid5;        // the payment lines (TabRecebe)
-    QLabel *Label58;            // "Total Recebido"
     QLabel *Label57;            // the sum received
     QLabel *Label59;            // "Falta" or "Troco"
     QLabel *Label56;            // the amount missing or the change
-    QToolButton *SpeedButton10; // hidden: suggests the amount received
     QPushButton *BitBtn4;       // "Retornar"
     QPushButton *BitBtn5;       // "[F7] Confirmar Imprimir"
-    QFrame *Panel33, *Panel35, *Panel36;
 
     // Kitchen monitor page.
     QLabel *Panel29;            // how to delete a queued order
     QTableView *DBGrid2;        // the queue: MESA, HORA, GARCOM, PRODUTO, QUANT
     QPushButton *BitBtn8;       // "Excluir Pedido Cozinha Selecionado"
     QPushButton *BitBtn12;      // "Excluir Todos"
-    int PageShown = 0;          // the page PageControl1 showed before its last change
 
     // Hidden helpers.
-    QFrame *Panel17;            // off-screen panel of the template buttons
-    QToolButton *btlivre, *BtOcupado, *BtFechado, *botoes, *BtMenu, *BtProduto;
-    QPushButton *AtuaMesa;      // reload of the tab
-    QPushButton *BitBtn24;      // refresh of the table map
+    QToolButton *botoes, *BtMenu, *BtProduto;
     QToolButton *SpeedButton6;  // promotion state in its caption
-    QToolButton *SpeedButton12; // size choice
-    QToolButton *SpeedButton28; // complement grid rows 30 high
-    QFrame *Panel3;
     QFrame *Panel9;             // "Pedido na cozinha" (kitchen order numbering)
-    QLabel *Panel37;
     QFrame *Panel38;
     QLineEdit *Edit41;          // "Proximo Numero de Pedido"
     QPushButton *Button4;       // the panel's confirm button, out of sight: Enter in Edit41 reaches it
-    QFrame *Panel4;             // "Configura Balança"
-    QLabel *Panel39;
-    QFrame *Panel40;
-    QFrame *Panel27;            // frame of the shortcut-keys panel
-    QLabel *Panel41;
-    QFrame *Panel24;
-    QLabel *Panel42;
     QTimer *Timer1;             // 100 ms, once: fills the table map
 
     // ---- handlers ----------------------------------------------------------------
     void FormCreate();
-    void FormShow();
-    void FormResize();
-    // The function keys; true when the key was one of the page's keys.
-    bool FormKeyDown(int key);
     void FormClose();
-    void PageControl1Change();
-    void PageControl2Change();
     void Timer1Timer();
-    void CheckBox2Click();
-    void CheckBox1Click();
-    void Edit5Enter();
     void Edit5Exit();
     void ComboBox1Exit();
-    void ComboBox1KeyPress();
     void BitBtn1Click();
     void AReservasdeMesas1Click();
     void SpeedButton28Click();
 
     // Opening and selecting a tab.
     void Edit1Enter();
-    // Enter in the tab field: moves on, which runs the exit handler.
-    void Edit1KeyPress();
     void Edit1Exit();
     void AtuaMesaClick();
-    void Edit2Enter();
-    // A key in the waiter field; false when the key is discarded.
-    bool Edit2KeyPress(int key, bool isEnter);
     void Edit2Exit();
     void SpeedButton2Click();
     void SpeedButton21Click();
 
     // The table map.
     void BitBtn24Click();
-    // A table button was clicked: selects its tab (the label from its hint).
-    void mensagem(const QString &label);
 
     // The width the group grid of a page has to fill.
     int GroupGridWidth(bool tabPage) const;
-    // The group grid of a page: the tab page's (ScrollBox7) or the counter's
-    // (ScrollBox11); `withDefaultPicture` gives groups without their own
-    // picture the picture of BtMenu.
-    void BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture);
 
     // ---- commands of the screen ---------------------------------------------------
     // Tab page buttons and keys.
@@ -346,26 +267,14 @@ public:
     virtual void SpeedButton30Click();   // add complements
     virtual void SpeedButton12Click();   // size choice
     virtual void BitBtn9Click();         // kitchen print of pending lines (F4)
-    virtual void BitBtn10Click();        // pre-bill (F5)
     virtual void BitBtn11Click();        // payment (F9)
-    // Removal of items: the window that chooses and removes the lines.
-    virtual void ShowItemRemoval(const QString &label, const QString &value, const QString &name);
-    // Counter page buttons and keys.
-    virtual void SpeedButton22Click();   // "Confirma [F4]"
-    virtual void SpeedButton33Click();   // "[F5] &Excluir"
-    virtual void SpeedButton32Click();   // "[F6] Produto"
     virtual void BitBtn5Click();         // "[F7] Confirmar Imprimir"
-    virtual void SpeedButton34Click();   // "[F9] &Fecha Venda"
     // Group buttons of the touch grids.
     virtual void mensGrupo(const QString &groupCode);
     virtual void mensGrupo2(const QString &groupCode);
-    // The scale window, made at creation.
-    virtual void CreateScaleWindow();
 
     // Presses of ribbon buttons, by the names the keys and the other
     // commands use (each runs its row of the command table).
-    void dxBarLargeButton59Click();           // "Pesquisa Produtos" (F6)
-    virtual void dxBarLargeButton268Click();  // "F3 - Teclado Virtual" (F3)
     void dxBarLargeButton67Click();           // "Pagto Antecipado"
     void dxBarLargeButton152Click();          // "Reabrir Comanda"
     void dxBarLargeButton163Click();          // "Qtd Pessoas na mesa"
@@ -422,6 +331,98 @@ public:
     void done(int result) override;
 
 protected:
+    // ---- parts and handlers only the screen itself (and a test screen made from
+    // it) reaches ---------------------------------------------------------------
+    // Product and complement buttons of the touch grids.
+    struct CProdRow {
+        QString codigo, botao, Cod, Nome;
+        Money Valor;
+    };
+    QVector<CProdRow> CProd, CAcomp;
+    // Client width of the window as designed.
+    static constexpr int kDesignWidth = 1050 + 16;
+    QWidget *TabSheet1;         // "|  Co&mandas  |"
+    QWidget *TabSheet2;         // "|  &Balcão  |"
+    // Pages and their parts.
+    QFrame *Panel7;
+    QToolButton *SpeedButton30; // add complements
+    QLabel *Label76;            // "Complemento R$"
+    QFrame *Panel30;
+    QPushButton *BitBtn9;       // kitchen print (F4)
+    QWidget *TabSheet5;         // "|   &Comandas   |"
+    QWidget *TabSheet6;         // "|   Touch / Categorias / &Produtos   |"
+    QLabel *Panel10;            // title "Comandas/Mesas"
+    QLabel *Panel12;            // title "Comandas/Mesas"
+    QLabel *Panel14;            // "Categorias de Produtos"
+    QLabel *Panel16;            // "Lista de Produtos    /    Pesquisa"
+    QLabel *Panel19;            // "Complemento de Produtos"
+    QFrame *Panel32;
+    QCheckBox *CheckBox3;       // "Imprime Cupom"
+    QToolButton *SpeedButton13; // hidden: prices the size or fraction chosen
+    QPushButton *Button5;       // hidden: the customer's on-credit balance
+    QToolButton *SpeedButton33; // "[F5] &Excluir"
+    QToolButton *SpeedButton32; // "[F6] Produto", hidden
+    QLabel *Panel21;            // "Categorias de Produtos"
+    QLabel *Panel23;            // "Lista de Produtos    /    Pesquisa"
+    QLabel *Panel28;            // "Complemento de Produtos"
+    QLabel *Label60;            // "| Cliente |"
+    QLabel *Label58;            // "Total Recebido"
+    QToolButton *SpeedButton10; // hidden: suggests the amount received
+    QFrame *Panel33, *Panel35, *Panel36;
+    int PageShown = 0;          // the page PageControl1 showed before its last change
+    // Hidden helpers.
+    QFrame *Panel17;            // off-screen panel of the template buttons
+    QToolButton *btlivre, *BtOcupado, *BtFechado;
+    QPushButton *AtuaMesa;      // reload of the tab
+    QPushButton *BitBtn24;      // refresh of the table map
+    QToolButton *SpeedButton12; // size choice
+    QToolButton *SpeedButton28; // complement grid rows 30 high
+    QFrame *Panel3;
+    QLabel *Panel37;
+    QFrame *Panel4;             // "Configura Balança"
+    QLabel *Panel39;
+    QFrame *Panel40;
+    QFrame *Panel27;            // frame of the shortcut-keys panel
+    QLabel *Panel41;
+    QFrame *Panel24;
+    QLabel *Panel42;
+
+    // Handlers.
+    void FormShow();
+    void FormResize();
+    // The function keys; true when the key was one of the page's keys.
+    bool FormKeyDown(int key);
+    void PageControl1Change();
+    void PageControl2Change();
+    void CheckBox2Click();
+    void CheckBox1Click();
+    void Edit5Enter();
+    void ComboBox1KeyPress();
+    // Enter in the tab field: moves on, which runs the exit handler.
+    void Edit1KeyPress();
+    void Edit2Enter();
+    // A key in the waiter field; false when the key is discarded.
+    bool Edit2KeyPress(int key, bool isEnter);
+    // A table button was clicked: selects its tab (the label from its hint).
+    void mensagem(const QString &label);
+    // The group grid of a page: the tab page's (ScrollBox7) or the counter's
+    // (ScrollBox11); `withDefaultPicture` gives groups without their own
+    // picture the picture of BtMenu.
+    void BuildGroupGrid(QScrollArea *box, bool tabPage, bool withDefaultPicture);
+    virtual void BitBtn10Click();        // pre-bill (F5)
+    // Removal of items: the window that chooses and removes the lines.
+    virtual void ShowItemRemoval(const QString &label, const QString &value, const QString &name);
+    // Counter page buttons and keys.
+    virtual void SpeedButton22Click();   // "Confirma [F4]"
+    virtual void SpeedButton33Click();   // "[F5] &Excluir"
+    virtual void SpeedButton32Click();   // "[F6] Produto"
+    virtual void SpeedButton34Click();   // "[F9] &Fecha Venda"
+    // The scale window, made at creation.
+    virtual void CreateScaleWindow();
+    // Presses of ribbon buttons.
+    void dxBarLargeButton59Click();           // "Pesquisa Produtos" (F6)
+    virtual void dxBarLargeButton268Click();  // "F3 - Teclado Virtual" (F3)
+
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

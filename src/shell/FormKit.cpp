@@ -1,4 +1,5 @@
 #include "shell/FormKit.h"
+#include "shell/FieldRows.h"
 
 #include "shell/LayoutHelpers.h"
 
@@ -424,6 +425,20 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, con
     auto *label = Child<QLabel>(parent, name, geometry);
     label->setText(caption);
     return label;
+}
+
+QLabel *FieldRows::label(const char *name, const QString &caption, const QRect &geometry) const {
+    QLabel *l = MakeLabel(panel_, name, caption, geometry);
+    l->setFont(labelFont_);
+    return l;
+}
+
+QLineEdit *FieldRows::edit(const char *name, const QRect &geometry) const { return field<QLineEdit>(name, geometry); }
+
+QLineEdit *FieldRows::row(const char *labelName, const QString &caption, const QRect &labelGeometry,
+                          const char *editName, const QRect &editGeometry) const {
+    label(labelName, caption, labelGeometry);
+    return edit(editName, editGeometry);
 }
 
 QLabel *TitleBar(QWidget *parent, const char *name, const QString &caption, const QRect &geometry) {

@@ -1,5 +1,6 @@
 #include "catalog/UnitBusca.h"
 #include "shell/Globals.h"
+#include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -22,11 +23,6 @@ void AddCustomer(TestDatabase &db, qint64 code, const QString &name, const QStri
                            " values (GEN_ID(CLIENTE, 1), ?, ?, ?, ?, ?)"),
             {code, name, orNull(address), orNull(phone), orNull(cnpj)});
 }
-
-struct ResultGuard {
-    QString code = SelectedCode;
-    ~ResultGuard() { SelectedCode = code; }
-};
 
 QStringList Names(TFormBusca &f) {
     QStringList out;
@@ -56,7 +52,7 @@ std::unique_ptr<TFormBusca> ShowSearch() {
 
 TEST(Busca, OpensOnTheFirstCustomersByNameAndClosesWithoutAChoice) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     for (int i = 80; i >= 2; --i)
         AddCustomer(db, i, QStringLiteral("CLIENTE %1").arg(i, 3, 10, QLatin1Char('0')),
                     QStringLiteral("RUA %1").arg(i), QStringLiteral("9%1").arg(i), QStringLiteral("CPF%1").arg(i));
@@ -85,7 +81,7 @@ TEST(Busca, OpensOnTheFirstCustomersByNameAndClosesWithoutAChoice) {
 
 TEST(Busca, FindsByNameAddressOrPhone) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA MARIA", "RUA DAS FLORES 10", "(13) 3333-1111");
     AddCustomer(db, 3, "BRUNO", "AV BRASIL 200", "(13) 99999-2222");
     AddCustomer(db, 123456, "CARLA O'HARA", "RUA XV 15", "3322");
@@ -131,7 +127,7 @@ TEST(Busca, FindsByNameAddressOrPhone) {
 
 TEST(Busca, SearchListsAtMost78AndAnEmptyTextListsThemAll) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     for (int i = 2; i <= 90; ++i)
         AddCustomer(db, i, QStringLiteral("JOSE %1").arg(i, 3, 10, QLatin1Char('0')), {}, QStringLiteral("%1").arg(1000 + i));
     auto f = ShowSearch();
@@ -160,7 +156,7 @@ TEST(Busca, SearchListsAtMost78AndAnEmptyTextListsThemAll) {
 
 TEST(Busca, TypingWaitsForAPauseAndEnterSearchesAtOnce) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA MARIA");
     AddCustomer(db, 3, "BRUNO");
     auto f = ShowSearch();

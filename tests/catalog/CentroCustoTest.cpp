@@ -12,13 +12,6 @@
 
 namespace {
 
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 struct Window {
     TFormCentroCusto f;
     Window() { EXPECT_TRUE(support::ShowActive(&f)); }
@@ -47,8 +40,8 @@ TEST(CentroCusto, CreateRenameAndDelete) {
     EXPECT_EQ(w.f.Edit2->text(), "BAR");
 
     // Renaming by code keeps one row.
-    Retype(w.f.Edit1, "1");
-    Retype(w.f.Edit2, "cozinha quente");
+    support::Retype(w.f.Edit1, "1");
+    support::Retype(w.f.Edit2, "cozinha quente");
     w.f.BitBtn1->click();
     EXPECT_EQ(db.scalar("select count(*) from CENTROCUSTO").toInt(), 2);
     EXPECT_EQ(db.scalar("select NOME from CENTROCUSTO where CODIGO = 1").toString(), "COZINHA QUENTE");
@@ -56,7 +49,7 @@ TEST(CentroCusto, CreateRenameAndDelete) {
     // Not a number: told, nothing written, fields kept.
     {
         support::MessageRecorder messages;
-        Retype(w.f.Edit1, "X1");
+        support::Retype(w.f.Edit1, "X1");
         w.f.BitBtn1->click();
         ASSERT_EQ(messages.texts().size(), 1);
         EXPECT_EQ(w.f.Edit1->text(), "X1");
@@ -66,7 +59,7 @@ TEST(CentroCusto, CreateRenameAndDelete) {
     // Excluir acts on the code shown, not on the row highlighted.
     const QModelIndex first = w.f.DBGrid1->model()->index(0, 0);
     QTest::mouseClick(w.f.DBGrid1->viewport(), Qt::LeftButton, {}, w.f.DBGrid1->visualRect(first).center());
-    Retype(w.f.Edit1, "2");
+    support::Retype(w.f.Edit1, "2");
     EXPECT_EQ(w.f.Edit2->text(), "COZINHA QUENTE");  // the list does not fill the fields
     {
         support::MessageRecorder messages;
@@ -78,7 +71,7 @@ TEST(CentroCusto, CreateRenameAndDelete) {
     // A cost centre that expenses name stays.
     db.exec("insert into DESPLOJA (ID, CCUSTO) values (GEN_ID(DESPESAS, 1), 1)");
     support::MessageRecorder messages;
-    Retype(w.f.Edit1, "1");
+    support::Retype(w.f.Edit1, "1");
     w.f.SpeedButton3->click();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].contains("não pode ser excluído"));
@@ -93,7 +86,7 @@ TEST(CentroCusto, RefusedSaveKeepsTheEdits) {
     EXPECT_EQ(w.f.Edit2->text(), "LIMPEZA");
     db.exec("alter table CENTROCUSTO add constraint CENTROCUSTO_TESTE check (NOME <> 'RECUSADO')");
     support::MessageRecorder messages;
-    Retype(w.f.Edit2, "recusado");
+    support::Retype(w.f.Edit2, "recusado");
     w.f.BitBtn1->click();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith("O centro de custo não foi gravado."));

@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
+#include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -40,25 +41,11 @@ int CountCode(TestDatabase &db, qint64 code) {
     return db.scalar(QStringLiteral("select count(*) from CLIENTES where CODIGO = ?"), {code}).toInt();
 }
 
-// Restores SelectedCode, which the window writes.
-struct ResultGuard {
-    QString code = SelectedCode;
-    ~ResultGuard() { SelectedCode = code; }
-};
-
 void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
-
-// Replaces a field's text as a user does: select all, type.
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
 
 // Types a code into "Codigo" and leaves the field with Enter.
 void TypeCode(TFormCliente &f, const QString &code) {
-    Retype(f.DBEdit1, code);
+    support::Retype(f.DBEdit1, code);
     QTest::keyClick(f.DBEdit1, Qt::Key_Return);
 }
 
@@ -78,7 +65,7 @@ fb::ConnectParams OtherWorkstation(TestDatabase &db) {
 
 TEST(Cliente, NewCustomerTakesTheProposedCodeAndTheTypedFields) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     support::MessageRecorder messages;
     {
         Window w;
@@ -112,7 +99,7 @@ TEST(Cliente, NewCustomerTakesTheProposedCodeAndTheTypedFields) {
         QTest::keyClicks(f.DBEdit11, "Joao@Mail.COM");
         QTest::keyClick(f.DBEdit11, Qt::Key_Return);
         EXPECT_EQ(f.focusWidget(), f.DBEdit12);
-        Retype(f.DBEdit9, "1500,5");
+        support::Retype(f.DBEdit9, "1500,5");
         QTest::keyClick(f.DBEdit9, Qt::Key_Return);
         EXPECT_EQ(f.focusWidget(), f.DBEdit12);
         QTest::keyClicks(f.DBEdit12, "maria");
@@ -123,7 +110,7 @@ TEST(Cliente, NewCustomerTakesTheProposedCodeAndTheTypedFields) {
         QTest::keyClick(f.DBEdit14, Qt::Key_Return);
         EXPECT_EQ(f.focusWidget(), f.DBEdit15);
         QTest::keyClicks(f.DBEdit15, "10/05/80");
-        Retype(f.DBEdit17, "entregar no fundo");
+        support::Retype(f.DBEdit17, "entregar no fundo");
         f.DBEdit15->setFocus();
         QTest::keyClick(f.DBEdit15, Qt::Key_Return);  // saves
 
@@ -162,7 +149,7 @@ TEST(Cliente, NewCustomerTakesTheProposedCodeAndTheTypedFields) {
 
 TEST(Cliente, EditsAreSavedByMovingAndTouchOnlyTypedColumns) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA", "1111");
     AddCustomer(db, 3, "BRUNO", "2222");
     support::MessageRecorder messages;
@@ -171,7 +158,7 @@ TEST(Cliente, EditsAreSavedByMovingAndTouchOnlyTypedColumns) {
 
     Click(f.NavNext);
     EXPECT_EQ(f.DBEdit2->text(), "ANA");
-    Retype(f.DBEdit7, "3333");
+    support::Retype(f.DBEdit7, "3333");
     EXPECT_EQ(f.CurrentState(), TFormCliente::State::Edit);
     // Meanwhile a sale at another workstation adds loyalty points.
     db.exec(QStringLiteral("update CLIENTES set FIDELIDADE = 7 where CODIGO = 2"));
@@ -183,7 +170,7 @@ TEST(Cliente, EditsAreSavedByMovingAndTouchOnlyTypedColumns) {
     EXPECT_EQ(f.DBGrid1->model()->index(1, 2).data().toString(), "3333");
 
     // Clicking a grid row saves the same way.
-    Retype(f.DBEdit2, "BRUNO SOUZA");
+    support::Retype(f.DBEdit2, "BRUNO SOUZA");
     const QModelIndex first = f.DBGrid1->model()->index(0, 0);
     QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(first).center());
     EXPECT_EQ(f.DBEdit2->text(), "CONSUMIDOR");
@@ -191,7 +178,7 @@ TEST(Cliente, EditsAreSavedByMovingAndTouchOnlyTypedColumns) {
 
     // "Retornar" drops what was typed.
     Click(f.NavLast);
-    Retype(f.DBEdit2, "OUTRO NOME");
+    support::Retype(f.DBEdit2, "OUTRO NOME");
     Click(f.BitBtn4);
     EXPECT_EQ(Column(db, 3, "NOME").toString(), "BRUNO SOUZA");
     EXPECT_EQ(SelectedCode, "3");
@@ -200,7 +187,7 @@ TEST(Cliente, EditsAreSavedByMovingAndTouchOnlyTypedColumns) {
 
 TEST(Cliente, TypedCodeFindsTheCustomerOrOffersANewOne) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA");
     AddCustomer(db, 123, "CARLOS");
     AddCustomer(db, 150000, "DIVA");
@@ -247,14 +234,14 @@ TEST(Cliente, TypedCodeFindsTheCustomerOrOffersANewOne) {
 
 TEST(Cliente, AnUnknownCodeOnAShownCustomerCreatesANewOneAndNeverRecodes) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA", "1111");
     db.exec(QStringLiteral("insert into RECARQ (ID, CODIGO, VALOR) values (GEN_ID(RECARQ, 1), 2, 10)"));
     support::MessageRecorder messages;  // "Sim" to every question
     Window w;
     TFormCliente &f = w.f;
     Click(f.NavNext);
-    Retype(f.DBEdit2, "ANA PAULA");  // pending edits of the shown customer are dropped
+    support::Retype(f.DBEdit2, "ANA PAULA");  // pending edits of the shown customer are dropped
     TypeCode(f, "50");
     EXPECT_EQ(messages.texts(), QStringList{"Cliente nao Localizado, Cadastra?"});
     EXPECT_EQ(f.CurrentState(), TFormCliente::State::Insert);
@@ -290,7 +277,7 @@ TEST(Cliente, DeletionSparesCustomerOneAndCustomersWithHistory) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         TestDatabase db;
-        ResultGuard guard;
+        support::SavedPick guard;
         AddCustomer(db, 2, "ANA");
         AddCustomer(db, 3, "BRUNO");
         if (c.history)
@@ -313,7 +300,7 @@ TEST(Cliente, DeletionSparesCustomerOneAndCustomersWithHistory) {
 
 TEST(Cliente, AFailedSaveSaysSoAndKeepsTheEdits) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA");
     db.exec(QStringLiteral("create exception E_RECUSA 'gravacao recusada'"));
     db.exec(QStringLiteral("create trigger CLIENTES_RECUSA for CLIENTES before insert or update as "
@@ -337,7 +324,7 @@ TEST(Cliente, AFailedSaveSaysSoAndKeepsTheEdits) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         messages.seen.clear();
-        Retype(c.field, c.typed);
+        support::Retype(c.field, c.typed);
         EXPECT_FALSE(f.BitBtn6Click());
         ASSERT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(messages.texts()[0].startsWith(c.message)) << messages.texts()[0].toStdString();
@@ -349,7 +336,7 @@ TEST(Cliente, AFailedSaveSaysSoAndKeepsTheEdits) {
         Click(f.NavNext);
         EXPECT_EQ(f.DBEdit1->text(), "000002");
         EXPECT_EQ(c.field->text(), c.typed);
-        Retype(c.field, c.field == f.DBEdit2 ? QStringLiteral("ANA") : QString());
+        support::Retype(c.field, c.field == f.DBEdit2 ? QStringLiteral("ANA") : QString());
     }
     messages.seen.clear();
     EXPECT_TRUE(f.BitBtn6Click());
@@ -358,7 +345,7 @@ TEST(Cliente, AFailedSaveSaysSoAndKeepsTheEdits) {
 
 TEST(Cliente, AProposalTakenByAnotherWorkstationSavesUnderTheNextCode) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     support::MessageRecorder messages;
     Window w;
     TFormCliente &f = w.f;
@@ -384,12 +371,12 @@ TEST(Cliente, AProposalTakenByAnotherWorkstationSavesUnderTheNextCode) {
 
 TEST(Cliente, SearchMovesToTheChosenCustomer) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA");
     AddCustomer(db, 3, "BRUNO");
     Window w;
     TFormCliente &f = w.f;
-    Retype(f.DBEdit2, "NAO GRAVAR");
+    support::Retype(f.DBEdit2, "NAO GRAVAR");
     auto seen = support::WhenShown<TFormBusca>([](TFormBusca *b) {
         QTest::keyClicks(b->Edit1, "BRU");
         QTest::keyClick(b->DBGrid1, Qt::Key_Return);
@@ -403,7 +390,7 @@ TEST(Cliente, SearchMovesToTheChosenCustomer) {
 
 TEST(Cliente, PhotoIsStoredWithinItsSizeAndReplacedOnlyOnSuccess) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddCustomer(db, 2, "ANA");
     const QString big = db.root().path() + "/grande.png";
     const QString small = db.root().path() + "/pequena.png";
@@ -462,7 +449,7 @@ TEST(Cliente, PhotoIsStoredWithinItsSizeAndReplacedOnlyOnSuccess) {
 
 TEST(Cliente, OrderScreenButtonsGiveTheTabItsCustomer) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     struct Rights {
         int login = LoginRights, current = CurrentRights;
         ~Rights() {

@@ -33,13 +33,6 @@ QStringList StoredRow(TestDatabase &db) {
     return out;
 }
 
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 } // namespace
 
 TEST(Empresa, ANewInstallationEntersItsCompanyAndTheTicketHeadersFollowAtOnce) {
@@ -56,7 +49,7 @@ TEST(Empresa, ANewInstallationEntersItsCompanyAndTheTicketHeadersFollowAtOnce) {
                                 "12.345.678/0001-90", "isento", "(41) 3333-4444"};
         QLineEdit *edits[] = {f.DBEdit1, f.DBEdit2, f.DBEdit3, f.DBEdit4, f.DBEdit5, f.DBEdit6, f.DBEdit7};
         for (int i = 0; i < 7; ++i)
-            Retype(edits[i], typed[i]);
+            support::Retype(edits[i], typed[i]);
         QTest::keyClick(f.DBEdit7, Qt::Key_Return);  // to "Retornar/Salvar"
         EXPECT_EQ(f.focusWidget(), f.BitBtn1);
         EXPECT_TRUE(f.BitBtn1Click());
@@ -75,7 +68,7 @@ TEST(Empresa, ANewInstallationEntersItsCompanyAndTheTicketHeadersFollowAtOnce) {
         EXPECT_TRUE(edit->isReadOnly());
     QTest::keyClicks(f.DBEdit1, "X");
     EXPECT_EQ(f.DBEdit1->text(), "CANTINA DA NONA");
-    Retype(f.DBEdit7, "");
+    support::Retype(f.DBEdit7, "");
     EXPECT_TRUE(f.BitBtn1Click());
     EXPECT_EQ(CompanyPhone, "");
     EXPECT_TRUE(db.scalar("select FAX from EMPRESA").isNull());
@@ -93,7 +86,7 @@ TEST(Empresa, AFailedSaveSaysSoKeepsTheEditsAndTheGlobals) {
 
     TFormEmpresa f;
     ASSERT_TRUE(support::ShowActive(&f));
-    Retype(f.DBEdit5, "999");
+    support::Retype(f.DBEdit5, "999");
     support::MessageRecorder messages;
     EXPECT_FALSE(f.BitBtn1Click());
     ASSERT_EQ(messages.seen.size(), 1u);
@@ -104,7 +97,7 @@ TEST(Empresa, AFailedSaveSaysSoKeepsTheEditsAndTheGlobals) {
     EXPECT_EQ(db.scalar("select CNPJ from EMPRESA").toString(), "111");
 
     // Saving without changes writes nothing, and still refreshes the globals.
-    Retype(f.DBEdit5, "111");
+    support::Retype(f.DBEdit5, "111");
     EXPECT_TRUE(f.BitBtn1Click());
     EXPECT_EQ(CompanyName, "BAR");
     EXPECT_EQ(CompanyStateRegistration, "222");
@@ -117,8 +110,8 @@ TEST(Empresa, ADatabaseWithoutTheCompanyRowGetsItOnTheFirstSave) {
     db.exec("delete from EMPRESA");
     TFormEmpresa f;
     ASSERT_TRUE(support::ShowActive(&f));
-    Retype(f.DBEdit1, "LANCHONETE");
-    Retype(f.DBEdit5, "123");
+    support::Retype(f.DBEdit1, "LANCHONETE");
+    support::Retype(f.DBEdit5, "123");
     EXPECT_TRUE(f.BitBtn1Click());
     EXPECT_EQ(db.scalar("select count(*) from EMPRESA").toInt(), 1);
     EXPECT_EQ(StoredRow(db).mid(0, 1), QStringList{"LANCHONETE"});

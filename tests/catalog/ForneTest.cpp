@@ -3,6 +3,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
+#include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -31,24 +32,8 @@ QVariant NameOf(TestDatabase &db, qint64 code) {
     return db.scalar(QStringLiteral("select NOME from FORNECEDOR where CODIGO = ?"), {code});
 }
 
-struct ResultGuard {
-    QString code = SelectedCode;
-    ~ResultGuard() { SelectedCode = code; }
-};
-
-// Replaces a field's text as a user does: back in the window (a message
-// window may just have closed), select all, type.
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->window()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 void TypeCode(TFormForne &f, const QString &code) {
-    Retype(f.DBEdit1, code);
+    support::Retype(f.DBEdit1, code, true);
     QTest::keyClick(f.DBEdit1, Qt::Key_Return);
 }
 
@@ -124,7 +109,7 @@ TEST(Forne, ProposedCodeStaysAboveTypedCodesAndTwoWorkstationsNeverShareOne) {
 
     // There, someone types 501 by hand and saves first: this save is refused
     // and keeps what was typed.
-    Retype(w.f.DBEdit2, "MEU FORNECEDOR");
+    support::Retype(w.f.DBEdit2, "MEU FORNECEDOR", true);
     other->execute("insert into FORNECEDOR (ID, CODIGO, NOME) values (GEN_ID(FORNECEDOR, 1), 501, 'OUTRA ESTACAO')");
     EXPECT_FALSE(w.f.BitBtn5Click());
     EXPECT_EQ(messages.texts().last(), "Já existe um fornecedor com o código 000501.\nNada foi gravado.");
@@ -133,7 +118,7 @@ TEST(Forne, ProposedCodeStaysAboveTypedCodesAndTwoWorkstationsNeverShareOne) {
     EXPECT_EQ(CountCode(db, 501), 1);
 
     // A fresh proposal saves.
-    Retype(w.f.DBEdit1, "");
+    support::Retype(w.f.DBEdit1, "", true);
     EXPECT_TRUE(w.f.BitBtn5Click());  // a blank code is drawn at the save
     const qint64 saved = db.scalar("select CODIGO from FORNECEDOR where NOME = 'MEU FORNECEDOR'").toLongLong();
     EXPECT_GT(saved, theirs);
@@ -150,7 +135,7 @@ TEST(Forne, TypingACodeMovesOrStartsANewSupplierButNeverRecodesOne) {
     {
         // An existing code moves to that supplier; a pending edit is dropped.
         support::MessageRecorder messages;
-        Retype(w.f.DBEdit2, "ALTERADO");
+        support::Retype(w.f.DBEdit2, "ALTERADO", true);
         TypeCode(w.f, "20");
         EXPECT_TRUE(messages.texts().isEmpty());
         EXPECT_EQ(w.f.DBEdit1->text(), "000020");
@@ -195,7 +180,7 @@ TEST(Forne, MovingSavesAndAFailedSaveKeepsTheEdits) {
     Window w;
 
     // The navigator saves the row being left.
-    Retype(w.f.DBEdit9, "1111");
+    support::Retype(w.f.DBEdit9, "1111", true);
     w.f.NavNext->click();
     EXPECT_EQ(w.f.DBEdit2->text(), "DOIS");
     EXPECT_EQ(db.scalar("select FONE from FORNECEDOR where CODIGO = 1").toString(), "1111");
@@ -204,7 +189,7 @@ TEST(Forne, MovingSavesAndAFailedSaveKeepsTheEdits) {
     db.exec("create exception E_RECUSA 'gravacao recusada'");
     db.exec("create trigger T_RECUSA for FORNECEDOR before update as begin exception E_RECUSA; end");
     support::MessageRecorder messages;
-    Retype(w.f.DBEdit2, "DOIS ALTERADO");
+    support::Retype(w.f.DBEdit2, "DOIS ALTERADO", true);
     w.f.NavFirst->click();
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_TRUE(messages.texts()[0].contains("gravacao recusada")) << messages.texts()[0].toStdString();
@@ -241,7 +226,7 @@ TEST(Forne, DeletingAsksAndKeepsSuppliersWithHistory) {
 
 TEST(Forne, PesquisaShowsTheChosenSupplier) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddSupplier(db, 1, "ALFA");
     AddSupplier(db, 2, "BETA BEBIDAS");
     AddSupplier(db, 3, "GAMA");
@@ -259,7 +244,7 @@ TEST(Forne, PesquisaShowsTheChosenSupplier) {
 
 TEST(BuscaForne, ListsByNameAndAlwaysReturnsACode) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     for (int i = 27; i >= 1; --i)
         AddSupplier(db, i, QStringLiteral("FORNECEDOR %1").arg(i, 2, 10, QLatin1Char('0')));
     AddSupplier(db, 90, "CASA 100% NATURAL");

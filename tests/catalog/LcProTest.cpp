@@ -1,6 +1,7 @@
 #include "catalog/UnitLcProd.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
+#include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -22,15 +23,6 @@ void AddProduct(TestDatabase &db, const QString &code, const QString &name, doub
     db.exec(QStringLiteral("insert into produtos (id, codigo, nome, valor) values (gen_id(produtos, 1), ?, ?, ?)"),
             {code, name, price});
 }
-
-// Restores the globals the finder writes.
-struct ResultGuard {
-    QString code = SelectedCode, text = PickedItemText;
-    ~ResultGuard() {
-        SelectedCode = code;
-        PickedItemText = text;
-    }
-};
 
 QStringList Column(TFormLcPro &f, int column) {
     QStringList out;
@@ -55,7 +47,7 @@ std::unique_ptr<TFormLcPro> ShowFinder() {
 
 TEST(LcPro, OpenedAndClosedAtOnceReturnsTheFirstByName) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     for (int i = 22; i >= 1; --i)
         AddProduct(db, QStringLiteral("%1").arg(100 + i, 6, 10, QLatin1Char('0')),
                    QStringLiteral("PRODUTO %1").arg(i, 2, 10, QLatin1Char('0')), i + 0.5);
@@ -86,7 +78,7 @@ TEST(LcPro, OpenedAndClosedAtOnceReturnsTheFirstByName) {
 
 TEST(LcPro, SearchByNameOrCode) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddProduct(db, "000012", "PIZZA CALABRESA", 35.5);
     AddProduct(db, "120000", "REFRIGERANTE LATA", 5);
     AddProduct(db, "001299", "CERVEJA 600", 12);
@@ -152,7 +144,7 @@ TEST(LcPro, SearchByNameOrCode) {
 
 TEST(LcPro, SwitchingTheFieldClearsTheTextAndListsTwentyFive) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     for (int i = 1; i <= 30; ++i)
         AddProduct(db, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("ITEM %1").arg(i), 2);
 
@@ -181,7 +173,7 @@ TEST(LcPro, SwitchingTheFieldClearsTheTextAndListsTwentyFive) {
 
 TEST(LcPro, EveryWayOfClosingReturnsTheHighlightedRow) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     AddProduct(db, "000001", "ARROZ", 10);
     AddProduct(db, "000002", "BATATA", 11);
     AddProduct(db, "000003", "CAFE", 12);
@@ -222,7 +214,7 @@ TEST(LcPro, EveryWayOfClosingReturnsTheHighlightedRow) {
 
 TEST(LcPro, EmptyCatalogueReturnsZero) {
     TestDatabase db;
-    ResultGuard guard;
+    support::SavedPick guard;
     SelectedCode = PickedItemText = "anterior";
     auto f = ShowFinder();
     EXPECT_EQ(Column(*f, 0).size(), 0);

@@ -2,6 +2,7 @@
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitSenGarcom.h"
+#include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -24,34 +25,20 @@ QVariant Stored(TestDatabase &db, qint64 code, const char *column) {
     return db.scalar(QStringLiteral("select %1 from VENDEDOR where CODIGO = ?").arg(QLatin1String(column)), {code});
 }
 
-struct ResultGuard {
-    QString code = SelectedCode;
-    ~ResultGuard() { SelectedCode = code; }
-};
-
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->window()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 void TypeCode(TFormVendedor &f, const QString &code) {
-    Retype(f.Edit1, code);
+    support::Retype(f.Edit1, code, true);
     QTest::keyClick(f.Edit1, Qt::Key_Return);
 }
 
 // The waiter identification of the order screen: true when it lets the
 // waiter in with that code and password.
 bool WaiterPasses(const QString &code, const QString &password) {
-    ResultGuard guard;
+    support::SavedPick guard;
     TFormSenGarcom f;
     EXPECT_TRUE(support::ShowActive(&f));
-    Retype(f.Edit42, code);
+    support::Retype(f.Edit42, code, true);
     QTest::keyClick(f.Edit42, Qt::Key_Return);
-    Retype(f.Edit43, password);
+    support::Retype(f.Edit43, password, true);
     f.BitBtn1->click();
     return SelectedCode == code;
 }
@@ -109,10 +96,10 @@ TEST(Vendedor, ABlankPasswordKeepsTheStoredOneAndATypedOneReplacesIt) {
     TypeCode(w.f, "5");
     EXPECT_EQ(w.f.DBEdit1->text(), "BETO");
     EXPECT_EQ(w.f.DBEdit5->text(), "");
-    Retype(w.f.DBEdit1, "BETO SILVA");
-    Retype(w.f.DBEdit5, "9999");
+    support::Retype(w.f.DBEdit1, "BETO SILVA", true);
+    support::Retype(w.f.DBEdit5, "9999", true);
     TypeCode(w.f, "3");  // an edit waits in the window while another is shown
-    Retype(w.f.DBEdit8, "3333");
+    support::Retype(w.f.DBEdit8, "3333", true);
     EXPECT_TRUE(w.f.BitBtn4Click());
 
     EXPECT_EQ(Stored(db, 5, "NOME").toString(), "BETO SILVA");
@@ -131,8 +118,8 @@ TEST(Vendedor, AFailedOrRefusedConfirmKeepsEveryPendingChange) {
     {
         // A date that is not one: told, nothing written.
         support::MessageRecorder messages;
-        Retype(w.f.DBEdit1, "ANA MARIA");
-        Retype(w.f.DBEdit9, "31/02/24");
+        support::Retype(w.f.DBEdit1, "ANA MARIA", true);
+        support::Retype(w.f.DBEdit9, "31/02/24", true);
         EXPECT_FALSE(w.f.BitBtn4Click());
         EXPECT_EQ(messages.texts(), QStringList{"\"31/02/24\" não é uma data válida (dd/mm/aa).\nNada foi gravado."});
         EXPECT_EQ(Stored(db, 1, "NOME").toString(), "ANA");
@@ -142,9 +129,9 @@ TEST(Vendedor, AFailedOrRefusedConfirmKeepsEveryPendingChange) {
         db.exec("create exception E_RECUSA 'gravacao recusada'");
         db.exec("create trigger T_RECUSA for VENDEDOR before update as begin exception E_RECUSA; end");
         support::MessageRecorder messages;
-        Retype(w.f.DBEdit9, "28/02/24");
+        support::Retype(w.f.DBEdit9, "28/02/24", true);
         TypeCode(w.f, "2");  // a new employee as well
-        Retype(w.f.DBEdit1, "CAIO");
+        support::Retype(w.f.DBEdit1, "CAIO", true);
         EXPECT_FALSE(w.f.BitBtn4Click());
         ASSERT_EQ(messages.seen.size(), 2u);
         EXPECT_EQ(messages.texts()[0], "Vendedor Nao Cadastrado");
@@ -171,7 +158,7 @@ TEST(Vendedor, ProposedCodesAreDrawnAndANewCodeTakenElsewhereIsRefused) {
     w.f.BitBtn1->click();
     EXPECT_EQ(w.f.Edit1->text(), "000042");  // the first proposal is not handed out again
     QTest::keyClick(w.f.Edit1, Qt::Key_Return);
-    Retype(w.f.DBEdit1, "NOVO");
+    support::Retype(w.f.DBEdit1, "NOVO", true);
 
     // Another workstation stores 42 first.
     fb::ConnectParams p;

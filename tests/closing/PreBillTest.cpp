@@ -124,9 +124,7 @@ protected:
 
     // The pre-bill window for the label, as F5 opens it, with its command run.
     std::unique_ptr<TFormFecSimples> preBill(const QString &label, const QString &people = {}) {
-        RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {label});
-        auto form = std::make_unique<TFormFecSimples>();
-        form->Edit2->setText(label);
+        auto form = std::make_unique<TFormFecSimples>(nullptr, label);
         if (!people.isEmpty())
             form->Edit1->setText(people);
         form->BitBtn1Click();
@@ -213,8 +211,7 @@ TEST_F(PreBillTest, WithPrintingOffTheTabIsStillMarkedAndItsColumnsWritten) {
     setup("N");
     fixtureTab();
     support::MessageRecorder messages;
-    RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {kLabel});
-    TFormFecSimples form;
+    TFormFecSimples form(nullptr, kLabel);
     EXPECT_EQ(form.Edit1->text(), "2");   // the people count of the tab
     EXPECT_EQ(form.Edit12->text(), "S");  // cover and service charged by default
     EXPECT_EQ(form.Edit13->text(), "S");

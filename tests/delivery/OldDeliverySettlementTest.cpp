@@ -7,6 +7,7 @@
 #include "delivery/OldDeliveryOrders.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
+#include "support/SaleFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -19,24 +20,9 @@ using support::OrderSeed;
 
 namespace {
 
-QString Text(const QVariant &v) {
-    if (v.isNull())
-        return QStringLiteral("null");
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'f', 3);
-    default:
-        return v.toString().trimmed();
-    }
-}
-
-class OldDeliverySettlementTest : public ::testing::Test {
+class OldDeliverySettlementTest : public support::SaleFixture {
 protected:
     OldDeliverySettlementTest() {
-        OrderSeed::Restaurant(db);
         db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 3, 'CARTAO', 0, "
                 "'N', 'N')");
         db.exec("insert into entrega (id, bairro, taxa) values (4, 'CENTRO', 5)");
@@ -52,7 +38,6 @@ protected:
         Order(58, 0, 0);
         OrderSeed::Line(db, "D58", "12", "AGUA MINERAL", 1, 3);
         db.exec("insert into cozinha2 (id, mesa, produto, quant) values (gen_id(cozinha2, 1), 'D58', 'AGUA', 1)");
-        today = QDate::currentDate();
     }
 
     void Order(int id, double cash, double card) {
@@ -72,29 +57,16 @@ protected:
         return in;
     }
 
-    QStringList Rows(const QString &sql) {
-        QStringList out;
-        for (const auto &row : db.query(sql).rows) {
-            QStringList cells;
-            for (const auto &v : row)
-                cells << Text(v);
-            out << cells.join('|');
-        }
-        return out;
-    }
-    int Count(const QString &sql) { return db.scalar(sql).toInt(); }
+    int Scalar(const QString &sql) { return db.scalar(sql).toInt(); }
 
     void ExpectNothingWrittenAndOrderIntact() {
         for (const char *t : {"fatura", "recarq", "estfic", "servico", "delific"})
-            EXPECT_EQ(Count(QStringLiteral("select count(*) from ") + t), 0) << t;
-        EXPECT_EQ(Count("select count(*) from deliped where id = 57"), 1);
-        EXPECT_EQ(Count("select count(*) from mesa where mesa = 'D57'"), 2);
-        EXPECT_EQ(Count("select count(*) from cozinha2 where mesa = 'D57'"), 1);
+            EXPECT_EQ(Count(t), 0) << t;
+        EXPECT_EQ(Scalar("select count(*) from deliped where id = 57"), 1);
+        EXPECT_EQ(Scalar("select count(*) from mesa where mesa = 'D57'"), 2);
+        EXPECT_EQ(Scalar("select count(*) from cozinha2 where mesa = 'D57'"), 1);
         EXPECT_EQ(db.logon().CurrentTransaction(), nullptr);
     }
-
-    TestDatabase db;
-    QDate today;
 };
 
 TEST_F(OldDeliverySettlementTest, WritesTheSaleAndRemovesTheOrder) {
@@ -134,7 +106,7 @@ TEST_F(OldDeliverySettlementTest, WritesTheSaleAndRemovesTheOrder) {
     } catch (const OldDeliveryRefused &e) {
         EXPECT_EQ(e.message(), "Este pedido já foi finalizado ou excluído em outra estação.");
     }
-    EXPECT_EQ(Count("select count(*) from fatura"), 1);
+    EXPECT_EQ(Count("fatura"), 1);
 }
 
 TEST_F(OldDeliverySettlementTest, NoAmountsIsOneCashLineForItemsPlusFee) {
@@ -228,7 +200,7 @@ TEST_F(OldDeliverySettlementTest, AnItemAddedDuringTheSettlementWaitsAndFindsThe
     other.Join();
     EXPECT_TRUE(other.waited());
     EXPECT_EQ(other.failure().trimmed(), "Pedido não Localizado..");
-    EXPECT_EQ(Count("select count(*) from mesa where mesa = 'D57'"), 0);
+    EXPECT_EQ(Scalar("select count(*) from mesa where mesa = 'D57'"), 0);
     EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is not null order by codigo"),
               QStringList({"10|2.000", "20|1.000"}));
 }

@@ -206,9 +206,7 @@ TEST_F(TabDeliveryTest, ThePreBillPrintsTheDeliveryVariant) {
 
     const auto preBill = [&](const QString &amount) {
         QFile::remove(port);
-        RunSql("cabmesa", "select * from cabmesa where mesa = ?", "open", {kLabel});
-        TFormFecSimples form;
-        form.Edit2->setText(kLabel);
+        TFormFecSimples form(nullptr, kLabel);
         QString shownCustomer, shownTotal, shownControl;
         auto details = support::WhenShown<TFormDelivere>([&](TFormDelivere *d) {
             shownCustomer = d->Label3->text();

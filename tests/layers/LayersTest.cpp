@@ -203,17 +203,7 @@ std::vector<Finding> CheckLayers(const SourceTree &tree, const std::vector<Allow
 
 // Includes the rules refuse and the map keeps, each with its reason. Keep it
 // short: a subsystem that needs another's window takes an opener from src/app.
-const std::vector<AllowedInclude> kAllowed{
-    {QStringLiteral("delivery/UnitCadPedDeli.cpp"), QStringLiteral("orders/Fracao.h"),
-     QStringLiteral("the pizza fraction choice is still the order screen's window; it is becoming a part any "
-                    "item window owns")},
-    {QStringLiteral("delivery/UnitInsItens2.cpp"), QStringLiteral("orders/Fracao.h"),
-     QStringLiteral("the pizza fraction choice is still the order screen's window; it is becoming a part any "
-                    "item window owns")},
-    {QStringLiteral("delivery/UnitInsItens2.cpp"), QStringLiteral("orders/SetupBalanca.h"),
-     QStringLiteral("the scale reading is still the order screen's window; it is becoming a part any item "
-                    "window owns")},
-};
+const std::vector<AllowedInclude> kAllowed{};
 
 QStringList Texts(const std::vector<Finding> &findings) {
     QStringList out;

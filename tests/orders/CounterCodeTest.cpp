@@ -107,7 +107,7 @@ TEST(CounterCode, WhatEachCodeFillsIn) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.promotion ? " promotion" : ""));
-        const orders::CounterCodeOutcome out = orders::ResolveCounterCode(QString::fromUtf8(c.typed), c.promotion);
+        const orders::CounterCodeOutcome out = orders::ResolveCounterCode(db.conn(), QString::fromUtf8(c.typed), c.promotion);
         EXPECT_EQ(out.code, QString::fromUtf8(c.code));
         EXPECT_EQ(out.name, QString::fromUtf8(c.name));
         EXPECT_EQ(out.price, QString::fromUtf8(c.price));
@@ -117,6 +117,36 @@ TEST(CounterCode, WhatEachCodeFillsIn) {
         EXPECT_EQ(out.kit, c.kit);
         EXPECT_EQ(out.message, c.message);
     }
+}
+
+// The customer put on a counter sale and the receivables still open beside
+// the name; receivables already settled or of another customer do not count.
+TEST(CounterCode, CustomerLookups) {
+    TestDatabase db;
+    for (const auto &[code, name, blocked, capital] :
+         std::initializer_list<std::tuple<int, const char *, const char *, double>>{
+             {60, "CLIENTE BLOQUEADO", "S", 0}, {61, "MARIA DA SILVA", "N", 500}})
+        db.exec("insert into clientes (id, codigo, nome, bloqueio, capital) values (gen_id(cliente, 1), ?, ?, ?, ?)",
+                {code, name, blocked, capital});
+    const auto customer60 = orders::ReadCounterCustomer(db.conn(), 60);
+    ASSERT_TRUE(customer60);
+    EXPECT_EQ(customer60->name, "CLIENTE BLOQUEADO");
+    EXPECT_TRUE(customer60->blocked);
+    const auto customer61 = orders::ReadCounterCustomer(db.conn(), 61);
+    ASSERT_TRUE(customer61);
+    EXPECT_FALSE(customer61->blocked);
+    EXPECT_EQ(customer61->capital, Money::fromCents(50000));
+    EXPECT_FALSE(orders::ReadCounterCustomer(db.conn(), 999));
+
+    EXPECT_EQ(orders::OpenReceivables(db.conn(), 61), Money());
+    int id = 0;
+    for (const auto &[code, value, settled] :
+         std::initializer_list<std::tuple<int, double, bool>>{{61, 12.5, false}, {61, 7.25, false}, {61, 100, true},
+                                                              {60, 3, false}})
+        db.exec(QStringLiteral("insert into recarq (id, codigo, valor, baixa) values (?, ?, ?, %1)")
+                    .arg(settled ? "current_date" : "null"),
+                {++id, code, value});
+    EXPECT_EQ(orders::OpenReceivables(db.conn(), 61), Money::fromCents(1975));
 }
 
 TEST(CounterCode, SlipCountRoundsHalvesUp) {

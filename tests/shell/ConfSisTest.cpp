@@ -5,6 +5,7 @@
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,13 +30,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     static void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
-    static void Retype(QLineEdit *edit, const QString &text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
     TestDatabase db;
 };
 
@@ -51,7 +45,7 @@ TEST_F(ConfSisTest, TickingEveryBoxStoresTheFullMasksAndTheTypedTitle) {
             Click(w.CheckBox[box]);
         }
         // Lower case comes out upper case; a ninth character does not go in.
-        Retype(w.Edit1, "comandas9");
+        support::Retype(w.Edit1, "comandas9");
         EXPECT_EQ(w.Edit1->text(), "COMANDAS");
         Click(w.BitBtn1);
         EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -106,7 +100,7 @@ TEST_F(ConfSisTest, ClearingEverythingStoresZeroesAndMesa) {
     Show(w);
     for (int box = 1; box <= 23; ++box)
         Click(w.CheckBox[box]);
-    Retype(w.Edit1, "   ");
+    support::Retype(w.Edit1, "   ");
     Click(w.BitBtn1);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(column("SCC5").toInt(), 0);
@@ -121,7 +115,7 @@ TEST_F(ConfSisTest, CancelarAndAFailedUpdateLeaveTheRowAsItWas) {
         Show(w);
         Click(w.CheckBox[2]);
         Click(w.CheckBox[23]);
-        Retype(w.Edit1, "OUTRO");
+        support::Retype(w.Edit1, "OUTRO");
         Click(w.BitBtn2);
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }

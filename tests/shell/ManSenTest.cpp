@@ -58,14 +58,6 @@ void PickUser(TFormManSen &f, const QString &name) {
     ADD_FAILURE() << "no grid row for " << name.toStdString();
 }
 
-// Replaces a field's text as a user does: select all, type.
-void Retype(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
 // Arranges answers for the message windows that will open one after the
 // other: true answers with the first button, false with "Não". The texts
 // seen are shared with the pending answers, which may outlive a failed call.
@@ -240,7 +232,7 @@ TEST(ManSen, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
 
     // Taking the master flag off the only master: refused, nothing written.
     PickUser(w.f, "ADMIN");
-    Retype(w.f.DBEdit3, "n");
+    support::Retype(w.f.DBEdit3, "n");
     Click(w.f.CheckBox1);
     EXPECT_EQ(AnsweringMessage([&] { Click(w.f.BitBtn5); }),
               "Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
@@ -270,7 +262,7 @@ TEST(ManSen, RetornarClosesOnlyWhenAMasterExists) {
     EXPECT_TRUE(w.f.isVisible());
 
     PickUser(w.f, "JOAO");
-    Retype(w.f.DBEdit3, "s");
+    support::Retype(w.f.DBEdit3, "s");
     Click(w.f.BitBtn5);
     Click(w.f.BitBtn1);
     EXPECT_FALSE(w.f.isVisible());

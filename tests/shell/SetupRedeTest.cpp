@@ -7,6 +7,7 @@
 #include "shell/UnitSetupRede.h"
 #include "support/ModalDriver.h"
 #include "support/TempRoot.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,13 +51,6 @@ protected:
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-
-    static void Retype(QLineEdit *edit, const QString &text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
     }
 
     TempRoot root;
@@ -164,7 +158,7 @@ TEST_F(SetupRedeTest, SwitchingModesRemembersTheTerminalAddress) {
     EXPECT_EQ(w.FTerminalIP, "10.0.0.7");
     EXPECT_EQ(w.edtServerIP->selectedText(), "10.0.0.7");
 
-    Retype(w.edtServerIP, "1234567890123456789");
+    support::Retype(w.edtServerIP, "1234567890123456789");
     EXPECT_EQ(w.edtServerIP->text(), "123456789012345");
 }
 
@@ -189,7 +183,7 @@ TEST_F(SetupRedeTest, SavingWritesTheExactFileEndsTheProgramAndTheDataModuleRead
         Show(w);
         (c.server ? w.rbServer : w.rbTerminal)->click();
         if (c.typed)
-            Retype(w.edtServerIP, c.typed);
+            support::Retype(w.edtServerIP, c.typed);
         answerBox();
         // Enter saves: "SALVAR CONFIGURAÇÃO" is the default button.
         QTest::keyClick(c.server ? static_cast<QWidget *>(w.btnSave) : w.edtServerIP, Qt::Key_Return);
@@ -231,7 +225,7 @@ TEST_F(SetupRedeTest, RefusedAddressesKeepTheWindowOpenAndTheFileUntouched) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         boxes->clear();
-        Retype(w.edtServerIP, c.typed);
+        support::Retype(w.edtServerIP, c.typed);
         w.btnCancel->setFocus();  // the focus goes back to the field
         answerBox();
         w.btnSave->click();
@@ -278,7 +272,7 @@ TEST_F(SetupRedeTest, VoltarAndEscCloseWithoutSaving) {
         TFormSetupRede w;
         Show(w);
         w.rbTerminal->click();
-        Retype(w.edtServerIP, "10.0.0.9");
+        support::Retype(w.edtServerIP, "10.0.0.9");
         if (esc)
             QTest::keyClick(w.edtServerIP, Qt::Key_Escape);
         else

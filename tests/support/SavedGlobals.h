@@ -36,4 +36,20 @@ private:
     QString name_, master_, code_, picked_;
 };
 
+// What a picker window hands back (the code chosen, the item's text), saved
+// and put back: for a test that opens a picker and nothing else of the globals.
+class SavedPick {
+public:
+    SavedPick() : code_(SelectedCode), text_(PickedItemText) {}
+    ~SavedPick() {
+        SelectedCode = code_;
+        PickedItemText = text_;
+    }
+    SavedPick(const SavedPick &) = delete;
+    SavedPick &operator=(const SavedPick &) = delete;
+
+private:
+    QString code_, text_;
+};
+
 } // namespace support

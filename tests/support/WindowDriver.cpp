@@ -3,9 +3,11 @@
 #include "shell/UnitMensagem.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace support {
 
@@ -13,6 +15,17 @@ bool ShowActive(QWidget *window) {
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+void Retype(QLineEdit *edit, const QString &text, bool activate) {
+    if (activate) {
+        edit->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+    }
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
 }
 
 MessageRecorder::MessageRecorder(std::function<bool(const QString &text)> answerYes)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace support {
@@ -14,6 +15,12 @@ namespace support {
 // Shows the window and makes it the active one, as a user opening it. False
 // when it did not become active.
 bool ShowActive(QWidget *window);
+
+// Replaces a field's text as a user does: the focus into it, all of it
+// selected and deleted, the new text typed key by key. With `activate`, the
+// field's window is made the active one first (a message window may just
+// have closed); a window that does not become active fails the test.
+void Retype(QLineEdit *edit, const QString &text, bool activate = false);
 
 // While it lives, answers every message window that shows - "Ok" or "Sim",
 // or "Não" where answerYes says no to its text - and keeps what each one said,

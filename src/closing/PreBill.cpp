@@ -1,0 +1,128 @@
+#include "closing/PreBill.h"
+
+#include "platform/DataSet.h"
+#include "platform/FbClient.h"
+#include "platform/FbReads.h"
+#include "platform/Retry.h"
+#include "shell/HeaderLock.h"
+
+namespace closing {
+
+namespace {
+
+constexpr int kObsLength = 20;  // CABMESA.OBS
+
+[[noreturn]] void Refuse(PreBillRefused::Reason reason) {
+    using R = PreBillRefused::Reason;
+    switch (reason) {
+    case R::AlreadyBilled:
+        throw PreBillRefused(reason, QStringLiteral("  Comanda Fechada..  "));
+    case R::NotFound:
+        throw PreBillRefused(reason, QStringLiteral("  Mesa nao localizada.  "));
+    case R::ReopenFirst:
+        throw PreBillRefused(reason, QStringLiteral(" Mesa fechada..  reabrir primeiro...  "));
+    case R::NoLabel:
+        break;
+    }
+    throw PreBillRefused(R::NoLabel, QStringLiteral("|        Mesa/Comanda não Localizada         |"));
+}
+
+QString Text(const QVariant &v) { return TField(QString(), v).AsString(); }
+
+} // namespace
+
+PreBillRefused::PreBillRefused(Reason reason, const QString &message)
+    : Refusal(message), reason_(reason) {}
+
+PreBillOpening ReadPreBillOpening(fb::Attachment &att, const QString &label) {
+    PreBillOpening opening;
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select climesa, edelivery from cabmesa where mesa = ?"), {label});
+    if (r.rows.isEmpty())
+        return opening;
+    opening.found = true;
+    opening.people = int(TField(QString(), r.rows[0][0]).AsInteger());
+    opening.delivery = Text(r.rows[0][1]).trimmed() == QLatin1String("S");
+    return opening;
+}
+
+std::optional<Money> PreBillItemsTotal(fb::Attachment &att, const QString &label) {
+    fb::Transaction tra(att, true);
+    if (fb::Read(att, QStringLiteral("select first 1 id from cabmesa where mesa = ?"), {label}, &tra).rows.isEmpty())
+        return std::nullopt;
+    Money total;
+    for (const QVector<QVariant> &r :
+         fb::Read(att, QStringLiteral("select quant, valor from mesa where mesa = ? order by id"), {label}, &tra).rows)
+        total += TField(QString(), r[1]).AsMoney().times(TField(QString(), r[0]).AsFloat());
+    tra.commit();
+    return total;
+}
+
+std::optional<QString> TabWaiter(fb::Attachment &att, const QString &label) {
+    const fb::Result r = fb::Read(att, QStringLiteral("select vendedor from cabmesa where mesa = ?"), {label});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return Text(r.rows[0][0]);
+}
+
+void ClearMissingTabCustomers(fb::Attachment &att) {
+    att.execute(QStringLiteral("update cabmesa set cliente = 0 where cliente is null"));
+}
+
+PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request) {
+    const QString &label = request.label;
+    const bool reprintAllowed = (request.context.optionMaskA & prebill::kReprintBilled) != 0;
+    const bool checked = !request.delivery && !reprintAllowed;
+    const QString cover = request.chargeCover ? QStringLiteral("S") : QStringLiteral("N");
+    const QString service = request.chargeService ? QStringLiteral("S") : QStringLiteral("N");
+
+    return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const std::optional<locks::HeaderRow> head =
+            locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
+        if (!head)
+            Refuse(PreBillRefused::Reason::NotFound);
+        PreBillRecorded done;
+        done.statusBefore = (*head)[0];
+        if (checked && Text((*head)[0]).trimmed() == QLatin1String("1"))
+            Refuse(PreBillRefused::Reason::AlreadyBilled);
+
+        att.execute(QStringLiteral("update cabmesa set climesa = ?, couver = ?, taxa = ? where mesa = ?"),
+                    {request.people, cover, service, label}, &tra);
+        // Open is a status of 0 (or none); any other but the pre-billed 1 is closed.
+        if (checked && TField(QString(), (*head)[0]).AsFloat() != 0) {
+            // The people count and the choices stay for when the tab is reopened.
+            tra.commit();
+            Refuse(PreBillRefused::Reason::ReopenFirst);
+        }
+        if (label == QLatin1String("0"))
+            Refuse(PreBillRefused::Reason::NoLabel);
+
+        const QString note = (QString::number(request.people) + u' ' + label + Text((*head)[1])).left(kObsLength);
+        if (request.deliveryMarker)
+            att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ?, delivery = 0.01 where mesa = ?"),
+                        {request.closedAt, note, label}, &tra);
+        else
+            att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ? where mesa = ?"),
+                        {request.closedAt, note, label}, &tra);
+
+        done.remotePending =
+            TField(QString(), att.execute(QStringLiteral("select count(*) from mesa where mesa = ? and cozinha in "
+                                                         "('8', '9')"),
+                                          {label}, &tra)
+                                  .rows[0][0])
+                .AsInteger()
+            > 0;
+        if (request.ticket)
+            done.ticket = ReadPreBill(att, tra, label, request.choices, request.context);
+        att.execute(QStringLiteral("update cabmesa set status = 1 where mesa = ?"), {label}, &tra);
+        tra.commit();
+        return done;
+    });
+}
+
+void UndoPreBillMark(fb::Attachment &att, const QString &label, const QVariant &statusBefore) {
+    att.execute(QStringLiteral("update cabmesa set status = ? where mesa = ? and status = 1"), {statusBefore, label});
+}
+
+} // namespace closing
