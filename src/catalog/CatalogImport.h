@@ -40,6 +40,7 @@
 //         const catalog::CatalogImportResult r = catalog::ImportCatalog(att, in, [&](int pct) { bar->setValue(pct); });
 //     } catch (const catalog::ImportRefused &e) { AskUser("ATENÇÃO", e.message(), "1"); }
 #include "platform/FbClient.h"
+#include "shell/Refusal.h"
 
 #include <QString>
 #include <functional>
@@ -62,7 +63,7 @@ struct CatalogImportResult {
 
 // An import that did not happen: nothing was written. message() is the
 // Portuguese text the window shows as it is.
-class ImportRefused : public std::runtime_error {
+class ImportRefused : public Refusal {
 public:
     enum class Reason {
         NoSource,     // no source database named
@@ -72,15 +73,13 @@ public:
         Failed,       // the program's database refused the import
     };
     ImportRefused(Reason reason, const QString &message, int row = 0)
-        : std::runtime_error(message.toStdString()), reason_(reason), message_(message), row_(row) {}
+        : Refusal(message), reason_(reason), row_(row) {}
     Reason reason() const { return reason_; }
-    const QString &message() const { return message_; }
     // The failing source row, counted from 1 in the order read; 0 for none.
     int row() const { return row_; }
 
 private:
     Reason reason_;
-    QString message_;
     int row_;
 };
 
