@@ -17,9 +17,12 @@ QImage MakeBarcode(Symbology symbology, const QString &data, QSizeF boxMm, QStri
     const QByteArray bytes = data.trimmed().toLatin1();
     if (bytes.isEmpty())
         return fail(QStringLiteral("Código de barras vazio."));
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    // One symbol a thread, cleared between codes: making a fresh one costs
+    // more than encoding a code.
+    thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol)
         return fail(QStringLiteral("Não foi possível gerar o código de barras."));
+    ZBarcode_Clear(symbol.get());
     symbol->symbology = symbology == Symbology::Ean13 ? BARCODE_EANX : BARCODE_CODE39;
     symbol->show_hrt = 0;
     symbol->scale = 0.5f;                 // one pixel a module
@@ -49,15 +52,22 @@ QImage MakeBarcode(Symbology symbology, const QString &data, QSizeF boxMm, QStri
                         .arg(boxMm.width())
                         .arg(data));
     // The bars read from the top row (a linear code: every row alike),
-    // stretched to the box: one line drawn, then copied down.
+    // stretched to the box: one line drawn, then copied down. One bit a
+    // pixel: a sheet of labels holds thousands of these.
     const unsigned char *row = symbol->bitmap;
-    QImage image(modules * perModule, boxHeight, QImage::Format_Grayscale8);
-    uchar *first = image.scanLine(0);
-    for (int m = 0; m < modules; ++m)
-        std::memset(first + m * perModule, row[m * 3] >= 128 ? 255 : 0, std::size_t(perModule));
-    std::memset(first + modules * perModule, 255, std::size_t(image.bytesPerLine() - modules * perModule));
+    QImage image(modules * perModule, boxHeight, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const qsizetype stride = image.bytesPerLine();
+    uchar *bits = image.bits();
+    std::memset(bits, 0, std::size_t(stride));
+    for (int m = 0; m < modules; ++m) {
+        if (row[m * 3] >= 128)
+            continue;
+        for (int x = m * perModule; x < (m + 1) * perModule; ++x)
+            bits[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
     for (int y = 1; y < boxHeight; ++y)
-        std::memcpy(image.scanLine(y), first, std::size_t(image.bytesPerLine()));
+        std::memcpy(bits + y * stride, bits, std::size_t(stride));
     const int dpm = int(std::lround(dotsPerMm * 1000));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
