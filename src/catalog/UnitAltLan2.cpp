@@ -2,7 +2,9 @@
 
 #include "catalog/StockCorrection.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -70,19 +72,14 @@ TFormAltLan2::TFormAltLan2(const QString &code, const QDate &from, const QDate &
     Last = nav("Last", "go-last", QStringLiteral("Último"));
 
     const int fy = ny + 36;
-    const auto field = [&](const char *labelName, const QString &caption, const char *name, const QRect &r) {
-        MakeLabel(Panel3, labelName, caption, QRect(r.x(), r.y() - 22, r.width(), 22))->setFont(labelFont);
-        auto *e = Child<QLineEdit>(Panel3, name, r);
-        e->setFont(PixelFont(15, true));
-        return e;
-    };
-    DBEdit1 = field("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26));
+    const FieldRows rows(Panel3, labelFont, PixelFont(15, true));
+    DBEdit1 = rows.above("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26));
     DBEdit1->setReadOnly(true);
-    DBEdit2 = field("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26));
-    DBEdit3 = field("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26));
+    DBEdit2 = rows.above("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26));
+    DBEdit3 = rows.above("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26));
     DBEdit3->setMaxLength(kHistoryLength);
-    DBEdit4 = field("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26));
-    DBEdit5 = field("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26));
+    DBEdit4 = rows.above("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26));
+    DBEdit5 = rows.above("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26));
 
     const int by = h - 58;
     const int bw = (w - 24 - 3 * 8) / 4;
@@ -130,12 +127,15 @@ void TFormAltLan2::FormShow() {
 }
 
 void TFormAltLan2::ReadList() {
-    try {
-        Pesquisa.Fill(catalog::StockCorrection(Logon()->Connection()).Rows(code_, from_, to_));
-    } catch (const fb::Error &e) {
-        Pesquisa.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
+    std::vector<catalog::StockRow> rows;
+    if (!msg::Guarded(this, [&] { rows = catalog::StockCorrection(Logon()->Connection()).Rows(code_, from_, to_); }))
+        rows.clear();
+    fb::Result list = NamedColumns({"ID", "CODIGO", "DATA", "CCUSTO", "HISTORICO", "ENTRADA", "SAIDA"});
+    for (const catalog::StockRow &r : rows)
+        // No cost centre is written on these rows: an empty one shows blank.
+        list.rows.push_back({r.id, r.code, r.date, r.ccusto != 0 ? QVariant(r.ccusto) : QVariant(), r.history,
+                             r.entrada, r.saida});
+    Pesquisa.Fill(std::move(list));
     MoveTo(0);
     ShowRow();
 }
@@ -189,15 +189,9 @@ bool TFormAltLan2::BitBtn2Click() {
     edit.history = DBEdit3->text();
     edit.entrada = ReadQuantity(DBEdit4);
     edit.saida = ReadQuantity(DBEdit5);
-    try {
-        catalog::StockCorrection(Logon()->Connection()).Correct(edit);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O lançamento não foi alterado.")},
+                      [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
         return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O lançamento não foi alterado.\n") + e.userMessage());
-        return false;
-    }
     msg::Warn(QStringLiteral("Alteração efetuada com sucesso ! "));
     SetFieldsEnabled(false);
     accept();
@@ -208,13 +202,8 @@ void TFormAltLan2::BitBtn3Click() {
     const int row = CurrentRow();
     const int id = row >= 0 ? Pesquisa.Value(row, QStringLiteral("ID")).toInt() : 0;
     if (id != 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
-            catalog::StockCorrection(Logon()->Connection()).Delete(id);
-        } catch (const catalog::Refused &r) {
-            msg::Warn(r.message());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("O lançamento não foi excluído.\n") + e.userMessage());
-        }
+        msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O lançamento não foi excluído.")},
+                     [&] { catalog::StockCorrection(Logon()->Connection()).Delete(id); });
         ReadList();
     }
     SetFieldsEnabled(false);

@@ -68,12 +68,7 @@ bool ReadRate(QLineEdit *edit, int *rate) {
 }
 
 fb::Result LinesResult(const std::vector<PurchaseLine> &lines) {
-    fb::Result r;
-    for (const char *name : {"ID", "CODPED", "CODIGO", "NOME", "QUANT", "CUSTO", "IPI", "ICM", "TOTAL"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
+    fb::Result r = NamedColumns({"ID", "CODPED", "CODIGO", "NOME", "QUANT", "CUSTO", "IPI", "ICM", "TOTAL"});
     for (const PurchaseLine &l : lines)
         r.rows << QVector<QVariant>{l.id, l.order, l.code, l.name, QuantityText(l.quantity), Figure(l.cost), l.ipi,
                                     l.icm, Figure(l.total())};
@@ -227,13 +222,11 @@ void TFormCompras::ShowOrder(int number) {
                                                                 : QString());
     DBEdit6->setText(order ? order->header.obs : QString());
     Label1->clear();
-    if (order && !order->header.supplier.isNull()) {
-        try {
+    if (order && !order->header.supplier.isNull())
+        msg::Guarded(this, [&] {
             Label1->setText(
                 catalog::PurchaseSupplierName(Logon()->Connection(), order->header.supplier.toInt()).value_or(QString()));
-        } catch (const fb::Error &) {
-        }
-    }
+        });
     EnableOrder();
     ShowLines();
 }
@@ -326,12 +319,10 @@ bool TFormCompras::BitBtn1Click() {
         }
         header.supplier = code;
     }
-    try {
-        catalog::SavePurchaseHeader(Logon()->Connection(), header);
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(QStringLiteral("O pedido não foi gravado:\n") + r.message());
+    const QString notSaved = QStringLiteral("O pedido não foi gravado:");
+    if (!msg::Guarded(this, msg::FailureHeading{.database = notSaved, .refusal = notSaved},
+                      [&] { catalog::SavePurchaseHeader(Logon()->Connection(), header); }))
         return false;
-    }
     BitBtn6->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -360,14 +351,11 @@ void TFormCompras::BitBtn3Click() {
 void TFormCompras::BitBtn4Click() {
     if (number_ == 0)
         return;
-    if (msg::Ask(kDeleteAsk)) {
-        try {
-            catalog::DeletePurchaseOrder(Logon()->Connection(), number_);
-        } catch (const PurchaseRefused &r) {
-            msg::Warn(QStringLiteral("O pedido não foi excluído:\n") + r.message());
-            return;
-        }
-    }
+    const QString notDeleted = QStringLiteral("O pedido não foi excluído:");
+    if (msg::Ask(kDeleteAsk) &&
+        !msg::Guarded(this, msg::FailureHeading{.database = notDeleted, .refusal = notDeleted},
+                      [&] { catalog::DeletePurchaseOrder(Logon()->Connection(), number_); }))
+        return;
     int first = 0;
     msg::Guarded(this, [&] { first = catalog::FirstPurchaseOrder(Logon()->Connection()); });
     ShowOrder(first);
@@ -380,13 +368,15 @@ void TFormCompras::BitBtn6Click() {
         TFormInsItens dialog(number_, nullptr, this);
         dialog.exec();
     }
-    const int n = number_;
-    // The header fields may hold edits not yet confirmed: keep them.
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), n))
+    ReloadLines();
+}
+
+void TFormCompras::ReloadLines() {
+    // Only the lines: the header fields may hold edits not yet confirmed.
+    msg::Guarded(this, [&] {
+        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
             lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
+    });
     ShowLines();
 }
 
@@ -399,12 +389,7 @@ void TFormCompras::BitBtn7Click() {
         TFormAltItens dialog(number_, *line, this);
         dialog.exec();
     }
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
-            lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
-    ShowLines();
+    ReloadLines();
     if (row < CompPed.rowCount())
         DBGrid1->selectRow(row);
 }
@@ -416,12 +401,7 @@ void TFormCompras::BitBtn8Click() {
     if (!msg::Ask(kDeleteAsk))
         return;
     msg::Guarded(this, [&] { catalog::DeletePurchaseLine(Logon()->Connection(), line->id); });
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
-            lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
-    ShowLines();
+    ReloadLines();
 }
 
 void TFormCompras::BitBtn9Click() {
@@ -540,12 +520,8 @@ bool TFormInsItens::Edit3Exit() {
 }
 
 void TFormInsItens::SpeedButton1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    const QString code = SelectedCode.trimmed();
-    if (code.isEmpty() || code == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
     Edit1->setText(code);
     Edit1Exit();
@@ -580,13 +556,13 @@ bool TFormInsItens::BitBtn1Click() {
             return false;
         }
     }
-    try {
-        if (lineId_ != 0)
-            catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
-        else
-            catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(QStringLiteral("|        Erro no preenchimento....         |\n") + r.message());
+    const QString badLine = QStringLiteral("|        Erro no preenchimento....         |");
+    if (!msg::Guarded(this, msg::FailureHeading{.database = badLine, .refusal = badLine}, [&] {
+            if (lineId_ != 0)
+                catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
+            else
+                catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
+        })) {
         Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -615,12 +591,7 @@ TFormVerPedComp::TFormVerPedComp(QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
     DBGrid1->installEventFilter(this);
 
-    fb::Result r;
-    for (const char *name : {"CODIGO", "DATA", "NOME", "OBS"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
+    fb::Result r = NamedColumns({"CODIGO", "DATA", "NOME", "OBS"});
     msg::Guarded(this, [&] {
         for (const catalog::PendingOrder &o : catalog::PendingPurchaseOrders(Logon()->Connection()))
             r.rows << QVector<QVariant>{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(), o.supplierName, o.obs};

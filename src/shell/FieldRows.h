@@ -36,6 +36,14 @@ public:
     // A caption and the line edit it names.
     QLineEdit *row(const char *labelName, const QString &caption, const QRect &labelGeometry, const char *editName,
                    const QRect &editGeometry) const;
+    // A caption just above the line edit it names, as wide as the field and
+    // `captionHeight` high.
+    QLineEdit *above(const char *labelName, const QString &caption, const char *editName, const QRect &editGeometry,
+                     int captionHeight = 22) const {
+        label(labelName, caption,
+              QRect(editGeometry.x(), editGeometry.y() - captionHeight, editGeometry.width(), captionHeight));
+        return edit(editName, editGeometry);
+    }
 
 private:
     QWidget *panel_;

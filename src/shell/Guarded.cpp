@@ -48,4 +48,22 @@ void ShowFailure(QWidget *parent, const QString &what, const std::exception_ptr 
     }
 }
 
+void ShowFailure(QWidget *parent, const FailureHeading &heading, const std::exception_ptr &failure) {
+    const auto headed = [](const QString &head, const QString &reason) {
+        return head.isEmpty() ? reason : head + QLatin1Char('\n') + reason;
+    };
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Refusal &r) {
+        ShowFailure(parent, QString(),
+                    heading.refusal.isEmpty()
+                        ? failure
+                        : std::make_exception_ptr(Refusal(headed(heading.refusal, r.message()), r.field())));
+    } catch (const fb::Error &e) {
+        DatabaseError(headed(heading.database, e.userMessage()));
+    } catch (...) {
+        ShowFailure(parent, QString(), failure);
+    }
+}
+
 } // namespace msg

@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -200,4 +203,53 @@ TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     EXPECT_EQ(messages.texts(), (QStringList{"Deseja Excluir Este Registro ?", " Erro na solicitação "}));
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 2);
     EXPECT_EQ(db.scalar("select count(*) from estfic where pedido = 9").toInt(), 1);
+}
+
+TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNothing) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4);
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 2.5)");
+    db.exec("create exception E_TESTE 'alteração recusada'");
+    db.exec("create trigger ESTFIC_TESTE for estfic active before update position 0 as "
+            "begin if (new.historico = 'RECUSADO') then exception E_TESTE; end");
+
+    struct Case {
+        const char *label;
+        std::function<void(TestDatabase &)> meanwhile;  // between the list and the change
+        QString history;
+        QString told;  // the start of the one message
+    };
+    const std::vector<Case> cases = {
+        {"deleted at another workstation",
+         [](TestDatabase &d) { d.exec("delete from estfic where historico = 'QUEBRA'"); }, "OUTRO",
+         "O lançamento não existe mais (excluído em outra estação)."},
+        {"the database refuses", [](TestDatabase &) {}, "RECUSADO",
+         "O lançamento não foi alterado.\nErro no banco de dados:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        db.exec("delete from estfic");
+        db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+                "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 2.5)");
+        TFormAltLan2 l("000001", QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_TRUE(support::ShowActive(&l));
+        ASSERT_EQ(l.Pesquisa.rowCount(), 1);
+        const QAbstractItemModel *grid = &l.Pesquisa;
+        QStringList shown;
+        for (int col = 0; col < grid->columnCount(); ++col)
+            shown << grid->index(0, col).data().toString();
+        EXPECT_EQ(shown, (QStringList{"000001", "01/03/24", "", "QUEBRA", "0", "2,5"}));
+        EXPECT_EQ(l.DBEdit5->text(), "2,5");
+
+        c.meanwhile(db);
+        l.BitBtn1->click();
+        l.DBEdit3->setText(c.history);
+        support::MessageRecorder messages;
+        EXPECT_FALSE(l.BitBtn2Click());
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(c.told)) << messages.texts()[0].toStdString();
+        EXPECT_TRUE(l.isVisible());
+        EXPECT_EQ(db.scalar("select count(*) from estfic where historico = ?", {c.history}).toInt(), 0);
+    }
 }

@@ -79,4 +79,56 @@ TEST(Guarded, EachFailureIsToldByItsKindAndARefusalFocusesItsField) {
     EXPECT_TRUE(messages.seen.empty());
 }
 
+TEST(Guarded, AHeadingGoesBeforeTheReasonOfItsKindOnly) {
+    TestDatabase db;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *valor = new QLineEdit(&window);
+    first->setObjectName(QStringLiteral("Edit1"));
+    valor->setObjectName(QStringLiteral("Edit2"));
+    layout->addWidget(first);
+    layout->addWidget(valor);
+    ASSERT_TRUE(support::ShowActive(&window));
+
+    const msg::FailureHeading both{.database = QStringLiteral("Nada foi gravado."),
+                                   .refusal = QStringLiteral("O pedido não foi gravado:")};
+    const msg::FailureHeading databaseOnly{.database = QStringLiteral("Nada foi gravado.")};
+    const auto refuse = [] { throw Refusal(QStringLiteral("Valor inválido."), QStringLiteral("Edit2")); };
+    const auto failDatabase = [&] { db.conn().execute(QStringLiteral("select * from tabela_que_nao_existe")); };
+    struct Case {
+        const char *label;
+        msg::FailureHeading heading;
+        std::function<void()> body;
+        QString title;
+        QString start;
+        QLineEdit *focused;
+    };
+    const std::vector<Case> cases = {
+        {"refusal headed, still focusing its field", both, refuse, QStringLiteral("ATENÇÃO"),
+         QStringLiteral("O pedido não foi gravado:\nValor inválido."), valor},
+        {"refusal without a heading of its own", databaseOnly, refuse, QStringLiteral("ATENÇÃO"),
+         QStringLiteral("Valor inválido."), valor},
+        {"database headed", databaseOnly, failDatabase, QStringLiteral("Banco de Dados"),
+         QStringLiteral("Nada foi gravado.\nErro no banco de dados:"), first},
+        {"money out of range as ever", both, [] { Money::fromCents(Money::kMaxCents) + Money::fromCents(1); },
+         QStringLiteral("ATENÇÃO"), MoneyOverflow::UserMessage(), first},
+        {"anything else names the window", both, [] { throw std::runtime_error("disco cheio"); },
+         QStringLiteral("ERRO"), QStringLiteral("Não foi possível concluir \"Compras\".\n\ndisco cheio"), first},
+    };
+    window.setWindowTitle(QStringLiteral("Compras"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        first->setFocus();
+        QApplication::processEvents();
+        support::MessageRecorder messages;
+        EXPECT_FALSE(msg::Guarded(&window, c.heading, c.body));
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].title, c.title);
+        EXPECT_TRUE(messages.seen[0].text.startsWith(c.start)) << messages.seen[0].text.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(window.focusWidget(), c.focused);
+    }
+}
+
 } // namespace
