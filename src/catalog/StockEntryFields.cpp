@@ -1,8 +1,10 @@
 #include "catalog/StockEntryFields.h"
 
 #include "catalog/StockMovement.h"
+#include "catalog/UnitBuscaForne.h"
 #include "platform/NumberText.h"
 #include "shell/FigureFields.h"
+#include "shell/Globals.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -79,6 +81,15 @@ void ShowSupplier(QWidget *window, const QString &typed, QLineEdit *code, QLabel
     }
     code->setText(QString::number(number));
     name->setText(*found);
+}
+
+void FindSupplier(QWidget *window, QLineEdit *code, QLabel *name) {
+    {
+        TFormBuscaForne search(window);
+        search.exec();
+    }
+    if (!SelectedCode.trimmed().isEmpty())
+        ShowSupplier(window, SelectedCode, code, name);
 }
 
 } // namespace catalog::entry

@@ -36,5 +36,7 @@ void PriceFromCost(QWidget *window, const QLineEdit *markup, const QLineEdit *co
 // `name`. An empty code is the house's own (0). A code naming nobody warns,
 // clears the code and puts the cursor there.
 void ShowSupplier(QWidget *window, const QString &typed, QLineEdit *code, QLabel *name);
+// The supplier search over `window`; the supplier chosen is shown as above.
+void FindSupplier(QWidget *window, QLineEdit *code, QLabel *name);
 
 } // namespace catalog::entry

@@ -3,7 +3,6 @@
 
 #include "catalog/StockEntryFields.h"
 #include "catalog/StockLedger.h"
-#include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitLcPro.h"
 #include "catalog/UnitNFEntrada.h"
 #include "platform/NumberText.h"
@@ -264,9 +263,7 @@ void TFormMovEst::Edit4Exit() { catalog::entry::PriceFromCost(this, Edit8, Edit4
 
 void TFormMovEst::Edit8Exit() { catalog::entry::SaveMarkup(this, Edit8); }
 
-void TFormMovEst::ShowSupplier(const QString &typed) { catalog::entry::ShowSupplier(this, typed, Edit6, Label18); }
-
-void TFormMovEst::Edit6Exit() { ShowSupplier(Edit6->text()); }
+void TFormMovEst::Edit6Exit() { catalog::entry::ShowSupplier(this, Edit6->text(), Edit6, Label18); }
 
 void TFormMovEst::SpeedButton1Click() {
     const QString code = FindProductCode(this);
@@ -277,14 +274,7 @@ void TFormMovEst::SpeedButton1Click() {
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormMovEst::SpeedButton2Click() {
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
-    if (!SelectedCode.trimmed().isEmpty())
-        ShowSupplier(SelectedCode);
-}
+void TFormMovEst::SpeedButton2Click() { catalog::entry::FindSupplier(this, Edit6, Label18); }
 
 bool TFormMovEst::BitBtn1Click() {
     const QString code = catalog::NormalizedStockCode(Edit1->text());

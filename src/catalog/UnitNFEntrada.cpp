@@ -4,7 +4,6 @@
 #include "catalog/StockEntryFields.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
-#include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
@@ -239,11 +238,7 @@ void TFormNFEntrada::Edit7Enter() {
 
 void TFormNFEntrada::Edit9Exit() { catalog::entry::SaveMarkup(this, Edit9); }
 
-void TFormNFEntrada::ShowSupplier(const QString &typed) {
-    catalog::entry::ShowSupplier(this, typed, Edit6, Label18);
-}
-
-void TFormNFEntrada::Edit6Exit() { ShowSupplier(Edit6->text()); }
+void TFormNFEntrada::Edit6Exit() { catalog::entry::ShowSupplier(this, Edit6->text(), Edit6, Label18); }
 
 void TFormNFEntrada::Edit1Enter() {
     Edit10->setText(QStringLiteral("0"));
@@ -283,14 +278,7 @@ void TFormNFEntrada::SpeedButton1Click() {
     Edit3->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormNFEntrada::SpeedButton2Click() {
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
-    if (!SelectedCode.trimmed().isEmpty())
-        ShowSupplier(SelectedCode);
-}
+void TFormNFEntrada::SpeedButton2Click() { catalog::entry::FindSupplier(this, Edit6, Label18); }
 
 bool TFormNFEntrada::BitBtn1Click() {
     const QString code = catalog::NormalizedStockCode(Edit1->text());

@@ -81,8 +81,9 @@ TEST(SupplierInvoiceWindow, SupplierAndMarkupFieldsBehaveAlikeInBothEntryWindows
             EXPECT_EQ(w.name->text(), c.name);
             EXPECT_EQ(messages.texts(),
                       c.refused ? QStringList{"        Fornecedor não Localizado          "} : QStringList{});
-            if (c.refused)
+            if (c.refused) {
                 EXPECT_EQ(w.dialog->focusWidget(), w.supplier);
+            }
         }
         db.exec("update empresa set contabil = 0");
         w.dialog->hide();
