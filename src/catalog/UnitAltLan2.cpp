@@ -3,6 +3,7 @@
 #include "catalog/StockCorrection.h"
 #include "platform/NumberText.h"
 #include "shell/FieldRows.h"
+#include "shell/FigureFields.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <cmath>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace {
 constexpr int kWidth = 700;
@@ -26,12 +29,14 @@ constexpr int kHistoryLength = 120;
 
 QString Quantity(const QVariant &v) { return FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
 
-// A quantity field: not a number counts as 0.
-double ReadQuantity(const QLineEdit *edit) {
-    QString text = edit->text().trimmed();
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
+// A quantity field: blank is 0; text that is no number is refused (none).
+std::optional<double> ReadQuantity(const QLineEdit *edit) {
+    if (edit->text().trimmed().isEmpty())
+        return 0.0;
     double v = 0;
-    return TryStrToFloat(text, &v) && std::isfinite(v) ? v : 0.0;
+    if (!fields::ReadNumber(edit, &v))
+        return std::nullopt;
+    return v;
 }
 } // namespace
 
@@ -187,8 +192,16 @@ bool TFormAltLan2::BitBtn2Click() {
         return false;
     }
     edit.history = DBEdit3->text();
-    edit.entrada = ReadQuantity(DBEdit4);
-    edit.saida = ReadQuantity(DBEdit5);
+    for (auto [field, value, caption] : {std::tuple{DBEdit4, &edit.entrada, QStringLiteral("Entrada")},
+                                         std::tuple{DBEdit5, &edit.saida, QStringLiteral("Saída")}}) {
+        const std::optional<double> typed = ReadQuantity(field);
+        if (!typed) {
+            msg::Warn(QStringLiteral("%1 inválida: informe um número (ex.: 2,5).\nNada foi alterado.").arg(caption));
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        *value = *typed;
+    }
     if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O lançamento não foi alterado.")},
                       [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
         return false;

@@ -218,14 +218,18 @@ TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNoth
         const char *label;
         std::function<void(TestDatabase &)> meanwhile;  // between the list and the change
         QString history;
+        QString exit;  // what "Saida" holds when confirmed
         QString told;  // the start of the one message
+        int kept;      // the row as it was: still there (1) or deleted meanwhile (0)
     };
+    const auto nothing = [](TestDatabase &) {};
     const std::vector<Case> cases = {
         {"deleted at another workstation",
-         [](TestDatabase &d) { d.exec("delete from estfic where historico = 'QUEBRA'"); }, "OUTRO",
-         "O lançamento não existe mais (excluído em outra estação)."},
-        {"the database refuses", [](TestDatabase &) {}, "RECUSADO",
-         "O lançamento não foi alterado.\nErro no banco de dados:"},
+         [](TestDatabase &d) { d.exec("delete from estfic where historico = 'QUEBRA'"); }, "OUTRO", "2,5",
+         "O lançamento não existe mais (excluído em outra estação).", 0},
+        {"the database refuses", nothing, "RECUSADO", "2,5", "O lançamento não foi alterado.\nErro no banco de dados:", 1},
+        {"an exit that is no number", nothing, "OUTRO", "1O",
+         "Saída inválida: informe um número (ex.: 2,5).\nNada foi alterado.", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -245,11 +249,13 @@ TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNoth
         c.meanwhile(db);
         l.BitBtn1->click();
         l.DBEdit3->setText(c.history);
+        l.DBEdit5->setText(c.exit);
         support::MessageRecorder messages;
         EXPECT_FALSE(l.BitBtn2Click());
         ASSERT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(messages.texts()[0].startsWith(c.told)) << messages.texts()[0].toStdString();
         EXPECT_TRUE(l.isVisible());
         EXPECT_EQ(db.scalar("select count(*) from estfic where historico = ?", {c.history}).toInt(), 0);
+        EXPECT_EQ(db.scalar("select count(*) from estfic where historico = 'QUEBRA' and saida = 2.5").toInt(), c.kept);
     }
 }
