@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <utility>
 
 using catalog::MovementKind;
 using catalog::entry::MoneyText;
@@ -290,6 +291,18 @@ bool TFormMovEst::BitBtn1Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // An entry writes its figures into the product: one mistyped is refused,
+    // never taken as zero (a blank one is zero).
+    if (in.kind == MovementKind::Entry)
+        for (auto [field, caption] : {std::pair{Edit4, QStringLiteral("Custo")},
+                                      std::pair{Edit5, QStringLiteral("Preço de venda")},
+                                      std::pair{Edit9, QStringLiteral("Valor contábil")}}) {
+            if (double v = 0; !field->text().trimmed().isEmpty() && !ReadNumber(field, &v)) {
+                msg::Warn(QStringLiteral("%1 inválido: informe um número (ex.: 10,50).\nNada foi gravado.").arg(caption));
+                field->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
     if (!msg::Guarded(this, [&] {
             in.price = ReadMoney(Edit5);
             if (in.kind == MovementKind::Entry) {

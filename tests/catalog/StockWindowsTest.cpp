@@ -151,6 +151,42 @@ TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {
     }
 }
 
+TEST(StockWindows, AnEntryWithAFigureThatIsNoNumberIsRefusedAndWritesNothing) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4);
+    db.exec("update empresa set contabil = 0");
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    struct Case {
+        QLineEdit *field;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {f.Edit4, "Custo inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+        {f.Edit5, "Preço de venda inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+        {f.Edit9, "Valor contábil inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+    };
+    EnterCode(f, "12");
+    f.ComboBox1->setCurrentIndex(1);
+    Type(f.Edit3, "5");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        for (QLineEdit *figure : {f.Edit4, f.Edit5, f.Edit9})
+            figure->setText("8,00");
+        c.field->setText("6,O");
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(messages.texts(), QStringList{c.told});
+        EXPECT_EQ(f.focusWidget(), c.field);
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+        EXPECT_EQ(db.scalar("select custo || '|' || valor from produtos").toString(), "4.00|8.00");
+    }
+    // Blank figures are zero, as ever.
+    f.Edit9->clear();
+    EXPECT_TRUE(f.BitBtn1Click());
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 1);
+}
+
 TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     TestDatabase db;
     AddProduct(db, "000001", 4);
