@@ -117,6 +117,20 @@ void BM_LabelsEachLayoutOnly(benchmark::State &state) {
         benchmark::DoNotOptimize(form.layout(rows));
 }
 
+// From the rows read to the first page on the screen: the sheet laid out
+// and its first page painted at the preview's resolution (about 100 dpi).
+void BM_LabelsEachFirstPage(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    const std::vector<reports::LabelProduct> products = reports::LabelProducts(att, f.first, f.last, true);
+    const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
+    for (auto _ : state) {
+        const report::Layout layout = form.layout(
+            reports::PrintRows(reports::LabelRows(products, 0, 4), QStringLiteral("RESTAURANTE BOM PRATO")));
+        benchmark::DoNotOptimize(report::RenderPage(layout, 0, 4));
+    }
+}
+
 class Reporter : public FigureReporter {
 public:
     void Finalize() override {
@@ -139,6 +153,7 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachFirstPage)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });
 }
