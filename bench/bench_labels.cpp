@@ -96,8 +96,14 @@ void BM_LabelsFourOfEachBare(benchmark::State &state) {
         ReplayBare(att, statements);
 }
 
-// The parts of the sheet apart: the printed rows (barcode pictures) and
-// the page layout of rows already made.
+// The parts of the sheet apart: the products read, the printed rows (the
+// barcodes chosen) and the page layout of rows already made.
+void BM_LabelsEachReadOnly(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reports::LabelProducts(f.logon->Connection(), f.first, f.last, true));
+}
+
 void BM_LabelsEachRowsOnly(benchmark::State &state) {
     Fixture &f = F();
     const std::vector<reports::LabelProduct> products =
@@ -151,6 +157,7 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_LabelsEach)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEachBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachReadOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachFirstPage)->Unit(benchmark::kMillisecond);
