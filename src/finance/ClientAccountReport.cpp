@@ -1,11 +1,12 @@
 #include "finance/ClientAccountReport.h"
 
-#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
+#include "finance/CustomerSearch.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -140,10 +141,9 @@ TFormDeb::TFormDeb(QWidget *parent)
                   QSize(540, 330)) {
     Edit1 = AddField(QStringLiteral("Codigo do Cliente"), 14, "Edit1", 90);
     Edit1->setText(QStringLiteral("0"));
-    SpeedButton2 = Child<QToolButton>(Panel1, "SpeedButton2",
-                                      QRect(Edit1->x() + Edit1->width() + 4, Edit1->y(), 28, Edit1->height()));
-    SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label2 = MakeLabel(Panel1, "Label2", QString(), QRect(SpeedButton2->x() + 34, Edit1->y(), Panel1->width() - SpeedButton2->x() - 46, Edit1->height()));
+    const CustomerSearch search = AddCustomerSearch(Panel1, Edit1, "SpeedButton2", "Label2");
+    SpeedButton2 = search.button;
+    Label2 = search.name;
     dates = AddDateCalendars(QStringLiteral("Periodo "), 60, "MaskEdit1", "MaskEdit2");
     reports::FilterSpec spec;
     spec.sql = QStringLiteral("select CD, NOME from FORMAPAGA order by CD");
@@ -154,31 +154,18 @@ TFormDeb::TFormDeb(QWidget *parent)
     spec.separator = QStringLiteral(" ");
     ComboBox1 = AddFilterList(QStringLiteral("Selecione o tipo"), 110, "ComboBox1", spec);
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        SelectedCode.clear();
-        pick::Customer(this);
-        const int code = AccountCodeOf(SelectedCode);
-        if (code != 0) {
-            Edit1->setText(QString::number(code));
-            if (auto c = FindAccountCustomer(Logon()->Connection(), code))
-                Label2->setText(QStringLiteral("Cliente: ") + c->name);
-        }
+        PickAccountCustomer(this, Edit1, [this](int code) {
+            msg::Guarded(this, [&] {
+                if (auto c = FindAccountCustomer(Logon()->Connection(), code))
+                    Label2->setText(QStringLiteral("Cliente: ") + c->name);
+            });
+        });
     });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
 }
 
 bool TFormDeb::Edit1Exit() {
-    const int code = AccountCodeOf(Edit1->text());
-    try {
-        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
-            Label2->setText(c->name);
-            return true;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
-    msg::Warn(QStringLiteral("|      Não Localizado       |"));
-    return false;
+    return ShowAccountCustomer(this, Edit1, Label2, QStringLiteral("|      Não Localizado       |"));
 }
 
 void TFormDeb::Build() {

@@ -1,7 +1,7 @@
 #include "finance/ClientMovement.h"
 
-#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
+#include "finance/CustomerSearch.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -87,10 +87,9 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     : ReportFrame(parent, "FormFicCli", QStringLiteral(".: Movimento de Produto por clientes :."),
                   QStringLiteral("Produtos por Clientes"), QSize(540, 360)) {
     Edit3 = AddField(QStringLiteral("Codigo do Cliente"), 10, "Edit3", 90);
-    SpeedButton1 = Child<QToolButton>(Panel1, "SpeedButton1",
-                                      QRect(Edit3->x() + Edit3->width() + 4, Edit3->y(), 28, Edit3->height()));
-    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label1 = MakeLabel(Panel1, "Label1", QString(), QRect(SpeedButton1->x() + 34, Edit3->y(), Panel1->width() - SpeedButton1->x() - 46, Edit3->height()));
+    const CustomerSearch search = AddCustomerSearch(Panel1, Edit3, "SpeedButton1", "Label1");
+    SpeedButton1 = search.button;
+    Label1 = search.name;
     cash = AddCashRange(QStringLiteral("do Caixa Numero"), 56, "Edit1", "Edit2", "SpeedButton3", "SpeedButton4");
     MakeLabel(Panel1, nullptr, QStringLiteral("Tipo de Relatório"), QRect(12, 102, 160, 22));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(12, 124, 180, 28));
@@ -104,31 +103,13 @@ TFormFicCli::TFormFicCli(QWidget *parent)
             Edit3Exit();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        SelectedCode.clear();
-        pick::Customer(this);
-        const int code = AccountCodeOf(SelectedCode);
-        if (code != 0) {
-            Edit3->setText(QString::number(code));
-            Edit3Exit();
-        }
+        PickAccountCustomer(this, Edit3, [this](int) { Edit3Exit(); });
         Edit3->setFocus();
     });
 }
 
 bool TFormFicCli::Edit3Exit() {
-    const int code = AccountCodeOf(Edit3->text());
-    try {
-        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
-            Label1->setText(c->name);
-            return true;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
-    msg::Warn(QStringLiteral("       Cliente não Localizado        "));
-    Edit3->setFocus();
-    return false;
+    return ShowAccountCustomer(this, Edit3, Label1, QStringLiteral("       Cliente não Localizado        "), Edit3);
 }
 
 void TFormFicCli::Build() {

@@ -5,6 +5,7 @@
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/UnitBiblioteca.h"
@@ -307,14 +308,11 @@ void TFormPayablesListing::SearchSupplier() {
     pick::Supplier(this);
     bool ok = false;
     const int code = SelectedCode.trimmed().toInt(&ok);
-    if (ok) {
-        try {
+    if (ok)
+        msg::Guarded(this, [&] {
             if (SupplierName(Logon()->Connection(), code))
                 Edit1->setText(QString::number(code));
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
-    }
+        });
     Edit1->setFocus();
 }
 

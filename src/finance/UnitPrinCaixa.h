@@ -7,7 +7,9 @@
 #include "shell/RowsModel.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -189,7 +191,11 @@ protected:
 
 private:
     bool AccountOpen();
+    // Opens a window on the entry under the cursor (an account open), then
+    // reads the entries again.
+    void OnCurrentEntry(const std::function<void(const finance::CashEntry &)> &open);
     std::optional<finance::CashAccount> account_;
+    std::vector<finance::CashEntry> entries_;  // the grid's rows
     bool shown_ = false;
 };
 
