@@ -50,6 +50,36 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
+// The body of the codes and the accounts windows: "Codigo" and "Nome" over
+// the list, and four buttons along the bottom.
+struct CodeAndName {
+    QFrame *body;
+    QLineEdit *code, *name;
+    QTableView *grid;
+    QPushButton *buttons[4];
+};
+struct ButtonLook {
+    QString caption;
+    const char *icon;
+};
+CodeAndName CodeAndNameBody(QFrame *frame, const QRect &bodyRect, RowsModel *list, const ButtonLook (&looks)[4]) {
+    CodeAndName b;
+    b.body = FilledPanel(frame, "Panel3", bodyRect);
+    const int w = b.body->width();
+    const int h = b.body->height();
+    b.code = Field(b.body, "Edit1", QStringLiteral("Codigo"), 10, 100);
+    b.name = Field(b.body, "Edit2", QStringLiteral("Nome"), 42, 260);
+    b.name->setMaxLength(kCashNameLength);
+    UpperCaseTyping(b.name);
+    b.grid = ReadOnlyList(b.body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), list);
+    const int by = h - 56;
+    const int bw = (w - 24 - 18) / 4;
+    const char *names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
+    for (int i = 0; i < 4; ++i)
+        b.buttons[i] = Button(b.body, names[i], looks[i].caption, QRect(12 + i * (bw + 6), by, bw, 44), looks[i].icon);
+    return b;
+}
+
 // Enter in each field moves to the next, the last one to `last`.
 void EnterChain(std::initializer_list<QWidget *> chain, QWidget *last) {
     std::vector<QWidget *> v(chain);
@@ -211,21 +241,20 @@ TFormDespesas::TFormDespesas(QWidget *parent)
                                                       QStringLiteral("Codigo Despesas"), QSize(520, 460), kTitleHeight);
     Panel1 = themed.frame;
     Panel2 = themed.title;
-    QFrame *body = FilledPanel(Panel1, "Panel3", themed.body);
-    const int w = body->width();
-    const int h = body->height();
-    Edit1 = Field(body, "Edit1", QStringLiteral("Codigo"), 10, 100);
-    Edit2 = Field(body, "Edit2", QStringLiteral("Nome"), 42, 260);
-    Edit2->setMaxLength(kCashNameLength);
-    UpperCaseTyping(Edit2);
+    const CodeAndName parts = CodeAndNameBody(Panel1, themed.body, &Pesquisa,
+                                              {{QStringLiteral("&Cadastrar"), "document-new"},
+                                               {QStringLiteral("&Confirmar"), "dialog-ok-apply"},
+                                               {QStringLiteral("&Excluir"), "edit-delete"},
+                                               {QStringLiteral("&Retornar"), "go-previous"}});
+    QFrame *body = parts.body;
+    Edit1 = parts.code;
+    Edit2 = parts.name;
+    DBGrid1 = parts.grid;
+    BitBtn1 = parts.buttons[0];
+    BitBtn2 = parts.buttons[1];
+    BitBtn3 = parts.buttons[2];
+    BitBtn4 = parts.buttons[3];
     Edit1->installEventFilter(this);
-    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &Pesquisa);
-    const int by = h - 56;
-    const int bw = (w - 24 - 18) / 4;
-    BitBtn1 = Button(body, "BitBtn1", QStringLiteral("&Cadastrar"), QRect(12, by, bw, 44), "document-new");
-    BitBtn2 = Button(body, "BitBtn2", QStringLiteral("&Confirmar"), QRect(12 + (bw + 6), by, bw, 44), "dialog-ok-apply");
-    BitBtn3 = Button(body, "BitBtn3", QStringLiteral("&Excluir"), QRect(12 + 2 * (bw + 6), by, bw, 44), "edit-delete");
-    BitBtn4 = Button(body, "BitBtn4", QStringLiteral("&Retornar"), QRect(12 + 3 * (bw + 6), by, bw, 44), "go-previous");
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
     connect(Edit1, &QLineEdit::editingFinished, this, &TFormDespesas::Edit1Exit);
@@ -349,21 +378,20 @@ TFormCadBan::TFormCadBan(QWidget *parent)
                                                       QStringLiteral("Cadastro de Contas"), QSize(520, 460), kTitleHeight);
     Panel1 = themed.frame;
     Panel2 = themed.title;
-    QFrame *body = FilledPanel(Panel1, "Panel3", themed.body);
-    const int w = body->width();
-    const int h = body->height();
-    Edit1 = Field(body, "Edit1", QStringLiteral("Codigo"), 10, 100);
+    const CodeAndName parts = CodeAndNameBody(Panel1, themed.body, &Conta,
+                                              {{QStringLiteral("&Nova Conta"), "document-new"},
+                                               {QStringLiteral("&Confirme"), "dialog-ok-apply"},
+                                               {QStringLiteral("&Excluir"), "edit-delete"},
+                                               {QStringLiteral("&Retornar"), "go-previous"}});
+    QFrame *body = parts.body;
+    Edit1 = parts.code;
     Edit1->setReadOnly(true);
-    Edit2 = Field(body, "Edit2", QStringLiteral("Nome"), 42, 260);
-    Edit2->setMaxLength(kCashNameLength);
-    UpperCaseTyping(Edit2);
-    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &Conta);
-    const int by = h - 56;
-    const int bw = (w - 24 - 18) / 4;
-    BitBtn1 = Button(body, "BitBtn1", QStringLiteral("&Nova Conta"), QRect(12, by, bw, 44), "document-new");
-    BitBtn2 = Button(body, "BitBtn2", QStringLiteral("&Confirme"), QRect(12 + (bw + 6), by, bw, 44), "dialog-ok-apply");
-    BitBtn3 = Button(body, "BitBtn3", QStringLiteral("&Excluir"), QRect(12 + 2 * (bw + 6), by, bw, 44), "edit-delete");
-    BitBtn4 = Button(body, "BitBtn4", QStringLiteral("&Retornar"), QRect(12 + 3 * (bw + 6), by, bw, 44), "go-previous");
+    Edit2 = parts.name;
+    DBGrid1 = parts.grid;
+    BitBtn1 = parts.buttons[0];
+    BitBtn2 = parts.buttons[1];
+    BitBtn3 = parts.buttons[2];
+    BitBtn4 = parts.buttons[3];
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
     OnEnter(DBGrid1, [this] {
         ShowCurrent();
