@@ -2,6 +2,7 @@
 
 #include "finance/CustomerAccount.h"
 #include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -43,13 +44,14 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
         int forma = 0;
     };
     std::map<int, Sale> sales;
-    for (const auto &row : titles.rows) {
-        const int venda = row.value(0).toInt();
-        const int f = FormOf(row.value(1).toString());
+    for (int i = 0; i < titles.rows.size(); ++i) {
+        const fb::Row row(titles, i);
+        const int venda = row.integer(0);
+        const int f = FormOf(row.text(1));
         if (form != 0 && f != form)
             continue;
         if (!sales.count(venda))
-            sales[venda] = {row.value(2).toDate(), row.value(3).toString(), f};
+            sales[venda] = {row.date(2), row.text(3), f};
     }
     ClientAccount out;
     std::map<int, Money> perForm;
@@ -60,16 +62,17 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
             {venda}, &tra);
         const QString header = QStringLiteral("Cupom :") + QString::number(venda) + QStringLiteral(" Emissao:") +
                                DateToStr(sale.emissao) + QStringLiteral(" Cliente:") + sale.nome;
-        for (const auto &row : issues.rows) {
+        for (int i = 0; i < issues.rows.size(); ++i) {
+            const fb::Row row(issues, i);
             ClientItemLine l;
             l.venda = venda;
             l.cabecalho = header;
             l.emissao = sale.emissao;
             l.forma = sale.forma;
-            l.codProd = row.value(0).toString();
-            l.nomProd = row.value(1).toString().left(30);
-            l.quan = row.value(2).isNull() ? 0.0 : row.value(2).toDouble();
-            l.valor = row.value(3).isNull() ? Money() : Money::fromDouble(row.value(3).toDouble());
+            l.codProd = row.text(0);
+            l.nomProd = row.text(1).left(30);
+            l.quan = row.number(2);
+            l.valor = row.money(3);
             l.total = Money::fromDouble(l.valor.toDouble() * l.quan);
             out.total += l.total;
             perForm[sale.forma] += l.total;
@@ -79,13 +82,14 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
     const fb::Result forms =
         att.execute(QStringLiteral("select CD, NOME from FORMAPAGA order by CD"), {}, &tra);
     tra.commit();
-    for (const auto &row : forms.rows) {
-        const auto it = perForm.find(row.value(0).toInt());
+    for (int i = 0; i < forms.rows.size(); ++i) {
+        const fb::Row row(forms, i);
+        const auto it = perForm.find(row.integer(0));
         if (it == perForm.end() || it->second.cents() <= 0)
             continue;
         const Money sum = it->second;
         perForm.erase(it);  // a form code registered twice is listed once
-        out.formsLine += PadRight(row.value(1).toString(), 10) + QLatin1Char(' ') +
+        out.formsLine += PadRight(row.text(1), 10) + QLatin1Char(' ') +
                          PadLeftNumber(QStringLiteral("0.00"), 8, sum.toDouble()) + QStringLiteral("  ");
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include "finance/CustomerAccount.h"
 #include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -27,18 +28,19 @@ std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const C
         {f.customer, f.fromCash, f.toCash});
     std::vector<ClientMovementLine> lines;
     std::map<QString, std::size_t> byKey;  // synthetic: the line of each product
-    for (const auto &row : r.rows) {
-        const QString historico = row.value(1).toString();
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        const QString historico = row.text(1);
         if (f.accountOnly && !historico.startsWith(QLatin1String("*C")))
             continue;
-        const QString codigo = row.value(0).toString().trimmed();
+        const QString codigo = row.text(0).trimmed();
         ClientMovementLine l;
         l.classe = codigo.isEmpty() ? historico.left(30) : codigo;
-        l.nome = codigo.isEmpty() ? historico : row.value(6).toString();
-        l.caixa = row.value(2).toInt();
-        l.data = row.value(3).toDate();
-        l.sai = row.value(4).isNull() ? 0.0 : row.value(4).toDouble();
-        l.custo = row.value(5).isNull() ? Money() : Money::fromDouble(row.value(5).toDouble());
+        l.nome = codigo.isEmpty() ? historico : row.text(6);
+        l.caixa = row.integer(2);
+        l.data = row.date(3);
+        l.sai = row.number(4);
+        l.custo = row.money(5);
         if (f.synthetic) {
             const auto it = byKey.find(l.classe);
             if (it != byKey.end()) {

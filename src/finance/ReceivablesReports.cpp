@@ -1,6 +1,7 @@
 #include "finance/ReceivablesReports.h"
 
 #include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -56,11 +57,12 @@ std::vector<DebtLine> DebtLines(fb::Attachment &att) {
                        "group by r.CODIGO order by r.CODIGO"),
         {});
     std::vector<DebtLine> out;
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         DebtLine l;
-        l.codigo = row.value(0).toInt();
-        l.saldo = row.value(1).isNull() ? Money() : Money::fromDouble(row.value(1).toDouble());
-        l.nome = row.value(2).toString();
+        l.codigo = row.integer(0);
+        l.saldo = row.money(1);
+        l.nome = row.text(2);
         if (!l.saldo.isZero())
             out.push_back(l);
     }

@@ -34,8 +34,6 @@ namespace {
 constexpr int kTitleHeight = 36;
 const QString kNoCustomer = QStringLiteral("         Cliente não Cadastrado            ");
 
-QString Figure(const Money &m) { return m.isZero() ? QString() : FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
-
 } // namespace
 
 QStringList AccountReceiptPortLines(const QStringList &lines, const QString &pitch) {
