@@ -50,36 +50,6 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
-// The body of the codes and the accounts windows: "Codigo" and "Nome" over
-// the list, and four buttons along the bottom.
-struct CodeAndName {
-    QFrame *body;
-    QLineEdit *code, *name;
-    QTableView *grid;
-    QPushButton *buttons[4];
-};
-struct ButtonLook {
-    QString caption;
-    const char *icon;
-};
-CodeAndName CodeAndNameBody(QFrame *frame, const QRect &bodyRect, RowsModel *list, const ButtonLook (&looks)[4]) {
-    CodeAndName b;
-    b.body = FilledPanel(frame, "Panel3", bodyRect);
-    const int w = b.body->width();
-    const int h = b.body->height();
-    b.code = Field(b.body, "Edit1", QStringLiteral("Codigo"), 10, 100);
-    b.name = Field(b.body, "Edit2", QStringLiteral("Nome"), 42, 260);
-    b.name->setMaxLength(kCashNameLength);
-    UpperCaseTyping(b.name);
-    b.grid = ReadOnlyList(b.body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), list);
-    const int by = h - 56;
-    const int bw = (w - 24 - 18) / 4;
-    const char *names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
-    for (int i = 0; i < 4; ++i)
-        b.buttons[i] = Button(b.body, names[i], looks[i].caption, QRect(12 + i * (bw + 6), by, bw, 44), looks[i].icon);
-    return b;
-}
-
 // Enter in each field moves to the next, the last one to `last`.
 void EnterChain(std::initializer_list<QWidget *> chain, QWidget *last) {
     std::vector<QWidget *> v(chain);
@@ -231,29 +201,52 @@ bool TFormExcluirx::BitBtn1Click() {
     return deleted;
 }
 
+// ---------------------------------------------------------------- codes and accounts
+
+TFormCodeNameList::TFormCodeNameList(QWidget *parent, const char *name, const QString &caption, const QString &title,
+                                     std::vector<ListColumn> columns, const ButtonLook (&buttons)[4])
+    : QDialog(parent), list_(std::move(columns)) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, name, caption, title, QSize(520, 460), kTitleHeight);
+    Panel1 = themed.frame;
+    Panel2 = themed.title;
+    body_ = FilledPanel(Panel1, "Panel3", themed.body);
+    QFrame *body = body_;
+    const int w = body->width();
+    const int h = body->height();
+    Edit1 = Field(body, "Edit1", QStringLiteral("Codigo"), 10, 100);
+    Edit2 = Field(body, "Edit2", QStringLiteral("Nome"), 42, 260);
+    Edit2->setMaxLength(kCashNameLength);
+    UpperCaseTyping(Edit2);
+    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &list_);
+    const int by = h - 56;
+    const int bw = (w - 24 - 18) / 4;
+    QPushButton **made[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4};
+    const char *names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
+    for (int i = 0; i < 4; ++i)
+        *made[i] = Button(body, names[i], buttons[i].caption, QRect(12 + i * (bw + 6), by, bw, 44), buttons[i].icon);
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormCodeNameList::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FitGridColumns(DBGrid1);
+        CenterOnScreen(this);
+    }
+}
+
 // ---------------------------------------------------------------- codes
 
 TFormDespesas::TFormDespesas(QWidget *parent)
-    : QDialog(parent),
-      Pesquisa({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
-                {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}}) {
-    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormDespesas", QStringLiteral("Codigos de Despesas/Creditos"),
-                                                      QStringLiteral("Codigo Despesas"), QSize(520, 460), kTitleHeight);
-    Panel1 = themed.frame;
-    Panel2 = themed.title;
-    const CodeAndName parts = CodeAndNameBody(Panel1, themed.body, &Pesquisa,
-                                              {{QStringLiteral("&Cadastrar"), "document-new"},
-                                               {QStringLiteral("&Confirmar"), "dialog-ok-apply"},
-                                               {QStringLiteral("&Excluir"), "edit-delete"},
-                                               {QStringLiteral("&Retornar"), "go-previous"}});
-    QFrame *body = parts.body;
-    Edit1 = parts.code;
-    Edit2 = parts.name;
-    DBGrid1 = parts.grid;
-    BitBtn1 = parts.buttons[0];
-    BitBtn2 = parts.buttons[1];
-    BitBtn3 = parts.buttons[2];
-    BitBtn4 = parts.buttons[3];
+    : TFormCodeNameList(
+          parent, "FormDespesas", QStringLiteral("Codigos de Despesas/Creditos"), QStringLiteral("Codigo Despesas"),
+          {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
+           {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}},
+          {{QStringLiteral("&Cadastrar"), "document-new"},
+           {QStringLiteral("&Confirmar"), "dialog-ok-apply"},
+           {QStringLiteral("&Excluir"), "edit-delete"},
+           {QStringLiteral("&Retornar"), "go-previous"}}) {
     Edit1->installEventFilter(this);
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
@@ -266,22 +259,12 @@ TFormDespesas::TFormDespesas(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormDespesas::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &TFormDespesas::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &TFormDespesas::Finish);
-    ApplyTheme(Panel1, {body}, Panel2);
+    ApplyTheme(Panel1, {body_}, Panel2);
     ReadList();
     if (Pesquisa.rowCount() > 0)
         DBGrid1->selectRow(0);
     ShowCurrent();
-}
-
-void TFormDespesas::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FitGridColumns(DBGrid1);
-        CenterOnScreen(this);
-    }
 }
 
 bool TFormDespesas::eventFilter(QObject *watched, QEvent *event) {
@@ -369,29 +352,17 @@ void TFormDespesas::Finish() {
 // ---------------------------------------------------------------- accounts
 
 TFormCadBan::TFormCadBan(QWidget *parent)
-    : QDialog(parent),
-      Conta({{QStringLiteral("CONTA"), QStringLiteral("CONTA"), 0,
-              [](const QVariant &v) { return QString::number(v.toInt()).rightJustified(5, u'0'); },
-              Qt::AlignLeft | Qt::AlignVCenter},
-             {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}}) {
-    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormCadBan", QStringLiteral(".: Cadastra Conta Caixa :."),
-                                                      QStringLiteral("Cadastro de Contas"), QSize(520, 460), kTitleHeight);
-    Panel1 = themed.frame;
-    Panel2 = themed.title;
-    const CodeAndName parts = CodeAndNameBody(Panel1, themed.body, &Conta,
-                                              {{QStringLiteral("&Nova Conta"), "document-new"},
-                                               {QStringLiteral("&Confirme"), "dialog-ok-apply"},
-                                               {QStringLiteral("&Excluir"), "edit-delete"},
-                                               {QStringLiteral("&Retornar"), "go-previous"}});
-    QFrame *body = parts.body;
-    Edit1 = parts.code;
+    : TFormCodeNameList(
+          parent, "FormCadBan", QStringLiteral(".: Cadastra Conta Caixa :."), QStringLiteral("Cadastro de Contas"),
+          {{QStringLiteral("CONTA"), QStringLiteral("CONTA"), 0,
+            [](const QVariant &v) { return QString::number(v.toInt()).rightJustified(5, u'0'); },
+            Qt::AlignLeft | Qt::AlignVCenter},
+           {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}},
+          {{QStringLiteral("&Nova Conta"), "document-new"},
+           {QStringLiteral("&Confirme"), "dialog-ok-apply"},
+           {QStringLiteral("&Excluir"), "edit-delete"},
+           {QStringLiteral("&Retornar"), "go-previous"}}) {
     Edit1->setReadOnly(true);
-    Edit2 = parts.name;
-    DBGrid1 = parts.grid;
-    BitBtn1 = parts.buttons[0];
-    BitBtn2 = parts.buttons[1];
-    BitBtn3 = parts.buttons[2];
-    BitBtn4 = parts.buttons[3];
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
     OnEnter(DBGrid1, [this] {
         ShowCurrent();
@@ -405,19 +376,9 @@ TFormCadBan::TFormCadBan(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormCadBan::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &TFormCadBan::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &TFormCadBan::Finish);
-    ApplyTheme(Panel1, {body}, Panel2);
+    ApplyTheme(Panel1, {body_}, Panel2);
     ReadList();
-}
-
-void TFormCadBan::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FitGridColumns(DBGrid1);
-        CenterOnScreen(this);
-    }
 }
 
 void TFormCadBan::ReadList(int selectNumber) {
