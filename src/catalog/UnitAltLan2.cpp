@@ -135,12 +135,13 @@ void TFormAltLan2::ReadList() {
     std::vector<catalog::StockRow> rows;
     if (!msg::Guarded(this, [&] { rows = catalog::StockCorrection(Logon()->Connection()).Rows(code_, from_, to_); }))
         rows.clear();
-    fb::Result list = NamedColumns({"ID", "CODIGO", "DATA", "CCUSTO", "HISTORICO", "ENTRADA", "SAIDA"});
-    for (const catalog::StockRow &r : rows)
-        // No cost centre is written on these rows: an empty one shows blank.
-        list.rows.push_back({r.id, r.code, r.date, r.ccusto != 0 ? QVariant(r.ccusto) : QVariant(), r.history,
-                             r.entrada, r.saida});
-    Pesquisa.Fill(std::move(list));
+    Pesquisa.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("CCUSTO"),
+                          QStringLiteral("HISTORICO"), QStringLiteral("ENTRADA"), QStringLiteral("SAIDA")},
+                         rows, [](const catalog::StockRow &r) {
+                             // No cost centre is written on these rows: an empty one shows blank.
+                             return QVariantList{r.id, r.code, r.date, r.ccusto != 0 ? QVariant(r.ccusto) : QVariant(),
+                                                 r.history, r.entrada, r.saida};
+                         }));
     MoveTo(0);
     ShowRow();
 }

@@ -68,11 +68,13 @@ bool ReadRate(QLineEdit *edit, int *rate) {
 }
 
 fb::Result LinesResult(const std::vector<PurchaseLine> &lines) {
-    fb::Result r = NamedColumns({"ID", "CODPED", "CODIGO", "NOME", "QUANT", "CUSTO", "IPI", "ICM", "TOTAL"});
-    for (const PurchaseLine &l : lines)
-        r.rows << QVector<QVariant>{l.id, l.order, l.code, l.name, QuantityText(l.quantity), Figure(l.cost), l.ipi,
-                                    l.icm, Figure(l.total())};
-    return r;
+    return RowsOf({QStringLiteral("ID"), QStringLiteral("CODPED"), QStringLiteral("CODIGO"), QStringLiteral("NOME"),
+                   QStringLiteral("QUANT"), QStringLiteral("CUSTO"), QStringLiteral("IPI"), QStringLiteral("ICM"),
+                   QStringLiteral("TOTAL")},
+                  lines, [](const PurchaseLine &l) {
+                      return QVariantList{l.id,           l.order, l.code, l.name, QuantityText(l.quantity),
+                                          Figure(l.cost), l.ipi,   l.icm,  Figure(l.total())};
+                  });
 }
 
 } // namespace
@@ -591,12 +593,13 @@ TFormVerPedComp::TFormVerPedComp(QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
     DBGrid1->installEventFilter(this);
 
-    fb::Result r = NamedColumns({"CODIGO", "DATA", "NOME", "OBS"});
-    msg::Guarded(this, [&] {
-        for (const catalog::PendingOrder &o : catalog::PendingPurchaseOrders(Logon()->Connection()))
-            r.rows << QVector<QVariant>{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(), o.supplierName, o.obs};
-    });
-    Pedidos.Fill(r);
+    std::vector<catalog::PendingOrder> pending;
+    msg::Guarded(this, [&] { pending = catalog::PendingPurchaseOrders(Logon()->Connection()); });
+    Pedidos.Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("NOME"), QStringLiteral("OBS")},
+                        pending, [](const catalog::PendingOrder &o) {
+                            return QVariantList{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(),
+                                                o.supplierName, o.obs};
+                        }));
     if (Pedidos.rowCount() > 0)
         DBGrid1->selectRow(0);
     ApplyTheme(Panel1, {body}, Panel2);

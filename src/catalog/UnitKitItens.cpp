@@ -25,10 +25,11 @@ QString Quantity(const QVariant &v) { return FormatFloat(QStringLiteral("0.###")
 
 // The parts as the list's rows.
 fb::Result PartRows(const QVector<catalog::KitPart> &parts) {
-    fb::Result r = NamedColumns({"ID", "CODPROD", "NOME", "QUANT", "VALOR"});
-    for (const catalog::KitPart &p : parts)
-        r.rows.push_back({p.id, p.code, p.found ? p.name : QString(), p.quant, p.cost.toDouble()});
-    return r;
+    return RowsOf({QStringLiteral("ID"), QStringLiteral("CODPROD"), QStringLiteral("NOME"), QStringLiteral("QUANT"),
+                   QStringLiteral("VALOR")},
+                  parts, [](const catalog::KitPart &p) {
+                      return QVariantList{p.id, p.code, p.found ? p.name : QString(), p.quant, p.cost.toDouble()};
+                  });
 }
 
 } // namespace

@@ -39,10 +39,8 @@ constexpr int kSearchListed = 25;
 
 // CODIGO, NOME and VALOR of the listed products, as the rows of the list.
 fb::Result ProductRows(const QVector<catalog::ProductLine> &lines) {
-    fb::Result rows = NamedColumns({"CODIGO", "NOME", "VALOR"});
-    for (const catalog::ProductLine &line : lines)
-        rows.rows.push_back({line.code, line.name, line.price});
-    return rows;
+    return RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR")}, lines,
+                  [](const catalog::ProductLine &line) { return QVariantList{line.code, line.name, line.price}; });
 }
 
 } // namespace

@@ -8,16 +8,6 @@ RowsModel::RowsModel(std::vector<ListColumn> columns, QObject *parent)
     IndexFields();
 }
 
-fb::Result NamedColumns(std::initializer_list<const char *> names) {
-    fb::Result r;
-    for (const char *name : names) {
-        fb::Column c;
-        c.name = c.field = QString::fromLatin1(name);
-        r.columns.push_back(c);
-    }
-    return r;
-}
-
 void RowsModel::SetColumns(std::vector<ListColumn> columns) {
     beginResetModel();
     columns_ = std::move(columns);

@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class TQuery;
@@ -30,15 +29,6 @@ struct ListColumn {
     std::function<QString(const QVariant &)> text;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
-
-// An empty list of rows whose columns bear these names, for a list of rows a
-// window holds as values (a store's structs) rather than as read:
-//
-//     fb::Result rows = NamedColumns({"CODIGO", "NOME", "VALOR"});
-//     for (const Line &l : lines)
-//         rows.rows.push_back({l.code, l.name, l.price.toDouble()});
-//     model.Fill(std::move(rows));
-fb::Result NamedColumns(std::initializer_list<const char *> names);
 
 class RowsModel : public QAbstractTableModel {
     Q_OBJECT
