@@ -331,10 +331,11 @@ void ConfirmTabItem(TFormBalcao *f) {
     // too many digits) are refused too.
     TabItemToStore item;
     if (!msg::Guarded(f, [&] {
-            item.quantity = TypedFigure(f->Edit4->text(), QStringLiteral(" Quantidade inválida: "), QStringLiteral("Edit4"));
-            item.price = TypedFigure(priceText, QStringLiteral(" Preço inválido: "), QStringLiteral("Edit5"));
-            RefuseFigure(figures::QuantityRefusal(item.quantity), QStringLiteral("Edit4"));
-            RefuseFigure(figures::PriceRefusal(item.price), QStringLiteral("Edit5"));
+            const QString quantityField = f->Edit4->objectName(), priceField = f->Edit5->objectName();
+            item.quantity = TypedFigure(f->Edit4->text(), QStringLiteral(" Quantidade inválida: "), quantityField);
+            item.price = TypedFigure(priceText, QStringLiteral(" Preço inválido: "), priceField);
+            RefuseFigure(figures::QuantityRefusal(item.quantity), quantityField);
+            RefuseFigure(figures::PriceRefusal(item.price), priceField);
         }))
         return;
     item.label = label;

@@ -261,7 +261,8 @@ void TouchGrids::Search(Page page) {
     RunSql(QStringLiteral("tipos"), QStringLiteral("select * from tipos where codigo = ?"), QStringLiteral("open"),
            {counterGroup});
     const TQuery &types = *Logon()->Tipos;
-    counterGroup = types.RecordCount() > 0 ? fb::Row(types.Data(), 0).text(QStringLiteral("CODIGO")) : QStringLiteral("0");
+    counterGroup =
+        types.RecordCount() > 0 ? fb::Row(types.Data(), 0).text(QStringLiteral("CODIGO")) : QStringLiteral("0");
     BuildComplements(page, QStringLiteral("select * from COMPLEMENTO where grupo = ?"), counterGroup, true, true);
 }
 

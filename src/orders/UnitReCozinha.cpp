@@ -205,7 +205,8 @@ void TFormReCozinha::BitBtn2Click() {
                     tab = orders::KitchenTab::Read(label);
                     tabRead = true;
                 }
-                const QString waiter = marked.first()->vendedor.isEmpty() ? QStringLiteral("0") : marked.first()->vendedor;
+                const QString &seller = marked.first()->vendedor;
+                const QString waiter = seller.isEmpty() ? QStringLiteral("0") : seller;
                 implomva.clear();
                 orders::KitchenTicketHeader(implomva, kFirstLine, tab, waiter, kWaiterChars, /*deliveryLine*/ false);
                 for (const Line *line : marked)
