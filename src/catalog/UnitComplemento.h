@@ -17,7 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class TFormComplemento : public regkit::RegisterWindow {
+class TFormComplemento : public regkit::CodeRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormComplemento(QWidget *parent = nullptr);
@@ -42,19 +42,24 @@ public:
     // Chooses the group in "Categoria"; an unknown code leaves it empty.
     void ChooseGroup(qint64 group);
 
-    void FormCreate();
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
     void BitBtn2Click();       // "&Alterar Imagem"
     void LoadPicture();
 
 protected:
-    void ListRowPicked(int row) override;
+    // Picking a row shows its group too; opening, "Excluir" and a save leave
+    // "Categoria" as the list's row has it only when picked.
+    void ListRowPicked(int row) override { Show(row, true); }
+    void ShowRow(int row) override { Show(row, false); }
+    qint64 NextCode() override;
+    QString CodeText(qint64 code) const override;
+    void ClearForNew() override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
+    void Proposed() override { LoadPicture(); }
+    void Saved(qint64 code, int row) override;
 
 private:
-    void Refresh();
     void LoadGroups();
-    void ShowRow(int row, bool withGroup);
-    bool TypedCode(qint64 *code);
+    void Show(int row, bool withGroup);
 };

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class TFormTipos : public regkit::RegisterWindow {
+class TFormTipos : public regkit::CodeRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormTipos(QWidget *parent = nullptr);
@@ -37,21 +37,18 @@ public:
     // Opens the picture dialog unless a test replaces it.
     std::function<QString()> choosePicture;
 
-    void FormCreate();
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
     void BitBtn2Click();       // "&Alterar Imagem"
     // Shows the group picture; rewrites a whole-number code with six digits.
     void LoadPicture();
 
 protected:
-    void ListRowPicked(int row) override;
-
-private:
-    void Refresh();
-    void ShowRow(int row);
-    // The code in "Codigo" (1 and up); tells the user and answers false when
-    // it is none.
-    bool TypedCode(qint64 *code);
+    void ListRowPicked(int row) override { ShowRow(row); }
+    qint64 NextCode() override;
+    void ClearForNew() override;
+    void ShowRow(int row) override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
+    void Proposed() override { LoadPicture(); }
+    void Saved(qint64, int) override { LoadPicture(); }
 };

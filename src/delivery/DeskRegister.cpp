@@ -2,7 +2,6 @@
 
 #include "platform/FbClient.h"
 #include "shell/Guarded.h"
-#include "shell/Messages.h"
 
 namespace delivery {
 
@@ -10,14 +9,8 @@ DeskRegisterWindow::DeskRegisterWindow(const char *objectName, const QString &ca
                                        const QSize &size, const QString &listSql, QWidget *parent)
     : regkit::RegisterWindow(objectName, caption, title, size, parent), listSql_(listSql) {}
 
-bool DeskRegisterWindow::Reload() {
-    if (!msg::Guarded(this, [&] { RefreshList(listSql_); }))
-        return false;
-    return true;
-}
-
 void DeskRegisterWindow::FormCreate() {
-    Reload();
+    msg::Guarded(this, [&] { RefreshList(listSql_); });
     ShowRow(CurrentListRow());
 }
 

@@ -21,8 +21,6 @@ protected:
     virtual void ShowRow(int row) = 0;
     void ListRowPicked(int row) override { ShowRow(row); }
 
-    // Reads the list again; a database error is told and answers false.
-    bool Reload();
     // After a save: the list read again and the row whose `field` holds
     // `value` made current and shown (the current row when it is not there).
     void ReloadShowing(const QString &field, qint64 value);

@@ -1,6 +1,7 @@
 #include "delivery/UnitEntregador.h"
 
 #include "delivery/DeliveryStore.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
@@ -28,6 +29,7 @@ TFormEntregador::TFormEntregador(QWidget *parent)
 
     const int width = Panel3->width();
     const int height = Panel3->height();
+    const FieldRows rows(Panel3, Panel3->font(), Panel3->font());
     struct Field {
         QLineEdit **edit;
         const char *name;
@@ -45,8 +47,7 @@ TFormEntregador::TFormEntregador(QWidget *parent)
         {&Edit6, "Edit6", "Label6", QStringLiteral("Fone"), QRect(422, 74, 150, 24), 14},
     };
     for (const Field &f : fields) {
-        MakeLabel(Panel3, f.label, f.caption, QRect(f.rect.x(), f.rect.y() - 20, f.rect.width(), 20));
-        *f.edit = Child<QLineEdit>(Panel3, f.name, f.rect);
+        *f.edit = rows.over(f.label, f.caption, f.name, f.rect);
         (*f.edit)->setMaxLength(f.length);
         UpperCaseTyping(*f.edit);
     }
@@ -101,14 +102,10 @@ void TFormEntregador::SpeedButton8Click() {
     fields.estado = Edit5->text();
     fields.fone = Edit6->text();
     qint64 stored = 0;
-    try {
-        stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
-    } catch (const delivery::DeskRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("O entregador não foi gravado."), [&] {
+            stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
+        })) {
         Edit1->setFocus();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O entregador não foi gravado.\n") + e.userMessage());
         return;
     }
     ReloadShowing(QStringLiteral("CODIGO"), stored);
@@ -118,13 +115,10 @@ void TFormEntregador::SpeedButton3Click() {
     const int row = CurrentListRow();
     if (row < 0)
         return;
-    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
+    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")) &&
+        !msg::GuardedWrite(this, QStringLiteral("O entregador não foi excluído."), [&] {
             delivery::DeleteCourier(Logon()->Connection(), List().Value(row, QStringLiteral("ID")).toInt());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("O entregador não foi excluído.\n") + e.userMessage());
-            return;
-        }
-    }
+        }))
+        return;
     ReloadShowingCurrent();
 }

@@ -10,11 +10,11 @@
 #include "shell/FormKit.h"
 
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 
-class QLabel;
-class QLineEdit;
 class QWidget;
 
 class FieldRows {
@@ -36,6 +36,17 @@ public:
     // A caption and the line edit it names.
     QLineEdit *row(const char *labelName, const QString &caption, const QRect &labelGeometry, const char *editName,
                    const QRect &editGeometry) const;
+    // A caption right over the line edit it names (its buddy): as wide as
+    // the edit, `captionHeight` high, `gap` pixels above it.
+    QLineEdit *over(const char *labelName, const QString &caption, const char *editName, const QRect &editGeometry,
+                    int captionHeight = 20, int gap = 0) const {
+        QLabel *caption_ = label(labelName, caption,
+                                 QRect(editGeometry.x(), editGeometry.y() - gap - captionHeight, editGeometry.width(),
+                                       captionHeight));
+        QLineEdit *field_ = edit(editName, editGeometry);
+        caption_->setBuddy(field_);
+        return field_;
+    }
 
 private:
     QWidget *panel_;
