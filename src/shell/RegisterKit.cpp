@@ -95,8 +95,8 @@ QString PlainCode(const QVariant &value) {
 }
 
 RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, const QString &title,
-                               const QSize &size, QWidget *parent)
-    : QDialog(parent) {
+                               const QSize &size, const QString &listSql, QWidget *parent)
+    : QDialog(parent), listSql_(listSql) {
     const ThemedFrame frame = MakeThemedFrame(this, objectName, caption, title, size);
     Panel1 = frame.frame;
     Panel2 = frame.title;
@@ -165,6 +165,23 @@ void RegisterWindow::RefreshList(const QString &sql, const QVariantList &params)
 
 bool RegisterWindow::Reload() { return msg::Guarded(this, [&] { RefreshList(listSql_, listParams_); }); }
 
+bool RegisterWindow::ReloadAt(const QString &field, qint64 value, int *row) {
+    if (!Reload())
+        return false;
+    *row = FindListRow(field, value);
+    MoveListTo(*row);
+    return true;
+}
+
+void RegisterWindow::FormCreate(const std::function<void()> &first) {
+    msg::Guarded(this, [&] {
+        if (first)
+            first();
+        RefreshList(listSql_, listParams_);
+    });
+    ShowRow(CurrentListRow());
+}
+
 int RegisterWindow::CurrentListRow() const {
     const int rows = model_->rowCount();
     if (rows == 0)
@@ -216,20 +233,11 @@ void RegisterWindow::SpeedButton7Click() { accept(); }
 CodeRegisterWindow::CodeRegisterWindow(const char *objectName, const QString &caption, const QString &title,
                                        const QSize &size, const QString &listSql, const QString &codeColumn,
                                        qint64 lowest, qint64 highest, Texts texts, QWidget *parent)
-    : RegisterWindow(objectName, caption, title, size, parent), listSql_(listSql), codeColumn_(codeColumn),
+    : RegisterWindow(objectName, caption, title, size, listSql, parent), codeColumn_(codeColumn),
       lowest_(lowest), highest_(highest), texts_(std::move(texts)) {
     connect(SpeedButton1, &QToolButton::clicked, this, &CodeRegisterWindow::SpeedButton1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &CodeRegisterWindow::SpeedButton3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &CodeRegisterWindow::BitBtn1Click);
-}
-
-void CodeRegisterWindow::FormCreate(const std::function<void()> &first) {
-    msg::Guarded(this, [&] {
-        if (first)
-            first();
-        RefreshList(listSql_);
-    });
-    ShowRow(CurrentListRow());
 }
 
 bool CodeRegisterWindow::TypedCode(qint64 *code) {
@@ -249,11 +257,9 @@ void CodeRegisterWindow::BitBtn1Click() {
         return;
     if (!msg::GuardedWrite(this, texts_.notSaved, [&] { Save(code); }))
         return;
-    if (!Reload())
-        return;
-    const int row = FindListRow(codeColumn_, code);
-    MoveListTo(row);
-    Saved(code, row);
+    int row = -1;
+    if (ReloadAt(codeColumn_, code, &row))
+        Saved(code, row);
 }
 
 void CodeRegisterWindow::SpeedButton3Click() {

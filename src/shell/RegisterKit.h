@@ -97,8 +97,9 @@ using Column = ListColumn;
 class RegisterWindow : public QDialog {
     Q_OBJECT
 public:
+    // `listSql`: the list, read whole on every refresh.
     RegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
-                   QWidget *parent = nullptr);
+                   const QString &listSql, QWidget *parent = nullptr);
 
     QFrame *Panel1;            // the frame
     QLabel *Panel2;            // the title bar
@@ -128,6 +129,15 @@ protected:
     // Reads the list again with the statement of the last RefreshList; a
     // failure is told and answers false.
     bool Reload();
+    // Reload, then the row whose field holds the value made current; `row`:
+    // that row, -1 when the list does not have it.
+    bool ReloadAt(const QString &field, qint64 value, int *row);
+    // Reads the list and shows its current row (the window's creation);
+    // `first`, when given, runs before the list is read (the look-ups the
+    // fields offer). A failure is told once.
+    void FormCreate(const std::function<void()> &first = {});
+    // Fills the fields from the list's row; -1 empties them.
+    virtual void ShowRow(int row) = 0;
     // Makes the row current in the grid without telling ListRowPicked.
     void MoveListTo(int row);
     // The user moved to a row of the list (click, double click, keys).
@@ -181,10 +191,6 @@ protected:
     void SetCodeField(QLineEdit *field) { codeField_ = field; }
     QLineEdit *CodeField() const { return codeField_; }
 
-    // Reads the list and shows its current row (the window's creation);
-    // `first`, when given, runs before the list is read (the look-ups the
-    // fields offer). A failure is told once.
-    void FormCreate(const std::function<void()> &first = {});
     // The code typed in the code field; a bad one is told and answers false.
     bool TypedCode(qint64 *code);
 
@@ -194,8 +200,6 @@ protected:
     virtual QString CodeText(qint64 code) const { return QString::number(code); }
     // Empties the fields "Novo" empties (the code field among them).
     virtual void ClearForNew() = 0;
-    // Fills the fields from the list's row; -1 empties them.
-    virtual void ShowRow(int row) = 0;
     // Saves the fields under the code. Throws a Refusal (naming the field at
     // fault) or fb::Error; nothing is written then.
     virtual void Save(qint64 code) = 0;
@@ -213,7 +217,6 @@ protected:
     virtual void AfterDelete();
 
 private:
-    QString listSql_;
     QString codeColumn_;
     qint64 lowest_, highest_;
     Texts texts_;
