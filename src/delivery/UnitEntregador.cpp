@@ -30,27 +30,14 @@ TFormEntregador::TFormEntregador(QWidget *parent)
     const int width = Panel3->width();
     const int height = Panel3->height();
     const FieldRows rows(Panel3, Panel3->font(), Panel3->font());
-    struct Field {
-        QLineEdit **edit;
-        const char *name;
-        const char *label;
-        QString caption;
-        QRect rect;
-        int length;
-    };
-    const Field fields[] = {
-        {&Edit1, "Edit1", "Label1", QStringLiteral("Codigo"), QRect(12, 74, 90, 24), 6},
-        {&Edit2, "Edit2", "Label2", QStringLiteral("Entregador"), QRect(112, 74, 300, 24), 39},
-        {&Edit3, "Edit3", "Label3", QStringLiteral("Endereço"), QRect(12, 124, 300, 24), 39},
-        {&Edit4, "Edit4", "Label4", QStringLiteral("Cidade"), QRect(322, 124, 170, 24), 19},
-        {&Edit5, "Edit5", "Label5", QStringLiteral("Estado"), QRect(502, 124, 50, 24), 2},
-        {&Edit6, "Edit6", "Label6", QStringLiteral("Fone"), QRect(422, 74, 150, 24), 14},
-    };
-    for (const Field &f : fields) {
-        *f.edit = rows.over(f.label, f.caption, f.name, f.rect);
-        (*f.edit)->setMaxLength(f.length);
-        UpperCaseTyping(*f.edit);
-    }
+    Edit1 = rows.over({"Label1", QStringLiteral("Codigo"), "Edit1", QRect(12, 74, 90, 24), 6});
+    Edit2 = rows.over({"Label2", QStringLiteral("Entregador"), "Edit2", QRect(112, 74, 300, 24), 39});
+    Edit3 = rows.over({"Label3", QStringLiteral("Endereço"), "Edit3", QRect(12, 124, 300, 24), 39});
+    Edit4 = rows.over({"Label4", QStringLiteral("Cidade"), "Edit4", QRect(322, 124, 170, 24), 19});
+    Edit5 = rows.over({"Label5", QStringLiteral("Estado"), "Edit5", QRect(502, 124, 50, 24), 2});
+    Edit6 = rows.over({"Label6", QStringLiteral("Fone"), "Edit6", QRect(422, 74, 150, 24), 14});
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        UpperCaseTyping(edit);
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
                 [](const QVariant &v) { return v.isNull() ? QString() : regkit::SixDigits(v.toLongLong()); }},
                {QStringLiteral("NOME"), QStringLiteral("ENTREGADOR"), 40, {}}},

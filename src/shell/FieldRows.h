@@ -48,6 +48,24 @@ public:
         return field_;
     }
 
+    // A row of a table of captioned fields: the caption's and the edit's
+    // names, the caption, the edit's place and its longest text (0: any).
+    struct Captioned {
+        const char *labelName;
+        QString caption;
+        const char *editName;
+        QRect editGeometry;
+        int maxLength = 0;
+    };
+    // The caption right over its edit (as above, 20 high and no gap), the
+    // edit holding at most maxLength characters.
+    QLineEdit *over(const Captioned &row) const {
+        QLineEdit *field_ = over(row.labelName, row.caption, row.editName, row.editGeometry);
+        if (row.maxLength > 0)
+            field_->setMaxLength(row.maxLength);
+        return field_;
+    }
+
 private:
     QWidget *panel_;
     QFont labelFont_, fieldFont_;
