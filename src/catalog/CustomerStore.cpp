@@ -2,6 +2,7 @@
 
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
+#include "shell/RowsModel.h"
 
 #include <QStringList>
 
@@ -244,14 +245,10 @@ QVector<FoundCustomer> CustomerSearch::Run(fb::Attachment &att, const QString &w
 CustomerSearch::Found CustomerSearch::Answer(QVector<FoundCustomer> customers, bool anywhere) {
     Found f;
     f.anywhere = anywhere;
-    for (const char *field : {"NOME", "CNPJ", "ENDERECO", "CIDADE", "ESTADO", "FONE", "CODIGO"}) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(field);
-        f.rows.columns << column;
-    }
-    for (const FoundCustomer &c : customers)
-        f.rows.rows.push_back({c.nome, c.cnpj, c.endereco, c.cidade, c.estado, c.fone,
-                               c.code ? QVariant(*c.code) : QVariant()});
+    f.rows = RowsOf(kSearchColumns.split(QStringLiteral(", ")), customers, [](const FoundCustomer &c) {
+        return QVariantList{c.nome, c.cnpj, c.endereco, c.cidade, c.estado, c.fone,
+                            c.code ? QVariant(*c.code) : QVariant()};
+    });
     f.customers = std::move(customers);
     return f;
 }

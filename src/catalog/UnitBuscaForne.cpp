@@ -72,11 +72,13 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormBuscaForne::Reload(const std::function<QVector<catalog::FoundSupplier>(fb::Attachment &)> &search) {
+    const auto cells = [](const catalog::FoundSupplier &s) {
+        return QVariantList{s.code ? QVariant(*s.code) : QVariant(), s.nome, s.endereco, s.cnpj};
+    };
     const bool read = msg::Guarded(this, [&] {
-        fb::Result list = regkit::ListOf({"CODIGO", "NOME", "ENDERECO", "CNPJ"});
-        for (const catalog::FoundSupplier &s : search(DataConnection()))
-            list.rows.push_back({s.code ? QVariant(*s.code) : QVariant(), s.nome, s.endereco, s.cnpj});
-        model_->Fill(std::move(list));
+        model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ENDERECO"),
+                             QStringLiteral("CNPJ")},
+                            search(DataConnection()), cells));
     });
     if (!read)
         model_->Clear();

@@ -270,11 +270,11 @@ void TFormCliente::LoadRows() {
 }
 
 void TFormCliente::FillGrid() {
-    fb::Result list = regkit::ListOf({"CODIGO", "NOME", "FONE"});
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.hasCode ? QVariant(row.code) : QVariant(), row.name, row.phone});
     syncing_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("FONE")}, rows_,
+                        [](const Row &row) {
+                            return QVariantList{row.hasCode ? QVariant(row.code) : QVariant(), row.name, row.phone};
+                        }));
     syncing_ = false;
     // Filling the list starts it over; the shown row is made current again.
     SyncGrid();

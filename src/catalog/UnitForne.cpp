@@ -208,11 +208,11 @@ bool TFormForne::LocateCode(qint64 code) {
 }
 
 void TFormForne::FillGrid() {
-    fb::Result list = regkit::ListOf({"CODIGO", "NOME", "FONE"});
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.at(1), row.at(2).toString(), row.at(9).toString()});
     filling_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("FONE")}, rows_,
+                        [](const Row &row) {
+                            return QVariantList{row.at(1), row.at(2).toString(), row.at(9).toString()};
+                        }));
     filling_ = false;
     SyncGrid();
 }

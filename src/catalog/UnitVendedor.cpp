@@ -188,11 +188,9 @@ int TFormVendedor::FindCode(qint64 code) const {
 }
 
 void TFormVendedor::FillGrid() {
-    fb::Result list = regkit::ListOf({"CODIGO", "NOME"});
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.code, row.texts.value(0)});
     filling_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME")}, rows_,
+                        [](const Row &row) { return QVariantList{row.code, row.texts.value(0)}; }));
     filling_ = false;
     SyncGrid();
 }

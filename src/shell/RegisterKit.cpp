@@ -76,16 +76,6 @@ void OnLeave(QWidget *field, std::function<void()> leave) {
     field->installEventFilter(new LeaveFilter(field, std::move(leave)));
 }
 
-fb::Result ListOf(std::initializer_list<const char *> fields) {
-    fb::Result list;
-    for (const char *name : fields) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(name);
-        list.columns << column;
-    }
-    return list;
-}
-
 QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
 
 QString PlainCode(const QVariant &value) {

@@ -18,7 +18,6 @@
 #include <QVariant>
 #include <functional>
 #include <limits>
-#include <initializer_list>
 #include <vector>
 
 class QAbstractItemModel;
@@ -58,11 +57,6 @@ QString SixDigits(qint64 code);
 QString PlainCode(const QVariant &value);
 
 using ::ContainsPattern;  // the LIKE pattern of a search field (FormKit.h)
-
-// An empty list with the named columns, for a grid filled from a routine's
-// structs: the window appends each row's values in the same order and hands
-// the list to its RowsModel.
-fb::Result ListOf(std::initializer_list<const char *> fields);
 
 // Calls `leave` when the field loses the focus to another control of its
 // shown window (a code field settled on leaving it); a message window

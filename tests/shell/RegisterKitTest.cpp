@@ -1,10 +1,8 @@
 // The register kit's own pieces: a failed write told under the register's
-// sentence, a code field settled only when really left, and the list a
-// window builds from a routine's structs.
+// sentence, and a code field settled only when really left.
 #include "shell/Guarded.h"
 #include "shell/RegisterKit.h"
 #include "shell/Refusal.h"
-#include "shell/RowsModel.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -93,18 +91,6 @@ TEST(RegisterKit, ACodeFieldIsSettledOnlyWhenLeftForAnotherControl) {
         QApplication::sendEvent(field, &out);
         EXPECT_EQ(left, c.settled);
     }
-}
-
-TEST(RegisterKit, AListBuiltFromStructsShowsInTheListModel) {
-    fb::Result list = regkit::ListOf({"CODIGO", "NOME"});
-    list.rows.push_back({qint64(7), QStringLiteral("ANA")});
-    list.rows.push_back({QVariant(), QStringLiteral("SEM CODIGO")});
-    RowsModel model({{QStringLiteral("NOME"), QStringLiteral("NOME"), 30, {}}});
-    model.Fill(std::move(list));
-    ASSERT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.Text(0, QStringLiteral("NOME")), "ANA");
-    EXPECT_EQ(model.Value(0, QStringLiteral("CODIGO")).toLongLong(), 7);
-    EXPECT_EQ(regkit::PlainCode(model.Value(1, QStringLiteral("CODIGO"))), "");
 }
 
 } // namespace
