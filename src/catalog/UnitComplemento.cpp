@@ -1,6 +1,5 @@
 #include "catalog/UnitComplemento.h"
 
-#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
@@ -24,12 +23,12 @@ catalog::ComplementStore Store() { return catalog::ComplementStore(Logon()->Conn
 } // namespace
 
 TFormComplemento::TFormComplemento(QWidget *parent)
-    : regkit::CodeRegisterWindow(
+    : regkit::PictureRegisterWindow(
           "FormComplemento", QStringLiteral(".: Grupos / Família :."), QStringLiteral("Cadastro Complementos"),
-          QSize(600, 580), catalog::ComplementStore::ListSql(), QStringLiteral("CODIGO"), 1, regkit::kLargestCode,
+          QSize(600, 580), catalog::ComplementStore::ListSql(), QStringLiteral("CODIGO"),
           {QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."),
            QStringLiteral("O complemento não foi gravado."), QStringLiteral("O complemento não foi excluído.")},
-          parent) {
+          QStringLiteral("CP"), parent) {
     const int width = Panel3->width();
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 90, 24));
@@ -46,10 +45,7 @@ TFormComplemento::TFormComplemento(QWidget *parent)
     UpperCaseTyping(Edit2);
     SetCodeField(Edit1);
 
-    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
-    GroupBox1 = picture.GroupBox1;
-    Image3 = picture.Image3;
-    BitBtn2 = picture.BitBtn2;
+    AddPictureBox();
 
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
@@ -57,9 +53,6 @@ TFormComplemento::TFormComplemento(QWidget *parent)
               QRect(12, 188, width - 24, Panel3->height() - 188 - 70));
     BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
 
-    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
-
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormComplemento::BitBtn2Click);
     OnEnter(Edit1, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { Edit4->setFocus(); });
     OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
@@ -98,8 +91,6 @@ void TFormComplemento::Show(int row, bool withGroup) {
     LoadPicture();
 }
 
-void TFormComplemento::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("CP")); }
-
 qint64 TFormComplemento::NextCode() { return Store().NextCode(); }
 
 QString TFormComplemento::CodeText(qint64 code) const { return regkit::SixDigits(code); }
@@ -124,19 +115,9 @@ void TFormComplemento::Save(qint64 code) {
     Edit4->setText(FormatFloat(QStringLiteral("0.00"), money.toDouble()));
 }
 
-void TFormComplemento::Saved(qint64, int) { LoadPicture(); }
-
 QString TFormComplemento::DeleteQuestion(qint64 code) {
     return QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2")
         .arg(regkit::SixDigits(code), Store().CheckDelete(code));
 }
 
 void TFormComplemento::Delete(qint64 code) { Store().Delete(code); }
-
-void TFormComplemento::BitBtn2Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("CP"), code))
-        LoadPicture();
-}

@@ -1,6 +1,5 @@
 #include "catalog/UnitTipos.h"
 
-#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
@@ -22,12 +21,12 @@ catalog::GroupStore Store() { return catalog::GroupStore(Logon()->Connection());
 } // namespace
 
 TFormTipos::TFormTipos(QWidget *parent)
-    : regkit::CodeRegisterWindow(
+    : regkit::PictureRegisterWindow(
           "FormTipos", QStringLiteral(".: CATEGORIAS DOS PRODUTOS :."), QStringLiteral("Cadastro de Categorias"),
-          QSize(560, 560), catalog::GroupStore::ListSql(), QStringLiteral("CODIGO"), 1, regkit::kLargestCode,
+          QSize(560, 560), catalog::GroupStore::ListSql(), QStringLiteral("CODIGO"),
           {QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."),
            QStringLiteral("A categoria não foi gravada."), QStringLiteral("A categoria não foi excluída.")},
-          parent) {
+          QStringLiteral("G"), parent) {
     const int width = Panel3->width();
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 64, 24));
@@ -50,10 +49,7 @@ TFormTipos::TFormTipos(QWidget *parent)
     radios->addWidget(RadioNao);
     RadioSim->setChecked(true);
 
-    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
-    GroupBox1 = picture.GroupBox1;
-    Image3 = picture.Image3;
-    BitBtn2 = picture.BitBtn2;
+    AddPictureBox();
 
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
@@ -63,9 +59,6 @@ TFormTipos::TFormTipos(QWidget *parent)
     DBGrid1->setColumnWidth(1, 200);
     BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
 
-    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
-
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormTipos::BitBtn2Click);
     OnEnter(Edit1, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { BitBtn1->setFocus(); });
 
@@ -87,8 +80,6 @@ void TFormTipos::ShowRow(int row) {
     LoadPicture();
 }
 
-void TFormTipos::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("G")); }
-
 qint64 TFormTipos::NextCode() { return Store().NextCode(); }
 
 void TFormTipos::ClearForNew() {
@@ -104,11 +95,3 @@ QString TFormTipos::DeleteQuestion(qint64 code) {
 }
 
 void TFormTipos::Delete(qint64 code) { Store().Delete(code); }
-
-void TFormTipos::BitBtn2Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("G"), code))
-        LoadPicture();
-}
