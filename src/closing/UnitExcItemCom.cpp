@@ -315,6 +315,7 @@ void TFormExcItemCom::BitBtn2Click() {
         try {
             LoadLines();  // the tab as it is now
         } catch (const fb::Error &) {
+            // Carries on: the refusal is told; the list keeps what it showed.
         }
         return;
     } catch (const fb::Error &e) {

@@ -120,12 +120,9 @@ QStringList TFormReCupom::Reprint() {
     sale.data = Fatura->Value(row, QStringLiteral("DATA")).toDate();
     sale.cliente = Fatura->Value(row, QStringLiteral("CLIENTE")).toString();
     sale.valor = Money::fromDouble(Fatura->Value(row, QStringLiteral("VALOR")).toDouble());
-    try {
-        return closing::ReceiptReprint(DataConnection(), sale);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return {};
-    }
+    QStringList lines;
+    msg::Guarded(this, [&] { lines = closing::ReceiptReprint(DataConnection(), sale); });
+    return lines;
 }
 
 void TFormReCupom::BitBtn3Click() {

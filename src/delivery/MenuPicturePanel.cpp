@@ -61,4 +61,16 @@ bool MenuPicturePanel::Replace(const QString &path) {
     return true;
 }
 
+fb::Result MenuGroupRows(const QVector<MenuGroup> &groups) {
+    fb::Result r;
+    for (const char *name : {"ID", "CODIGO", "NOME", "ATIVO"}) {
+        fb::Column c;
+        c.name = QLatin1String(name);
+        r.columns << c;
+    }
+    for (const MenuGroup &g : groups)
+        r.rows.append({g.id, g.codigo ? QVariant(*g.codigo) : QVariant(), g.nome, g.ativo});
+    return r;
+}
+
 } // namespace delivery

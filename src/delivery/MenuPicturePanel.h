@@ -3,6 +3,9 @@
 // its frame, the hint texts under it, "&Alterar Imagem" and the picture
 // dialog. Choosing a file stores it stretched to the menu size (the old
 // picture stays when the new one cannot be read or written).
+#include "delivery/MenuStore.h"
+#include "platform/FbClient.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -31,5 +34,9 @@ struct MenuPicturePanel {
     // refused (the reason shown). Shows the new picture on success.
     bool Replace(const QString &path);
 };
+
+// The rows of the groups list both menu windows show: ID, CODIGO (null when
+// the group has none), NOME, ATIVO.
+fb::Result MenuGroupRows(const QVector<MenuGroup> &groups);
 
 } // namespace delivery

@@ -177,7 +177,7 @@ bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *pare
         msg::Warn(e.message());
         return false;
     } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O pedido não foi finalizado; nada foi gravado.\n") + e.message());
+        msg::DatabaseError(QStringLiteral("O pedido não foi finalizado; nada foi gravado.\n") + e.userMessage());
         return false;
     }
     // The sale is committed: a ticket that did not print can be sent again.

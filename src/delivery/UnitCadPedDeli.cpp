@@ -62,7 +62,7 @@ Money MoneyOf(const QString &text) {
     try {
         return Money::fromDouble(v);
     } catch (const MoneyOverflow &) {
-        return Money();
+        return Money();  // a figure beyond any amount reads as no amount, as text that is not one
     }
 }
 
@@ -297,7 +297,8 @@ void TFormCadPedDeli::LoadLists() {
 void TFormCadPedDeli::FormShow() {
     shown_ = true;
     Edit5->setEnabled(HasRight(OptionMaskA, kPriceEditing) == QLatin1String("S"));
-    try {
+    bool gone = false;
+    msg::Guarded(this, [&] {
         LoadLists();
         bool ok = false;
         const int asked = Label1->text().trimmed().toInt(&ok);
@@ -308,6 +309,7 @@ void TFormCadPedDeli::FormShow() {
                 // Settled or deleted meanwhile on another workstation.
                 msg::Warn(kOrderNotFound);
                 QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+                gone = true;
                 return;
             }
         } else {
@@ -326,10 +328,9 @@ void TFormCadPedDeli::FormShow() {
             ShowCustomer();
         }
         Reload();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
-    Edit1->setFocus(Qt::OtherFocusReason);
+    });
+    if (!gone)
+        Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormCadPedDeli::Reload() {
@@ -634,7 +635,7 @@ void TFormCadPedDeli::SpeedButton1Click() {
             delivery::SaveOldCustomer(Db(), customer_);
         delivery::SaveOldOrderHeader(Db(), Header());
     } catch (const fb::Error &) {
-        // The header is saved again with the item and on closing.
+        // Carries on: the header is saved again with the item and on closing.
     }
     if (OpenCashNumber == 0) {
         msg::Warn(kCashClosed);
@@ -704,6 +705,7 @@ void TFormCadPedDeli::SpeedButton9Click() {
                 }
         total_ = items + delivery::OldOrderFee(Db(), FeeRow());
     } catch (const fb::Error &) {
+        // Carries on: the payments' summary is a help; without the fee's row the items' total stands.
         total_ = items;
     }
     Label6->setText(QStringLiteral("Total (Pedido/Taxa)\n\r") + summary);
@@ -730,10 +732,12 @@ void TFormCadPedDeli::SpeedButton10Click() {
 }
 
 void TFormCadPedDeli::SpeedButton11Click() {
-    try {
+    bool found = false;
+    const bool read = msg::Guarded(this, [&] {
         const auto order = delivery::ReadOldOrder(Db(), orderId_);
         if (!order)
             return;
+        found = true;
         LoadLists();
         DBLookupComboBox1->setCurrentIndex(std::max(0, DBLookupComboBox1->findData(order->courier)));
         std::array<Money, 3> received = order->received;
@@ -745,10 +749,9 @@ void TFormCadPedDeli::SpeedButton11Click() {
             forms[i]->setCurrentIndex(std::max(0, forms[i]->findData(order->forms[i])));
             amounts[i]->setText(Fixed(received[i]));
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    });
+    if (!read || !found)
         return;
-    }
     ShowChange();
     Panel7->move(524, 261);
     Panel7->show();
@@ -805,13 +808,10 @@ void TFormCadPedDeli::SpeedButton12Click() {
 
 void TFormCadPedDeli::SpeedButton5Click() {
     SaveOnClose();
-    try {
-        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this); });
-    } catch (const delivery::OldDeliveryRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] {
+        delivery::PrintOldTicketWithRetry(
+            [this] { return delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this); });
+    });
 }
 
 QString TFormCadPedDeli::CourierEntry() const {
@@ -823,13 +823,10 @@ QString TFormCadPedDeli::CourierEntry() const {
 
 void TFormCadPedDeli::SpeedButton6Click() {
     SaveOnClose();
-    try {
-        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this); });
-    } catch (const delivery::OldDeliveryRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] {
+        delivery::PrintOldTicketWithRetry(
+            [this] { return delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this); });
+    });
 }
 
 void TFormCadPedDeli::SpeedButton7Click() {
@@ -859,7 +856,7 @@ void TFormCadPedDeli::SaveOnClose() {
         if (customer_.id != 0)
             delivery::SaveOldCustomer(Db(), customer_);
     } catch (const fb::Error &) {
-        // Closing never stops on a failed save; what was stored stays.
+        // Carries on: closing never stops on a failed save; what was stored stays.
     }
 }
 

@@ -93,12 +93,8 @@ int TFormCardGrupo::CurrentRow() const {
 void TFormCardGrupo::Refresh() {
     const int current = CurrentRow();
     const QString id = current >= 0 ? CDSGrupo->Text(current, QStringLiteral("ID")) : QString();
-    try {
-        CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::MenuGroupRows(delivery::ReadMenuGroups(DataConnection()))); }))
         CDSGrupo->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     const int row = id.isEmpty() ? 0 : std::max(0, CDSGrupo->FindRow(QStringLiteral("ID"), id));
     if (row < CDSGrupo->rowCount())
         DBGrid1->setCurrentIndex(CDSGrupo->index(row, 0));

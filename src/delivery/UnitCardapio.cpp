@@ -25,6 +25,18 @@ constexpr int kHeight = 600;
 constexpr int kTitleHeight = 41;
 constexpr int kPictureColumn = 240;
 
+fb::Result ProductRows(const QVector<delivery::MenuProduct> &products) {
+    fb::Result r;
+    for (const char *name : {"ID", "ATIVO", "CODIGO", "NOME", "CLASSE", "VALOR", "DESCRICAO", "NOMEGRUPO"}) {
+        fb::Column c;
+        c.name = QLatin1String(name);
+        r.columns << c;
+    }
+    for (const delivery::MenuProduct &p : products)
+        r.rows.append({p.id, p.ativo, p.codigo, p.nome, p.classe, p.valor.toDouble(), p.descricao, p.groupName});
+    return r;
+}
+
 } // namespace
 
 TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
@@ -93,7 +105,7 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ShowCurrent(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowCurrent(); });
 
-    msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection())); });
+    msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::MenuGroupRows(delivery::ReadMenuGroups(DataConnection()))); });
     if (CDSGrupo->rowCount() > 0)
         DBLookupComboBox1->setCurrentIndex(0);
     LoadProducts();
@@ -129,15 +141,9 @@ int TFormCardapio::CurrentRow() const {
 
 void TFormCardapio::LoadProducts(const QString &keepId) {
     const int group = GroupCode();
-    try {
-        if (group < 0)
-            CDSCardapio->Clear();
-        else
-            CDSCardapio->Fill(delivery::ReadMenuProducts(DataConnection(), group));
-    } catch (const fb::Error &e) {
+    if (group < 0 ||
+        !msg::Guarded(this, [&] { CDSCardapio->Fill(ProductRows(delivery::ReadMenuProducts(DataConnection(), group))); }))
         CDSCardapio->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     const int row = keepId.isEmpty() ? 0 : std::max(0, CDSCardapio->FindRow(QStringLiteral("ID"), keepId));
     if (row < CDSCardapio->rowCount())
         DBGrid1->setCurrentIndex(CDSCardapio->index(row, 0));
@@ -164,15 +170,11 @@ void TFormCardapio::SetOnMenu(bool onMenu) {
     if (row < 0)
         return;
     const QString id = CDSCardapio->Text(row, QStringLiteral("ID"));
-    try {
-        delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
-                                   DBMemo1->toPlainText(), onMenu);
-    } catch (const delivery::MenuRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
+                                       DBMemo1->toPlainText(), onMenu);
+        }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
     LoadProducts(id);
 }
 

@@ -39,12 +39,53 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace {
 
 QString Money2(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
 QString Quantity(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
 QString DateText(const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); }
+
+// The rows of a list built from the desk's values, its columns named.
+fb::Result Rows(std::initializer_list<const char *> names) {
+    fb::Result r;
+    for (const char *name : names) {
+        fb::Column c;
+        c.name = QLatin1String(name);
+        r.columns << c;
+    }
+    return r;
+}
+
+fb::Result OrderRows(const QVector<delivery::DeskOrder> &orders) {
+    fb::Result r = Rows({"ID", "FONE", "CLIENTE", "DATA", "HORA", "NOME", "VALOR", "TROCO", "PAGAMENTO", "STATUS"});
+    for (const delivery::DeskOrder &o : orders)
+        r.rows.append({o.id, o.fone, o.cliente, o.data, o.hora, o.courierName, o.valor.toDouble(),
+                       o.troco.toDouble(), o.pagamento, o.status});
+    return r;
+}
+
+fb::Result ItemRows(const QVector<delivery::DeskItem> &items) {
+    fb::Result r = Rows({"ID", "CODIGO", "NOME", "QUANT", "VALOR", "TOTAL", "OBS"});
+    for (const delivery::DeskItem &i : items)
+        r.rows.append({i.id, i.codigo, i.nome, i.quant, i.valor.toDouble(), i.total().toDouble(), i.obs});
+    return r;
+}
+
+fb::Result CourierRows(const QVector<delivery::Courier> &couriers) {
+    fb::Result r = Rows({"ID", "NOME"});
+    for (const delivery::Courier &c : couriers)
+        r.rows.append({c.id, c.nome});
+    return r;
+}
+
+fb::Result DistrictRows(const QVector<delivery::District> &districts) {
+    fb::Result r = Rows({"ID", "BAIRRO", "TAXA"});
+    for (const delivery::District &d : districts)
+        r.rows.append({d.id, d.bairro, d.taxa.toDouble()});
+    return r;
+}
 
 QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
     auto *b = new QToolButton(parent);
@@ -379,12 +420,8 @@ void TFormPedDelivery::ReadCash() {
     cashRead_ = true;
     // The desk reads the open cash period itself: it may be the first window
     // after login, before any other window read it.
-    try {
-        cashNumber_ = closing::ReadOpenCash().number;
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { cashNumber_ = closing::ReadOpenCash().number; }))
         cashNumber_ = 0;
-        msg::DatabaseError(e.userMessage());
-    }
     if (cashNumber_ == 0) {
         for (QWidget *bar : {Panel1, Panel3, Panel4})
             bar->setEnabled(false);
@@ -403,9 +440,8 @@ void TFormPedDelivery::CarregaPedidos() {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{FLoading};
-    const fb::Result rows = Logon()->Connection().execute(delivery::OrdersSql());
-    orders_ = delivery::OrdersFrom(rows);
-    ordersModel_->Fill(rows);
+    orders_ = delivery::LoadOrders(Logon()->Connection());
+    ordersModel_->Fill(OrderRows(orders_));
     // Keeps the selected order current when it is still open.
     int row = -1;
     for (int i = 0; i < orders_.size(); ++i)
@@ -476,8 +512,8 @@ void TFormPedDelivery::somaClick() {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{FLoading};
-    const fb::Result items = delivery::LoadItems(Logon()->Connection(), selectedId_);
-    itemsModel_->Fill(items);
+    const QVector<delivery::DeskItem> items = delivery::LoadItems(Logon()->Connection(), selectedId_);
+    itemsModel_->Fill(ItemRows(items));
     if (itemsModel_->rowCount() > 0)
         DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
     const Money total = delivery::ItemsTotal(items) + order->taxa;
@@ -563,7 +599,7 @@ void TFormPedDelivery::SpeedButton8Click() {
     if (Refused() || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {
-            couriersModel_->Fill(fb::Read(Logon()->Connection(), QStringLiteral("select * from DELICAD order by NOME, ID")));
+            couriersModel_->Fill(CourierRows(delivery::LoadCouriers(Logon()->Connection(), true)));
         }))
         return;
     DBGrid4->hide();
@@ -586,8 +622,7 @@ void TFormPedDelivery::SpeedButton9Click() {
     if (Refused() || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {
-            districtsModel_->Fill(
-                fb::Read(Logon()->Connection(), QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
+            districtsModel_->Fill(DistrictRows(delivery::LoadDistricts(Logon()->Connection(), true)));
         }))
         return;
     DBGrid3->hide();
