@@ -70,6 +70,11 @@ DeskRefused::DeskRefused(const QString &message) : Refusal(message) {}
 
 QString NoPhoneMessage() { return QStringLiteral("Informe o telefone (somente números)."); }
 
+QString OrderBusyMessage() {
+    return QStringLiteral("Este pedido está sendo alterado em outra estação. Nada foi gravado; "
+                          "tente de novo em instantes.");
+}
+
 QString TelefoneCurto(const QString &typed) {
     QString digits;
     for (const QChar ch : typed)

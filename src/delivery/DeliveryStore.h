@@ -43,6 +43,10 @@ public:
 
 // "Informe o telefone (somente números)."
 QString NoPhoneMessage();
+// An invoicing or settlement of an order that another workstation kept
+// changing: "Este pedido está sendo alterado em outra estação. Nada foi
+// gravado; tente de novo em instantes."
+QString OrderBusyMessage();
 
 // ---- customers -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
+#include "delivery/DeliveryStore.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
 #include "delivery/UnitCadPedDeli.h"
@@ -162,11 +163,7 @@ OldSettlementResult SettleOldOrder(TLogon &logon, const OldSettlementInput &in, 
     // product, meanwhile gives an update conflict: the whole attempt is
     // rolled back and made again (and then finds the order gone).
     return fb::RetryOnConflict([&] { return Settle(logon, in, hooks); },
-                               [](const fb::Error &) {
-                                   throw OldDeliveryRefused(QStringLiteral(
-                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
-                                       "tente de novo em instantes."));
-                               });
+                               [](const fb::Error &) { throw OldDeliveryRefused(OrderBusyMessage()); });
 }
 
 bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *parent) {

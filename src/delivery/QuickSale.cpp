@@ -139,11 +139,7 @@ QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const 
     // same order, committed meanwhile gives an update conflict: the whole
     // attempt is rolled back and made again (and then finds the order gone).
     return fb::RetryOnConflict([&] { return Invoice(logon, in, hooks); },
-                               [](const fb::Error &) {
-                                   throw QuickSaleRefused(QStringLiteral(
-                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
-                                       "tente de novo em instantes."));
-                               });
+                               [](const fb::Error &) { throw QuickSaleRefused(OrderBusyMessage()); });
 }
 
 namespace {
