@@ -540,9 +540,9 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
         return QDialog::eventFilter(watched, event);
     using Exit = void (TFormFecCom::*)();
     const std::pair<QObject *, Exit> exits[] = {
-        {Edit3, &TFormFecCom::Edit3Exit},   {Edit28, &TFormFecCom::Edit28Exit},
-        {Edit4, &TFormFecCom::Edit4Exit},   {Edit5, &TFormFecCom::Edit5Exit},
-        {Edit9, &TFormFecCom::Edit9Exit},   {Edit6, &TFormFecCom::Edit6Exit},
+        {Edit3, &TFormFecCom::Edit3Exit},         {Edit28, &TFormFecCom::Edit28Exit},
+        {Edit4, &TFormFecCom::Edit4Exit},         {Edit5, &TFormFecCom::Edit5Exit},
+        {Edit9, &TFormFecCom::Edit9Exit},         {Edit6, &TFormFecCom::Edit6Exit},
         {MaskEdit2, &TFormFecCom::MaskEdit2Exit}, {Edit24, &TFormFecCom::Edit24Exit},
         {Edit12, &TFormFecCom::Edit12Exit},
     };
