@@ -31,17 +31,6 @@ qint64 Whole(const fb::Row &row, const char *column) {
     return qint64(std::llround(row.number(QLatin1String(column))));
 }
 
-// Every row a read returned, each made a value by `make`.
-template <class T, class F>
-QVector<T> ReadAll(fb::Attachment &att, const QString &sql, F &&make, const QVariantList &params = {}) {
-    const fb::Result r = fb::Read(att, sql, params);
-    QVector<T> out;
-    out.reserve(r.rows.size());
-    for (int i = 0; i < r.rows.size(); ++i)
-        out << make(fb::Row(r, i));
-    return out;
-}
-
 Customer CustomerOf(const fb::Result &r) {
     Customer c;
     if (r.rows.isEmpty())
@@ -171,7 +160,7 @@ QString OrdersSql() {
 } // namespace
 
 QVector<DeskOrder> LoadOrders(fb::Attachment &att) {
-    return ReadAll<DeskOrder>(att, OrdersSql(), [](const fb::Row &row) {
+    return fb::RowsAs<DeskOrder>(fb::Read(att, OrdersSql()), [](const fb::Row &row) {
         DeskOrder o;
         o.id = row.integer("ID");
         o.codigo = Whole(row, "CODIGO");
@@ -193,10 +182,11 @@ QVector<DeskOrder> LoadOrders(fb::Attachment &att) {
 }
 
 QVector<DeskItem> LoadItems(fb::Attachment &att, int orderId) {
-    return ReadAll<DeskItem>(
-        att,
-        QStringLiteral("select ID, CODIGO, NOME, OBS, QUANT, VALOR from DELIITEM where PEDIDO = ? "
-                       "order by IMPRESSORA, ID"),
+    return fb::RowsAs<DeskItem>(
+        fb::Read(att,
+                 QStringLiteral("select ID, CODIGO, NOME, OBS, QUANT, VALOR from DELIITEM where PEDIDO = ? "
+                                "order by IMPRESSORA, ID"),
+                 {QString::number(orderId)}),
         [](const fb::Row &row) {
             DeskItem i;
             i.id = row.integer("ID");
@@ -206,8 +196,7 @@ QVector<DeskItem> LoadItems(fb::Attachment &att, int orderId) {
             i.quant = row.number("QUANT");
             i.valor = row.money("VALOR");
             return i;
-        },
-        {QString::number(orderId)});
+        });
 }
 
 Money ItemsTotal(const QVector<DeskItem> &items) {
@@ -315,20 +304,19 @@ void DeleteOrder(fb::Attachment &att, int orderId) {
 // ---- couriers --------------------------------------------------------------
 
 QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName) {
-    return ReadAll<Courier>(att,
-                            byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
-                                   : QStringLiteral("select * from DELICAD order by CODIGO, ID"),
-                            [](const fb::Row &row) {
-                                Courier c;
-                                c.id = row.integer("ID");
-                                c.codigo = Whole(row, "CODIGO");
-                                c.nome = Trimmed(row, "NOME");
-                                c.endereco = Trimmed(row, "ENDERECO");
-                                c.cidade = Trimmed(row, "CIDADE");
-                                c.estado = Trimmed(row, "ESTADO");
-                                c.fone = Trimmed(row, "FONE");
-                                return c;
-                            });
+    const QString sql = byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
+                               : QStringLiteral("select * from DELICAD order by CODIGO, ID");
+    return fb::RowsAs<Courier>(fb::Read(att, sql), [](const fb::Row &row) {
+        Courier c;
+        c.id = row.integer("ID");
+        c.codigo = Whole(row, "CODIGO");
+        c.nome = Trimmed(row, "NOME");
+        c.endereco = Trimmed(row, "ENDERECO");
+        c.cidade = Trimmed(row, "CIDADE");
+        c.estado = Trimmed(row, "ESTADO");
+        c.fone = Trimmed(row, "FONE");
+        return c;
+    });
 }
 
 qint64 ProposedCourierCode(fb::Attachment &att) {
@@ -389,16 +377,15 @@ void DeleteCourier(fb::Attachment &att, int id) {
 // ---- district fees ---------------------------------------------------------
 
 QVector<District> LoadDistricts(fb::Attachment &att, bool byName) {
-    return ReadAll<District>(att,
-                             byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
-                                    : QStringLiteral("select * from ENTREGA order by ID"),
-                             [](const fb::Row &row) {
-                                 District d;
-                                 d.id = row.integer("ID");
-                                 d.bairro = Trimmed(row, "BAIRRO");
-                                 d.taxa = row.money("TAXA");
-                                 return d;
-                             });
+    const QString sql = byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
+                               : QStringLiteral("select * from ENTREGA order by ID");
+    return fb::RowsAs<District>(fb::Read(att, sql), [](const fb::Row &row) {
+        District d;
+        d.id = row.integer("ID");
+        d.bairro = Trimmed(row, "BAIRRO");
+        d.taxa = row.money("TAXA");
+        return d;
+    });
 }
 
 int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee) {

@@ -38,19 +38,17 @@ void CheckLength(const QString &value, int length, const QString &what) {
 MenuRefused::MenuRefused(const QString &message) : Refusal(message) {}
 
 QVector<MenuGroup> ReadMenuGroups(fb::Attachment &att) {
-    const fb::Result r = fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME"));
-    QVector<MenuGroup> out;
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
-        MenuGroup g;
-        g.id = row.integer("ID");
-        if (!row.isNull("CODIGO"))
-            g.codigo = row.integer("CODIGO");
-        g.nome = row.text("NOME");
-        g.ativo = row.text("ATIVO");
-        out << g;
-    }
-    return out;
+    return fb::RowsAs<MenuGroup>(
+        fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME")),
+        [](const fb::Row &row) {
+            MenuGroup g;
+            g.id = row.integer("ID");
+            if (!row.isNull("CODIGO"))
+                g.codigo = row.integer("CODIGO");
+            g.nome = row.text("NOME");
+            g.ativo = row.text("ATIVO");
+            return g;
+        });
 }
 
 QString ToggleGroup(fb::Attachment &att, int groupId) {
@@ -66,26 +64,24 @@ QString ToggleGroup(fb::Attachment &att, int groupId) {
 }
 
 QVector<MenuProduct> ReadMenuProducts(fb::Attachment &att, int groupCode) {
-    const fb::Result r =
-        fb::Read(att, QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
-                                     "(select first 1 t.NOME from TIPOS t where t.CODIGO = p.CLASSE) as NOMEGRUPO "
-                                     "from PRODUTOS p where p.CLASSE = ? order by p.NOME"),
-                 {groupCode});
-    QVector<MenuProduct> out;
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
-        MenuProduct p;
-        p.id = row.integer("ID");
-        p.ativo = row.text("ATIVO");
-        p.codigo = row.text("CODIGO");
-        p.nome = row.text("NOME");
-        p.classe = row.integer("CLASSE");
-        p.valor = row.money("VALOR");
-        p.descricao = row.text("DESCRICAO");
-        p.groupName = row.text("NOMEGRUPO");
-        out << p;
-    }
-    return out;
+    return fb::RowsAs<MenuProduct>(
+        fb::Read(att,
+                 QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
+                                "(select first 1 t.NOME from TIPOS t where t.CODIGO = p.CLASSE) as NOMEGRUPO "
+                                "from PRODUTOS p where p.CLASSE = ? order by p.NOME"),
+                 {groupCode}),
+        [](const fb::Row &row) {
+            MenuProduct p;
+            p.id = row.integer("ID");
+            p.ativo = row.text("ATIVO");
+            p.codigo = row.text("CODIGO");
+            p.nome = row.text("NOME");
+            p.classe = row.integer("CLASSE");
+            p.valor = row.money("VALOR");
+            p.descricao = row.text("DESCRICAO");
+            p.groupName = row.text("NOMEGRUPO");
+            return p;
+        });
 }
 
 void SetProductOnMenu(fb::Attachment &att, int productId, const QString &description, bool onMenu) {

@@ -1,4 +1,6 @@
 #include "delivery/UnitCadPedDeli.h"
+#include "platform/Rows.h"
+#include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
 
 #include "delivery/OldDeliverySettlement.h"
@@ -275,22 +277,21 @@ void TFormCadPedDeli::LoadLists() {
     fb::Attachment &att = Db();
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItem(QString(), 0);
-    const fb::Result couriers = fb::Read(att, QStringLiteral("select CODIGO, NOME from DELICAD order by CODIGO"));
-    for (const auto &row : couriers.rows)
-        DBLookupComboBox1->addItem(row[1].toString().trimmed(), row[0].toInt());
+    // The order keeps the courier's code.
+    for (const delivery::Courier &c : delivery::LoadCouriers(att, false))
+        DBLookupComboBox1->addItem(c.nome, int(c.codigo));
     DBLookupComboBox2->clear();
     DBLookupComboBox2->addItem(QString(), 0);
-    const fb::Result fees = fb::Read(att, QStringLiteral("select ID, BAIRRO, TAXA from ENTREGA order by BAIRRO"));
-    for (const auto &row : fees.rows)
-        DBLookupComboBox2->addItem(
-            QStringLiteral("%1  %2").arg(row[1].toString().trimmed(), Fixed(Money::fromDouble(row[2].toDouble()))),
-            row[0].toInt());
+    for (const delivery::District &d : delivery::LoadDistricts(att, true))
+        DBLookupComboBox2->addItem(QStringLiteral("%1  %2").arg(d.bairro, Fixed(d.taxa)), d.id);
     const fb::Result forms = fb::Read(att, QStringLiteral("select CD, NOME from FORMAPAGA order by CD"));
     for (QComboBox *c : {DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5}) {
         c->clear();
         c->addItem(QString(), 0);
-        for (const auto &row : forms.rows)
-            c->addItem(row[1].toString().trimmed(), row[0].toInt());
+        for (int i = 0; i < forms.rows.size(); ++i) {
+            const fb::Row form(forms, i);
+            c->addItem(form.text("NOME").trimmed(), form.integer("CD"));
+        }
     }
 }
 
@@ -699,8 +700,8 @@ void TFormCadPedDeli::SpeedButton9Click() {
             for (int i = 0; i < 3; ++i)
                 if (order->received[i] > Money()) {
                     const fb::Result f = fb::Read(Db(), QStringLiteral("select NOME from FORMAPAGA where CD = ?"),
-                                                      {order->forms[i]});
-                    const QString name = f.rows.isEmpty() ? QString() : f.rows.first()[0].toString().trimmed();
+                                                  {order->forms[i]});
+                    const QString name = f.rows.isEmpty() ? QString() : fb::FirstRow(f).text("NOME").trimmed();
                     summary += QStringLiteral("  %1  %2").arg(name, Fixed(order->received[i]));
                 }
         total_ = items + delivery::OldOrderFee(Db(), FeeRow());
@@ -902,8 +903,15 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 void TFormPedDeliLista::Reload() {
     const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
     msg::Guarded(this, [&] {
-        rows_->Fill(fb::Read(Logon()->Connection(), 
-            QStringLiteral("select ID, MESA, NOME, STATUS, VALOR from DELIPED order by ID desc")));
+        fb::Result list;
+        for (const char *name : {"ID", "MESA", "NOME", "STATUS", "VALOR"}) {
+            fb::Column c;
+            c.name = QLatin1String(name);
+            list.columns << c;
+        }
+        for (const delivery::OldOrderRow &o : delivery::ListOldOrders(Logon()->Connection()))
+            list.rows.append({o.id, o.phone, o.nome, o.status, o.valor.toDouble()});
+        rows_->Fill(std::move(list));
         // The order worked on stays selected; the newest otherwise.
         const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;
         if (rows_->rowCount() > 0)
