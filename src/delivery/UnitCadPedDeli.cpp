@@ -1,7 +1,7 @@
 #include "delivery/UnitCadPedDeli.h"
-#include "platform/Rows.h"
 #include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "delivery/OldDeliverySettlement.h"
 #include "delivery/OldDeliveryTickets.h"

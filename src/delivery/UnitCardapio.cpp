@@ -141,8 +141,8 @@ int TFormCardapio::CurrentRow() const {
 
 void TFormCardapio::LoadProducts(const QString &keepId) {
     const int group = GroupCode();
-    if (group < 0 ||
-        !msg::Guarded(this, [&] { CDSCardapio->Fill(ProductRows(delivery::ReadMenuProducts(DataConnection(), group))); }))
+    const auto fill = [&] { CDSCardapio->Fill(ProductRows(delivery::ReadMenuProducts(DataConnection(), group))); };
+    if (group < 0 || !msg::Guarded(this, fill))
         CDSCardapio->Clear();
     const int row = keepId.isEmpty() ? 0 : std::max(0, CDSCardapio->FindRow(QStringLiteral("ID"), keepId));
     if (row < CDSCardapio->rowCount())
