@@ -1,6 +1,7 @@
 #include "delivery/MenuPicturePanel.h"
 
 #include "delivery/MenuStore.h"
+#include "shell/RowsModel.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 
@@ -62,15 +63,9 @@ bool MenuPicturePanel::Replace(const QString &path) {
 }
 
 fb::Result MenuGroupRows(const QVector<MenuGroup> &groups) {
-    fb::Result r;
-    for (const char *name : {"ID", "CODIGO", "NOME", "ATIVO"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
-    for (const MenuGroup &g : groups)
-        r.rows.append({g.id, g.codigo ? QVariant(*g.codigo) : QVariant(), g.nome, g.ativo});
-    return r;
+    return RowsOf({"ID", "CODIGO", "NOME", "ATIVO"}, groups, [](const MenuGroup &g) {
+        return QVariantList{g.id, g.codigo ? QVariant(*g.codigo) : QVariant(), g.nome, g.ativo};
+    });
 }
 
 } // namespace delivery

@@ -903,15 +903,10 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 void TFormPedDeliLista::Reload() {
     const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
     msg::Guarded(this, [&] {
-        fb::Result list;
-        for (const char *name : {"ID", "MESA", "NOME", "STATUS", "VALOR"}) {
-            fb::Column c;
-            c.name = QLatin1String(name);
-            list.columns << c;
-        }
-        for (const delivery::OldOrderRow &o : delivery::ListOldOrders(Logon()->Connection()))
-            list.rows.append({o.id, o.phone, o.nome, o.status, o.valor.toDouble()});
-        rows_->Fill(std::move(list));
+        rows_->Fill(RowsOf({"ID", "MESA", "NOME", "STATUS", "VALOR"}, delivery::ListOldOrders(Logon()->Connection()),
+                           [](const delivery::OldOrderRow &o) {
+                               return QVariantList{o.id, o.phone, o.nome, o.status, o.valor.toDouble()};
+                           }));
         // The order worked on stays selected; the newest otherwise.
         const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;
         if (rows_->rowCount() > 0)

@@ -26,15 +26,11 @@ constexpr int kTitleHeight = 41;
 constexpr int kPictureColumn = 240;
 
 fb::Result ProductRows(const QVector<delivery::MenuProduct> &products) {
-    fb::Result r;
-    for (const char *name : {"ID", "ATIVO", "CODIGO", "NOME", "CLASSE", "VALOR", "DESCRICAO", "NOMEGRUPO"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
-    for (const delivery::MenuProduct &p : products)
-        r.rows.append({p.id, p.ativo, p.codigo, p.nome, p.classe, p.valor.toDouble(), p.descricao, p.groupName});
-    return r;
+    return RowsOf({"ID", "ATIVO", "CODIGO", "NOME", "CLASSE", "VALOR", "DESCRICAO", "NOMEGRUPO"}, products,
+                  [](const delivery::MenuProduct &p) {
+                      return QVariantList{p.id, p.ativo, p.codigo, p.nome, p.classe, p.valor.toDouble(),
+                                          p.descricao, p.groupName};
+                  });
 }
 
 } // namespace

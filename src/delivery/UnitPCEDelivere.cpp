@@ -68,15 +68,9 @@ TFormPCEDelivere::TFormPCEDelivere(QWidget *parent) : QDialog(parent) {
 void TFormPCEDelivere::Refresh() {
     if (!msg::Guarded(this, [&] { pending_ = delivery::PendingDeliveries(Logon()->Connection()); }))
         pending_.clear();
-    fb::Result rows;
-    for (const char *name : {"ID", "DATA", "CLIENTE", "CODIGO", "VALOR"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        rows.columns << c;
-    }
-    for (const delivery::PendingDelivery &d : pending_)
-        rows.rows.append({d.id, d.data, d.cliente, d.codigo, d.valor.toDouble()});
-    Entrega->Fill(std::move(rows));
+    Entrega->Fill(RowsOf({"ID", "DATA", "CLIENTE", "CODIGO", "VALOR"}, pending_, [](const delivery::PendingDelivery &d) {
+        return QVariantList{d.id, d.data, d.cliente, d.codigo, d.valor.toDouble()};
+    }));
     if (Entrega->rowCount() > 0)
         DBGrid1->setCurrentIndex(Entrega->index(0, 0));
     ShowCurrent();

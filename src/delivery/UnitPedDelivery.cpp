@@ -39,7 +39,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <initializer_list>
 
 namespace {
 
@@ -47,44 +46,28 @@ QString Money2(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(
 QString Quantity(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
 QString DateText(const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); }
 
-// The rows of a list built from the desk's values, its columns named.
-fb::Result Rows(std::initializer_list<const char *> names) {
-    fb::Result r;
-    for (const char *name : names) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
-    return r;
-}
-
+// The rows of the desk's lists, from the stores' values.
 fb::Result OrderRows(const QVector<delivery::DeskOrder> &orders) {
-    fb::Result r = Rows({"ID", "FONE", "CLIENTE", "DATA", "HORA", "NOME", "VALOR", "TROCO", "PAGAMENTO", "STATUS"});
-    for (const delivery::DeskOrder &o : orders)
-        r.rows.append({o.id, o.fone, o.cliente, o.data, o.hora, o.courierName, o.valor.toDouble(),
-                       o.troco.toDouble(), o.pagamento, o.status});
-    return r;
+    return RowsOf({"ID", "FONE", "CLIENTE", "DATA", "HORA", "NOME", "VALOR", "TROCO", "PAGAMENTO", "STATUS"}, orders,
+                  [](const delivery::DeskOrder &o) {
+                      return QVariantList{o.id, o.fone, o.cliente, o.data, o.hora, o.courierName,
+                                          o.valor.toDouble(), o.troco.toDouble(), o.pagamento, o.status};
+                  });
 }
 
 fb::Result ItemRows(const QVector<delivery::DeskItem> &items) {
-    fb::Result r = Rows({"ID", "CODIGO", "NOME", "QUANT", "VALOR", "TOTAL", "OBS"});
-    for (const delivery::DeskItem &i : items)
-        r.rows.append({i.id, i.codigo, i.nome, i.quant, i.valor.toDouble(), i.total().toDouble(), i.obs});
-    return r;
+    return RowsOf({"ID", "CODIGO", "NOME", "QUANT", "VALOR", "TOTAL", "OBS"}, items, [](const delivery::DeskItem &i) {
+        return QVariantList{i.id, i.codigo, i.nome, i.quant, i.valor.toDouble(), i.total().toDouble(), i.obs};
+    });
 }
 
 fb::Result CourierRows(const QVector<delivery::Courier> &couriers) {
-    fb::Result r = Rows({"ID", "NOME"});
-    for (const delivery::Courier &c : couriers)
-        r.rows.append({c.id, c.nome});
-    return r;
+    return RowsOf({"ID", "NOME"}, couriers, [](const delivery::Courier &c) { return QVariantList{c.id, c.nome}; });
 }
 
 fb::Result DistrictRows(const QVector<delivery::District> &districts) {
-    fb::Result r = Rows({"ID", "BAIRRO", "TAXA"});
-    for (const delivery::District &d : districts)
-        r.rows.append({d.id, d.bairro, d.taxa.toDouble()});
-    return r;
+    return RowsOf({"ID", "BAIRRO", "TAXA"}, districts,
+                  [](const delivery::District &d) { return QVariantList{d.id, d.bairro, d.taxa.toDouble()}; });
 }
 
 QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
