@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
 
@@ -41,6 +42,20 @@ void MenuPicturePanel::Build(QWidget *parent, QWidget *dialogOwner, int left, in
     OpenPictureDialog1->setNameFilters({QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp)")});
     OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
     OpenPictureDialog1->setWindowTitle(QStringLiteral("Abrir imagem"));
+}
+
+QPushButton *MenuPicturePanel::BuildColumn(QWidget *panel, QWidget *dialogOwner, int columnWidth) {
+    const int left = panel->width() - columnWidth;
+    Build(panel, dialogOwner, left, 8, kMenuPictureSize,
+          {QStringLiteral("Selecione uma imagem para o grupo"), QStringLiteral("Escolha uma imagem mais quadrada possivel"),
+           QStringLiteral("Pode ser imagem tipo JPG, BMP ou PNG")},
+          "SpeedButton1");
+    for (QLabel *hint : hints)
+        hint->resize(columnWidth - 12, hint->height());
+    auto *back = MakeButton<QPushButton>(panel, "BitBtn1", QStringLiteral("&2-Retornar"),
+                                         QRect(left, panel->height() - 52, 180, 40), "go-previous");
+    back->setFont(PixelFont(13, true));
+    return back;
 }
 
 void MenuPicturePanel::Show(const QString &path) {

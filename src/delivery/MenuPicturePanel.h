@@ -12,6 +12,7 @@
 
 class QFileDialog;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -28,6 +29,11 @@ struct MenuPicturePanel {
     // the hints and the button under it.
     void Build(QWidget *parent, QWidget *dialogOwner, int left, int top, const QSize &pictureSize,
                const QStringList &hintTexts, const char *buttonName);
+    // The right-hand column of the menu windows, the last `columnWidth`
+    // pixels of `panel`: the panel with the menu picture's size and its
+    // three hints (as wide as the column) at the top, and "&2-Retornar" at
+    // the foot (answered: the window connects it).
+    QPushButton *BuildColumn(QWidget *panel, QWidget *dialogOwner, int columnWidth);
     // Shows the stored picture of that file; empty when missing or unreadable.
     void Show(const QString &path);
     // Asks for a file and stores it under `path`; false when cancelled or

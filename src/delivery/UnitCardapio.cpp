@@ -76,16 +76,7 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
     for (QLabel *label : {Label1, Label2, Label6})
         label->setFont(PixelFont(13, true));
 
-    const int pictureLeft = Panel3->width() - kPictureColumn;
-    Picture.Build(Panel3, this, pictureLeft, 8, delivery::kMenuPictureSize,
-                  {QStringLiteral("Selecione uma imagem para o grupo"),
-                   QStringLiteral("Escolha uma imagem mais quadrada possivel"),
-                   QStringLiteral("Pode ser imagem tipo JPG, BMP ou PNG")},
-                  "SpeedButton1");
-    for (QLabel *hint : Picture.hints)
-        hint->resize(kPictureColumn - 12, hint->height());
-    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&2-Retornar"),
-                                      QRect(pictureLeft, Panel3->height() - 52, 180, 40), "go-previous");
+    BitBtn1 = Picture.BuildColumn(Panel3, this, kPictureColumn);
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3}) {
         b->setFont(PixelFont(13, true));
         b->setAutoDefault(false);
