@@ -41,8 +41,8 @@ void SaveMarkup(QWidget *window, const QLineEdit *markup) {
     double percent = 0;
     if (!fields::ReadNumber(markup, &percent))
         percent = 0;
-    msg::Guarded(window, msg::FailureHeading{.database = QStringLiteral("A margem não foi gravada.")},
-                 [&] { StockMovement(Logon()->Connection()).SaveMarkup(percent); });
+    msg::GuardedWrite(window, QStringLiteral("A margem não foi gravada."),
+                      [&] { StockMovement(Logon()->Connection()).SaveMarkup(percent); });
 }
 
 void PriceFromCost(QWidget *window, const QLineEdit *markup, const QLineEdit *cost, QLineEdit *price,

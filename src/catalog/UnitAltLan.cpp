@@ -34,7 +34,7 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     const int h = Panel3->height();
     const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
 
-    Edit1 = rows.above("Label1", QStringLiteral("Codigo Produto"), "Edit1", QRect(12, 32, 140, 26));
+    Edit1 = rows.over("Label1", QStringLiteral("Codigo Produto"), "Edit1", QRect(12, 32, 140, 26), 22);
     Edit1->setToolTip(QStringLiteral("Codigo do Produto"));
     Edit1->setMaxLength(14);
     UpperCaseTyping(Edit1);

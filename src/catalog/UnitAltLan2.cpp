@@ -78,13 +78,13 @@ TFormAltLan2::TFormAltLan2(const QString &code, const QDate &from, const QDate &
 
     const int fy = ny + 36;
     const FieldRows rows(Panel3, labelFont, PixelFont(15, true));
-    DBEdit1 = rows.above("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26));
+    DBEdit1 = rows.over("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26), 22);
     DBEdit1->setReadOnly(true);
-    DBEdit2 = rows.above("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26));
-    DBEdit3 = rows.above("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26));
+    DBEdit2 = rows.over("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26), 22);
+    DBEdit3 = rows.over("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26), 22);
     DBEdit3->setMaxLength(kHistoryLength);
-    DBEdit4 = rows.above("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26));
-    DBEdit5 = rows.above("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26));
+    DBEdit4 = rows.over("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26), 22);
+    DBEdit5 = rows.over("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26), 22);
 
     const int by = h - 58;
     const int bw = (w - 24 - 3 * 8) / 4;
@@ -203,8 +203,8 @@ bool TFormAltLan2::BitBtn2Click() {
         }
         *value = *typed;
     }
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O lançamento não foi alterado.")},
-                      [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("O lançamento não foi alterado."),
+                           [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
         return false;
     msg::Warn(QStringLiteral("Alteração efetuada com sucesso ! "));
     SetFieldsEnabled(false);
@@ -216,8 +216,8 @@ void TFormAltLan2::BitBtn3Click() {
     const int row = CurrentRow();
     const int id = row >= 0 ? Pesquisa.Value(row, QStringLiteral("ID")).toInt() : 0;
     if (id != 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O lançamento não foi excluído.")},
-                     [&] { catalog::StockCorrection(Logon()->Connection()).Delete(id); });
+        msg::GuardedWrite(this, QStringLiteral("O lançamento não foi excluído."),
+                          [&] { catalog::StockCorrection(Logon()->Connection()).Delete(id); });
         ReadList();
     }
     SetFieldsEnabled(false);

@@ -38,6 +38,18 @@ const QString kDeleteAsk = QStringLiteral("Deseja Excluir Este Registro ?");
 
 QString Figure(Money m) { return FormatFloat(QStringLiteral("#0.00"), m.toDouble()); }
 
+// Runs a write of the order: a refusal (the routines say a database failure
+// as one) is told under `failed`, "O pedido não foi gravado:", the reason below.
+template <class F> bool OrderWrite(QWidget *window, const QString &failed, F &&write) {
+    return msg::GuardedWrite(window, failed, [&] {
+        try {
+            write();
+        } catch (const PurchaseRefused &r) {
+            throw Refusal(failed + QLatin1Char('\n') + r.message(), r.field());
+        }
+    });
+}
+
 QString QuantityText(double q) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q, 'f', 3).remove(QRegularExpression(QStringLiteral(",?0+$")));
 }
@@ -322,8 +334,7 @@ bool TFormCompras::BitBtn1Click() {
         header.supplier = code;
     }
     const QString notSaved = QStringLiteral("O pedido não foi gravado:");
-    if (!msg::Guarded(this, msg::FailureHeading{.database = notSaved, .refusal = notSaved},
-                      [&] { catalog::SavePurchaseHeader(Logon()->Connection(), header); }))
+    if (!OrderWrite(this, notSaved, [&] { catalog::SavePurchaseHeader(Logon()->Connection(), header); }))
         return false;
     BitBtn6->setFocus(Qt::OtherFocusReason);
     return true;
@@ -355,8 +366,7 @@ void TFormCompras::BitBtn4Click() {
         return;
     const QString notDeleted = QStringLiteral("O pedido não foi excluído:");
     if (msg::Ask(kDeleteAsk) &&
-        !msg::Guarded(this, msg::FailureHeading{.database = notDeleted, .refusal = notDeleted},
-                      [&] { catalog::DeletePurchaseOrder(Logon()->Connection(), number_); }))
+        !OrderWrite(this, notDeleted, [&] { catalog::DeletePurchaseOrder(Logon()->Connection(), number_); }))
         return;
     int first = 0;
     msg::Guarded(this, [&] { first = catalog::FirstPurchaseOrder(Logon()->Connection()); });
@@ -559,7 +569,7 @@ bool TFormInsItens::BitBtn1Click() {
         }
     }
     const QString badLine = QStringLiteral("|        Erro no preenchimento....         |");
-    if (!msg::Guarded(this, msg::FailureHeading{.database = badLine, .refusal = badLine}, [&] {
+    if (!OrderWrite(this, badLine, [&] {
             if (lineId_ != 0)
                 catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
             else

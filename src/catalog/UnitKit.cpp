@@ -181,7 +181,7 @@ void TFormKit::Edit1Exit() {
     Edit1->setText(code);
     catalog::KitStore store(Logon()->Connection());
     bool created = false;
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("A composição não foi criada.")}, [&] {
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi criada."), [&] {
             if (store.CodeInUse(code)) {
                 msg::Warn(QStringLiteral("         Codigo Ja Existe, escolha outro..       "));
                 Edit1->setFocus();
@@ -222,8 +222,8 @@ void TFormKit::BitBtn6Click() {
     edits.name = DBEdit2->text();
     edits.printer = DBEdit3->text();
     edits.price = Money::fromDouble(value);
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("A composição não foi gravada.")},
-                      [&] { catalog::KitStore(Logon()->Connection()).Save(edits); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi gravada."),
+                           [&] { catalog::KitStore(Logon()->Connection()).Save(edits); }))
         return;
     Refresh(edits.code);
 }
@@ -236,7 +236,7 @@ void TFormKit::BitBtn2Click() {
     ShowRow(row);
     catalog::KitStore store(Logon()->Connection());
     bool deleted = false;
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("A composição não foi excluída.")}, [&] {
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi excluída."), [&] {
             store.CheckDelete(code);
             if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
                 return;

@@ -186,8 +186,8 @@ void TFormKitItens::BitBtn5Click() {
         Edit4->setFocus();
         return;
     }
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O produto não foi incluído na composição.")},
-                      [&] { catalog::KitStore(Logon()->Connection()).AddPart(Label1->text().trimmed(), code, quant); })) {
+    if (!msg::GuardedWrite(this, QStringLiteral("O produto não foi incluído na composição."),
+                           [&] { catalog::KitStore(Logon()->Connection()).AddPart(Label1->text().trimmed(), code, quant); })) {
         Edit2->setFocus();
         return;
     }
@@ -200,8 +200,8 @@ void TFormKitItens::BitBtn7Click() {
     const QModelIndex current = DBGrid1->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
     if (row >= 0 && row < parts_.size() && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O produto não foi excluído da composição.")},
-                     [&] { catalog::KitStore(Logon()->Connection()).DeletePart(parts_[row].id); });
+        msg::GuardedWrite(this, QStringLiteral("O produto não foi excluído da composição."),
+                          [&] { catalog::KitStore(Logon()->Connection()).DeletePart(parts_[row].id); });
     }
     Reload();
 }

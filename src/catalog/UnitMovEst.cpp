@@ -317,8 +317,8 @@ bool TFormMovEst::BitBtn1Click() {
     SpeedButton2->setVisible(false);
 
     catalog::StockMovementResult result;
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O movimento não foi gravado.")},
-                      [&] { result = catalog::StockMovement(Logon()->Connection()).Record(in); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("O movimento não foi gravado."),
+                           [&] { result = catalog::StockMovement(Logon()->Connection()).Record(in); }))
         return false;
     if (in.kind == MovementKind::Entry && result.average.fromEntryCost)
         msg::Warn(QStringLiteral("O estoque antes desta entrada era %1 (negativo):\n"

@@ -364,10 +364,8 @@ bool TFormNFEntrada::BitBtn3Click() {
     invoice.observation = Edit2->text();
     invoice.lines = lines_;
     invoice.order = importedOrder_;
-    if (!msg::Guarded(this,
-                      msg::FailureHeading{
-                          .database = QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida.")},
-                      [&] { catalog::SupplierInvoicePosting(Logon()->Connection()).Post(invoice); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida."),
+                           [&] { catalog::SupplierInvoicePosting(Logon()->Connection()).Post(invoice); }))
         return false;
     posted_ = finance::InvoiceForTitles{Edit6->text().trimmed().toInt(), Label18->text().trimmed(), invoice.date,
                                         invoice.number};

@@ -766,8 +766,8 @@ void TFormProd::SpeedButton7Click() {
 
     catalog::ProductStore store = Store();
     // On a failure nothing was written; the fields keep what was typed.
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O produto não foi gravado.")},
-                      [&] { store.Save(edits); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("O produto não foi gravado."),
+                           [&] { store.Save(edits); }))
         return;
 
     LoadList();
@@ -906,8 +906,8 @@ bool TFormProd::PostShown(bool *changed) {
     };
     combo(DBLookupComboBox3, "CLASSE");
     combo(DBLookupComboBox1, "FORNECEDOR");
-    if (!msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("As alterações do produto não foram gravadas.")},
-                      [&] { Store().PostColumns(ShownId(), changes); }))
+    if (!msg::GuardedWrite(this, QStringLiteral("As alterações do produto não foram gravadas."),
+                           [&] { Store().PostColumns(ShownId(), changes); }))
         return false;
     if (changed)
         *changed = !changes.isEmpty();

@@ -48,21 +48,19 @@ void ShowFailure(QWidget *parent, const QString &what, const std::exception_ptr 
     }
 }
 
-void ShowFailure(QWidget *parent, const FailureHeading &heading, const std::exception_ptr &failure) {
-    const auto headed = [](const QString &head, const QString &reason) {
-        return head.isEmpty() ? reason : head + QLatin1Char('\n') + reason;
-    };
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const Refusal &r) {
-        ShowFailure(parent, QString(),
-                    heading.refusal.isEmpty()
-                        ? failure
-                        : std::make_exception_ptr(Refusal(headed(heading.refusal, r.message()), r.field())));
     } catch (const fb::Error &e) {
-        DatabaseError(headed(heading.database, e.userMessage()));
+        DatabaseError(failed + QLatin1Char('\n') + e.userMessage());
+    } catch (const Refusal &) {
+        ShowFailure(parent, failed, std::current_exception());
+    } catch (const MoneyOverflow &) {
+        ShowFailure(parent, failed, std::current_exception());
+    } catch (const std::exception &e) {
+        Error(failed + QStringLiteral("\n\n") + QString::fromUtf8(e.what()).trimmed());
     } catch (...) {
-        ShowFailure(parent, QString(), failure);
+        Error(failed + QStringLiteral("\n\nErro desconhecido."));
     }
 }
 

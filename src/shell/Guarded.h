@@ -36,29 +36,19 @@ bool Guarded(QWidget *parent, F &&body) {
     return Guarded(parent, QString(), std::forward<F>(body));
 }
 
-// What a window says first when an operation failed, on the line before the
-// reason: `database` before a database failure's message ("O movimento não
-// foi gravado."), `refusal` before a refusal's ("O pedido não foi gravado:").
-// An empty heading leaves the reason alone; any other failure is told as
-// ShowFailure tells it.
-struct FailureHeading {
-    QString database = {};
-    QString refusal = {};
-};
+// Tells the user why a write stopped: a refusal or a figure out of range as
+// ShowFailure tells them; a database failure, or any other, under the
+// sentence `failed` ("A categoria não foi gravada."), the reason below it.
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure);
 
-void ShowFailure(QWidget *parent, const FailureHeading &heading, const std::exception_ptr &failure);
-
-// Guarded, with the heading before the reason:
-//
-//     msg::Guarded(this, msg::FailureHeading{.database = QStringLiteral("O movimento não foi gravado.")},
-//                  [&] { result = StockMovement(att).Record(in); });
+// Runs a write as Guarded does, a database failure told by ShowWriteFailure.
 template <class F>
-bool Guarded(QWidget *parent, const FailureHeading &heading, F &&body) {
+bool GuardedWrite(QWidget *parent, const QString &failed, F &&body) {
     try {
         std::forward<F>(body)();
         return true;
     } catch (...) {
-        ShowFailure(parent, heading, std::current_exception());
+        ShowWriteFailure(parent, failed, std::current_exception());
     }
     return false;
 }
