@@ -5,6 +5,7 @@
 #include "reportkit/ReportText.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -273,7 +274,7 @@ FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *n
     f.combo = Child<QComboBox>(Panel1, name, QRect(labelWidth_ + 12, y, Panel1->width() - labelWidth_ - 24, kFieldHeight));
     f.combo->setFont(PixelFont(14, true));
     f.combo->addItem(spec.todos);
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result rows = ReadRows(Logon()->Connection(), spec.sql);
         const int code = rows.columnIndex(spec.codeColumn);
         const int nameColumn = rows.columnIndex(spec.nameColumn);
@@ -282,9 +283,7 @@ FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *n
                                        .rightJustified(spec.codeWidth, u'0');
             f.combo->addItem(digits + spec.separator + row.value(nameColumn).toString());
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     f.combo->setCurrentIndex(0);
     return f;
 }

@@ -126,6 +126,7 @@ TFormFecAnalitico::TFormFecAnalitico(QWidget *parent)
         if (!r.rows.isEmpty())
             open = r.rows[0].value(0).toInt();
     } catch (const fb::Error &) {
+        // Only a suggestion for the field: the user types the number instead.
         open = 0;
     }
     Edit1->setText(QString::number(open));

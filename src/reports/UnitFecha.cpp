@@ -33,6 +33,7 @@ QString OpenCashPeriod() {
         if (!r.rows.isEmpty() && !r.rows.first().value(0).isNull())
             return QString::number(r.rows.first().value(0).toLongLong());
     } catch (const fb::Error &) {
+        // Only the field's first value: "0", and the user types the number.
     }
     return QStringLiteral("0");
 }

@@ -2,9 +2,11 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -201,19 +203,18 @@ bool TFormFicMov2::Edit1Exit() {
     } reset{inExit_};
     const QString code = StockCardCode(Edit1->text());
     Edit1->setText(code);
-    try {
-        const fb::Result r = ReadRows(Logon()->Connection(),
-                                      QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
-        if (r.rows.isEmpty()) {
-            msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
-            Edit1->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        Edit2->setText(r.rows.first().value(0).toString());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    fb::Result r;
+    if (!msg::Guarded(this, [&] {
+            r = ReadRows(Logon()->Connection(),
+                         QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
+        }))
+        return false;
+    if (r.rows.isEmpty()) {
+        msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
+        Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    Edit2->setText(fb::FirstRow(r).text(0));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "reports/UnitImpRap.h"
+#include "platform/Rows.h"
 #include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
@@ -63,7 +64,7 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
         l.fornecedor = row.value(3).toInt();
         l.estoque = double(milli) / 1000.0;
         // The line total multiplies the stock by the price as printed, to the centavo.
-        l.preco = Money::fromDouble((options.saleValue ? row.value(5) : row.value(4)).toDouble());
+        l.preco = fb::MoneyOf(options.saleValue ? row.value(5) : row.value(4));
         l.total = l.preco.times(l.estoque);
         out.push_back(l);
     }
