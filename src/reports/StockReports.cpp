@@ -23,11 +23,7 @@
 
 namespace reports {
 
-namespace {
-
-// Quantities are compared in thousandths, the ledger's precision.
 qint64 Milli(double v) { return std::llround(v * 1000.0); }
-double Quantity(const QVariant &v) { return v.isNull() ? 0.0 : catalog::RoundQuantity(v.toDouble()); }
 
 QHash<int, QString> GroupNames(fb::Attachment &att, fb::Transaction &tra) {
     QHash<int, QString> names;
@@ -37,7 +33,6 @@ QHash<int, QString> GroupNames(fb::Attachment &att, fb::Transaction &tra) {
     return names;
 }
 
-// The products of one group (0 = all), with the columns asked for.
 fb::Result Products(fb::Attachment &att, fb::Transaction &tra, const QString &columns, int group,
                     const QString &order) {
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from produtos");
@@ -48,6 +43,10 @@ fb::Result Products(fb::Attachment &att, fb::Transaction &tra, const QString &co
     }
     return att.execute(sql + QStringLiteral(" order by ") + order, params, &tra);
 }
+
+namespace {
+
+double Quantity(const QVariant &v) { return v.isNull() ? 0.0 : catalog::RoundQuantity(v.toDouble()); }
 
 report::Font Bold() { return report::Font{QStringLiteral("Arial"), 8, true}; }
 

@@ -5,6 +5,7 @@
 #include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
+#include "reports/StockReports.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Globals.h"
@@ -27,10 +28,6 @@ namespace {
 
 const QString kQuantityMask = QStringLiteral("##,##0.0##");
 
-// Quantities are added in thousandths, the ledger's precision.
-qint64 Milli(double v) {
-    return std::llround(v * 1000.0);
-}
 double FromMilli(qint64 m) {
     return double(m) / 1000.0;
 }
