@@ -11,39 +11,30 @@ namespace finance {
 
 namespace {
 
-CashOutcome Refused(CashRefusal why, const QString &message) {
-    CashOutcome out;
-    out.refusal = why;
-    out.message = message;
-    return out;
-}
-
-CashOutcome Failed(const fb::Error &e) {
-    return Refused(CashRefusal::Failed, e.userMessage());
-}
-
-std::optional<QString> NameRefusal(const QString &nome) {
+void CheckName(const QString &nome) {
     if (nome.size() > kCashNameLength)
-        return QStringLiteral("O nome tem mais de %1 caracteres.").arg(kCashNameLength);
-    return std::nullopt;
+        throw CashBookRefused(QStringLiteral("O nome tem mais de %1 caracteres.").arg(kCashNameLength));
 }
 
-std::optional<CashOutcome> EntryRefusal(const CashEntry &entry) {
+void CheckEntry(const CashEntry &entry) {
     if (!entry.data.isValid() || entry.historico.size() > kCashHistoryLength)
-        return Refused(CashRefusal::BadInput, CashEntryErrorText());
-    return std::nullopt;
+        throw CashBookRefused(CashEntryErrorText());
 }
 
-CashEntry EntryOf(const QVector<QVariant> &row) {
+CashEntry EntryOf(const fb::Row &row) {
     CashEntry e;
-    e.id = row.value(0).toInt();
-    e.data = row.value(1).toDate();
-    e.historico = row.value(2).toString();
-    e.debito = fb::MoneyOf(row.value(3));
-    e.credito = fb::MoneyOf(row.value(4));
-    e.desp = row.value(5).toInt();
-    e.conta = row.value(6).toInt();
+    e.id = row.integer(0);
+    e.data = row.date(1);
+    e.historico = row.text(2);
+    e.debito = row.money(3);
+    e.credito = row.money(4);
+    e.desp = row.integer(5);
+    e.conta = row.integer(6);
     return e;
+}
+
+CashAccount AccountOf(const fb::Row &row) {
+    return {row.integer(0), row.integer(1), row.text(2)};
 }
 
 const QString kEntryColumns = QStringLiteral("id, data, historico, debito, credito, desp, conta");
@@ -68,8 +59,8 @@ QString CashAccountLabel(const std::optional<CashAccount> &account) {
 std::vector<CashAccount> CashAccounts(fb::Attachment &att) {
     const fb::Result r = fb::Read(att, QStringLiteral("select id, conta, nome from conta order by conta, id"));
     std::vector<CashAccount> out;
-    for (const auto &row : r.rows)
-        out.push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString()});
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.push_back(AccountOf(fb::Row(r, i)));
     return out;
 }
 
@@ -78,16 +69,17 @@ std::optional<CashAccount> CashAccountByNumber(fb::Attachment &att, int conta) {
         att, QStringLiteral("select first 1 id, conta, nome from conta where conta = ? order by id"), {conta});
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows.first();
-    return CashAccount{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString()};
+    return AccountOf(fb::FirstRow(r));
 }
 
 std::vector<CashCode> CashCodes(fb::Attachment &att, bool byName) {
     const fb::Result r = fb::Read(att, byName ? QStringLiteral("select id, codigo, nome from despesa order by nome, codigo")
                                               : QStringLiteral("select id, codigo, nome from despesa order by codigo, id"));
     std::vector<CashCode> out;
-    for (const auto &row : r.rows)
-        out.push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer(0), row.integer(1), row.text(2)});
+    }
     return out;
 }
 
@@ -97,29 +89,14 @@ std::vector<CashEntry> CashEntries(fb::Attachment &att, int conta) {
         {conta});
     std::vector<CashEntry> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        out.push_back(EntryOf(row));
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.push_back(EntryOf(fb::Row(r, i)));
     return out;
-}
-
-fb::Result CashEntryRows(fb::Attachment &att, int conta) {
-    return fb::Read(att,
-                    QStringLiteral("select id, data, desp, historico, credito, debito from caixa where conta = ? "
-                                   "order by data, id"),
-                    {conta});
-}
-
-fb::Result CashCodeRows(fb::Attachment &att) {
-    return fb::Read(att, QStringLiteral("select id, codigo, nome from despesa order by nome, codigo"));
-}
-
-fb::Result CashAccountRows(fb::Attachment &att) {
-    return fb::Read(att, QStringLiteral("select id, conta, nome from conta order by conta, id"));
 }
 
 int ProposedCashAccount(fb::Attachment &att) {
     const fb::Result r = fb::Read(att, QStringLiteral("select coalesce(max(conta), 0) + 1 from conta"));
-    return r.rows.isEmpty() ? 1 : r.rows.first().value(0).toInt();
+    return r.rows.isEmpty() ? 1 : fb::FirstRow(r).integer(0);
 }
 
 CashEntry CashEntryFromFields(const QString &dateText, const QString &historico, const QString &tipo,
@@ -133,14 +110,7 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
     const int code = codeText.trimmed().toInt(&ok);
     e.desp = ok ? code : 0;
     double v = 0;
-    Money amount;
-    if (TryStrToFloat(valorText, &v)) {
-        try {
-            amount = Money::fromDouble(v);
-        } catch (const MoneyOverflow &) {
-            amount = Money();
-        }
-    }
+    const Money amount = TryStrToFloat(valorText, &v) ? Money::fromDouble(v) : Money();
     if (tipo.trimmed() == QStringLiteral("D"))
         e.debito = amount;
     else
@@ -148,67 +118,43 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
     return e;
 }
 
-CashOutcome InsertCashEntry(fb::Attachment &att, const CashEntry &entry) {
+int InsertCashEntry(fb::Attachment &att, const CashEntry &entry) {
     if (entry.conta <= 0)
-        return Refused(CashRefusal::NoAccount, CashNoAccountText());
-    if (auto refusal = EntryRefusal(entry))
-        return *refusal;
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        const fb::Result id = att.execute(QStringLiteral("select gen_id(caixa, 1) from rdb$database"), {}, &tra);
-        out.id = id.rows.first().value(0).toInt();
-        att.execute(QStringLiteral("insert into caixa (id, conta, data, historico, debito, credito, desp) "
-                                   "values (?, ?, ?, ?, ?, ?, ?)"),
-                    {out.id, entry.conta, entry.data, entry.historico, entry.debito.toDouble(),
-                     entry.credito.toDouble(), entry.desp},
-                    &tra);
-        tra.commit();
-    } catch (const fb::Error &e) {
-        return Failed(e);
-    }
-    return out;
+        throw CashBookRefused(CashNoAccountText());
+    CheckEntry(entry);
+    fb::Transaction tra(att);
+    const int id =
+        fb::FirstRow(att.execute(QStringLiteral("select gen_id(caixa, 1) from rdb$database"), {}, &tra)).integer(0);
+    att.execute(QStringLiteral("insert into caixa (id, conta, data, historico, debito, credito, desp) "
+                               "values (?, ?, ?, ?, ?, ?, ?)"),
+                {id, entry.conta, entry.data, entry.historico, entry.debito.toDouble(), entry.credito.toDouble(),
+                 entry.desp},
+                &tra);
+    tra.commit();
+    return id;
 }
 
-CashOutcome UpdateCashEntry(fb::Attachment &att, const CashEntry &entry) {
-    if (auto refusal = EntryRefusal(entry))
-        return *refusal;
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        const fb::Result r = att.execute(
-            QStringLiteral("update caixa set data = ?, historico = ?, debito = ?, credito = ?, desp = ? where id = ?"),
-            {entry.data, entry.historico, entry.debito.toDouble(), entry.credito.toDouble(), entry.desp, entry.id},
-            &tra);
-        if (r.affected == 0) {
-            tra.rollback();
-            return Refused(CashRefusal::Failed, QStringLiteral("Lançamento não encontrado: foi excluído em outra estação."));
-        }
-        tra.commit();
-        out.id = entry.id;
-    } catch (const fb::Error &e) {
-        return Failed(e);
-    }
-    return out;
+void UpdateCashEntry(fb::Attachment &att, const CashEntry &entry) {
+    CheckEntry(entry);
+    fb::Transaction tra(att);
+    const fb::Result r = att.execute(
+        QStringLiteral("update caixa set data = ?, historico = ?, debito = ?, credito = ?, desp = ? where id = ?"),
+        {entry.data, entry.historico, entry.debito.toDouble(), entry.credito.toDouble(), entry.desp, entry.id}, &tra);
+    if (r.affected == 0)
+        throw CashBookRefused(QStringLiteral("Lançamento não encontrado: foi excluído em outra estação."));
+    tra.commit();
 }
 
 namespace {
-CashOutcome DeleteById(fb::Attachment &att, const QString &sql, int id) {
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        att.execute(sql, {id}, &tra);
-        tra.commit();
-        out.id = id;
-    } catch (const fb::Error &e) {
-        return Failed(e);
-    }
-    return out;
+void DeleteById(fb::Attachment &att, const QString &sql, int id) {
+    fb::Transaction tra(att);
+    att.execute(sql, {id}, &tra);
+    tra.commit();
 }
 } // namespace
 
-CashOutcome DeleteCashEntry(fb::Attachment &att, int id) {
-    return DeleteById(att, QStringLiteral("delete from caixa where id = ?"), id);
+void DeleteCashEntry(fb::Attachment &att, int id) {
+    DeleteById(att, QStringLiteral("delete from caixa where id = ?"), id);
 }
 
 int ProposedCashCode(fb::Attachment &att) {
@@ -224,102 +170,80 @@ int ProposedCashCode(fb::Attachment &att) {
                                 "from rdb$database"));
         if (r.rows.isEmpty())
             return 1;
-        const QVariantList &row = r.rows.first();
-        if (row.value(0).isNull())
+        const fb::Row row = fb::FirstRow(r);
+        if (row.isNull(0))
             return 1;
-        return row.value(2).toInt() == 0 ? row.value(0).toInt() : row.value(1).toInt();
+        return row.integer(2) == 0 ? row.integer(0) : row.integer(1);
     } catch (const fb::Error &) {
+        // Only a proposal shown in the field: the save checks the code again.
         return 1;
     }
 }
 
-CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew) {
+CashCode SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew) {
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
     const QString name = nome.toUpper();
     if (!ok || name.size() > kCashNameLength)
-        return Refused(CashRefusal::BadInput, CashCodeErrorText());
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        const fb::Result found = att.execute(
-            QStringLiteral("select first 1 id from despesa where codigo = ? order by id with lock"), {code}, &tra);
-        if (found.rows.isEmpty()) {
-            const fb::Result id = att.execute(QStringLiteral("select gen_id(outros, 1) from rdb$database"), {}, &tra);
-            out.id = id.rows.first().value(0).toInt();
-            att.execute(QStringLiteral("insert into despesa (id, codigo, nome) values (?, ?, ?)"),
-                        {out.id, code, name}, &tra);
-        } else if (mustBeNew) {
-            tra.rollback();
-            return Refused(CashRefusal::BadInput,
-                           QStringLiteral("O código %1 já está cadastrado: nada foi gravado.").arg(code));
-        } else {
-            out.id = found.rows.first().value(0).toInt();
-            att.execute(QStringLiteral("update despesa set nome = ? where codigo = ?"), {name, code}, &tra);
-        }
-        tra.commit();
-        out.number = code;
-    } catch (const fb::Error &e) {
-        return Failed(e);
+        throw CashBookRefused(CashCodeErrorText());
+    CashCode saved{0, code, name};
+    fb::Transaction tra(att);
+    const fb::Result found = att.execute(
+        QStringLiteral("select first 1 id from despesa where codigo = ? order by id with lock"), {code}, &tra);
+    if (found.rows.isEmpty()) {
+        saved.id =
+            fb::FirstRow(att.execute(QStringLiteral("select gen_id(outros, 1) from rdb$database"), {}, &tra)).integer(0);
+        att.execute(QStringLiteral("insert into despesa (id, codigo, nome) values (?, ?, ?)"), {saved.id, code, name},
+                    &tra);
+    } else if (mustBeNew) {
+        throw CashBookRefused(QStringLiteral("O código %1 já está cadastrado: nada foi gravado.").arg(code));
+    } else {
+        saved.id = fb::FirstRow(found).integer(0);
+        att.execute(QStringLiteral("update despesa set nome = ? where codigo = ?"), {name, code}, &tra);
     }
-    return out;
+    tra.commit();
+    return saved;
 }
 
-CashOutcome DeleteCashCode(fb::Attachment &att, int id) {
-    return DeleteById(att, QStringLiteral("delete from despesa where id = ?"), id);
+void DeleteCashCode(fb::Attachment &att, int id) {
+    DeleteById(att, QStringLiteral("delete from despesa where id = ?"), id);
 }
 
-CashOutcome CreateCashAccount(fb::Attachment &att, const QString &nome) {
+CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome) {
     const QString name = nome.toUpper();
-    if (auto refusal = NameRefusal(name))
-        return Refused(CashRefusal::BadInput, *refusal);
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        const fb::Result top =
-            att.execute(QStringLiteral("select coalesce(max(conta), 0), coalesce(max(id), 0) from conta"), {}, &tra);
-        const qint64 used = std::max(top.rows.first().value(0).toLongLong(), top.rows.first().value(1).toLongLong());
-        // Each gen_id call answers a value no other call answers; stepping
-        // past the numbers in use keeps the new one above all of them.
-        qint64 n = att.execute(QStringLiteral("select gen_id(conta, 1) from rdb$database"), {}, &tra)
-                       .rows.first().value(0).toLongLong();
-        if (n <= used)
-            n = att.execute(QStringLiteral("select gen_id(conta, cast(? as bigint)) from rdb$database"), {used + 1 - n}, &tra)
-                    .rows.first().value(0).toLongLong();
-        if (n > kCashAccountMax) {
-            tra.rollback();
-            return Refused(CashRefusal::BadInput,
-                           QStringLiteral("Não há mais números de conta livres (até %1).").arg(kCashAccountMax));
-        }
-        att.execute(QStringLiteral("insert into conta (id, conta, nome) values (?, ?, ?)"),
-                    {static_cast<int>(n), static_cast<int>(n), name}, &tra);
-        tra.commit();
-        out.id = static_cast<int>(n);
-        out.number = static_cast<int>(n);
-    } catch (const fb::Error &e) {
-        return Failed(e);
-    }
-    return out;
+    CheckName(name);
+    fb::Transaction tra(att);
+    const fb::Row top = fb::FirstRow(
+        att.execute(QStringLiteral("select coalesce(max(conta), 0), coalesce(max(id), 0) from conta"), {}, &tra));
+    const qint64 used = std::max(top.cell(0).toLongLong(), top.cell(1).toLongLong());
+    // Each gen_id call answers a value no other call answers; stepping
+    // past the numbers in use keeps the new one above all of them.
+    qint64 n = fb::FirstRow(att.execute(QStringLiteral("select gen_id(conta, 1) from rdb$database"), {}, &tra))
+                   .cell(0)
+                   .toLongLong();
+    if (n <= used)
+        n = fb::FirstRow(att.execute(QStringLiteral("select gen_id(conta, cast(? as bigint)) from rdb$database"),
+                                     {used + 1 - n}, &tra))
+                .cell(0)
+                .toLongLong();
+    if (n > kCashAccountMax)
+        throw CashBookRefused(QStringLiteral("Não há mais números de conta livres (até %1).").arg(kCashAccountMax));
+    att.execute(QStringLiteral("insert into conta (id, conta, nome) values (?, ?, ?)"),
+                {static_cast<int>(n), static_cast<int>(n), name}, &tra);
+    tra.commit();
+    return {static_cast<int>(n), static_cast<int>(n), name};
 }
 
-CashOutcome RenameCashAccount(fb::Attachment &att, int id, const QString &nome) {
+void RenameCashAccount(fb::Attachment &att, int id, const QString &nome) {
     const QString name = nome.toUpper();
-    if (auto refusal = NameRefusal(name))
-        return Refused(CashRefusal::BadInput, *refusal);
-    CashOutcome out;
-    try {
-        fb::Transaction tra(att);
-        att.execute(QStringLiteral("update conta set nome = ? where id = ?"), {name, id}, &tra);
-        tra.commit();
-        out.id = id;
-    } catch (const fb::Error &e) {
-        return Failed(e);
-    }
-    return out;
+    CheckName(name);
+    fb::Transaction tra(att);
+    att.execute(QStringLiteral("update conta set nome = ? where id = ?"), {name, id}, &tra);
+    tra.commit();
 }
 
-CashOutcome DeleteCashAccount(fb::Attachment &att, int id) {
-    return DeleteById(att, QStringLiteral("delete from conta where id = ?"), id);
+void DeleteCashAccount(fb::Attachment &att, int id) {
+    DeleteById(att, QStringLiteral("delete from conta where id = ?"), id);
 }
 
 CashStatement BuildCashStatement(fb::Attachment &att, int conta, const QDate &from, const QDate &to) {
@@ -327,8 +251,8 @@ CashStatement BuildCashStatement(fb::Attachment &att, int conta, const QDate &fr
     const fb::Result r = fb::Read(
         att, QStringLiteral("select ") + kEntryColumns + QStringLiteral(" from caixa where conta = ? and data <= ? order by data, id"),
         {conta, to});
-    for (const auto &row : r.rows) {
-        CashEntry e = EntryOf(row);
+    for (int i = 0; i < r.rows.size(); ++i) {
+        CashEntry e = EntryOf(fb::Row(r, i));
         if (!e.data.isValid())
             continue;
         if (e.data < from) {
@@ -354,21 +278,23 @@ CodeTotals BuildCodeTotals(fb::Attachment &att, const QDate &from, const QDate &
         att, QStringLiteral("select desp, debito, credito from caixa where data between ? and ? and desp > 0"),
         {from, to}, &tra);
     std::map<int, Money> byCode;
-    for (const auto &row : sums.rows) {
-        Money &t = byCode[row.value(0).toInt()];
-        t = t + fb::MoneyOf(row.value(1)) + fb::MoneyOf(row.value(2));
+    for (int i = 0; i < sums.rows.size(); ++i) {
+        const fb::Row row(sums, i);
+        Money &t = byCode[row.integer(0)];
+        t = t + row.money(1) + row.money(2);
     }
     const fb::Result codes =
         fb::Read(att, QStringLiteral("select codigo, nome from despesa order by codigo, id"), {}, &tra);
     tra.commit();
     CodeTotals out;
-    for (const auto &row : codes.rows) {
-        const int code = row.value(0).toInt();
+    for (int i = 0; i < codes.rows.size(); ++i) {
+        const fb::Row row(codes, i);
+        const int code = row.integer(0);
         const auto it = byCode.find(code);
         const Money total = it == byCode.end() ? Money() : it->second;
         if (onlyMoving && total.isZero())
             continue;
-        out.rows.push_back({code, row.value(1).toString(), total});
+        out.rows.push_back({code, row.text(1), total});
         out.total = out.total + total;
     }
     return out;

@@ -7,6 +7,7 @@
 // read in read-only transactions.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -45,14 +46,11 @@ struct CashEntry {
     Money valor() const { return debito.isZero() ? credito : debito; }
 };
 
-enum class CashRefusal { None, NoAccount, BadInput, Failed };
-
-struct CashOutcome {
-    CashRefusal refusal = CashRefusal::None;
-    QString message;
-    int id = 0;      // the row written (the entry, the code, the account)
-    int number = 0;  // a new account's number
-    bool ok() const { return refusal == CashRefusal::None; }
+// A write of the cash book refused: nothing was written; message() is
+// the Portuguese text the window shows.
+class CashBookRefused : public Refusal {
+public:
+    using Refusal::Refusal;
 };
 
 // Texts of the cash book.
@@ -74,44 +72,44 @@ std::vector<CashCode> CashCodes(fb::Attachment &att, bool byName = true);
 // An account's entries by date, then in the order they were typed.
 std::vector<CashEntry> CashEntries(fb::Attachment &att, int conta);
 
-// The same lists as rows for the windows' grids: entries (ID, DATA, DESP,
-// HISTORICO, CREDITO, DEBITO), codes by name (ID, CODIGO, NOME), accounts by
-// number (ID, CONTA, NOME).
-fb::Result CashEntryRows(fb::Attachment &att, int conta);
-fb::Result CashCodeRows(fb::Attachment &att);
-fb::Result CashAccountRows(fb::Attachment &att);
 // The number a new account is likely to get (shown while it is typed; the
 // number itself is drawn when it is saved).
 int ProposedCashAccount(fb::Attachment &att);
 
 // What the entry windows' fields hold, turned into an entry: a "Valor" that
-// is not a number counts 0, a code that is not a whole number counts 0, and
+// is not a number counts 0 (one beyond Money's range throws MoneyOverflow),
+// a code that is not a whole number counts 0, and
 // only "D" (blanks trimmed) is a debit, any other type a credit. The date is
 // typed dd/mm/yy; a date that does not exist leaves `data` null.
 CashEntry CashEntryFromFields(const QString &dateText, const QString &historico, const QString &tipo,
                               const QString &codeText, const QString &valorText);
 
-// Inserts a new entry (ID from the generator CAIXA) into `entry.conta`.
-CashOutcome InsertCashEntry(fb::Attachment &att, const CashEntry &entry);
+// Every write below throws CashBookRefused for what was typed wrong and
+// fb::Error when the database fails; either way nothing is written.
+
+// Inserts a new entry (ID from the generator CAIXA) into `entry.conta`;
+// answers its ID.
+int InsertCashEntry(fb::Attachment &att, const CashEntry &entry);
 // Rewrites date, history, amounts and code of the entry `entry.id`.
-CashOutcome UpdateCashEntry(fb::Attachment &att, const CashEntry &entry);
-CashOutcome DeleteCashEntry(fb::Attachment &att, int id);
+void UpdateCashEntry(fb::Attachment &att, const CashEntry &entry);
+void DeleteCashEntry(fb::Attachment &att, int id);
 
 // A code proposed for a new one: the highest code plus 1 (1 when none).
 int ProposedCashCode(fb::Attachment &att);
-// Names a code, creating it when no row has it ("007" is code 7). A code
-// meant to be new (after "Cadastrar") that another workstation has meanwhile
-// created is refused, so that its name is not overwritten.
-CashOutcome SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew = false);
-CashOutcome DeleteCashCode(fb::Attachment &att, int id);
+// Names a code, creating it when no row has it ("007" is code 7); answers
+// the row written. A code meant to be new (after "Cadastrar") that another
+// workstation has meanwhile created is refused, so that its name is not
+// overwritten.
+CashCode SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew = false);
+void DeleteCashCode(fb::Attachment &att, int id);
 
-// Creates an account; its number is drawn from the generator CONTA inside the
-// insert's transaction, above every number in use, so two workstations never
-// get the same one.
-CashOutcome CreateCashAccount(fb::Attachment &att, const QString &nome);
-CashOutcome RenameCashAccount(fb::Attachment &att, int id, const QString &nome);
+// Creates an account and answers it; its number is drawn from the generator
+// CONTA inside the insert's transaction, above every number in use, so two
+// workstations never get the same one.
+CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome);
+void RenameCashAccount(fb::Attachment &att, int id, const QString &nome);
 // Deletes the account row only; its entries stay.
-CashOutcome DeleteCashAccount(fb::Attachment &att, int id);
+void DeleteCashAccount(fb::Attachment &att, int id);
 
 // The statement of an account over a period.
 struct CashStatementLine {

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,12 +84,11 @@ TFormImp::TFormImp(QWidget *parent)
                   QStringLiteral("Imprimir Relatório"), QSize(520, 300)) {
     MakeLabel(Panel1, "Label1", QStringLiteral("Selecione a Conta"), QRect(12, 10, 170, 26));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(186, 10, Panel1->width() - 198, 26));
-    try {
+    // On a failure the list stays empty: "Imprimir" then says there is no account.
+    msg::Guarded(this, [&] {
         for (const CashAccount &a : CashAccounts(Connection()))
             ComboBox1->addItem(CashAccountItem(a), a.conta);
-    } catch (const fb::Error &) {
-        // An empty list: "Imprimir" then says there is no account.
-    }
+    });
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
     Periodo = AddDateCalendars(QStringLiteral("Periodo"), 48, "DateTimePicker1", "DateTimePicker2");

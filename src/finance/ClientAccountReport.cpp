@@ -1,11 +1,13 @@
 #include "finance/ClientAccountReport.h"
 
-#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
+#include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -42,13 +44,14 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
         int forma = 0;
     };
     std::map<int, Sale> sales;
-    for (const auto &row : titles.rows) {
-        const int venda = row.value(0).toInt();
-        const int f = FormOf(row.value(1).toString());
+    for (int i = 0; i < titles.rows.size(); ++i) {
+        const fb::Row row(titles, i);
+        const int venda = row.integer(0);
+        const int f = FormOf(row.text(1));
         if (form != 0 && f != form)
             continue;
         if (!sales.count(venda))
-            sales[venda] = {row.value(2).toDate(), row.value(3).toString(), f};
+            sales[venda] = {row.date(2), row.text(3), f};
     }
     ClientAccount out;
     std::map<int, Money> perForm;
@@ -59,16 +62,17 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
             {venda}, &tra);
         const QString header = QStringLiteral("Cupom :") + QString::number(venda) + QStringLiteral(" Emissao:") +
                                DateToStr(sale.emissao) + QStringLiteral(" Cliente:") + sale.nome;
-        for (const auto &row : issues.rows) {
+        for (int i = 0; i < issues.rows.size(); ++i) {
+            const fb::Row row(issues, i);
             ClientItemLine l;
             l.venda = venda;
             l.cabecalho = header;
             l.emissao = sale.emissao;
             l.forma = sale.forma;
-            l.codProd = row.value(0).toString();
-            l.nomProd = row.value(1).toString().left(30);
-            l.quan = row.value(2).isNull() ? 0.0 : row.value(2).toDouble();
-            l.valor = row.value(3).isNull() ? Money() : Money::fromDouble(row.value(3).toDouble());
+            l.codProd = row.text(0);
+            l.nomProd = row.text(1).left(30);
+            l.quan = row.number(2);
+            l.valor = row.money(3);
             l.total = Money::fromDouble(l.valor.toDouble() * l.quan);
             out.total += l.total;
             perForm[sale.forma] += l.total;
@@ -78,13 +82,14 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
     const fb::Result forms =
         att.execute(QStringLiteral("select CD, NOME from FORMAPAGA order by CD"), {}, &tra);
     tra.commit();
-    for (const auto &row : forms.rows) {
-        const auto it = perForm.find(row.value(0).toInt());
+    for (int i = 0; i < forms.rows.size(); ++i) {
+        const fb::Row row(forms, i);
+        const auto it = perForm.find(row.integer(0));
         if (it == perForm.end() || it->second.cents() <= 0)
             continue;
         const Money sum = it->second;
         perForm.erase(it);  // a form code registered twice is listed once
-        out.formsLine += PadRight(row.value(1).toString(), 10) + QLatin1Char(' ') +
+        out.formsLine += PadRight(row.text(1), 10) + QLatin1Char(' ') +
                          PadLeftNumber(QStringLiteral("0.00"), 8, sum.toDouble()) + QStringLiteral("  ");
     }
     return out;
@@ -140,10 +145,9 @@ TFormDeb::TFormDeb(QWidget *parent)
                   QSize(540, 330)) {
     Edit1 = AddField(QStringLiteral("Codigo do Cliente"), 14, "Edit1", 90);
     Edit1->setText(QStringLiteral("0"));
-    SpeedButton2 = Child<QToolButton>(Panel1, "SpeedButton2",
-                                      QRect(Edit1->x() + Edit1->width() + 4, Edit1->y(), 28, Edit1->height()));
-    SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label2 = MakeLabel(Panel1, "Label2", QString(), QRect(SpeedButton2->x() + 34, Edit1->y(), Panel1->width() - SpeedButton2->x() - 46, Edit1->height()));
+    const CustomerSearch search = AddCustomerSearch(Panel1, Edit1, "SpeedButton2", "Label2");
+    SpeedButton2 = search.button;
+    Label2 = search.name;
     dates = AddDateCalendars(QStringLiteral("Periodo "), 60, "MaskEdit1", "MaskEdit2");
     reports::FilterSpec spec;
     spec.sql = QStringLiteral("select CD, NOME from FORMAPAGA order by CD");
@@ -154,31 +158,18 @@ TFormDeb::TFormDeb(QWidget *parent)
     spec.separator = QStringLiteral(" ");
     ComboBox1 = AddFilterList(QStringLiteral("Selecione o tipo"), 110, "ComboBox1", spec);
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        SelectedCode.clear();
-        pick::Customer(this);
-        const int code = AccountCodeOf(SelectedCode);
-        if (code != 0) {
-            Edit1->setText(QString::number(code));
-            if (auto c = FindAccountCustomer(Logon()->Connection(), code))
-                Label2->setText(QStringLiteral("Cliente: ") + c->name);
-        }
+        PickAccountCustomer(this, Edit1, [this](int code) {
+            msg::Guarded(this, [&] {
+                if (auto c = FindAccountCustomer(Logon()->Connection(), code))
+                    Label2->setText(QStringLiteral("Cliente: ") + c->name);
+            });
+        });
     });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
 }
 
 bool TFormDeb::Edit1Exit() {
-    const int code = AccountCodeOf(Edit1->text());
-    try {
-        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
-            Label2->setText(c->name);
-            return true;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
-    msg::Warn(QStringLiteral("|      Não Localizado       |"));
-    return false;
+    return ShowAccountCustomer(this, Edit1, Label2, QStringLiteral("|      Não Localizado       |"));
 }
 
 void TFormDeb::Build() {

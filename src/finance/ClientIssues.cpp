@@ -1,5 +1,6 @@
 #include "finance/ClientIssues.h"
 
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -28,16 +29,17 @@ std::vector<ClientIssueLine> ClientIssueLines(fb::Attachment &att, int customer,
         {customer, from, to});
     std::vector<ClientIssueLine> out;
     out.reserve(std::size_t(r.rows.size()));
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         ClientIssueLine l;
-        l.codigo = row.value(0).toString();
-        l.data = row.value(1).toDate();
-        l.historico = row.value(2).toString().left(30);
-        l.saida = row.value(3).isNull() ? 0.0 : row.value(3).toDouble();
-        l.nome = row.value(4).toString();
-        l.custo = row.value(5).isNull() ? Money() : Money::fromDouble(row.value(5).toDouble());
-        l.unidade = row.value(6).toString();
-        l.locacao = row.value(7).toString();
+        l.codigo = row.text(0);
+        l.data = row.date(1);
+        l.historico = row.text(2).left(30);
+        l.saida = row.number(3);
+        l.nome = row.text(4);
+        l.custo = row.money(5);
+        l.unidade = row.text(6);
+        l.locacao = row.text(7);
         l.amount = Money::fromDouble(l.custo.toDouble() * l.saida);
         out.push_back(l);
     }
@@ -89,10 +91,12 @@ TFormBalCli::TFormBalCli(QWidget *parent)
     msg::Guarded(this, [&] {
         const fb::Result r = reports::ReadRows(Logon()->Connection(),
                                                QStringLiteral("select CODIGO, NOME from CLIENTES order by NOME"));
-        for (const auto &row : r.rows)
-            ComboBox1->addItem(QStringLiteral("%1").arg(row.value(0).toInt(), 6, 10, QLatin1Char('0')) +
-                                   QStringLiteral("  -  ") + row.value(1).toString().left(20),
-                               row.value(0).toInt());
+        for (int i = 0; i < r.rows.size(); ++i) {
+            const fb::Row row(r, i);
+            ComboBox1->addItem(QStringLiteral("%1").arg(row.integer(0), 6, 10, QLatin1Char('0')) +
+                                   QStringLiteral("  -  ") + row.text(1).left(20),
+                               row.integer(0));
+        }
     });
     dates = AddDateCalendars(QStringLiteral("Periodo "), 70, "MaskEdit1", "MaskEdit2");
     MakeLabel(Panel1, nullptr, QStringLiteral("| Selecione |"), QRect(12, 116, 200, 22));

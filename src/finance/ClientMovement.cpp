@@ -1,7 +1,8 @@
 #include "finance/ClientMovement.h"
 
-#include "shell/Pickers.h"
 #include "finance/CustomerAccount.h"
+#include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -27,18 +28,19 @@ std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const C
         {f.customer, f.fromCash, f.toCash});
     std::vector<ClientMovementLine> lines;
     std::map<QString, std::size_t> byKey;  // synthetic: the line of each product
-    for (const auto &row : r.rows) {
-        const QString historico = row.value(1).toString();
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        const QString historico = row.text(1);
         if (f.accountOnly && !historico.startsWith(QLatin1String("*C")))
             continue;
-        const QString codigo = row.value(0).toString().trimmed();
+        const QString codigo = row.text(0).trimmed();
         ClientMovementLine l;
         l.classe = codigo.isEmpty() ? historico.left(30) : codigo;
-        l.nome = codigo.isEmpty() ? historico : row.value(6).toString();
-        l.caixa = row.value(2).toInt();
-        l.data = row.value(3).toDate();
-        l.sai = row.value(4).isNull() ? 0.0 : row.value(4).toDouble();
-        l.custo = row.value(5).isNull() ? Money() : Money::fromDouble(row.value(5).toDouble());
+        l.nome = codigo.isEmpty() ? historico : row.text(6);
+        l.caixa = row.integer(2);
+        l.data = row.date(3);
+        l.sai = row.number(4);
+        l.custo = row.money(5);
         if (f.synthetic) {
             const auto it = byKey.find(l.classe);
             if (it != byKey.end()) {
@@ -87,10 +89,9 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     : ReportFrame(parent, "FormFicCli", QStringLiteral(".: Movimento de Produto por clientes :."),
                   QStringLiteral("Produtos por Clientes"), QSize(540, 360)) {
     Edit3 = AddField(QStringLiteral("Codigo do Cliente"), 10, "Edit3", 90);
-    SpeedButton1 = Child<QToolButton>(Panel1, "SpeedButton1",
-                                      QRect(Edit3->x() + Edit3->width() + 4, Edit3->y(), 28, Edit3->height()));
-    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label1 = MakeLabel(Panel1, "Label1", QString(), QRect(SpeedButton1->x() + 34, Edit3->y(), Panel1->width() - SpeedButton1->x() - 46, Edit3->height()));
+    const CustomerSearch search = AddCustomerSearch(Panel1, Edit3, "SpeedButton1", "Label1");
+    SpeedButton1 = search.button;
+    Label1 = search.name;
     cash = AddCashRange(QStringLiteral("do Caixa Numero"), 56, "Edit1", "Edit2", "SpeedButton3", "SpeedButton4");
     MakeLabel(Panel1, nullptr, QStringLiteral("Tipo de Relatório"), QRect(12, 102, 160, 22));
     ComboBox1 = Child<QComboBox>(Panel1, "ComboBox1", QRect(12, 124, 180, 28));
@@ -104,31 +105,13 @@ TFormFicCli::TFormFicCli(QWidget *parent)
             Edit3Exit();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        SelectedCode.clear();
-        pick::Customer(this);
-        const int code = AccountCodeOf(SelectedCode);
-        if (code != 0) {
-            Edit3->setText(QString::number(code));
-            Edit3Exit();
-        }
+        PickAccountCustomer(this, Edit3, [this](int) { Edit3Exit(); });
         Edit3->setFocus();
     });
 }
 
 bool TFormFicCli::Edit3Exit() {
-    const int code = AccountCodeOf(Edit3->text());
-    try {
-        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
-            Label1->setText(c->name);
-            return true;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
-    msg::Warn(QStringLiteral("       Cliente não Localizado        "));
-    Edit3->setFocus();
-    return false;
+    return ShowAccountCustomer(this, Edit3, Label1, QStringLiteral("       Cliente não Localizado        "), Edit3);
 }
 
 void TFormFicCli::Build() {

@@ -12,10 +12,6 @@ const QString kCashClosedText = QStringLiteral("|    O caixa precisa ser aberto.
 
 namespace {
 
-using fb::MoneyOf;
-
-using fb::DateOf;
-
 const QString kRule = QString(33, u'=');
 
 } // namespace
@@ -34,9 +30,8 @@ std::optional<AccountCustomer> FindAccountCustomer(fb::Attachment &att, int code
     tra.commit();
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows[0];
-    return AccountCustomer{row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(),
-                           row.value(3).toString(), row.value(4).toString(), row.value(5).toString()};
+    const fb::Row row = fb::FirstRow(r);
+    return AccountCustomer{row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5)};
 }
 
 QVector<AccountLine> BuildAccountLines(const QVector<AccountRow> &rows, const QString &customerName) {
@@ -83,9 +78,11 @@ QVector<AccountLine> AccountLines(fb::Attachment &att, const AccountCustomer &cu
     tra.commit();
     QVector<AccountRow> rows;
     rows.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        rows.append({row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), DateOf(row.value(3)),
-                     DateOf(row.value(4)), DateOf(row.value(5)), MoneyOf(row.value(6)), row.value(7)});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        rows.append({row.integer(0), row.text(1), row.text(2), row.date(3), row.date(4), row.date(5), row.money(6),
+                     row.cell(7)});
+    }
     return BuildAccountLines(rows, customer.name);
 }
 
@@ -109,7 +106,7 @@ PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
     // workstation wait until this entry is written (or this entry see the
     // period closed).
     const fb::Result cash = att.execute(QStringLiteral("select first 1 CAIXA from CONTCAIXA with lock"), {}, &tra);
-    const int period = cash.rows.isEmpty() || cash.rows[0].value(0).isNull() ? 0 : cash.rows[0].value(0).toInt();
+    const int period = cash.rows.isEmpty() ? 0 : fb::FirstRow(cash).integer(0);
     if (period == 0)
         throw AccountRefused(kCashClosedText);
     const fb::Result who =
@@ -121,7 +118,7 @@ PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
     if (e.releaseCommission) {
         const fb::Result n = att.execute(
             QStringLiteral("select count(*) from SERVICO where CONTROLE = ? and TIPO = 1"), {saleNumber}, &tra);
-        out.releasedRows = n.rows.isEmpty() ? 0 : n.rows[0].value(0).toInt();
+        out.releasedRows = n.rows.isEmpty() ? 0 : fb::FirstRow(n).integer(0);
         att.execute(QStringLiteral("update SERVICO set CAIXA = ? where CONTROLE = ? and TIPO = 1"), {period, saleNumber},
                     &tra);
     }
@@ -135,7 +132,7 @@ PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
                                               "values (GEN_ID(RECARQ,1), ?, ?, ?, ?) returning ID"),
                                {e.customer, nome, e.date, amount}, &tra);
     tra.commit();
-    out.id = r.rows.isEmpty() ? 0 : r.rows[0].value(0).toInt();
+    out.id = r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
     return out;
 }
 
@@ -146,7 +143,7 @@ bool DeleteAccountEntry(fb::Attachment &att, int id) {
     const fb::Result r = att.execute(QStringLiteral("delete from RECARQ where ID = ? returning ID"), {id}, &tra);
     tra.commit();
     // With no row the statement still answers one row of nulls.
-    return !r.rows.isEmpty() && !r.rows[0].value(0).isNull();
+    return !r.rows.isEmpty() && !fb::FirstRow(r).isNull(0);
 }
 
 QStringList AccountReceiptLines(const AccountReceipt &r) {

@@ -9,8 +9,6 @@ namespace finance {
 
 namespace {
 
-using fb::MoneyOf;
-
 const QString kRule = QString(38, u'=');
 const QString kDashes = QString(38, u'-');
 
@@ -21,8 +19,8 @@ QVector<VoucherEmployee> VoucherEmployees(fb::Attachment &att) {
     const fb::Result r = att.execute(QStringLiteral("select CODIGO, NOME from VENDEDOR order by ID"), {}, &tra);
     tra.commit();
     QVector<VoucherEmployee> out;
-    for (const auto &row : r.rows)
-        out.append({row.value(0).toInt(), row.value(1).toString()});
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.append({fb::Row(r, i).integer(0), fb::Row(r, i).text(1)});
     return out;
 }
 
@@ -32,7 +30,7 @@ Money EmployeeBalance(fb::Attachment &att, int code) {
         QStringLiteral("select sum(coalesce(DEBITO, 0)) - sum(coalesce(CREDITO, 0)) from VALES where CODIGO = ?"),
         {code}, &tra);
     tra.commit();
-    return r.rows.isEmpty() ? Money() : MoneyOf(r.rows[0].value(0));
+    return r.rows.isEmpty() ? Money() : fb::FirstRow(r).money(0);
 }
 
 int RecordVoucher(fb::Attachment &att, const Voucher &v) {
@@ -55,7 +53,7 @@ int RecordVoucher(fb::Attachment &att, const Voucher &v) {
                        "returning ID"),
         {v.code, v.date, historico, debit ? amount : QVariant(), debit ? QVariant() : amount}, &tra);
     tra.commit();
-    return r.rows.isEmpty() ? 0 : r.rows[0].value(0).toInt();
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
 }
 
 Money Statement::finalBalance() const {
@@ -78,10 +76,11 @@ Statement EmployeeStatement(fb::Attachment &att, int code, const QDate &from) {
     tra.commit();
     Statement s;
     if (!before.rows.isEmpty())
-        s.previous = MoneyOf(before.rows[0].value(0));
-    for (const auto &row : rows.rows)
-        s.rows.append({row.value(0).toDate(), row.value(1).toString().left(20), MoneyOf(row.value(2)),
-                       MoneyOf(row.value(3))});
+        s.previous = fb::FirstRow(before).money(0);
+    for (int i = 0; i < rows.rows.size(); ++i) {
+        const fb::Row row(rows, i);
+        s.rows.append({row.date(0), row.text(1).left(20), row.money(2), row.money(3)});
+    }
     return s;
 }
 

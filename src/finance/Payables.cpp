@@ -1,6 +1,7 @@
 #include "finance/Payables.h"
 
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 
 namespace finance {
@@ -11,29 +12,25 @@ QString Key(const QString &duplicata) {
     return duplicata.trimmed().toUpper();
 }
 
-PayableTitle FromRow(const QVariantList &row) {
+const QString kTitleColumns =
+    QStringLiteral("id, duplicata, codigo, nome, emissao, vencimento, baixa, valor, juros");
+
+PayableTitle FromRow(const fb::Row &row) {
     PayableTitle t;
-    t.id = row.value(0).toInt();
-    t.duplicata = row.value(1).toString().trimmed();
-    t.codigo = row.value(2).toInt();
-    t.nome = row.value(3).toString();
-    t.emissao = row.value(4).toDate();
-    t.vencimento = row.value(5).toDate();
-    t.baixa = row.value(6).toDate();
-    t.valor = Money::fromDouble(row.value(7).toDouble());
-    t.juros = Money::fromDouble(row.value(8).toDouble());
+    t.id = row.integer(0);
+    t.duplicata = row.text(1).trimmed();
+    t.codigo = row.integer(2);
+    t.nome = row.text(3);
+    t.emissao = row.date(4);
+    t.vencimento = row.date(5);
+    t.baixa = row.date(6);
+    t.valor = row.money(7);
+    t.juros = row.money(8);
     return t;
 }
 
 QVariant DateOrNull(const QDate &d) {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-PayableOutcome Refuse(PayableRefusal r, const QString &message) {
-    PayableOutcome out;
-    out.refusal = r;
-    out.message = message;
-    return out;
 }
 
 } // namespace
@@ -44,18 +41,21 @@ std::optional<PayableTitle> FindPayable(fb::Attachment &att, const QString &dupl
         return std::nullopt;
     const fb::Result r = reports::ReadRows(
         att,
-        QStringLiteral("select first 1 id, duplicata, codigo, nome, emissao, vencimento, baixa, valor, juros "
-                       "from pagarq where duplicata = ? order by id"),
+        QStringLiteral("select first 1 ") + kTitleColumns + QStringLiteral(" from pagarq where duplicata = ? order by id"),
         {key});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return FromRow(r.rows.first());
+    return FromRow(fb::FirstRow(r));
 }
 
-fb::Result PayableList(fb::Attachment &att) {
-    return reports::ReadRows(
-        att, QStringLiteral("select id, duplicata, nome, emissao, vencimento, valor from pagarq "
-                            "order by duplicata, id"));
+std::vector<PayableTitle> PayableList(fb::Attachment &att) {
+    const fb::Result r = reports::ReadRows(
+        att, QStringLiteral("select ") + kTitleColumns + QStringLiteral(" from pagarq order by duplicata, id"));
+    std::vector<PayableTitle> out;
+    out.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.push_back(FromRow(fb::Row(r, i)));
+    return out;
 }
 
 std::optional<QString> SupplierName(fb::Attachment &att, int codigo) {
@@ -63,27 +63,25 @@ std::optional<QString> SupplierName(fb::Attachment &att, int codigo) {
         reports::ReadRows(att, QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {codigo});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return r.rows.first().value(0).toString();
+    return fb::FirstRow(r).text(0);
 }
 
-PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t) {
+SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t) {
     const QString key = Key(t.duplicata);
     if (key.isEmpty())
-        return Refuse(PayableRefusal::NoNumber, QStringLiteral("Informe o número da duplicata."));
+        throw PayableRefused(QStringLiteral("Informe o número da duplicata."));
     if (key.size() > kTitleNumberLength)
-        return Refuse(PayableRefusal::TooLong,
-                      QStringLiteral("O número da duplicata tem mais de %1 caracteres.").arg(kTitleNumberLength));
+        throw PayableRefused(QStringLiteral("O número da duplicata tem mais de %1 caracteres.").arg(kTitleNumberLength));
     if (t.valor.cents() < 0 || t.juros.cents() < 0)
-        return Refuse(PayableRefusal::Negative, QStringLiteral("Valor e juros não podem ser negativos."));
-    PayableOutcome out;
+        throw PayableRefused(QStringLiteral("Valor e juros não podem ser negativos."));
+    SavedPayable out;
     try {
         fb::Transaction tra(att);
         if (t.codigo != 0) {
             const fb::Result s = att.execute(QStringLiteral("select first 1 codigo from fornecedor where codigo = ?"),
                                              {t.codigo}, &tra);
             if (s.rows.isEmpty())
-                return Refuse(PayableRefusal::UnknownSupplier,
-                              QStringLiteral("         Fornecedor não Cadastrado            "));
+                throw PayableRefused(QStringLiteral("         Fornecedor não Cadastrado            "));
         }
         // One creator at a time: a workstation that saves the same new number
         // meanwhile waits here and then finds the title made.
@@ -94,10 +92,10 @@ PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t) {
             const fb::Result id = att.execute(
                 QStringLiteral("insert into pagarq (id, duplicata) values (gen_id(pagarq, 1), ?) returning id"), {key},
                 &tra);
-            out.id = id.rows.first().value(0).toInt();
+            out.id = fb::FirstRow(id).integer(0);
             out.created = true;
         } else {
-            out.id = found.rows.first().value(0).toInt();
+            out.id = fb::FirstRow(found).integer(0);
         }
         att.execute(QStringLiteral("update pagarq set valor = ?, codigo = ?, nome = ?, "
                                    "emissao = coalesce(?, emissao), vencimento = coalesce(?, vencimento), "
@@ -107,28 +105,25 @@ PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t) {
                     &tra);
         tra.commit();
     } catch (const fb::Error &e) {
-        return Refuse(PayableRefusal::Failed,
-                      QStringLiteral("A duplicata não foi gravada: %1").arg(e.userMessage()));
+        // Rolled back; told as what was not done.
+        throw PayableRefused(QStringLiteral("A duplicata não foi gravada: %1").arg(e.userMessage()));
     }
     return out;
 }
 
-PayableOutcome DeletePayable(fb::Attachment &att, int id, bool masterAuthorised) {
+void DeletePayable(fb::Attachment &att, int id, bool masterAuthorised) {
     if (!masterAuthorised)
-        return Refuse(PayableRefusal::NotAuthorised, QStringLiteral("     Usuario não autorizado      "));
-    PayableOutcome out;
+        throw PayableRefused(QStringLiteral("     Usuario não autorizado      "));
     if (id == 0)
-        return out;
+        return;
     try {
         fb::Transaction tra(att);
         att.execute(QStringLiteral("delete from pagarq where id = ?"), {id}, &tra);
         tra.commit();
-        out.id = id;
     } catch (const fb::Error &e) {
-        return Refuse(PayableRefusal::Failed,
-                      QStringLiteral("A duplicata não foi excluída: %1").arg(e.userMessage()));
+        // Rolled back; told as what was not done.
+        throw PayableRefused(QStringLiteral("A duplicata não foi excluída: %1").arg(e.userMessage()));
     }
-    return out;
 }
 
 QString TitleTakenText() {
@@ -139,38 +134,37 @@ QString BadEntryText() {
     return QStringLiteral("|      Erro no Preenchimento...       |");
 }
 
-PayableOutcome AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e) {
+int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e) {
     const QString key = Key(e.titulo);
     if (key.isEmpty())
-        return Refuse(PayableRefusal::NoNumber, QStringLiteral("Informe o número do título."));
+        throw PayableRefused(QStringLiteral("Informe o número do título."));
     if (key.size() > kInvoiceTitleLength)
-        return Refuse(PayableRefusal::TooLong,
-                      QStringLiteral("O número do título tem mais de %1 caracteres.").arg(kInvoiceTitleLength));
+        throw PayableRefused(QStringLiteral("O número do título tem mais de %1 caracteres.").arg(kInvoiceTitleLength));
     if (!e.vencimento.isValid() || e.valor.cents() < 0)
-        return Refuse(PayableRefusal::Negative, BadEntryText());
+        throw PayableRefused(BadEntryText());
     bool numeric = false;
     const int nfiscal = invoice.number.trimmed().toInt(&numeric);
-    PayableOutcome out;
+    int written = 0;
     try {
         fb::Transaction tra(att);
         att.execute(QStringLiteral("select first 1 empresa from empresa with lock"), {}, &tra);
         const fb::Result found =
             att.execute(QStringLiteral("select first 1 id from pagarq where duplicata = ?"), {key}, &tra);
         if (!found.rows.isEmpty())
-            return Refuse(PayableRefusal::Taken, TitleTakenText());
+            throw PayableRefused(TitleTakenText());
         const fb::Result id = att.execute(
             QStringLiteral("insert into pagarq (id, duplicata, codigo, nome, emissao, vencimento, valor, juros, "
                            "nfiscal) values (gen_id(pagarq, 1), ?, ?, ?, ?, ?, ?, 0, ?) returning id"),
             {key, invoice.supplierCode, invoice.supplierName.left(kTitleNameLength), DateOrNull(invoice.issued),
              e.vencimento, e.valor.toDouble(), numeric ? QVariant(nfiscal) : QVariant(QMetaType(QMetaType::Int))},
             &tra);
-        out.id = id.rows.first().value(0).toInt();
-        out.created = true;
+        written = fb::FirstRow(id).integer(0);
         tra.commit();
     } catch (const fb::Error &err) {
-        return Refuse(PayableRefusal::Failed, QStringLiteral("O título não foi gravado: %1").arg(err.userMessage()));
+        // Rolled back; told as what was not done.
+        throw PayableRefused(QStringLiteral("O título não foi gravado: %1").arg(err.userMessage()));
     }
-    return out;
+    return written;
 }
 
 Money ReadAmount(const QString &text) {

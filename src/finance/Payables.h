@@ -11,11 +11,13 @@
 // left empty keeps what is stored: a settled title is never reopened.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace finance {
 
@@ -37,29 +39,31 @@ struct PayableTitle {
 // The title with that number (trimmed, upper case), read-only.
 std::optional<PayableTitle> FindPayable(fb::Attachment &att, const QString &duplicata);
 
-// Every title for the search: ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO,
-// VALOR, by title number.
-fb::Result PayableList(fb::Attachment &att);
+// Every title for the search, by title number; read-only.
+std::vector<PayableTitle> PayableList(fb::Attachment &att);
 
 // The supplier's name, or nothing when no supplier has that code.
 std::optional<QString> SupplierName(fb::Attachment &att, int codigo);
 
-enum class PayableRefusal { None, NoNumber, TooLong, UnknownSupplier, Negative, Taken, NotAuthorised, Failed };
-
-struct PayableOutcome {
-    PayableRefusal refusal = PayableRefusal::None;
-    QString message;
-    int id = 0;              // the row written or deleted
-    bool created = false;    // the save created the title
-    bool ok() const { return refusal == PayableRefusal::None; }
+// A payable title not written or not deleted: nothing changed; message()
+// is the Portuguese text the window shows (a database failure too, named
+// after what was not done).
+class PayableRefused : public Refusal {
+public:
+    using Refusal::Refusal;
 };
 
-// Creates or changes the title with t.duplicata.
-PayableOutcome SavePayable(fb::Attachment &att, const PayableTitle &t);
+struct SavedPayable {
+    int id = 0;              // the row written
+    bool created = false;    // the save created the title
+};
+
+// Creates or changes the title with t.duplicata. Throws PayableRefused.
+SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t);
 
 // Deletes the title with that row id; only with the master's authorisation.
-// An id of 0 (no title shown) deletes nothing.
-PayableOutcome DeletePayable(fb::Attachment &att, int id, bool masterAuthorised);
+// An id of 0 (no title shown) deletes nothing. Throws PayableRefused.
+void DeletePayable(fb::Attachment &att, int id, bool masterAuthorised);
 
 // The payable titles of a posted supplier invoice: each title typed is
 // written at once (one transaction) with the invoice's supplier, its date as
@@ -80,9 +84,10 @@ struct InvoiceTitleEntry {
 QString TitleTakenText();
 // "|      Erro no Preenchimento...       |"
 QString BadEntryText();
-// Refuses a blank or too long number, a number some title already has, a
-// missing due date and a negative amount.
-PayableOutcome AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
+// Answers the row written. Refuses (PayableRefused) a blank or too long
+// number, a number some title already has, a missing due date and a negative
+// amount.
+int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
 
 // A typed amount ("12,5", "12.50"); text that is not a number reads as 0.
 // An amount beyond Money's range throws MoneyOverflow.

@@ -1,10 +1,12 @@
 #include "finance/PayablesReports.h"
 
 #include "finance/Payables.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/UnitBiblioteca.h"
@@ -72,16 +74,16 @@ std::vector<PayableListLine> PayableListLines(fb::Attachment &att, const Payable
     out.reserve(std::size_t(r.rows.size()));
     const int count = int(r.rows.size());
     for (int i = 0; i < count; ++i) {
-        const auto &row = r.rows[i];
+        const fb::Row row(r, i);
         PayableListLine l;
-        l.duplicata = row.value(0).toString().left(kTitleWidth);
-        l.codigo = row.value(1).toInt();
-        l.cliente = row.value(2).toString().left(kNameWidth);
-        l.emissao = row.value(3).toDate();
-        l.vencimento = row.value(4).toDate();
-        l.baixa = row.value(5).toDate();
-        l.valor = Money::fromDouble(row.value(6).toDouble());
-        l.juros = Money::fromDouble(row.value(7).toDouble());
+        l.duplicata = row.text(0).left(kTitleWidth);
+        l.codigo = row.integer(1);
+        l.cliente = row.text(2).left(kNameWidth);
+        l.emissao = row.date(3);
+        l.vencimento = row.date(4);
+        l.baixa = row.date(5);
+        l.valor = row.money(6);
+        l.juros = row.money(7);
         l.dia = selection.listing == PayableListing::Settled ? l.baixa
                 : selection.listing == PayableListing::Issued ? l.emissao
                                                               : l.vencimento;
@@ -307,14 +309,11 @@ void TFormPayablesListing::SearchSupplier() {
     pick::Supplier(this);
     bool ok = false;
     const int code = SelectedCode.trimmed().toInt(&ok);
-    if (ok) {
-        try {
+    if (ok)
+        msg::Guarded(this, [&] {
             if (SupplierName(Logon()->Connection(), code))
                 Edit1->setText(QString::number(code));
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
-        }
-    }
+        });
     Edit1->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "finance/ReceivablesReports.h"
 
-#include "shell/Pickers.h"
+#include "finance/CustomerSearch.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
@@ -56,11 +57,12 @@ std::vector<DebtLine> DebtLines(fb::Attachment &att) {
                        "group by r.CODIGO order by r.CODIGO"),
         {});
     std::vector<DebtLine> out;
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         DebtLine l;
-        l.codigo = row.value(0).toInt();
-        l.saldo = row.value(1).isNull() ? Money() : Money::fromDouble(row.value(1).toDouble());
-        l.nome = row.value(2).toString();
+        l.codigo = row.integer(0);
+        l.saldo = row.money(1);
+        l.nome = row.text(2);
         if (!l.saldo.isZero())
             out.push_back(l);
     }
@@ -186,11 +188,9 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
                   QStringLiteral("Relatório por Cliente"), QSize(520, 330)) {
     Edit1 = AddField(QStringLiteral("Codigo do Cliente"), 14, "Edit1", 90);
     Edit1->setText(QStringLiteral("0"));
-    SpeedButton2 = Child<QToolButton>(Panel1, "SpeedButton2", QRect(Edit1->x() + Edit1->width() + 4, Edit1->y(), 28,
-                                                                    Edit1->height()));
-    SpeedButton2->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("Cliente"),
-                       QRect(SpeedButton2->x() + 34, Edit1->y(), Panel1->width() - SpeedButton2->x() - 46, Edit1->height()));
+    const CustomerSearch search = AddCustomerSearch(Panel1, Edit1, "SpeedButton2", "Label2", QStringLiteral("Cliente"));
+    SpeedButton2 = search.button;
+    Label2 = search.name;
     RadioGroup2 = AddOutputOption(70, QStringLiteral("40 colunas"), QStringLiteral("80 colunas"));
     RadioGroup2.item1->setChecked(true);
     RadioGroup1 = AddOutputOption(150, QStringLiteral("Impressora"), QStringLiteral("Video/Impressora"));
@@ -198,31 +198,14 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
     ChainEnter({Edit1});
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        SelectedCode.clear();
-        pick::Customer(this);
-        const int code = AccountCodeOf(SelectedCode);
-        if (code != 0) {
-            Edit1->setText(QString::number(code));
-            Edit1Exit();
-        }
+        PickAccountCustomer(this, Edit1, [this](int) { Edit1Exit(); });
         Edit1->setFocus();
     });
     closeAfterBuild = true;
 }
 
 bool TFormRelEmi::Edit1Exit() {
-    try {
-        const int code = AccountCodeOf(Edit1->text());
-        if (auto c = code == 0 ? std::nullopt : FindAccountCustomer(Logon()->Connection(), code)) {
-            Label2->setText(c->name);
-            return true;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
-    msg::Warn(QStringLiteral("|      Não Localizado       |"));
-    return false;
+    return ShowAccountCustomer(this, Edit1, Label2, QStringLiteral("|      Não Localizado       |"));
 }
 
 void TFormRelEmi::Build() {

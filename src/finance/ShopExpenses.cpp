@@ -10,8 +10,8 @@ std::vector<CostCentre> CostCentres(fb::Attachment &att) {
     const fb::Result r =
         reports::ReadRows(att, QStringLiteral("select codigo, nome from centrocusto order by codigo"));
     std::vector<CostCentre> out;
-    for (const auto &row : r.rows)
-        out.push_back({row.value(0).toInt(), row.value(1).toString()});
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.push_back({fb::Row(r, i).integer(0), fb::Row(r, i).text(1)});
     return out;
 }
 
@@ -27,17 +27,20 @@ QVariant CostCentreCode(const QString &entry) {
 
 int OpenCashNumber(fb::Attachment &att) {
     const fb::Result r = reports::ReadRows(att, QStringLiteral("select first 1 caixa from contcaixa"));
-    if (r.rows.isEmpty())
-        return 0;
-    bool ok = false;
-    const int n = r.rows.first().value(0).toInt(&ok);
-    return ok ? n : 0;
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
 }
 
-fb::Result ExpenseList(fb::Attachment &att, int cashNumber) {
-    return reports::ReadRows(
+std::vector<Expense> ExpenseList(fb::Attachment &att, int cashNumber) {
+    const fb::Result r = reports::ReadRows(
         att, QStringLiteral("select id, data, historico, valor from desploja where caixa = ? order by id"),
         {cashNumber});
+    std::vector<Expense> out;
+    out.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer(0), row.date(1), row.text(2), row.money(3)});
+    }
+    return out;
 }
 
 QString CashClosedText() {

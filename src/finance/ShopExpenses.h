@@ -30,9 +30,15 @@ QVariant CostCentreCode(const QString &entry);
 // CONTCAIXA.CAIXA: the open cash period, 0 when none is open or unreadable.
 int OpenCashNumber(fb::Attachment &att);
 
-// The expenses of a cash period, every workstation: ID, DATA, HISTORICO,
-// VALOR, in the order they were recorded.
-fb::Result ExpenseList(fb::Attachment &att, int cashNumber);
+struct Expense {
+    int id = 0;
+    QDate data;
+    QString historico;
+    Money valor;
+};
+// The expenses of a cash period, every workstation, in the order they were
+// recorded; read-only.
+std::vector<Expense> ExpenseList(fb::Attachment &att, int cashNumber);
 
 constexpr int kHistoryLength = 40;  // DESPLOJA.HISTORICO
 

@@ -1,7 +1,7 @@
 #include "finance/UnitCadDup.h"
 
+#include "finance/ShopExpenses.h"
 #include "shell/Pickers.h"
-#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Printing.h"
 #include "reports/PaymentReports.h"
@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kTitleHeight = 36;
 const QString kNoCustomer = QStringLiteral("         Cliente não Cadastrado            ");
-
-QString Figure(const Money &m) { return m.isZero() ? QString() : FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
 
 } // namespace
 
@@ -134,10 +132,7 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::close);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
 
-    msg::Guarded(this, [&] {
-        const fb::Result r = fb::Read(Logon()->Connection(), QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
-        cashOpen_ = !r.rows.isEmpty() && r.rows[0].value(0).toInt() != 0;
-    });
+    msg::Guarded(this, [&] { cashOpen_ = finance::OpenCashNumber(Logon()->Connection()) != 0; });
     for (QWidget *wdg : {static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(Edit2),
                          static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit4),
                          static_cast<QWidget *>(MaskEdit1)})
@@ -153,22 +148,22 @@ void TFormCadDup::showEvent(QShowEvent *event) {
 }
 
 bool TFormCadDup::SpeedButton3Click() {
-    try {
-        fb::Attachment &att = Logon()->Connection();
-        const int code = AccountCodeOf(Edit2->text());
-        auto found = code == 0 ? std::nullopt : FindAccountCustomer(att, code);
-        if (!found) {
-            msg::Warn(kNoCustomer);
-            Edit2->setFocus();
-            return false;
-        }
-        customer_ = found;
-        Label3->setText(found->name);
-        lines_ = AccountLines(att, *found);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    std::optional<AccountCustomer> found;
+    if (!msg::Guarded(this, [&] {
+            fb::Attachment &att = Logon()->Connection();
+            const int code = AccountCodeOf(Edit2->text());
+            found = code == 0 ? std::nullopt : FindAccountCustomer(att, code);
+            if (found)
+                lines_ = AccountLines(att, *found);
+        }))
+        return false;
+    if (!found) {
+        msg::Warn(kNoCustomer);
+        Edit2->setFocus();
         return false;
     }
+    customer_ = found;
+    Label3->setText(found->name);
     ShowLines();
     return true;
 }
@@ -195,23 +190,23 @@ void TFormCadDup::ShowLines() {
 }
 
 void TFormCadDup::SpeedButton2Click() {
-    try {
-        const fb::Result r = fb::Read(Logon()->Connection(), QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
-        if (r.rows.isEmpty() || r.rows[0].value(0).toInt() == 0) {
-            msg::Warn(kCashClosedText);
-            return;
-        }
+    bool cashOpen = false;
+    if (msg::Guarded(this, [&] { cashOpen = finance::OpenCashNumber(Logon()->Connection()) != 0; }) && !cashOpen) {
+        msg::Warn(kCashClosedText);
+        return;
+    }
+    if (cashOpen) {
         SelectedCode.clear();
         pick::Customer(this);
         const int code = AccountCodeOf(SelectedCode);
         if (code == 0)
             return;
-        if (auto c = FindAccountCustomer(Logon()->Connection(), code)) {
-            Edit2->setText(QString::number(c->code));
-            Edit3->setText(c->name.left(kEntryHistoryLength));
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+        msg::Guarded(this, [&] {
+            if (auto c = FindAccountCustomer(Logon()->Connection(), code)) {
+                Edit2->setText(QString::number(c->code));
+                Edit3->setText(c->name.left(kEntryHistoryLength));
+            }
+        });
     }
     Edit2->setFocus();
 }
@@ -241,21 +236,13 @@ bool TFormCadDup::BitBtn3Click() {
     e.historico = Edit3->text();
     e.credit = ComboBox2->currentText() == QLatin1String("C");
     e.releaseCommission = Edit5->text().trimmed().toUpper() == QLatin1String("S");
-    PostedEntry posted;
-    try {
-        e.amount = Money::fromDouble(value);
-        posted = PostAccountEntry(*Logon(), e);
-    } catch (const AccountRefused &r) {
-        msg::Warn(r.message());
-        return false;
-    } catch (const MoneyOverflow &ex) {
-        msg::Warn(ex.userMessage());
+    if (!msg::Guarded(this, [&] { e.amount = Money::fromDouble(value); })) {
         Edit4->setFocus();
         return false;
-    } catch (const fb::Error &ex) {
-        msg::DatabaseError(ex.userMessage());
-        return false;
     }
+    PostedEntry posted;
+    if (!msg::Guarded(this, [&] { posted = PostAccountEntry(*Logon(), e); }))
+        return false;
     lastCash_ = posted.cashPeriod;
     // The release applies to the entry it was asked for, never to the next.
     Edit5->setText(QStringLiteral("N"));

@@ -4,6 +4,7 @@
 #include "finance/Payables.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -45,35 +46,33 @@ TFormCadDupX::TFormCadDupX(QWidget *parent) : QDialog(parent) {
     Panel2 = themed.title;
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
     const int w = Panel3->width();
-    const QFont labelFont = PixelFont(14, true);
-    const QFont fieldFont = PixelFont(15, true);
+    const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
     const QString captions[] = {QStringLiteral("Duplicata"), QStringLiteral("Codigo"), QStringLiteral("Fornecedor"),
                                 QStringLiteral("Emissao"),   QStringLiteral("Vencimento"), QStringLiteral("Baixa"),
                                 QStringLiteral("Valor"),     QStringLiteral("Juros")};
     for (int i = 0; i < 8; ++i)
-        MakeLabel(Panel3, QStringLiteral("Label%1").arg(i + 1).toLatin1().constData(), captions[i],
-                  QRect(12, 10 + i * 34, 110, 26))
-            ->setFont(labelFont);
+        rows.label(QStringLiteral("Label%1").arg(i + 1).toLatin1().constData(), captions[i],
+                   QRect(12, 10 + i * 34, 110, 26));
     auto row = [](int i) { return 10 + i * 34; };
-    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(126, row(0), 180, 26));
+    Edit1 = rows.edit("Edit1", QRect(126, row(0), 180, 26));
     Edit1->setMaxLength(finance::kTitleNumberLength);
     UpperCaseTyping(Edit1);
     SpeedButton1 = MakeButton<QToolButton>(Panel3, "SpeedButton1", QStringLiteral("F9/"), QRect(312, row(0), 48, 26),
                                            "edit-find");
     SpeedButton1->setToolTip(QStringLiteral("Localizar duplicata no arquivo"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(126, row(1), 100, 26));
+    Edit2 = rows.edit("Edit2", QRect(126, row(1), 100, 26));
     UpperCaseTyping(Edit2);
     SpeedButton2 = MakeButton<QToolButton>(Panel3, "SpeedButton2", QString(), QRect(232, row(1), 30, 26), "edit-find");
     SpeedButton2->setToolTip(QStringLiteral("Localizar fornecedor no arquivo"));
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(126, row(2), w - 138, 26));
+    Edit3 = rows.edit("Edit3", QRect(126, row(2), w - 138, 26));
     UpperCaseTyping(Edit3);
-    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(126, row(3), 110, 26));
-    MaskEdit2 = Child<QLineEdit>(Panel3, "MaskEdit2", QRect(126, row(4), 110, 26));
-    MaskEdit3 = Child<QLineEdit>(Panel3, "MaskEdit3", QRect(126, row(5), 110, 26));
-    Edit4 = Child<QLineEdit>(Panel3, "Edit4", QRect(126, row(6), 140, 26));
-    Edit5 = Child<QLineEdit>(Panel3, "Edit5", QRect(126, row(7), 140, 26));
+    MaskEdit1 = rows.edit("MaskEdit1", QRect(126, row(3), 110, 26));
+    MaskEdit2 = rows.edit("MaskEdit2", QRect(126, row(4), 110, 26));
+    MaskEdit3 = rows.edit("MaskEdit3", QRect(126, row(5), 110, 26));
+    Edit4 = rows.edit("Edit4", QRect(126, row(6), 140, 26));
+    Edit5 = rows.edit("Edit5", QRect(126, row(7), 140, 26));
     for (QLineEdit *d : {MaskEdit1, MaskEdit2, MaskEdit3}) {
         MakeDateField(d);
         d->installEventFilter(this);
@@ -87,8 +86,6 @@ TFormCadDupX::TFormCadDupX(QWidget *parent) : QDialog(parent) {
             }
         });
     }
-    for (QLineEdit *f : {Edit1, Edit2, Edit3, MaskEdit1, MaskEdit2, MaskEdit3, Edit4, Edit5})
-        f->setFont(fieldFont);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 
@@ -308,19 +305,11 @@ bool TFormCadDupX::BitBtn3Click() {
         }))
         return false;
     busy_ = true;
-    finance::PayableOutcome out;
-    try {
-        out = finance::SavePayable(Logon()->Connection(), t);
-    } catch (const fb::Error &e) {
-        out.refusal = finance::PayableRefusal::Failed;
-        out.message = e.userMessage();
-    }
+    // On a refusal the edits stay for another try.
+    const bool saved = msg::Guarded(this, [&] { finance::SavePayable(Logon()->Connection(), t); });
     busy_ = false;
-    if (!out.ok()) {
-        // The edits stay for another try.
-        msg::Warn(out.message);
+    if (!saved)
         return false;
-    }
     newTitle_ = false;
     ClearFields();
     Edit1->setFocus(Qt::OtherFocusReason);
@@ -337,11 +326,8 @@ void TFormCadDupX::BitBtn5Click() {
             busy_ = false;
             return;
         }
-        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-            const finance::PayableOutcome out = finance::DeletePayable(Logon()->Connection(), id, true);
-            if (!out.ok())
-                msg::Warn(out.message);
-        }
+        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+            msg::Guarded(this, [&] { finance::DeletePayable(Logon()->Connection(), id, true); });
     }
     ClearFields();
     busy_ = false;
@@ -375,7 +361,7 @@ TFormBusDupX::TFormBusDupX(QWidget *parent) : QDialog(parent) {
     const int w = Panel3->width();
     const int h = Panel3->height();
     auto money = [](const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); };
-    auto date = [](const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); };
+    auto date = [](const QVariant &v) { return v.toDate().isValid() ? DateToStr(v.toDate()) : QString(); };
     model_ = new RowsModel({{QStringLiteral("DUPLICATA"), QStringLiteral("DUPLICATA"), 0, {}},
                             {QStringLiteral("NOME"), QStringLiteral("NOME"), 0, {}},
                             {QStringLiteral("EMISSAO"), QStringLiteral("EMISSAO"), 0, date},
@@ -397,12 +383,15 @@ TFormBusDupX::TFormBusDupX(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { Choose(); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFormBusDupX::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormBusDupX::BitBtn2Click);
-    try {
-        model_->Fill(finance::PayableList(Logon()->Connection()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            model_->Fill(RowsOf({QStringLiteral("DUPLICATA"), QStringLiteral("NOME"), QStringLiteral("EMISSAO"),
+                                 QStringLiteral("VENCIMENTO"), QStringLiteral("VALOR")},
+                                finance::PayableList(Logon()->Connection()), [](const finance::PayableTitle &t) {
+                                    return QVariantList{t.duplicata, t.nome, t.emissao, t.vencimento,
+                                                        t.valor.toDouble()};
+                                }));
+        }))
         model_->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (model_->rowCount() > 0)
         DBGrid1->selectRow(0);
 }

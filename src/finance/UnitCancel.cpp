@@ -92,14 +92,12 @@ void TFormCancel::showEvent(QShowEvent *event) {
 void TFormCancel::Reload(bool byDate) {
     // A selected row stays selected only by the user's own click.
     const QSignalBlocker block(DBGrid1->selectionModel());
-    try {
-        Fatura.Fill(reports::ReadRows(Logon()->Connection(),
-                                      byDate ? QStringLiteral("select first 100 * from fatura order by data desc, nota desc")
-                                             : QStringLiteral("select first 100 * from fatura order by nota desc")));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            Fatura.Fill(reports::ReadRows(
+                Logon()->Connection(), byDate ? QStringLiteral("select first 100 * from fatura order by data desc, nota desc")
+                                              : QStringLiteral("select first 100 * from fatura order by nota desc")));
+        }))
         Fatura.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     Memo1->clear();
 }
 
@@ -147,18 +145,23 @@ void TFormCancel::BitBtn2Click() {
         finance::SaleCancelRequest request;
         request.saleText = Edit2->text();
         request.operatorName = OperatorName;
-        bool reload = true;
-        try {
-            const finance::CancelledSale sale = finance::CancelSale(Logon()->Connection(), request);
-            if (sale.number != 0) {
-                msg::Warn(QStringLiteral("       venda Extornada          "));
-                Memo1->clear();
+        // The list is read again unless a step failed: then the sale stays
+        // listed as it was, for another try.
+        bool stepFailed = false;
+        finance::CancelledSale sale;
+        const bool done = msg::Guarded(this, [&] {
+            try {
+                sale = finance::CancelSale(Logon()->Connection(), request);
+            } catch (const finance::SaleCancelRefused &e) {
+                stepFailed = e.reason() == finance::SaleCancelRefused::Reason::Failed;
+                throw;
             }
-        } catch (const finance::SaleCancelRefused &e) {
-            reload = e.reason() == finance::SaleCancelRefused::Reason::NotFound;
-            msg::Warn(e.text());
+        });
+        if (done && sale.number != 0) {
+            msg::Warn(QStringLiteral("       venda Extornada          "));
+            Memo1->clear();
         }
-        if (reload)
+        if (!stepFailed)
             Reload(true);
     }
     Edit1->clear();

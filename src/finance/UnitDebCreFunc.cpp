@@ -3,6 +3,7 @@
 #include "finance/VoucherPages.h"
 #include "platform/NumberText.h"
 #include "reportkit/ReportPages.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -28,7 +29,6 @@ using namespace finance;
 namespace {
 
 constexpr int kTitleHeight = 36;
-const QString kFillError = QStringLiteral("|   Erro no preenchimento...    |");
 
 QGroupBox *Choice(QWidget *parent, const char *name, const QString &caption, const QRect &r, const QString &a,
                   const QString &b, QRadioButton **first, QRadioButton **second) {
@@ -56,10 +56,9 @@ TFormDebCreFunc::TFormDebCreFunc(QWidget *parent) : QDialog(parent) {
     Panel1 = f.frame;
     Panel2 = f.title;
     Panel3 = FilledPanel(Panel1, "Panel3", f.body);
-    const QFont labelFont = PixelFont(14, true);
-    auto label = [&](const QString &text, int y, int x = 12, int w = 200) {
-        MakeLabel(Panel3, nullptr, text, QRect(x, y, w, 22))->setFont(labelFont);
-    };
+    // The captions in bold; the fields keep the window's font.
+    const FieldRows rows(Panel3, PixelFont(14, true), font());
+    auto label = [&](const QString &text, int y, int x = 12, int w = 200) { rows.label(nullptr, text, QRect(x, y, w, 22)); };
     label(QStringLiteral("Selecione um Funcionario"), 10);
     DBLookupComboBox1 = Child<QComboBox>(Panel3, "DBLookupComboBox1", QRect(12, 34, 330, 28));
     label(QStringLiteral("Saldo Devedor"), 10, 360, 160);
@@ -151,28 +150,20 @@ bool TFormDebCreFunc::BitBtn1Click() {
     v.date = DateTimePicker1->date();
     v.historico = Edit2->text();
     v.kind = Debitar->isChecked() ? VoucherKind::Debit : VoucherKind::Credit;
-    bool written = false;
-    try {
-        v.amount = Money::fromDouble(value);
-        RecordVoucher(Logon()->Connection(), v);
-        written = true;
-        if (msg::Ask(QStringLiteral("Deseja Imprimir recibo?")))
-            PrintReceipt(v);
-    } catch (const VoucherRefused &r) {
-        msg::Warn(r.message());
+    // Refused or not written: what was typed stays for another try.
+    if (!msg::Guarded(this, [&] {
+            v.amount = Money::fromDouble(value);
+            RecordVoucher(Logon()->Connection(), v);
+        })) {
         Edit3->setFocus();
         return false;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        Edit3->setFocus();
-        return false;
-    } catch (const std::exception &) {
-        msg::Warn(kFillError);
     }
+    if (msg::Ask(QStringLiteral("Deseja Imprimir recibo?")))
+        msg::Guarded(this, [&] { PrintReceipt(v); });
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
-    return written;
+    return true;
 }
 
 void TFormDebCreFunc::PrintReceipt(const Voucher &v) {

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "reportkit/ReportPages.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -39,19 +40,14 @@ TFormDesp::TFormDesp(QWidget *parent)
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
     const int w = Panel3->width();
     const int h = Panel3->height();
-    const QFont labelFont = PixelFont(14, true);
-    const QFont fieldFont = PixelFont(15, true);
+    const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
 
-    MakeLabel(Panel3, "Label1", QStringLiteral("Historico"), QRect(12, 10, 120, 26))->setFont(labelFont);
-    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(136, 10, w - 148, 26));
+    Edit1 = rows.row("Label1", QStringLiteral("Historico"), QRect(12, 10, 120, 26), "Edit1", QRect(136, 10, w - 148, 26));
     Edit1->setMaxLength(finance::kHistoryLength);
     UpperCaseTyping(Edit1);
-    MakeLabel(Panel3, "Label2", QStringLiteral("Valor"), QRect(12, 42, 120, 26))->setFont(labelFont);
-    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(136, 42, 120, 26));
-    MakeLabel(Panel3, "Label3", QStringLiteral("Centro Custo"), QRect(12, 74, 120, 26))->setFont(labelFont);
-    ComboBox1 = Child<QComboBox>(Panel3, "ComboBox1", QRect(136, 74, w - 148, 26));
-    for (QWidget *f : std::initializer_list<QWidget *>{Edit1, Edit2, ComboBox1})
-        f->setFont(fieldFont);
+    Edit2 = rows.row("Label2", QStringLiteral("Valor"), QRect(12, 42, 120, 26), "Edit2", QRect(136, 42, 120, 26));
+    rows.label("Label3", QStringLiteral("Centro Custo"), QRect(12, 74, 120, 26));
+    ComboBox1 = rows.field<QComboBox>("ComboBox1", QRect(136, 74, w - 148, 26));
     Edit3 = Child<QLineEdit>(this, "Edit3", QRect(-300, -300, 60, 20));
     Edit3->setText(QStringLiteral("0"));
     Edit3->hide();
@@ -101,8 +97,13 @@ TFormDesp::TFormDesp(QWidget *parent)
 
 void TFormDesp::ReadList() {
     if (!msg::Guarded(this, QStringLiteral("Ler as despesas"),
-                      [&] { Despesas.Fill(finance::ExpenseList(Logon()->Connection(), cashNumber_)); }))
-        Despesas.Clear();
+                      [&] { expenses_ = finance::ExpenseList(Logon()->Connection(), cashNumber_); }))
+        expenses_.clear();
+    Despesas.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("DATA"), QStringLiteral("HISTORICO"),
+                          QStringLiteral("VALOR")},
+                         expenses_, [](const finance::Expense &e) {
+                             return QVariantList{e.id, e.data, e.historico, e.valor.toDouble()};
+                         }));
     if (Despesas.rowCount() > 0)
         DBGrid1->selectRow(Despesas.rowCount() - 1);
 }
@@ -122,11 +123,16 @@ void TFormDesp::FormShow() {
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-int TFormDesp::CurrentId() const {
+const finance::Expense *TFormDesp::Current() const {
     const QModelIndex current = DBGrid1->currentIndex();
-    if (!current.isValid())
-        return 0;
-    return Despesas.Value(current.row(), QStringLiteral("ID")).toInt();
+    if (!current.isValid() || current.row() >= int(expenses_.size()))
+        return nullptr;
+    return &expenses_[current.row()];
+}
+
+int TFormDesp::CurrentId() const {
+    const finance::Expense *e = Current();
+    return e ? e->id : 0;
 }
 
 void TFormDesp::BitBtn1Click() {
@@ -137,12 +143,12 @@ void TFormDesp::BitBtn1Click() {
 }
 
 void TFormDesp::BitBtn2Click() {
-    const QModelIndex current = DBGrid1->currentIndex();
-    if (!current.isValid())
+    const finance::Expense *e = Current();
+    if (!e)
         return;
-    Edit1->setText(Despesas.Value(current.row(), QStringLiteral("HISTORICO")).toString());
-    Edit2->setText(MoneyText(Despesas.Value(current.row(), QStringLiteral("VALOR"))));
-    Edit3->setText(QString::number(Despesas.Value(current.row(), QStringLiteral("ID")).toInt()));
+    Edit1->setText(e->historico);
+    Edit2->setText(FormatFloat(QStringLiteral("0.00"), e->valor.toDouble()));
+    Edit3->setText(QString::number(e->id));
 }
 
 void TFormDesp::BitBtn3Click() {

@@ -62,7 +62,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The expense under the grid's cursor; none when the list is empty.
+    const finance::Expense *Current() const;
     int CurrentId() const;
+    std::vector<finance::Expense> expenses_;  // the grid's rows
     int cashNumber_ = 0;
     bool shown_ = false;
     // The last expense "&Confirmar" recorded, as its fields stood.

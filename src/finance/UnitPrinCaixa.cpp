@@ -4,7 +4,9 @@
 
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -35,12 +37,11 @@ QString AmountText(Money m) {
 
 fb::Attachment &Db() { return Logon()->Connection(); }
 
+// A caption and its field at height y: "Edit1Label" names Edit1's caption.
 QLineEdit *Field(QWidget *parent, const char *name, const QString &caption, int y, int width) {
-    MakeLabel(parent, (QByteArray(name) + "Label").constData(), caption, QRect(12, y, 130, 26))
-        ->setFont(PixelFont(14, true));
-    auto *e = Child<QLineEdit>(parent, name, QRect(146, y, width, 26));
-    e->setFont(PixelFont(15, true));
-    return e;
+    const FieldRows rows(parent, PixelFont(14, true), PixelFont(15, true));
+    return rows.row((QByteArray(name) + "Label").constData(), caption, QRect(12, y, 130, 26), name,
+                    QRect(146, y, width, 26));
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &r, const char *icon) {
@@ -130,13 +131,12 @@ TFormEntradax::TFormEntradax(int conta, QWidget *parent)
 }
 
 bool TFormEntradax::BitBtn1Click() {
-    CashEntry e = Typed();
-    e.conta = conta_;
-    const CashOutcome out = InsertCashEntry(Db(), e);
-    if (!out.ok()) {
-        msg::Warn(out.message);
+    if (!msg::Guarded(this, [&] {
+            CashEntry e = Typed();
+            e.conta = conta_;
+            InsertCashEntry(Db(), e);
+        }))
         return false;
-    }
     // Ready for the next entry: the date and the type stay.
     Edit1->clear();
     Edit3->setText(QStringLiteral("0"));
@@ -157,13 +157,12 @@ TFormAlterarx::TFormAlterarx(const CashEntry &entry, QWidget *parent)
 }
 
 bool TFormAlterarx::BitBtn1Click() {
-    CashEntry e = Typed();
-    e.id = id_;
-    const CashOutcome out = UpdateCashEntry(Db(), e);
-    if (!out.ok()) {
-        msg::Warn(out.message);
+    if (!msg::Guarded(this, [&] {
+            CashEntry e = Typed();
+            e.id = id_;
+            UpdateCashEntry(Db(), e);
+        }))
         return false;
-    }
     accept();
     return true;
 }
@@ -196,41 +195,59 @@ TFormExcluirx::TFormExcluirx(const CashEntry &entry, QWidget *parent) : QDialog(
 
 bool TFormExcluirx::BitBtn1Click() {
     bool deleted = false;
-    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        const CashOutcome out = DeleteCashEntry(Db(), id_);
-        if (!out.ok())
-            msg::DatabaseError(out.message);
-        deleted = out.ok();
-    }
+    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+        deleted = msg::Guarded(this, [&] { DeleteCashEntry(Db(), id_); });
     accept();
     return deleted;
 }
 
-// ---------------------------------------------------------------- codes
+// ---------------------------------------------------------------- codes and accounts
 
-TFormDespesas::TFormDespesas(QWidget *parent)
-    : QDialog(parent),
-      Pesquisa({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
-                {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}}) {
-    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormDespesas", QStringLiteral("Codigos de Despesas/Creditos"),
-                                                      QStringLiteral("Codigo Despesas"), QSize(520, 460), kTitleHeight);
+TFormCodeNameList::TFormCodeNameList(QWidget *parent, const char *name, const QString &caption, const QString &title,
+                                     std::vector<ListColumn> columns, const ButtonLook (&buttons)[4])
+    : QDialog(parent), list_(std::move(columns)) {
+    const ThemedWindowFrame themed = OpenThemedWindow(this, name, caption, title, QSize(520, 460), kTitleHeight);
     Panel1 = themed.frame;
     Panel2 = themed.title;
-    QFrame *body = FilledPanel(Panel1, "Panel3", themed.body);
+    body_ = FilledPanel(Panel1, "Panel3", themed.body);
+    QFrame *body = body_;
     const int w = body->width();
     const int h = body->height();
     Edit1 = Field(body, "Edit1", QStringLiteral("Codigo"), 10, 100);
     Edit2 = Field(body, "Edit2", QStringLiteral("Nome"), 42, 260);
     Edit2->setMaxLength(kCashNameLength);
     UpperCaseTyping(Edit2);
-    Edit1->installEventFilter(this);
-    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &Pesquisa);
+    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &list_);
     const int by = h - 56;
     const int bw = (w - 24 - 18) / 4;
-    BitBtn1 = Button(body, "BitBtn1", QStringLiteral("&Cadastrar"), QRect(12, by, bw, 44), "document-new");
-    BitBtn2 = Button(body, "BitBtn2", QStringLiteral("&Confirmar"), QRect(12 + (bw + 6), by, bw, 44), "dialog-ok-apply");
-    BitBtn3 = Button(body, "BitBtn3", QStringLiteral("&Excluir"), QRect(12 + 2 * (bw + 6), by, bw, 44), "edit-delete");
-    BitBtn4 = Button(body, "BitBtn4", QStringLiteral("&Retornar"), QRect(12 + 3 * (bw + 6), by, bw, 44), "go-previous");
+    QPushButton **made[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4};
+    const char *names[] = {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
+    for (int i = 0; i < 4; ++i)
+        *made[i] = Button(body, names[i], buttons[i].caption, QRect(12 + i * (bw + 6), by, bw, 44), buttons[i].icon);
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormCodeNameList::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FitGridColumns(DBGrid1);
+        CenterOnScreen(this);
+    }
+}
+
+// ---------------------------------------------------------------- codes
+
+TFormDespesas::TFormDespesas(QWidget *parent)
+    : TFormCodeNameList(
+          parent, "FormDespesas", QStringLiteral("Codigos de Despesas/Creditos"), QStringLiteral("Codigo Despesas"),
+          {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, {}, Qt::AlignRight | Qt::AlignVCenter},
+           {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}},
+          {{QStringLiteral("&Cadastrar"), "document-new"},
+           {QStringLiteral("&Confirmar"), "dialog-ok-apply"},
+           {QStringLiteral("&Excluir"), "edit-delete"},
+           {QStringLiteral("&Retornar"), "go-previous"}}) {
+    Edit1->installEventFilter(this);
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
     connect(Edit1, &QLineEdit::editingFinished, this, &TFormDespesas::Edit1Exit);
@@ -242,22 +259,12 @@ TFormDespesas::TFormDespesas(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormDespesas::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &TFormDespesas::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &TFormDespesas::Finish);
-    ApplyTheme(Panel1, {body}, Panel2);
+    ApplyTheme(Panel1, {body_}, Panel2);
     ReadList();
     if (Pesquisa.rowCount() > 0)
         DBGrid1->selectRow(0);
     ShowCurrent();
-}
-
-void TFormDespesas::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FitGridColumns(DBGrid1);
-        CenterOnScreen(this);
-    }
 }
 
 bool TFormDespesas::eventFilter(QObject *watched, QEvent *event) {
@@ -273,12 +280,12 @@ bool TFormDespesas::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TFormDespesas::ReadList() {
-    try {
-        Pesquisa.Fill(CashCodeRows(Db()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            Pesquisa.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("NOME")},
+                                 CashCodes(Db()),
+                                 [](const CashCode &c) { return QVariantList{c.id, c.codigo, c.nome}; }));
+        }))
         Pesquisa.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
 }
 
 void TFormDespesas::ShowCurrent() {
@@ -306,28 +313,21 @@ void TFormDespesas::Edit1Exit() {
 }
 
 void TFormDespesas::BitBtn1Click() {
-    int proposed = 1;
-    try {
-        proposed = ProposedCashCode(Db());
-    } catch (const fb::Error &) {
-    }
-    Edit1->setText(QString::number(proposed));
+    Edit1->setText(QString::number(ProposedCashCode(Db())));
     Edit2->clear();
     newCode_ = true;
     Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFormDespesas::BitBtn2Click() {
-    const CashOutcome out = SaveCashCode(Db(), Edit1->text(), Edit2->text(), newCode_);
-    if (!out.ok()) {
-        msg::Warn(out.refusal == CashRefusal::BadInput ? out.message : CashCodeErrorText() + u'\n' + out.message);
+    CashCode saved;
+    if (!msg::Guarded(this, [&] { saved = SaveCashCode(Db(), Edit1->text(), Edit2->text(), newCode_); }))
         return false;
-    }
-    Edit1->setText(QString::number(out.number));
+    Edit1->setText(QString::number(saved.codigo));
     newCode_ = false;
     ReadList();
     for (int r = 0; r < Pesquisa.rowCount(); ++r)
-        if (Pesquisa.Value(r, QStringLiteral("ID")).toInt() == out.id)
+        if (Pesquisa.Value(r, QStringLiteral("ID")).toInt() == saved.id)
             DBGrid1->selectRow(r);
     Edit1->setFocus(Qt::OtherFocusReason);
     return true;
@@ -336,9 +336,7 @@ bool TFormDespesas::BitBtn2Click() {
 void TFormDespesas::BitBtn3Click() {
     const QModelIndex i = DBGrid1->currentIndex();
     if (i.isValid() && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        const CashOutcome out = DeleteCashCode(Db(), Pesquisa.Value(i.row(), QStringLiteral("ID")).toInt());
-        if (!out.ok())
-            msg::DatabaseError(out.message);
+        msg::Guarded(this, [&] { DeleteCashCode(Db(), Pesquisa.Value(i.row(), QStringLiteral("ID")).toInt()); });
         ReadList();
         if (Pesquisa.rowCount() > 0)
             DBGrid1->selectRow(std::min(i.row(), Pesquisa.rowCount() - 1));
@@ -354,30 +352,17 @@ void TFormDespesas::Finish() {
 // ---------------------------------------------------------------- accounts
 
 TFormCadBan::TFormCadBan(QWidget *parent)
-    : QDialog(parent),
-      Conta({{QStringLiteral("CONTA"), QStringLiteral("CONTA"), 0,
-              [](const QVariant &v) { return QString::number(v.toInt()).rightJustified(5, u'0'); },
-              Qt::AlignLeft | Qt::AlignVCenter},
-             {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}}) {
-    const ThemedWindowFrame themed = OpenThemedWindow(this, "FormCadBan", QStringLiteral(".: Cadastra Conta Caixa :."),
-                                                      QStringLiteral("Cadastro de Contas"), QSize(520, 460), kTitleHeight);
-    Panel1 = themed.frame;
-    Panel2 = themed.title;
-    QFrame *body = FilledPanel(Panel1, "Panel3", themed.body);
-    const int w = body->width();
-    const int h = body->height();
-    Edit1 = Field(body, "Edit1", QStringLiteral("Codigo"), 10, 100);
+    : TFormCodeNameList(
+          parent, "FormCadBan", QStringLiteral(".: Cadastra Conta Caixa :."), QStringLiteral("Cadastro de Contas"),
+          {{QStringLiteral("CONTA"), QStringLiteral("CONTA"), 0,
+            [](const QVariant &v) { return QString::number(v.toInt()).rightJustified(5, u'0'); },
+            Qt::AlignLeft | Qt::AlignVCenter},
+           {QStringLiteral("NOME"), QStringLiteral("NOME"), kCashNameLength, {}, Qt::AlignLeft | Qt::AlignVCenter}},
+          {{QStringLiteral("&Nova Conta"), "document-new"},
+           {QStringLiteral("&Confirme"), "dialog-ok-apply"},
+           {QStringLiteral("&Excluir"), "edit-delete"},
+           {QStringLiteral("&Retornar"), "go-previous"}}) {
     Edit1->setReadOnly(true);
-    Edit2 = Field(body, "Edit2", QStringLiteral("Nome"), 42, 260);
-    Edit2->setMaxLength(kCashNameLength);
-    UpperCaseTyping(Edit2);
-    DBGrid1 = ReadOnlyList(body, "DBGrid1", QRect(12, 78, w - 24, h - 78 - 64), &Conta);
-    const int by = h - 56;
-    const int bw = (w - 24 - 18) / 4;
-    BitBtn1 = Button(body, "BitBtn1", QStringLiteral("&Nova Conta"), QRect(12, by, bw, 44), "document-new");
-    BitBtn2 = Button(body, "BitBtn2", QStringLiteral("&Confirme"), QRect(12 + (bw + 6), by, bw, 44), "dialog-ok-apply");
-    BitBtn3 = Button(body, "BitBtn3", QStringLiteral("&Excluir"), QRect(12 + 2 * (bw + 6), by, bw, 44), "edit-delete");
-    BitBtn4 = Button(body, "BitBtn4", QStringLiteral("&Retornar"), QRect(12 + 3 * (bw + 6), by, bw, 44), "go-previous");
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
     OnEnter(DBGrid1, [this] {
         ShowCurrent();
@@ -391,28 +376,18 @@ TFormCadBan::TFormCadBan(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormCadBan::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &TFormCadBan::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, &TFormCadBan::Finish);
-    ApplyTheme(Panel1, {body}, Panel2);
+    ApplyTheme(Panel1, {body_}, Panel2);
     ReadList();
 }
 
-void TFormCadBan::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FitGridColumns(DBGrid1);
-        CenterOnScreen(this);
-    }
-}
-
 void TFormCadBan::ReadList(int selectNumber) {
-    try {
-        Conta.Fill(CashAccountRows(Db()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            Conta.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("CONTA"), QStringLiteral("NOME")},
+                              CashAccounts(Db()),
+                              [](const CashAccount &a) { return QVariantList{a.id, a.conta, a.nome}; }));
+        }))
         Conta.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     int row = 0;
     for (int r = 0; r < Conta.rowCount(); ++r)
         if (Conta.Value(r, QStringLiteral("CONTA")).toInt() == selectNumber)
@@ -439,6 +414,7 @@ void TFormCadBan::BitBtn1Click() {
     try {
         proposed = ProposedCashAccount(Db());
     } catch (const fb::Error &) {
+        // Only a proposal shown in the field: the number is drawn on saving.
     }
     newAccount_ = true;
     Edit1->setText(QString::number(proposed).rightJustified(5, u'0'));
@@ -447,23 +423,23 @@ void TFormCadBan::BitBtn1Click() {
 }
 
 bool TFormCadBan::BitBtn2Click() {
-    CashOutcome out;
     int number = 0;
-    if (newAccount_) {
-        out = CreateCashAccount(Db(), Edit2->text());
-        number = out.number;
-    } else {
+    int id = 0;
+    if (!newAccount_) {
         const QModelIndex i = DBGrid1->currentIndex();
         if (!i.isValid())
             return false;
         number = Conta.Value(i.row(), QStringLiteral("CONTA")).toInt();
-        out = RenameCashAccount(Db(), Conta.Value(i.row(), QStringLiteral("ID")).toInt(), Edit2->text());
+        id = Conta.Value(i.row(), QStringLiteral("ID")).toInt();
     }
-    if (!out.ok()) {
-        // The edits stay for another try.
-        msg::Warn(out.message);
+    // On a refusal the edits stay for another try.
+    if (!msg::Guarded(this, [&] {
+            if (newAccount_)
+                number = CreateCashAccount(Db(), Edit2->text()).conta;
+            else
+                RenameCashAccount(Db(), id, Edit2->text());
+        }))
         return false;
-    }
     ReadList(number);
     return true;
 }
@@ -472,9 +448,7 @@ void TFormCadBan::BitBtn3Click() {
     const QModelIndex i = DBGrid1->currentIndex();
     if (!i.isValid() || !msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
-    const CashOutcome out = DeleteCashAccount(Db(), Conta.Value(i.row(), QStringLiteral("ID")).toInt());
-    if (!out.ok())
-        msg::DatabaseError(out.message);
+    msg::Guarded(this, [&] { DeleteCashAccount(Db(), Conta.Value(i.row(), QStringLiteral("ID")).toInt()); });
     ReadList();
 }
 
@@ -548,51 +522,38 @@ void TFormBan::showEvent(QShowEvent *event) {
 }
 
 void TFormBan::SelectAccount(int conta) {
-    try {
-        if (conta == 0) {
-            const auto list = CashAccounts(Db());
-            account_ = list.empty() ? std::nullopt : std::optional<CashAccount>(list.front());
-        } else {
-            account_ = CashAccountByNumber(Db(), conta);
-        }
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            if (conta == 0) {
+                const auto list = CashAccounts(Db());
+                account_ = list.empty() ? std::nullopt : std::optional<CashAccount>(list.front());
+            } else {
+                account_ = CashAccountByNumber(Db(), conta);
+            }
+        }))
         account_.reset();
-        msg::DatabaseError(e.userMessage());
-    }
     Label1->setText(CashAccountLabel(account_));
     ReadEntries();
 }
 
 void TFormBan::ReadEntries() {
-    if (!account_) {
-        TabCaixa.Clear();
-        return;
-    }
-    try {
-        TabCaixa.Fill(CashEntryRows(Db(), account_->conta));
-    } catch (const fb::Error &e) {
-        TabCaixa.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
+    entries_.clear();
+    if (account_ && !msg::Guarded(this, [&] { entries_ = CashEntries(Db(), account_->conta); }))
+        entries_.clear();
+    TabCaixa.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("DATA"), QStringLiteral("DESP"),
+                          QStringLiteral("HISTORICO"), QStringLiteral("CREDITO"), QStringLiteral("DEBITO")},
+                         entries_, [](const CashEntry &e) {
+                             return QVariantList{e.id,        e.data, e.desp, e.historico, e.credito.toDouble(),
+                                                 e.debito.toDouble()};
+                         }));
     if (TabCaixa.rowCount() > 0)
         DBGrid1->selectRow(TabCaixa.rowCount() - 1);
 }
 
 std::optional<CashEntry> TFormBan::CurrentEntry() const {
     const QModelIndex i = DBGrid1->currentIndex();
-    if (!i.isValid() || !account_)
+    if (!i.isValid() || !account_ || i.row() >= int(entries_.size()))
         return std::nullopt;
-    CashEntry e;
-    e.id = TabCaixa.Value(i.row(), QStringLiteral("ID")).toInt();
-    e.data = TabCaixa.Value(i.row(), QStringLiteral("DATA")).toDate();
-    e.historico = TabCaixa.Value(i.row(), QStringLiteral("HISTORICO")).toString();
-    e.desp = TabCaixa.Value(i.row(), QStringLiteral("DESP")).toInt();
-    const QVariant d = TabCaixa.Value(i.row(), QStringLiteral("DEBITO"));
-    const QVariant c = TabCaixa.Value(i.row(), QStringLiteral("CREDITO"));
-    e.debito = d.isNull() ? Money() : Money::fromDouble(d.toDouble());
-    e.credito = c.isNull() ? Money() : Money::fromDouble(c.toDouble());
-    e.conta = account_->conta;
-    return e;
+    return entries_[i.row()];
 }
 
 bool TFormBan::AccountOpen() {
@@ -610,26 +571,22 @@ void TFormBan::BitBtn1Click() {
     ReadEntries();
 }
 
-void TFormBan::BitBtn2Click() {
+void TFormBan::OnCurrentEntry(const std::function<void(const CashEntry &)> &open) {
     if (!AccountOpen())
         return;
     const auto entry = CurrentEntry();
     if (!entry)
         return;
-    TFormAlterarx form(*entry, this);
-    form.exec();
+    open(*entry);
     ReadEntries();
 }
 
+void TFormBan::BitBtn2Click() {
+    OnCurrentEntry([this](const CashEntry &entry) { TFormAlterarx(entry, this).exec(); });
+}
+
 void TFormBan::BitBtn3Click() {
-    if (!AccountOpen())
-        return;
-    const auto entry = CurrentEntry();
-    if (!entry)
-        return;
-    TFormExcluirx form(*entry, this);
-    form.exec();
-    ReadEntries();
+    OnCurrentEntry([this](const CashEntry &entry) { TFormExcluirx(entry, this).exec(); });
 }
 
 void TFormBan::BitBtn5Click() {

@@ -7,7 +7,9 @@
 #include "shell/RowsModel.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -81,22 +83,44 @@ private:
     int id_;
 };
 
-// "Codigos de Despesas/Creditos"; `SelectedCode` is the code under the cursor
-// when it closes.
-class TFormDespesas : public QDialog {
+// The frame the codes and the accounts windows share: "Codigo" and "Nome"
+// over the list, four buttons along the bottom; each window gives them
+// their captions and their work.
+class TFormCodeNameList : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDespesas(QWidget *parent = nullptr);
     QFrame *Panel1;
     QLabel *Panel2;
     QTableView *DBGrid1;
-    RowsModel Pesquisa;
     QLineEdit *Edit1;      // "Codigo"
     QLineEdit *Edit2;      // "Nome"
-    QPushButton *BitBtn1;  // "&Cadastrar"
-    QPushButton *BitBtn2;  // "&Confirmar"
-    QPushButton *BitBtn3;  // "&Excluir"
-    QPushButton *BitBtn4;  // "&Retornar"
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn3;
+    QPushButton *BitBtn4;
+
+protected:
+    struct ButtonLook {
+        QString caption;
+        const char *icon;
+    };
+    TFormCodeNameList(QWidget *parent, const char *name, const QString &caption, const QString &title,
+                      std::vector<ListColumn> columns, const ButtonLook (&buttons)[4]);
+    void showEvent(QShowEvent *event) override;
+    RowsModel list_;
+    QFrame *body_;  // the panel under the title bar
+
+private:
+    bool shown_ = false;
+};
+
+// "Codigos de Despesas/Creditos"; `SelectedCode` is the code under the cursor
+// when it closes. Buttons "&Cadastrar", "&Confirmar", "&Excluir", "&Retornar".
+class TFormDespesas : public TFormCodeNameList {
+    Q_OBJECT
+public:
+    explicit TFormDespesas(QWidget *parent = nullptr);
+    RowsModel &Pesquisa = list_;
     QString SelectedCode;
 
     void ReadList();
@@ -107,31 +131,20 @@ public:
     void Edit1Exit();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Finish();
-    bool shown_ = false;
     bool newCode_ = false;  // after "Cadastrar", until saved or another row is shown
 };
 
 // ".: Cadastra Conta Caixa :."; `SelectedCode` is the text of "Codigo" when
-// it closes.
-class TFormCadBan : public QDialog {
+// it closes. Buttons "&Nova Conta", "&Confirme", "&Excluir", "&Retornar".
+class TFormCadBan : public TFormCodeNameList {
     Q_OBJECT
 public:
     explicit TFormCadBan(QWidget *parent = nullptr);
-    QFrame *Panel1;
-    QLabel *Panel2;
-    QTableView *DBGrid1;
-    RowsModel Conta;
-    QLineEdit *Edit1;      // "Codigo"
-    QLineEdit *Edit2;      // "Nome"
-    QPushButton *BitBtn1;  // "&Nova Conta"
-    QPushButton *BitBtn2;  // "&Confirme"
-    QPushButton *BitBtn3;  // "&Excluir"
-    QPushButton *BitBtn4;  // "&Retornar"
+    RowsModel &Conta = list_;
     QString SelectedCode;
     bool NewAccount() const { return newAccount_; }
 
@@ -141,13 +154,9 @@ public:
     bool BitBtn2Click();
     void BitBtn3Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void Finish();
     bool newAccount_ = false;
-    bool shown_ = false;
 };
 
 class TFormBan : public QDialog {
@@ -189,7 +198,11 @@ protected:
 
 private:
     bool AccountOpen();
+    // Opens a window on the entry under the cursor (an account open), then
+    // reads the entries again.
+    void OnCurrentEntry(const std::function<void(const finance::CashEntry &)> &open);
     std::optional<finance::CashAccount> account_;
+    std::vector<finance::CashEntry> entries_;  // the grid's rows
     bool shown_ = false;
 };
 

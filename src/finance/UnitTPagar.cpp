@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -23,15 +24,16 @@ TFormTPagar::TFormTPagar(const finance::InvoiceForTitles &invoice, QWidget *pare
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
     const int w = Panel3->width();
     const int h = Panel3->height();
-    const QFont labelFont = PixelFont(14, true);
-    MakeLabel(Panel3, "Label1", QStringLiteral("Titulo"), QRect(12, 10, 100, 26))->setFont(labelFont);
+    // The captions in bold; the fields keep the window's font.
+    const FieldRows rows(Panel3, PixelFont(14, true), font());
+    rows.label("Label1", QStringLiteral("Titulo"), QRect(12, 10, 100, 26));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(116, 10, 160, 26));
     Edit1->setMaxLength(finance::kInvoiceTitleLength);
     UpperCaseTyping(Edit1);
-    MakeLabel(Panel3, "Label2", QStringLiteral("Vencimento"), QRect(12, 42, 100, 26))->setFont(labelFont);
+    rows.label("Label2", QStringLiteral("Vencimento"), QRect(12, 42, 100, 26));
     MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(116, 42, 110, 26));
     MakeDateField(MaskEdit1);
-    MakeLabel(Panel3, "Label3", QStringLiteral("Valor"), QRect(12, 74, 100, 26))->setFont(labelFont);
+    rows.label("Label3", QStringLiteral("Valor"), QRect(12, 74, 100, 26));
     Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(116, 74, 120, 26));
     auto money = [](const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); };
     auto date = [](const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); };
@@ -41,9 +43,8 @@ TFormTPagar::TFormTPagar(const finance::InvoiceForTitles &invoice, QWidget *pare
                              Qt::AlignRight | Qt::AlignVCenter}},
                            this);
     DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 108, w - 24, h - 108 - 92), model_);
-    MakeLabel(Panel3, "Label5", QStringLiteral("Total"), QRect(w - 250, h - 86, 80, 26))->setFont(labelFont);
-    Label4 = MakeLabel(Panel3, "Label4", QStringLiteral("0,00"), QRect(w - 160, h - 86, 148, 26));
-    Label4->setFont(labelFont);
+    rows.label("Label5", QStringLiteral("Total"), QRect(w - 250, h - 86, 80, 26));
+    Label4 = rows.label("Label4", QStringLiteral("0,00"), QRect(w - 160, h - 86, 148, 26));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int bw = (w - 24 - 2 * 8) / 3;
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirmar"), QRect(12, h - 52, bw, 42),
@@ -75,18 +76,14 @@ void TFormTPagar::showEvent(QShowEvent *event) {
 }
 
 void TFormTPagar::ShowList() {
-    fb::Result r;
-    for (const char *name : {"ID", "TITULO", "VENCIMENTO", "VALOR"}) {
-        fb::Column c;
-        c.name = QString::fromLatin1(name);
-        r.columns.push_back(c);
-    }
     Money total;
-    for (const Listed &t : titles_) {
-        r.rows.push_back({t.id, t.titulo, t.vencimento, t.valor.toDouble()});
+    for (const Listed &t : titles_)
         total = total + t.valor;
-    }
-    model_->Fill(r);
+    model_->Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("TITULO"), QStringLiteral("VENCIMENTO"),
+                         QStringLiteral("VALOR")},
+                        titles_, [](const Listed &t) {
+                            return QVariantList{t.id, t.titulo, t.vencimento, t.valor.toDouble()};
+                        }));
     Label4->setText(FormatFloat(QStringLiteral("0.00"), total.toDouble()));
     if (!titles_.isEmpty())
         DBGrid1->selectRow(titles_.size() - 1);
@@ -106,17 +103,13 @@ bool TFormTPagar::BitBtn1Click() {
         return false;
     }
     e.vencimento = *due;
-    finance::PayableOutcome out;
+    int id = 0;
     if (!msg::Guarded(this, [&] {
             e.valor = Money::fromDouble(v);
-            out = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
+            id = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
         }))
         return false;
-    if (!out.ok()) {
-        msg::Warn(out.message);
-        return false;
-    }
-    titles_.push_back({out.id, e.titulo.trimmed().toUpper(), e.vencimento, e.valor});
+    titles_.push_back({id, e.titulo.trimmed().toUpper(), e.vencimento, e.valor});
     ShowList();
     Edit1->clear();
     SetFieldDate(MaskEdit1, QDate());
@@ -132,12 +125,8 @@ void TFormTPagar::BitBtn2Click() {
         return;
     if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
-    const finance::PayableOutcome out =
-        finance::DeletePayable(Logon()->Connection(), titles_[current.row()].id, true);
-    if (!out.ok()) {
-        msg::Warn(out.message);
+    if (!msg::Guarded(this, [&] { finance::DeletePayable(Logon()->Connection(), titles_[current.row()].id, true); }))
         return;
-    }
     titles_.remove(current.row());
     ShowList();
 }

@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -64,12 +65,8 @@ QString TFormVerCaixa::ListSql(bool all) {
 }
 
 void TFormVerCaixa::Reload(bool all) {
-    try {
-        QFat.Fill(reports::ReadRows(Logon()->Connection(), ListSql(all)));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { QFat.Fill(reports::ReadRows(Logon()->Connection(), ListSql(all))); }))
         QFat.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (QFat.rowCount() > 0)
         DBGrid1->selectRow(0);
 }

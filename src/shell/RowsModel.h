@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -65,3 +66,22 @@ private:
     fb::Result rows_;
     void IndexFields();
 };
+
+// The rows of a list built from the values a store returned: the fields
+// named in order, then one row a value, its cells (in the same order) given
+// by `row`:
+//
+//     model.Fill(RowsOf({"ID", "CODIGO", "NOME"}, codes,
+//                       [](const Code &c) { return QVariantList{c.id, c.code, c.name}; }));
+template <class Items, class F>
+fb::Result RowsOf(const QStringList &fields, const Items &items, F &&row) {
+    fb::Result r;
+    for (const QString &field : fields) {
+        fb::Column c;
+        c.name = field;
+        r.columns.push_back(c);
+    }
+    for (const auto &item : items)
+        r.rows.push_back(row(item));
+    return r;
+}

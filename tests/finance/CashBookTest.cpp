@@ -3,6 +3,7 @@
 // balance brought forward and its running balance, and the totals per code
 // computed without writing anything.
 #include "finance/CashBook.h"
+#include "support/Refused.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ Money C(qint64 cents) { return Money::fromCents(cents); }
 class CashBookTest : public ::testing::Test {
 protected:
     int Account(const QString &name) {
-        const CashOutcome out = CreateCashAccount(db.conn(), name);
-        EXPECT_TRUE(out.ok()) << out.message.toStdString();
-        return out.number;
+        return CreateCashAccount(db.conn(), name).conta;
     }
     void Entry(int conta, const QDate &d, qint64 debito, qint64 credito, int desp = 0, const QString &h = "X") {
         CashEntry e;
@@ -28,8 +27,7 @@ protected:
         e.debito = C(debito);
         e.credito = C(credito);
         e.desp = desp;
-        const CashOutcome out = InsertCashEntry(db.conn(), e);
-        ASSERT_TRUE(out.ok()) << out.message.toStdString();
+        InsertCashEntry(db.conn(), e);
     }
     TestDatabase db;
 };
@@ -56,23 +54,23 @@ TEST_F(CashBookTest, AccountsLabelsAndNumbers) {
     auto other = fb::Attachment::Connect(p);
     fb::Transaction mine(db.conn());
     const qint64 held = db.conn().execute("select gen_id(conta, 1) from rdb$database", {}, &mine).rows[0][0].toLongLong();
-    const CashOutcome theirs = CreateCashAccount(*other, "OUTRA");
-    ASSERT_TRUE(theirs.ok()) << theirs.message.toStdString();
-    EXPECT_NE(theirs.number, held);
+    const CashAccount theirs = CreateCashAccount(*other, "OUTRA");
+    EXPECT_NE(theirs.conta, held);
+    EXPECT_EQ(theirs.nome, "OUTRA");
     mine.rollback();
-    EXPECT_NE(Account("MINHA"), theirs.number);
+    EXPECT_NE(Account("MINHA"), theirs.conta);
 
     // A name too long is refused and writes nothing.
-    const CashOutcome longName = CreateCashAccount(db.conn(), QString(21, u'A'));
-    EXPECT_EQ(longName.refusal, CashRefusal::BadInput);
+    EXPECT_EQ(support::Refused([&] { CreateCashAccount(db.conn(), QString(21, u'A')); }),
+              "O nome tem mais de 20 caracteres.");
     EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 6);
 
     // Renaming; deleting the row leaves its entries, and an account made
     // with the same number shows them again.
     Entry(2, QDate(2024, 3, 1), 0, 1000);
-    ASSERT_TRUE(RenameCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id, "cofre").ok());
+    RenameCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id, "cofre");
     EXPECT_EQ(CashAccountByNumber(db.conn(), 2)->nome, "COFRE");
-    ASSERT_TRUE(DeleteCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id).ok());
+    DeleteCashAccount(db.conn(), CashAccountByNumber(db.conn(), 2)->id);
     EXPECT_FALSE(CashAccountByNumber(db.conn(), 2));
     EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 5);
     EXPECT_EQ(CashEntries(db.conn(), 2).size(), 1u);
@@ -104,14 +102,15 @@ TEST_F(CashBookTest, EntriesFromTheFields) {
         EXPECT_EQ(e.historico, "PAGO");
     }
     EXPECT_EQ(CashEntryFromFields("05/03/24", "", "D", "1", "abc").tipo(), "C");
+    // A figure beyond what an amount holds is refused, never taken as 0.
+    EXPECT_THROW(CashEntryFromFields("05/03/24", "", "D", "1", "999999999999999999999"), MoneyOverflow);
 }
 
 TEST_F(CashBookTest, EntryLifeAndRefusals) {
     const int conta = Account("BANCO");
     CashEntry e = CashEntryFromFields("05/03/24", "aluguel", "D", "3", "1500,75");
     e.conta = conta;
-    const CashOutcome in = InsertCashEntry(db.conn(), e);
-    ASSERT_TRUE(in.ok());
+    const int in = InsertCashEntry(db.conn(), e);
     auto rows = db.query("select id, conta, data, historico, debito, credito, desp from caixa");
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows[0][1].toInt(), conta);
@@ -124,28 +123,24 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     // Refusals write nothing.
     struct Bad {
         CashEntry entry;
-        CashRefusal why;
+        int conta;
         const char *message;
     } bad[] = {
-        {CashEntryFromFields("31/02/24", "X", "D", "0", "1"), CashRefusal::BadInput, "|     Erro no Preenchimento....     |"},
-        {CashEntryFromFields("01/02/24", QString(31, u'H'), "D", "0", "1"), CashRefusal::BadInput,
+        {CashEntryFromFields("31/02/24", "X", "D", "0", "1"), conta, "|     Erro no Preenchimento....     |"},
+        {CashEntryFromFields("01/02/24", QString(31, u'H'), "D", "0", "1"), conta,
          "|     Erro no Preenchimento....     |"},
+        {e, 0, "  Conta não Selecionada ou não aberta..   "},
     };
     for (auto &b : bad) {
-        b.entry.conta = conta;
-        const CashOutcome out = InsertCashEntry(db.conn(), b.entry);
-        EXPECT_EQ(out.refusal, b.why);
-        EXPECT_EQ(out.message, b.message);
+        b.entry.conta = b.conta;
+        EXPECT_EQ(support::Refused([&] { InsertCashEntry(db.conn(), b.entry); }), b.message);
     }
-    CashEntry noAccount = e;
-    noAccount.conta = 0;
-    EXPECT_EQ(InsertCashEntry(db.conn(), noAccount).message, "  Conta não Selecionada ou não aberta..   ");
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
 
     // Change: a debit becomes a credit, the other side goes to 0.
     CashEntry changed = CashEntryFromFields("06/03/24", "estorno", "C", "4", "20");
-    changed.id = in.id;
-    ASSERT_TRUE(UpdateCashEntry(db.conn(), changed).ok());
+    changed.id = in;
+    UpdateCashEntry(db.conn(), changed);
     const auto list = CashEntries(db.conn(), conta);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].tipo(), "C");
@@ -155,23 +150,24 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     EXPECT_EQ(list[0].desp, 4);
     CashEntry badDate = changed;
     badDate.data = QDate();
-    EXPECT_FALSE(UpdateCashEntry(db.conn(), badDate).ok());
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), badDate); }), "|     Erro no Preenchimento....     |");
     EXPECT_EQ(CashEntries(db.conn(), conta)[0].data, QDate(2024, 3, 6));
 
     // Deleted elsewhere: the change says so.
-    ASSERT_TRUE(DeleteCashEntry(db.conn(), in.id).ok());
-    EXPECT_EQ(UpdateCashEntry(db.conn(), changed).refusal, CashRefusal::Failed);
+    DeleteCashEntry(db.conn(), in);
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), changed); }),
+              "Lançamento não encontrado: foi excluído em outra estação.");
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
 }
 
 TEST_F(CashBookTest, Codes) {
     EXPECT_EQ(ProposedCashCode(db.conn()), 1);
-    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "zzz").ok());
-    ASSERT_TRUE(SaveCashCode(db.conn(), "005", "AAA").ok());
+    SaveCashCode(db.conn(), "1", "zzz");
+    SaveCashCode(db.conn(), "005", "AAA");
     // The code after the last one in name order (ZZZ)...
     EXPECT_EQ(ProposedCashCode(db.conn()), 2);
     // ...unless that code is taken: then the one after the highest.
-    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "BBB").ok());
+    SaveCashCode(db.conn(), "2", "BBB");
     EXPECT_EQ(ProposedCashCode(db.conn()), 6);
     db.exec("delete from despesa where codigo = 2");
     const auto byName = CashCodes(db.conn());
@@ -180,25 +176,24 @@ TEST_F(CashBookTest, Codes) {
     EXPECT_EQ(byName[1].nome, "ZZZ");
 
     // An existing code gets the typed name, no second row.
-    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "LUZ").ok());
+    SaveCashCode(db.conn(), "1", "LUZ");
     EXPECT_EQ(db.scalar("select count(*) from despesa where codigo = 1").toInt(), 1);
     EXPECT_EQ(db.scalar("select nome from despesa where codigo = 1").toString(), "LUZ");
 
     for (const auto &[code, name] : {std::pair<QString, QString>{"1a", "X"}, {"", "X"}, {"2", QString(21, u'N')}}) {
-        const CashOutcome out = SaveCashCode(db.conn(), code, name);
-        EXPECT_EQ(out.message, "   Erro,.  verifique o preenchimento    ");
+        EXPECT_EQ(support::Refused([&] { SaveCashCode(db.conn(), code, name); }), "   Erro,.  verifique o preenchimento    ");
     }
     EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 2);
 
     // A code meant to be new that another workstation saved first is refused.
-    const CashOutcome taken = SaveCashCode(db.conn(), "5", "OUTRO", true);
-    EXPECT_EQ(taken.message, "O código 5 já está cadastrado: nada foi gravado.");
+    EXPECT_EQ(support::Refused([&] { SaveCashCode(db.conn(), "5", "OUTRO", true); }),
+              "O código 5 já está cadastrado: nada foi gravado.");
     EXPECT_EQ(db.scalar("select nome from despesa where codigo = 5").toString(), "AAA");
-    ASSERT_TRUE(SaveCashCode(db.conn(), "6", "NOVO", true).ok());
+    SaveCashCode(db.conn(), "6", "NOVO", true);
     EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 3);
-    ASSERT_TRUE(DeleteCashCode(db.conn(), CashCodes(db.conn(), false).back().id).ok());
+    DeleteCashCode(db.conn(), CashCodes(db.conn(), false).back().id);
 
-    ASSERT_TRUE(DeleteCashCode(db.conn(), byName[0].id).ok());
+    DeleteCashCode(db.conn(), byName[0].id);
     EXPECT_EQ(CashCodes(db.conn(), false).size(), 1u);
 }
 
@@ -234,9 +229,9 @@ TEST_F(CashBookTest, StatementBroughtForwardAndRunningBalance) {
 TEST_F(CashBookTest, TotalsPerCodeInMemory) {
     const int a = Account("A");
     const int b = Account("B");
-    ASSERT_TRUE(SaveCashCode(db.conn(), "3", "LUZ").ok());
-    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "AGUA").ok());
-    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "PARADO").ok());
+    SaveCashCode(db.conn(), "3", "LUZ");
+    SaveCashCode(db.conn(), "1", "AGUA");
+    SaveCashCode(db.conn(), "2", "PARADO");
     db.exec("update despesa set valor = 123");
     Entry(a, QDate(2024, 3, 5), 1000, 0, 3);   // a debit of 10.00 ...
     Entry(a, QDate(2024, 3, 6), 0, 500, 3);    // ... and a credit of 5.00: 15.00
@@ -278,8 +273,8 @@ bool Has(const QStringList &texts, const QString &t) { return texts.contains(t);
 
 TEST_F(CashBookTest, ReportsLaidOut) {
     const int conta = Account("BANCO");
-    ASSERT_TRUE(SaveCashCode(db.conn(), "1", "LUZ").ok());
-    ASSERT_TRUE(SaveCashCode(db.conn(), "2", "PARADO").ok());
+    SaveCashCode(db.conn(), "1", "LUZ");
+    SaveCashCode(db.conn(), "2", "PARADO");
     Entry(conta, QDate(2024, 2, 10), 10000, 0);
     Entry(conta, QDate(2024, 2, 20), 0, 4000);
     Entry(conta, QDate(2024, 3, 1), 0, 25000, 1, "DEPOSITO");

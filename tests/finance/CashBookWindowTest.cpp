@@ -1,7 +1,7 @@
 // The cash book's windows: the account label, the refusal without an
 // account, an account created and picked from the accounts window, the
 // insert window staying open for the next entry, and the alter window filled
-// from the entry under the cursor.
+// from the entry under the cursor; a write the database refuses.
 #include "finance/UnitPrinCaixa.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace finance;
 
@@ -32,7 +34,7 @@ TEST(CashBookWindowTest, WithoutAccountRefuses) {
 
 TEST(CashBookWindowTest, AccountsInsertAndAlter) {
     TestDatabase db;
-    ASSERT_TRUE(CreateCashAccount(db.conn(), "CAIXA").ok());
+    CreateCashAccount(db.conn(), "CAIXA");
     support::MessageRecorder messages;
     TFormBan ban;
     EXPECT_EQ(ban.Label1->text(), "CONTA : 00001 - CAIXA");
@@ -101,6 +103,56 @@ TEST(CashBookWindowTest, AccountsInsertAndAlter) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].debito.cents(), 160000);
     EXPECT_EQ(entries[1].credito.cents(), 20000);
+}
+
+// A write the database refuses is told as the database's failure, writes
+// nothing and leaves what was typed in its window.
+TEST(CashBookWindowTest, DatabaseFailureKeepsWhatWasTyped) {
+    TestDatabase db;
+    CreateCashAccount(db.conn(), "CAIXA");
+    for (const auto &[table, column] : {std::pair{"CAIXA", "HISTORICO"}, {"DESPESA", "NOME"}, {"CONTA", "NOME"}})
+        db.exec(QStringLiteral("alter table %1 add constraint %1_TESTE check (%2 <> 'RECUSADO')")
+                    .arg(QLatin1String(table), QLatin1String(column)));
+    struct Case {
+        const char *what;
+        std::function<std::pair<bool, QString>()> write;  // written?, the text typed afterwards
+    } cases[] = {
+        {"entry",
+         [] {
+             TFormEntradax f(1);
+             f.MaskEdit1->setText("05/03/24");
+             f.Edit1->setText("RECUSADO");
+             f.Edit4->setText("10");
+             const bool written = f.BitBtn1Click();
+             return std::pair{written, f.Edit1->text()};
+         }},
+        {"code",
+         [] {
+             TFormDespesas f;
+             f.Edit1->setText("7");
+             f.Edit2->setText("RECUSADO");
+             const bool written = f.BitBtn2Click();
+             return std::pair{written, f.Edit2->text()};
+         }},
+        {"account",
+         [] {
+             TFormCadBan f;
+             f.BitBtn1Click();
+             f.Edit2->setText("RECUSADO");
+             const bool written = f.BitBtn2Click();
+             return std::pair{written, f.Edit2->text()};
+         }},
+    };
+    for (const Case &c : cases) {
+        support::MessageRecorder messages;
+        const auto [written, typed] = c.write();
+        EXPECT_FALSE(written) << c.what;
+        EXPECT_EQ(messages.titles(), QStringList{"Banco de Dados"}) << c.what;
+        EXPECT_EQ(typed, "RECUSADO") << c.what;
+    }
+    EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 1);
 }
 
 } // namespace

@@ -267,6 +267,22 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     EXPECT_EQ(Rows().rows.size(), 1);
 }
 
+// The database refuses the voucher: the failure is told as the database's,
+// nothing is written and what was typed stays for another try.
+TEST_F(EmployeeVouchersTest, WindowKeepsTheVoucherTheDatabaseRefuses) {
+    db.exec("alter table VALES add constraint VALES_TESTE check (HISTORICO <> 'RECUSADO')");
+    TFormDebCreFunc form;
+    form.DBLookupComboBox1->setCurrentIndex(0);
+    form.Edit2->setText("RECUSADO");
+    form.Edit3->setText("5");
+    support::MessageRecorder messages;
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(messages.titles(), QStringList{"Banco de Dados"});
+    EXPECT_EQ(form.Edit2->text(), "RECUSADO");
+    EXPECT_EQ(form.Edit3->text(), "5");
+    EXPECT_TRUE(Rows().rows.isEmpty());
+}
+
 // The statement window: nothing without an employee; the roll in the text
 // preview, then the page, both ending on the same balance.
 TEST_F(EmployeeVouchersTest, StatementWindowOnRollAndPage) {

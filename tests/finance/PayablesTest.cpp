@@ -3,6 +3,7 @@
 // titles at once.
 #include "finance/Payables.h"
 #include "support/OtherStation.h"
+#include "support/Refused.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ protected:
 
 TEST_F(PayablesTest, TitleLife) {
     // Create: the number trimmed and in upper case, the name cut to 30.
-    const auto created = finance::SavePayable(db.conn(), Title(" nf123-1 ", 125050));
-    ASSERT_TRUE(created.ok()) << created.message.toStdString();
+    const finance::SavedPayable created = finance::SavePayable(db.conn(), Title(" nf123-1 ", 125050));
     EXPECT_TRUE(created.created);
     EXPECT_EQ(db.scalar("select gen_id(pagarq, 0) from rdb$database").toInt(), created.id);
     fb::Result r = Rows();
@@ -57,8 +57,7 @@ TEST_F(PayablesTest, TitleLife) {
     change.valor = Money::fromCents(130000);
     change.juros = Money::fromCents(1234);
     change.emissao = QDate();
-    const auto changed = finance::SavePayable(db.conn(), change);
-    ASSERT_TRUE(changed.ok());
+    const finance::SavedPayable changed = finance::SavePayable(db.conn(), change);
     EXPECT_FALSE(changed.created);
     EXPECT_EQ(changed.id, created.id);
     r = Rows();
@@ -69,27 +68,26 @@ TEST_F(PayablesTest, TitleLife) {
 
     // Settle, then save again with an empty settlement date: it stays settled.
     change.baixa = QDate(2026, 12, 20);
-    ASSERT_TRUE(finance::SavePayable(db.conn(), change).ok());
+    finance::SavePayable(db.conn(), change);
     change.baixa = QDate();
-    ASSERT_TRUE(finance::SavePayable(db.conn(), change).ok());
+    finance::SavePayable(db.conn(), change);
     EXPECT_EQ(db.scalar("select baixa from pagarq").toDate(), QDate(2026, 12, 20));
 
     // Delete: refused without the master, done with him.
-    const auto refused = finance::DeletePayable(db.conn(), created.id, false);
-    EXPECT_EQ(refused.refusal, finance::PayableRefusal::NotAuthorised);
-    EXPECT_EQ(refused.message, "     Usuario não autorizado      ");
+    EXPECT_EQ(support::Refused([&] { finance::DeletePayable(db.conn(), created.id, false); }),
+              "     Usuario não autorizado      ");
     EXPECT_EQ(Rows().rows.size(), 1);
-    EXPECT_TRUE(finance::DeletePayable(db.conn(), created.id, true).ok());
+    finance::DeletePayable(db.conn(), created.id, true);
     EXPECT_TRUE(Rows().rows.isEmpty());
     EXPECT_FALSE(finance::FindPayable(db.conn(), "NF123-1").has_value());
-    EXPECT_TRUE(finance::DeletePayable(db.conn(), 0, true).ok());
+    EXPECT_NO_THROW(finance::DeletePayable(db.conn(), 0, true));
 }
 
 TEST_F(PayablesTest, RefusalsWriteNothing) {
     struct Case {
         const char *what;
         finance::PayableTitle title;
-        finance::PayableRefusal refusal;
+        const char *message;
     };
     finance::PayableTitle blank = Title("   ", 100);
     finance::PayableTitle tooLong = Title("1234567890123456", 100);
@@ -97,16 +95,13 @@ TEST_F(PayablesTest, RefusalsWriteNothing) {
     stranger.codigo = 99;
     finance::PayableTitle negative = Title("X2", -1);
     const std::vector<Case> cases = {
-        {"no number", blank, finance::PayableRefusal::NoNumber},
-        {"number too long", tooLong, finance::PayableRefusal::TooLong},
-        {"unknown supplier", stranger, finance::PayableRefusal::UnknownSupplier},
-        {"negative amount", negative, finance::PayableRefusal::Negative},
+        {"no number", blank, "Informe o número da duplicata."},
+        {"number too long", tooLong, "O número da duplicata tem mais de 15 caracteres."},
+        {"unknown supplier", stranger, "         Fornecedor não Cadastrado            "},
+        {"negative amount", negative, "Valor e juros não podem ser negativos."},
     };
-    for (const Case &c : cases) {
-        const auto out = finance::SavePayable(db.conn(), c.title);
-        EXPECT_EQ(out.refusal, c.refusal) << c.what;
-        EXPECT_FALSE(out.message.isEmpty()) << c.what;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(support::Refused([&] { finance::SavePayable(db.conn(), c.title); }), c.message) << c.what;
     EXPECT_TRUE(Rows().rows.isEmpty());
     EXPECT_EQ(db.scalar("select gen_id(pagarq, 0) from rdb$database").toInt(), 0);
 }
@@ -124,21 +119,25 @@ TEST_F(PayablesTest, AmountsAsTyped) {
 TEST_F(PayablesTest, TwoWorkstationsCreateAtOnce) {
     OtherStation a(db.path());
     OtherStation b(db.path());
-    std::vector<finance::PayableOutcome> outA, outB;
-    auto work = [this](fb::Attachment &att, const char *prefix, std::vector<finance::PayableOutcome> &out) {
-        for (int i = 0; i < 10; ++i) {
-            out.push_back(finance::SavePayable(att, Title(QStringLiteral("%1-%2").arg(prefix).arg(i), 1000 + i)));
-            out.push_back(finance::SavePayable(att, Title(QStringLiteral("COMUM-%1").arg(i), 500)));
+    std::vector<finance::SavedPayable> outA, outB;
+    QString failedA, failedB;
+    auto work = [this](fb::Attachment &att, const char *prefix, std::vector<finance::SavedPayable> &out,
+                       QString &failed) {
+        try {
+            for (int i = 0; i < 10; ++i) {
+                out.push_back(finance::SavePayable(att, Title(QStringLiteral("%1-%2").arg(prefix).arg(i), 1000 + i)));
+                out.push_back(finance::SavePayable(att, Title(QStringLiteral("COMUM-%1").arg(i), 500)));
+            }
+        } catch (const Refusal &r) {
+            failed = r.message();
         }
     };
-    std::thread ta([&] { work(a.conn(), "A", outA); });
-    std::thread tb([&] { work(b.conn(), "B", outB); });
+    std::thread ta([&] { work(a.conn(), "A", outA, failedA); });
+    std::thread tb([&] { work(b.conn(), "B", outB, failedB); });
     ta.join();
     tb.join();
-    for (const auto &o : outA)
-        ASSERT_TRUE(o.ok()) << o.message.toStdString();
-    for (const auto &o : outB)
-        ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    ASSERT_TRUE(failedA.isEmpty()) << failedA.toStdString();
+    ASSERT_TRUE(failedB.isEmpty()) << failedB.toStdString();
     // 10 + 10 own titles and 10 shared numbers, each shared one made once.
     EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 30);
     EXPECT_EQ(db.scalar("select count(distinct id) from pagarq").toInt(), 30);

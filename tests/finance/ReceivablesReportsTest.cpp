@@ -104,8 +104,9 @@ TEST_F(ReceivablesReportsTest, StatementIn80And40Columns) {
         if (c.width == StatementWidth::Columns40)
             for (const auto &band : l.pages[0].bands)
                 if (band.kind == report::BandKind::Detail)
-                    for (const auto &item : band.items)
+                    for (const auto &item : band.items) {
                         EXPECT_LE(item.rect.right(), l.paperMm.width() / 2 + 1);
+                    }
         detail.sort();  // the two forms place the same texts in another order
         details << detail;
     }
