@@ -96,8 +96,14 @@ void BM_LabelsFourOfEachBare(benchmark::State &state) {
         ReplayBare(att, statements);
 }
 
-// The parts of the sheet apart: the printed rows (barcode pictures) and
-// the page layout of rows already made.
+// The parts of the sheet apart: the products read, the printed rows (the
+// barcodes chosen) and the page layout of rows already made.
+void BM_LabelsEachReadOnly(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reports::LabelProducts(f.logon->Connection(), f.first, f.last, true));
+}
+
 void BM_LabelsEachRowsOnly(benchmark::State &state) {
     Fixture &f = F();
     const std::vector<reports::LabelProduct> products =
@@ -115,6 +121,20 @@ void BM_LabelsEachLayoutOnly(benchmark::State &state) {
     const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
     for (auto _ : state)
         benchmark::DoNotOptimize(form.layout(rows));
+}
+
+// From the rows read to the first page on the screen: the sheet laid out
+// and its first page painted at the preview's resolution (about 100 dpi).
+void BM_LabelsEachFirstPage(benchmark::State &state) {
+    Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
+    const std::vector<reports::LabelProduct> products = reports::LabelProducts(att, f.first, f.last, true);
+    const report::Form<reports::PrintedLabelRow> form = reports::LabelSheetForm(reports::LabelGeometry(), true);
+    for (auto _ : state) {
+        const report::Layout layout = form.layout(
+            reports::PrintRows(reports::LabelRows(products, 0, 4), QStringLiteral("RESTAURANTE BOM PRATO")));
+        benchmark::DoNotOptimize(report::RenderPage(layout, 0, 4));
+    }
 }
 
 class Reporter : public FigureReporter {
@@ -137,8 +157,10 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_LabelsEach)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEachBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachReadOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEachFirstPage)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

@@ -124,11 +124,14 @@ namespace reports {
 namespace {
 constexpr double kMmPerPixel = 25.4 / 96.0;
 double Mm(double px) { return px * kMmPerPixel; }
+
+const QSizeF kBarsBox(Mm(161), Mm(17));
+
 } // namespace
 
 QImage LabelBarcode(const QString &code, QString *error) {
     const QString c = code.trimmed();
-    const QSizeF box(Mm(161), Mm(17));
+    const QSizeF box = kBarsBox;
     QString why;
     if (LabelSymbology(c) == report::Symbology::Ean13) {
         const QImage ean = report::MakeBarcode(report::Symbology::Ean13, c, box, &why);
@@ -141,15 +144,25 @@ QImage LabelBarcode(const QString &code, QString *error) {
     return code39;
 }
 
+report::BarcodePicture LabelBars(const QString &code, QString *error) {
+    const QString c = code.trimmed();
+    if (LabelSymbology(c) == report::Symbology::Ean13 &&
+        report::CanMakeBarcode(report::Symbology::Ean13, c, kBarsBox, nullptr))
+        return report::BarcodePicture(report::Symbology::Ean13, c, kBarsBox);
+    if (report::CanMakeBarcode(report::Symbology::Code39, c, kBarsBox, error))
+        return report::BarcodePicture(report::Symbology::Code39, c, kBarsBox);
+    return report::BarcodePicture();
+}
+
 std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const QString &company, int *barcodeErrors,
                                        QString *firstError) {
     std::vector<PrintedLabelRow> out;
     out.reserve(rows.size());
     int failed = 0;
-    // Each code's picture is made once and shared by its copies (a QImage
-    // shares its pixels), with the reason when it could not be made.
+    // Each code is checked once and its copies share one barcode, drawn
+    // once when their page is first painted.
     struct Bars {
-        QImage image;
+        report::BarcodePicture bars;
         QString why;
     };
     QHash<QString, Bars> made;
@@ -159,7 +172,7 @@ std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const 
         QString *companies[4] = {&p.company1, &p.company2, &p.company3, &p.company4};
         QString *names[4] = {&p.name1, &p.name2, &p.name3, &p.name4};
         QString *codePrices[4] = {&p.codePrice1, &p.codePrice2, &p.codePrice3, &p.codePrice4};
-        QImage *bars[4] = {&p.bars1, &p.bars2, &p.bars3, &p.bars4};
+        report::BarcodePicture *bars[4] = {&p.bars1, &p.bars2, &p.bars3, &p.bars4};
         for (int j = 0; j < 4; ++j) {
             if (!r[j])
                 continue;
@@ -169,10 +182,10 @@ std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const 
             auto known = made.find(r[j]->code);
             if (known == made.end()) {
                 Bars b;
-                b.image = LabelBarcode(r[j]->code, &b.why);
+                b.bars = LabelBars(r[j]->code, &b.why);
                 known = made.insert(r[j]->code, b);
             }
-            *bars[j] = known->image;
+            *bars[j] = known->bars;
             if (bars[j]->isNull()) {
                 if (failed == 0 && firstError)
                     *firstError = known->why;

@@ -69,22 +69,27 @@ report::Symbology LabelSymbology(const QString &code);
 namespace reports {
 
 // One printed row of the sheet: for each column the name, "code price" and
-// barcode picture (a null picture prints no barcode).
+// barcode (a null one prints no barcode). The bars are drawn when their
+// page is painted, not when the sheet is laid out.
 struct PrintedLabelRow {
     QString company1, company2, company3, company4;
     QString name1, name2, name3, name4;
     QString codePrice1, codePrice2, codePrice3, codePrice4;
-    QImage bars1, bars2, bars3, bars4;
+    report::BarcodePicture bars1, bars2, bars3, bars4;
 };
 
 // The barcode of a label's code in the 161 x 17 pixel box: EAN-13 for 13
 // digits, Code 39 otherwise, Code 39 again when EAN-13 refuses the code; a
 // null image (and the reason in *error) when neither takes it.
 QImage LabelBarcode(const QString &code, QString *error = nullptr);
+// The same choice told without drawing the bars: the barcode to draw when
+// the label is painted, or a null one (and the reason in *error) when
+// neither symbology takes the code.
+report::BarcodePicture LabelBars(const QString &code, QString *error = nullptr);
 
 // The printed rows for the label rows: the name cut to 30 characters, code
 // and price joined by a blank. `barcodeErrors` (may be null) counts the
-// labels printed without a barcode.
+// labels printed without a barcode, `firstError` the first one's reason.
 // `company` (its first 20 characters) heads every label printed.
 std::vector<PrintedLabelRow> PrintRows(const std::vector<LabelRow> &rows, const QString &company,
                                        int *barcodeErrors = nullptr, QString *firstError = nullptr);

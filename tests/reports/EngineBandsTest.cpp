@@ -1,5 +1,5 @@
 // Bands that carry more than a line: a barcode per row read back from the
-// printed page, a wrapped text that grows its band and pushes what follows
+// printed page (drawn when the page is painted, or beforehand), a wrapped text that grows its band and pushes what follows
 // down and onto the next page.
 #include "reportkit/engine/Barcode.h"
 #include "reportkit/engine/Columns.h"
@@ -7,6 +7,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <zbar.h>
+
+#include <thread>
 
 using namespace zbar;
 
@@ -107,6 +109,144 @@ TEST(EngineBands, LabelBarcodesReadBack) {
     QString narrow;
     EXPECT_TRUE(MakeBarcode(Symbology::Ean13, "789100031550", {5, 15}, &narrow).isNull());
     EXPECT_TRUE(narrow.contains(QStringLiteral("estreito"))) << narrow.toStdString();
+}
+
+namespace {
+
+struct LazyLabel {
+    QString nome;
+    BarcodePicture barras;
+};
+
+// The sheet of LabelBarcodesReadBack, for rows of pictures or of barcodes.
+template <class RowT>
+Layout LabelPage(const std::vector<RowT> &rows) {
+    Form<RowT> f;
+    f.columns.rowHeightMm = 20;
+    f.columns.add("NOME", "Produto", 60, &RowT::nome);
+    f.columns.add("BARRAS", "Código", 50, &RowT::barras).at(70);
+    f.definition.title = QStringLiteral("Etiquetas");
+    f.definition.margins = {8, 7, 8, 7};
+    f.columns.apply(f.definition);
+    return f.layout(rows);
+}
+
+} // namespace
+
+// Barcode cells carry their codes into the layout and are drawn when the
+// page is painted: the page is the one drawn from pictures made beforehand,
+// and painting it again, or from two threads at once, draws no code twice.
+// A code libzint refuses at that point leaves its box empty.
+TEST(EngineBands, BarcodesDrawnWhenPaintedMatchPicturesMadeBefore) {
+    const QSizeF box(50, 15);
+    const std::pair<Symbology, QString> codes[] = {{Symbology::Ean13, "789100031550"},
+                                                   {Symbology::Ean13, "4006381333931"},
+                                                   {Symbology::Code39, "PROD-0042"},
+                                                   {Symbology::Code39, "12345"},
+                                                   {Symbology::Ean13, "7891000315508"}};  // refused: check digit
+    std::vector<Label> made;
+    const auto lazyRows = [&] {
+        std::vector<LazyLabel> rows;
+        for (const auto &[symbology, data] : codes)
+            rows.push_back({data, BarcodePicture(symbology, data, box)});
+        return rows;
+    };
+    for (const auto &[symbology, data] : codes)
+        made.push_back({data, data, MakeBarcode(symbology, data, box)});
+    ASSERT_TRUE(made.back().barras.isNull());
+    const QImage want = RenderPage(LabelPage(made), 0, 12);
+
+    const std::vector<LazyLabel> rows = lazyRows();
+    quint64 before = BarcodesEncoded();
+    const Layout lazy = LabelPage(rows);
+    EXPECT_EQ(BarcodesEncoded(), before);  // laid out, nothing drawn yet
+    for (const LazyLabel &r : rows)
+        EXPECT_FALSE(r.barras.made());
+    const QImage page = RenderPage(lazy, 0, 12);
+    EXPECT_EQ(page, want);
+    EXPECT_EQ(BarcodesEncoded() - before, 5u);
+    EXPECT_EQ(Decode(page).size(), 4) << Decode(page).join(u' ').toStdString();
+    EXPECT_EQ(RenderPage(lazy, 0, 12), want);  // painted again: nothing drawn anew
+    EXPECT_EQ(BarcodesEncoded() - before, 5u);
+    for (const PlacedBand &b : lazy.pages[0].bands)
+        for (const Placed &p : b.items)
+            if (p.kind == Item::Kind::Picture && p.value.value<BarcodePicture>().data() == codes[4].second)
+                EXPECT_TRUE(p.picture().isNull());
+
+    // The preview and a print job paint the same page at the same time.
+    const std::vector<LazyLabel> shared = lazyRows();
+    const Layout twice = LabelPage(shared);
+    before = BarcodesEncoded();
+    QImage painted[2];
+    std::thread other([&] { painted[1] = RenderPage(twice, 0, 12); });
+    painted[0] = RenderPage(twice, 0, 12);
+    other.join();
+    EXPECT_EQ(painted[0], want);
+    EXPECT_EQ(painted[1], want);
+    EXPECT_EQ(BarcodesEncoded() - before, 5u);
+}
+
+// Whether a code can be drawn is told without drawing it; each case is
+// also drawn by libzint, which must agree.
+TEST(EngineBands, DrawableCodesToldWithoutDrawingThem) {
+    const QSizeF label(161 * 25.4 / 96, 17 * 25.4 / 96);  // 511 dots at 12 a millimetre
+    const QSizeF wide(100, 15);
+    struct Case {
+        Symbology symbology;
+        QString data;
+        QSizeF box;
+        double dotsPerMm;
+        bool drawable;
+    };
+    const Case cases[] = {
+        {Symbology::Ean13, "7891234567895", label, 12, true},
+        {Symbology::Ean13, " 7891234567895 ", label, 12, true},
+        {Symbology::Ean13, "7891234567890", label, 12, false},  // wrong check digit
+        {Symbology::Ean13, "0000000000000", label, 12, true},
+        {Symbology::Ean13, "789123456789", label, 12, true},    // twelve: the check digit is added
+        {Symbology::Ean13, "78912345678", label, 12, false},
+        {Symbology::Ean13, "78912345678950", label, 12, false},
+        {Symbology::Ean13, "78910003155X", label, 12, false},
+        {Symbology::Ean13, "", label, 12, false},
+        {Symbology::Ean13, "   ", label, 12, false},
+        {Symbology::Ean13, "7891234567895", {9.4, 15}, 12, false},  // 112 dots for 113 modules
+        {Symbology::Ean13, "7891234567895", {9.5, 15}, 12, true},
+        {Symbology::Ean13, "7891234567895", {28.2, 15}, 4, false},
+        {Symbology::Ean13, "7891234567895", {28.25, 15}, 4, true},
+        {Symbology::Code39, "000123", label, 12, true},
+        {Symbology::Code39, "abc", label, 12, true},  // printed as capitals
+        {Symbology::Code39, "A B-C.$/+%", label, 12, true},
+        {Symbology::Code39, "A*B", label, 12, false},
+        {Symbology::Code39, "A_B", label, 12, false},
+        {Symbology::Code39, "A\tB", label, 12, false},
+        {Symbology::Code39, QStringLiteral("preço"), label, 12, false},
+        {Symbology::Code39, QStringLiteral("€1"), label, 12, false},
+        {Symbology::Code39, "", label, 12, false},
+        {Symbology::Code39, QString(35, u'A'), label, 12, true},
+        {Symbology::Code39, QString(36, u'A'), label, 12, false},  // wider than the label's box
+        {Symbology::Code39, QString(85, u'7'), wide, 12, true},
+        {Symbology::Code39, QString(86, u'7'), wide, 12, false},   // past libzint's longest
+    };
+    const auto agree = [](const Case &c) {
+        SCOPED_TRACE(::testing::Message() << int(c.symbology) << " [" << c.data.toStdString() << "] "
+                                          << c.box.width() << " mm at " << c.dotsPerMm);
+        QString why;
+        const bool told = CanMakeBarcode(c.symbology, c.data, c.box, &why, c.dotsPerMm);
+        EXPECT_EQ(told, !MakeBarcode(c.symbology, c.data, c.box, nullptr, c.dotsPerMm).isNull());
+        EXPECT_EQ(why.isEmpty(), told) << why.toStdString();
+        return told;
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(agree(c), c.drawable);
+    // Every Latin-1 character inside a Code 39, every length in both boxes,
+    // every check digit of an EAN-13.
+    for (int ch = 0; ch < 256; ++ch)
+        agree({Symbology::Code39, QStringLiteral("1") + QChar(ch) + QStringLiteral("1"), label, 12, false});
+    for (int n = 1; n <= 90; ++n)
+        for (const QSizeF &box : {label, wide})
+            agree({Symbology::Code39, QString(n, u'Z'), box, 12, false});
+    for (int check = 0; check <= 9; ++check)
+        agree({Symbology::Ean13, QStringLiteral("789100031550") + QString::number(check), label, 12, false});
 }
 
 namespace {

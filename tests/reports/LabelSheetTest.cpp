@@ -184,6 +184,66 @@ TEST(LabelSheetTest, SheetLayoutFollowsTheAdjustedColumns) {
     EXPECT_EQ(Decode(LabelBarcode(QStringLiteral("000123"))), QStringList{"CODE-39:000123"});
 }
 
+// The label's barcode is chosen without drawing it, as LabelBarcode draws
+// it; a sheet is laid out without drawing a code, and its codes are drawn
+// once each when a page is painted.
+TEST(LabelSheetTest, BarsChosenWithoutDrawingThem) {
+    struct Case {
+        QString code;
+        const char *read;  // what the drawn bars read, empty: no barcode
+    };
+    const Case cases[] = {
+        {"7891234567895", "EAN-13:7891234567895"},
+        {" 7891234567895 ", "EAN-13:7891234567895"},
+        {"7891234567890", "CODE-39:7891234567890"},  // a wrong check digit: Code 39
+        {"000123", "CODE-39:000123"},
+        {"PROD 42", "CODE-39:PROD 42"},
+        {QString(35, u'9'), ""},                      // filled below: the widest that fits
+        {QString(36, u'9'), ""},
+        {"A*B", ""},
+        {QStringLiteral("preço"), ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        QString why, drawnWhy;
+        const report::BarcodePicture bars = LabelBars(c.code, &why);
+        const QImage drawn = LabelBarcode(c.code, &drawnWhy);
+        EXPECT_EQ(bars.isNull(), drawn.isNull());
+        EXPECT_EQ(why.isEmpty(), !bars.isNull()) << why.toStdString();
+        if (c.code.size() == 35) {
+            EXPECT_EQ(Decode(bars.image()), QStringList{"CODE-39:" + c.code});
+        } else if (*c.read) {
+            EXPECT_EQ(Decode(bars.image()), QStringList{QString::fromLatin1(c.read)});
+        } else {
+            EXPECT_TRUE(bars.isNull());
+        }
+        if (!bars.isNull()) {
+            EXPECT_EQ(bars.image(), drawn);
+        }
+    }
+
+    auto products = Products(3);
+    products[0].code = QStringLiteral("7891234567895");
+    products[1].code = QStringLiteral("A*B");
+    const quint64 before = report::BarcodesEncoded();
+    int failed = -1;
+    QString first;
+    const std::vector<PrintedLabelRow> rows =
+        PrintRows(LabelRows(products, 1, 4), QStringLiteral("CANTINA BOA MESA"), &failed, &first);
+    const report::Layout layout = LabelSheetForm(LabelGeometry(), true).layout(rows);
+    EXPECT_EQ(report::BarcodesEncoded(), before);
+    EXPECT_EQ(failed, 4);  // "04 de cada" of the one code neither symbology takes
+    EXPECT_TRUE(first.contains(QStringLiteral("A*B"))) << first.toStdString();
+    ASSERT_EQ(layout.pageCount(), 1);
+    const QImage page = report::RenderPage(layout, 0, 12);
+    EXPECT_EQ(report::BarcodesEncoded() - before, 2u);  // eight labels, two codes drawn
+    report::RenderPage(layout, 0, 4);
+    EXPECT_EQ(report::BarcodesEncoded() - before, 2u);
+    const QStringList read = Decode(page);
+    EXPECT_TRUE(read.contains("EAN-13:7891234567895")) << read.join(u' ').toStdString();
+}
+
 class LabelWindowTest : public reporttest::ReportTest {};
 
 TEST_F(LabelWindowTest, WindowChoicesAndAdjustWindow) {

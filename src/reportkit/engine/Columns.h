@@ -16,7 +16,8 @@
 //
 // The type of a column follows its field: QString text, integers, QDate,
 // QDateTime, Money (summed in centavos), double (a quantity, summed in
-// thousandths), QImage (a picture per row), QVariant (as it comes).
+// thousandths), QImage (a picture per row), BarcodePicture (a barcode per
+// row, made when its page is painted), QVariant (as it comes).
 #include "reportkit/engine/Report.h"
 
 #include <QDate>
@@ -162,7 +163,7 @@ private:
             return ColumnType::Date;
         else if constexpr (std::is_same_v<T, QDateTime>)
             return ColumnType::DateTime;
-        else if constexpr (std::is_same_v<T, QImage>)
+        else if constexpr (std::is_same_v<T, QImage> || std::is_same_v<T, BarcodePicture>)
             return ColumnType::Picture;
         else if constexpr (std::is_floating_point_v<T>)
             return ColumnType::Quantity;

@@ -148,6 +148,14 @@ Item Picture(QRectF mm, const QImage &image) {
     return i;
 }
 
+QImage Placed::picture() const {
+    if (kind != Item::Kind::Picture)
+        return QImage();
+    if (value.metaType() == QMetaType::fromType<BarcodePicture>())
+        return static_cast<const BarcodePicture *>(value.constData())->image();
+    return value.value<QImage>();
+}
+
 Item PictureField(QRectF mm, const QString &column) {
     Item i;
     i.kind = Item::Kind::Picture;

@@ -13,10 +13,12 @@
 //
 // Rows hold one QVariant per column, in the order of Definition::columns:
 // Money columns hold a Money (report::MoneyCell), quantities a double, dates
-// a QDate, pictures a QImage. Totals of Money columns are summed in
+// a QDate, pictures a QImage or a BarcodePicture (Barcode.h: made when its
+// page is painted). Totals of Money columns are summed in
 // centavos, totals of quantities in thousandths, so a year of 0,10 rows sums
 // exactly.
 #include "platform/Money.h"
+#include "reportkit/engine/Barcode.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -176,7 +178,8 @@ Item HLine(double leftMm, double topMm, double widthMm, double lineWidthMm = 0.2
 Item Rule(double topMm, double fromLeftMm = 0, double lineWidthMm = 0.2);
 Item Line(QLineF mm, double lineWidthMm = 0.2);
 Item Picture(QRectF mm, const QImage &image);
-// The row's picture (a QImage cell of `column`), fitted into rect keeping its aspect.
+// The row's picture (a QImage or BarcodePicture cell of `column`), fitted into
+// rect keeping its aspect.
 Item PictureField(QRectF mm, const QString &column);
 // A text that wraps inside its box; the band grows to hold all its lines.
 Item Wrapped(Item item);
@@ -281,13 +284,16 @@ struct Placed {
     QRectF rect;                              // mm from the paper's top-left corner
     QString text;                             // final text (page numbers: see Page::numbered)
     QVariant value;                           // a Field's raw cell or a total (for spreadsheets); a picture
+                                              // (a QImage, or a BarcodePicture made when first painted)
     Font font;
     float lineWidthMm = 0.2f;
     Item::Kind kind = Item::Kind::Text;
     Align align = Align::Left;
     Fit fit = Fit::Auto;
     Source source = Source::Fixed;            // where the text came from
-    QImage picture() const { return kind == Item::Kind::Picture ? value.value<QImage>() : QImage(); }
+    // The picture to paint: a barcode's is made here the first time (from
+    // any thread) and kept. Null for other items and for a code libzint refuses.
+    QImage picture() const;
 };
 
 struct PlacedBand {
