@@ -11,6 +11,7 @@
 //             [] { DropBenchFixture<Fixture>(); });
 //     }
 #include "BenchDatabase.h"
+#include "platform/MemoryTuning.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@
 
 template <class Reporter>
 int RunBenchProgram(int argc, char **argv, const std::function<void()> &add, const std::function<void()> &drop) {
+    // The heap as the program sets it at start-up.
+    platform::KeepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

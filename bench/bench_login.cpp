@@ -1,6 +1,7 @@
 // One login check (the user looked up by name, the password verified against
 // its stored hash at libsodium's interactive limits), against its two parts
 // alone: the bare look-up statement and one hash verification.
+#include "platform/MemoryTuning.h"
 #include "shell/Passwords.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitLogon.h"
@@ -80,6 +81,7 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepFreedMemory();  // the heap as the program sets it
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     LoginReporter reporter;

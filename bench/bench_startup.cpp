@@ -1,6 +1,7 @@
 // Start-up cost of the schema upgrade on an up-to-date database, against the
 // same read statements issued bare through the data layer; embedded, and
 // through a Firebird server on this computer.
+#include "platform/MemoryTuning.h"
 #include "shell/NewDatabase.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
@@ -106,6 +107,7 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepFreedMemory();  // the heap as the program sets it
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

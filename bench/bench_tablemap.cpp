@@ -3,6 +3,7 @@
 // same select issued bare through the data layer. The steady refresh finds
 // every face unchanged; the refresh after a reset rewrites every button. The
 // shared query also reads the waiter and customer names of its lookups.
+#include "platform/MemoryTuning.h"
 #include "orders/MapaMesas.h"
 #include "platform/IconTheme.h"
 #include "shell/UnitLogon.h"
@@ -116,6 +117,7 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepFreedMemory();  // the heap as the program sets it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // time, so it costs the two product queries, the complement query and the
 // painting; the first showing also reads every picture from disk. The bare
 // queries are the floor.
+#include "platform/MemoryTuning.h"
 #include "orders/TouchGrids.h"
 #include "platform/DataPaths.h"
 #include "platform/IconTheme.h"
@@ -149,6 +150,7 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+    platform::KeepFreedMemory();  // the heap as the program sets it
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

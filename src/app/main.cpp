@@ -4,11 +4,13 @@
 #include "app/ProgramRun.h"
 #include "platform/FbClient.h"
 #include "platform/IconTheme.h"
+#include "platform/MemoryTuning.h"
 #include "platform/QtPortuguese.h"
 
 #include <QLocale>
 
 int main(int argc, char **argv) {
+    platform::KeepFreedMemory();
     GarfioApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     InstallQtPortuguese();

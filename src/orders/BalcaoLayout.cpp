@@ -65,6 +65,65 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &geometry, in
     return edit;
 }
 
+// A page of a page control, under its name.
+QWidget *AddPage(QTabWidget *pages, const char *name, const QString &caption) {
+    auto *page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    pages->addTab(page, caption);
+    return page;
+}
+
+// A row or column of controls filling `holder`, the same margin all round.
+template <class Box>
+Box *Lay(QWidget *holder, int margin, int spacing) {
+    auto *box = new Box(holder);
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->setSpacing(spacing);
+    return box;
+}
+
+// The touch grids' column of a page, top to bottom: the groups under their
+// title, the title and search field of the products, the products, the
+// complements under their title: each control into the page's member, under
+// the name the page gives it.
+struct TouchColumn {
+    QLabel *&groupsTitle;
+    QScrollArea *&groups;
+    QLabel *&productsTitle;
+    QLineEdit *&search;
+    QScrollArea *&products;
+    QLabel *&complementsTitle;
+    QScrollArea *&complements;
+};
+struct TouchColumnNames {
+    const char *groupsTitle, *groups, *productsTitle, *search, *products, *complementsTitle, *complements;
+};
+
+void BuildTouchColumn(QWidget *holder, int searchWidth, const TouchColumn &c, const TouchColumnNames &names) {
+    auto *column = Lay<QVBoxLayout>(holder, 0, 0);
+    c.groupsTitle = MakeTitle(holder, names.groupsTitle, QStringLiteral("Categorias de Produtos"));
+    column->addWidget(c.groupsTitle);
+    c.groups = MakeScrollBox(holder, names.groups);
+    c.groups->setFixedHeight(180);
+    column->addWidget(c.groups);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(0);
+    c.productsTitle = MakeTitle(holder, names.productsTitle, QStringLiteral("Lista de Produtos    /    Pesquisa"));
+    searchRow->addWidget(c.productsTitle, 1);
+    c.search = MakeEdit(holder, names.search, QRect(), 13);
+    c.search->setFixedSize(searchWidth, kTitleHeight);
+    UpperCaseTyping(c.search);
+    searchRow->addWidget(c.search);
+    column->addLayout(searchRow);
+    c.products = MakeScrollBox(holder, names.products);
+    column->addWidget(c.products, 1);
+    c.complementsTitle = MakeTitle(holder, names.complementsTitle, QStringLiteral("Complemento de Produtos"));
+    column->addWidget(c.complementsTitle);
+    c.complements = MakeScrollBox(holder, names.complements);
+    c.complements->setFixedHeight(100);
+    column->addWidget(c.complements);
+}
+
 QLabel *SmallLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
                    int pixels = 12, bool bold = false) {
     QLabel *label = MakeLabel(parent, name, caption, geometry);
@@ -124,20 +183,14 @@ void TFormBalcao::BuildWindow() {
 }
 
 void TFormBalcao::BuildTabPage() {
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("|  Co&mandas  |"));
-    auto *row = new QHBoxLayout(TabSheet1);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(4);
+    TabSheet1 = AddPage(PageControl1, "TabSheet1", QStringLiteral("|  Co&mandas  |"));
+    auto *row = Lay<QHBoxLayout>(TabSheet1, 2, 4);
 
     // ---- left column: the tab -------------------------------------------------
     Panel7 = MakePanel(TabSheet1, "Panel7");
     Panel7->setFixedWidth(390);
     row->addWidget(Panel7);
-    auto *column = new QVBoxLayout(Panel7);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto *column = Lay<QVBoxLayout>(Panel7, 0, 2);
 
     Panel31 = MakePanel(Panel7, "Panel31");
     Panel31->setFixedHeight(228);
@@ -260,29 +313,19 @@ void TFormBalcao::BuildTabPage() {
     PageControl2->tabBar()->setFocusPolicy(Qt::NoFocus);
     row->addWidget(PageControl2, 1);
 
-    TabSheet5 = new QWidget;
-    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
-    PageControl2->addTab(TabSheet5, QStringLiteral("|   &Comandas   |"));
-    auto *mapColumn = new QVBoxLayout(TabSheet5);
-    mapColumn->setContentsMargins(0, 0, 0, 0);
-    mapColumn->setSpacing(0);
+    TabSheet5 = AddPage(PageControl2, "TabSheet5", QStringLiteral("|   &Comandas   |"));
+    auto *mapColumn = Lay<QVBoxLayout>(TabSheet5, 0, 0);
     Panel10 = MakeTitle(TabSheet5, "Panel10", QStringLiteral("Comandas/Mesas"));
     mapColumn->addWidget(Panel10);
     ScrollBox3 = MakeScrollBox(TabSheet5, "ScrollBox3");
     mapColumn->addWidget(ScrollBox3, 1);
 
-    TabSheet6 = new QWidget;
-    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
-    PageControl2->addTab(TabSheet6, QStringLiteral("|   Touch / Categorias / &Produtos   |"));
-    auto *touchRow = new QHBoxLayout(TabSheet6);
-    touchRow->setContentsMargins(0, 0, 0, 0);
-    touchRow->setSpacing(2);
+    TabSheet6 = AddPage(PageControl2, "TabSheet6", QStringLiteral("|   Touch / Categorias / &Produtos   |"));
+    auto *touchRow = Lay<QHBoxLayout>(TabSheet6, 0, 2);
     Panel25 = MakePanel(TabSheet6, "Panel25");
     Panel25->setFixedWidth(290);
     touchRow->addWidget(Panel25);
-    auto *tablesColumn = new QVBoxLayout(Panel25);
-    tablesColumn->setContentsMargins(0, 0, 0, 0);
-    tablesColumn->setSpacing(0);
+    auto *tablesColumn = Lay<QVBoxLayout>(Panel25, 0, 0);
     Panel12 = MakeTitle(Panel25, "Panel12", QStringLiteral("Comandas/Mesas"));
     tablesColumn->addWidget(Panel12);
     ScrollBox2 = MakeScrollBox(Panel25, "ScrollBox2");
@@ -291,46 +334,18 @@ void TFormBalcao::BuildTabPage() {
     auto *grids = new QWidget(TabSheet6);
     grids->setObjectName(QStringLiteral("TouchGrids"));
     touchRow->addWidget(grids, 1);
-    auto *gridsColumn = new QVBoxLayout(grids);
-    gridsColumn->setContentsMargins(0, 0, 0, 0);
-    gridsColumn->setSpacing(0);
-    Panel14 = MakeTitle(grids, "Panel14", QStringLiteral("Categorias de Produtos"));
-    gridsColumn->addWidget(Panel14);
-    ScrollBox7 = MakeScrollBox(grids, "ScrollBox7");
-    ScrollBox7->setFixedHeight(180);
-    gridsColumn->addWidget(ScrollBox7);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(0);
-    Panel16 = MakeTitle(grids, "Panel16", QStringLiteral("Lista de Produtos    /    Pesquisa"));
-    searchRow->addWidget(Panel16, 1);
-    Edit15 = MakeEdit(grids, "Edit15", QRect(), 13);
-    Edit15->setFixedSize(130, kTitleHeight);
-    UpperCaseTyping(Edit15);
-    searchRow->addWidget(Edit15);
-    gridsColumn->addLayout(searchRow);
-    ScrollBox6 = MakeScrollBox(grids, "ScrollBox6");
-    gridsColumn->addWidget(ScrollBox6, 1);
-    Panel19 = MakeTitle(grids, "Panel19", QStringLiteral("Complemento de Produtos"));
-    gridsColumn->addWidget(Panel19);
-    ScrollBox5 = MakeScrollBox(grids, "ScrollBox5");
-    ScrollBox5->setFixedHeight(100);
-    gridsColumn->addWidget(ScrollBox5);
+    BuildTouchColumn(grids, 130, {Panel14, ScrollBox7, Panel16, Edit15, ScrollBox6, Panel19, ScrollBox5},
+                     {"Panel14", "ScrollBox7", "Panel16", "Edit15", "ScrollBox6", "Panel19", "ScrollBox5"});
 }
 
 void TFormBalcao::BuildCounterPage() {
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("|  &Balcão  |"));
-    auto *row = new QHBoxLayout(TabSheet2);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(4);
+    TabSheet2 = AddPage(PageControl1, "TabSheet2", QStringLiteral("|  &Balcão  |"));
+    auto *row = Lay<QHBoxLayout>(TabSheet2, 2, 4);
 
     Panel32 = MakePanel(TabSheet2, "Panel32");
     Panel32->setFixedWidth(417);
     row->addWidget(Panel32);
-    auto *column = new QVBoxLayout(Panel32);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto *column = Lay<QVBoxLayout>(Panel32, 0, 2);
 
     Panel33 = MakePanel(Panel32, "Panel33");
     Panel33->setFixedHeight(224);
@@ -407,30 +422,8 @@ void TFormBalcao::BuildCounterPage() {
 
     Panel36 = MakePanel(TabSheet2, "Panel36");
     row->addWidget(Panel36, 1);
-    auto *gridsColumn = new QVBoxLayout(Panel36);
-    gridsColumn->setContentsMargins(0, 0, 0, 0);
-    gridsColumn->setSpacing(0);
-    Panel21 = MakeTitle(Panel36, "Panel21", QStringLiteral("Categorias de Produtos"));
-    gridsColumn->addWidget(Panel21);
-    ScrollBox11 = MakeScrollBox(Panel36, "ScrollBox11");
-    ScrollBox11->setFixedHeight(180);
-    gridsColumn->addWidget(ScrollBox11);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(0);
-    Panel23 = MakeTitle(Panel36, "Panel23", QStringLiteral("Lista de Produtos    /    Pesquisa"));
-    searchRow->addWidget(Panel23, 1);
-    Edit43 = MakeEdit(Panel36, "Edit43", QRect(), 13);
-    Edit43->setFixedSize(160, kTitleHeight);
-    UpperCaseTyping(Edit43);
-    searchRow->addWidget(Edit43);
-    gridsColumn->addLayout(searchRow);
-    ScrollBox10 = MakeScrollBox(Panel36, "ScrollBox10");
-    gridsColumn->addWidget(ScrollBox10, 1);
-    Panel28 = MakeTitle(Panel36, "Panel28", QStringLiteral("Complemento de Produtos"));
-    gridsColumn->addWidget(Panel28);
-    ScrollBox9 = MakeScrollBox(Panel36, "ScrollBox9");
-    ScrollBox9->setFixedHeight(100);
-    gridsColumn->addWidget(ScrollBox9);
+    BuildTouchColumn(Panel36, 160, {Panel21, ScrollBox11, Panel23, Edit43, ScrollBox10, Panel28, ScrollBox9},
+                     {"Panel21", "ScrollBox11", "Panel23", "Edit43", "ScrollBox10", "Panel28", "ScrollBox9"});
 
     // The payment panel, over the counter's items while a sale is paid.
     Panel6 = MakePanel(TabSheet2, "Panel6");
@@ -496,12 +489,8 @@ void TFormBalcao::BuildCounterPage() {
 }
 
 void TFormBalcao::BuildMonitorPage() {
-    TabSheet7 = new QWidget;
-    TabSheet7->setObjectName(QStringLiteral("TabSheet7"));
-    PageControl1->addTab(TabSheet7, QStringLiteral("Monitor Cozinha"));
-    auto *column = new QVBoxLayout(TabSheet7);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(0);
+    TabSheet7 = AddPage(PageControl1, "TabSheet7", QStringLiteral("Monitor Cozinha"));
+    auto *column = Lay<QVBoxLayout>(TabSheet7, 2, 0);
     Panel29 = MakeTitle(TabSheet7, "Panel29",
                         QStringLiteral("Para excluir pedido na cozinha, clique no mesma na janela a baixo, "
                                        "e em seguida clique no botão excluir"));

@@ -7,6 +7,7 @@
 #include "orders/TabLinesModel.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitBuscaVendedor.h"
@@ -76,13 +77,11 @@ void TFormBalcao::Edit1Enter() {
     Acompanha.clear();
     Label27->hide();
     ComboBox1->hide();
-    try {
+    msg::Guarded(this, [&] {
         OrderTabs::ReadFirstHeader();
         RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
                {HeaderField("MESA")});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     if (OpenCashNumber == 0)
         msg::Warn(kCashClosedOnEnter);
     Label13->setText(HeaderField("NOMECLIENTE"));
@@ -127,7 +126,7 @@ void TFormBalcao::Edit1Exit() {
         return;
     }
 
-    try {
+    msg::Guarded(this, [&] {
         // A reservation for today: going on releases today's booking of
         // the label; later days keep theirs.
         const QDate today = QDate::currentDate();
@@ -174,9 +173,7 @@ void TFormBalcao::Edit1Exit() {
             Label13->setText(HeaderField("NOMECLIENTE"));
         }
         OrderTabs::ReadAllHeaders();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 // ---- the reload -----------------------------------------------------------------------
@@ -184,14 +181,20 @@ void TFormBalcao::Edit1Exit() {
 void TFormBalcao::AtuaMesaClick() { ReloadTab(false); }
 
 void TFormBalcao::ReloadTab(bool quiet) {
-    try {
+    const auto reload = [this] {
         ShowTab(OrderTabs::LoadTab(Edit1->text(), OptionMaskA));
         // With no tab chosen, the header query is left on tab "0".
         if (Edit1->text().trimmed().isEmpty())
             OrderTabs::ReadHeader(QStringLiteral("0"));
-    } catch (const fb::Error &e) {
-        if (!quiet)
-            msg::DatabaseError(e.userMessage());
+    };
+    if (!quiet) {
+        msg::Guarded(this, reload);
+        return;
+    }
+    try {
+        reload();
+    } catch (const fb::Error &) {
+        // A quiet reload (a field entered) keeps the tab as shown; the next reload tells.
     }
 }
 
@@ -220,6 +223,7 @@ bool TFormBalcao::Edit2KeyPress(int, bool isEnter) {
     try {
         hasWaiter = OrderTabs::ReadHeader(Edit1->text()) && !HeaderField("VENDEDOR").trimmed().isEmpty();
     } catch (const fb::Error &) {
+        // Unread, the tab counts as having no waiter yet: the key is let through.
         hasWaiter = false;
     }
     // Once a tab has its waiter, only that waiter serves it.
@@ -243,23 +247,19 @@ void TFormBalcao::Edit2Exit() {
         Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
-        if (!OrderTabs::WaiterExists(code)) {
-            msg::Warn(QStringLiteral(" Atendente não localizado....   "));
-            Edit2->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    bool exists = false;
+    if (!msg::Guarded(this, [&] { exists = OrderTabs::WaiterExists(code); }))
+        return;
+    if (!exists) {
+        msg::Warn(QStringLiteral(" Atendente não localizado....   "));
+        Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         if (Edit1->text().trimmed().isEmpty())
             Edit1->setText(QStringLiteral("0"));
         OrderTabs::SetWaiter(Edit1->text(), code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     Label13->setText(CustomerName(15));
 }
 
@@ -306,13 +306,11 @@ void TFormBalcao::SpeedButton21Click() {
 // ---- the table map --------------------------------------------------------------------
 
 void TFormBalcao::BitBtn24Click() {
-    try {
-        OrderTabs::PrepareTableMap();
-        OrderTabs::ReadAllHeaders();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [] {
+            OrderTabs::PrepareTableMap();
+            OrderTabs::ReadAllHeaders();
+        }))
         return;
-    }
     // Only the set of the inner page in view is filled; the other is freed.
     const bool touch = PageControl2->currentIndex() == 1;
     TMapaMesas *inView = touch ? TouchTableButtons : MapTableButtons;
@@ -328,9 +326,11 @@ void TFormBalcao::mensagem(const QString &label) {
         try {
             exists = OrderTabs::ReadHeader(label);
         } catch (const fb::Error &) {
+            // A label the database cannot look up is told as an invalid name.
             try {
                 OrderTabs::ReadAllHeaders();
             } catch (const fb::Error &) {
+                // The map is refreshed again on the next choice; the warning below says enough.
             }
             msg::Warn(QStringLiteral("  nome da mesa não é valido. ") + label);
             return;

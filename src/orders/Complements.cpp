@@ -62,15 +62,16 @@ Money Complements::ChosenTotal() const {
 }
 
 QString Complements::NextIndex() {
-    try {
-        if (!Logon())
-            throw fb::Error(QStringLiteral("no database"));
-        TQuery q(QStringLiteral("ComplementIndex"));
-        q.SetSql(QStringLiteral("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID"));
-        q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        if (!q.IsEmpty())
-            return q.FieldByName(QStringLiteral("TESTE")).AsString();
-    } catch (const fb::Error &) {
+    if (Logon()) {
+        try {
+            TQuery q(QStringLiteral("ComplementIndex"));
+            q.SetSql(QStringLiteral("SELECT GEN_ID(ACOMBALCAO,1) AS teste FROM GeraID"));
+            q.Open(Logon()->Connection(), Logon()->CurrentTransaction());
+            if (!q.IsEmpty())
+                return q.FieldByName(QStringLiteral("TESTE")).AsString();
+        } catch (const fb::Error &) {
+            // The index only orders the list on screen: the next one after the list's own serves.
+        }
     }
     qint64 last = 0;
     for (const Row &r : rows_)

@@ -10,6 +10,7 @@
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -85,7 +86,8 @@ public:
         try {
             DrawLineKey();
         } catch (const fb::Error &) {
-            // The key numbers nothing here.
+            // A destructor carries on: the key numbers nothing, and the
+            // refusal that brought us here is what the user is told.
         }
     }
     void Taken() { taken_ = true; }
@@ -146,8 +148,24 @@ std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &l
 
 } // namespace
 
+namespace {
+
+QString FieldOf(ItemRefused::Reason reason) {
+    switch (reason) {
+    case ItemRefused::Reason::Quantity:
+        return QStringLiteral("Edit4");
+    case ItemRefused::Reason::Price:
+        return QStringLiteral("Edit5");
+    case ItemRefused::Reason::Busy:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 ItemRefused::ItemRefused(Reason reason, const QString &message)
-    : Refusal(message), reason_(reason) {}
+    : Refusal(message, FieldOf(reason)), reason_(reason) {}
 
 QString TabBusyMessage() {
     return QStringLiteral(" A comanda está sendo alterada em outro terminal; confirme o item novamente   ");
@@ -254,12 +272,8 @@ void ConfirmTabItem(TFormBalcao *f) {
         product = entry->LastProduct();
     const QString shown = f->Label9->text();
     if (shown.left(8) == QLatin1String("Digite 0") || shown == QLatin1String("Nome do Produto")) {
-        try {
-            product = ItemEntry::ReadProduct(lookup);
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(e.userMessage());
+        if (!msg::Guarded(f, [&] { product = ItemEntry::ReadProduct(lookup); }))
             return;
-        }
         if (!product) {
             f->Edit3->setFocus(Qt::OtherFocusReason);
             msg::Warn(QStringLiteral("  Produto não Localizado  "));
@@ -313,33 +327,17 @@ void ConfirmTabItem(TFormBalcao *f) {
         waiter = 1;
 
     // Numbers that cannot be read end here, before anything is written.
-    TabItemToStore item;
-    try {
-        item.quantity = StrToFloat(f->Edit4->text());
-    } catch (const ConversionError &e) {
-        msg::Warn(QStringLiteral(" Quantidade inválida: ") + e.message());
-        f->Edit4->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    try {
-        item.price = StrToFloat(priceText);
-    } catch (const ConversionError &e) {
-        msg::Warn(QStringLiteral(" Preço inválido: ") + e.message());
-        f->Edit5->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     // Figures out of range (a barcode read into the quantity, a price with
-    // too many digits) are refused before anything is written.
-    if (const QString m = figures::QuantityRefusal(item.quantity); !m.isEmpty()) {
-        msg::Warn(m);
-        f->Edit4->setFocus(Qt::OtherFocusReason);
+    // too many digits) are refused too.
+    TabItemToStore item;
+    if (!msg::Guarded(f, [&] {
+            const QString quantityField = f->Edit4->objectName(), priceField = f->Edit5->objectName();
+            item.quantity = TypedFigure(f->Edit4->text(), QStringLiteral(" Quantidade inválida: "), quantityField);
+            item.price = TypedFigure(priceText, QStringLiteral(" Preço inválido: "), priceField);
+            RefuseFigure(figures::QuantityRefusal(item.quantity), quantityField);
+            RefuseFigure(figures::PriceRefusal(item.price), priceField);
+        }))
         return;
-    }
-    if (const QString m = figures::PriceRefusal(item.price); !m.isEmpty()) {
-        msg::Warn(m);
-        f->Edit5->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     item.label = label;
     item.waiter = waiter;
     item.code = code;
@@ -354,24 +352,11 @@ void ConfirmTabItem(TFormBalcao *f) {
     }
 
     // 12-16. The line, whole.
+    // A refusal or a failure wrote nothing; the fields stay for another try.
     std::optional<StoredLine> stored;
-    try {
-        key.Taken();
-        stored = StoreTabItem(item);
-    } catch (const ItemRefused &refused) {
-        // Nothing was written; the fields stay for another try.
-        msg::Warn(refused.message());
-        if (refused.reason() != ItemRefused::Reason::Busy)
-            (refused.reason() == ItemRefused::Reason::Quantity ? f->Edit4 : f->Edit5)->setFocus(Qt::OtherFocusReason);
+    key.Taken();
+    if (!msg::Guarded(f, [&] { stored = StoreTabItem(item); }))
         return;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return;
-    } catch (const fb::Error &e) {
-        // Nothing was written; the fields stay for another try.
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
     if (stored) {
         f->Edit3->clear();
         f->Edit4->setText(QStringLiteral("1"));
@@ -389,11 +374,7 @@ void ConfirmTabItem(TFormBalcao *f) {
             ticket.complements = complementTexts;
             ticket.lineId = stored->id;
             ticket.lineKey = stored->key;
-            try {
-                SendImmediateKitchenTicket(ticket, f);
-            } catch (const fb::Error &e) {
-                msg::DatabaseError(e.userMessage());
-            }
+            msg::Guarded(f, [&] { SendImmediateKitchenTicket(ticket, f); });
         }
     } else {
         // The price keeps the complements; the list that gave them is emptied below.
@@ -403,11 +384,7 @@ void ConfirmTabItem(TFormBalcao *f) {
 
     // 17. The tab as stored.
     bool headerFound = false;
-    try {
-        headerFound = OrderTabs::ReadHeader(label);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(f, [&] { headerFound = OrderTabs::ReadHeader(label); });
     f->Label37->setText(FormatFloat(QStringLiteral("0.00"), 0));
     f->Label5->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, 0));
     if (headerFound) {

@@ -57,7 +57,8 @@ struct StoredLine {
 };
 
 // A confirmation that must not go on; nothing was written. message() is the
-// Portuguese text the screen shows.
+// Portuguese text the screen shows; field() the tab page's control the cursor
+// goes back to: the quantity (Edit4) or the price (Edit5), none when busy.
 class ItemRefused : public Refusal {
 public:
     enum class Reason {

@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include <cmath>
 
@@ -142,17 +143,18 @@ std::optional<CounterCustomer> ReadCounterCustomer(fb::Attachment &att, int code
         fb::Read(att, QStringLiteral("select nome, bloqueio, capital from clientes where codigo = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
+    const fb::Row row = fb::FirstRow(r);
     CounterCustomer c;
-    c.name = TField(QString(), r.rows[0][0]).AsString();
-    c.blocked = TField(QString(), r.rows[0][1]).AsString().trimmed() == QLatin1String("S");
-    c.capital = TField(QString(), r.rows[0][2]).AsMoney();
+    c.name = row.text(0);
+    c.blocked = row.text(1).trimmed() == QLatin1String("S");
+    c.capital = row.money(2);
     return c;
 }
 
 Money OpenReceivables(fb::Attachment &att, int code) {
     const fb::Result r =
         fb::Read(att, QStringLiteral("select sum(valor) from recarq where codigo = ? and baixa is null"), {code});
-    return r.rows.isEmpty() ? Money() : TField(QString(), r.rows[0][0]).AsMoney();
+    return r.rows.isEmpty() ? Money() : fb::FirstRow(r).money(0);
 }
 
 int ControlSlipCount(double quantity) {

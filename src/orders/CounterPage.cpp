@@ -3,6 +3,7 @@
 #include "closing/CounterSale.h"
 #include "orders/CounterCode.h"
 #include "orders/FocusFlow.h"
+#include "orders/ItemEntry.h"
 #include "orders/Fracao.h"
 #include "orders/ItemEntryParts.h"
 #include "orders/ProductSizes.h"
@@ -12,6 +13,7 @@
 #include "platform/NumberText.h"
 #include "shell/FitColumns.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/RowsModel.h"
@@ -244,12 +246,10 @@ bool CounterPage::ReadCode() {
     }
 
     orders::CounterCodeOutcome out;
-    try {
-        out = orders::ResolveCounterCode(Logon()->Connection(), f->Edit16->text(), screen_.PromotionOn());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(Window(), [&] {
+            out = orders::ResolveCounterCode(Logon()->Connection(), f->Edit16->text(), screen_.PromotionOn());
+        }))
         return false;
-    }
     f->Edit16->setText(out.code);
     f->Label32->setText(out.name);
     if (!out.price.isEmpty())
@@ -323,32 +323,17 @@ void CounterPage::SpeedButton22Click() {
     }
 
     // Figures that cannot be a sale's are refused before anything changes.
+    // A refused price sends the cursor back to the code.
     double quantity = 0, price = 0;
-    try {
-        quantity = StrToFloat(f->Edit17->text());
-    } catch (const ConversionError &e) {
-        msg::Warn(QStringLiteral(" Quantidade inválida: ") + e.message());
-        f->Edit17->setFocus(Qt::OtherFocusReason);
+    if (!msg::Guarded(Window(), [&] {
+            const QString quantityField = f->Edit17->objectName(), codeField = f->Edit16->objectName();
+            quantity = orders::TypedFigure(f->Edit17->text(), QStringLiteral(" Quantidade inválida: "), quantityField);
+            price = orders::TypedFigure(f->Edit18->text(), QStringLiteral(" Preço inválido: "), codeField);
+            price += Number(f->Label78->text()).value_or(0);
+            orders::RefuseFigure(figures::QuantityRefusal(quantity), quantityField);
+            orders::RefuseFigure(figures::PriceRefusal(price), codeField);
+        }))
         return;
-    }
-    try {
-        price = StrToFloat(f->Edit18->text());
-    } catch (const ConversionError &e) {
-        msg::Warn(QStringLiteral(" Preço inválido: ") + e.message());
-        f->Edit16->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    price += Number(f->Label78->text()).value_or(0);
-    if (const QString m = figures::QuantityRefusal(quantity); !m.isEmpty()) {
-        msg::Warn(m);
-        f->Edit17->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (const QString m = figures::PriceRefusal(price); !m.isEmpty()) {
-        msg::Warn(m);
-        f->Edit16->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     const Money unit = Money::fromDouble(price);
     f->Edit18->setText(Amount(unit));
 
@@ -697,7 +682,7 @@ void CounterPage::SpeedButton45Click() {
 
 void CounterPage::Edit33Exit() {
     const orders::CounterControls *f = &c_;
-    try {
+    msg::Guarded(Window(), [&] {
         qint64 code = 0;
         const bool whole = IsWhole(f->Edit33->text(), &code) && code > 0 && code <= 2147483647;
         fb::Attachment &att = Logon()->Connection();
@@ -716,9 +701,7 @@ void CounterPage::Edit33Exit() {
             Button5Click();
         if (blocked)
             msg::Warn(QStringLiteral("  Cliente Bloqueado para Venda Fiado   "));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void CounterPage::Button5Click() {
@@ -728,12 +711,10 @@ void CounterPage::Button5Click() {
     qint64 code = 0;
     if (!IsWhole(f->Edit33->text(), &code) || code <= 0 || code > 2147483647)
         return;
-    try {
+    msg::Guarded(Window(), [&] {
         const Money open = orders::OpenReceivables(Logon()->Connection(), int(code));
         f->Label61->setToolTip(QStringLiteral("Em aberto: R$ ") + Amount(open));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void CounterPage::BitBtn4Click() {
@@ -764,15 +745,8 @@ void CounterPage::BitBtn5Click() {
     in.operatorName = OperatorName;
     in.terminal = TerminalNumber;
     closing::ClosedSale sale;
-    try {
-        sale = closing::CloseCounterSale(*Logon(), in);
-    } catch (const closing::CounterSaleRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(Window(), [&] { sale = closing::CloseCounterSale(*Logon(), in); }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    }
     // The sale is recorded: the page starts the next one.
     panelToken_ = 0;
     sale_.TabMesa.clear();

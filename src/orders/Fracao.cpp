@@ -5,6 +5,7 @@
 #include "platform/AnsiText.h"
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
 #include "shell/FormKit.h"
@@ -155,16 +156,14 @@ void TFormFracao::EditExit(int k) {
     double value = 0;
     const QString code = TryStrToFloat(text, &value) ? FormatFloat(QStringLiteral("000000"), std::round(value)) : text;
     field->setText(code);
-    try {
-        QString name;
-        if (LookUp(code, &name))
-            NameLabel(k)->setText(name);
-        else
-            field->clear();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            QString name;
+            if (LookUp(code, &name))
+                NameLabel(k)->setText(name);
+            else
+                field->clear();
+        }))
         return;
-    }
     SpeedButton4Click();
 }
 
@@ -181,13 +180,11 @@ void TFormFracao::SearchClick(int k) {
         focus_->Settle();
         return;
     }
-    try {
+    msg::Guarded(this, [&] {
         QString name;
         if (LookUp(SelectedCode, &name))
             NameLabel(k)->setText(name);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     (k < 4 ? CodeField(k + 1) : field)->setFocus(Qt::OtherFocusReason);
     focus_->Settle();
 }

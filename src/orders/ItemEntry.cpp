@@ -2,6 +2,7 @@
 
 #include "platform/DataSet.h"
 #include "platform/NumberText.h"
+#include "shell/Refusal.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
@@ -170,9 +171,23 @@ CodeOutcome ItemEntry::Resolve(const QString &typed, bool promotionOn) {
         out.price = PriceText(Price(*p, promotionOn));
         out.printer = p->printer;
     } catch (const fb::Error &) {
-        // Left as far as it was filled.
+        // Left as far as it was filled: the confirmation reads the product
+        // again and tells of the failure then.
     }
     return out;
+}
+
+double TypedFigure(const QString &text, const QString &refusal, const QString &field) {
+    try {
+        return StrToFloat(text);
+    } catch (const ConversionError &e) {
+        throw Refusal(refusal + e.message(), field);
+    }
+}
+
+void RefuseFigure(const QString &message, const QString &field) {
+    if (!message.isEmpty())
+        throw Refusal(message, field);
 }
 
 } // namespace orders

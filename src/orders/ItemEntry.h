@@ -110,4 +110,13 @@ public:
     static CodeOutcome Resolve(const QString &typed, bool promotionOn);
 };
 
+// A quantity or price typed on an item-entry page, read before anything is
+// written. Text that is no number throws Refusal: `refusal` followed by why
+// (" Quantidade inválida: ..."), naming `field`, the control that gets the
+// cursor.
+double TypedFigure(const QString &text, const QString &refusal, const QString &field);
+// Throws Refusal(message, field) when a figure check (figures::QuantityRefusal,
+// figures::PriceRefusal) gave a message.
+void RefuseFigure(const QString &message, const QString &field);
+
 } // namespace orders

@@ -7,14 +7,13 @@
 #include "platform/FbClient.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
@@ -169,6 +168,7 @@ bool WriteMonitorRows(const QVector<KitchenItem> &items, const KitchenTab &tab, 
         transaction.commit();
         return true;
     } catch (const fb::Error &e) {
+        // Rolled back: the caller tells it with the printer's other failures.
         *why = e.userMessage();
         return false;
     }
@@ -186,6 +186,7 @@ void MarkLines(const QVector<int> &ids, const QString &value, int printer, QStri
                    QStringLiteral("exec"), {value, id});
         transaction.commit();
     } catch (const fb::Error &e) {
+        // Rolled back: the lines keep their value, and the failure is told with the others.
         failures->append(QStringLiteral("Impressora da cozinha %1: o pedido foi enviado, mas os itens não puderam "
                                         "ser marcados como impressos e serão enviados de novo. %2")
                              .arg(printer)
@@ -241,25 +242,6 @@ QVector<PendingLine> PendingLines(const QString &label, int printer) {
     }
     return lines;
 }
-
-// Enter on a control of the panel runs its action (the screen's buttons do
-// not answer Enter by themselves).
-class EnterRuns : public QObject {
-public:
-    EnterRuns(QObject *parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        action_();
-        return true;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 } // namespace
 
@@ -511,6 +493,7 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
         failures += route.failures;
         MarkLines({item.lineId}, route.remaining(item.printer), item.printer, &failures);
     } catch (const fb::Error &e) {
+        // Told below with the sends' failures; what was printed stays marked as printed.
         failures << QStringLiteral("Impressora da cozinha %1: %2").arg(item.printer).arg(e.userMessage());
         route = KitchenRoute();
         route.failures = failures;
@@ -564,6 +547,7 @@ void BitBtn9Click(TFormBalcao *form) {
                 MarkLines(ids, remaining, printer, &failures);
         }
     } catch (const fb::Error &e) {
+        // Told below with the printers' failures; the tickets sent before it stay marked.
         failures << QStringLiteral("Banco de dados: ") + e.userMessage();
     }
     ShowKitchenMessages(failures, notes);
@@ -577,8 +561,10 @@ void AttachKitchenNumberPanel(TFormBalcao *form) {
         QObject::connect(close, &QPushButton::clicked, form, [form] { Button4Click(form); });
     // Edit40KeyPress: Enter in the field goes on to the confirm button, and
     // Enter there presses it.
-    form->Edit41->installEventFilter(new EnterRuns(form->Edit41, [form] { form->Button4->setFocus(); }));
-    form->Button4->installEventFilter(new EnterRuns(form->Button4, [form] { Button4Click(form); }));
+    // Enter on a control of the panel runs its action (the screen's buttons
+    // do not answer Enter by themselves).
+    OnEnter(form->Edit41, [form] { form->Button4->setFocus(); });
+    OnEnter(form->Button4, [form] { Button4Click(form); });
 }
 
 void dxBarLargeButton251Click(TFormBalcao *form) {

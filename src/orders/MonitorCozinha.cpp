@@ -1,4 +1,5 @@
 #include "orders/MonitorCozinha.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "orders/UnitBalcao.h"
@@ -51,14 +52,13 @@ void ReloadQueue(TFormBalcao *form) {
     if (!dm)
         return;
     TQuery *monitor = dm->Monitor;
-    try {
-        monitor->Close();
-        monitor->SetSql(kQueueSql);
-        monitor->Open(dm->Connection(), dm->CurrentTransaction());
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(form, [&] {
+            monitor->Close();
+            monitor->SetSql(kQueueSql);
+            monitor->Open(dm->Connection(), dm->CurrentTransaction());
+        })) {
         monitor->Close();
         ShowQueue(form, nullptr);
-        msg::DatabaseError(e.userMessage());
         return;
     }
     ShowQueue(form, monitor);
@@ -70,6 +70,7 @@ void DeleteQuietly(const QString &sql, const QVariantList &params = {}) {
     try {
         RunSql(QStringLiteral("atualiza"), sql, QStringLiteral("exec"), params);
     } catch (const fb::Error &) {
+        // Not told: the reload that follows shows what is really queued.
     }
 }
 

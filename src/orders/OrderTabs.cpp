@@ -4,6 +4,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -56,8 +57,6 @@ bool ReadInt32(const QString &text, qint64 *value) {
     *value = v;
     return true;
 }
-
-QString Text(const QVariant &v) { return TField(QString(), v).AsString(); }
 
 } // namespace
 
@@ -166,14 +165,14 @@ TabView OrderTabs::LoadTab(const QString &label, int optionMaskA) {
     for (const QVector<QVariant> &row : data.rows) {
         const double quant = row.value(cQuant).toDouble();
         const Money valor = Money::fromDouble(row.value(cValor).toDouble());
-        const QString codigo = Text(row.value(cCodigo));
-        const QString nome = Text(row.value(cNome));
-        const QString vend = Text(row.value(cVend));
+        const QString codigo = fb::TextOf(row.value(cCodigo));
+        const QString nome = fb::TextOf(row.value(cNome));
+        const QString vend = fb::TextOf(row.value(cVend));
         const bool whole = !delivery && FormatFloat(QStringLiteral("0.000"), quant) ==
                                             FormatFloat(QStringLiteral("0.000"), std::round(quant));
         QString separate = QStringLiteral("N");
         if (!codigo.trimmed().isEmpty())
-            separate = Text(row.value(cJuntar));
+            separate = fb::TextOf(row.value(cJuntar));
         if (!mergeOption)
             separate = QStringLiteral("S");
         const QString index = (whole ? QStringLiteral("S") : QStringLiteral("N")) + codigo.trimmed() +
@@ -190,7 +189,7 @@ TabView OrderTabs::LoadTab(const QString &label, int optionMaskA) {
         line.CODIGO = codigo;
         line.NOMEP = nome;
         line.QTDE = quant;
-        line.COMPL = cCompl >= 0 ? Text(row.value(cCompl)) : QString();
+        line.COMPL = cCompl >= 0 ? fb::TextOf(row.value(cCompl)) : QString();
         line.VEND = vend;
         line.VALOR = valor;
         line.INDEX = index;

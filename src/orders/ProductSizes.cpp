@@ -1,4 +1,5 @@
 #include "orders/ProductSizes.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "platform/AnsiText.h"
@@ -253,13 +254,11 @@ void RecalculatePrice(const SizeFields &fields, const ProductPrices *lastProduct
         return;
     }
     FractionPricing pricing;
-    try {
-        pricing = PriceFraction(code, fields.page, fields.sizes && !fields.sizes->isHidden(), sizeText,
-                                (optionMaskB & kKeepHighestPizzaPrice) != 0);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(fields.price, [&] {
+            pricing = PriceFraction(code, fields.page, fields.sizes && !fields.sizes->isHidden(), sizeText,
+                                    (optionMaskB & kKeepHighestPizzaPrice) != 0);
+        }))
         return;
-    }
     for (const QString &message : pricing.messages)
         msg::Warn(message, Attention());
     if (pricing.printerFound && fields.printer)

@@ -14,6 +14,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -46,8 +47,21 @@ std::optional<int> HeaderStatus() {
     try {
         return int(header->FieldByName(QStringLiteral("STATUS")).AsInteger());
     } catch (const fb::Error &) {
+        // A STATUS that is no number is no known state: the callers treat
+        // it as no header.
         return std::nullopt;
     }
+}
+
+// The tab's header read into the shared header query, and its STATUS; a
+// failure is told and reads as no header.
+std::optional<int> TabStatus(TFormBalcao *form, const QString &label) {
+    std::optional<int> status;
+    msg::Guarded(form, [&] {
+        if (orders::OrderTabs::ReadHeader(label))
+            status = HeaderStatus();
+    });
+    return status;
 }
 
 // The tab's lines into the shared item query; a failure is no matter here.
@@ -56,6 +70,7 @@ void OpenLines(const QString &label) {
         RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ? order by id"), QStringLiteral("open"),
                {label});
     } catch (const fb::Error &) {
+        // The shared item query keeps its rows; the tab's grid is filled by its own reload, which tells.
     }
 }
 
@@ -95,8 +110,6 @@ TabItemEntry *TabItemEntry::Of(const TFormBalcao *form) {
     return form ? form->findChild<TabItemEntry *>(QStringLiteral("TabItemEntry"), Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
-
-void TabItemEntry::Show(const QString &message) { msg::DatabaseError(message); }
 
 bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
@@ -167,13 +180,7 @@ void TabItemEntry::Edit3Enter() {
     if (label != QLatin1String("0")) {
         if (label.isEmpty())
             label = QStringLiteral("0");
-        std::optional<int> status;
-        try {
-            if (orders::OrderTabs::ReadHeader(label))
-                status = HeaderStatus();
-        } catch (const fb::Error &e) {
-            Show(e.userMessage());
-        }
+        const std::optional<int> status = TabStatus(f, label);
         if (!status || *status != 1) {
             if (label != QLatin1String("0")) {
                 f->Label9->setText(QStringLiteral("Digite 0 [zero] para pesquisar produto"));
@@ -201,6 +208,7 @@ void TabItemEntry::Edit3Enter() {
                 lastProduct_ = p;
             }
         } catch (const fb::Error &) {
+            // Only a courtesy: the code stays as typed and is read again when it is left.
         }
     }
     BotaoacompClick();
@@ -233,12 +241,10 @@ void TabItemEntry::AskFraction() {
     const QStringList parts = orders::FractionParts(SelectedCode);
     if (parts.isEmpty() || parts.first().isEmpty())
         return;
-    try {
+    msg::Guarded(f, [&] {
         if (auto first = ItemEntry::ReadProduct(orders::SixDigitCode(parts.first())))
             LoadOffers(first->group, SelectedCode, true);
-    } catch (const fb::Error &e) {
-        Show(e.userMessage());
-    }
+    });
 }
 
 void TabItemEntry::LoadOffers(int group, const QString &code, bool fraction) {
@@ -253,18 +259,15 @@ void TabItemEntry::Edit3Exit() {
         if (ItemEntry::IsWeighed(f->Edit3->text()))
             f->CheckBox1->setChecked(true);
     } catch (const fb::Error &) {
+        // The code is read again just below, which tells of the failure.
     }
     if (f->Edit3->text().trimmed() == QLatin1String("/"))
         AskFraction();
 
     labelQuantity_ = false;
     CodeOutcome out;
-    try {
-        out = ItemEntry::Resolve(f->Edit3->text(), f->PromotionOn());
-    } catch (const fb::Error &e) {
-        Show(e.userMessage());
+    if (!msg::Guarded(f, [&] { out = ItemEntry::Resolve(f->Edit3->text(), f->PromotionOn()); }))
         return;
-    }
     if (out.scaleLabel) {
         f->Edit3->setText(out.code);
         if (!out.name.isEmpty()) {
@@ -325,6 +328,7 @@ void TabItemEntry::Edit3Exit() {
     try {
         LoadOffers(p.group, p.code, false);
     } catch (const fb::Error &) {
+        // The offers are a help only: the item is entered without them.
     }
     if (orders::HasSizes(p.prices)) {
         f->Label27->show();
@@ -358,13 +362,7 @@ void TabItemEntry::Edit4Enter() {
         label = label.trimmed();
     if (label.isEmpty())
         label = QStringLiteral("0");
-    std::optional<int> status;
-    try {
-        if (orders::OrderTabs::ReadHeader(label))
-            status = HeaderStatus();
-    } catch (const fb::Error &e) {
-        Show(e.userMessage());
-    }
+    const std::optional<int> status = TabStatus(f, label);
     if ((status && *status != 0) || OpenCashNumber == 0) {
         f->Edit1->setFocus(Qt::OtherFocusReason);
         return;

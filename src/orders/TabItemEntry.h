@@ -60,8 +60,6 @@ private:
     // The chosen free text of Edit44 as a row; false when it is blank.
     bool AddFreeText();
     void LoadOffers(int group, const QString &code, bool fraction);
-    // A database error of a step the screen shows and goes on from.
-    void Show(const QString &message);
 
     TFormBalcao *form_;
     std::optional<orders::ProductInfo> lastProduct_;

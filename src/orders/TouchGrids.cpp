@@ -9,11 +9,12 @@
 #include "orders/UnitBalcao.h"
 #include "platform/DataPaths.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
+#include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/UnitLogon.h"
 
 #include <QBoxLayout>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 
 #include <QFileInfo>
@@ -27,10 +28,6 @@ namespace orders {
 namespace {
 
 const QString kPictures = QStringLiteral("C:\\Quorvel\\Rizav\\imagens\\");
-
-QString Text(const TQuery &q, int row, const char *field) {
-    return TField(QString(), q.Value(row, QLatin1String(field))).AsString();
-}
 
 // The caption as a button draws it: line breaks as new lines, "&" shown.
 QString Shown(QString caption) {
@@ -191,9 +188,9 @@ void TouchGrids::TouchGroup(Page page, const QString &groupCode) {
         const TQuery &products = *Logon()->Atualiza2;
         for (int i = 0; i < products.RecordCount() && n < kMaxButtons; ++i) {
             ++n;
-            const QString code = Text(products, i, "CODIGO");
+            const QString code = fb::Row(products.Data(), i).text(QStringLiteral("CODIGO"));
             const ProductRow row{code, (tab ? QStringLiteral("Q") : QStringLiteral("M")) + QString::number(n),
-                                 QuebraLegenda(Text(products, i, "NOME"))};
+                                 QuebraLegenda(fb::Row(products.Data(), i).text(QStringLiteral("NOME")))};
             AddProduct(page, placer, row, Picture(ProductPicture(code)));
         }
         RunSql(QStringLiteral("atualiza2"), QStringLiteral("select * from kitmaster where Classe = ? order by nome"),
@@ -201,9 +198,9 @@ void TouchGrids::TouchGroup(Page page, const QString &groupCode) {
         const TQuery &kits = *Logon()->Atualiza2;
         for (int i = 0; i < kits.RecordCount() && n < kMaxButtons; ++i) {
             ++n;
-            const ProductRow row{QStringLiteral("*") + Text(kits, i, "CODIGO"),
+            const ProductRow row{QStringLiteral("*") + fb::Row(kits.Data(), i).text(QStringLiteral("CODIGO")),
                                  (tab ? QStringLiteral("A") : QStringLiteral("M")) + QString::number(n),
-                                 QuebraLegenda(Text(kits, i, "NOME"))};
+                                 QuebraLegenda(fb::Row(kits.Data(), i).text(QStringLiteral("NOME")))};
             AddProduct(page, placer, row, kitPicture);
         }
     } catch (...) {
@@ -236,13 +233,13 @@ void TouchGrids::Search(Page page) {
                QStringLiteral("open"), {QStringLiteral("%") + typed + QStringLiteral("%")});
         const TQuery &products = *Logon()->Atualiza2;
         for (int i = 0; i < products.RecordCount(); ++i) {
-            const QString classe = Text(products, i, "CLASSE");
+            const QString classe = fb::Row(products.Data(), i).text(QStringLiteral("CLASSE"));
             if (group.isEmpty() && !classe.trimmed().isEmpty())
                 group = classe;
             if (i >= kMaxButtons)
                 continue;
-            const QString code = Text(products, i, "CODIGO");
-            const QString name = Text(products, i, "NOME");
+            const QString code = fb::Row(products.Data(), i).text(QStringLiteral("CODIGO"));
+            const QString name = fb::Row(products.Data(), i).text(QStringLiteral("NOME"));
             const ProductRow row{code, (tab ? QStringLiteral("A") : QStringLiteral("B")) + QString::number(i + 1),
                                  QuebraLegenda(name.left(15) + QLatin1Char('\r') + name.mid(15, 15))};
             AddProduct(page, placer, row, Picture(ProductPicture(code, !tab)));
@@ -264,7 +261,8 @@ void TouchGrids::Search(Page page) {
     RunSql(QStringLiteral("tipos"), QStringLiteral("select * from tipos where codigo = ?"), QStringLiteral("open"),
            {counterGroup});
     const TQuery &types = *Logon()->Tipos;
-    counterGroup = types.RecordCount() > 0 ? Text(types, 0, "CODIGO") : QStringLiteral("0");
+    counterGroup =
+        types.RecordCount() > 0 ? fb::Row(types.Data(), 0).text(QStringLiteral("CODIGO")) : QStringLiteral("0");
     BuildComplements(page, QStringLiteral("select * from COMPLEMENTO where grupo = ?"), counterGroup, true, true);
 }
 
@@ -318,16 +316,16 @@ void TouchGrids::BuildComplements(Page page, const QString &sql, const QString &
         const TQuery &rows = *Logon()->Pesquisa;
         for (int i = 0; i < rows.RecordCount() && s.complements.size() < kMaxButtons; ++i) {
             ComplementRow row;
-            row.codigo = Text(rows, i, "NOME");
+            row.codigo = fb::Row(rows.Data(), i).text(QStringLiteral("NOME"));
             row.botao = prefix + QString::number(s.complements.size() + 1);
-            row.Valor = TField(QString(), rows.Value(i, QStringLiteral("VALOR"))).AsMoney();
+            row.Valor = fb::Row(rows.Data(), i).money(QStringLiteral("VALOR"));
             row.caption = row.codigo;
             if (withValue && row.Valor > Money())
                 row.caption += QLatin1Char('\n') + QStringLiteral("R$") +
                                FormatFloat(QStringLiteral("0.00"), row.Valor.toDouble());
             if (fillAll) {
                 row.Nome = row.codigo.left(18);
-                row.Cod = int(TField(QString(), rows.Value(i, QStringLiteral("CODIGO"))).AsInteger());
+                row.Cod = fb::Row(rows.Data(), i).integer(QStringLiteral("CODIGO"));
             }
             add(row);
         }
@@ -356,12 +354,9 @@ void TouchGrids::ProductClicked(Page page, int index) {
     if (s.productPool[index]->objectName() != row.botao)
         return;
     s.controls.code->setText(row.codigo);
-    if (page == Page::Tab && hooks.productOptions) {
-        try {
-            hooks.productOptions(row.codigo);
-        } catch (...) {
-        }
-    }
+    // Options that cannot be read are told; the product is chosen all the same.
+    if (page == Page::Tab && hooks.productOptions)
+        msg::Guarded(s.controls.code, [&] { hooks.productOptions(row.codigo); });
     if (hooks.productChosen)
         hooks.productChosen(page, row);
 }
@@ -412,33 +407,6 @@ QToolButton *SmallButton(QWidget *parent, const char *name, const char *icon) {
     return b;
 }
 
-// Enter in a search field presses its search button, and nothing else.
-class EnterPresses : public QObject {
-public:
-    EnterPresses(QObject *parent, std::function<void()> press) : QObject(parent), press_(std::move(press)) {}
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        press_();
-        return true;
-    }
-
-private:
-    std::function<void()> press_;
-};
-
-// Runs a grid action; a database error is shown as the screen shows them.
-void Guarded(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.message());
-    }
-}
-
 } // namespace
 
 TouchGrids *TouchGridsOf(const TFormBalcao *form) {
@@ -482,7 +450,7 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
         const TQuery &options = *Logon()->Pesquisa;
         Complements list(form->Acompanha);
         for (int i = 0; i < options.RecordCount(); ++i) {
-            list.AddChosen(Text(options, i, "PRODUTO"));
+            list.AddChosen(fb::Row(options.Data(), i).text(QStringLiteral("PRODUTO")));
             form->Acompanha.last().X = QStringLiteral("X");
         }
         if (TabItemEntry *entry = TabItemEntry::Of(form))
@@ -510,7 +478,8 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
             row->insertWidget(row->indexOf(s.field) + 1, b);
         auto click = s.click;
         QObject::connect(b, &QToolButton::clicked, form, [form, click] { click(form); });
-        s.field->installEventFilter(new EnterPresses(s.field, [form, click] { click(form); }));
+        // Enter in the search field presses its search button, and nothing else.
+        OnEnter(s.field, [form, click] { click(form); });
     }
 
     // Plus and minus under the quantity field.
@@ -531,22 +500,22 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
 
 void mensGrupo(TFormBalcao *form, const QString &groupCode) {
     if (TouchGrids *grids = TouchGridsOf(form))
-        Guarded([&] { grids->TouchGroup(TouchGrids::Page::Tab, groupCode); });
+        msg::Guarded(form, [&] { grids->TouchGroup(TouchGrids::Page::Tab, groupCode); });
 }
 
 void mensGrupo2(TFormBalcao *form, const QString &groupCode) {
     if (TouchGrids *grids = TouchGridsOf(form))
-        Guarded([&] { grids->TouchGroup(TouchGrids::Page::Counter, groupCode); });
+        msg::Guarded(form, [&] { grids->TouchGroup(TouchGrids::Page::Counter, groupCode); });
 }
 
 void SpeedButton26Click(TFormBalcao *form) {
     if (TouchGrids *grids = TouchGridsOf(form))
-        Guarded([&] { grids->Search(TouchGrids::Page::Tab); });
+        msg::Guarded(form, [&] { grids->Search(TouchGrids::Page::Tab); });
 }
 
 void SpeedButton27Click(TFormBalcao *form) {
     if (TouchGrids *grids = TouchGridsOf(form))
-        Guarded([&] { grids->Search(TouchGrids::Page::Counter); });
+        msg::Guarded(form, [&] { grids->Search(TouchGrids::Page::Counter); });
 }
 
 void mensAcomp(TFormBalcao *form, const TouchGrids::ComplementRow &row) {

@@ -19,6 +19,7 @@
 #include "platform/Ribbon.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
@@ -156,14 +157,6 @@ TFormBalcao::~TFormBalcao() {
         focus_->Stop();
 }
 
-void TFormBalcao::Step(const std::function<void()> &step) {
-    try {
-        step();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
-}
-
 void TFormBalcao::FormCreate() {
     CreateScaleWindow();
     if (dxRibbon->Count() > 0 && dxRibbon->IsTabVisible(0))
@@ -176,7 +169,7 @@ void TFormBalcao::FormCreate() {
     BitBtn11->setText(ButtonText(QStringLiteral("[F9] Receber \rPagto Comanda")));
 
     // Payment forms of the counter sale.
-    Step([this] {
+    msg::Guarded(this, [this] {
         TabRecebe.clear();
         ComboBox4->clear();
         RunSql(QStringLiteral("formapaga"), QStringLiteral("select * from formapaga order by cd"),
@@ -196,7 +189,7 @@ void TFormBalcao::FormCreate() {
     CGrupo.clear();
 
     // Options and the title word of the tab field.
-    Step([this] {
+    msg::Guarded(this, [this] {
         RunSql(QStringLiteral("empresa"), QStringLiteral("select * from empresa"), QStringLiteral("open"));
         TQuery *company = Logon()->Empresa;
         OptionMaskA = int(company->FieldByName(QStringLiteral("SCC5")).AsInteger());
@@ -210,8 +203,8 @@ void TFormBalcao::FormCreate() {
     });
 
     TouchGridWidth = ScreenWidth() - 724;
-    Step([this] { BuildGroupGrid(ScrollBox7, true, false); });
-    Step([this] { BuildGroupGrid(ScrollBox11, false, true); });
+    msg::Guarded(this, [this] { BuildGroupGrid(ScrollBox7, true, false); });
+    msg::Guarded(this, [this] { BuildGroupGrid(ScrollBox11, false, true); });
     orders::AttachTouchGrids(this);  // product and complement grids, search, plus and minus
     orders::AttachKitchenNumberPanel(this);
     orders::AttachMonitorPage(this);  // the kitchen monitor page's buttons
@@ -230,7 +223,7 @@ void TFormBalcao::FormCreate() {
     CProd.clear();
 
     // Sizes.
-    Step([this] {
+    msg::Guarded(this, [this] {
         RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from moeda order by moeda"),
                QStringLiteral("open"));
         ComboBox1->clear();
@@ -256,7 +249,7 @@ void TFormBalcao::FormCreate() {
     TabMesa.clear();
     Panel3->hide();
 
-    Step([this] { ShowCashState(); });
+    msg::Guarded(this, [this] { ShowCashState(); });
 
     Edit3->clear();
     Edit5->clear();
@@ -266,7 +259,7 @@ void TFormBalcao::FormCreate() {
     Edit7->setText(QStringLiteral("1"));
 
     // The first tab, and its lines in the shared item query.
-    Step([this] {
+    msg::Guarded(this, [this] {
         const bool any = orders::OrderTabs::ReadFirstHeader();
         TQuery *header = Logon()->CabMesa;
         Edit1->setText(any ? header->FieldByName(QStringLiteral("MESA")).AsString() : QString());
@@ -274,6 +267,7 @@ void TFormBalcao::FormCreate() {
             RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ? order by id"),
                    QStringLiteral("open"), {Edit1->text().trimmed()});
         } catch (const fb::Error &) {
+            // The grid must have its columns even so: it opens on a label no tab has.
             RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = 'MJKAGFSDHASM'"),
                    QStringLiteral("open"));
         }
@@ -433,7 +427,7 @@ void TFormBalcao::resizeEvent(QResizeEvent *event) {
 
 void TFormBalcao::FormResize() {
     TouchGridWidth = ScreenWidth() - 724;
-    Step([this] { BuildGroupGrid(ScrollBox7, true, true); });
+    msg::Guarded(this, [this] { BuildGroupGrid(ScrollBox7, true, true); });
 }
 
 bool TFormBalcao::FormKeyDown(int key) {
@@ -520,6 +514,7 @@ void TFormBalcao::FormClose() {
     try {
         orders::OrderTabs::RemoveMalformedTabs(orders::OrderTabs::WalkInLabel());
     } catch (const fb::Error &) {
+        // A clean-up only: it is tried again on the next opening, and the screen must close.
     }
     CloseSharedQueries();
 }
@@ -684,14 +679,12 @@ void TFormBalcao::LinkCustomerFromRegister(const std::function<void()> &runRegis
     const qint64 code = SelectedCode.trimmed().toLongLong(&isNumber);
     if (!isNumber || Edit1->text().isEmpty())
         return;
-    try {
+    msg::Guarded(this, [&] {
         RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
                QStringLiteral("open"), {code});
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
                QStringLiteral("exec"), {code, Edit1->text()});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch) {
@@ -704,7 +697,7 @@ void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch)
     const qint64 code = SelectedCode.trimmed().toLongLong(&isNumber);
     if (!isNumber)
         return;
-    try {
+    msg::Guarded(this, [&] {
         const auto readCustomer = [code] {
             RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
                    QStringLiteral("open"), {code});
@@ -720,9 +713,7 @@ void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch)
         const TQuery *customer = Logon()->Clientes;
         Edit7->setText(customer->FieldByName(QStringLiteral("CODIGO")).AsString());
         Label13->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
 }
 
 // ---- orders::OrderScreen ----------------------------------------------------------------

@@ -443,8 +443,6 @@ private:
     void ReloadTab(bool quiet);
     // Estado of the tab header the shared CabMesa query holds ("A" open).
     QString HeaderState() const;
-    // Runs a step of creation; a database error is shown and the step ends.
-    void Step(const std::function<void()> &step);
 
     CommandRibbon *commands_ = nullptr;
     QAbstractTableModel *tabLinesModel_ = nullptr;

@@ -4,7 +4,9 @@
 #include "orders/KitchenTickets.h"
 #include "orders/ProductSizes.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 
@@ -65,10 +67,6 @@ private:
     const QVector<TFormReCozinha::Line> &lines_;
 };
 
-QString Text(const TQuery &query, int row, const char *field) {
-    return TField(QString(), query.Value(row, QLatin1String(field))).AsString();
-}
-
 // The names of a line's complements (ACOMPMESA.PRODUTO of the rows whose
 // CODIGO is the line's ID), in the order they were added.
 QStringList ComplementNames(int lineId) {
@@ -77,7 +75,7 @@ QStringList ComplementNames(int lineId) {
     const TQuery &rows = *Logon()->Atualiza2;
     QStringList names;
     for (int r = 0; r < rows.RecordCount(); ++r)
-        names << Text(rows, r, "PRODUTO");
+        names << fb::Row(rows.Data(), r).text(QStringLiteral("PRODUTO"));
     return names;
 }
 
@@ -143,32 +141,32 @@ void TFormReCozinha::FormShow() {
 void TFormReCozinha::FillList() {
     auto *model = static_cast<LinesModel *>(model_);
     CDSMesa.clear();
-    try {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ? order by id"),
-               QStringLiteral("open"), {Label2->text()});
-        // Every line is read before the complements' statements reuse the
-        // shared datasets.
-        const TQuery &rows = *Logon()->Atualiza;
-        for (int r = 0; r < rows.RecordCount(); ++r) {
-            Line line;
-            line.Mesa = Text(rows, r, "MESA");
-            line.Imp = Text(rows, r, "IMPRESSORA");
-            line.Quant = TField(QString(), rows.Value(r, QStringLiteral("QUANT"))).AsFloat();
-            line.Produto = Text(rows, r, "NOMEP");
-            line.vendedor = Text(rows, r, "VEND");
-            line.ID = rows.Value(r, QStringLiteral("ID")).toInt();
-            CDSMesa.push_back(line);
-        }
-        for (Line &line : CDSMesa) {
-            QString names;
-            for (const QString &name : ComplementNames(line.ID))
-                names += name + QStringLiteral(" / ");
-            line.Complemento = names.left(kComplementLength);
-        }
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ? order by id"),
+                   QStringLiteral("open"), {Label2->text()});
+            // Every line is read before the complements' statements reuse the
+            // shared datasets.
+            const fb::Result &rows = Logon()->Atualiza->Data();
+            for (int r = 0; r < rows.rows.size(); ++r) {
+                const fb::Row row(rows, r);
+                Line line;
+                line.Mesa = row.text(QStringLiteral("MESA"));
+                line.Imp = row.text(QStringLiteral("IMPRESSORA"));
+                line.Quant = row.number(QStringLiteral("QUANT"));
+                line.Produto = row.text(QStringLiteral("NOMEP"));
+                line.vendedor = row.text(QStringLiteral("VEND"));
+                line.ID = row.integer(QStringLiteral("ID"));
+                CDSMesa.push_back(line);
+            }
+            for (Line &line : CDSMesa) {
+                QString names;
+                for (const QString &name : ComplementNames(line.ID))
+                    names += name + QStringLiteral(" / ");
+                line.Complemento = names.left(kComplementLength);
+            }
+        })) {
         CDSMesa.clear();
         model->Reset();
-        msg::DatabaseError(e.userMessage());
         return;
     }
     model->Reset();
@@ -190,37 +188,36 @@ void TFormReCozinha::BitBtn2Click() {
         msg::Warn(QStringLiteral(" Informar comanda  "));
         return;
     }
+    // A failure part-way leaves what was sent sent; the window stays open for another try.
     QStringList failures;
-    try {
-        orders::KitchenTab tab;
-        bool tabRead = false;
-        for (int printer = 1; printer <= 5; ++printer) {
-            const QString imp = QString::number(printer);
-            QVector<const Line *> marked;
-            for (const Line &line : CDSMesa)
-                if (line.OK == kMarked && line.Imp.trimmed() == imp)
-                    marked << &line;
-            if (marked.isEmpty())
-                continue;
-            if (!tabRead) {
-                tab = orders::KitchenTab::Read(label);
-                tabRead = true;
+    if (!msg::Guarded(this, [&] {
+            orders::KitchenTab tab;
+            bool tabRead = false;
+            for (int printer = 1; printer <= 5; ++printer) {
+                const QString imp = QString::number(printer);
+                QVector<const Line *> marked;
+                for (const Line &line : CDSMesa)
+                    if (line.OK == kMarked && line.Imp.trimmed() == imp)
+                        marked << &line;
+                if (marked.isEmpty())
+                    continue;
+                if (!tabRead) {
+                    tab = orders::KitchenTab::Read(label);
+                    tabRead = true;
+                }
+                const QString &seller = marked.first()->vendedor;
+                const QString waiter = seller.isEmpty() ? QStringLiteral("0") : seller;
+                implomva.clear();
+                orders::KitchenTicketHeader(implomva, kFirstLine, tab, waiter, kWaiterChars, /*deliveryLine*/ false);
+                for (const Line *line : marked)
+                    orders::ReprintTicketItem(implomva, line->Produto, line->Quant, ComplementNames(line->ID));
+                // A printer that fails does not keep the others from their tickets.
+                const orders::KitchenRoute route = orders::RouteKitchenTicket(
+                    implomva, printer, {}, tab, waiter, orders::KitchenSend::Reprint, this);
+                failures << route.failures;
             }
-            const QString waiter = marked.first()->vendedor.isEmpty() ? QStringLiteral("0") : marked.first()->vendedor;
-            implomva.clear();
-            orders::KitchenTicketHeader(implomva, kFirstLine, tab, waiter, kWaiterChars, /*deliveryLine*/ false);
-            for (const Line *line : marked)
-                orders::ReprintTicketItem(implomva, line->Produto, line->Quant, ComplementNames(line->ID));
-            // A printer that fails does not keep the others from their tickets.
-            const orders::KitchenRoute route = orders::RouteKitchenTicket(
-                implomva, printer, {}, tab, waiter, orders::KitchenSend::Reprint, this);
-            failures << route.failures;
-        }
-    } catch (const fb::Error &e) {
-        // What was sent is sent; the window stays open for another try.
-        msg::DatabaseError(e.userMessage());
+        }))
         return;
-    }
     if (!failures.isEmpty()) {
         orders::ShowKitchenFailures(failures, this, false);
         return;

@@ -5,6 +5,7 @@
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Guarded.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -147,13 +148,11 @@ bool TFormReserva::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormReserva::LoadList() {
     RowsModel *rows = CDSReserva;
-    try {
-        RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from reserva "), QStringLiteral("open"));
-        rows->Fill(*Logon()->Pesquisa);
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from reserva "), QStringLiteral("open"));
+            rows->Fill(*Logon()->Pesquisa);
+        }))
         rows->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (rows->rowCount() > 0)
         DBGrid1->setCurrentIndex(rows->index(0, 0));
 }
@@ -219,23 +218,25 @@ void TFormReserva::BitBtn4Click() {
     }
     const QString table = Edit1->text();
     const QString customer = Edit2->text();
-    try {
-        if (!isNumber || id == 0) {
-            Execute(QStringLiteral("insert into reserva (id,data,mesa,cliente) values (Gen_ID(RESERVA,1),?,?,?)"),
-                    {day, table, customer});
-        } else if (Execute(QStringLiteral("update reserva set mesa = ?, data = ?, cliente = ? where id = ?"),
-                           {table, day, customer, id}) == 0) {
-            // Deleted meanwhile: what is in the fields becomes a new one on the next "Confirmar".
-            Edit3->clear();
-            LoadList();
-            msg::Warn(kReservationGone);
-            BitBtn4->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    } catch (const fb::Error &e) {
+    bool gone = false;
+    if (!msg::Guarded(this, [&] {
+            if (!isNumber || id == 0)
+                Execute(QStringLiteral("insert into reserva (id,data,mesa,cliente) values (Gen_ID(RESERVA,1),?,?,?)"),
+                        {day, table, customer});
+            else
+                gone = Execute(QStringLiteral("update reserva set mesa = ?, data = ?, cliente = ? where id = ?"),
+                               {table, day, customer, id}) == 0;
+        })) {
         // Nothing was stored: the fields keep what was typed.
-        msg::DatabaseError(e.userMessage());
         LoadList();
+        return;
+    }
+    if (gone) {
+        // Deleted meanwhile: what is in the fields becomes a new one on the next "Confirmar".
+        Edit3->clear();
+        LoadList();
+        msg::Warn(kReservationGone);
+        BitBtn4->setFocus(Qt::OtherFocusReason);
         return;
     }
     LoadList();
@@ -246,11 +247,7 @@ void TFormReserva::BitBtn3Click() {
     const QString id = CurrentId();
     if (id.trimmed().isEmpty())
         return;
-    try {
-        Execute(QStringLiteral("delete FROM reserva where id = ?"), {id.toInt()});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] { Execute(QStringLiteral("delete FROM reserva where id = ?"), {id.toInt()}); });
     LoadList();
 }
 

@@ -108,6 +108,7 @@ void TFormSConfBal::FormCreate() {
         q->Close();
         loaded_ = true;
     } catch (const fb::Error &e) {
+        // The scale set-up tells its failures in its own box, and "Confirmar" stays off.
         ShowError(QStringLiteral("Não foi possível ler a configuração da etiqueta.\n\n") + e.userMessage());
     }
     if (Edit1->text().trimmed().isEmpty())
@@ -137,6 +138,7 @@ bool TFormSConfBal::BitBtn1Click() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update empresa set configbalanca = ?, UsarBalanca = ?"),
                QStringLiteral("exec"), {ItemIndex(), use});
     } catch (const fb::Error &e) {
+        // Told in the set-up's own box; the window stays open with what was chosen.
         ShowError(e.userMessage());
         return false;
     }

@@ -555,6 +555,10 @@ TEST_F(ConfirmScreen, QuantitiesAndPricesOutOfRangeAreRefused) {
             ADD_FAILURE() << "stored";
         } catch (const orders::ItemRefused &r) {
             EXPECT_EQ(r.reason(), c.reason);
+            // The screen puts the cursor back in the field the refusal names, the one of its name.
+            const QString field = c.reason == orders::ItemRefused::Reason::Quantity ? "Edit4" : "Edit5";
+            EXPECT_EQ(r.field(), field);
+            EXPECT_EQ(form->findChildren<QWidget *>(field).size(), 1);
         }
     }
     EXPECT_EQ(Lines(), lines);

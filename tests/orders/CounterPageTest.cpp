@@ -112,10 +112,12 @@ protected:
         QTest::keyClick(Focused(), Qt::Key(key));
         Settle();
     }
-    // An item: its code, its quantity, F4.
-    void Item(const QString &code, const QString &quantity = "1") {
+    // An item: its code, its quantity (and a price typed over the product's), F4.
+    void Item(const QString &code, const QString &quantity = "1", const QString &price = QString()) {
         TypeCode(code);
         form->Edit17->setText(quantity);
+        if (!price.isNull())
+            form->Edit18->setText(price);
         Key(Qt::Key_F4);
     }
     // An amount in a payment form, typed as the cashier does: the amount
@@ -216,15 +218,22 @@ TEST_F(CounterPageTest, AutomaticSaleConfirmsFoundCodesOnly) {
 TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
     support::MessageRecorder messages;
     const struct {
-        const char *what, *code, *quantity;
+        const char *what, *code, *quantity, *price;
         bool cashClosed;
-        const char *message;  // the start of the message
+        const char *message;              // the start of the message
+        QLineEdit *TFormBalcao::*focus;   // where the cursor goes back; null: not looked at
     } refusals[] = {
-        {"cash closed", "123", "1", true, " Caixa Fechado   "},
-        {"no code", "", "1", false, "|             Produto não selecionado           |"},
-        {"quantity no number", "123", "1,2,3", false, " Quantidade inválida: '1,2,3'"},
-        {"quantity zero", "123", "0", false, " Quantidade inválida: informe de 0,001 a 99999,999   "},
-        {"quantity too large", "123", "100000", false, " Quantidade inválida: informe de 0,001 a 99999,999   "},
+        {"cash closed", "123", "1", nullptr, true, " Caixa Fechado   ", nullptr},
+        {"no code", "", "1", nullptr, false, "|             Produto não selecionado           |", nullptr},
+        {"quantity no number", "123", "1,2,3", nullptr, false, " Quantidade inválida: '1,2,3'", &TFormBalcao::Edit17},
+        {"quantity zero", "123", "0", nullptr, false, " Quantidade inválida: informe de 0,001 a 99999,999   ",
+         &TFormBalcao::Edit17},
+        {"quantity too large", "123", "100000", nullptr, false,
+         " Quantidade inválida: informe de 0,001 a 99999,999   ", &TFormBalcao::Edit17},
+        // A refused price sends the cursor back to the code.
+        {"price no number", "123", "1", "1,2,3", false, " Preço inválido: '1,2,3'", &TFormBalcao::Edit16},
+        {"price too large", "123", "1", "1000000", false, " Preço inválido: informe de 0,00 a 999999,99   ",
+         &TFormBalcao::Edit16},
     };
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.what);
@@ -232,7 +241,7 @@ TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
         if (r.cashClosed)
             OpenCashNumber = 0;
         if (*r.code) {
-            Item(r.code, r.quantity);
+            Item(r.code, r.quantity, r.price ? QString::fromUtf8(r.price) : QString());
         } else {
             form->Edit16->clear();
             Key(Qt::Key_F4);
@@ -240,6 +249,9 @@ TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
         OpenCashNumber = OrderSeed::kCashNumber;
         ASSERT_EQ(messages.texts().size(), 1);
         EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8(r.message))) << messages.texts()[0].toStdString();
+        if (r.focus) {
+            EXPECT_EQ(Focused(), static_cast<QWidget *>(form.get()->*r.focus));
+        }
         EXPECT_TRUE(form->TabMesa.isEmpty());
         EXPECT_EQ(File("rizav/AVULSO.INI"), "41\r\n");
     }

@@ -10,6 +10,8 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
+#include "platform/FbClient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -383,6 +385,37 @@ TEST_F(TouchGridsTest, ComplementButtonsAndProductOptionsFillThePendingList) {
     ASSERT_EQ(form->Acompanha.size(), 3);
     EXPECT_EQ(form->Acompanha[2].X, "X");
     EXPECT_EQ(form->Acompanha[2].Produto, "SEM GELO");
+}
+
+TEST_F(TouchGridsTest, FailuresAreToldInTheDatabaseMessageAndTheProductIsStillChosen) {
+    Open();
+    support::MessageRecorder messages;
+    // A group code the database cannot compare with a group.
+    form->mensGrupo("X1");
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
+    EXPECT_TRUE(messages.seen[0].text.startsWith("Erro no banco de dados:\n\n")) << messages.seen[0].text.toStdString();
+
+    // The product's options cannot be read: told, and the product goes to the code field all the same.
+    messages.seen.clear();
+    form->mensGrupo("1");
+    ASSERT_FALSE(grids->ProductButtons(Page::Tab).isEmpty());
+    const QString code = grids->Products(Page::Tab)[0].codigo;
+    const auto options = grids->hooks.productOptions;
+    const auto chosen = grids->hooks.productChosen;
+    grids->hooks.productOptions = [](const QString &) {
+        throw fb::Error(QStringLiteral("connection lost"), fb::Error::Kind::ConnectionLost);
+    };
+    QString handedOn;
+    grids->hooks.productChosen = [&](Page, const TouchGrids::ProductRow &row) { handedOn = row.codigo; };
+    grids->ProductButtons(Page::Tab)[0]->click();
+    grids->hooks.productOptions = options;
+    grids->hooks.productChosen = chosen;
+    ASSERT_EQ(messages.seen.size(), 1u) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
+    EXPECT_TRUE(messages.seen[0].text.startsWith("A conexão com o banco de dados foi perdida."));
+    EXPECT_EQ(handedOn, code);
+    EXPECT_EQ(form->Edit3->text(), code);
 }
 
 TEST_F(TouchGridsTest, CounterComplementButtonsFillTheCounterTextAndTotal) {
