@@ -19,7 +19,7 @@ struct Fixture : SeededBenchDatabase {
     int conta = 0;
     Fixture() {
         fb::Attachment &att = logon->Connection();
-        conta = finance::CreateCashAccount(att, QStringLiteral("BANCO")).number;
+        conta = finance::CreateCashAccount(att, QStringLiteral("BANCO")).conta;
         fb::Transaction tra(att);
         for (int i = 0; i < kEntries; ++i) {
             const bool debit = i % 3 == 0;

@@ -1,5 +1,9 @@
 #include "catalog/CustomerStore.h"
 
+#include "platform/FbReads.h"
+#include "platform/Rows.h"
+#include "shell/RowsModel.h"
+
 #include <QStringList>
 
 namespace catalog {
@@ -38,10 +42,10 @@ QVariant Param(const CustomerData &d, CustomerField f) {
     return {};
 }
 
-std::optional<qint64> Code(const QVariant &v) {
-    if (v.isNull())
+std::optional<qint64> Code(const fb::Row &row, int column) {
+    if (row.isNull(column))
         return std::nullopt;
-    return v.toLongLong();
+    return row.integer(column);
 }
 
 QString Six(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
@@ -50,7 +54,7 @@ QString Six(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1C
 const char *const kSearchFields[] = {"NOME", "ENDERECO", "FONE"};
 const QString kSearchColumns = QStringLiteral("NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO");
 
-using party::Read;
+using fb::Read;
 
 bool HasWildcard(const QString &text) {
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
@@ -64,8 +68,10 @@ QVector<CustomerLine> ListCustomers(fb::Attachment &att) {
     const fb::Result r = Read(att, QStringLiteral("select ID, CODIGO, NOME, FONE from CLIENTES order by ID"));
     QVector<CustomerLine> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        out.push_back({row[0].toInt(), Code(row[1]), row[2].toString(), row[3].toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer(0), Code(row, 1), row.text(2), row.text(3)});
+    }
     return out;
 }
 
@@ -78,11 +84,12 @@ std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id) {
         {id});
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows[0];
-    const auto text = [&row](CustomerField f) { return row[1 + FieldIndex(f)].toString(); };
+    const fb::Row row = fb::FirstRow(r);
+    const auto column = [](CustomerField f) { return 1 + FieldIndex(f); };
+    const auto text = [&](CustomerField f) { return row.text(column(f)); };
     StoredCustomer c;
     c.id = id;
-    c.code = Code(row[0]);
+    c.code = Code(row, 0);
     CustomerData &d = c.data;
     d.nome = text(CustomerField::Nome);
     d.endereco = text(CustomerField::Endereco);
@@ -91,28 +98,28 @@ std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id) {
     d.cep = text(CustomerField::Cep);
     d.fone = text(CustomerField::Fone);
     d.fax = text(CustomerField::Fax);
-    if (const QVariant &v = row[1 + FieldIndex(CustomerField::Limite)]; !v.isNull())
-        d.limite = Money::fromDouble(v.toDouble());
+    if (!row.isNull(column(CustomerField::Limite)))
+        d.limite = row.money(column(CustomerField::Limite));
     d.pagina = text(CustomerField::Pagina);
     d.email = text(CustomerField::Email);
     d.contato = text(CustomerField::Contato);
     d.cnpj = text(CustomerField::Cnpj);
     d.estadual = text(CustomerField::Estadual);
-    d.nasc = row[1 + FieldIndex(CustomerField::Nasc)].toDate();
-    if (const QVariant &v = row[1 + FieldIndex(CustomerField::Fidelidade)]; !v.isNull())
-        d.fidelidade = v.toDouble();
+    d.nasc = row.date(column(CustomerField::Nasc));
+    if (!row.isNull(column(CustomerField::Fidelidade)))
+        d.fidelidade = row.number(column(CustomerField::Fidelidade));
     d.obs = text(CustomerField::Obs);
     return c;
 }
 
 int FindCustomerId(fb::Attachment &att, qint64 code) {
     const fb::Result r = Read(att, QStringLiteral("select first 1 ID from CLIENTES where CODIGO = ? order by ID"), {code});
-    return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
 }
 
 qint64 ProposedCustomerCode(fb::Attachment &att) {
     const fb::Result r = Read(att, QStringLiteral("select GEN_ID(CLIENTE, 0) from RDB$DATABASE"));
-    return (r.rows.isEmpty() ? 0 : r.rows[0][0].toLongLong()) + 1;
+    return (r.rows.isEmpty() ? 0 : qint64(fb::FirstRow(r).number(0))) + 1;
 }
 
 qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra) {
@@ -123,7 +130,7 @@ qint64 DrawCustomerCode(fb::Attachment &att, fb::Transaction *tra) {
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const fb::Result drawn =
             att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) as ID from RDB$DATABASE"), {}, tra);
-        const qint64 code = drawn.rows.isEmpty() ? 0 : drawn.rows[0][0].toLongLong();
+        const qint64 code = drawn.rows.isEmpty() ? 0 : qint64(fb::FirstRow(drawn).number(0));
         if (code < 1 || code > kLargestCustomerCode)
             break;
         const fb::Result taken =
@@ -148,10 +155,8 @@ SavedCustomer InsertCustomer(fb::Attachment &att, const NewCustomer &customer) {
             throw CustomerRefused(
                 CustomerRefused::Why::CodeTaken, QStringLiteral("Já existe um cliente com o código %1.\nNada foi gravado.").arg(Six(customer.code)));
         saved.code = customer.code;
-        saved.id = att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) from RDB$DATABASE"), {}, &tra)
-                       .rows.value(0)
-                       .value(0)
-                       .toInt();
+        saved.id = fb::FirstRow(att.execute(QStringLiteral("select GEN_ID(CLIENTE, 1) from RDB$DATABASE"), {}, &tra))
+                       .integer(0);
     }
     QStringList columns{QStringLiteral("ID"), QStringLiteral("CODIGO")};
     QVariantList params{saved.id, saved.code};
@@ -222,48 +227,65 @@ void DeleteCustomer(fb::Attachment &att, int id, qint64 code) {
 
 // --- The search ----------------------------------------------------------------------
 
-fb::Result CustomerSearch::Run(fb::Attachment &att, const QString &where, const QString &order,
-                               const QVariantList &params) {
-    return Read(att,
-                QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
-                    .arg(QString::number(kMaxRows), kSearchColumns, where, order),
-                params);
+QVector<FoundCustomer> CustomerSearch::Run(fb::Attachment &att, const QString &where, const QString &order,
+                                           const QVariantList &params) {
+    const fb::Result r = Read(att,
+                              QStringLiteral("select first %1 %2 from CLIENTES %3 order by %4")
+                                  .arg(QString::number(kMaxRows), kSearchColumns, where, order),
+                              params);
+    QVector<FoundCustomer> out;
+    out.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5), Code(row, 6)});
+    }
+    return out;
+}
+
+CustomerSearch::Found CustomerSearch::Answer(QVector<FoundCustomer> customers, bool anywhere) {
+    Found f;
+    f.anywhere = anywhere;
+    f.rows = RowsOf(kSearchColumns.split(QStringLiteral(", ")), customers, [](const FoundCustomer &c) {
+        return QVariantList{c.nome, c.cnpj, c.endereco, c.cidade, c.estado, c.fone,
+                            c.code ? QVariant(*c.code) : QVariant()};
+    });
+    f.customers = std::move(customers);
+    return f;
 }
 
 CustomerSearch::Found CustomerSearch::First(fb::Attachment &att, By by) {
-    Found f;
-    f.rows = Run(att, QString(), QLatin1String(kSearchFields[int(by)]), {});
-    return f;
+    return Answer(Run(att, QString(), QLatin1String(kSearchFields[int(by)]), {}), false);
 }
 
 CustomerSearch::Found CustomerSearch::Find(fb::Attachment &att, By by, const QString &text) {
     const QString field = QLatin1String(kSearchFields[int(by)]);
     const bool wildcard = HasWildcard(text);
-    Found f;
-    f.anywhere = true;
     if (!wildcard && missed_ && missed_->by == by && text.contains(missed_->text)) {
         // Every customer holding this text holds the text that found none.
+        Found f;
+        f.anywhere = true;
         f.asked = false;
         return f;
     }
     if (by != By::Address && !wildcard) {
         // The beginning first, through the field's index, in its order.
-        f.rows = Run(att, QStringLiteral("where %1 starting with cast(? as varchar(512))").arg(field), field, {text});
-        if (!f.rows.rows.isEmpty()) {
-            f.anywhere = false;
+        QVector<FoundCustomer> found =
+            Run(att, QStringLiteral("where %1 starting with cast(? as varchar(512))").arg(field), field, {text});
+        if (!found.isEmpty()) {
             missed_.reset();
-            return f;
+            return Answer(std::move(found), false);
         }
     }
     // Anywhere in the field: every row is read, so in the table's own order
     // (the sort of the few found is cheaper than walking the index over all).
-    f.rows = Run(att, QStringLiteral("where %1 like cast(? as varchar(512))").arg(field), field + QStringLiteral(" || ''"),
-                 {QLatin1Char('%') + text + QLatin1Char('%')});
-    if (f.rows.rows.isEmpty() && !wildcard)
+    QVector<FoundCustomer> found =
+        Run(att, QStringLiteral("where %1 like cast(? as varchar(512))").arg(field), field + QStringLiteral(" || ''"),
+            {QLatin1Char('%') + text + QLatin1Char('%')});
+    if (found.isEmpty() && !wildcard)
         missed_ = Miss{by, text};
-    else if (!f.rows.rows.isEmpty())
+    else if (!found.isEmpty())
         missed_.reset();
-    return f;
+    return Answer(std::move(found), true);
 }
 
 } // namespace catalog

@@ -110,6 +110,12 @@ bool CustomerHasHistory(fb::Attachment &att, qint64 code, fb::Transaction *tra =
 // customer or has history (refused, nothing written).
 void DeleteCustomer(fb::Attachment &att, int id, qint64 code);
 
+// A customer as the customer search lists it.
+struct FoundCustomer {
+    QString nome, cnpj, endereco, cidade, estado, fone;
+    std::optional<qint64> code;   // CODIGO; none when null
+};
+
 // The customer search. Searching by name or telephone looks for customers
 // whose field begins with the text first (served by the field's index) and
 // for those that hold it anywhere only when none begins with it, or when
@@ -126,7 +132,10 @@ public:
     static constexpr int kMaxRows = 78;
 
     struct Found {
-        fb::Result rows;        // NOME, CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO
+        QVector<FoundCustomer> customers;
+        // The same customers as the search window's list reads them: NOME,
+        // CNPJ, ENDERECO, CIDADE, ESTADO, FONE, CODIGO.
+        fb::Result rows;
         bool anywhere = false;  // the rows hold the text anywhere (not only at the beginning)
         bool asked = true;      // false when a remembered miss answered
     };
@@ -138,8 +147,9 @@ public:
     void Fresh() { missed_ = {}; }
 
 private:
-    static fb::Result Run(fb::Attachment &att, const QString &where, const QString &order,
-                          const QVariantList &params);
+    static QVector<FoundCustomer> Run(fb::Attachment &att, const QString &where, const QString &order,
+                                      const QVariantList &params);
+    static Found Answer(QVector<FoundCustomer> customers, bool anywhere);
     struct Miss {
         By by = By::Name;
         QString text;

@@ -17,13 +17,6 @@ QVariant Scalar(fb::Attachment &att, fb::Transaction *tra, const QString &sql, c
 
 } // namespace
 
-fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params) {
-    fb::Transaction tra(att, true);
-    fb::Result r = att.execute(sql, params, &tra);
-    tra.commit();
-    return r;
-}
-
 bool ParseCode(const QString &text, qint64 *code) {
     static const QRegularExpression whole(QStringLiteral("^[+]?[0-9]{1,18}$"));
     const QString t = text.trimmed();

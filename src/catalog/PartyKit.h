@@ -6,6 +6,7 @@
 // routines throw, and lower-case typing. The data routines work on the
 // connection (and transaction, when given) they are handed.
 #include "platform/FbClient.h"
+#include "platform/FbReads.h"
 #include "shell/Refusal.h"
 
 #include <QString>
@@ -39,9 +40,9 @@ private:
     int index_;
 };
 
-// Runs a read in a read-only transaction of its own (its end writes
-// nothing, so it waits on no disk flush). Throws fb::Error.
-fb::Result Read(fb::Attachment &att, const QString &sql, const QVariantList &params = {});
+// The one read of the data layer (a read-only transaction of its own), by
+// the name the employee and company stores still call it.
+using fb::Read;
 
 // A party code typed in a field: a whole number that fits the INTEGER
 // column, blanks around allowed. False for anything else.

@@ -67,4 +67,31 @@ bool ReplacePicture(const QString &source, const QString &prefix, qint64 code) {
     return true;
 }
 
+PictureRegisterWindow::PictureRegisterWindow(const char *objectName, const QString &caption, const QString &title,
+                                             const QSize &size, const QString &listSql, const QString &codeColumn,
+                                             Texts texts, const QString &prefix, QWidget *parent)
+    : CodeRegisterWindow(objectName, caption, title, size, listSql, codeColumn, 1, kLargestCode, std::move(texts),
+                         parent),
+      prefix_(prefix) {
+    choosePicture = [this] { return ChoosePictureFile(this); };
+}
+
+void PictureRegisterWindow::AddPictureBox() {
+    const PictureBox picture = MakePictureBox(Panel3);
+    GroupBox1 = picture.GroupBox1;
+    Image3 = picture.Image3;
+    BitBtn2 = picture.BitBtn2;
+    connect(BitBtn2, &QPushButton::clicked, this, &PictureRegisterWindow::BitBtn2Click);
+}
+
+void PictureRegisterWindow::LoadPicture() { ShowCodePicture(CodeField(), Image3, prefix_); }
+
+void PictureRegisterWindow::BitBtn2Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    if (ReplacePicture(choosePicture ? choosePicture() : QString(), prefix_, code))
+        LoadPicture();
+}
+
 } // namespace regkit

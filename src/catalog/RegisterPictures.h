@@ -4,6 +4,8 @@
 // kept under the pictures folder (catalog/Pictures.h).
 #include "shell/RegisterKit.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,5 +39,40 @@ void ShowCodePicture(QLineEdit *codeField, QLabel *box, const QString &prefix);
 // failure telling the user why. An empty choice changes nothing and answers
 // false.
 bool ReplacePicture(const QString &source, const QString &prefix, qint64 code);
+
+// A code register whose rows each have a picture "<prefix><code in six
+// digits>" (product groups "G", paid complements "CP"): the picture box
+// beside the fields, shown again for the code in the code field after
+// "Novo", a save and every row shown, and "&Alterar Imagem".
+class PictureRegisterWindow : public CodeRegisterWindow {
+    Q_OBJECT
+public:
+    QGroupBox *GroupBox1 = nullptr;   // "Icone do Produto"
+    QLabel *Image3 = nullptr;         // the picture
+    QPushButton *BitBtn2 = nullptr;   // "&Alterar Imagem"
+
+    // The picture file chosen for "&Alterar Imagem"; an empty text cancels.
+    // Opens the picture dialog unless a test replaces it.
+    std::function<QString()> choosePicture;
+
+    void BitBtn2Click();   // "&Alterar Imagem"
+    // Shows the picture of the code in the code field; rewrites a
+    // whole-number code with six digits.
+    void LoadPicture();
+
+protected:
+    // As CodeRegisterWindow, the pictures named with `prefix`.
+    PictureRegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
+                          const QString &listSql, const QString &codeColumn, Texts texts, const QString &prefix,
+                          QWidget *parent);
+    // Puts the picture box on the body (MakePictureBox), where the window
+    // wants it in its tab order.
+    void AddPictureBox();
+    void Proposed() override { LoadPicture(); }
+    void Saved(qint64, int) override { LoadPicture(); }
+
+private:
+    QString prefix_;
+};
 
 } // namespace regkit

@@ -1,5 +1,7 @@
 #include "catalog/RegisterStores.h"
+
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include <QSet>
 
@@ -9,24 +11,69 @@ namespace {
 
 // The first column of the first row; null when there is none.
 QVariant Scalar(fb::Attachment &att, fb::Transaction *tra, const QString &sql, const QVariantList &params = {}) {
-    const fb::Result r = att.execute(sql, params, tra);
-    if (r.rows.isEmpty() || r.rows[0].isEmpty())
-        return QVariant();
-    return r.rows[0][0];
-}
-
-bool Any(fb::Attachment &att, fb::Transaction *tra, const QString &sql, const QVariantList &params) {
-    return !Scalar(att, tra, sql, params).isNull();
-}
-
-qint64 HighestPlusOne(fb::Attachment &att, const QString &sql) {
-    const QVariant highest = Scalar(att, nullptr, sql);
-    return highest.isNull() ? 1 : highest.toLongLong() + 1;
+    const fb::Result r = fb::Read(att, sql, params, tra);
+    return r.rows.isEmpty() ? QVariant() : fb::FirstRow(r).cell(0);
 }
 
 QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
 
 } // namespace
+
+// --- What the stores share ----------------------------------------------------------
+
+qint64 CodeTableStore::NextCode() {
+    const QVariant highest = Scalar(att_, nullptr, QStringLiteral("select max(%1) from %2")
+                                                       .arg(QLatin1String(codeColumn_), QLatin1String(table_)));
+    return highest.isNull() ? 1 : fb::IntOf(highest) + qint64(1);
+}
+
+std::optional<QString> CodeTableStore::StoredName(fb::Transaction *tra, qint64 code) {
+    const QVariant stored = Scalar(att_, tra, QStringLiteral("select first 1 coalesce(NOME, '') from %1 where %2 = ?")
+                                                  .arg(QLatin1String(table_), QLatin1String(codeColumn_)),
+                                   {code});
+    if (stored.isNull())
+        return std::nullopt;
+    return fb::TextOf(stored).trimmed();
+}
+
+bool CodeTableStore::Any(fb::Transaction *tra, const QString &sql, const QVariant &value) {
+    return !Scalar(att_, tra, sql, {value}).isNull();
+}
+
+void CodeTableStore::Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly) {
+    const QString table = QLatin1String(table_);
+    const QString codeColumn = QLatin1String(codeColumn_);
+    fb::Transaction tra(att_);
+    const QVariant id =
+        Scalar(att_, &tra, QStringLiteral("select first 1 ID from %1 where %2 = ?").arg(table, codeColumn), {code});
+    QStringList sets;
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
+    if (id.isNull()) {
+        QStringList marks{QStringLiteral("GEN_ID(%1, 1)").arg(QLatin1String(generator_)), QStringLiteral("?")};
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        att_.execute(QStringLiteral("insert into %1 (ID, %2, %3) values (%4)")
+                         .arg(table, codeColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     QVariantList{code} + values, &tra);
+    } else if (firstOnly) {
+        att_.execute(QStringLiteral("update %1 set %2 = ?, %3 where ID = ?")
+                         .arg(table, codeColumn, sets.join(QStringLiteral(", "))),
+                     QVariantList{code} + values + QVariantList{id}, &tra);
+    } else {
+        att_.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(table, sets.join(QStringLiteral(", ")), codeColumn),
+                     values + QVariantList{code}, &tra);
+    }
+    tra.commit();
+}
+
+void CodeTableStore::Delete(qint64 code) {
+    fb::Transaction tra(att_);
+    Check(&tra, code);
+    att_.execute(QStringLiteral("delete from %1 where %2 = ?").arg(QLatin1String(table_), QLatin1String(codeColumn_)),
+                 {code}, &tra);
+    tra.commit();
+}
 
 // --- Product groups --------------------------------------------------------------
 
@@ -34,50 +81,25 @@ QString GroupStore::ListSql() {
     return QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
 }
 
-qint64 GroupStore::NextCode() { return HighestPlusOne(att_, QStringLiteral("select max(CODIGO) from TIPOS")); }
-
 void GroupStore::Save(const Group &group) {
-    const QString name = group.name.left(kNameLength);
-    const QString active = group.active ? QStringLiteral("S") : QStringLiteral("N");
-    fb::Transaction tra(att_);
-    if (Any(att_, &tra, QStringLiteral("select first 1 ID from TIPOS where CODIGO = ?"), {group.code}))
-        att_.execute(QStringLiteral("update TIPOS set NOME = ?, ATIVO = ? where CODIGO = ?"),
-                     {name, active, group.code}, &tra);
-    else
-        att_.execute(QStringLiteral("insert into TIPOS (ID, CODIGO, NOME, ATIVO) values (GEN_ID(OUTROS, 1), ?, ?, ?)"),
-                     {group.code, name, active}, &tra);
-    tra.commit();
+    Write(group.code, {QStringLiteral("NOME"), QStringLiteral("ATIVO")},
+          {group.name.left(kNameLength), group.active ? QStringLiteral("S") : QStringLiteral("N")});
 }
 
-namespace {
-
-QString CheckGroup(fb::Attachment &att, fb::Transaction *tra, qint64 code) {
-    const QVariant stored =
-        Scalar(att, tra, QStringLiteral("select first 1 coalesce(NOME, '') from TIPOS where CODIGO = ?"), {code});
-    if (stored.isNull())
+QString GroupStore::Check(fb::Transaction *tra, qint64 code) {
+    const std::optional<QString> name = StoredName(tra, code);
+    if (!name)
         throw Refused(Refused::Reason::NotFound,
                       QStringLiteral("A categoria %1 não está cadastrada.").arg(SixDigits(code)));
-    const QString name = stored.toString().trimmed();
-    const bool hasProducts = Any(att, tra, QStringLiteral("select first 1 1 from PRODUTOS where CLASSE = ?"), {code});
+    const bool hasProducts = Any(tra, QStringLiteral("select first 1 1 from PRODUTOS where CLASSE = ?"), code);
     const bool hasComplements =
-        hasProducts || Any(att, tra, QStringLiteral("select first 1 1 from COMPLEMENTO where GRUPO = ?"), {code});
+        hasProducts || Any(tra, QStringLiteral("select first 1 1 from COMPLEMENTO where GRUPO = ?"), code);
     if (hasProducts || hasComplements)
         throw Refused(Refused::Reason::InUse,
                       QStringLiteral("A categoria %1 - %2 não pode ser excluída:\nainda há %3 nesta categoria.")
-                          .arg(SixDigits(code), name,
+                          .arg(SixDigits(code), *name,
                                hasProducts ? QStringLiteral("produtos") : QStringLiteral("complementos")));
-    return name;
-}
-
-} // namespace
-
-QString GroupStore::CheckDelete(qint64 code) { return CheckGroup(att_, nullptr, code); }
-
-void GroupStore::Delete(qint64 code) {
-    fb::Transaction tra(att_);
-    CheckGroup(att_, &tra, code);
-    att_.execute(QStringLiteral("delete from TIPOS where CODIGO = ?"), {code}, &tra);
-    tra.commit();
+    return *name;
 }
 
 // --- Paid complements ------------------------------------------------------------
@@ -93,49 +115,24 @@ QVector<GroupChoice> ComplementStore::Groups() {
     const fb::Result r =
         fb::Read(att_, QStringLiteral("select CODIGO, NOME from TIPOS where CODIGO is not null order by CODIGO"));
     QVector<GroupChoice> out;
-    for (const auto &row : r.rows)
-        out.push_back({row[0].toLongLong(), row[1].toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer(0), row.text(1)});
+    }
     return out;
 }
 
-qint64 ComplementStore::NextCode() {
-    return HighestPlusOne(att_, QStringLiteral("select max(CODIGO) from COMPLEMENTO"));
-}
-
 void ComplementStore::Save(const Complement &c) {
-    const QString name = c.name.left(kNameLength);
-    const double price = c.price.toDouble();
-    fb::Transaction tra(att_);
-    if (Any(att_, &tra, QStringLiteral("select first 1 ID from COMPLEMENTO where CODIGO = ?"), {c.code}))
-        att_.execute(QStringLiteral("update COMPLEMENTO set NOME = ?, GRUPO = ?, VALOR = ? where CODIGO = ?"),
-                     {name, c.group, price, c.code}, &tra);
-    else
-        att_.execute(QStringLiteral("insert into COMPLEMENTO (ID, CODIGO, NOME, GRUPO, VALOR)"
-                                    " values (GEN_ID(OUTROS, 1), ?, ?, ?, ?)"),
-                     {c.code, name, c.group, price}, &tra);
-    tra.commit();
+    Write(c.code, {QStringLiteral("NOME"), QStringLiteral("GRUPO"), QStringLiteral("VALOR")},
+          {c.name.left(kNameLength), c.group, c.price.toDouble()});
 }
 
-namespace {
-
-QString CheckComplement(fb::Attachment &att, fb::Transaction *tra, qint64 code) {
-    const QVariant found = Scalar(
-        att, tra, QStringLiteral("select first 1 coalesce(NOME, '') from COMPLEMENTO where CODIGO = ?"), {code});
-    if (found.isNull())
+QString ComplementStore::Check(fb::Transaction *tra, qint64 code) {
+    const std::optional<QString> name = StoredName(tra, code);
+    if (!name)
         throw Refused(Refused::Reason::NotFound,
                       QStringLiteral("O complemento %1 não está cadastrado.").arg(SixDigits(code)));
-    return found.toString().trimmed();
-}
-
-} // namespace
-
-QString ComplementStore::CheckDelete(qint64 code) { return CheckComplement(att_, nullptr, code); }
-
-void ComplementStore::Delete(qint64 code) {
-    fb::Transaction tra(att_);
-    CheckComplement(att_, &tra, code);
-    att_.execute(QStringLiteral("delete from COMPLEMENTO where CODIGO = ?"), {code}, &tra);
-    tra.commit();
+    return *name;
 }
 
 // --- Payment forms ---------------------------------------------------------------
@@ -152,19 +149,20 @@ std::optional<PaymentForm> PaymentFormStore::Find(qint64 code) {
     const fb::Result r = fb::Read(att_, QStringLiteral("select first 1 NOME, BX, DAV from FORMAPAGA where CD = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return PaymentForm{code, r.rows[0][0].toString(), r.rows[0][1].toString(), r.rows[0][2].toString()};
+    const fb::Row row = fb::FirstRow(r);
+    return PaymentForm{code, row.text(0), row.text(1), row.text(2)};
 }
 
 qint64 PaymentFormStore::NextCode() {
-    const qint64 next = HighestPlusOne(att_, QStringLiteral("select max(CD) from FORMAPAGA"));
+    const qint64 next = CodeTableStore::NextCode();
     if (next >= kLowestCode && next <= kHighestCode)
         return next;
     // Past 99: the first free code, if any is left.
-    const fb::Result used = fb::Read(att_, 
-        QStringLiteral("select distinct CD from FORMAPAGA where CD between ? and ?"), {kLowestCode, kHighestCode});
+    const fb::Result used = fb::Read(
+        att_, QStringLiteral("select distinct CD from FORMAPAGA where CD between ? and ?"), {kLowestCode, kHighestCode});
     QSet<qint64> taken;
-    for (const auto &row : used.rows)
-        taken.insert(row[0].toLongLong());
+    for (int i = 0; i < used.rows.size(); ++i)
+        taken.insert(fb::Row(used, i).integer(0));
     for (qint64 c = kLowestCode; c <= kHighestCode; ++c)
         if (!taken.contains(c))
             return c;
@@ -172,48 +170,27 @@ qint64 PaymentFormStore::NextCode() {
 }
 
 void PaymentFormStore::Save(const PaymentForm &form) {
-    const QString name = form.name.left(kNameLength);
-    const QString bx = form.bx.left(1);
-    const QString dav = form.dav.left(1);
-    fb::Transaction tra(att_);
-    if (Any(att_, &tra, QStringLiteral("select first 1 ID from FORMAPAGA where CD = ?"), {form.code}))
-        att_.execute(QStringLiteral("update FORMAPAGA set NOME = ?, BX = ?, DAV = ? where CD = ?"),
-                     {name, bx, dav, form.code}, &tra);
-    else
-        att_.execute(
-            QStringLiteral("insert into FORMAPAGA (ID, CD, NOME, DAV, BX) values (GEN_ID(FORMAPAGA, 1), ?, ?, ?, ?)"),
-            {form.code, name, dav, bx}, &tra);
-    tra.commit();
+    Write(form.code, {QStringLiteral("NOME"), QStringLiteral("BX"), QStringLiteral("DAV")},
+          {form.name.left(kNameLength), form.bx.left(1), form.dav.left(1)});
 }
 
 QString PaymentFormStore::Check(fb::Transaction *tra, qint64 code) {
-    const QVariant stored = Scalar(
-        att_, tra, QStringLiteral("select first 1 coalesce(NOME, '') from FORMAPAGA where CD = ?"), {code});
-    if (stored.isNull())
+    const std::optional<QString> name = StoredName(tra, code);
+    if (!name)
         throw Refused(Refused::Reason::NotFound,
                       QStringLiteral("A forma de pagamento %1 não está cadastrada.").arg(TwoDigits(code)));
-    const QString named = TwoDigits(code) + QStringLiteral(" - ") + stored.toString().trimmed();
+    const QString named = TwoDigits(code) + QStringLiteral(" - ") + *name;
     if (code == kCashCode)
         throw Refused(Refused::Reason::Reserved, QStringLiteral("A forma de pagamento %1 é reservada pelo sistema "
                                                                 "(Dinheiro)\ne não pode ser excluída.")
                                                      .arg(named));
     // Payment lines begin with the form's code in two digits; "starting
     // with" is answered from the index on DUPLICATA.
-    if (Any(att_, tra, QStringLiteral("select first 1 1 from RECARQ where DUPLICATA starting with ?"),
-            {TwoDigits(code)}))
+    if (Any(tra, QStringLiteral("select first 1 1 from RECARQ where DUPLICATA starting with ?"), TwoDigits(code)))
         throw Refused(Refused::Reason::HasHistory,
                       QStringLiteral("A forma de pagamento %1 já foi usada em pagamentos\ne não pode ser excluída.")
                           .arg(named));
     return named;
-}
-
-QString PaymentFormStore::CheckDelete(qint64 code) { return Check(nullptr, code); }
-
-void PaymentFormStore::Delete(qint64 code) {
-    fb::Transaction tra(att_);
-    Check(&tra, code);
-    att_.execute(QStringLiteral("delete from FORMAPAGA where CD = ?"), {code}, &tra);
-    tra.commit();
 }
 
 // --- Cost centres ----------------------------------------------------------------
@@ -222,46 +199,22 @@ QString CostCentreStore::ListSql() {
     return QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
 }
 
-qint64 CostCentreStore::NextCode() {
-    return HighestPlusOne(att_, QStringLiteral("select max(CODIGO) from CENTROCUSTO"));
-}
-
 void CostCentreStore::Save(const CostCentre &centre) {
-    const QString name = centre.name.trimmed().left(kNameLength);
-    fb::Transaction tra(att_);
-    const QVariant id =
-        Scalar(att_, &tra, QStringLiteral("select first 1 ID from CENTROCUSTO where CODIGO = ?"), {centre.code});
-    if (id.isNull())
-        att_.execute(QStringLiteral("insert into CENTROCUSTO (ID, CODIGO, NOME) values (GEN_ID(CENTROCUSTO, 1), ?, ?)"),
-                     {centre.code, name}, &tra);
-    else
-        att_.execute(QStringLiteral("update CENTROCUSTO set CODIGO = ?, NOME = ? where ID = ?"),
-                     {centre.code, name, id}, &tra);
-    tra.commit();
+    Write(centre.code, {QStringLiteral("NOME")}, {centre.name.trimmed().left(kNameLength)}, true);
 }
 
 QString CostCentreStore::Check(fb::Transaction *tra, qint64 code) {
-    const QVariant stored = Scalar(
-        att_, tra, QStringLiteral("select first 1 coalesce(NOME, '') from CENTROCUSTO where CODIGO = ?"), {code});
-    if (stored.isNull())
+    const std::optional<QString> name = StoredName(tra, code);
+    if (!name)
         throw Refused(Refused::Reason::NotFound,
                       QStringLiteral("O centro de custo %1 não está cadastrado.").arg(code));
-    const QString named = QString::number(code) + QStringLiteral(" - ") + stored.toString().trimmed();
+    const QString named = QString::number(code) + QStringLiteral(" - ") + *name;
     // Only shop expenses name a cost centre: ESTFIC has a CCUSTO column too,
     // but no operation of the program writes it, so it is not looked at.
-    if (Any(att_, tra, QStringLiteral("select first 1 1 from DESPLOJA where CCUSTO = ?"), {code}))
+    if (Any(tra, QStringLiteral("select first 1 1 from DESPLOJA where CCUSTO = ?"), code))
         throw Refused(Refused::Reason::HasHistory,
                       QStringLiteral("O centro de custo %1 já tem lançamentos\ne não pode ser excluído.").arg(named));
     return named;
-}
-
-QString CostCentreStore::CheckDelete(qint64 code) { return Check(nullptr, code); }
-
-void CostCentreStore::Delete(qint64 code) {
-    fb::Transaction tra(att_);
-    Check(&tra, code);
-    att_.execute(QStringLiteral("delete from CENTROCUSTO where CODIGO = ?"), {code}, &tra);
-    tra.commit();
 }
 
 } // namespace catalog

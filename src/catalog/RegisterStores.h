@@ -20,10 +20,49 @@
 #include "platform/Money.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
 namespace catalog {
+
+// What the stores of this file share: a table whose rows are named by a
+// whole-number code, its next code, the save of a row by its code and the
+// deletion checked twice.
+class CodeTableStore {
+public:
+    // The highest code + 1; 1 on an empty table.
+    qint64 NextCode();
+    // What the question before a deletion names (each store says what),
+    // refused when the row may not be deleted.
+    QString CheckDelete(qint64 code) { return Check(nullptr, code); }
+    // Deletes every row with the code, after the check again inside its
+    // transaction.
+    void Delete(qint64 code);
+
+protected:
+    // `table`, `codeColumn`, `generator` (the new row's ID): the program's
+    // own identifiers.
+    CodeTableStore(fb::Attachment &att, const char *table, const char *codeColumn, const char *generator)
+        : att_(att), table_(table), codeColumn_(codeColumn), generator_(generator) {}
+    virtual ~CodeTableStore() = default;
+    // CheckDelete's answer, on `tra` when given.
+    virtual QString Check(fb::Transaction *tra, qint64 code) = 0;
+    // NOME of the first row with the code, trimmed; none when no row has it.
+    std::optional<QString> StoredName(fb::Transaction *tra, qint64 code);
+    // True when the statement (one bound code) finds a row.
+    bool Any(fb::Transaction *tra, const QString &sql, const QVariant &value);
+    // In one transaction: updates the columns of every row with the code
+    // (`firstOnly`: of the first row only, its code written again), or
+    // inserts a row with the code when none has it.
+    void Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly = false);
+
+    fb::Attachment &att_;
+
+private:
+    const char *table_, *codeColumn_, *generator_;
+};
+
 
 // --- Product groups --------------------------------------------------------------
 
@@ -33,25 +72,21 @@ struct Group {
     bool active = true;      // ATIVO: "S" offered on the menu, "N" not
 };
 
-class GroupStore {
+// CheckDelete: the name of the group, for the question. Refused: NotFound,
+// or InUse while products (PRODUTOS.CLASSE) or complements
+// (COMPLEMENTO.GRUPO) still belong to it.
+class GroupStore : public CodeTableStore {
 public:
-    explicit GroupStore(fb::Attachment &att) : att_(att) {}
+    explicit GroupStore(fb::Attachment &att) : CodeTableStore(att, "TIPOS", "CODIGO", "OUTROS") {}
 
     // The window's list, read whole on every refresh.
     static QString ListSql();
     static constexpr int kNameLength = 20;
 
-    // The highest code + 1; 1 on an empty table.
-    qint64 NextCode();
     void Save(const Group &group);
-    // The name of the group, for the question. Refused: NotFound, or InUse
-    // while products (PRODUTOS.CLASSE) or complements (COMPLEMENTO.GRUPO)
-    // still belong to it.
-    QString CheckDelete(qint64 code);
-    void Delete(qint64 code);
 
 private:
-    fb::Attachment &att_;
+    QString Check(fb::Transaction *tra, qint64 code) override;
 };
 
 // --- Paid complements ------------------------------------------------------------
@@ -69,9 +104,10 @@ struct GroupChoice {
     QString name;
 };
 
-class ComplementStore {
+// CheckDelete: the stored name, for the question. Refused: NotFound.
+class ComplementStore : public CodeTableStore {
 public:
-    explicit ComplementStore(fb::Attachment &att) : att_(att) {}
+    explicit ComplementStore(fb::Attachment &att) : CodeTableStore(att, "COMPLEMENTO", "CODIGO", "OUTROS") {}
 
     // The window's list, read whole on every refresh.
     static QString ListSql();
@@ -79,14 +115,10 @@ public:
 
     // The groups with a code, in code order.
     QVector<GroupChoice> Groups();
-    qint64 NextCode();
     void Save(const Complement &complement);
-    // The stored name, for the question. Refused: NotFound.
-    QString CheckDelete(qint64 code);
-    void Delete(qint64 code);
 
 private:
-    fb::Attachment &att_;
+    QString Check(fb::Transaction *tra, qint64 code) override;
 };
 
 // --- Payment forms ---------------------------------------------------------------
@@ -98,9 +130,12 @@ struct PaymentForm {
     QString dav;             // DAV
 };
 
-class PaymentFormStore {
+// CheckDelete: "07 - NAME", for the question. Refused: NotFound; Reserved
+// for cash (01); HasHistory when a payment line (RECARQ.DUPLICATA, which
+// begins with the form's two digits) names it.
+class PaymentFormStore : public CodeTableStore {
 public:
-    explicit PaymentFormStore(fb::Attachment &att) : att_(att) {}
+    explicit PaymentFormStore(fb::Attachment &att) : CodeTableStore(att, "FORMAPAGA", "CD", "FORMAPAGA") {}
 
     // The window's list, read whole on every refresh.
     static QString ListSql();
@@ -118,15 +153,9 @@ public:
     // code. Refused: NoFreeCode when 01 to 99 are all taken.
     qint64 NextCode();
     void Save(const PaymentForm &form);
-    // "07 - NAME", for the question. Refused: NotFound; Reserved for cash
-    // (01); HasHistory when a payment line (RECARQ.DUPLICATA, which begins
-    // with the form's two digits) names it.
-    QString CheckDelete(qint64 code);
-    void Delete(qint64 code);
 
 private:
-    QString Check(fb::Transaction *tra, qint64 code);
-    fb::Attachment &att_;
+    QString Check(fb::Transaction *tra, qint64 code) override;
 };
 
 // --- Cost centres ----------------------------------------------------------------
@@ -136,25 +165,21 @@ struct CostCentre {
     QString name;            // NOME (30)
 };
 
-class CostCentreStore {
+// CheckDelete: "5 - NAME", for the question. Refused: NotFound; HasHistory
+// while a shop expense (DESPLOJA.CCUSTO) names it.
+class CostCentreStore : public CodeTableStore {
 public:
-    explicit CostCentreStore(fb::Attachment &att) : att_(att) {}
+    explicit CostCentreStore(fb::Attachment &att) : CodeTableStore(att, "CENTROCUSTO", "CODIGO", "CENTROCUSTO") {}
 
     // The window's list, read whole on every refresh.
     static QString ListSql();
     static constexpr int kNameLength = 30;
 
-    qint64 NextCode();
     // Updates the first row with the code (code and name), or inserts one.
     void Save(const CostCentre &centre);
-    // "5 - NAME", for the question. Refused: NotFound; HasHistory while a
-    // shop expense (DESPLOJA.CCUSTO) names it.
-    QString CheckDelete(qint64 code);
-    void Delete(qint64 code);
 
 private:
-    QString Check(fb::Transaction *tra, qint64 code);
-    fb::Attachment &att_;
+    QString Check(fb::Transaction *tra, qint64 code) override;
 };
 
 } // namespace catalog

@@ -1,5 +1,7 @@
 #include "catalog/SupplierStore.h"
 
+#include "platform/FbReads.h"
+#include "platform/Rows.h"
 #include "shell/FormKit.h"
 
 #include <QStringList>
@@ -22,6 +24,22 @@ QString Six(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1C
 
 const QString kSearchColumns = QStringLiteral("CODIGO, NOME, ENDERECO, CNPJ");
 
+std::optional<qint64> CodeOf(const fb::Row &row, int column) {
+    if (row.isNull(column))
+        return std::nullopt;
+    return row.integer(column);
+}
+
+QVector<FoundSupplier> Found(const fb::Result &r) {
+    QVector<FoundSupplier> out;
+    out.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({CodeOf(row, 0), row.text(1), row.text(2), row.text(3)});
+    }
+    return out;
+}
+
 } // namespace
 
 QString &SupplierText(SupplierData &d, int i) {
@@ -40,17 +58,17 @@ QVector<StoredSupplier> ListSuppliers(fb::Attachment &att) {
         names << QLatin1String(c);
     names << QStringLiteral("OPERADOR");
     const fb::Result r =
-        party::Read(att, QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", "))));
+        fb::Read(att, QStringLiteral("select %1 from FORNECEDOR order by ID").arg(names.join(QStringLiteral(", "))));
     QVector<StoredSupplier> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         StoredSupplier s;
-        s.id = row[0].toInt();
-        if (!row[1].isNull())
-            s.code = row[1].toLongLong();
-        for (int i = 0; i < kSupplierTextCount; ++i)
-            SupplierText(s.data, i) = row[2 + i].toString();
-        s.operador = row[2 + kSupplierTextCount].toString();
+        s.id = row.integer(0);
+        s.code = CodeOf(row, 1);
+        for (int t = 0; t < kSupplierTextCount; ++t)
+            SupplierText(s.data, t) = row.text(2 + t);
+        s.operador = row.text(2 + kSupplierTextCount);
         out << s;
     }
     return out;
@@ -58,8 +76,8 @@ QVector<StoredSupplier> ListSuppliers(fb::Attachment &att) {
 
 int FindSupplierId(fb::Attachment &att, qint64 code) {
     const fb::Result r =
-        party::Read(att, QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
-    return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
+        fb::Read(att, QStringLiteral("select first 1 ID from FORNECEDOR where CODIGO = ? order by ID"), {code});
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
 }
 
 qint64 DrawSupplierCode(fb::Attachment &att) { return party::DrawCode(att, "FORNECEDOR", "FORNECEDOR"); }
@@ -85,7 +103,7 @@ int InsertSupplier(fb::Attachment &att, qint64 code, bool drawn, const SupplierD
                                          .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                      params, &tra);
     tra.commit();
-    return r.rows.value(0).value(0).toInt();
+    return fb::FirstRow(r).integer(0);
 }
 
 void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &data) {
@@ -114,16 +132,17 @@ void DeleteSupplier(fb::Attachment &att, int id, std::optional<qint64> code) {
     tra.commit();
 }
 
-fb::Result FirstSuppliers(fb::Attachment &att) {
-    return party::Read(att, QStringLiteral("select first %1 %2 from FORNECEDOR order by NOME")
-                           .arg(QString::number(kFirstSuppliers), kSearchColumns));
+QVector<FoundSupplier> FirstSuppliers(fb::Attachment &att) {
+    return Found(fb::Read(att, QStringLiteral("select first %1 %2 from FORNECEDOR order by NOME")
+                                   .arg(QString::number(kFirstSuppliers), kSearchColumns)));
 }
 
-fb::Result FindSuppliers(fb::Attachment &att, const QString &text) {
-    return party::Read(att, QStringLiteral("select first %1 %2 from FORNECEDOR where NOME like cast(? as varchar(512))"
-                                      " escape '\\'")
-                           .arg(QString::number(kFoundSuppliers), kSearchColumns),
-                       {ContainsPattern(text)});
+QVector<FoundSupplier> FindSuppliers(fb::Attachment &att, const QString &text) {
+    return Found(fb::Read(att,
+                          QStringLiteral("select first %1 %2 from FORNECEDOR where NOME like cast(? as varchar(512))"
+                                         " escape '\\'")
+                              .arg(QString::number(kFoundSuppliers), kSearchColumns),
+                          {ContainsPattern(text)}));
 }
 
 } // namespace catalog

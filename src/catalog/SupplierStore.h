@@ -51,12 +51,18 @@ void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &data);
 // Deletes the supplier with that ID unless its code has history.
 void DeleteSupplier(fb::Attachment &att, int id, std::optional<qint64> code);
 
+// A supplier as the supplier search lists it.
+struct FoundSupplier {
+    std::optional<qint64> code;   // CODIGO; none when null
+    QString nome, endereco, cnpj;
+};
+
 // The supplier search: the first suppliers by name on opening, and up to
-// kFoundRows whose name holds the text ("%" and "_" stand for themselves).
-// Rows: CODIGO, NOME, ENDERECO, CNPJ.
+// kFoundSuppliers whose name holds the text ("%" and "_" stand for
+// themselves).
 constexpr int kFirstSuppliers = 20;
 constexpr int kFoundSuppliers = 25;
-fb::Result FirstSuppliers(fb::Attachment &att);
-fb::Result FindSuppliers(fb::Attachment &att, const QString &text);
+QVector<FoundSupplier> FirstSuppliers(fb::Attachment &att);
+QVector<FoundSupplier> FindSuppliers(fb::Attachment &att, const QString &text);
 
 } // namespace catalog

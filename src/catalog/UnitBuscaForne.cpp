@@ -5,8 +5,8 @@
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/Messages.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
@@ -71,13 +71,17 @@ TFormBuscaForne::TFormBuscaForne(QWidget *parent) : QDialog(parent) {
     connect(Edit1, &QLineEdit::textChanged, this, &TFormBuscaForne::Edit1Change);
 }
 
-void TFormBuscaForne::Reload(const std::function<fb::Result(fb::Attachment &)> &search) {
-    try {
-        model_->Fill(search(DataConnection()));
-    } catch (const fb::Error &e) {
+void TFormBuscaForne::Reload(const std::function<QVector<catalog::FoundSupplier>(fb::Attachment &)> &search) {
+    const auto cells = [](const catalog::FoundSupplier &s) {
+        return QVariantList{s.code ? QVariant(*s.code) : QVariant(), s.nome, s.endereco, s.cnpj};
+    };
+    const bool read = msg::Guarded(this, [&] {
+        model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ENDERECO"),
+                             QStringLiteral("CNPJ")},
+                            search(DataConnection()), cells));
+    });
+    if (!read)
         model_->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (model_->rowCount() > 0)
         DBGrid1->setCurrentIndex(model_->index(0, 0));
 }

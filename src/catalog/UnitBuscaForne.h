@@ -12,8 +12,13 @@
 #include "platform/FbClient.h"
 
 #include <QDialog>
+#include <QVector>
 #include <QString>
 #include <functional>
+
+namespace catalog {
+struct FoundSupplier;
+}
 
 class QFrame;
 class QLabel;
@@ -51,6 +56,6 @@ protected:
 private:
     // Shows the rows the search reads; a database failure is told and
     // leaves the list empty.
-    void Reload(const std::function<fb::Result(fb::Attachment &)> &search);
+    void Reload(const std::function<QVector<catalog::FoundSupplier>(fb::Attachment &)> &search);
     RowsModel *model_;
 };

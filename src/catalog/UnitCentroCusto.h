@@ -12,7 +12,7 @@
 class QLabel;
 class QLineEdit;
 
-class TFormCentroCusto : public regkit::RegisterWindow {
+class TFormCentroCusto : public regkit::CodeRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormCentroCusto(QWidget *parent = nullptr);
@@ -22,13 +22,14 @@ public:
     QLabel *Label2;      // "Nome do Centro de Custo"
     QLineEdit *Edit2;    // NOME (30)
 
-    void FormCreate();
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
-
-private:
-    void Refresh();
-    void ShowRow(int row);
-    bool TypedCode(qint64 *code);
+protected:
+    qint64 NextCode() override;
+    void ClearForNew() override;
+    void ShowRow(int row) override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
+    // The saved row is shown (the current one when the list lacks it).
+    void Saved(qint64 code, int row) override;
+    void AfterDelete() override { ShowRow(CurrentListRow()); }
 };

@@ -2,6 +2,7 @@
 
 #include "catalog/CustomerStore.h"
 #include "catalog/PartyKit.h"
+#include "catalog/PartyRegister.h"
 #include "shell/RegisterKit.h"
 #include "catalog/Pictures.h"
 #include "catalog/UnitBusca.h"
@@ -20,7 +21,6 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kWidth = 860;
 constexpr int kHeight = 640;
-constexpr int kBarHeight = 44;
+constexpr int kBarHeight = party::kBarHeight;
 constexpr int kRowHeight = 29;
 
 // The window's fields after "Codigo", in the order of DBEdit2..DBEdit17
@@ -81,40 +81,27 @@ bool ReadCode(const QString &text, qint64 *code) {
     return true;
 }
 
-// A database failure told to the user; the window keeps what was typed.
-void ShowError(const QString &text) { msg::DatabaseError(text); }
-
 } // namespace
 
 
-TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
-    const regkit::ThemedFrame frame =
-        regkit::MakeThemedFrame(this, "FormCliente", QStringLiteral(".:  Cadastro de Cliente  :."),
-                                QStringLiteral("Cadastro de Clientes"), QSize(kWidth, kHeight));
-    Panel1 = frame.frame;
-    Panel2 = frame.title;
-
-    const QRect body = frame.body;
-    const int bodyWidth = body.width();
-    const int bodyHeight = body.height();
-    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
+TFormCliente::TFormCliente(QWidget *parent)
+    : party::RegisterWindow("FormCliente", QStringLiteral(".:  Cadastro de Cliente  :."),
+                            QStringLiteral("Cadastro de Clientes"), QSize(kWidth, kHeight), parent) {
+    const int bodyWidth = Panel3->width();
+    const int bodyHeight = Panel3->height();
 
     // Top bar.
-    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, bodyWidth, kBarHeight));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Cliente"), QRect(4, 0, 125, kBarHeight),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(129, 0, 115, kBarHeight),
                                       "edit-find");
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(244, 0, 105, kBarHeight),
                                       "edit-delete");
-    NavFirst = MakeButton<QToolButton>(Panel4, "NavFirst", QString(), QRect(360, 0, 44, kBarHeight), "go-first");
-    NavPrior = MakeButton<QToolButton>(Panel4, "NavPrior", QString(), QRect(404, 0, 44, kBarHeight), "go-previous");
-    NavNext = MakeButton<QToolButton>(Panel4, "NavNext", QString(), QRect(448, 0, 44, kBarHeight), "go-next");
-    NavLast = MakeButton<QToolButton>(Panel4, "NavLast", QString(), QRect(492, 0, 44, kBarHeight), "go-last");
-    NavFirst->setToolTip(QStringLiteral("Primeiro"));
-    NavPrior->setToolTip(QStringLiteral("Anterior"));
-    NavNext->setToolTip(QStringLiteral("Próximo"));
-    NavLast->setToolTip(QStringLiteral("Último"));
+    const party::Navigator navigator = party::MakeNavigator(Panel4, QPoint(360, 0), kBarHeight);
+    NavFirst = navigator.NavFirst;
+    NavPrior = navigator.NavPrior;
+    NavNext = navigator.NavNext;
+    NavLast = navigator.NavLast;
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"),
                                       QRect(bodyWidth - 119, 0, 115, kBarHeight), "go-previous");
 
@@ -246,7 +233,7 @@ TFormCliente::TFormCliente(QWidget *parent) : QDialog(parent) {
                 }
                 MoveTo(now.row());
             });
-    DBEdit1->installEventFilter(this);
+    regkit::OnLeave(DBEdit1, [this] { DBEdit1Exit(); });
 
     // Opening: every customer, the first one shown.
     msg::Guarded(this, [&] { LoadRows(); });
@@ -283,16 +270,11 @@ void TFormCliente::LoadRows() {
 }
 
 void TFormCliente::FillGrid() {
-    fb::Result list;
-    for (const char *name : {"CODIGO", "NOME", "FONE"}) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(name);
-        list.columns << column;
-    }
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.hasCode ? QVariant(row.code) : QVariant(), row.name, row.phone});
     syncing_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("FONE")}, rows_,
+                        [](const Row &row) {
+                            return QVariantList{row.hasCode ? QVariant(row.code) : QVariant(), row.name, row.phone};
+                        }));
     syncing_ = false;
     // Filling the list starts it over; the shown row is made current again.
     SyncGrid();
@@ -604,27 +586,23 @@ bool TFormCliente::Save() {
     const QList<QLineEdit *> edits = Fields();
     int savedId = 0;
     qint64 savedCode = 0;
-    try {
-        fb::Attachment &att = DataConnection();
-        if (state_ == State::Edit) {
-            catalog::CustomerFields changed;
-            for (int i = 0; i < kFieldCount; ++i)
-                changed.set(size_t(i), dirty_.contains(edits[i]));  // columns not typed in are left as they are
-            savedId = CurrentId();
-            catalog::UpdateCustomer(att, savedId, data, changed);
-        } else {
-            const catalog::SavedCustomer saved =
-                catalog::InsertCustomer(att, {insertCode_, insertCode_ == proposedCode_, data});
-            savedId = saved.id;
-            savedCode = saved.code;
-        }
-    } catch (const catalog::CustomerRefused &r) {
-        msg::Warn(r.message());
+    // A failure keeps the edits in the fields.
+    if (!msg::GuardedWrite(this, QStringLiteral("O cliente não foi gravado."), [&] {
+            fb::Attachment &att = DataConnection();
+            if (state_ == State::Edit) {
+                catalog::CustomerFields changed;
+                for (int i = 0; i < kFieldCount; ++i)
+                    changed.set(size_t(i), dirty_.contains(edits[i]));  // columns not typed in are left as they are
+                savedId = CurrentId();
+                catalog::UpdateCustomer(att, savedId, data, changed);
+            } else {
+                const catalog::SavedCustomer saved =
+                    catalog::InsertCustomer(att, {insertCode_, insertCode_ == proposedCode_, data});
+                savedId = saved.id;
+                savedCode = saved.code;
+            }
+        }))
         return false;
-    } catch (const fb::Error &e) {
-        ShowError(QStringLiteral("O cliente não foi gravado.\n%1").arg(e.userMessage()));
-        return false;
-    }
 
     const bool inserted = state_ == State::Insert;
     const qint64 proposal = proposedCode_;
@@ -760,31 +738,17 @@ void TFormCliente::done(int result) {
         if (TLogon *dm = Logon())
             dm->Pesquisa->Close();
     }
-    QDialog::done(result);
+    party::RegisterWindow::done(result);
 }
 
 // --- Showing and keys -----------------------------------------------------------------
 
 void TFormCliente::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
     closed_ = false;
-    FormShow();
+    party::RegisterWindow::showEvent(event);
 }
 
 void TFormCliente::FormShow() {
-    ApplyTheme(Panel1, {Panel3, Panel4, Panel5}, Panel2);
+    Paint({Panel3, Panel4, Panel5}, DBGrid1);
     RoundPanel(Panel5, 20, true, 1, QColor(Qt::black));
-    FitGridColumns(DBGrid1);
-    CenterOnMainWindow(this);
-}
-
-bool TFormCliente::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == DBEdit1 && event->type() == QEvent::FocusOut) {
-        // Leaving the field for another control of this window; a message
-        // window taking the focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            DBEdit1Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }

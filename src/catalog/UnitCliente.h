@@ -27,6 +27,8 @@
 //         form.exec();
 //     }
 //     ... SelectedCode ...
+#include "catalog/PartyRegister.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QString>
@@ -46,7 +48,7 @@ class QShowEvent;
 class QTableView;
 class QToolButton;
 
-class TFormCliente : public QDialog {
+class TFormCliente : public party::RegisterWindow {
     Q_OBJECT
 public:
     explicit TFormCliente(QWidget *parent = nullptr);
@@ -58,10 +60,6 @@ public:
 
     enum class State { Browse, Edit, Insert };
 
-    QFrame *Panel1;            // the frame
-    QLabel *Panel2;            // title "Cadastro de Clientes"
-    QFrame *Panel3;            // the body
-    QFrame *Panel4;            // the top bar
     QPushButton *BitBtn1;      // "Novo Cliente"
     QPushButton *BitBtn2;      // "Pesquisa"
     QPushButton *BitBtn3;      // "Exluir"
@@ -106,7 +104,7 @@ public:
     // Index of the shown customer in the grid (-1 for a new row).
     int CurrentRow() const { return state_ == State::Insert ? -1 : current_; }
 
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();       // "Novo Cliente"
     void BitBtn2Click();       // "Pesquisa"
     void BitBtn3Click();       // "Exluir"
@@ -128,7 +126,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Row {

@@ -1,12 +1,9 @@
 #include "catalog/UnitComplemento.h"
 
-#include "catalog/Pictures.h"
-#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
-#include "shell/Guarded.h"
-#include "shell/Messages.h"
+#include "shell/Refusal.h"
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
@@ -15,20 +12,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = catalog::ComplementStore::kNameLength;
+
+catalog::ComplementStore Store() { return catalog::ComplementStore(Logon()->Connection()); }
 
 } // namespace
 
 TFormComplemento::TFormComplemento(QWidget *parent)
-    : regkit::RegisterWindow("FormComplemento", QStringLiteral(".: Grupos / Família :."),
-                             QStringLiteral("Cadastro Complementos"), QSize(600, 580), parent) {
+    : regkit::PictureRegisterWindow(
+          "FormComplemento", QStringLiteral(".: Grupos / Família :."), QStringLiteral("Cadastro Complementos"),
+          QSize(600, 580), catalog::ComplementStore::ListSql(), QStringLiteral("CODIGO"),
+          {QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."),
+           QStringLiteral("O complemento não foi gravado."), QStringLiteral("O complemento não foi excluído.")},
+          QStringLiteral("CP"), parent) {
     const int width = Panel3->width();
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 90, 24));
@@ -43,11 +43,9 @@ TFormComplemento::TFormComplemento(QWidget *parent)
     Edit4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     UpperCaseTyping(Edit1);
     UpperCaseTyping(Edit2);
+    SetCodeField(Edit1);
 
-    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
-    GroupBox1 = picture.GroupBox1;
-    Image3 = picture.Image3;
-    BitBtn2 = picture.BitBtn2;
+    AddPictureBox();
 
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
@@ -55,35 +53,19 @@ TFormComplemento::TFormComplemento(QWidget *parent)
               QRect(12, 188, width - 24, Panel3->height() - 188 - 70));
     BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
 
-    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
-
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormComplemento::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormComplemento::SpeedButton3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormComplemento::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormComplemento::BitBtn2Click);
     OnEnter(Edit1, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { Edit4->setFocus(); });
     OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
 
-    FormCreate();
+    FormCreate([this] { LoadGroups(); });
 }
 
 void TFormComplemento::LoadGroups() {
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItem(QString(), qint64(0));
-    for (const catalog::GroupChoice &g : catalog::ComplementStore(Logon()->Connection()).Groups())
+    for (const catalog::GroupChoice &g : Store().Groups())
         DBLookupComboBox1->addItem(g.name, g.code);
 }
-
-void TFormComplemento::FormCreate() {
-    msg::Guarded(this, [&] {
-        LoadGroups();
-        RefreshList(catalog::ComplementStore::ListSql());
-    });
-    ShowRow(CurrentListRow(), false);
-}
-
-void TFormComplemento::Refresh() { RefreshList(catalog::ComplementStore::ListSql()); }
 
 qint64 TFormComplemento::ChosenGroup() const { return DBLookupComboBox1->currentData().toLongLong(); }
 
@@ -92,7 +74,7 @@ void TFormComplemento::ChooseGroup(qint64 group) {
     DBLookupComboBox1->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-void TFormComplemento::ShowRow(int row, bool withGroup) {
+void TFormComplemento::Show(int row, bool withGroup) {
     const TQuery &q = List();
     if (row < 0 || row >= q.RecordCount()) {
         Edit1->clear();
@@ -109,83 +91,33 @@ void TFormComplemento::ShowRow(int row, bool withGroup) {
     LoadPicture();
 }
 
-void TFormComplemento::ListRowPicked(int row) { ShowRow(row, true); }
+qint64 TFormComplemento::NextCode() { return Store().NextCode(); }
 
-void TFormComplemento::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("CP")); }
+QString TFormComplemento::CodeText(qint64 code) const { return regkit::SixDigits(code); }
 
-bool TFormComplemento::TypedCode(qint64 *code) {
-    return regkit::TypedCode(Edit1, 1, kMaxCode,
-                             QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."),
-                             code);
-}
-
-void TFormComplemento::SpeedButton1Click() {
+void TFormComplemento::ClearForNew() {
     Edit1->clear();
     Edit2->clear();
     Edit4->clear();
     ChooseGroup(0);
-    msg::Guarded(this, [&] {
-        Edit1->setText(regkit::SixDigits(catalog::ComplementStore(Logon()->Connection()).NextCode()));
-    });
-    LoadPicture();
-    Edit1->setFocus();
 }
 
-void TFormComplemento::BitBtn1Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
+void TFormComplemento::Save(qint64 code) {
     double price = 0;
     const QString priceText = Edit4->text().trimmed();
     if (!priceText.isEmpty() && (!TryStrToFloat(priceText, &price) || !std::isfinite(price) || price < 0 ||
-                                 price > 1e9)) {
-        msg::Warn(QStringLiteral("Valor inválido: \"%1\".\nInforme o preço com vírgula, por exemplo 2,50.")
-                      .arg(priceText));
-        Edit4->setFocus();
-        return;
-    }
+                                 price > 1e9))
+        throw Refusal(QStringLiteral("Valor inválido: \"%1\".\nInforme o preço com vírgula, por exemplo 2,50.")
+                          .arg(priceText),
+                      QStringLiteral("Edit4"));
     const Money money = Money::fromDouble(price);
-    try {
-        catalog::ComplementStore(Logon()->Connection()).Save({code, Edit2->text(), ChosenGroup(), money});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O complemento não foi gravado.\n") + e.userMessage());
-        return;
-    }
-    msg::Guarded(this, [&] {
-        Refresh();
-        MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
-    });
+    Store().Save({code, Edit2->text(), ChosenGroup(), money});
     Edit4->setText(FormatFloat(QStringLiteral("0.00"), money.toDouble()));
-    LoadPicture();
 }
 
-void TFormComplemento::SpeedButton3Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    catalog::ComplementStore store(Logon()->Connection());
-    try {
-        const QString stored = store.CheckDelete(code);
-        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2")
-                         .arg(regkit::SixDigits(code), stored))) {
-            store.Delete(code);
-            Refresh();
-        }
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O complemento não foi excluído.\n") + e.userMessage());
-        return;
-    }
-    Edit1->setFocus();
-    ShowRow(CurrentListRow(), false);
+QString TFormComplemento::DeleteQuestion(qint64 code) {
+    return QStringLiteral("Deseja Excluir Este Registro ?\n\nComplemento %1 - %2")
+        .arg(regkit::SixDigits(code), Store().CheckDelete(code));
 }
 
-void TFormComplemento::BitBtn2Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("CP"), code))
-        LoadPicture();
-}
+void TFormComplemento::Delete(qint64 code) { Store().Delete(code); }

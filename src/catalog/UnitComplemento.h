@@ -8,16 +8,14 @@
 // a number, is refused with a message and writes nothing; a save the
 // database refuses keeps the typed fields. "Excluir" deletes the complement
 // whose code the fields show, after a question that names it.
-#include "shell/RegisterKit.h"
-
-#include <functional>
+#include "catalog/RegisterPictures.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class TFormComplemento : public regkit::RegisterWindow {
+class TFormComplemento : public regkit::PictureRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormComplemento(QWidget *parent = nullptr);
@@ -30,31 +28,26 @@ public:
     QComboBox *DBLookupComboBox1;   // the groups by name; item data: the group code (0 = none)
     QLabel *Label4;                 // "Valor"
     QLineEdit *Edit4;               // the price
-    QGroupBox *GroupBox1;           // "Icone do Produto"
-    QLabel *Image3;                 // the icon
-    QPushButton *BitBtn2;           // "&Alterar Imagem"
-
-    // The picture file chosen for "&Alterar Imagem"; an empty text cancels.
-    std::function<QString()> choosePicture;
+    // GroupBox1, Image3 and BitBtn2: the icon (PictureRegisterWindow).
 
     // The group chosen in "Categoria" (0 when none).
     qint64 ChosenGroup() const;
     // Chooses the group in "Categoria"; an unknown code leaves it empty.
     void ChooseGroup(qint64 group);
 
-    void FormCreate();
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
-    void BitBtn2Click();       // "&Alterar Imagem"
-    void LoadPicture();
-
 protected:
-    void ListRowPicked(int row) override;
+    // Picking a row shows its group too; opening, "Excluir" and a save leave
+    // "Categoria" as the list's row has it only when picked.
+    void ListRowPicked(int row) override { Show(row, true); }
+    void ShowRow(int row) override { Show(row, false); }
+    qint64 NextCode() override;
+    QString CodeText(qint64 code) const override;
+    void ClearForNew() override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
 
 private:
-    void Refresh();
     void LoadGroups();
-    void ShowRow(int row, bool withGroup);
-    bool TypedCode(qint64 *code);
+    void Show(int row, bool withGroup);
 };

@@ -5,16 +5,12 @@
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
-#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <cmath>
 
@@ -50,11 +46,18 @@ const char *const kHelpLines[] = {
 
 QString TwoDigits(qint64 code) { return catalog::PaymentFormStore::TwoDigits(code); }
 
+catalog::PaymentFormStore Store() { return catalog::PaymentFormStore(Logon()->Connection()); }
+
 } // namespace
 
 TFormFPaga::TFormFPaga(QWidget *parent)
-    : regkit::RegisterWindow("FormFPaga", QStringLiteral(":: Formas de Pagamentos ::"),
-                             QStringLiteral("Formas de Pagamentos"), QSize(640, 560), parent) {
+    : regkit::CodeRegisterWindow(
+          "FormFPaga", QStringLiteral(":: Formas de Pagamentos ::"), QStringLiteral("Formas de Pagamentos"),
+          QSize(640, 560), catalog::PaymentFormStore::ListSql(), QStringLiteral("CD"), kLowestCode, kHighestCode,
+          {QStringLiteral("O código da forma de pagamento deve ser um número de 01 a 99."),
+           QStringLiteral("A forma de pagamento não foi gravada."),
+           QStringLiteral("A forma de pagamento não foi excluída.")},
+          parent) {
     const int width = Panel3->width();
     const int height = Panel3->height();
     SpeedButton3->setGeometry(2, 2, 100, 40);    // "Excluir" comes first on this bar
@@ -73,6 +76,7 @@ TFormFPaga::TFormFPaga(QWidget *parent)
     Edit4->setMaxLength(1);
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4})
         UpperCaseTyping(e);
+    SetCodeField(Edit1);
 
     Memo1 = Child<QPlainTextEdit>(Panel3, "Memo1", QRect(width - 300, 50, 288, height - 50 - 70));
     Memo1->setReadOnly(true);
@@ -91,24 +95,14 @@ TFormFPaga::TFormFPaga(QWidget *parent)
               QRect(12, 156, width - 324, height - 156 - 12));
     BitBtn1->setGeometry(width - 172, height - 62, 160, 52);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormFPaga::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormFPaga::SpeedButton3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormFPaga::BitBtn1Click);
     OnEnter(Edit1, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { Edit3->setFocus(); });
     OnEnter(Edit3, [this] { Edit4->setFocus(); });
     OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
-    Edit1->installEventFilter(this);
+    regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
 
     FormCreate();
 }
-
-void TFormFPaga::FormCreate() {
-    msg::Guarded(this, [&] { RefreshList(catalog::PaymentFormStore::ListSql()); });
-    ShowRow(CurrentListRow());
-}
-
-void TFormFPaga::Refresh() { RefreshList(catalog::PaymentFormStore::ListSql()); }
 
 void TFormFPaga::ShowRow(int row) {
     const TQuery &q = List();
@@ -117,18 +111,6 @@ void TFormFPaga::ShowRow(int row) {
     Edit2->setText(any ? q.Value(row, QStringLiteral("NOME")).toString() : QString());
     Edit3->setText(any ? q.Value(row, QStringLiteral("BX")).toString() : QString());
     Edit4->setText(any ? q.Value(row, QStringLiteral("DAV")).toString() : QString());
-}
-
-void TFormFPaga::ListRowPicked(int row) { ShowRow(row); }
-
-bool TFormFPaga::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
-        // A message window taking the focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Edit1Exit();
-    }
-    return regkit::RegisterWindow::eventFilter(watched, event);
 }
 
 void TFormFPaga::Edit1Exit() {
@@ -142,59 +124,32 @@ void TFormFPaga::Edit1Exit() {
     const qint64 code = std::llround(number);
     Edit1->setText(code < 0 ? QString::number(code) : TwoDigits(code));
     msg::Guarded(this, [&] {
-        const std::optional<catalog::PaymentForm> found =
-            catalog::PaymentFormStore(Logon()->Connection()).Find(code);
+        const std::optional<catalog::PaymentForm> found = Store().Find(code);
         Edit2->setText(found ? found->name : QString());
         Edit3->setText(found ? found->bx : QString());
     });
 }
 
-bool TFormFPaga::TypedCode(qint64 *code) {
-    return regkit::TypedCode(Edit1, kLowestCode, kHighestCode,
-                             QStringLiteral("O código da forma de pagamento deve ser um número de 01 a 99."), code);
-}
+qint64 TFormFPaga::NextCode() { return Store().NextCode(); }
 
-void TFormFPaga::SpeedButton1Click() {
+QString TFormFPaga::CodeText(qint64 code) const { return TwoDigits(code); }
+
+void TFormFPaga::ClearForNew() {
     Edit1->clear();
     Edit2->clear();
-    msg::Guarded(this, [&] { Edit1->setText(TwoDigits(catalog::PaymentFormStore(Logon()->Connection()).NextCode())); });
-    Edit1->setFocus();
 }
 
-void TFormFPaga::BitBtn1Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    try {
-        catalog::PaymentFormStore(Logon()->Connection()).Save({code, Edit2->text(), Edit3->text(), Edit4->text()});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A forma de pagamento não foi gravada.\n") + e.userMessage());
-        return;
-    }
-    Edit1->setText(TwoDigits(code));
-    msg::Guarded(this, [&] {
-        Refresh();
-        MoveListTo(FindListRow(QStringLiteral("CD"), code));
-    });
+void TFormFPaga::Save(qint64 code) { Store().Save({code, Edit2->text(), Edit3->text(), Edit4->text()}); }
+
+void TFormFPaga::Saved(qint64 code, int) { Edit1->setText(TwoDigits(code)); }
+
+QString TFormFPaga::DeleteQuestion(qint64 code) {
+    return QStringLiteral("Deseja Excluir Este Registro ?\n\nForma de pagamento %1").arg(Store().CheckDelete(code));
 }
 
-void TFormFPaga::SpeedButton3Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    catalog::PaymentFormStore store(Logon()->Connection());
-    try {
-        const QString named = store.CheckDelete(code);
-        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nForma de pagamento %1").arg(named)))
-            store.Delete(code);
-        Refresh();
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A forma de pagamento não foi excluída.\n") + e.userMessage());
-        return;
-    }
+void TFormFPaga::Delete(qint64 code) { Store().Delete(code); }
+
+void TFormFPaga::AfterDelete() {
     MoveListTo(0);
     ShowRow(CurrentListRow());
 }

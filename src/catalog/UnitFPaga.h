@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TFormFPaga : public regkit::RegisterWindow {
+class TFormFPaga : public regkit::CodeRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormFPaga(QWidget *parent = nullptr);
@@ -33,18 +33,19 @@ public:
     QLineEdit *Edit4;        // DAV (1)
     QPlainTextEdit *Memo1;   // the help text
 
-    void FormCreate();
     void Edit1Exit();          // leaving "Codigo"
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
 
 protected:
-    void ListRowPicked(int row) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void Refresh();
-    void ShowRow(int row);
-    bool TypedCode(qint64 *code);
+    void ListRowPicked(int row) override { ShowRow(row); }
+    qint64 NextCode() override;
+    QString CodeText(qint64 code) const override;
+    void ClearForNew() override;
+    void ShowRow(int row) override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
+    // The saved code stays in "Codigo" with two digits.
+    void Saved(qint64 code, int row) override;
+    // Either answer shows the list's first row.
+    void AfterDelete() override;
 };

@@ -2,9 +2,11 @@
 
 #include "shell/RegisterKit.h"
 #include "catalog/PartyKit.h"
+#include "catalog/PartyRegister.h"
 #include "catalog/SupplierStore.h"
 #include "catalog/UnitBuscaForne.h"
 #include "platform/AnsiText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -13,7 +15,6 @@
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,18 +58,13 @@ static_assert(kFieldCount == catalog::kSupplierTextCount + 1);
 
 } // namespace
 
-TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
-    const regkit::ThemedFrame frame =
-        regkit::MakeThemedFrame(this, "FormForne", QStringLiteral(".:  Cadastro de Fornecedor  :."),
-                                QStringLiteral("Cadastro de Fornecedor"), QSize(kWidth, kHeight));
-    Panel1 = frame.frame;
-    Panel2 = frame.title;
-    const QRect body = frame.body;
-    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
+TFormForne::TFormForne(QWidget *parent)
+    : party::RegisterWindow("FormForne", QStringLiteral(".:  Cadastro de Fornecedor  :."),
+                            QStringLiteral("Cadastro de Fornecedor"), QSize(kWidth, kHeight), parent) {
+    const QRect body = Panel3->geometry();
     const int w = body.width();
 
     // Top bar.
-    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("Novo Fornecedor"), QRect(4, 0, 150, 44),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("Pesquisa"), QRect(154, 0, 110, 44),
@@ -76,14 +72,11 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("Exluir"), QRect(264, 0, 100, 44),
                                       "edit-delete");
     DBNavigator1 = Child<QFrame>(Panel4, "DBNavigator1", QRect(372, 4, 4 * 44, 36));
-    NavFirst = MakeButton<QToolButton>(DBNavigator1, "NavFirst", QString(), QRect(0, 0, 44, 36), "go-first");
-    NavPrior = MakeButton<QToolButton>(DBNavigator1, "NavPrior", QString(), QRect(44, 0, 44, 36), "go-previous");
-    NavNext = MakeButton<QToolButton>(DBNavigator1, "NavNext", QString(), QRect(88, 0, 44, 36), "go-next");
-    NavLast = MakeButton<QToolButton>(DBNavigator1, "NavLast", QString(), QRect(132, 0, 44, 36), "go-last");
-    NavFirst->setToolTip(QStringLiteral("Primeiro"));
-    NavPrior->setToolTip(QStringLiteral("Anterior"));
-    NavNext->setToolTip(QStringLiteral("Próximo"));
-    NavLast->setToolTip(QStringLiteral("Último"));
+    const party::Navigator navigator = party::MakeNavigator(DBNavigator1, QPoint(0, 0), 36);
+    NavFirst = navigator.NavFirst;
+    NavPrior = navigator.NavPrior;
+    NavNext = navigator.NavNext;
+    NavLast = navigator.NavLast;
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"), QRect(w - 124, 0, 120, 44),
                                       "go-previous");
 
@@ -91,17 +84,15 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
     Panel5 = regkit::MakePanel(Panel3, "Panel5", QRect(0, 44, w, 250));
     QLineEdit **edits[kFieldCount] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4,  &DBEdit5,  &DBEdit6, &DBEdit7,
                                       &DBEdit8, &DBEdit9, &DBEdit10, &DBEdit11, &DBEdit12, &DBEdit13};
+    const FieldRows rows(Panel5, PixelFont(12, true), Panel5->font());
     for (int i = 0; i < kFieldCount; ++i) {
         const Column &c = kColumns[i];
         const QByteArray labelName = "Label" + QByteArray::number(i + 1);
         const QByteArray editName = "DBEdit" + QByteArray::number(i + 1);
-        QLabel *label = MakeLabel(Panel5, labelName.constData(), QString::fromUtf8(c.caption), c.label);
-        label->setFont(PixelFont(12, true));
-        auto *edit = Child<QLineEdit>(Panel5, editName.constData(),
-                                      QRect(c.label.x(), c.label.y() + 18, c.label.width(), 24));
+        QLineEdit *edit = rows.over(labelName.constData(), QString::fromUtf8(c.caption), editName.constData(),
+                                    QRect(c.label.x(), c.label.y() + 18, c.label.width(), 24), c.label.height(), 2);
         if (c.length > 0)
             edit->setMaxLength(c.length);
-        label->setBuddy(edit);
         *edits[i] = edit;
     }
     DBEdit1->setMaxLength(10);
@@ -159,7 +150,7 @@ TFormForne::TFormForne(QWidget *parent) : QDialog(parent) {
         OnEnter(fields[i], [next] { next->setFocus(Qt::TabFocusReason); });
     }
     OnEnter(DBEdit13, [this] { BitBtn5Click(); });
-    DBEdit1->installEventFilter(this);
+    regkit::OnLeave(DBEdit1, [this] { DBEdit1Exit(); });
 
     msg::Guarded(this, [&] {
         Reload();
@@ -217,16 +208,11 @@ bool TFormForne::LocateCode(qint64 code) {
 }
 
 void TFormForne::FillGrid() {
-    fb::Result list;
-    for (const char *name : {"CODIGO", "NOME", "FONE"}) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(name);
-        list.columns << column;
-    }
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.at(1), row.at(2).toString(), row.at(9).toString()});
     filling_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("FONE")}, rows_,
+                        [](const Row &row) {
+                            return QVariantList{row.at(1), row.at(2).toString(), row.at(9).toString()};
+                        }));
     filling_ = false;
     SyncGrid();
 }
@@ -310,38 +296,45 @@ bool TFormForne::Post() {
     for (int i = 1; i < fields.size(); ++i)
         catalog::SupplierText(data, i - 1) = fields[i]->text();
 
+    qint64 code = 0;
+    const bool draw = state_ == State::Insert && DBEdit1->text().trimmed().isEmpty();
+    if (state_ == State::Insert && !draw && !party::ParseCode(DBEdit1->text(), &code)) {
+        msg::Warn(QStringLiteral("Código inválido: digite somente números."));
+        DBEdit1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
     QVariant id;
-    try {
-        fb::Attachment &att = DataConnection();
-        if (state_ == State::Insert) {
-            qint64 code = 0;
-            const QString typed = DBEdit1->text().trimmed();
-            if (typed.isEmpty()) {
-                code = catalog::DrawSupplierCode(att);
-                drawnCode_ = code;
-            } else if (!party::ParseCode(typed, &code)) {
-                msg::Warn(QStringLiteral("Código inválido: digite somente números."));
-                DBEdit1->setFocus(Qt::OtherFocusReason);
-                return false;
+    bool gone = false;
+    // A failure keeps the edits in the fields: the user corrects them or cancels.
+    if (!msg::Guarded(this, [&] {
+            fb::Attachment &att = DataConnection();
+            if (state_ == State::Insert) {
+                if (draw)
+                    drawnCode_ = code = catalog::DrawSupplierCode(att);
+                id = catalog::InsertSupplier(att, code, code == drawnCode_, data);
+            } else {
+                id = rows_[current_].at(0);
+                try {
+                    catalog::UpdateSupplier(att, id.toInt(), data);
+                } catch (const party::Refused &r) {
+                    // Deleted at another workstation: told here, and the
+                    // list read again below shows what is left.
+                    if (r.why() != party::Refused::Why::Gone)
+                        throw;
+                    msg::Warn(r.message());
+                    gone = true;
+                    return;
+                }
             }
-            id = catalog::InsertSupplier(att, code, code == drawnCode_, data);
-        } else {
-            id = rows_[current_].at(0);
-            catalog::UpdateSupplier(att, id.toInt(), data);
-        }
-        Reload();
-    } catch (const party::Refused &r) {
-        msg::Warn(r.message());
-        if (r.why() != party::Refused::Why::Gone)
-            return false;
+            Reload();
+        }))
+        return false;
+    if (gone) {
         msg::Guarded(this, [&] { Reload(); });
         current_ = rows_.isEmpty() ? -1 : 0;
         ShowRow();
         return true;
-    } catch (const fb::Error &e) {
-        // The edits stay in the fields: the user corrects them or cancels.
-        msg::DatabaseError(e.userMessage());
-        return false;
     }
     if (!LocateId(id))
         current_ = rows_.isEmpty() ? -1 : 0;
@@ -494,29 +487,9 @@ void TFormForne::reject() { BitBtn4Click(); }
 void TFormForne::done(int result) {
     if (TLogon *dm = Logon())
         dm->Pesquisa->Close();
-    QDialog::done(result);
+    party::RegisterWindow::done(result);
 }
 
 // --- Window -------------------------------------------------------------------
 
-void TFormForne::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormForne::FormShow() {
-    ApplyTheme(Panel1, {Panel3, Panel4, Panel5, DBGrid1}, Panel2);
-    FitGridColumns(DBGrid1);
-    CenterOnMainWindow(this);
-}
-
-bool TFormForne::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == DBEdit1 && event->type() == QEvent::FocusOut) {
-        // Leaving the field for another control of this window; a message
-        // window taking the focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            DBEdit1Exit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void TFormForne::FormShow() { Paint({Panel3, Panel4, Panel5, DBGrid1}, DBGrid1); }

@@ -15,6 +15,8 @@
 //   purchases and payables that name it stay attached).
 // - A save that fails says so and keeps the edits; nothing moves on.
 // - "Exluir" refuses a supplier that products, purchases or payables name.
+#include "catalog/PartyRegister.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -30,7 +32,7 @@ class QShowEvent;
 class QTableView;
 class QToolButton;
 
-class TFormForne : public QDialog {
+class TFormForne : public party::RegisterWindow {
     Q_OBJECT
 public:
     enum class State { Browse, Edit, Insert };
@@ -38,10 +40,6 @@ public:
     explicit TFormForne(QWidget *parent = nullptr);
     ~TFormForne() override;
 
-    QFrame *Panel1;          // the frame
-    QLabel *Panel2;          // title bar "Cadastro de Fornecedor"
-    QFrame *Panel3;          // the body
-    QFrame *Panel4;          // the top bar
     QPushButton *BitBtn1;    // "Novo Fornecedor"
     QPushButton *BitBtn2;    // "Pesquisa"
     QPushButton *BitBtn3;    // "Exluir"
@@ -71,7 +69,7 @@ public:
     int RowCount() const { return int(rows_.size()); }
     int CurrentRow() const { return current_; }
 
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();     // "Novo Fornecedor"
     void BitBtn2Click();     // "Pesquisa"
     void BitBtn3Click();     // "Exluir"
@@ -88,8 +86,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using Row = QVector<QVariant>;  // ID, then the columns of kColumns

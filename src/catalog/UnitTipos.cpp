@@ -1,11 +1,7 @@
 #include "catalog/UnitTipos.h"
 
-#include "catalog/Pictures.h"
-#include "catalog/RegisterPictures.h"
 #include "catalog/RegisterStores.h"
 #include "shell/FormKit.h"
-#include "shell/Guarded.h"
-#include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
 #include <QGroupBox>
@@ -15,19 +11,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QToolButton>
-#include <limits>
 
 namespace {
 
-constexpr qint64 kMaxCode = std::numeric_limits<qint32>::max();
 constexpr int kNameLength = catalog::GroupStore::kNameLength;
+
+catalog::GroupStore Store() { return catalog::GroupStore(Logon()->Connection()); }
 
 } // namespace
 
 TFormTipos::TFormTipos(QWidget *parent)
-    : regkit::RegisterWindow("FormTipos", QStringLiteral(".: CATEGORIAS DOS PRODUTOS :."),
-                             QStringLiteral("Cadastro de Categorias"), QSize(560, 560), parent) {
+    : regkit::PictureRegisterWindow(
+          "FormTipos", QStringLiteral(".: CATEGORIAS DOS PRODUTOS :."), QStringLiteral("Cadastro de Categorias"),
+          QSize(560, 560), catalog::GroupStore::ListSql(), QStringLiteral("CODIGO"),
+          {QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."),
+           QStringLiteral("A categoria não foi gravada."), QStringLiteral("A categoria não foi excluída.")},
+          QStringLiteral("G"), parent) {
     const int width = Panel3->width();
 
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Codigo"), QRect(12, 56, 64, 24));
@@ -37,6 +36,7 @@ TFormTipos::TFormTipos(QWidget *parent)
     Edit2->setMaxLength(kNameLength);
     UpperCaseTyping(Edit1);
     UpperCaseTyping(Edit2);
+    SetCodeField(Edit1);
 
     RadioGroup1 = Child<QGroupBox>(Panel3, "RadioGroup1", QRect(12, 122, 308, 52));
     RadioGroup1->setTitle(QStringLiteral("| Ativar no Cardapio |"));
@@ -49,10 +49,7 @@ TFormTipos::TFormTipos(QWidget *parent)
     radios->addWidget(RadioNao);
     RadioSim->setChecked(true);
 
-    const regkit::PictureBox picture = regkit::MakePictureBox(Panel3);
-    GroupBox1 = picture.GroupBox1;
-    Image3 = picture.Image3;
-    BitBtn2 = picture.BitBtn2;
+    AddPictureBox();
 
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0, regkit::PlainCode},
                {QStringLiteral("NOME"), QStringLiteral("NOME"), kNameLength, {}},
@@ -62,24 +59,11 @@ TFormTipos::TFormTipos(QWidget *parent)
     DBGrid1->setColumnWidth(1, 200);
     BitBtn1->setGeometry(width - 172, Panel3->height() - 62, 160, 52);
 
-    choosePicture = [this] { return regkit::ChoosePictureFile(this); };
-
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormTipos::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormTipos::SpeedButton3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormTipos::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormTipos::BitBtn2Click);
     OnEnter(Edit1, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { BitBtn1->setFocus(); });
 
     FormCreate();
 }
-
-void TFormTipos::FormCreate() {
-    msg::Guarded(this, [&] { RefreshList(catalog::GroupStore::ListSql()); });
-    ShowRow(CurrentListRow());
-}
-
-void TFormTipos::Refresh() { RefreshList(catalog::GroupStore::ListSql()); }
 
 void TFormTipos::ShowRow(int row) {
     const TQuery &q = List();
@@ -96,70 +80,18 @@ void TFormTipos::ShowRow(int row) {
     LoadPicture();
 }
 
-void TFormTipos::ListRowPicked(int row) { ShowRow(row); }
+qint64 TFormTipos::NextCode() { return Store().NextCode(); }
 
-void TFormTipos::LoadPicture() { regkit::ShowCodePicture(Edit1, Image3, QStringLiteral("G")); }
-
-bool TFormTipos::TypedCode(qint64 *code) {
-    return regkit::TypedCode(Edit1, 1, kMaxCode,
-                             QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."),
-                             code);
-}
-
-void TFormTipos::SpeedButton1Click() {
-    if (!msg::Guarded(this, [&] {
-            Edit1->setText(QString::number(catalog::GroupStore(Logon()->Connection()).NextCode()));
-        }))
-        return;
+void TFormTipos::ClearForNew() {
+    Edit1->clear();
     Edit2->clear();
-    LoadPicture();
-    Edit1->setFocus();
 }
 
-void TFormTipos::BitBtn1Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    try {
-        catalog::GroupStore(Logon()->Connection()).Save({code, Edit2->text(), !RadioNao->isChecked()});
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A categoria não foi gravada.\n") + e.userMessage());
-        return;
-    }
-    msg::Guarded(this, [&] {
-        Refresh();
-        MoveListTo(FindListRow(QStringLiteral("CODIGO"), code));
-    });
-    LoadPicture();
+void TFormTipos::Save(qint64 code) { Store().Save({code, Edit2->text(), !RadioNao->isChecked()}); }
+
+QString TFormTipos::DeleteQuestion(qint64 code) {
+    return QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
+        .arg(regkit::SixDigits(code), Store().CheckDelete(code));
 }
 
-void TFormTipos::SpeedButton3Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    catalog::GroupStore store(Logon()->Connection());
-    try {
-        const QString name = store.CheckDelete(code);
-        if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")
-                         .arg(regkit::SixDigits(code), name))) {
-            store.Delete(code);
-            Refresh();
-        }
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A categoria não foi excluída.\n") + e.userMessage());
-        return;
-    }
-    ShowRow(CurrentListRow());
-    Edit1->setFocus();
-}
-
-void TFormTipos::BitBtn2Click() {
-    qint64 code = 0;
-    if (!TypedCode(&code))
-        return;
-    if (regkit::ReplacePicture(choosePicture ? choosePicture() : QString(), QStringLiteral("G"), code))
-        LoadPicture();
-}
+void TFormTipos::Delete(qint64 code) { Store().Delete(code); }

@@ -8,16 +8,14 @@
 // save the database refuses keeps the typed fields. "Excluir" deletes the
 // group whose code the fields show, after a question that names it, and
 // refuses a group that products or complements still belong to.
-#include "shell/RegisterKit.h"
-
-#include <functional>
+#include "catalog/RegisterPictures.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class TFormTipos : public regkit::RegisterWindow {
+class TFormTipos : public regkit::PictureRegisterWindow {
     Q_OBJECT
 public:
     explicit TFormTipos(QWidget *parent = nullptr);
@@ -29,29 +27,14 @@ public:
     QGroupBox *RadioGroup1;    // "| Ativar no Cardapio |"
     QRadioButton *RadioSim;    // "SIM"
     QRadioButton *RadioNao;    // "NAO"
-    QGroupBox *GroupBox1;      // "Icone do Produto"
-    QLabel *Image3;            // the group picture
-    QPushButton *BitBtn2;      // "&Alterar Imagem"
-
-    // The picture file chosen for "&Alterar Imagem"; an empty text cancels.
-    // Opens the picture dialog unless a test replaces it.
-    std::function<QString()> choosePicture;
-
-    void FormCreate();
-    void SpeedButton1Click();  // "Novo"
-    void SpeedButton3Click();  // "Excluir"
-    void BitBtn1Click();       // "Confirme"
-    void BitBtn2Click();       // "&Alterar Imagem"
-    // Shows the group picture; rewrites a whole-number code with six digits.
-    void LoadPicture();
+    // GroupBox1, Image3 and BitBtn2: the group picture (PictureRegisterWindow).
 
 protected:
-    void ListRowPicked(int row) override;
-
-private:
-    void Refresh();
-    void ShowRow(int row);
-    // The code in "Codigo" (1 and up); tells the user and answers false when
-    // it is none.
-    bool TypedCode(qint64 *code);
+    void ListRowPicked(int row) override { ShowRow(row); }
+    qint64 NextCode() override;
+    void ClearForNew() override;
+    void ShowRow(int row) override;
+    void Save(qint64 code) override;
+    QString DeleteQuestion(qint64 code) override;
+    void Delete(qint64 code) override;
 };

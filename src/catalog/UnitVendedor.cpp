@@ -3,8 +3,10 @@
 #include "catalog/EmployeeStore.h"
 #include "shell/RegisterKit.h"
 #include "catalog/PartyKit.h"
+#include "catalog/PartyRegister.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -47,17 +49,12 @@ static_assert(kFirstDate == catalog::kEmployeeTextCount);
 
 } // namespace
 
-TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
-    const regkit::ThemedFrame frame =
-        regkit::MakeThemedFrame(this, "FormVendedor", QStringLiteral(".:  Cadastro de Funcionario / Vendedores :."),
-                                QStringLiteral("Cadastro de Funcionario"), QSize(kWidth, kHeight));
-    Panel1 = frame.frame;
-    Panel2 = frame.title;
-    const QRect body = frame.body;
-    Panel3 = regkit::MakePanel(Panel1, "Panel3", body);
+TFormVendedor::TFormVendedor(QWidget *parent)
+    : party::RegisterWindow("FormVendedor", QStringLiteral(".:  Cadastro de Funcionario / Vendedores :."),
+                            QStringLiteral("Cadastro de Funcionario"), QSize(kWidth, kHeight), parent) {
+    const QRect body = Panel3->geometry();
     const int w = body.width();
 
-    Panel4 = regkit::MakePanel(Panel3, "Panel4", QRect(0, 0, w, 44));
     BitBtn1 = MakeButton<QPushButton>(Panel4, "BitBtn1", QStringLiteral("&Novo"), QRect(4, 0, 115, 44),
                                       "document-new");
     BitBtn2 = MakeButton<QPushButton>(Panel4, "BitBtn2", QStringLiteral("&Excluir"), QRect(119, 0, 115, 44),
@@ -68,13 +65,11 @@ TFormVendedor::TFormVendedor(QWidget *parent) : QDialog(parent) {
     GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(0, 48, w, 262));
     GroupBox1->setTitle(QStringLiteral("| Funcionarios |"));
     GroupBox1->setFont(PixelFont(13, true));
-    auto field = [this](const char *labelName, const char *caption, const char *editName, const QRect &r) {
-        QLabel *label = MakeLabel(GroupBox1, labelName, QString::fromUtf8(caption), QRect(r.x(), r.y(), r.width(), 16));
-        label->setFont(PixelFont(12, true));
-        auto *edit = Child<QLineEdit>(GroupBox1, editName, QRect(r.x(), r.y() + 18, r.width(), 24));
-        edit->setFont(PixelFont(13, false));
-        label->setBuddy(edit);
-        return edit;
+    // A caption 16 high at `r`'s top left, its field 2 below it.
+    const FieldRows rows(GroupBox1, PixelFont(12, true), PixelFont(13, false));
+    auto field = [&rows](const char *labelName, const char *caption, const char *editName, const QRect &r) {
+        return rows.over(labelName, QString::fromUtf8(caption), editName, QRect(r.x(), r.y() + 18, r.width(), 24),
+                         16, 2);
     };
     Edit1 = field("Label1", "Codigo", "Edit1", QRect(10, 24, 100, 0));
     DBEdit1 = field("Label2", "Nome", "DBEdit1", QRect(120, 24, 340, 0));
@@ -193,16 +188,9 @@ int TFormVendedor::FindCode(qint64 code) const {
 }
 
 void TFormVendedor::FillGrid() {
-    fb::Result list;
-    for (const char *name : {"CODIGO", "NOME"}) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(name);
-        list.columns << column;
-    }
-    for (const Row &row : std::as_const(rows_))
-        list.rows.push_back({row.code, row.texts.value(0)});
     filling_ = true;
-    model_->Fill(std::move(list));
+    model_->Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME")}, rows_,
+                        [](const Row &row) { return QVariantList{row.code, row.texts.value(0)}; }));
     filling_ = false;
     SyncGrid();
 }
@@ -347,25 +335,22 @@ bool TFormVendedor::BitBtn4Click() {
         return true;
 
     const qint64 shownCode = current_ >= 0 ? rows_[current_].code : 0;
-    try {
-        catalog::SaveEmployees(DataConnection(), writes);
-        for (Row &row : rows_) {
-            row.dirty = false;
-            row.password.clear();
-        }
-        Reload(false);
-    } catch (const party::Refused &r) {
-        PickRow(writtenRows.value(r.index(), current_));
-        msg::Warn(r.message());
+    // A failure keeps every change in the window, to be confirmed again.
+    if (!msg::Guarded(this, [&] {
+            try {
+                catalog::SaveEmployees(DataConnection(), writes);
+            } catch (const party::Refused &r) {
+                // The refused employee is shown before the message.
+                PickRow(writtenRows.value(r.index(), current_));
+                throw;
+            }
+            for (Row &row : rows_) {
+                row.dirty = false;
+                row.password.clear();
+            }
+            Reload(false);
+        }))
         return false;
-    } catch (const fb::Error &e) {
-        // Every change stays in the window, to be confirmed again.
-        msg::DatabaseError(e.userMessage());
-        return false;
-    } catch (const std::exception &e) {
-        msg::DatabaseError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
-        return false;
-    }
     const int found = FindCode(shownCode);
     current_ = found >= 0 ? found : (rows_.isEmpty() ? -1 : 0);
     ShowRow();
@@ -399,20 +384,13 @@ void TFormVendedor::BitBtn3Click() { close(); }
 
 void TFormVendedor::done(int result) {
     CloseSharedQueries();
-    QDialog::done(result);
+    party::RegisterWindow::done(result);
 }
 
 // --- Window -------------------------------------------------------------------
 
-void TFormVendedor::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFormVendedor::FormShow() {
-    ApplyTheme(Panel1, {Panel3, Panel4, GroupBox1, DBGrid1}, Panel2);
-    FitGridColumns(DBGrid1);
-    CenterOnMainWindow(this);
+    Paint({Panel3, Panel4, GroupBox1, DBGrid1}, DBGrid1);
 }
 
 bool TFormVendedor::eventFilter(QObject *watched, QEvent *event) {
@@ -429,5 +407,5 @@ bool TFormVendedor::eventFilter(QObject *watched, QEvent *event) {
                 Edit1Exit(false);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return party::RegisterWindow::eventFilter(watched, event);
 }

@@ -14,6 +14,8 @@
 //   blank field keeps the stored password.
 // - A confirm that fails says so and keeps every pending change.
 // - "&Excluir" refuses an employee that sales, tabs or vouchers name.
+#include "catalog/PartyRegister.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -29,16 +31,12 @@ class QPushButton;
 class QShowEvent;
 class QTableView;
 
-class TFormVendedor : public QDialog {
+class TFormVendedor : public party::RegisterWindow {
     Q_OBJECT
 public:
     explicit TFormVendedor(QWidget *parent = nullptr);
     ~TFormVendedor() override;
 
-    QFrame *Panel1;          // the frame
-    QLabel *Panel2;          // title bar "Cadastro de Funcionario"
-    QFrame *Panel3;          // the body
-    QFrame *Panel4;          // the top bar
     QPushButton *BitBtn1;    // "&Novo"
     QPushButton *BitBtn2;    // "&Excluir"
     QPushButton *BitBtn3;    // "&Retornar"
@@ -62,7 +60,7 @@ public:
     // True while some row has changes not yet written.
     bool HasPendingChanges() const;
 
-    void FormShow();
+    void FormShow() override;
     void BitBtn1Click();     // "&Novo"
     void BitBtn2Click();     // "&Excluir"
     void BitBtn3Click();     // "&Retornar"
@@ -75,7 +73,6 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "closing/CashPeriod.h"
 #include "platform/FbReads.h"
 
-#include "platform/DataSet.h"
+#include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "platform/Retry.h"
 
@@ -11,12 +11,7 @@ namespace {
 
 constexpr int kNameLength = 20;  // CONTDATA.OPERADOR, HISTORICO.OPERADOR
 
-int Int(const fb::Result &r, int row, const char *column) {
-    const int c = r.columnIndex(QLatin1String(column));
-    if (c < 0 || row >= r.rows.size())
-        return 0;
-    return int(TField(QString(), r.rows[row][c]).AsInteger());
-}
+const QString kAlreadyOpen = QStringLiteral("|         Caixa ja aberto...          |");
 
 } // namespace
 
@@ -28,15 +23,15 @@ OpenCash ReadOpenCash(TLogon &logon) {
     const QString sql = QStringLiteral("select first 1 c.caixa, (select first 1 d.data from contdata d "
                                        "where d.caixa = c.caixa) from contcaixa c");
     const fb::Result state = tra ? att.execute(sql, {}, tra) : fb::Read(att, sql);
-    if (state.rows.isEmpty() || state.rows[0][0].isNull())
+    if (state.rows.isEmpty())
         return cash;
-    cash.number = int(TField(QString(), state.rows[0][0]).AsInteger());
+    const fb::Row row = fb::FirstRow(state);
+    cash.number = row.integer(0);
     if (cash.number == 0)
         return cash;
-    if (!state.rows[0][1].isNull()) {
-        cash.date = state.rows[0][1].toDate();
+    cash.date = row.date(1);
+    if (cash.date.isValid())
         cash.dateText = DateToStr(cash.date);
-    }
     return cash;
 }
 
@@ -63,13 +58,16 @@ CashPeriod::State CashPeriod::ReadState() {
     const fb::Result r = Query(QStringLiteral("select caixa, numedador from contcaixa"));
     State s;
     s.hasRow = !r.rows.isEmpty();
-    s.caixa = Int(r, 0, "CAIXA");
-    s.numedador = Int(r, 0, "NUMEDADOR");
+    if (s.hasRow) {
+        const fb::Row row = fb::FirstRow(r);
+        s.caixa = row.integer("CAIXA");
+        s.numedador = row.integer("NUMEDADOR");
+    }
     return s;
 }
 
 int CashPeriod::OpenTabCount() {
-    return Int(Query(QStringLiteral("select count(*) as n from cabmesa")), 0, "N");
+    return fb::FirstRow(Query(QStringLiteral("select count(*) as n from cabmesa"))).integer("N");
 }
 
 void CashPeriod::WriteHistory(const QString &action, const QString &authoriser, const QDateTime &now) {
@@ -77,55 +75,49 @@ void CashPeriod::WriteHistory(const QString &action, const QString &authoriser, 
          {HistoryTime(now), authoriser.left(kNameLength), action});
 }
 
-CashPeriod::Outcome CashPeriod::Run(const std::function<Step(Outcome &)> &attempt) {
+int CashPeriod::Run(const QString &failed, const std::function<Step(int &number)> &attempt) {
     const QString busy =
         QStringLiteral("Outra estação está alterando o caixa neste momento. Aguarde e tente novamente.");
     try {
         // A conflict with another workstation's write of the same row, or an
         // update that found the row already changed by one: everything of
-        // this round is rolled back and the state is read again.
+        // this round is rolled back and the state is read again. A refusal
+        // leaves the round the same way, the transaction rolled back.
         return fb::RetryOnConflict(
             [&] {
-                Outcome out;
+                int number = 0;
                 Transaction tra(&logon_);
-                if (attempt(out) == Step::Again)
+                if (attempt(number) == Step::Again)
                     throw fb::Error(busy, fb::Error::Kind::LockConflict);
-                if (out.done())
-                    tra.commit();
-                return out;
+                tra.commit();
+                return number;
             },
             {}, kAttempts);
     } catch (const fb::Error &e) {
-        Outcome out;
-        out.status = Status::Failed;
-        out.error = e.message() == busy ? busy : e.userMessage();
-        return out;
+        throw CashPeriodRefused(CashPeriodRefused::Reason::Failed,
+                                failed + QStringLiteral("\n\n") + (e.message() == busy ? busy : e.userMessage()));
     }
 }
 
-bool CashPeriod::ReadClosedState(State &s, Outcome &out) {
-    s = ReadState();
+CashPeriod::State CashPeriod::ReadClosedState() {
+    State s = ReadState();
     if (!s.hasRow) {
         // No row to wait on: serialise the first opening on GERAID's row.
         Exec(QStringLiteral("select id from geraid with lock"));
         s = ReadState();
     }
-    if (s.caixa == 0)
-        return true;
-    out.status = Status::AlreadyOpen;
-    out.number = s.caixa;
-    return false;
+    if (s.caixa != 0)
+        throw CashPeriodRefused(CashPeriodRefused::Reason::AlreadyOpen, kAlreadyOpen, s.caixa);
+    return s;
 }
 
-CashPeriod::Outcome CashPeriod::Open(const QDate &businessDate, double openingCash, const QString &operatorName,
-                                     const QString &authoriser, const QDateTime &now) {
-    return Run([&](Outcome &out) {
-        State s;
-        if (!ReadClosedState(s, out))
-            return Step::Finished;
+int CashPeriod::Open(const QDate &businessDate, double openingCash, const QString &operatorName,
+                     const QString &authoriser, const QDateTime &now) {
+    return Run(QStringLiteral("O caixa não foi aberto; nada foi gravado."), [&](int &number) {
+        const State s = ReadClosedState();
         if (afterRead)
             afterRead();
-        const int number = s.numedador + 1;
+        number = s.numedador + 1;
         if (!s.hasRow) {
             Exec(QStringLiteral("insert into contcaixa (caixa,NUMEDADOR) values (?,?)"), {number, number});
         } else {
@@ -141,41 +133,35 @@ CashPeriod::Outcome CashPeriod::Open(const QDate &businessDate, double openingCa
                             "values (GEN_ID(CONTCAIXA,1),?,?,?,?)"),
              {number, businessDate, openingCash, operatorName.left(kNameLength)});
         WriteHistory(QStringLiteral("Abriu Caixa"), authoriser, now);
-        out.status = Status::Done;
-        out.number = number;
         return Step::Finished;
     });
 }
 
-CashPeriod::Outcome CashPeriod::Close(const QString &authoriser, const QDateTime &now) {
-    return Run([&](Outcome &out) {
+int CashPeriod::Close(const QString &authoriser, const QDateTime &now) {
+    return Run(QStringLiteral("O caixa não foi fechado; nada foi gravado."), [&](int &number) {
         const State s = ReadState();
-        if (s.caixa == 0) {
-            out.status = Status::AlreadyClosed;
-            return Step::Finished;
-        }
+        if (s.caixa == 0)
+            throw CashPeriodRefused(CashPeriodRefused::Reason::AlreadyClosed,
+                                    QStringLiteral("|         Caixa ja Fechado...          |"));
         const fb::Result r = Exec(QStringLiteral("update contcaixa set caixa = 0 where caixa = ?"), {s.caixa});
         if (r.affected < 1)
             return Step::Again;
         WriteHistory(QStringLiteral("Fechou Caixa"), authoriser, now);
-        out.status = Status::Done;
-        out.number = s.caixa;
+        number = s.caixa;
         return Step::Finished;
     });
 }
 
-CashPeriod::Outcome CashPeriod::Reopen(int number, const QString &authoriser, const QDateTime &now) {
-    return Run([&](Outcome &out) {
-        out.number = number;
-        State s;
-        if (!ReadClosedState(s, out))
-            return Step::Finished;
+int CashPeriod::Reopen(int number, const QString &authoriser, const QDateTime &now) {
+    return Run(QStringLiteral("O caixa não foi reaberto; nada foi gravado."), [&](int &reopened) {
+        const State s = ReadClosedState();
         const fb::Result known =
             Query(QStringLiteral("select count(*) as n from contdata where caixa = ?"), {number});
-        if (number == 0 || Int(known, 0, "N") == 0) {
-            out.status = Status::UnknownNumber;
-            return Step::Finished;
-        }
+        if (number == 0 || fb::FirstRow(known).integer("N") == 0)
+            throw CashPeriodRefused(CashPeriodRefused::Reason::UnknownNumber,
+                                    QStringLiteral("|   Caixa numero ") + QString::number(number) +
+                                        QStringLiteral(" não encontrado... nada foi alterado   |"),
+                                    number);
         if (!s.hasRow) {
             // The state row went missing while periods exist: the next
             // opening continues after the highest number on record.
@@ -189,7 +175,7 @@ CashPeriod::Outcome CashPeriod::Reopen(int number, const QString &authoriser, co
                 return Step::Again;
         }
         WriteHistory(QStringLiteral("Reabriu Caixa"), authoriser, now);
-        out.status = Status::Done;
+        reopened = number;
         return Step::Finished;
     });
 }

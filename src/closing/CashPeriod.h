@@ -26,6 +26,7 @@
 //     reads again before it inserts the first row.
 //   - A lock that is still held when the attachment's lock timeout ends, or
 //     a conflict that keeps coming back, is reported as a failure.
+#include "shell/Refusal.h"
 #include "shell/UnitLogon.h"
 
 #include <QDate>
@@ -56,6 +57,26 @@ OpenCash ReadOpenCash();
 // "dd/mm/yy hh:mm:ss": the HORA text of a HISTORICO row.
 QString HistoryTime(const QDateTime &when);
 
+// An opening, closing or reopening that was not done; nothing was written.
+class CashPeriodRefused : public Refusal {
+public:
+    enum class Reason {
+        AlreadyOpen,    // opening or reopening while a period is open
+        AlreadyClosed,  // closing while none is open
+        UnknownNumber,  // reopening a number that CONTDATA does not hold
+        Failed,         // a database error, or another workstation kept the row
+    };
+    CashPeriodRefused(Reason reason, const QString &message, int number = 0)
+        : Refusal(message), reason_(reason), number_(number) {}
+    Reason reason() const { return reason_; }
+    // AlreadyOpen: the period open; UnknownNumber: the number asked for.
+    int number() const { return number_; }
+
+private:
+    Reason reason_;
+    int number_;
+};
+
 class CashPeriod {
 public:
     // Works on the connection of `logon` (the program's data module, or a
@@ -73,34 +94,22 @@ public:
     // Every open tab of every table (CABMESA rows). Errors reach the caller.
     int OpenTabCount();
 
-    enum class Status {
-        Done,           // the change is written
-        AlreadyOpen,    // opening or reopening while a period is open
-        AlreadyClosed,  // closing while none is open
-        UnknownNumber,  // reopening a number that CONTDATA does not hold
-        Failed,         // a database error; nothing was written (see error)
-    };
-    struct Outcome {
-        Status status = Status::Failed;
-        int number = 0;   // the number opened, closed or reopened
-        QString error;    // for Failed: the message for the user
-        bool done() const { return status == Status::Done; }
-    };
-
     // Opens a new period: issues the next number (NUMEDADOR + 1, or 1 when
     // none was issued), writes its CONTDATA row (the business date, the
     // opening cash, the operator's name cut to 20 characters) and the
-    // HISTORICO row "Abriu Caixa" with the authoriser's name.
-    Outcome Open(const QDate &businessDate, double openingCash, const QString &operatorName,
-                 const QString &authoriser, const QDateTime &now);
+    // HISTORICO row "Abriu Caixa" with the authoriser's name. Answers the
+    // number opened; throws CashPeriodRefused (nothing written).
+    int Open(const QDate &businessDate, double openingCash, const QString &operatorName,
+             const QString &authoriser, const QDateTime &now);
     // Closes the open period (CAIXA 0; NUMEDADOR keeps the last number) and
-    // writes "Fechou Caixa". Open tabs are not touched.
-    Outcome Close(const QString &authoriser, const QDateTime &now);
+    // writes "Fechou Caixa". Open tabs are not touched. Answers the number
+    // closed; throws CashPeriodRefused.
+    int Close(const QString &authoriser, const QDateTime &now);
     // Makes an earlier period the open one again, without issuing a number,
     // and writes "Reabriu Caixa". Only a number that has a CONTDATA row is
     // accepted, and only while no period is open; otherwise nothing is
-    // written.
-    Outcome Reopen(int number, const QString &authoriser, const QDateTime &now);
+    // written and CashPeriodRefused is thrown. Answers the number.
+    int Reopen(int number, const QString &authoriser, const QDateTime &now);
 
     // Runs inside the opening's transaction once the number is issued and
     // before its rows are written (tests use it to race a second opening).
@@ -116,16 +125,19 @@ public:
 
 private:
     enum class Step { Finished, Again };
-    Outcome Run(const std::function<Step(Outcome &)> &attempt);
+    // Runs `attempt` in a transaction of its own, again after a conflict
+    // with another workstation (Again, or a conflict of the database); a
+    // database failure becomes the refusal Failed, its message starting
+    // with `failed`.
+    int Run(const QString &failed, const std::function<Step(int &number)> &attempt);
     fb::Result Exec(const QString &sql, const QVariantList &params = {});
     // A statement that only reads: in the current transaction when there is
     // one, else in a read-only one of its own.
     fb::Result Query(const QString &sql, const QVariantList &params = {});
     // Reads the state for an opening or a reopening; with no CONTCAIXA row
     // GERAID's row is locked first, so that two first openings wait on each
-    // other. While a period is open, `out` says AlreadyOpen with its number
-    // and the answer is false.
-    bool ReadClosedState(State &s, Outcome &out);
+    // other. While a period is open, throws AlreadyOpen with its number.
+    State ReadClosedState();
     void WriteHistory(const QString &action, const QString &authoriser, const QDateTime &now);
 
     TLogon &logon_;

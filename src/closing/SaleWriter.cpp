@@ -18,16 +18,7 @@ namespace {
 // PRODUTOS.CODIGO holds at most 14 characters and never a fraction's "/".
 bool CanBeProductCode(const QString &code) { return code.size() <= 14 && !code.contains(QLatin1Char('/')); }
 
-bool ReadInt(const QString &text, int *value) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
-
 using fb::IntOf;
-double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
 using fb::MoneyOf;
 QVariant Amount(Money m) { return m.toDouble(); }
 
@@ -88,6 +79,16 @@ const QStringList kStampColumns = {QStringLiteral("data"), QStringLiteral("pedid
                                    QStringLiteral("caixa"), QStringLiteral("terminal")};
 
 } // namespace
+
+bool ReadWholeNumber(const QString &text, int *value) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+double SaleQuantity(double quantity) { return std::round(quantity * 1000.0) / 1000.0; }
 
 void StatementBatch::add(const QString &sql, const QStringList &types, const QVariantList &values) {
     entries_.append(Entry{Form{sql, types, values}, Form{sql, types, values}});
@@ -386,7 +387,7 @@ QStringList SaleWriter::PartCodes(const QString &code) {
     for (const QString &s : FractionParts(code)) {
         QString part = s.trimmed();
         int asNumber = 0;
-        if (ReadInt(part, &asNumber) && asNumber >= 0)
+        if (ReadWholeNumber(part, &asNumber) && asNumber >= 0)
             part = PadLeftNumber(QStringLiteral("000000"), 6, asNumber);
         if (!part.isEmpty())
             parts.append(part);
@@ -527,7 +528,7 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
                           ? plainHist
                           : (cli + QStringLiteral("   Valor: ") + valueText).left(histMax),
                       code(part.first),
-                      Qty(part.second * item.quant), Amount(prod.valor), item.vend});
+                      SaleQuantity(part.second * item.quant), Amount(prod.valor), item.vend});
             SaleDate(code(part.first));
         }
         StockRow(true, QStringLiteral("codigo,historico,saida,valor,vendedor,nfiscal"),
@@ -559,7 +560,7 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
                     break;
                 }
                 StockRow(false, QStringLiteral("historico,codigo,saida,valor,custo,vendedor"),
-                         {hist.left(histMax), code(part), Qty(share), Amount(item.valor),
+                         {hist.left(histMax), code(part), SaleQuantity(share), Amount(item.valor),
                           pp.found ? pp.custo : QVariant(), item.vend});
                 SaleDate(code(part));
                 continue;
@@ -571,7 +572,7 @@ void SaleWriter::Issue(const SaleItem &item, const IssueTexts &texts) {
                           (cli + QStringLiteral("Cx:") + QString::number(stamp.cash) + QStringLiteral(" Valor:") +
                            valueText)
                               .left(histMax),
-                          Qty(kp.second * share), Amount(comp.valor), comp.found ? comp.custo : QVariant(),
+                          SaleQuantity(kp.second * share), Amount(comp.valor), comp.found ? comp.custo : QVariant(),
                           item.vend});
                 SaleDate(code(kp.first));
             }

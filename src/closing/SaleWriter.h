@@ -39,6 +39,12 @@ class Transaction;
 
 namespace closing {
 
+// A whole number as typed (blanks around it allowed); false for anything
+// else. The sale's typed codes and numbers are read this way.
+bool ReadWholeNumber(const QString &text, int *value);
+// A quantity as the sale rows keep it: to three decimals.
+double SaleQuantity(double quantity);
+
 // The values every row of one sale carries.
 struct SaleStamp {
     int number = 0;     // N, the sale number (NFISCAL, NOTA, CONTROLE, PEDIDO)

@@ -25,16 +25,7 @@ const QString kWalkIn = QStringLiteral(" Forma de pagamento nao permitido para c
 const QString kMissing = QStringLiteral("  Faltando pagamento...   ");
 const QString kBelow = QStringLiteral("|       Valor informado inferior ao montante da conta      |");
 
-bool ReadInt(const QString &text, int *value) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
-
 using fb::IntOf;
-double Qty(double v) { return std::round(v * 1000.0) / 1000.0; }
 using fb::MoneyOf;
 QVariant Amount(Money m) { return m.toDouble(); }
 
@@ -106,9 +97,9 @@ void CheckFigures(const TabPaymentInput &in) {
 Checked Check(const TabPaymentInput &in) {
     CheckFigures(in);
     Checked c;
-    if (!ReadInt(in.days, &c.days))
+    if (!ReadWholeNumber(in.days, &c.days))
         c.days = 0;
-    if (!ReadInt(in.customerCode, &c.customer))
+    if (!ReadWholeNumber(in.customerCode, &c.customer))
         Refuse(PaymentRefused::Reason::BadCustomerCode);
     bool anyLine = false;
     for (const PaymentLine &l : in.lines) {
@@ -129,7 +120,7 @@ Checked Check(const TabPaymentInput &in) {
         Refuse(PaymentRefused::Reason::BadDueDate);
     if (!TryStrToDate(in.cashDate, &c.saleDate))
         c.saleDate = QDate::currentDate();
-    if (!ReadInt(in.terminal, &c.terminal))
+    if (!ReadWholeNumber(in.terminal, &c.terminal))
         c.terminal = 1;
     return c;
 }
@@ -212,7 +203,7 @@ void Payment::Claim() {
         t.id = IntOf(r[0]);
         t.codigo = r[1].toString();
         t.nomep = r[2].toString();
-        t.quant = Qty(r[3].toDouble());
+        t.quant = SaleQuantity(r[3].toDouble());
         t.valor = MoneyOf(r[4]);
         t.vend = IntOf(r[5]);
         rows_.append(t);
@@ -313,7 +304,7 @@ PaidSale Payment::Run(fb::Transaction &tra, const PayTabHooks &hooks) {
     }
     // Sale header.
     int comanda = 0;
-    if (!ReadInt(key_, &comanda))
+    if (!ReadWholeNumber(key_, &comanda))
         comanda = 0;
     SaleHeader header;
     header.tipo = 1;

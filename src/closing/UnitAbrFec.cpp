@@ -124,7 +124,7 @@ void TFormAbrFec::FormShow() {
 bool TFormAbrFec::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit3 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnterKey(event);
         if ((enter || !key->text().isEmpty()) && Edit3KeyPress(key->text(), enter))
             return true;
     } else if (watched == Edit4) {
@@ -136,29 +136,24 @@ bool TFormAbrFec::eventFilter(QObject *watched, QEvent *event) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 Edit4Exit();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent *>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                BitBtn6->setFocus(Qt::TabFocusReason);
-                return true;
-            }
+        } else if (IsEnterKey(event)) {
+            BitBtn6->setFocus(Qt::TabFocusReason);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormAbrFec::ShowState() {
+bool TFormAbrFec::ShowState() {
     closing::OpenCash cash;
-    try {
-        cash = closing::ReadOpenCash();
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { cash = closing::ReadOpenCash(); })) {
         Label4->clear();
         Label6->clear();
-        msg::DatabaseError(e.userMessage());
-        return;
+        return false;
     }
     Label4->setText(cash.open() ? QStringLiteral("Caixa Aberto") : QStringLiteral("Caixa Fechado"));
     Label6->setText(cash.open() ? PadLeftNumber(QStringLiteral("0000000"), 7, cash.number) : QString());
+    return cash.open();
 }
 
 void TFormAbrFec::SetOpeningFields(bool enabled) {
@@ -222,22 +217,14 @@ void TFormAbrFec::BitBtn4Click() {
         return;
     }
     SetOpeningFields(false);
-    const closing::CashPeriod::Outcome out =
-        period_.Open(date, opening, Edit1->text(), AuthoriserName, QDateTime::currentDateTime());
-    ShowState();
-    switch (out.status) {
-    case closing::CashPeriod::Status::Done:
+    const bool opened = msg::Guarded(
+        this, [&] { period_.Open(date, opening, Edit1->text(), AuthoriserName, QDateTime::currentDateTime()); });
+    const bool openNow = ShowState();
+    if (opened) {
         Tell(QStringLiteral("|             Foi Aberto Novo Caixa             |"));
         accept();
-        return;
-    case closing::CashPeriod::Status::AlreadyOpen:
-        // Another workstation opened it a moment ago.
-        Tell(QStringLiteral("|         Caixa ja aberto...          |"));
-        return;
-    default:
-        msg::DatabaseError(QStringLiteral("O caixa não foi aberto; nada foi gravado.\n\n") + out.error);
-        SetOpeningFields(true);  // the user may try again
-        return;
+    } else if (!openNow) {
+        SetOpeningFields(true);  // the period is still closed: the user may try again
     }
 }
 
@@ -249,19 +236,10 @@ void TFormAbrFec::BitBtn1Click() {
         !msg::Ask(QStringLiteral("| Existe(m) ") + QString::number(tabs) + QStringLiteral(" comanda(s) s/fechar!") +
                     QLatin1Char('\r') + QStringLiteral(" Fecha o caixa assim mesmo ?")))
         return;
-    const closing::CashPeriod::Outcome out = period_.Close(AuthoriserName, QDateTime::currentDateTime());
+    const bool closed = msg::Guarded(this, [&] { period_.Close(AuthoriserName, QDateTime::currentDateTime()); });
     ShowState();
-    switch (out.status) {
-    case closing::CashPeriod::Status::Done:
+    if (closed)
         Tell(QStringLiteral("|             O Caixa foi Fechado             |"));
-        return;
-    case closing::CashPeriod::Status::AlreadyClosed:
-        Tell(QStringLiteral("|         Caixa ja Fechado...          |"));
-        return;
-    default:
-        msg::DatabaseError(QStringLiteral("O caixa não foi fechado; nada foi gravado.\n\n") + out.error);
-        return;
-    }
 }
 
 void TFormAbrFec::BitBtn5Click() {
@@ -282,22 +260,7 @@ void TFormAbrFec::Edit4Exit() {
         if (period_.ReadState().caixa != 0) {
             Tell(QStringLiteral("|         Caixa ja aberto...          |"));
         } else if (number != 0) {  // 0 names no period: nothing to reopen
-            const closing::CashPeriod::Outcome out =
-                period_.Reopen(number, AuthoriserName, QDateTime::currentDateTime());
-            switch (out.status) {
-            case closing::CashPeriod::Status::Done:
-                break;
-            case closing::CashPeriod::Status::AlreadyOpen:
-                Tell(QStringLiteral("|         Caixa ja aberto...          |"));
-                break;
-            case closing::CashPeriod::Status::UnknownNumber:
-                Tell(QStringLiteral("|   Caixa numero ") + QString::number(number) +
-                     QStringLiteral(" não encontrado... nada foi alterado   |"));
-                break;
-            default:
-                msg::DatabaseError(QStringLiteral("O caixa não foi reaberto; nada foi gravado.\n\n") + out.error);
-                break;
-            }
+            period_.Reopen(number, AuthoriserName, QDateTime::currentDateTime());
         }
     });
     ShowState();

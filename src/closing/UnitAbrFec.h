@@ -53,8 +53,9 @@ public:
     QPushButton *BitBtn6;    // "Confirmar"
     QPushButton *BitBtn3;    // "&Retornar"
 
-    // Reads the period in force into Label4 and Label6.
-    void ShowState();
+    // Reads the period in force into Label4 and Label6; true when one is
+    // open (false too when it could not be read, which is told).
+    bool ShowState();
 
     void FormShow();
     void BitBtn2Click();     // new period: enables date, value and "&Confirme"

@@ -165,15 +165,9 @@ void TFormExcItemCom::FormShow() {
 
 void TFormExcItemCom::LoadLines() {
     mesa_ = closing::ReadRemovalLines(*Logon(), Label5->text());
-    fb::Result rows;
-    for (const char *name : {"CODIGO", "NOMEP", "VALOR", "QTDE", "QUANT"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        rows.columns << c;
-    }
-    for (const closing::RemovalLine &l : mesa_)
-        rows.rows << QVector<QVariant>{l.codigo, l.nomep, l.price.toDouble(), l.available, 0.0};
-    model_->Fill(rows);
+    model_->Fill(RowsOf({"CODIGO", "NOMEP", "VALOR", "QTDE", "QUANT"}, mesa_, [](const closing::RemovalLine &l) {
+        return QVariantList{l.codigo, l.nomep, l.price.toDouble(), l.available, 0.0};
+    }));
     if (!mesa_.isEmpty())
         SetCurrentRow(0);
     AtualizarSelecao();
@@ -315,6 +309,7 @@ void TFormExcItemCom::BitBtn2Click() {
         try {
             LoadLines();  // the tab as it is now
         } catch (const fb::Error &) {
+            // Carries on: the refusal is told; the list keeps what it showed.
         }
         return;
     } catch (const fb::Error &e) {

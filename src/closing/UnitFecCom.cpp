@@ -9,6 +9,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/Refusal.h"
 #include "shell/Guarded.h"
 #include "shell/Pickers.h"
 #include "shell/DateField.h"
@@ -37,7 +38,9 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace closing {
 
@@ -533,36 +536,38 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
     const bool leaving = event->type() == QEvent::FocusOut && !paying_ &&
                          static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
                          static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
-    if (leaving) try {
-        if (watched == Edit3)
-            Edit3Exit();
-        else if (watched == Edit28)
-            Edit28Exit();
-        else if (watched == Edit4)
-            Edit4Exit();
-        else if (watched == Edit5)
-            Edit5Exit();
-        else if (watched == Edit9)
-            Edit9Exit();
-        else if (watched == Edit6)
-            Edit6Exit();
-        else if (watched == MaskEdit2)
-            MaskEdit2Exit();
-        else if (watched == Edit24)
-            Edit24Exit();
-        else if (watched == Edit12)
-            Edit12Exit();
-        else if (watched == Edit7 || watched == Edit8 || watched == Edit10 || watched == Edit11)
-            Edit7Exit(static_cast<QLineEdit *>(watched));
-    } catch (const MoneyOverflow &e) {
+    if (!leaving)
+        return QDialog::eventFilter(watched, event);
+    using Exit = void (TFormFecCom::*)();
+    const std::pair<QObject *, Exit> exits[] = {
+        {Edit3, &TFormFecCom::Edit3Exit},         {Edit28, &TFormFecCom::Edit28Exit},
+        {Edit4, &TFormFecCom::Edit4Exit},         {Edit5, &TFormFecCom::Edit5Exit},
+        {Edit9, &TFormFecCom::Edit9Exit},         {Edit6, &TFormFecCom::Edit6Exit},
+        {MaskEdit2, &TFormFecCom::MaskEdit2Exit}, {Edit24, &TFormFecCom::Edit24Exit},
+        {Edit12, &TFormFecCom::Edit12Exit},
+    };
+    bool overflow = false;
+    const bool done = msg::Guarded(this, [&] {
+        try {
+            for (const auto &[field, exit] : exits)
+                if (watched == field)
+                    (this->*exit)();
+            if (watched == Edit7 || watched == Edit8 || watched == Edit10 || watched == Edit11)
+                Edit7Exit(static_cast<QLineEdit *>(watched));
+        } catch (const MoneyOverflow &) {
+            overflow = true;
+            throw;
+        }
+    });
+    if (!done && overflow) {
         // A percentage or count that takes a figure out of range: the field
         // goes back to 0 and the figures are made again.
-        msg::Warn(e.userMessage());
         if (auto *field = qobject_cast<QLineEdit *>(watched))
             field->setText(QStringLiteral("0"));
         try {
             Refigure(true);
         } catch (const MoneyOverflow &) {
+            // Carries on: the other figures still out of range were told once above.
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -735,20 +740,16 @@ void TFormFecCom::BitBtn6Click() {
         return;
     }
     QString name, bx;
-    try {
-        RunSql(QStringLiteral("formapaga"), QStringLiteral("select * from formapaga where cd = ?"),
-               QStringLiteral("open"), {code});
-        const TQuery *form = Logon()->FormaPaga;
-        if (form->IsEmpty()) {
-            msg::Warn(QStringLiteral(" Erro na seleção do tipo de pagamento"));
-            return;
-        }
-        name = Text(form, "NOME");
-        bx = Text(form, "BX").left(1);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            RunSql(QStringLiteral("formapaga"), QStringLiteral("select * from formapaga where cd = ?"),
+                   QStringLiteral("open"), {code});
+            const TQuery *form = Logon()->FormaPaga;
+            if (form->IsEmpty())
+                throw Refusal(QStringLiteral(" Erro na seleção do tipo de pagamento"));
+            name = Text(form, "NOME");
+            bx = Text(form, "BX").left(1);
+        }))
         return;
-    }
     if (!WholeNumber(Edit12->text()))
         Edit12->setText(QStringLiteral("0"));
     if (Edit12->text().trimmed().toLongLong() == 1 && bx != QLatin1String("S")) {
@@ -888,47 +889,51 @@ void TFormFecCom::BitBtn3Click() {
             f->BitBtn3->setEnabled(true);
         }
     } release{this};
-    try {
-        closing::CheckPayment(in);
-        if (HasRight(OptionMaskA, kAskTaxNumber) == QLatin1String("S"))
-            in.taxNumber =
-                QInputDialog::getText(this, QStringLiteral(" CPF do Cliente "), QStringLiteral("CPF na nota"));
-        Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
-                                       closing::PerPerson(in.totalToPay, Edit4->text().toInt()).toDouble()));
-        Label38->setText(Label15->text());
-        sale_ = closing::PayTab(*Logon(), in);
-    } catch (const closing::PaymentRefused &refused) {
-        msg::Warn(refused.message());
-        switch (refused.reason()) {
-        case closing::PaymentRefused::Reason::AmountMissing:
-            Edit31->setText(FormatFloat(QStringLiteral("0.00"), refused.missing().toDouble()));
-            break;
-        case closing::PaymentRefused::Reason::BelowTotal:
-            Edit24->setFocus(Qt::OtherFocusReason);
-            break;
-        case closing::PaymentRefused::Reason::BadDueDate:
-            MaskEdit2->setFocus(Qt::OtherFocusReason);
-            break;
-        case closing::PaymentRefused::Reason::BadCustomerCode:
-            Edit12->setFocus(Qt::OtherFocusReason);
-            break;
-        default:
-            break;
+    std::optional<closing::PaymentRefused> refused;
+    const bool paid = msg::Guarded(this, [&] {
+        try {
+            closing::CheckPayment(in);
+            if (HasRight(OptionMaskA, kAskTaxNumber) == QLatin1String("S"))
+                in.taxNumber =
+                    QInputDialog::getText(this, QStringLiteral(" CPF do Cliente "), QStringLiteral("CPF na nota"));
+            Label22->setText(PadLeftNumber(kAmountMask, kAmountWidth,
+                                           closing::PerPerson(in.totalToPay, Edit4->text().toInt()).toDouble()));
+            Label38->setText(Label15->text());
+            sale_ = closing::PayTab(*Logon(), in);
+        } catch (const closing::PaymentRefused &r) {
+            refused = r;  // the window points at the figure refused, below
+            throw;
+        }
+    });
+    if (!paid) {
+        if (refused) {
+            switch (refused->reason()) {
+            case closing::PaymentRefused::Reason::AmountMissing:
+                Edit31->setText(FormatFloat(QStringLiteral("0.00"), refused->missing().toDouble()));
+                break;
+            case closing::PaymentRefused::Reason::BelowTotal:
+                Edit24->setFocus(Qt::OtherFocusReason);
+                break;
+            case closing::PaymentRefused::Reason::BadDueDate:
+                MaskEdit2->setFocus(Qt::OtherFocusReason);
+                break;
+            case closing::PaymentRefused::Reason::BadCustomerCode:
+                Edit12->setFocus(Qt::OtherFocusReason);
+                break;
+            default:
+                break;
+            }
         }
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return;
-    } catch (const std::exception &e) {
-        msg::Warn(QString::fromUtf8(e.what()));
-        return;
     }
-    MaskEdit1->setText(DateToStr(sale_.date));
+        MaskEdit1->setText(DateToStr(sale_.date));
 
     // The sale is recorded: the receipt follows from it, again while the
     // cashier asks for it.
     for (;;) {
         QString error;
+        // Carries on: the sale is recorded whatever the printer says; the
+        // reason goes into the question to print again.
         try {
             if (closing::PrintPaymentReceipt(sale_.receipt, this, &error, false))
                 break;

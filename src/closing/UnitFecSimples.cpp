@@ -1,4 +1,5 @@
 #include "closing/UnitFecSimples.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include "closing/PreBill.h"
@@ -162,15 +163,13 @@ void TFormFecSimples::FormCreate() {
 
     Edit1->setText(QStringLiteral("1"));
     const QString label = Edit2->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit2->text().trimmed();
-    try {
+    msg::Guarded(this, [&] {
         const closing::PreBillOpening tab = closing::ReadPreBillOpening(Logon()->Connection(), label);
         if (tab.found) {
             Edit1->setText(QString::number(tab.people));
             MaskEdit1->setText(tab.delivery ? QStringLiteral("S") : QStringLiteral("N"));
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     qint64 number = 0;
     if (ReadsAsInteger(label, &number) && number > kDeliveryLabelFrom) {
         Edit12->setText(QStringLiteral("N"));
@@ -217,12 +216,8 @@ void TFormFecSimples::Edit22Exit() {
 void TFormFecSimples::BitBtn2Click() { reject(); }
 
 void TFormFecSimples::BitBtn1Click() {
-    try {
-        RunCommand();
-    } catch (const fb::Error &e) {
-        // What was written stays; the window stays for another try.
-        msg::DatabaseError(e.userMessage());
-    }
+    // On a failure what was written stays; the window stays for another try.
+    msg::Guarded(this, [&] { RunCommand(); });
 }
 
 void TFormFecSimples::KeepIngredientsChoice() {
@@ -328,12 +323,8 @@ void SetDeliveryDetailsHook(DeliveryDetailsHook hook) { DeliveryHook() = std::mo
 
 void PreBillCommand(orders::OrderScreen &screen) {
     fb::Attachment &att = Logon()->Connection();
-    try {
-        ClearMissingTabCustomers(att);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    if (!msg::Guarded(screen.ScreenWindow(), [&] { ClearMissingTabCustomers(att); }))
         return;
-    }
     if (HasRight(LoginRights, kRightCashier) != QLatin1String("S")
         && HasRight(LoginRights, kRightCloseTab) != QLatin1String("S")) {
         Tell(QStringLiteral("  Função não autorizada...  "));
@@ -347,13 +338,11 @@ void PreBillCommand(orders::OrderScreen &screen) {
         form.Label24->setText(typed + QStringLiteral(" - ") + screen.TabCustomerName());
         form.exec();
     }
-    try {
+    msg::Guarded(screen.ScreenWindow(), [&] {
         if ((OptionMaskA & kOptionKeepWaiter) == 0)
             if (const std::optional<QString> waiter = TabWaiter(att, label))
                 screen.SetWaiterCode(*waiter);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     screen.SetTabLabel(QString());
     screen.FocusTabLabel();
     screen.ReloadTab();

@@ -153,21 +153,22 @@ bool TFormMudaMesa::Edit2Exit() {
     }
     if (label.isEmpty())
         return false;
-    try {
+    bool open = false;
+    msg::Guarded(this, [&] {
         fb::Attachment &att = DataConnection();
-        if (closing::TabExists(att, label))
-            return true;
+        if (closing::TabExists(att, label)) {
+            open = true;
+            return;
+        }
         if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
             msg::Warn(QStringLiteral("|     Não localizada...     |"));
             Edit2->setFocus(Qt::OtherFocusReason);
-            return false;
+            return;
         }
         closing::OpenMoveTarget(att, label);
-        return true;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return false;
-    }
+        open = true;
+    });
+    return open;
 }
 
 void TFormMudaMesa::BitBtn1Click() {

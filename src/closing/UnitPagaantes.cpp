@@ -113,7 +113,8 @@ AdvanceOutcome RecordAdvance(const QString &label, const QString &payer, const Q
 void AdvancePaymentCommand(orders::OrderScreen &screen) {
     AuthorisationScope allowed;
     const bool waived = HasRight(OptionMaskB, kAdvanceWithoutPrompt) == QLatin1String("S");
-    try {
+    bool refused = false;
+    msg::Guarded(screen.ScreenWindow(), [&] {
         if (waived) {
             allowed.Decide(true);
             TFormPagaantes form(screen.ScreenWindow());
@@ -126,6 +127,7 @@ void AdvancePaymentCommand(orders::OrderScreen &screen) {
             ReadHeader(screen.TabLabel());
             if (!allowed.Decide(HasRight(CurrentRights, kCashierRight) == QLatin1String("S"), kSilentRefusal)) {
                 screen.FocusProductCode();
+                refused = true;
                 return;
             }
             ReadHeader(screen.TabLabel());
@@ -141,9 +143,9 @@ void AdvancePaymentCommand(orders::OrderScreen &screen) {
         ReadHeader(screen.TabLabel());
         if (HasRight(OptionMaskA, kWaiterPassword) != QLatin1String("S"))
             screen.SetWaiterCode(HeaderText("VENDEDOR"));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
+    if (refused)
+        return;
     // The tab shows its new advance ("Pag Antecipado") and balance.
     screen.ReloadTab();
     screen.FocusProductCode();

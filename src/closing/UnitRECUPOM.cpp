@@ -26,15 +26,10 @@ constexpr int kTitleHeight = 41;
 constexpr int kBottomHeight = 80;
 
 fb::Result ListRows(const QVector<closing::SaleRecord> &sales) {
-    fb::Result r;
-    for (const char *name : {"TERMINAL", "CAIXA", "NOTA", "CLIENTE", "VALOR", "ID", "DATA"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns.append(c);
-    }
-    for (const closing::SaleRecord &s : sales)
-        r.rows.append({s.terminal, s.caixa, s.nota, s.cliente, s.valor.toDouble(), s.id, s.data});
-    return r;
+    return RowsOf({"TERMINAL", "CAIXA", "NOTA", "CLIENTE", "VALOR", "ID", "DATA"}, sales,
+                  [](const closing::SaleRecord &s) {
+                      return QVariantList{s.terminal, s.caixa, s.nota, s.cliente, s.valor.toDouble(), s.id, s.data};
+                  });
 }
 
 } // namespace
@@ -120,12 +115,9 @@ QStringList TFormReCupom::Reprint() {
     sale.data = Fatura->Value(row, QStringLiteral("DATA")).toDate();
     sale.cliente = Fatura->Value(row, QStringLiteral("CLIENTE")).toString();
     sale.valor = Money::fromDouble(Fatura->Value(row, QStringLiteral("VALOR")).toDouble());
-    try {
-        return closing::ReceiptReprint(DataConnection(), sale);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-        return {};
-    }
+    QStringList lines;
+    msg::Guarded(this, [&] { lines = closing::ReceiptReprint(DataConnection(), sale); });
+    return lines;
 }
 
 void TFormReCupom::BitBtn3Click() {

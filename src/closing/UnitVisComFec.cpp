@@ -23,16 +23,10 @@ constexpr int kTitleHeight = 41;
 constexpr int kBottomHeight = 100;
 
 fb::Result ListRows(const QVector<closing::ClosedSale> &sales) {
-    fb::Result r;
-    for (const char *name : {"CAIXA", "NFISCAL", "COMANDA", "DATA", "VALOR", "ID"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns.append(c);
-    }
-    for (const closing::ClosedSale &s : sales)
-        r.rows.append({s.caixa, s.nota, s.comanda, s.data,
-                       s.valor ? QVariant(s.valor->toDouble()) : QVariant(), s.id});
-    return r;
+    return RowsOf({"CAIXA", "NFISCAL", "COMANDA", "DATA", "VALOR", "ID"}, sales, [](const closing::ClosedSale &s) {
+        return QVariantList{s.caixa, s.nota, s.comanda, s.data,
+                            s.valor ? QVariant(s.valor->toDouble()) : QVariant(), s.id};
+    });
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 
+#include <cmath>
+
 namespace delivery {
 
 namespace {
@@ -17,9 +19,22 @@ QString SettlementRefused::NotInvoicedMessage(int order) {
         .arg(order);
 }
 
-fb::Result PendingDeliveries(fb::Attachment &att) {
-    return fb::Read(att,
-        QStringLiteral("select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID"));
+QVector<PendingDelivery> PendingDeliveries(fb::Attachment &att) {
+    return fb::RowsAs<PendingDelivery>(
+        fb::Read(att, QStringLiteral(
+                          "select ID, DATA, CLIENTE, CODIGO, VALOR, MOTOBOY, HORA, FONE from DELIVERE order by ID")),
+        [](const fb::Row &row) {
+            PendingDelivery d;
+            d.id = row.integer("ID");
+            d.data = row.date("DATA");
+            d.cliente = row.text("CLIENTE");
+            d.codigo = qint64(std::llround(row.number("CODIGO")));
+            d.valor = row.money("VALOR");
+            d.motoboy = row.money("MOTOBOY");
+            d.hora = row.text("HORA");
+            d.fone = row.text("FONE");
+            return d;
+        });
 }
 
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {

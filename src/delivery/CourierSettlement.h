@@ -2,7 +2,7 @@
 // Settling a courier's deliveries: each delivery the courier made waits as a
 // DELIVERE row; settling it moves it into the courier ledger DELIFIC.
 //
-//     const fb::Result pending = delivery::PendingDeliveries(att);
+//     const QVector<delivery::PendingDelivery> pending = delivery::PendingDeliveries(att);
 //     delivery::SettleDelivery(att, id, QDate::currentDate());
 //
 // A settlement reads the delivery under a lock, writes its ledger row and
@@ -14,17 +14,30 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <stdexcept>
 
 namespace delivery {
 
-// Every DELIVERE row in the order they were written: ID, DATA, CLIENTE,
-// CODIGO, VALOR, MOTOBOY, HORA, FONE. The rows without a phone are courier
-// deliveries waiting to be settled: those of a tab's delivery details and
-// the delivery desk's orders invoiced with a courier. The rows with a phone
-// are desk orders still open, listed so the cashier sees every delivery out;
-// they are settled once invoiced (until then the sale does not exist).
-fb::Result PendingDeliveries(fb::Attachment &att);
+// One DELIVERE row as the settlement lists it.
+struct PendingDelivery {
+    int id = 0;
+    QDate data;
+    QString cliente;
+    qint64 codigo = 0;
+    Money valor;       // the delivery's value
+    Money motoboy;     // the courier's commission
+    QString hora;
+    QString fone;      // empty for a delivery waiting to be settled
+};
+
+// Every DELIVERE row in the order they were written. The rows without a
+// phone are courier deliveries waiting to be settled: those of a tab's
+// delivery details and the delivery desk's orders invoiced with a courier.
+// The rows with a phone are desk orders still open, listed so the cashier
+// sees every delivery out; they are settled once invoiced (until then the
+// sale does not exist).
+QVector<PendingDelivery> PendingDeliveries(fb::Attachment &att);
 
 // A refusal with its Portuguese message; nothing was written.
 class SettlementRefused : public Refusal {

@@ -24,37 +24,28 @@ bool IsDuplicate(const fb::Error &e) { return e.gdsCode() == kNoDuplicate || e.g
 QString Cut(const QString &text, int length) { return text.trimmed().left(length); }
 QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
 
-QVariant Text(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const int c = r.columnIndex(QLatin1String(name));
-    return c >= 0 ? row[c] : QVariant();
-}
-QString Str(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    return Text(row, r, name).toString().trimmed();
-}
-qint64 Int(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const QVariant v = Text(row, r, name);
-    return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
-}
-Money Cash(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const QVariant v = Text(row, r, name);
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+// A text cell without its blanks; a whole number that may pass an integer
+// (a phone kept as a number).
+QString Trimmed(const fb::Row &row, const char *column) { return row.text(QLatin1String(column)).trimmed(); }
+qint64 Whole(const fb::Row &row, const char *column) {
+    return qint64(std::llround(row.number(QLatin1String(column))));
 }
 
 Customer CustomerOf(const fb::Result &r) {
     Customer c;
     if (r.rows.isEmpty())
         return c;
-    const auto &row = r.rows.first();
+    const fb::Row row = fb::FirstRow(r);
     c.found = true;
-    c.code = Int(row, r, "CODIGO");
-    c.nome = Str(row, r, "NOME");
-    c.endereco = Str(row, r, "ENDERECO");
-    c.cendereco = Str(row, r, "CENDERECO");
-    c.cidade = Str(row, r, "CIDADE");
-    c.estado = Str(row, r, "ESTADO");
-    c.ref = Str(row, r, "REF");
-    c.obs = Str(row, r, "OBS");
-    c.fax = Str(row, r, "FAX");
+    c.code = Whole(row, "CODIGO");
+    c.nome = Trimmed(row, "NOME");
+    c.endereco = Trimmed(row, "ENDERECO");
+    c.cendereco = Trimmed(row, "CENDERECO");
+    c.cidade = Trimmed(row, "CIDADE");
+    c.estado = Trimmed(row, "ESTADO");
+    c.ref = Trimmed(row, "REF");
+    c.obs = Trimmed(row, "OBS");
+    c.fax = Trimmed(row, "FAX");
     return c;
 }
 
@@ -67,6 +58,11 @@ const QString kCustomerSql = QStringLiteral(
 DeskRefused::DeskRefused(const QString &message) : Refusal(message) {}
 
 QString NoPhoneMessage() { return QStringLiteral("Informe o telefone (somente números)."); }
+
+QString OrderBusyMessage() {
+    return QStringLiteral("Este pedido está sendo alterado em outra estação. Nada foi gravado; "
+                          "tente de novo em instantes.");
+}
 
 QString TelefoneCurto(const QString &typed) {
     QString digits;
@@ -150,6 +146,9 @@ int SaveCustomer(fb::Attachment &att, const CustomerData &d) {
 
 // ---- orders ----------------------------------------------------------------
 
+namespace {
+
+// The desk's open orders with their district and courier.
 QString OrdersSql() {
     return QStringLiteral(
         "select DELI.*, ENTR.BAIRRO, ENTR.TAXA, MBOY.NOME from DELIVERE DELI "
@@ -158,43 +157,53 @@ QString OrdersSql() {
         "where DELI.FONE is not null order by DELI.ID");
 }
 
-QVector<DeskOrder> LoadOrders(fb::Attachment &att) { return OrdersFrom(fb::Read(att, OrdersSql())); }
+} // namespace
 
-fb::Result LoadItems(fb::Attachment &att, int orderId) {
-    return fb::Read(att, QStringLiteral("select DITEM.*, PROD.NOME as NOMEPROD, DITEM.QUANT * DITEM.VALOR as TOTAL "
-                                      "from DELIITEM DITEM left join PRODUTOS PROD on DITEM.CODIGO = PROD.CODIGO "
-                                      "where DITEM.PEDIDO = ? order by DITEM.IMPRESSORA, DITEM.ID"),
-                       {QString::number(orderId)});
-}
-
-Money ItemsTotal(const fb::Result &r) {
-    Money sum;
-    for (const auto &row : r.rows)
-        sum += Cash(row, r, "VALOR").times(Text(row, r, "QUANT").toDouble());
-    return sum;
-}
-
-QVector<DeskOrder> OrdersFrom(const fb::Result &r) {
-    QVector<DeskOrder> out;
-    for (const auto &row : r.rows) {
+QVector<DeskOrder> LoadOrders(fb::Attachment &att) {
+    return fb::RowsAs<DeskOrder>(fb::Read(att, OrdersSql()), [](const fb::Row &row) {
         DeskOrder o;
-        o.id = int(Int(row, r, "ID"));
-        o.codigo = Int(row, r, "CODIGO");
-        o.fone = Str(row, r, "FONE");
-        o.cliente = Str(row, r, "CLIENTE");
-        o.data = Text(row, r, "DATA").toDate();
-        o.hora = Str(row, r, "HORA");
-        o.valor = Cash(row, r, "VALOR");
-        o.motoboy = int(Int(row, r, "MOTOBOY"));
-        o.courierName = Str(row, r, "NOME");
-        o.entrega = int(Int(row, r, "ENTREGA"));
-        o.bairro = Str(row, r, "BAIRRO");
-        o.taxa = Cash(row, r, "TAXA");
-        o.status = Str(row, r, "STATUS");
-        o.pagamento = Str(row, r, "PAGAMENTO");
-        out << o;
-    }
-    return out;
+        o.id = row.integer("ID");
+        o.codigo = Whole(row, "CODIGO");
+        o.fone = Trimmed(row, "FONE");
+        o.cliente = Trimmed(row, "CLIENTE");
+        o.data = row.date("DATA");
+        o.hora = Trimmed(row, "HORA");
+        o.valor = row.money("VALOR");
+        o.troco = row.money("TROCO");
+        o.motoboy = row.integer("MOTOBOY");
+        o.courierName = Trimmed(row, "NOME");
+        o.entrega = row.integer("ENTREGA");
+        o.bairro = Trimmed(row, "BAIRRO");
+        o.taxa = row.money("TAXA");
+        o.status = Trimmed(row, "STATUS");
+        o.pagamento = Trimmed(row, "PAGAMENTO");
+        return o;
+    });
+}
+
+QVector<DeskItem> LoadItems(fb::Attachment &att, int orderId) {
+    return fb::RowsAs<DeskItem>(
+        fb::Read(att,
+                 QStringLiteral("select ID, CODIGO, NOME, OBS, QUANT, VALOR from DELIITEM where PEDIDO = ? "
+                                "order by IMPRESSORA, ID"),
+                 {QString::number(orderId)}),
+        [](const fb::Row &row) {
+            DeskItem i;
+            i.id = row.integer("ID");
+            i.codigo = Trimmed(row, "CODIGO");
+            i.nome = Trimmed(row, "NOME");
+            i.obs = Trimmed(row, "OBS");
+            i.quant = row.number("QUANT");
+            i.valor = row.money("VALOR");
+            return i;
+        });
+}
+
+Money ItemsTotal(const QVector<DeskItem> &items) {
+    Money sum;
+    for (const DeskItem &i : items)
+        sum += i.total();
+    return sum;
 }
 
 OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &customerName, const QDateTime &now,
@@ -249,7 +258,10 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
     fb::Transaction tra(att, true);
     const fb::Result items = att.execute(QStringLiteral("select QUANT, VALOR from DELIITEM where PEDIDO = ?"),
                                          {QString::number(orderId)}, &tra);
-    t.items = ItemsTotal(items);
+    for (int i = 0; i < items.rows.size(); ++i) {
+        const fb::Row row(items, i);
+        t.items += row.money("VALOR").times(row.number("QUANT"));
+    }
     const fb::Result fee = att.execute(
         QStringLiteral("select ENTR.TAXA from DELIVERE DELI join ENTREGA ENTR on DELI.ENTREGA = ENTR.ID "
                        "where DELI.ID = ?"),
@@ -292,21 +304,19 @@ void DeleteOrder(fb::Attachment &att, int orderId) {
 // ---- couriers --------------------------------------------------------------
 
 QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName) {
-    const fb::Result r = fb::Read(att, byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
-                                            : QStringLiteral("select * from DELICAD order by CODIGO, ID"));
-    QVector<Courier> out;
-    for (const auto &row : r.rows) {
+    const QString sql = byName ? QStringLiteral("select * from DELICAD order by NOME, ID")
+                               : QStringLiteral("select * from DELICAD order by CODIGO, ID");
+    return fb::RowsAs<Courier>(fb::Read(att, sql), [](const fb::Row &row) {
         Courier c;
-        c.id = int(Int(row, r, "ID"));
-        c.codigo = Int(row, r, "CODIGO");
-        c.nome = Str(row, r, "NOME");
-        c.endereco = Str(row, r, "ENDERECO");
-        c.cidade = Str(row, r, "CIDADE");
-        c.estado = Str(row, r, "ESTADO");
-        c.fone = Str(row, r, "FONE");
-        out << c;
-    }
-    return out;
+        c.id = row.integer("ID");
+        c.codigo = Whole(row, "CODIGO");
+        c.nome = Trimmed(row, "NOME");
+        c.endereco = Trimmed(row, "ENDERECO");
+        c.cidade = Trimmed(row, "CIDADE");
+        c.estado = Trimmed(row, "ESTADO");
+        c.fone = Trimmed(row, "FONE");
+        return c;
+    });
 }
 
 qint64 ProposedCourierCode(fb::Attachment &att) {
@@ -367,17 +377,15 @@ void DeleteCourier(fb::Attachment &att, int id) {
 // ---- district fees ---------------------------------------------------------
 
 QVector<District> LoadDistricts(fb::Attachment &att, bool byName) {
-    const fb::Result r = fb::Read(att, byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
-                                            : QStringLiteral("select * from ENTREGA order by ID"));
-    QVector<District> out;
-    for (const auto &row : r.rows) {
+    const QString sql = byName ? QStringLiteral("select * from ENTREGA order by BAIRRO, ID")
+                               : QStringLiteral("select * from ENTREGA order by ID");
+    return fb::RowsAs<District>(fb::Read(att, sql), [](const fb::Row &row) {
         District d;
-        d.id = int(Int(row, r, "ID"));
-        d.bairro = Str(row, r, "BAIRRO");
-        d.taxa = Cash(row, r, "TAXA");
-        out << d;
-    }
-    return out;
+        d.id = row.integer("ID");
+        d.bairro = Trimmed(row, "BAIRRO");
+        d.taxa = row.money("TAXA");
+        return d;
+    });
 }
 
 int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee) {

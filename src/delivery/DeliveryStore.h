@@ -43,6 +43,10 @@ public:
 
 // "Informe o telefone (somente números)."
 QString NoPhoneMessage();
+// An invoicing or settlement of an order that another workstation kept
+// changing: "Este pedido está sendo alterado em outra estação. Nada foi
+// gravado; tente de novo em instantes."
+QString OrderBusyMessage();
 
 // ---- customers -------------------------------------------------------------
 
@@ -92,6 +96,7 @@ struct DeskOrder {
     QDate data;
     QString hora;
     Money valor;
+    Money troco;            // the change the courier takes along
     int motoboy = 0;        // DELICAD.ID; 0 when none
     QString courierName;    // empty when none
     int entrega = 0;        // ENTREGA.ID; 0 when none
@@ -103,15 +108,23 @@ struct DeskOrder {
 
 // The desk's open orders (rows with a phone), by order number.
 QVector<DeskOrder> LoadOrders(fb::Attachment &att);
-// The statement LoadOrders reads, and the orders of the rows it read (the
-// desk fills its list and its orders from one reading).
-QString OrdersSql();
-QVector<DeskOrder> OrdersFrom(const fb::Result &rows);
 
-// The order's items as the desk lists them (by kitchen printer code), with
-// TOTAL = QUANT x VALOR, and their sum, each line to the cent.
-fb::Result LoadItems(fb::Attachment &att, int orderId);
-Money ItemsTotal(const fb::Result &items);
+// One item of an order as the desk lists it.
+struct DeskItem {
+    int id = 0;         // DELIITEM.ID
+    QString codigo;     // the product code
+    QString nome;       // the name as ordered (size and flavours included)
+    QString obs;
+    double quant = 0;
+    Money valor;        // the unit price
+    // QUANT x VALOR to the cent.
+    Money total() const { return valor.times(quant); }
+};
+
+// The order's items as the desk lists them (by kitchen printer code), and
+// their sum, each line to the cent.
+QVector<DeskItem> LoadItems(fb::Attachment &att, int orderId);
+Money ItemsTotal(const QVector<DeskItem> &items);
 
 struct OpenedOrder {
     int id = 0;

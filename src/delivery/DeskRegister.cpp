@@ -1,32 +1,15 @@
 #include "delivery/DeskRegister.h"
 
-#include "platform/FbClient.h"
-#include "shell/Guarded.h"
-#include "shell/Messages.h"
-
 namespace delivery {
 
 DeskRegisterWindow::DeskRegisterWindow(const char *objectName, const QString &caption, const QString &title,
                                        const QSize &size, const QString &listSql, QWidget *parent)
-    : regkit::RegisterWindow(objectName, caption, title, size, parent), listSql_(listSql) {}
-
-bool DeskRegisterWindow::Reload() {
-    if (!msg::Guarded(this, [&] { RefreshList(listSql_); }))
-        return false;
-    return true;
-}
-
-void DeskRegisterWindow::FormCreate() {
-    Reload();
-    ShowRow(CurrentListRow());
-}
+    : regkit::RegisterWindow(objectName, caption, title, size, listSql, parent) {}
 
 void DeskRegisterWindow::ReloadShowing(const QString &field, qint64 value) {
-    if (!Reload())
-        return;
-    const int row = FindListRow(field, value);
-    MoveListTo(row);
-    ShowRow(row >= 0 ? row : CurrentListRow());
+    int row = -1;
+    if (ReloadAt(field, value, &row))
+        ShowRow(row >= 0 ? row : CurrentListRow());
 }
 
 void DeskRegisterWindow::ReloadShowingCurrent() {

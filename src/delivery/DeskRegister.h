@@ -13,24 +13,14 @@ public:
     DeskRegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
                        const QString &listSql, QWidget *parent = nullptr);
 
-    // Reads the list and shows its current row.
-    void FormCreate();
-
 protected:
-    // Shows the list's row in the fields; an empty row (-1) clears them.
-    virtual void ShowRow(int row) = 0;
     void ListRowPicked(int row) override { ShowRow(row); }
 
-    // Reads the list again; a database error is told and answers false.
-    bool Reload();
     // After a save: the list read again and the row whose `field` holds
     // `value` made current and shown (the current row when it is not there).
     void ReloadShowing(const QString &field, qint64 value);
     // After a deletion: the list read again and its current row shown.
     void ReloadShowingCurrent();
-
-private:
-    QString listSql_;
 };
 
 } // namespace delivery

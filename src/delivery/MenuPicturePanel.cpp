@@ -1,12 +1,14 @@
 #include "delivery/MenuPicturePanel.h"
 
 #include "delivery/MenuStore.h"
+#include "shell/RowsModel.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
 
@@ -42,6 +44,20 @@ void MenuPicturePanel::Build(QWidget *parent, QWidget *dialogOwner, int left, in
     OpenPictureDialog1->setWindowTitle(QStringLiteral("Abrir imagem"));
 }
 
+QPushButton *MenuPicturePanel::BuildColumn(QWidget *panel, QWidget *dialogOwner, int columnWidth) {
+    const int left = panel->width() - columnWidth;
+    Build(panel, dialogOwner, left, 8, kMenuPictureSize,
+          {QStringLiteral("Selecione uma imagem para o grupo"), QStringLiteral("Escolha uma imagem mais quadrada possivel"),
+           QStringLiteral("Pode ser imagem tipo JPG, BMP ou PNG")},
+          "SpeedButton1");
+    for (QLabel *hint : hints)
+        hint->resize(columnWidth - 12, hint->height());
+    auto *back = MakeButton<QPushButton>(panel, "BitBtn1", QStringLiteral("&2-Retornar"),
+                                         QRect(left, panel->height() - 52, 180, 40), "go-previous");
+    back->setFont(PixelFont(13, true));
+    return back;
+}
+
 void MenuPicturePanel::Show(const QString &path) {
     Image1->clear();
     const QImage picture = LoadMenuPicture(path);
@@ -59,6 +75,12 @@ bool MenuPicturePanel::Replace(const QString &path) {
     }
     Show(path);
     return true;
+}
+
+fb::Result MenuGroupRows(const QVector<MenuGroup> &groups) {
+    return RowsOf({"ID", "CODIGO", "NOME", "ATIVO"}, groups, [](const MenuGroup &g) {
+        return QVariantList{g.id, g.codigo ? QVariant(*g.codigo) : QVariant(), g.nome, g.ativo};
+    });
 }
 
 } // namespace delivery

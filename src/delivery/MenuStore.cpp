@@ -1,4 +1,5 @@
 #include "delivery/MenuStore.h"
+#include "platform/Rows.h"
 #include "platform/FbReads.h"
 
 #include "platform/DataPaths.h"
@@ -36,8 +37,18 @@ void CheckLength(const QString &value, int length, const QString &what) {
 
 MenuRefused::MenuRefused(const QString &message) : Refusal(message) {}
 
-fb::Result ReadMenuGroups(fb::Attachment &att) {
-    return fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME"));
+QVector<MenuGroup> ReadMenuGroups(fb::Attachment &att) {
+    return fb::RowsAs<MenuGroup>(
+        fb::Read(att, QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME")),
+        [](const fb::Row &row) {
+            MenuGroup g;
+            g.id = row.integer("ID");
+            if (!row.isNull("CODIGO"))
+                g.codigo = row.integer("CODIGO");
+            g.nome = row.text("NOME");
+            g.ativo = row.text("ATIVO");
+            return g;
+        });
 }
 
 QString ToggleGroup(fb::Attachment &att, int groupId) {
@@ -52,11 +63,25 @@ QString ToggleGroup(fb::Attachment &att, int groupId) {
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
-fb::Result ReadMenuProducts(fb::Attachment &att, int groupCode) {
-    return fb::Read(att, QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
-                                      "(select first 1 t.NOME from TIPOS t where t.CODIGO = p.CLASSE) as NOMEGRUPO "
-                                      "from PRODUTOS p where p.CLASSE = ? order by p.NOME"),
-                       {groupCode});
+QVector<MenuProduct> ReadMenuProducts(fb::Attachment &att, int groupCode) {
+    return fb::RowsAs<MenuProduct>(
+        fb::Read(att,
+                 QStringLiteral("select p.ID, p.ATIVO, p.CODIGO, p.NOME, p.CLASSE, p.VALOR, p.DESCRICAO, "
+                                "(select first 1 t.NOME from TIPOS t where t.CODIGO = p.CLASSE) as NOMEGRUPO "
+                                "from PRODUTOS p where p.CLASSE = ? order by p.NOME"),
+                 {groupCode}),
+        [](const fb::Row &row) {
+            MenuProduct p;
+            p.id = row.integer("ID");
+            p.ativo = row.text("ATIVO");
+            p.codigo = row.text("CODIGO");
+            p.nome = row.text("NOME");
+            p.classe = row.integer("CLASSE");
+            p.valor = row.money("VALOR");
+            p.descricao = row.text("DESCRICAO");
+            p.groupName = row.text("NOMEGRUPO");
+            return p;
+        });
 }
 
 void SetProductOnMenu(fb::Attachment &att, int productId, const QString &description, bool onMenu) {

@@ -16,11 +16,14 @@
 //     if (!delivery::StoreMenuPicture(chosen, delivery::GroupPicturePath(7), delivery::kMenuPictureSize, &error))
 //         msg::Warn(error);
 #include "platform/FbClient.h"
+#include "platform/Money.h"
 #include "shell/Refusal.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVector>
+#include <optional>
 #include <stdexcept>
 
 namespace delivery {
@@ -33,16 +36,32 @@ public:
 
 // ---- groups and products ---------------------------------------------------
 
-// The groups, ordered by name: ID, CODIGO, NOME, ATIVO.
-fb::Result ReadMenuGroups(fb::Attachment &att);
+// A product group (TIPOS) as the menu windows list it.
+struct MenuGroup {
+    int id = 0;
+    std::optional<int> codigo;  // none when the group has no code
+    QString nome;
+    QString ativo;              // "S" while on the menu
+};
+// The groups, ordered by name.
+QVector<MenuGroup> ReadMenuGroups(fb::Attachment &att);
 // Puts the group on the menu when its ATIVO is not "S" (null included), else
 // takes it off (ATIVO empty). Answers the new ATIVO; empty when no such group.
 QString ToggleGroup(fb::Attachment &att, int groupId);
 
-// The products of one group (CLASSE = the group's CODIGO), ordered by name:
-// ID, ATIVO, CODIGO, NOME, CLASSE, VALOR, DESCRICAO, and NOMEGRUPO, the name of
-// the group whose CODIGO is the product's CLASSE (null when none is).
-fb::Result ReadMenuProducts(fb::Attachment &att, int groupCode);
+// A product as the menu window lists it.
+struct MenuProduct {
+    int id = 0;
+    QString ativo;       // "S" while on the menu
+    QString codigo;
+    QString nome;
+    int classe = 0;      // the group's CODIGO
+    Money valor;
+    QString descricao;
+    QString groupName;   // of the group whose CODIGO is CLASSE; empty when none is
+};
+// The products of one group (CLASSE = the group's CODIGO), ordered by name.
+QVector<MenuProduct> ReadMenuProducts(fb::Attachment &att, int groupCode);
 
 constexpr int kDescriptionLength = 80;  // PRODUTOS.DESCRICAO
 // Stores the description and puts the product on the menu (ATIVO "S") or

@@ -1,5 +1,6 @@
 #include "delivery/OldDeliveryOrders.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "shell/HeaderLock.h"
 
@@ -10,21 +11,6 @@ namespace delivery {
 
 namespace {
 
-QVariant Value(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const int c = r.columnIndex(QLatin1String(name));
-    return c >= 0 ? row[c] : QVariant();
-}
-QString Str(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    return Value(row, r, name).toString().trimmed();
-}
-qint64 Int(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const QVariant v = Value(row, r, name);
-    return v.isNull() ? 0 : qint64(std::llround(v.toDouble()));
-}
-Money Cash(const QVector<QVariant> &row, const fb::Result &r, const char *name) {
-    const QVariant v = Value(row, r, name);
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-}
 QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
 
 // Money and quantities go to the database as plain numbers.
@@ -69,14 +55,15 @@ QVector<OldOrderRow> ListOldOrders(fb::Attachment &att) {
         fb::Read(att, QStringLiteral("select ID, MESA, NOME, STATUS, VALOR, HORA from DELIPED order by ID desc"));
     QVector<OldOrderRow> rows;
     rows.reserve(r.rows.size());
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         OldOrderRow o;
-        o.id = int(Int(row, r, "ID"));
-        o.phone = Str(row, r, "MESA");
-        o.nome = Str(row, r, "NOME");
-        o.status = Str(row, r, "STATUS");
-        o.valor = Cash(row, r, "VALOR");
-        o.hora = Value(row, r, "HORA").toTime();
+        o.id = row.integer("ID");
+        o.phone = row.text("MESA").trimmed();
+        o.nome = row.text("NOME").trimmed();
+        o.status = row.text("STATUS").trimmed();
+        o.valor = row.money("VALOR");
+        o.hora = row.cell("HORA").toTime();
         rows.push_back(o);
     }
     return rows;
@@ -89,7 +76,7 @@ int CreateOldOrder(fb::Attachment &att, const QTime &now) {
                        "values (GEN_ID(DELIPED, 1), ' ', ?, ?, 0, 0, 0, 1, 2, 3) returning ID"),
         {OldStatusPedido(), QTime(now.hour(), now.minute(), now.second())}, &tra);
     tra.commit();
-    return int(Int(r.rows.first(), r, "ID"));
+    return fb::FirstRow(r).integer("ID");
 }
 
 QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
@@ -99,14 +86,15 @@ QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
         {label});
     QVector<OldOrderItem> items;
     QHash<int, int> byId;
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         OldOrderItem item;
-        item.id = int(Int(row, r, "ID"));
-        item.code = Str(row, r, "CODIGO");
-        item.name = Value(row, r, "NOMEP").toString();
-        item.quantity = Value(row, r, "QUANT").toDouble();
-        item.price = Cash(row, r, "VALOR");
-        item.kitchen = Str(row, r, "COZINHA");
+        item.id = row.integer("ID");
+        item.code = row.text("CODIGO").trimmed();
+        item.name = row.text("NOMEP");
+        item.quantity = row.number("QUANT");
+        item.price = row.money("VALOR");
+        item.kitchen = row.text("COZINHA").trimmed();
         byId.insert(item.id, int(items.size()));
         items.push_back(item);
     }
@@ -115,11 +103,12 @@ QVector<OldOrderItem> ReadOldOrderItems(fb::Attachment &att, int orderId) {
     const fb::Result c = fb::Read(att, QStringLiteral("select A.IDMESA, A.PRODUTO, A.QUANT from ACOMPMESA A "
                                                     "join MESA M on M.ID = A.IDMESA where M.MESA = ? order by A.ID"),
                                      {label});
-    for (const auto &row : c.rows) {
-        const auto at = byId.constFind(int(Int(row, c, "IDMESA")));
+    for (int i = 0; i < c.rows.size(); ++i) {
+        const fb::Row row(c, i);
+        const auto at = byId.constFind(row.integer("IDMESA"));
         if (at == byId.constEnd())
             continue;
-        items[*at].complements.push_back({Str(row, c, "PRODUTO"), Cash(row, c, "QUANT")});
+        items[*at].complements.push_back({row.text("PRODUTO").trimmed(), row.money("QUANT")});
     }
     return items;
 }
@@ -128,19 +117,19 @@ std::optional<OldOrder> ReadOldOrder(fb::Attachment &att, int orderId) {
     const fb::Result r = fb::Read(att, QStringLiteral("select * from DELIPED where ID = ?"), {orderId});
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows.first();
+    const fb::Row row = fb::FirstRow(r);
     OldOrder o;
     o.id = orderId;
-    o.phone = Str(row, r, "MESA");
-    o.nome = Str(row, r, "NOME");
-    o.courier = int(Int(row, r, "VENDEDOR"));
-    o.feeRow = int(Int(row, r, "TAXA"));
-    o.valor = Cash(row, r, "VALOR");
-    o.status = Str(row, r, "STATUS");
-    o.hora = Value(row, r, "HORA").toTime();
-    o.obs = Value(row, r, "OBS").toString();
-    o.received = {Cash(row, r, "RECEBIDO"), Cash(row, r, "RECEBIDO2"), Cash(row, r, "RECEBIDO3")};
-    o.forms = {int(Int(row, r, "FP1")), int(Int(row, r, "FP2")), int(Int(row, r, "FP3"))};
+    o.phone = row.text("MESA").trimmed();
+    o.nome = row.text("NOME").trimmed();
+    o.courier = row.integer("VENDEDOR");
+    o.feeRow = row.integer("TAXA");
+    o.valor = row.money("VALOR");
+    o.status = row.text("STATUS").trimmed();
+    o.hora = row.cell("HORA").toTime();
+    o.obs = row.text("OBS");
+    o.received = {row.money("RECEBIDO"), row.money("RECEBIDO2"), row.money("RECEBIDO3")};
+    o.forms = {row.integer("FP1"), row.integer("FP2"), row.integer("FP3")};
     o.items = ReadOldOrderItems(att, orderId);
     return o;
 }
@@ -149,7 +138,7 @@ Money OldOrderFee(fb::Attachment &att, int feeRow) {
     if (feeRow == 0)
         return Money();
     const fb::Result r = fb::Read(att, QStringLiteral("select TAXA from ENTREGA where ID = ?"), {feeRow});
-    return r.rows.isEmpty() ? Money() : Cash(r.rows.first(), r, "TAXA");
+    return r.rows.isEmpty() ? Money() : fb::FirstRow(r).money("TAXA");
 }
 
 Money OldOrderTotal(fb::Attachment &att, const OldOrder &order) {
@@ -195,18 +184,18 @@ const QString kOldCustomerSql = QStringLiteral(
 std::optional<OldCustomer> OldCustomerOf(const fb::Result &r) {
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows.first();
+    const fb::Row row = fb::FirstRow(r);
     OldCustomer c;
-    c.id = int(Int(row, r, "ID"));
-    c.code = Int(row, r, "CODIGO");
-    c.ddd = Value(row, r, "DDD").isNull() ? QString() : QString::number(Int(row, r, "DDD"));
-    c.nome = Str(row, r, "NOME");
-    c.endereco = Str(row, r, "ENDERECO");
-    c.cidade = Str(row, r, "CIDADE");
-    c.estado = Str(row, r, "ESTADO");
-    c.cep = Str(row, r, "CEP");
-    c.bairro = Str(row, r, "CENDERECO");
-    c.ref = Str(row, r, "REF");
+    c.id = row.integer("ID");
+    c.code = qint64(std::llround(row.number("CODIGO")));
+    c.ddd = row.isNull("DDD") ? QString() : QString::number(qint64(std::llround(row.number("DDD"))));
+    c.nome = row.text("NOME").trimmed();
+    c.endereco = row.text("ENDERECO").trimmed();
+    c.cidade = row.text("CIDADE").trimmed();
+    c.estado = row.text("ESTADO").trimmed();
+    c.cep = row.text("CEP").trimmed();
+    c.bairro = row.text("CENDERECO").trimmed();
+    c.ref = row.text("REF").trimmed();
     return c;
 }
 
@@ -221,7 +210,7 @@ OldCustomer EnsureOldCustomer(fb::Attachment &att, const QString &phone) {
             QStringLiteral("insert into CLIENTES (ID, CODIGO) values (GEN_ID(CLIENTE, 1), ?) returning ID"), {code},
             &tra);
         OldCustomer created;
-        created.id = int(Int(r.rows.first(), r, "ID"));
+        created.id = fb::FirstRow(r).integer("ID");
         created.code = code;
         c = created;
     }
@@ -267,7 +256,7 @@ int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, co
         {OldOrderLabel(orderId), std::round(item.quantity * 1000.0) / 1000.0, key, item.code.trimmed().left(30),
          item.name.left(120), Num(price)},
         &tra);
-    const int id = int(Int(inserted.rows.first(), inserted, "ID"));
+    const int id = fb::FirstRow(inserted).integer("ID");
     // COMPL carries the line's own ID, as the tab lines of the order screen do.
     att.execute(QStringLiteral("update MESA set COMPL = ? where ID = ?"), {QString::number(id), id}, &tra);
     for (const OldItemComplement &c : item.complements) {

@@ -2,6 +2,7 @@
 
 #include "closing/CashPeriod.h"
 #include "closing/SaleWriter.h"
+#include "delivery/DeliveryStore.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
 #include "delivery/UnitCadPedDeli.h"
@@ -162,11 +163,7 @@ OldSettlementResult SettleOldOrder(TLogon &logon, const OldSettlementInput &in, 
     // product, meanwhile gives an update conflict: the whole attempt is
     // rolled back and made again (and then finds the order gone).
     return fb::RetryOnConflict([&] { return Settle(logon, in, hooks); },
-                               [](const fb::Error &) {
-                                   throw OldDeliveryRefused(QStringLiteral(
-                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
-                                       "tente de novo em instantes."));
-                               });
+                               [](const fb::Error &) { throw OldDeliveryRefused(OrderBusyMessage()); });
 }
 
 bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *parent) {
@@ -177,7 +174,7 @@ bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *pare
         msg::Warn(e.message());
         return false;
     } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O pedido não foi finalizado; nada foi gravado.\n") + e.message());
+        msg::DatabaseError(QStringLiteral("O pedido não foi finalizado; nada foi gravado.\n") + e.userMessage());
         return false;
     }
     // The sale is committed: a ticket that did not print can be sent again.

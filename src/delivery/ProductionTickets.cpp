@@ -84,19 +84,6 @@ void ItemLines(QStringList &out, double quantity, const QString &name, const QSt
 
 QString PrinterName(int printer) { return QStringLiteral("Produção Imp:%1").arg(printer, 2, 10, QLatin1Char('0')); }
 
-// One job to the device. A plain file (not a device) collects the jobs one
-// after the other, as a spool does, so that nothing printed is lost.
-bool WriteJob(const QString &device, const QByteArray &bytes, QString *error) {
-    const QString path = rawport::DevicePath(device);
-    if (rawport::IsDeviceName(device) || path.startsWith(QLatin1String("/dev/")))
-        return rawport::WriteAll(device, bytes, error);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = QStringLiteral("Não foi possível escrever no arquivo %1: %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
 
 bool WriteDevice(const ProductionTicket &ticket, QString *error) {
     const QString device = SetupLine(kDeviceLine).trimmed();
@@ -107,10 +94,10 @@ bool WriteDevice(const ProductionTicket &ticket, QString *error) {
     QByteArray bytes;
     for (const QString &line : ticket.lines)
         bytes += ansi::Encode(line) + QByteArrayLiteral("\r\n");
-    if (!WriteJob(device, bytes, error))
+    if (!WriteTicketJob(device, bytes, error))
         return false;
     // The drawer opens in a job of its own, after the ticket.
-    return WriteJob(device, QByteArrayLiteral("\x1B\x76\x8C\r\n"), error);
+    return WriteTicketJob(device, QByteArrayLiteral("\x1B\x76\x8C\r\n"), error);
 }
 
 } // namespace
@@ -203,6 +190,18 @@ bool SendProductionTicket(const ProductionTicket &ticket, QString *error, QWidge
         *error = PrinterName(ticket.printer) + QStringLiteral(" (") + destination.trimmed() +
                  QStringLiteral("): ") + why;
     return ok;
+}
+
+bool WriteTicketJob(const QString &device, const QByteArray &bytes, QString *error) {
+    const QString path = rawport::DevicePath(device);
+    if (rawport::IsDeviceName(device) || path.startsWith(QLatin1String("/dev/")))
+        return rawport::WriteAll(device, bytes, error);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = QStringLiteral("Não foi possível escrever no arquivo %1: %2.").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 ProductionOutcome PrintProductionTickets(const QString &order, const QString &phone, QWidget *parent) {

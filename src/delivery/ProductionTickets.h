@@ -18,6 +18,7 @@
 //     const auto outcome = delivery::PrintProductionTickets(Label10->text(), Label3->text(), this);
 //     SpeedButton13Click();   // the labels show the new status
 #include <QDateTime>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -46,6 +47,12 @@ QVector<ProductionTicket> ComposeProductionTickets(const QString &order, const Q
 // Marks the order of the phone as sent to production, in its own committed
 // transaction. Database errors reach the caller as fb::Error.
 void MarkSentToProduction(const QString &phone);
+
+// One job of a delivery ticket to a device. A plain file (not a device)
+// collects the jobs one after the other, as a spool does, so that nothing
+// printed is lost. False, with a Portuguese reason in *error, when the job
+// did not get there.
+bool WriteTicketJob(const QString &device, const QByteArray &bytes, QString *error);
 
 // Sends one ticket to the destination of setup.INI line 12 (read at the
 // call). False, with a Portuguese reason naming the printer and the

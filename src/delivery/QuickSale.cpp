@@ -32,13 +32,9 @@ QuickSaleOrder ReadDeskOrder(fb::Attachment &att, const DeskOrder &order, const 
     o.phone = order.fone.trimmed();
     o.customerName = order.cliente.trimmed();
     o.courierText = courierText;
-    const fb::Result items = LoadItems(att, order.id);
-    const int codigo = items.columnIndex(QStringLiteral("CODIGO")), nome = items.columnIndex(QStringLiteral("NOME")),
-              quant = items.columnIndex(QStringLiteral("QUANT")), valor = items.columnIndex(QStringLiteral("VALOR"));
-    for (const auto &row : items.rows)
-        o.lines.append({row[codigo].toString().trimmed(), row[nome].toString().trimmed(),
-                        row[quant].isNull() ? 0.0 : row[quant].toDouble(),
-                        row[valor].isNull() ? Money() : Money::fromDouble(row[valor].toDouble())});
+    const QVector<DeskItem> items = LoadItems(att, order.id);
+    for (const DeskItem &item : items)
+        o.lines.append({item.codigo, item.nome, item.quant, item.valor});
     o.total = ItemsTotal(items);
     if (order.entrega != 0) {
         o.lines.append({QString::number(order.motoboy), FeeLineName(), 1.0, order.taxa});
@@ -143,11 +139,7 @@ QuickSaleResult InvoiceQuickSale(TLogon &logon, const QuickSaleInput &in, const 
     // same order, committed meanwhile gives an update conflict: the whole
     // attempt is rolled back and made again (and then finds the order gone).
     return fb::RetryOnConflict([&] { return Invoice(logon, in, hooks); },
-                               [](const fb::Error &) {
-                                   throw QuickSaleRefused(QStringLiteral(
-                                       "Este pedido está sendo alterado em outra estação. Nada foi gravado; "
-                                       "tente de novo em instantes."));
-                               });
+                               [](const fb::Error &) { throw QuickSaleRefused(OrderBusyMessage()); });
 }
 
 namespace {

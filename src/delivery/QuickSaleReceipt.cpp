@@ -1,6 +1,7 @@
 #include "delivery/QuickSaleReceipt.h"
 #include "platform/FbReads.h"
 
+#include "delivery/ProductionTickets.h"
 #include "delivery/QuickSale.h"
 #include "platform/AnsiText.h"
 #include "platform/FbClient.h"
@@ -49,19 +50,6 @@ void AddPayments(QStringList &out, Money fee, const QVector<PrintedPayment> &pay
         out << ValueLine(QStringLiteral("TROCO"), change);
 }
 
-// One job to the device. A plain file (not a device) collects the jobs one
-// after the other, as a spool does.
-bool WriteJob(const QString &device, const QByteArray &bytes, QString *error) {
-    const QString path = rawport::DevicePath(device);
-    if (rawport::IsDeviceName(device) || path.startsWith(QLatin1String("/dev/")))
-        return rawport::WriteAll(device, bytes, error);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = QStringLiteral("Não foi possível escrever no arquivo %1: %2.").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -216,7 +204,8 @@ bool SendDeskTicket(const QStringList &lines, QWidget *parent) {
             for (const QString &line : lines)
                 bytes += ansi::Encode(line) + QByteArrayLiteral("\r\n");
             // The drawer opens in a job of its own, after the ticket.
-            ok = WriteJob(device, bytes, &why) && WriteJob(device, QByteArrayLiteral("\x1B\x76\x8C\r\n"), &why);
+            ok = WriteTicketJob(device, bytes, &why) &&
+                 WriteTicketJob(device, QByteArrayLiteral("\x1B\x76\x8C\r\n"), &why);
         }
     } else {
         TicketBuffer buffer(TicketBuffer::Kind::Receipt);

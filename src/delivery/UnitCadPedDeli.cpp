@@ -1,5 +1,7 @@
 #include "delivery/UnitCadPedDeli.h"
+#include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "delivery/OldDeliverySettlement.h"
 #include "delivery/OldDeliveryTickets.h"
@@ -62,7 +64,7 @@ Money MoneyOf(const QString &text) {
     try {
         return Money::fromDouble(v);
     } catch (const MoneyOverflow &) {
-        return Money();
+        return Money();  // a figure beyond any amount reads as no amount, as text that is not one
     }
 }
 
@@ -275,29 +277,29 @@ void TFormCadPedDeli::LoadLists() {
     fb::Attachment &att = Db();
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItem(QString(), 0);
-    const fb::Result couriers = fb::Read(att, QStringLiteral("select CODIGO, NOME from DELICAD order by CODIGO"));
-    for (const auto &row : couriers.rows)
-        DBLookupComboBox1->addItem(row[1].toString().trimmed(), row[0].toInt());
+    // The order keeps the courier's code.
+    for (const delivery::Courier &c : delivery::LoadCouriers(att, false))
+        DBLookupComboBox1->addItem(c.nome, int(c.codigo));
     DBLookupComboBox2->clear();
     DBLookupComboBox2->addItem(QString(), 0);
-    const fb::Result fees = fb::Read(att, QStringLiteral("select ID, BAIRRO, TAXA from ENTREGA order by BAIRRO"));
-    for (const auto &row : fees.rows)
-        DBLookupComboBox2->addItem(
-            QStringLiteral("%1  %2").arg(row[1].toString().trimmed(), Fixed(Money::fromDouble(row[2].toDouble()))),
-            row[0].toInt());
+    for (const delivery::District &d : delivery::LoadDistricts(att, true))
+        DBLookupComboBox2->addItem(QStringLiteral("%1  %2").arg(d.bairro, Fixed(d.taxa)), d.id);
     const fb::Result forms = fb::Read(att, QStringLiteral("select CD, NOME from FORMAPAGA order by CD"));
     for (QComboBox *c : {DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5}) {
         c->clear();
         c->addItem(QString(), 0);
-        for (const auto &row : forms.rows)
-            c->addItem(row[1].toString().trimmed(), row[0].toInt());
+        for (int i = 0; i < forms.rows.size(); ++i) {
+            const fb::Row form(forms, i);
+            c->addItem(form.text("NOME").trimmed(), form.integer("CD"));
+        }
     }
 }
 
 void TFormCadPedDeli::FormShow() {
     shown_ = true;
     Edit5->setEnabled(HasRight(OptionMaskA, kPriceEditing) == QLatin1String("S"));
-    try {
+    bool gone = false;
+    msg::Guarded(this, [&] {
         LoadLists();
         bool ok = false;
         const int asked = Label1->text().trimmed().toInt(&ok);
@@ -308,6 +310,7 @@ void TFormCadPedDeli::FormShow() {
                 // Settled or deleted meanwhile on another workstation.
                 msg::Warn(kOrderNotFound);
                 QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+                gone = true;
                 return;
             }
         } else {
@@ -326,10 +329,9 @@ void TFormCadPedDeli::FormShow() {
             ShowCustomer();
         }
         Reload();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
-    Edit1->setFocus(Qt::OtherFocusReason);
+    });
+    if (!gone)
+        Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormCadPedDeli::Reload() {
@@ -634,7 +636,7 @@ void TFormCadPedDeli::SpeedButton1Click() {
             delivery::SaveOldCustomer(Db(), customer_);
         delivery::SaveOldOrderHeader(Db(), Header());
     } catch (const fb::Error &) {
-        // The header is saved again with the item and on closing.
+        // Carries on: the header is saved again with the item and on closing.
     }
     if (OpenCashNumber == 0) {
         msg::Warn(kCashClosed);
@@ -698,12 +700,13 @@ void TFormCadPedDeli::SpeedButton9Click() {
             for (int i = 0; i < 3; ++i)
                 if (order->received[i] > Money()) {
                     const fb::Result f = fb::Read(Db(), QStringLiteral("select NOME from FORMAPAGA where CD = ?"),
-                                                      {order->forms[i]});
-                    const QString name = f.rows.isEmpty() ? QString() : f.rows.first()[0].toString().trimmed();
+                                                  {order->forms[i]});
+                    const QString name = f.rows.isEmpty() ? QString() : fb::FirstRow(f).text("NOME").trimmed();
                     summary += QStringLiteral("  %1  %2").arg(name, Fixed(order->received[i]));
                 }
         total_ = items + delivery::OldOrderFee(Db(), FeeRow());
     } catch (const fb::Error &) {
+        // Carries on: the payments' summary is a help; without the fee's row the items' total stands.
         total_ = items;
     }
     Label6->setText(QStringLiteral("Total (Pedido/Taxa)\n\r") + summary);
@@ -730,10 +733,12 @@ void TFormCadPedDeli::SpeedButton10Click() {
 }
 
 void TFormCadPedDeli::SpeedButton11Click() {
-    try {
+    bool found = false;
+    const bool read = msg::Guarded(this, [&] {
         const auto order = delivery::ReadOldOrder(Db(), orderId_);
         if (!order)
             return;
+        found = true;
         LoadLists();
         DBLookupComboBox1->setCurrentIndex(std::max(0, DBLookupComboBox1->findData(order->courier)));
         std::array<Money, 3> received = order->received;
@@ -745,10 +750,9 @@ void TFormCadPedDeli::SpeedButton11Click() {
             forms[i]->setCurrentIndex(std::max(0, forms[i]->findData(order->forms[i])));
             amounts[i]->setText(Fixed(received[i]));
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    });
+    if (!read || !found)
         return;
-    }
     ShowChange();
     Panel7->move(524, 261);
     Panel7->show();
@@ -805,13 +809,10 @@ void TFormCadPedDeli::SpeedButton12Click() {
 
 void TFormCadPedDeli::SpeedButton5Click() {
     SaveOnClose();
-    try {
-        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this); });
-    } catch (const delivery::OldDeliveryRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] {
+        delivery::PrintOldTicketWithRetry(
+            [this] { return delivery::PrintOldKitchenTicket(Db(), orderId_, CheckBox1->isChecked(), this); });
+    });
 }
 
 QString TFormCadPedDeli::CourierEntry() const {
@@ -823,13 +824,10 @@ QString TFormCadPedDeli::CourierEntry() const {
 
 void TFormCadPedDeli::SpeedButton6Click() {
     SaveOnClose();
-    try {
-        delivery::PrintOldTicketWithRetry([this] { return delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this); });
-    } catch (const delivery::OldDeliveryRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    msg::Guarded(this, [&] {
+        delivery::PrintOldTicketWithRetry(
+            [this] { return delivery::PrintOldDeliveryTicket(Db(), orderId_, CourierEntry(), this); });
+    });
 }
 
 void TFormCadPedDeli::SpeedButton7Click() {
@@ -859,7 +857,7 @@ void TFormCadPedDeli::SaveOnClose() {
         if (customer_.id != 0)
             delivery::SaveOldCustomer(Db(), customer_);
     } catch (const fb::Error &) {
-        // Closing never stops on a failed save; what was stored stays.
+        // Carries on: closing never stops on a failed save; what was stored stays.
     }
 }
 
@@ -905,8 +903,10 @@ TFormPedDeliLista::TFormPedDeliLista(QWidget *parent) : QDialog(parent) {
 void TFormPedDeliLista::Reload() {
     const int selected = rows_->rowCount() > 0 ? SelectedId() : 0;
     msg::Guarded(this, [&] {
-        rows_->Fill(fb::Read(Logon()->Connection(), 
-            QStringLiteral("select ID, MESA, NOME, STATUS, VALOR from DELIPED order by ID desc")));
+        rows_->Fill(RowsOf({"ID", "MESA", "NOME", "STATUS", "VALOR"}, delivery::ListOldOrders(Logon()->Connection()),
+                           [](const delivery::OldOrderRow &o) {
+                               return QVariantList{o.id, o.phone, o.nome, o.status, o.valor.toDouble()};
+                           }));
         // The order worked on stays selected; the newest otherwise.
         const int row = selected ? rows_->FindRow(QStringLiteral("ID"), QString::number(selected)) : -1;
         if (rows_->rowCount() > 0)

@@ -47,17 +47,7 @@ TFormCardGrupo::TFormCardGrupo(QWidget *parent) : QDialog(parent) {
     DBGrid1 = ReadOnlyList(Panel3, "DBGrid1", QRect(12, 58, listWidth, Panel3->height() - 70), CDSGrupo);
     DBGrid1->setFont(PixelFont(14));
 
-    const int pictureLeft = Panel3->width() - kPictureColumn;
-    Picture.Build(Panel3, this, pictureLeft, 8, delivery::kMenuPictureSize,
-                  {QStringLiteral("Selecione uma imagem para o grupo"),
-                   QStringLiteral("Escolha uma imagem mais quadrada possivel"),
-                   QStringLiteral("Pode ser imagem tipo JPG, BMP ou PNG")},
-                  "SpeedButton1");
-    for (QLabel *hint : Picture.hints)
-        hint->resize(kPictureColumn - 12, hint->height());
-    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&2-Retornar"),
-                                      QRect(pictureLeft, Panel3->height() - 52, 180, 40), "go-previous");
-    BitBtn1->setFont(PixelFont(13, true));
+    BitBtn1 = Picture.BuildColumn(Panel3, this, kPictureColumn);
     BitBtn1->setAutoDefault(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -93,12 +83,8 @@ int TFormCardGrupo::CurrentRow() const {
 void TFormCardGrupo::Refresh() {
     const int current = CurrentRow();
     const QString id = current >= 0 ? CDSGrupo->Text(current, QStringLiteral("ID")) : QString();
-    try {
-        CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::MenuGroupRows(delivery::ReadMenuGroups(DataConnection()))); }))
         CDSGrupo->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     const int row = id.isEmpty() ? 0 : std::max(0, CDSGrupo->FindRow(QStringLiteral("ID"), id));
     if (row < CDSGrupo->rowCount())
         DBGrid1->setCurrentIndex(CDSGrupo->index(row, 0));

@@ -25,6 +25,14 @@ constexpr int kHeight = 600;
 constexpr int kTitleHeight = 41;
 constexpr int kPictureColumn = 240;
 
+fb::Result ProductRows(const QVector<delivery::MenuProduct> &products) {
+    return RowsOf({"ID", "ATIVO", "CODIGO", "NOME", "CLASSE", "VALOR", "DESCRICAO", "NOMEGRUPO"}, products,
+                  [](const delivery::MenuProduct &p) {
+                      return QVariantList{p.id, p.ativo, p.codigo, p.nome, p.classe, p.valor.toDouble(),
+                                          p.descricao, p.groupName};
+                  });
+}
+
 } // namespace
 
 TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
@@ -68,16 +76,7 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
     for (QLabel *label : {Label1, Label2, Label6})
         label->setFont(PixelFont(13, true));
 
-    const int pictureLeft = Panel3->width() - kPictureColumn;
-    Picture.Build(Panel3, this, pictureLeft, 8, delivery::kMenuPictureSize,
-                  {QStringLiteral("Selecione uma imagem para o grupo"),
-                   QStringLiteral("Escolha uma imagem mais quadrada possivel"),
-                   QStringLiteral("Pode ser imagem tipo JPG, BMP ou PNG")},
-                  "SpeedButton1");
-    for (QLabel *hint : Picture.hints)
-        hint->resize(kPictureColumn - 12, hint->height());
-    BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("&2-Retornar"),
-                                      QRect(pictureLeft, Panel3->height() - 52, 180, 40), "go-previous");
+    BitBtn1 = Picture.BuildColumn(Panel3, this, kPictureColumn);
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3}) {
         b->setFont(PixelFont(13, true));
         b->setAutoDefault(false);
@@ -93,7 +92,7 @@ TFormCardapio::TFormCardapio(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ShowCurrent(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowCurrent(); });
 
-    msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::ReadMenuGroups(DataConnection())); });
+    msg::Guarded(this, [&] { CDSGrupo->Fill(delivery::MenuGroupRows(delivery::ReadMenuGroups(DataConnection()))); });
     if (CDSGrupo->rowCount() > 0)
         DBLookupComboBox1->setCurrentIndex(0);
     LoadProducts();
@@ -129,15 +128,9 @@ int TFormCardapio::CurrentRow() const {
 
 void TFormCardapio::LoadProducts(const QString &keepId) {
     const int group = GroupCode();
-    try {
-        if (group < 0)
-            CDSCardapio->Clear();
-        else
-            CDSCardapio->Fill(delivery::ReadMenuProducts(DataConnection(), group));
-    } catch (const fb::Error &e) {
+    const auto fill = [&] { CDSCardapio->Fill(ProductRows(delivery::ReadMenuProducts(DataConnection(), group))); };
+    if (group < 0 || !msg::Guarded(this, fill))
         CDSCardapio->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     const int row = keepId.isEmpty() ? 0 : std::max(0, CDSCardapio->FindRow(QStringLiteral("ID"), keepId));
     if (row < CDSCardapio->rowCount())
         DBGrid1->setCurrentIndex(CDSCardapio->index(row, 0));
@@ -164,15 +157,11 @@ void TFormCardapio::SetOnMenu(bool onMenu) {
     if (row < 0)
         return;
     const QString id = CDSCardapio->Text(row, QStringLiteral("ID"));
-    try {
-        delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
-                                   DBMemo1->toPlainText(), onMenu);
-    } catch (const delivery::MenuRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::Guarded(this, [&] {
+            delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
+                                       DBMemo1->toPlainText(), onMenu);
+        }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
     LoadProducts(id);
 }
 

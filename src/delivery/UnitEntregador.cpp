@@ -1,6 +1,7 @@
 #include "delivery/UnitEntregador.h"
 
 #include "delivery/DeliveryStore.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
@@ -28,28 +29,15 @@ TFormEntregador::TFormEntregador(QWidget *parent)
 
     const int width = Panel3->width();
     const int height = Panel3->height();
-    struct Field {
-        QLineEdit **edit;
-        const char *name;
-        const char *label;
-        QString caption;
-        QRect rect;
-        int length;
-    };
-    const Field fields[] = {
-        {&Edit1, "Edit1", "Label1", QStringLiteral("Codigo"), QRect(12, 74, 90, 24), 6},
-        {&Edit2, "Edit2", "Label2", QStringLiteral("Entregador"), QRect(112, 74, 300, 24), 39},
-        {&Edit3, "Edit3", "Label3", QStringLiteral("Endereço"), QRect(12, 124, 300, 24), 39},
-        {&Edit4, "Edit4", "Label4", QStringLiteral("Cidade"), QRect(322, 124, 170, 24), 19},
-        {&Edit5, "Edit5", "Label5", QStringLiteral("Estado"), QRect(502, 124, 50, 24), 2},
-        {&Edit6, "Edit6", "Label6", QStringLiteral("Fone"), QRect(422, 74, 150, 24), 14},
-    };
-    for (const Field &f : fields) {
-        MakeLabel(Panel3, f.label, f.caption, QRect(f.rect.x(), f.rect.y() - 20, f.rect.width(), 20));
-        *f.edit = Child<QLineEdit>(Panel3, f.name, f.rect);
-        (*f.edit)->setMaxLength(f.length);
-        UpperCaseTyping(*f.edit);
-    }
+    const FieldRows rows(Panel3, Panel3->font(), Panel3->font());
+    Edit1 = rows.over({"Label1", QStringLiteral("Codigo"), "Edit1", QRect(12, 74, 90, 24), 6});
+    Edit2 = rows.over({"Label2", QStringLiteral("Entregador"), "Edit2", QRect(112, 74, 300, 24), 39});
+    Edit3 = rows.over({"Label3", QStringLiteral("Endereço"), "Edit3", QRect(12, 124, 300, 24), 39});
+    Edit4 = rows.over({"Label4", QStringLiteral("Cidade"), "Edit4", QRect(322, 124, 170, 24), 19});
+    Edit5 = rows.over({"Label5", QStringLiteral("Estado"), "Edit5", QRect(502, 124, 50, 24), 2});
+    Edit6 = rows.over({"Label6", QStringLiteral("Fone"), "Edit6", QRect(422, 74, 150, 24), 14});
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
+        UpperCaseTyping(edit);
     SetupGrid({{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 0,
                 [](const QVariant &v) { return v.isNull() ? QString() : regkit::SixDigits(v.toLongLong()); }},
                {QStringLiteral("NOME"), QStringLiteral("ENTREGADOR"), 40, {}}},
@@ -101,14 +89,10 @@ void TFormEntregador::SpeedButton8Click() {
     fields.estado = Edit5->text();
     fields.fone = Edit6->text();
     qint64 stored = 0;
-    try {
-        stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
-    } catch (const delivery::DeskRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("O entregador não foi gravado."), [&] {
+            stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
+        })) {
         Edit1->setFocus();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O entregador não foi gravado.\n") + e.userMessage());
         return;
     }
     ReloadShowing(QStringLiteral("CODIGO"), stored);
@@ -118,13 +102,10 @@ void TFormEntregador::SpeedButton3Click() {
     const int row = CurrentListRow();
     if (row < 0)
         return;
-    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
+    if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")) &&
+        !msg::GuardedWrite(this, QStringLiteral("O entregador não foi excluído."), [&] {
             delivery::DeleteCourier(Logon()->Connection(), List().Value(row, QStringLiteral("ID")).toInt());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("O entregador não foi excluído.\n") + e.userMessage());
-            return;
-        }
-    }
+        }))
+        return;
     ReloadShowingCurrent();
 }

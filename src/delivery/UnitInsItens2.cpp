@@ -1,5 +1,6 @@
 #include "delivery/UnitInsItens2.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "delivery/DeliveryItems.h"
 #include "orders/BalcaoRoutines.h"
@@ -52,7 +53,7 @@ QScrollArea *TouchArea(QWidget *parent, const char *name, const QRect &geometry)
 // The option masks' SCC4 of the company row (0 when there is none).
 int ReadOptionMaskB() {
     const fb::Result r = fb::Read(DataConnection(), QStringLiteral("select SCC4 from EMPRESA"));
-    return r.rows.isEmpty() || r.rows[0][0].isNull() ? 0 : r.rows[0][0].toInt();
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer("SCC4");
 }
 
 // A kit sold alone ("*" and its code): its name, price and printer from
@@ -62,13 +63,14 @@ struct Kit {
     Money price;
 };
 std::optional<Kit> ReadKit(const QString &code) {
-    const fb::Result r = fb::Read(DataConnection(), 
+    const fb::Result r = fb::Read(
+        DataConnection(),
         QStringLiteral("select NOME, VALOT, IMPFISCAL from KITMASTER where CODIGO = cast(? as varchar(30))"),
         {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return Kit{r.rows[0][0].toString().trimmed(), r.rows[0][2].toString().trimmed(),
-               Money::fromDouble(r.rows[0][1].toDouble())};
+    const fb::Row kit = fb::FirstRow(r);
+    return Kit{kit.text("NOME").trimmed(), kit.text("IMPFISCAL").trimmed(), kit.money("VALOT")};
 }
 
 QString PrinterOf(const QString &clas) {
@@ -235,8 +237,9 @@ void TFormInsItens2::BuildGroups() {
             j = 1;
             ++r;
         }
-        const QString code = groups.rows[i][0].toString().trimmed();
-        QString caption = QuebraLegenda(groups.rows[i][1].toString());
+        const fb::Row group(groups, i);
+        const QString code = group.text("CODIGO").trimmed();
+        QString caption = QuebraLegenda(group.text("NOME"));
         auto *b = new QToolButton(area);
         b->setObjectName(QStringLiteral("Grupo%1").arg(code));
         b->setGeometry(j * 75 - 75, r * 75 - 75, 74, 74);

@@ -3,6 +3,7 @@
 #include "delivery/CourierSettlement.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
+#include "shell/Guarded.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -19,7 +20,6 @@
 
 namespace {
 QString Amount(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
-using fb::MoneyOf;
 } // namespace
 
 TFormPCEDelivere::TFormPCEDelivere(QWidget *parent) : QDialog(parent) {
@@ -66,12 +66,11 @@ TFormPCEDelivere::TFormPCEDelivere(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormPCEDelivere::Refresh() {
-    try {
-        Entrega->Fill(delivery::PendingDeliveries(Logon()->Connection()));
-    } catch (const fb::Error &e) {
-        Entrega->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
+    if (!msg::Guarded(this, [&] { pending_ = delivery::PendingDeliveries(Logon()->Connection()); }))
+        pending_.clear();
+    Entrega->Fill(RowsOf({"ID", "DATA", "CLIENTE", "CODIGO", "VALOR"}, pending_, [](const delivery::PendingDelivery &d) {
+        return QVariantList{d.id, d.data, d.cliente, d.codigo, d.valor.toDouble()};
+    }));
     if (Entrega->rowCount() > 0)
         DBGrid1->setCurrentIndex(Entrega->index(0, 0));
     ShowCurrent();
@@ -79,7 +78,7 @@ void TFormPCEDelivere::Refresh() {
 
 int TFormPCEDelivere::CurrentRow() const {
     const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < Entrega->rowCount() ? row : -1;
+    return row >= 0 && row < pending_.size() ? row : -1;
 }
 
 void TFormPCEDelivere::ShowCurrent() {
@@ -89,9 +88,8 @@ void TFormPCEDelivere::ShowCurrent() {
         Label5->clear();
         return;
     }
-    Label3->setText(Entrega->Value(row, QStringLiteral("CLIENTE")).toString());
-    const double value = Entrega->Value(row, QStringLiteral("VALOR")).toDouble();
-    Label5->setText(PadLeftNumber(QStringLiteral("#0.00"), 12, value));
+    Label3->setText(pending_[row].cliente);
+    Label5->setText(PadLeftNumber(QStringLiteral("#0.00"), 12, pending_[row].valor.toDouble()));
     Edit1->setText(Label5->text().trimmed());
 }
 
@@ -104,7 +102,7 @@ bool TFormPCEDelivere::Edit1Exit() {
     }
     const int row = CurrentRow();
     if (row >= 0
-        && delivery::IsShortfall(Money::fromDouble(handed), MoneyOf(Entrega->Value(row, QStringLiteral("VALOR"))))
+        && delivery::IsShortfall(Money::fromDouble(handed), pending_[row].valor)
         && !msg::Ask(QStringLiteral("Confirma se houve falta de valores na prestação de contas?"))) {
         Edit1->setFocus();
         return false;
@@ -121,7 +119,7 @@ void TFormPCEDelivere::BitBtn1Click() {
     if (!Edit1Exit())
         return;
     try {
-        delivery::SettleDelivery(Logon()->Connection(), Entrega->Value(row, QStringLiteral("ID")).toInt(),
+        delivery::SettleDelivery(Logon()->Connection(), pending_[row].id,
                                  QDate::currentDate());
     } catch (const delivery::SettlementRefused &r) {
         msg::Warn(r.message());

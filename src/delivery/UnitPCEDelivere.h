@@ -6,6 +6,8 @@
 // (delivery::SettleDelivery). The delivery desk's open orders are not listed:
 // the desk closes them itself. An amount handed in below the value is
 // settled only once the shortfall is confirmed; the amount is not stored.
+#include "delivery/CourierSettlement.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -39,5 +41,6 @@ public:
     void BitBtn1Click();
 
 private:
+    QVector<delivery::PendingDelivery> pending_;  // the rows of Entrega
     int CurrentRow() const;
 };

@@ -46,6 +46,30 @@ QString Money2(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(
 QString Quantity(const QVariant &v) { return v.isNull() ? QString() : FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
 QString DateText(const QVariant &v) { return v.isNull() ? QString() : DateToStr(v.toDate()); }
 
+// The rows of the desk's lists, from the stores' values.
+fb::Result OrderRows(const QVector<delivery::DeskOrder> &orders) {
+    return RowsOf({"ID", "FONE", "CLIENTE", "DATA", "HORA", "NOME", "VALOR", "TROCO", "PAGAMENTO", "STATUS"}, orders,
+                  [](const delivery::DeskOrder &o) {
+                      return QVariantList{o.id, o.fone, o.cliente, o.data, o.hora, o.courierName,
+                                          o.valor.toDouble(), o.troco.toDouble(), o.pagamento, o.status};
+                  });
+}
+
+fb::Result ItemRows(const QVector<delivery::DeskItem> &items) {
+    return RowsOf({"ID", "CODIGO", "NOME", "QUANT", "VALOR", "TOTAL", "OBS"}, items, [](const delivery::DeskItem &i) {
+        return QVariantList{i.id, i.codigo, i.nome, i.quant, i.valor.toDouble(), i.total().toDouble(), i.obs};
+    });
+}
+
+fb::Result CourierRows(const QVector<delivery::Courier> &couriers) {
+    return RowsOf({"ID", "NOME"}, couriers, [](const delivery::Courier &c) { return QVariantList{c.id, c.nome}; });
+}
+
+fb::Result DistrictRows(const QVector<delivery::District> &districts) {
+    return RowsOf({"ID", "BAIRRO", "TAXA"}, districts,
+                  [](const delivery::District &d) { return QVariantList{d.id, d.bairro, d.taxa.toDouble()}; });
+}
+
 QToolButton *BarButton(QWidget *parent, const char *name, const QString &caption, const char *icon) {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -379,12 +403,8 @@ void TFormPedDelivery::ReadCash() {
     cashRead_ = true;
     // The desk reads the open cash period itself: it may be the first window
     // after login, before any other window read it.
-    try {
-        cashNumber_ = closing::ReadOpenCash().number;
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { cashNumber_ = closing::ReadOpenCash().number; }))
         cashNumber_ = 0;
-        msg::DatabaseError(e.userMessage());
-    }
     if (cashNumber_ == 0) {
         for (QWidget *bar : {Panel1, Panel3, Panel4})
             bar->setEnabled(false);
@@ -403,9 +423,8 @@ void TFormPedDelivery::CarregaPedidos() {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{FLoading};
-    const fb::Result rows = Logon()->Connection().execute(delivery::OrdersSql());
-    orders_ = delivery::OrdersFrom(rows);
-    ordersModel_->Fill(rows);
+    orders_ = delivery::LoadOrders(Logon()->Connection());
+    ordersModel_->Fill(OrderRows(orders_));
     // Keeps the selected order current when it is still open.
     int row = -1;
     for (int i = 0; i < orders_.size(); ++i)
@@ -476,8 +495,8 @@ void TFormPedDelivery::somaClick() {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{FLoading};
-    const fb::Result items = delivery::LoadItems(Logon()->Connection(), selectedId_);
-    itemsModel_->Fill(items);
+    const QVector<delivery::DeskItem> items = delivery::LoadItems(Logon()->Connection(), selectedId_);
+    itemsModel_->Fill(ItemRows(items));
     if (itemsModel_->rowCount() > 0)
         DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
     const Money total = delivery::ItemsTotal(items) + order->taxa;
@@ -563,7 +582,7 @@ void TFormPedDelivery::SpeedButton8Click() {
     if (Refused() || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {
-            couriersModel_->Fill(fb::Read(Logon()->Connection(), QStringLiteral("select * from DELICAD order by NOME, ID")));
+            couriersModel_->Fill(CourierRows(delivery::LoadCouriers(Logon()->Connection(), true)));
         }))
         return;
     DBGrid4->hide();
@@ -586,8 +605,7 @@ void TFormPedDelivery::SpeedButton9Click() {
     if (Refused() || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {
-            districtsModel_->Fill(
-                fb::Read(Logon()->Connection(), QStringLiteral("select * from ENTREGA order by BAIRRO, ID")));
+            districtsModel_->Fill(DistrictRows(delivery::LoadDistricts(Logon()->Connection(), true)));
         }))
         return;
     DBGrid3->hide();

@@ -3,6 +3,7 @@
 #include "delivery/DeliveryStore.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -77,14 +78,10 @@ void TFormTaxaEnt::SpeedButton1Click() {
 
 void TFormTaxaEnt::BitBtn2Click() {
     int id = 0;
-    try {
-        id = delivery::SaveDistrict(Logon()->Connection(), Edit1->text(), Edit2->text());
-    } catch (const delivery::DeskRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("A taxa de entrega não foi gravada."), [&] {
+            id = delivery::SaveDistrict(Logon()->Connection(), Edit1->text(), Edit2->text());
+        })) {
         Edit1->setFocus();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A taxa de entrega não foi gravada.\n") + e.userMessage());
         return;
     }
     ReloadShowing(QStringLiteral("ID"), id);
@@ -92,13 +89,10 @@ void TFormTaxaEnt::BitBtn2Click() {
 
 void TFormTaxaEnt::SpeedButton3Click() {
     const int row = CurrentListRow();
-    if (row >= 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
+    if (row >= 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")) &&
+        !msg::GuardedWrite(this, QStringLiteral("A taxa de entrega não foi excluída."), [&] {
             delivery::DeleteDistrict(Logon()->Connection(), List().Value(row, QStringLiteral("ID")).toInt());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("A taxa de entrega não foi excluída.\n") + e.userMessage());
-            return;
-        }
-    }
+        }))
+        return;
     ReloadShowingCurrent();
 }

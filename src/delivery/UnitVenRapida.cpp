@@ -381,18 +381,20 @@ void TFormVenRapida::Confirm() {
     for (int i = 0; i < rows.size(); ++i)
         in.payments.append({forms_[i], rows[i]});
     in.terminal = TerminalNumber;
-    try {
-        sale_ = delivery::InvoiceQuickSale(*Logon(), in);
-    } catch (const delivery::QuickSaleRefused &r) {
-        msg::Warn(r.message());
+    // A failure rolled back: nothing was written and the order is still on
+    // the desk.
+    bool stale = false;
+    if (!msg::Guarded(this, [&] {
+            try {
+                sale_ = delivery::InvoiceQuickSale(*Logon(), in);
+            } catch (const delivery::QuickSaleRefused &r) {
+                stale = r.staleOrder();
+                throw;
+            }
+        })) {
         BitBtn1->setEnabled(true);
-        if (r.staleOrder())
+        if (stale)
             reject();  // the desk reloads the order as it is now
-        return;
-    } catch (const fb::Error &e) {
-        // Rolled back: nothing was written and the order is still on the desk.
-        msg::DatabaseError(e.userMessage());
-        BitBtn1->setEnabled(true);
         return;
     }
     msg::Note(QStringLiteral("Venda %1 faturada.").arg(sale_.number), parentWidget());

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace fb {
 
@@ -65,5 +66,20 @@ private:
 
 // The first row of a result; throws Error when it has none.
 inline Row FirstRow(const Result &result) { return Row(result, 0); }
+
+// Every row of a result made a value by `make` (called with each Row in
+// turn), in the result's order:
+//
+//     return fb::RowsAs<Line>(fb::Read(att, sql), [](const fb::Row &row) {
+//         return Line{row.integer("CODIGO"), row.money("VALOR")};
+//     });
+template <class T, class F>
+QVector<T> RowsAs(const Result &result, F &&make) {
+    QVector<T> out;
+    out.reserve(result.rows.size());
+    for (int i = 0; i < result.rows.size(); ++i)
+        out.push_back(make(Row(result, i)));
+    return out;
+}
 
 } // namespace fb

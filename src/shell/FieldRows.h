@@ -10,11 +10,11 @@
 #include "shell/FormKit.h"
 
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 
-class QLabel;
-class QLineEdit;
 class QWidget;
 
 class FieldRows {
@@ -36,6 +36,35 @@ public:
     // A caption and the line edit it names.
     QLineEdit *row(const char *labelName, const QString &caption, const QRect &labelGeometry, const char *editName,
                    const QRect &editGeometry) const;
+    // A caption right over the line edit it names (its buddy): as wide as
+    // the edit, `captionHeight` high, `gap` pixels above it.
+    QLineEdit *over(const char *labelName, const QString &caption, const char *editName, const QRect &editGeometry,
+                    int captionHeight = 20, int gap = 0) const {
+        QLabel *caption_ = label(labelName, caption,
+                                 QRect(editGeometry.x(), editGeometry.y() - gap - captionHeight, editGeometry.width(),
+                                       captionHeight));
+        QLineEdit *field_ = edit(editName, editGeometry);
+        caption_->setBuddy(field_);
+        return field_;
+    }
+
+    // A row of a table of captioned fields: the caption's and the edit's
+    // names, the caption, the edit's place and its longest text (0: any).
+    struct Captioned {
+        const char *labelName;
+        QString caption;
+        const char *editName;
+        QRect editGeometry;
+        int maxLength = 0;
+    };
+    // The caption right over its edit (as above, 20 high and no gap), the
+    // edit holding at most maxLength characters.
+    QLineEdit *over(const Captioned &row) const {
+        QLineEdit *field_ = over(row.labelName, row.caption, row.editName, row.editGeometry);
+        if (row.maxLength > 0)
+            field_->setMaxLength(row.maxLength);
+        return field_;
+    }
 
 private:
     QWidget *panel_;

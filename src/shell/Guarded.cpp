@@ -48,4 +48,20 @@ void ShowFailure(QWidget *parent, const QString &what, const std::exception_ptr 
     }
 }
 
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const fb::Error &e) {
+        DatabaseError(failed + QLatin1Char('\n') + e.userMessage());
+    } catch (const Refusal &) {
+        ShowFailure(parent, failed, std::current_exception());
+    } catch (const MoneyOverflow &) {
+        ShowFailure(parent, failed, std::current_exception());
+    } catch (const std::exception &e) {
+        Error(failed + QStringLiteral("\n\n") + QString::fromUtf8(e.what()).trimmed());
+    } catch (...) {
+        Error(failed + QStringLiteral("\n\nErro desconhecido."));
+    }
+}
+
 } // namespace msg

@@ -36,4 +36,21 @@ bool Guarded(QWidget *parent, F &&body) {
     return Guarded(parent, QString(), std::forward<F>(body));
 }
 
+// Tells the user why a write stopped: a refusal or a figure out of range as
+// ShowFailure tells them; a database failure, or any other, under the
+// sentence `failed` ("A categoria não foi gravada."), the reason below it.
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure);
+
+// Runs a write as Guarded does, a database failure told by ShowWriteFailure.
+template <class F>
+bool GuardedWrite(QWidget *parent, const QString &failed, F &&body) {
+    try {
+        std::forward<F>(body)();
+        return true;
+    } catch (...) {
+        ShowWriteFailure(parent, failed, std::current_exception());
+    }
+    return false;
+}
+
 } // namespace msg

@@ -1,10 +1,12 @@
 #include "shell/RegisterKit.h"
 
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +50,32 @@ QVariant Scalar(const QString &sql, const QVariantList &params) {
     return q.Eof() ? QVariant() : q.Value(0, q.FieldNames().value(0));
 }
 
+namespace {
+
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QWidget *field, std::function<void()> leave) : QObject(field), leave_(std::move(leave)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                static_cast<QWidget *>(watched)->window()->isVisible())
+                leave_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> leave_;
+};
+
+} // namespace
+
+void OnLeave(QWidget *field, std::function<void()> leave) {
+    field->installEventFilter(new LeaveFilter(field, std::move(leave)));
+}
+
 QString SixDigits(qint64 code) { return QStringLiteral("%1").arg(code, 6, 10, QLatin1Char('0')); }
 
 QString PlainCode(const QVariant &value) {
@@ -57,8 +85,8 @@ QString PlainCode(const QVariant &value) {
 }
 
 RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, const QString &title,
-                               const QSize &size, QWidget *parent)
-    : QDialog(parent) {
+                               const QSize &size, const QString &listSql, QWidget *parent)
+    : QDialog(parent), listSql_(listSql) {
     const ThemedFrame frame = MakeThemedFrame(this, objectName, caption, title, size);
     Panel1 = frame.frame;
     Panel2 = frame.title;
@@ -125,6 +153,25 @@ void RegisterWindow::RefreshList(const QString &sql, const QVariantList &params)
     MoveListTo(keep >= 0 && keep < rows ? keep : 0);
 }
 
+bool RegisterWindow::Reload() { return msg::Guarded(this, [&] { RefreshList(listSql_, listParams_); }); }
+
+bool RegisterWindow::ReloadAt(const QString &field, qint64 value, int *row) {
+    if (!Reload())
+        return false;
+    *row = FindListRow(field, value);
+    MoveListTo(*row);
+    return true;
+}
+
+void RegisterWindow::FormCreate(const std::function<void()> &first) {
+    msg::Guarded(this, [&] {
+        if (first)
+            first();
+        RefreshList(listSql_, listParams_);
+    });
+    ShowRow(CurrentListRow());
+}
+
 int RegisterWindow::CurrentListRow() const {
     const int rows = model_->rowCount();
     if (rows == 0)
@@ -172,5 +219,55 @@ void RegisterWindow::showEvent(QShowEvent *event) {
 }
 
 void RegisterWindow::SpeedButton7Click() { accept(); }
+
+CodeRegisterWindow::CodeRegisterWindow(const char *objectName, const QString &caption, const QString &title,
+                                       const QSize &size, const QString &listSql, const QString &codeColumn,
+                                       qint64 lowest, qint64 highest, Texts texts, QWidget *parent)
+    : RegisterWindow(objectName, caption, title, size, listSql, parent), codeColumn_(codeColumn),
+      lowest_(lowest), highest_(highest), texts_(std::move(texts)) {
+    connect(SpeedButton1, &QToolButton::clicked, this, &CodeRegisterWindow::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &CodeRegisterWindow::SpeedButton3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &CodeRegisterWindow::BitBtn1Click);
+}
+
+bool CodeRegisterWindow::TypedCode(qint64 *code) {
+    return regkit::TypedCode(codeField_, lowest_, highest_, texts_.badCode, code);
+}
+
+void CodeRegisterWindow::SpeedButton1Click() {
+    ClearForNew();
+    msg::Guarded(this, [&] { codeField_->setText(CodeText(NextCode())); });
+    Proposed();
+    codeField_->setFocus();
+}
+
+void CodeRegisterWindow::BitBtn1Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    if (!msg::GuardedWrite(this, texts_.notSaved, [&] { Save(code); }))
+        return;
+    int row = -1;
+    if (ReloadAt(codeColumn_, code, &row))
+        Saved(code, row);
+}
+
+void CodeRegisterWindow::SpeedButton3Click() {
+    qint64 code = 0;
+    if (!TypedCode(&code))
+        return;
+    if (!msg::GuardedWrite(this, texts_.notDeleted, [&] {
+            if (msg::Ask(DeleteQuestion(code)))
+                Delete(code);
+        }))
+        return;
+    Reload();
+    AfterDelete();
+}
+
+void CodeRegisterWindow::AfterDelete() {
+    ShowRow(CurrentListRow());
+    codeField_->setFocus();
+}
 
 } // namespace regkit

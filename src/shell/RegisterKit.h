@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QAbstractItemModel;
@@ -32,6 +33,9 @@ namespace regkit {
 
 // The height of the title bar of the catalog's themed windows.
 constexpr int kTitleHeight = 49;
+
+// The largest code of a register: its column is an INTEGER.
+constexpr qint64 kLargestCode = std::numeric_limits<qint32>::max();
 
 // A whole number within [low, high], blanks around allowed; false for
 // anything else (letters, fractions, too large).
@@ -53,6 +57,11 @@ QString SixDigits(qint64 code);
 QString PlainCode(const QVariant &value);
 
 using ::ContainsPattern;  // the LIKE pattern of a search field (FormKit.h)
+
+// Calls `leave` when the field loses the focus to another control of its
+// shown window (a code field settled on leaving it); a message window
+// taking the focus for a moment is not leaving it.
+void OnLeave(QWidget *field, std::function<void()> leave);
 
 // The catalog windows' names for the shared frame pieces of FormKit.h; their
 // title bar is kTitleHeight high.
@@ -82,8 +91,9 @@ using Column = ListColumn;
 class RegisterWindow : public QDialog {
     Q_OBJECT
 public:
+    // `listSql`: the list, read whole on every refresh.
     RegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
-                   QWidget *parent = nullptr);
+                   const QString &listSql, QWidget *parent = nullptr);
 
     QFrame *Panel1;            // the frame
     QLabel *Panel2;            // the title bar
@@ -110,6 +120,18 @@ protected:
     // Reads the list (sql with params) and fills the grid; the grid stays on
     // the same row number when the list still has it. Throws fb::Error.
     void RefreshList(const QString &sql, const QVariantList &params = {});
+    // Reads the list again with the statement of the last RefreshList; a
+    // failure is told and answers false.
+    bool Reload();
+    // Reload, then the row whose field holds the value made current; `row`:
+    // that row, -1 when the list does not have it.
+    bool ReloadAt(const QString &field, qint64 value, int *row);
+    // Reads the list and shows its current row (the window's creation);
+    // `first`, when given, runs before the list is read (the look-ups the
+    // fields offer). A failure is told once.
+    void FormCreate(const std::function<void()> &first = {});
+    // Fills the fields from the list's row; -1 empties them.
+    virtual void ShowRow(int row) = 0;
     // Makes the row current in the grid without telling ListRowPicked.
     void MoveListTo(int row);
     // The user moved to a row of the list (click, double click, keys).
@@ -125,6 +147,74 @@ protected:
 private:
     TQuery list_{QStringLiteral("Lista")};
     bool syncing_ = false;
+};
+
+// A register whose rows are named by a whole-number code typed in a field
+// (product groups, paid complements, payment forms, cost centres). The
+// fields are a working copy of one row:
+// - "Novo" empties them and proposes the next code;
+// - "Confirme" saves them under the typed code, the list read again and
+//   moved to that code; a save that fails is told and keeps the fields;
+// - "Excluir" asks the question that names the row of the typed code (the
+//   routine refuses a row it must keep) and deletes it on "Sim"; either
+//   answer reads the list again and shows its current row.
+// A code that is no whole number within the register's range is refused with
+// its message, the cursor back in the code field. Each register says what
+// differs through the hooks below.
+class CodeRegisterWindow : public RegisterWindow {
+    Q_OBJECT
+public:
+    // The register's own sentences.
+    struct Texts {
+        QString badCode;     // the code is no whole number within range
+        QString notSaved;    // "A categoria não foi gravada."
+        QString notDeleted;  // "A categoria não foi excluída."
+    };
+
+    void SpeedButton1Click();  // "Novo"
+    void SpeedButton3Click();  // "Excluir"
+    void BitBtn1Click();       // "Confirme"
+
+protected:
+    // `listSql`: the list; `codeColumn`: its column of the code; codes run
+    // from `lowest` to `highest`. The window gives its code field through
+    // SetCodeField before the first show.
+    CodeRegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
+                       const QString &listSql, const QString &codeColumn, qint64 lowest, qint64 highest, Texts texts,
+                       QWidget *parent = nullptr);
+    void SetCodeField(QLineEdit *field) { codeField_ = field; }
+    QLineEdit *CodeField() const { return codeField_; }
+
+    // The code typed in the code field; a bad one is told and answers false.
+    bool TypedCode(qint64 *code);
+
+    // The store's next code, as "Novo" proposes it.
+    virtual qint64 NextCode() = 0;
+    // The code as the code field shows a proposal.
+    virtual QString CodeText(qint64 code) const { return QString::number(code); }
+    // Empties the fields "Novo" empties (the code field among them).
+    virtual void ClearForNew() = 0;
+    // Saves the fields under the code. Throws a Refusal (naming the field at
+    // fault) or fb::Error; nothing is written then.
+    virtual void Save(qint64 code) = 0;
+    // The question asked before deleting the row of the code. Throws the
+    // routine's refusal when the row may not be deleted.
+    virtual QString DeleteQuestion(qint64 code) = 0;
+    virtual void Delete(qint64 code) = 0;
+    // After "Novo" proposed a code.
+    virtual void Proposed() {}
+    // After a save, the list read again; `row`: the saved code's row, -1 when
+    // the list does not have it.
+    virtual void Saved(qint64 code, int row) { (void)code, (void)row; }
+    // After "Excluir" (either answer), the list read again: shows its current
+    // row and puts the cursor in the code field.
+    virtual void AfterDelete();
+
+private:
+    QString codeColumn_;
+    qint64 lowest_, highest_;
+    Texts texts_;
+    QLineEdit *codeField_ = nullptr;
 };
 
 } // namespace regkit

@@ -23,11 +23,15 @@ int CountCode(TestDatabase &db, qint64 code) {
     return db.scalar(QStringLiteral("select count(*) from CLIENTES where CODIGO = ?"), {code}).toInt();
 }
 
+// The names found; the search window's list holds the same customers.
 QStringList Names(const CustomerSearch::Found &found) {
-    QStringList out;
+    QStringList out, listed;
+    for (const catalog::FoundCustomer &c : found.customers)
+        out << c.nome;
     const int c = found.rows.columnIndex(QStringLiteral("NOME"));
     for (const auto &row : found.rows.rows)
-        out << row[c].toString();
+        listed << row[c].toString();
+    EXPECT_EQ(listed, out);
     return out;
 }
 
@@ -206,14 +210,15 @@ TEST(CustomerSearch, AMissIsRememberedWhileTheTextGrowsAndTheListStopsAt78) {
     CustomerSearch search;
     using By = CustomerSearch::By;
     const auto all = search.Find(db.conn(), By::Name, "JOSE");
-    EXPECT_EQ(all.rows.rows.size(), CustomerSearch::kMaxRows);
+    ASSERT_EQ(all.customers.size(), CustomerSearch::kMaxRows);
     EXPECT_EQ(Names(all).last(), "JOSE 77");
+    EXPECT_EQ(all.customers.first().code, std::optional<qint64>(10));
 
     EXPECT_TRUE(search.Find(db.conn(), By::Name, "PED").asked);
     AddCustomer(db, 200, "PEDRO");
     const auto typingOn = search.Find(db.conn(), By::Name, "PEDR");
     EXPECT_FALSE(typingOn.asked);
-    EXPECT_TRUE(typingOn.rows.rows.isEmpty());
+    EXPECT_TRUE(typingOn.customers.isEmpty());
     // Another field, a shorter text or a fresh search asks again.
     EXPECT_TRUE(search.Find(db.conn(), By::Phone, "PEDR").asked);
     // A text asked again that finds customers ends the remembered miss.

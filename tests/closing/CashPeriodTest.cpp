@@ -24,11 +24,14 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
 using closing::CashPeriod;
+using closing::CashPeriodRefused;
 using support::OrderSeed;
 
 namespace {
@@ -193,21 +196,41 @@ TEST_F(CashTest, NumbersFollowTheLastIssuedWhateverWasReopened) {
     for (int n : {17, 41})
         AddPeriod(n, QDate(2024, 1, 1));
 
-    auto out = period.Open(QDate(2024, 2, 1), 0, "JOSE", "GERENTE", now);
-    EXPECT_EQ(out.status, CashPeriod::Status::Done);
-    EXPECT_EQ(out.number, 42);
+    EXPECT_EQ(period.Open(QDate(2024, 2, 1), 0, "JOSE", "GERENTE", now), 42);
     EXPECT_EQ(State(), QStringList{"42/42"});
-    EXPECT_EQ(period.Close("GERENTE", now).status, CashPeriod::Status::Done);
+    EXPECT_EQ(period.Close("GERENTE", now), 42);
     EXPECT_EQ(State(), QStringList{"0/42"});
 
-    out = period.Reopen(17, "GERENTE", now);
-    EXPECT_EQ(out.status, CashPeriod::Status::Done);
+    EXPECT_EQ(period.Reopen(17, "GERENTE", now), 17);
     EXPECT_EQ(State(), QStringList{"17/42"});
-    EXPECT_EQ(period.Open(QDate(2024, 2, 2), 0, "JOSE", "GERENTE", now).status, CashPeriod::Status::AlreadyOpen);
-    EXPECT_EQ(period.Reopen(41, "GERENTE", now).status, CashPeriod::Status::AlreadyOpen);
-    EXPECT_EQ(period.Close("GERENTE", now).status, CashPeriod::Status::Done);
-    out = period.Open(QDate(2024, 2, 3), 0, "JOSE", "GERENTE", now);
-    EXPECT_EQ(out.number, 43);
+    // Refused while one is open, or none is, or the number is unknown:
+    // nothing is written.
+    using Reason = CashPeriodRefused::Reason;
+    const auto expectRefused = [&](const std::function<int()> &change, Reason reason, const QString &message,
+                                   int number) {
+        const QStringList before = State();
+        const int history = History().size();
+        try {
+            change();
+            ADD_FAILURE() << "not refused: " << message.toStdString();
+        } catch (const CashPeriodRefused &e) {
+            EXPECT_EQ(e.reason(), reason);
+            EXPECT_EQ(e.message(), message);
+            EXPECT_EQ(e.number(), number);
+        }
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(History().size(), history);
+    };
+    expectRefused([&] { return period.Open(QDate(2024, 2, 2), 0, "JOSE", "GERENTE", now); }, Reason::AlreadyOpen,
+                  kAlreadyOpen, 17);
+    expectRefused([&] { return period.Reopen(41, "GERENTE", now); }, Reason::AlreadyOpen, kAlreadyOpen, 17);
+    EXPECT_EQ(period.Close("GERENTE", now), 17);
+    expectRefused([&] { return period.Close("GERENTE", now); }, Reason::AlreadyClosed, kAlreadyClosed, 0);
+    for (int unknown : {40, 0})
+        expectRefused([&] { return period.Reopen(unknown, "GERENTE", now); }, Reason::UnknownNumber,
+                      QStringLiteral("|   Caixa numero %1 não encontrado... nada foi alterado   |").arg(unknown),
+                      unknown);
+    EXPECT_EQ(period.Open(QDate(2024, 2, 3), 0, "JOSE", "GERENTE", now), 43);
     EXPECT_EQ(Periods(), QList<int>({17, 41, 42, 43}));
     EXPECT_EQ(History(), QStringList({"GERENTE|Abriu Caixa", "GERENTE|Fechou Caixa", "GERENTE|Reabriu Caixa",
                                       "GERENTE|Fechou Caixa", "GERENTE|Abriu Caixa"}));
@@ -321,15 +344,16 @@ TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
     const auto run = [](TLogon *logon, Tally *tally) {
         CashPeriod period(*logon);
         for (int i = 0; i < kRounds; ++i) {
-            const auto out = period.Open(QDate(2024, 5, 1), 10, "JOSE", "GERENTE", QDateTime::currentDateTime());
-            if (out.status == CashPeriod::Status::Failed)
-                tally->failures << out.error;
-            if (!out.done())
-                continue;
-            tally->opened << out.number;
-            const auto closed = period.Close("GERENTE", QDateTime::currentDateTime());
-            if (closed.status == CashPeriod::Status::Failed)
-                tally->failures << closed.error;
+            try {
+                tally->opened << period.Open(QDate(2024, 5, 1), 10, "JOSE", "GERENTE", QDateTime::currentDateTime());
+                period.Close("GERENTE", QDateTime::currentDateTime());
+            } catch (const CashPeriodRefused &e) {
+                // The other one's period is open, or it closed it first.
+                const bool raced = e.reason() == CashPeriodRefused::Reason::AlreadyOpen ||
+                                   e.reason() == CashPeriodRefused::Reason::AlreadyClosed;
+                if (!raced)
+                    tally->failures << e.message();
+            }
         }
     };
     Tally a, b;
@@ -364,22 +388,25 @@ TEST_F(CashTest, AnOpeningRacingAnotherIsToldThePeriodIsOpen) {
     other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
     ASSERT_TRUE(other.ConnectTo(db.path()));
     CashPeriod mine(db.logon()), theirs(other);
-    CashPeriod::Outcome raced;
+    std::optional<CashPeriodRefused> raced;
     std::thread racer;
     mine.afterIssue = [&](int) {
         racer = std::thread([&] {
-            raced = theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
+            try {
+                theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
+            } catch (const CashPeriodRefused &e) {
+                raced = e;
+            }
         });
     };
-    const auto out = mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+    EXPECT_EQ(mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime()), 42);
     racer.join();
-    EXPECT_EQ(out.status, CashPeriod::Status::Done);
-    EXPECT_EQ(out.number, 42);
-    EXPECT_EQ(raced.status, CashPeriod::Status::AlreadyOpen);
-    EXPECT_EQ(raced.number, 42);
+    ASSERT_TRUE(raced);
+    EXPECT_EQ(raced->reason(), CashPeriodRefused::Reason::AlreadyOpen);
+    EXPECT_EQ(raced->number(), 42);
 
-    EXPECT_EQ(theirs.Close("CAIXA", QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
-    EXPECT_EQ(theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime()).number, 43);
+    EXPECT_EQ(theirs.Close("CAIXA", QDateTime::currentDateTime()), 42);
+    EXPECT_EQ(theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime()), 43);
     EXPECT_EQ(Periods(), QList<int>({42, 43}));
 }
 
@@ -495,12 +522,11 @@ TEST_F(CashTest, LongNamesAreCutToTheirColumns) {
     CashPeriod period(db.logon());
     const QString op = QStringLiteral("MARIA APARECIDA DOS SANTOS");       // 26
     const QString auth = QStringLiteral("GERENTE GERAL DA UNIDADE CENTRO");  // 31
-    const auto out = period.Open(QDate(2024, 5, 1), 0, op, auth, QDateTime::currentDateTime());
-    ASSERT_EQ(out.status, CashPeriod::Status::Done) << out.error.toStdString();
+    ASSERT_EQ(period.Open(QDate(2024, 5, 1), 0, op, auth, QDateTime::currentDateTime()), 9);
     EXPECT_EQ(db.scalar("select operador from contdata where caixa = 9").toString(), op.left(20));
     EXPECT_EQ(History(), QStringList{auth.left(20) + "|Abriu Caixa"});
-    EXPECT_EQ(period.Close(auth, QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
-    EXPECT_EQ(period.Reopen(9, auth, QDateTime::currentDateTime()).status, CashPeriod::Status::Done);
+    EXPECT_EQ(period.Close(auth, QDateTime::currentDateTime()), 9);
+    EXPECT_EQ(period.Reopen(9, auth, QDateTime::currentDateTime()), 9);
     EXPECT_EQ(History(), (QStringList{auth.left(20) + "|Abriu Caixa", auth.left(20) + "|Fechou Caixa",
                                       auth.left(20) + "|Reabriu Caixa"}));
 }
@@ -515,17 +541,21 @@ TEST_F(CashTest, AnOpeningCommittedElsewhereBetweenReadAndUpdate) {
     other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
     ASSERT_TRUE(other.ConnectTo(db.path()));
     CashPeriod mine(db.logon()), theirs(other);
-    CashPeriod::Outcome raced;
+    int raced = 0;
     int reads = 0;
     mine.afterRead = [&] {
         if (++reads == 1)
             raced = theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
     };
-    const auto out = mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
-    EXPECT_EQ(raced.status, CashPeriod::Status::Done);
-    EXPECT_EQ(raced.number, 42);
-    EXPECT_EQ(out.status, CashPeriod::Status::AlreadyOpen);
-    EXPECT_EQ(out.number, 42);
+    try {
+        mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+        ADD_FAILURE() << "opened a second period";
+    } catch (const CashPeriodRefused &e) {
+        EXPECT_EQ(e.reason(), CashPeriodRefused::Reason::AlreadyOpen);
+        EXPECT_EQ(e.number(), 42);
+        EXPECT_EQ(e.message(), kAlreadyOpen);
+    }
+    EXPECT_EQ(raced, 42);
     EXPECT_EQ(State(), QStringList{"42/42"});
     EXPECT_EQ(Periods(), QList<int>{42});
     EXPECT_EQ(db.scalar("select data from contdata").toDate(), QDate(2024, 5, 2));

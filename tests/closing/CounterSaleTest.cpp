@@ -255,7 +255,7 @@ TEST_F(CounterSaleTest, CashClosedElsewhereAfterThePanelOpened) {
     TLogon other;
     other.askConnectionProblem = [] { return false; };
     ASSERT_TRUE(other.ConnectTo(db.path()));
-    ASSERT_TRUE(closing::CashPeriod(other).Close("GERENTE", QDateTime::currentDateTime()).done());
+    ASSERT_EQ(closing::CashPeriod(other).Close("GERENTE", QDateTime::currentDateTime()), OrderSeed::kCashNumber);
     try {
         closing::CloseCounterSale(db.logon(), in);
         ADD_FAILURE() << "not refused";

@@ -55,7 +55,7 @@ TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     // only once it is invoiced.
     db.exec("insert into delivere (id, codigo, fone, valor, cliente) values (900, 99990000, '99990000', 80, "
             "'ANA')");
-    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 3);
+    ASSERT_EQ(delivery::PendingDeliveries(db.conn()).size(), 3);
     EXPECT_THROW(delivery::SettleDelivery(db.conn(), 900, QDate(2026, 3, 10)), delivery::SettlementRefused);
 
     const QDate today(2026, 3, 10);
@@ -73,7 +73,7 @@ TEST_F(CourierSettlementTest, TwoCouriersSettledOnceEachIntoTheLedger) {
     EXPECT_EQ(ledger.rows[1][0].toString(), "1234");
     EXPECT_DOUBLE_EQ(ledger.rows[1][2].toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(ledger.rows[1][3].toDouble(), 30.0);
-    EXPECT_EQ(delivery::PendingDeliveries(db.conn()).rows.size(), 1);
+    EXPECT_EQ(delivery::PendingDeliveries(db.conn()).size(), 1);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);  // the desk order stays
 
     // Settled already (another workstation, a stale list): refused, nothing written.

@@ -50,20 +50,22 @@ TEST_F(MenuStoreTest, AGroupGoesOnAndOffTheMenuAndItsProductsListWithTheGroupNam
     EXPECT_EQ(delivery::ToggleGroup(db.conn(), 7), "S");
     EXPECT_TRUE(ativo(8).isNull());  // the other group untouched
 
-    const fb::Result groups = delivery::ReadMenuGroups(db.conn());
-    ASSERT_EQ(groups.rows.size(), 2);
-    EXPECT_EQ(groups.rows[0][groups.columnIndex("NOME")].toString(), "BEBIDAS");
-    EXPECT_EQ(groups.rows[1][groups.columnIndex("NOME")].toString(), "PIZZAS");
+    const auto groups = delivery::ReadMenuGroups(db.conn());
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].nome, "BEBIDAS");
+    EXPECT_EQ(groups[1].nome, "PIZZAS");
+    EXPECT_EQ(groups[1].ativo, "S");
 
-    const fb::Result pizzas = delivery::ReadMenuProducts(db.conn(), 20);
-    ASSERT_EQ(pizzas.rows.size(), 2);
-    EXPECT_EQ(pizzas.rows[0][pizzas.columnIndex("NOME")].toString(), "PIZZA CALABRESA");
-    EXPECT_EQ(pizzas.rows[1][pizzas.columnIndex("NOME")].toString(), "PIZZA MUSSARELA");
-    EXPECT_EQ(pizzas.rows[0][pizzas.columnIndex("NOMEGRUPO")].toString(), "PIZZAS");
+    const auto pizzas = delivery::ReadMenuProducts(db.conn(), 20);
+    ASSERT_EQ(pizzas.size(), 2);
+    EXPECT_EQ(pizzas[0].nome, "PIZZA CALABRESA");
+    EXPECT_EQ(pizzas[1].nome, "PIZZA MUSSARELA");
+    EXPECT_EQ(pizzas[0].groupName, "PIZZAS");
+    EXPECT_EQ(pizzas[0].classe, 20);
     // A product whose group does not exist lists without a group name.
-    const fb::Result orphans = delivery::ReadMenuProducts(db.conn(), 99);
-    ASSERT_EQ(orphans.rows.size(), 1);
-    EXPECT_TRUE(orphans.rows[0][orphans.columnIndex("NOMEGRUPO")].isNull());
+    const auto orphans = delivery::ReadMenuProducts(db.conn(), 99);
+    ASSERT_EQ(orphans.size(), 1);
+    EXPECT_TRUE(orphans[0].groupName.isEmpty());
 }
 
 TEST_F(MenuStoreTest, AProductKeepsItsDescriptionExactlyAndALongOneIsRefusedWhole) {

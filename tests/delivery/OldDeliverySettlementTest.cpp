@@ -9,6 +9,7 @@
 #include "support/OtherStation.h"
 #include "support/SaleFixture.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
 #include <QDate>
 #include <functional>
@@ -147,6 +148,35 @@ TEST_F(OldDeliverySettlementTest, AFailureHalfWayLeavesNothing) {
     db.exec("alter table recarq add constraint recarq_small check (valor < 20)");
     EXPECT_THROW(delivery::SettleOldOrder(db.logon(), Input()), fb::Error);
     ExpectNothingWrittenAndOrderIntact();
+}
+
+// The form's run of the settlement tells a refusal as it is and a database
+// failure in Portuguese under its heading (never Firebird's text alone);
+// either way nothing is written.
+TEST_F(OldDeliverySettlementTest, TheFormsRunTellsWhyNothingWasWritten) {
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QString title;
+        QString startsWith;
+    };
+    const Case cases[] = {
+        {"refused", [this] { db.exec("update deliped set vendedor = 0 where id = 57"); }, "ATENÇÃO",
+         " Obrigatorio escolher um entregador"},
+        {"database", [this] { db.exec("alter table recarq add constraint recarq_small check (valor < 20)"); },
+         "Banco de Dados", "O pedido não foi finalizado; nada foi gravado.\nErro no banco de dados:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("update deliped set vendedor = 3 where id = 57");
+        c.change();
+        support::MessageRecorder messages;
+        EXPECT_FALSE(delivery::RunOldSettlement(db.logon(), Input()));
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].title, c.title);
+        EXPECT_TRUE(messages.seen[0].text.startsWith(c.startsWith)) << messages.seen[0].text.toStdString();
+        ExpectNothingWrittenAndOrderIntact();
+    }
 }
 
 TEST_F(OldDeliverySettlementTest, RefusalsWriteNothing) {

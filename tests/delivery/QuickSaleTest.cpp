@@ -140,9 +140,10 @@ TEST_F(QuickSaleTest, ADeskOrderWithACourierIsSettledOnceAfterItIsInvoiced) {
     db.exec("update delivere set motoboy = 7 where id = 12");
     const QDate settledOn = today.addDays(1);
 
-    const fb::Result listed = delivery::PendingDeliveries(db.conn());
-    ASSERT_EQ(listed.rows.size(), 1);
-    EXPECT_EQ(listed.rows[0][0].toInt(), 12);
+    const auto listed = delivery::PendingDeliveries(db.conn());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].id, 12);
+    EXPECT_EQ(listed[0].fone, "33334444");
     try {
         delivery::SettleDelivery(db.conn(), 12, settledOn);
         ADD_FAILURE() << "an open desk order was settled";
