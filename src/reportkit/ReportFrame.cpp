@@ -2,9 +2,11 @@
 
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -273,7 +275,7 @@ FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *n
     f.combo = Child<QComboBox>(Panel1, name, QRect(labelWidth_ + 12, y, Panel1->width() - labelWidth_ - 24, kFieldHeight));
     f.combo->setFont(PixelFont(14, true));
     f.combo->addItem(spec.todos);
-    try {
+    msg::Guarded(this, [&] {
         const fb::Result rows = ReadRows(Logon()->Connection(), spec.sql);
         const int code = rows.columnIndex(spec.codeColumn);
         const int nameColumn = rows.columnIndex(spec.nameColumn);
@@ -282,9 +284,7 @@ FilterList ReportFrame::AddFilterList(const QString &label, int y, const char *n
                                        .rightJustified(spec.codeWidth, u'0');
             f.combo->addItem(digits + spec.separator + row.value(nameColumn).toString());
         }
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
+    });
     f.combo->setCurrentIndex(0);
     return f;
 }
@@ -368,6 +368,16 @@ fb::Attachment &ReportFrame::Connection() {
     return Logon()->Connection();
 }
 
+int ReportFrame::SuggestedCashPeriod() {
+    try {
+        const fb::Result r = ReadRows(Connection(), QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
+        return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
+    } catch (const fb::Error &) {
+        // Only a suggestion: the field starts at 0 and the user types the number.
+        return 0;
+    }
+}
+
 report::Company ReportFrame::ReadCompanyBlock(fb::Attachment &att) {
     return report::ReadCompany(att);
 }
@@ -415,6 +425,19 @@ void ReportFrame::showEvent(QShowEvent *event) {
 void ReportFrame::FormShow() {
     ApplyTheme(Panel2, {Panel1}, Title);
     CenterOnScreen(this);
+}
+
+CashRangeReport::CashRangeReport(QWidget *parent, const char *objectName, const QString &caption,
+                                 const QString &title, const QSize &size, const QString &rangeLabel)
+    : ReportFrame(parent, objectName, caption, title, size) {
+    cash_ = AddCashRange(rangeLabel, 30, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
+    Edit1 = cash_.from;
+    Edit2 = cash_.to;
+    closeAfterBuild = true;
+}
+
+void CashRangeReport::AddReceiptOrA4(int y) {
+    RadioGroup1 = AddOutputOption(y, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
 }
 
 } // namespace reports

@@ -235,6 +235,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     fb::Attachment &Connection();
+    // The number of the open cash period (CONTCAIXA): what a cash field
+    // starts with. 0 when none is open or it cannot be read; the user then
+    // types the number.
+    int SuggestedCashPeriod();
     report::Company ReadCompanyBlock(fb::Attachment &att);
     void ShowPages(report::Definition definition, report::Rows rows, PageOutput output,
                    const report::PreviewOptions &options);
@@ -247,6 +251,40 @@ private:
     void PickInto(QLineEdit *field);
     bool shown_ = false;
     int labelWidth_ = 170;
+};
+
+// A report over a range of cash periods: "Edit1" to "Edit2" at the top, each
+// with its picker ("SpeedButton1", "SpeedButton2"); the window closes once
+// the report is out. The member adds its other inputs below, and the output
+// option with AddReceiptOrA4 when it runs through RunRange.
+class CashRangeReport : public ReportFrame {
+public:
+    CashRangeReport(QWidget *parent, const char *objectName, const QString &caption, const QString &title,
+                    const QSize &size, const QString &rangeLabel);
+
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    OutputOption RadioGroup1;
+
+protected:
+    // RadioGroup1 at y: "Mini Impressora" (the text) or "Normal Papel A4" (the pages).
+    void AddReceiptOrA4(int y);
+
+    // Runs the report of the periods typed, as text or pages as chosen.
+    template <class Line>
+    void RunRange(std::vector<Line> (*lines)(fb::Attachment &, const QString &, const QString &),
+                  report::Form<Line> (*pages)(const report::Company &, const QString &, const QString &),
+                  void (*text)(TicketBuffer &, const std::vector<Line> &)) {
+        const QString from = cash_.fromText(), to = cash_.toText();
+        ReportJob<Line> job;
+        job.read = [lines, from, to](fb::Attachment &att, const ProgressFn &) { return lines(att, from, to); };
+        job.pages = [pages, from, to](const report::Company &company) { return pages(company, from, to); };
+        job.text = text;
+        job.usePages = RadioGroup1.itemIndex() == 1;
+        Run(job);
+    }
+
+    CashRange cash_;
 };
 
 } // namespace reports

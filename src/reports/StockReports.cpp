@@ -2,6 +2,7 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
@@ -22,12 +23,7 @@
 
 namespace reports {
 
-namespace {
-
-// Quantities are compared in thousandths, the ledger's precision.
 qint64 Milli(double v) { return std::llround(v * 1000.0); }
-double Quantity(const QVariant &v) { return v.isNull() ? 0.0 : catalog::RoundQuantity(v.toDouble()); }
-Money Amount(const QVariant &v) { return v.isNull() ? Money() : Money::fromDouble(v.toDouble()); }
 
 QHash<int, QString> GroupNames(fb::Attachment &att, fb::Transaction &tra) {
     QHash<int, QString> names;
@@ -37,7 +33,6 @@ QHash<int, QString> GroupNames(fb::Attachment &att, fb::Transaction &tra) {
     return names;
 }
 
-// The products of one group (0 = all), with the columns asked for.
 fb::Result Products(fb::Attachment &att, fb::Transaction &tra, const QString &columns, int group,
                     const QString &order) {
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from produtos");
@@ -48,6 +43,10 @@ fb::Result Products(fb::Attachment &att, fb::Transaction &tra, const QString &co
     }
     return att.execute(sql + QStringLiteral(" order by ") + order, params, &tra);
 }
+
+namespace {
+
+double Quantity(const QVariant &v) { return v.isNull() ? 0.0 : catalog::RoundQuantity(v.toDouble()); }
 
 report::Font Bold() { return report::Font{QStringLiteral("Arial"), 8, true}; }
 
@@ -98,7 +97,7 @@ std::vector<BalanceLine> BalanceLines(fb::Attachment &att, int group, const QDat
         l.atual = closing;
         l.composite = row.value(5).toString() == QLatin1String("S");
         if (!l.composite) {
-            l.custo = Amount(row.value(4));
+            l.custo = fb::MoneyOf(row.value(4));
             l.total = l.custo.times(closing);
         }
         out.push_back(l);
@@ -170,7 +169,7 @@ std::vector<MinimumLine> MinimumLines(fb::Attachment &att, int group) {
         l.classe = row.value(2).toInt();
         l.fornecedor = row.value(3).toInt();
         l.unidade = row.value(4).toString();
-        l.custo = Amount(row.value(5));
+        l.custo = fb::MoneyOf(row.value(5));
         l.atual = stock;
         l.minimo = minimum;
         l.sugestao = double(Milli(minimum) - Milli(stock)) / 1000.0;
@@ -234,7 +233,7 @@ std::vector<LedgerLine> LedgerLines(fb::Attachment &att, bool entries, const QDa
         l.quantidade = Quantity(entries ? row.value(4) : row.value(5));
         l.nfiscal = row.value(7).toInt();
         if (entries) {
-            l.valor = Amount(row.value(6));
+            l.valor = fb::MoneyOf(row.value(6));
             l.total = l.valor.times(l.quantidade);
         }
         out.push_back(l);
@@ -324,7 +323,7 @@ std::vector<CatalogLine> CatalogLines(fb::Attachment &att, int group, const QStr
         l.classe = row.value(1).toInt();
         l.nome = row.value(2).toString();
         l.unidade = row.value(3).toString();
-        l.valor = Amount(row.value(4));
+        l.valor = fb::MoneyOf(row.value(4));
         l.grupo = groups.value(l.classe);
         out.push_back(l);
     }
@@ -466,7 +465,7 @@ std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const
         l.fornecedor = QString::number(supplier).rightJustified(5, u'0');
         l.nome = row.value(1).toString();
         l.unidade = row.value(2).toString();
-        l.custo = Amount(row.value(3));
+        l.custo = fb::MoneyOf(row.value(3));
         l.entrada = Quantity(row.value(4));
         l.saida = Quantity(row.value(5));
         l.total = l.custo.times(l.entrada);
@@ -540,7 +539,7 @@ CostCentreReport CostCentreLines(fb::Attachment &att, const QDate &from, const Q
         const auto p = productRow.constFind(code);
         if (p != productRow.cend()) {
             l.nome = products.rows[*p].value(1).toString();
-            l.custo = Amount(products.rows[*p].value(2));
+            l.custo = fb::MoneyOf(products.rows[*p].value(2));
             l.classe = products.rows[*p].value(3).toInt();
         } else {
             l.nome = QStringLiteral("PRODUTO NÃO CADASTRADO");
@@ -612,6 +611,16 @@ void Retorna(ReportFrame *w) {
     w->BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
 }
 
+// The job of a list asked for one group (0: every group): its lines and its pages.
+template <class Line>
+ReportJob<Line> GroupJob(int group, std::vector<Line> (*lines)(fb::Attachment &, int),
+                         report::Form<Line> (*pages)(const report::Company &)) {
+    ReportJob<Line> job;
+    job.read = [group, lines](fb::Attachment &att, const ProgressFn &) { return lines(att, group); };
+    job.pages = pages;
+    return job;
+}
+
 // Dates a calendar pair holds; a window's refusal when one is unreadable.
 bool ReadPeriod(const DateRange &r, QDate &from, QDate &to) {
     from = r.from();
@@ -663,13 +672,7 @@ TFormEstMin::TFormEstMin(QWidget *parent)
     closeAfterBuild = true;
 }
 
-void TFormEstMin::Build() {
-    const int group = ComboBox1.code();
-    ReportJob<MinimumLine> job;
-    job.read = [group](fb::Attachment &att, const ProgressFn &) { return MinimumLines(att, group); };
-    job.pages = [](const report::Company &company) { return MinimumPages(company); };
-    Run(job);
-}
+void TFormEstMin::Build() { Run(GroupJob(ComboBox1.code(), MinimumLines, MinimumPages)); }
 
 namespace {
 // "Nota Fiscal N": text that is no whole number means all invoices.
@@ -737,13 +740,7 @@ TFormVenda::TFormVenda(QWidget *parent)
     closeAfterBuild = true;
 }
 
-void TFormVenda::Build() {
-    const int group = ComboBox1.code();
-    ReportJob<CatalogLine> job;
-    job.read = [group](fb::Attachment &att, const ProgressFn &) { return PriceLines(att, group); };
-    job.pages = [](const report::Company &company) { return PricePages(company); };
-    Run(job);
-}
+void TFormVenda::Build() { Run(GroupJob(ComboBox1.code(), PriceLines, PricePages)); }
 
 TFormListGeral::TFormListGeral(QWidget *parent)
     : ReportFrame(parent, "FormListGeral", QStringLiteral("Listagem Geral dos Produtos"),
@@ -753,13 +750,7 @@ TFormListGeral::TFormListGeral(QWidget *parent)
     closeAfterBuild = true;
 }
 
-void TFormListGeral::Build() {
-    const int group = ComboBox1.code();
-    ReportJob<CatalogLine> job;
-    job.read = [group](fb::Attachment &att, const ProgressFn &) { return ProductListLines(att, group); };
-    job.pages = [](const report::Company &company) { return ProductListPages(company); };
-    Run(job);
-}
+void TFormListGeral::Build() { Run(GroupJob(ComboBox1.code(), ProductListLines, ProductListPages)); }
 
 TFormDatValid::TFormDatValid(QWidget *parent)
     : ReportFrame(parent, "FormDatValid", QStringLiteral("Relatório de Produto por data de validade"),

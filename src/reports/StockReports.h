@@ -27,6 +27,7 @@
 #include "shell/TicketBuffer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -34,6 +35,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace reports {
+
+// ---- what the stock reports read alike ----------------------------------------
+// A stock quantity in thousandths, the ledger's precision.
+qint64 Milli(double v);
+// Group (TIPOS) names by code, read inside `tra`; where two rows share a
+// code, the one entered first names it.
+QHash<int, QString> GroupNames(fb::Attachment &att, fb::Transaction &tra);
+// The products of one group (0 = all) with the columns asked for, in `order`.
+fb::Result Products(fb::Attachment &att, fb::Transaction &tra, const QString &columns, int group,
+                    const QString &order);
 
 // ---- monthly stock balance -------------------------------------------------
 struct BalanceLine {

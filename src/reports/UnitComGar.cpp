@@ -1,4 +1,5 @@
 #include "reports/UnitComGar.h"
+#include "platform/Rows.h"
 
 #include "platform/NumberText.h"
 #include "reportkit/ReportPages.h"
@@ -58,7 +59,7 @@ std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionF
         CommissionRow line;
         line.caixa = row.value(0).toInt();
         line.data = row.value(1).toDate();
-        line.valor = Money::fromDouble(row.value(2).toDouble());
+        line.valor = fb::MoneyOf(row.value(2));
         out.push_back(line);
         if (progress)
             progress(i, count);

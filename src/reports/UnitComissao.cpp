@@ -135,15 +135,11 @@ report::Form<ChargeLine> CoverChargePages(const report::Company &company, const 
 using namespace reports;
 
 TFormComissao::TFormComissao(QWidget *parent)
-    : ReportFrame(parent, "FormComissao", QStringLiteral("Relatorio de taxa de serviço"),
-                  QStringLiteral("Relatório taxa de servico"), QSize(520, 320)) {
-    cash_ = AddCashRange(QStringLiteral("Caixa de Numero"), 30, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
-    Edit1 = cash_.from;
-    Edit2 = cash_.to;
+    : CashRangeReport(parent, "FormComissao", QStringLiteral("Relatorio de taxa de serviço"),
+                      QStringLiteral("Relatório taxa de servico"), QSize(520, 320), QStringLiteral("Caixa de Numero")) {
     ComboBox1 = AddFilterList(QStringLiteral("Garçon"), 74, "ComboBox1", NamedList::Waiters);
     ChainEnter({Edit1, Edit2, ComboBox1.combo});
-    RadioGroup1 = AddOutputOption(118, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
-    closeAfterBuild = true;
+    AddReceiptOrA4(118);
 }
 
 void TFormComissao::Build() {
@@ -165,22 +161,10 @@ void TFormComissao::Build() {
 }
 
 TFormRelCou::TFormRelCou(QWidget *parent)
-    : ReportFrame(parent, "FormRelCou", QStringLiteral("Relatorio Couver / Show"), QStringLiteral("Relatório Couvert"),
-                  QSize(520, 280)) {
-    cash_ = AddCashRange(QStringLiteral("Caixa de Numeros"), 30, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
-    Edit1 = cash_.from;
-    Edit2 = cash_.to;
+    : CashRangeReport(parent, "FormRelCou", QStringLiteral("Relatorio Couver / Show"),
+                      QStringLiteral("Relatório Couvert"), QSize(520, 280), QStringLiteral("Caixa de Numeros")) {
     ChainEnter({Edit1, Edit2});
-    RadioGroup1 = AddOutputOption(80, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
-    closeAfterBuild = true;
+    AddReceiptOrA4(80);
 }
 
-void TFormRelCou::Build() {
-    const QString from = cash_.fromText(), to = cash_.toText();
-    ReportJob<ChargeLine> job;
-    job.read = [from, to](fb::Attachment &att, const ProgressFn &) { return CoverChargeLines(att, from, to); };
-    job.pages = [from, to](const report::Company &company) { return CoverChargePages(company, from, to); };
-    job.text = [](TicketBuffer &t, const std::vector<ChargeLine> &lines) { ComposeCoverCharge(t, lines); };
-    job.usePages = RadioGroup1.itemIndex() == 1;
-    Run(job);
-}
+void TFormRelCou::Build() { RunRange(CoverChargeLines, CoverChargePages, ComposeCoverCharge); }

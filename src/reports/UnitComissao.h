@@ -40,29 +40,17 @@ report::Form<ChargeLine> CoverChargePages(const report::Company &company, const 
 
 } // namespace reports
 
-class TFormComissao : public reports::ReportFrame {
+class TFormComissao : public reports::CashRangeReport {
     Q_OBJECT
 public:
     explicit TFormComissao(QWidget *parent = nullptr);
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
     reports::FilterList ComboBox1;   // "Garçon"
-    reports::OutputOption RadioGroup1;
     void Build() override;
-
-private:
-    reports::CashRange cash_;
 };
 
-class TFormRelCou : public reports::ReportFrame {
+class TFormRelCou : public reports::CashRangeReport {
     Q_OBJECT
 public:
     explicit TFormRelCou(QWidget *parent = nullptr);
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    reports::OutputOption RadioGroup1;
     void Build() override;
-
-private:
-    reports::CashRange cash_;
 };

@@ -5,6 +5,7 @@
 #include "platform/FbCursor.h"
 #include "platform/FbReads.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -242,14 +243,12 @@ bool TFormExpExcel::Export(ExportList list) {
             return false;
     }
     ExportOutcome out;
-    try {
+    const bool ran = msg::Guarded(this, [&] {
         out = ExportListFile(DataConnection(), list, QString(), [this](int pct) { ProgressBar1->setValue(pct); });
-    } catch (const fb::Error &e) {
-        ProgressBar1->setValue(0);
-        ShowDatabaseError(e.userMessage());
-        return false;
-    }
+    });
     ProgressBar1->setValue(0);
+    if (!ran)
+        return false;
     if (!out.written) {
         AskUser(QStringLiteral("ATENÇÃO"), out.error, QStringLiteral("1"));
         return false;

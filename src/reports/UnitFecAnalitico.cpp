@@ -120,15 +120,7 @@ TFormFecAnalitico::TFormFecAnalitico(QWidget *parent)
     SpeedButton1 = cash.pickFrom;
     Edit2 = AddField(QStringLiteral("Terminal"), 64, "Edit2", 60);
     Edit2->setText(TerminalNumber);
-    int open = 0;
-    try {
-        const fb::Result r = ReadRows(Connection(), QStringLiteral("select first 1 caixa from contcaixa"));
-        if (!r.rows.isEmpty())
-            open = r.rows[0].value(0).toInt();
-    } catch (const fb::Error &) {
-        open = 0;
-    }
-    Edit1->setText(QString::number(open));
+    Edit1->setText(QString::number(SuggestedCashPeriod()));
 }
 
 void TFormFecAnalitico::Build() {

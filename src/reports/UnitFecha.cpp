@@ -26,17 +26,6 @@ namespace {
 QString RizavIniPath() { return paths::RizavFile(QStringLiteral("Rizav.INI")); }
 constexpr int kCashPeriodLockLine = 2;
 
-// The open cash period, "0" when none is open or it cannot be read.
-QString OpenCashPeriod() {
-    try {
-        const fb::Result r = ReadRows(Logon()->Connection(), QStringLiteral("select first 1 CAIXA from CONTCAIXA"));
-        if (!r.rows.isEmpty() && !r.rows.first().value(0).isNull())
-            return QString::number(r.rows.first().value(0).toLongLong());
-    } catch (const fb::Error &) {
-    }
-    return QStringLiteral("0");
-}
-
 } // namespace
 
 TFormFecha::TFormFecha(QWidget *parent)
@@ -80,7 +69,7 @@ TFormFecha::TFormFecha(QWidget *parent)
     Edit17->setText(TerminalNumber);
     const QString lock = settings::Line(RizavIniPath(), kCashPeriodLockLine).trimmed();
     Edit6->setText(lock.isEmpty() ? QStringLiteral("S") : lock);
-    Edit1->setText(OpenCashPeriod());
+    Edit1->setText(QString::number(SuggestedCashPeriod()));
 }
 
 void TFormFecha::showEvent(QShowEvent *event) {

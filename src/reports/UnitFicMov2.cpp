@@ -2,9 +2,12 @@
 
 #include "catalog/StockLedger.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
+#include "reports/StockReports.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Globals.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
@@ -25,10 +28,6 @@ namespace {
 
 const QString kQuantityMask = QStringLiteral("##,##0.0##");
 
-// Quantities are added in thousandths, the ledger's precision.
-qint64 Milli(double v) {
-    return std::llround(v * 1000.0);
-}
 double FromMilli(qint64 m) {
     return double(m) / 1000.0;
 }
@@ -201,19 +200,18 @@ bool TFormFicMov2::Edit1Exit() {
     } reset{inExit_};
     const QString code = StockCardCode(Edit1->text());
     Edit1->setText(code);
-    try {
-        const fb::Result r = ReadRows(Logon()->Connection(),
-                                      QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
-        if (r.rows.isEmpty()) {
-            msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
-            Edit1->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        Edit2->setText(r.rows.first().value(0).toString());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    fb::Result r;
+    if (!msg::Guarded(this, [&] {
+            r = ReadRows(Logon()->Connection(),
+                         QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code});
+        }))
+        return false;
+    if (r.rows.isEmpty()) {
+        msg::Warn(QStringLiteral("        Produto Nao Localizado          "));
+        Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    Edit2->setText(fb::FirstRow(r).text(0));
     return true;
 }
 

@@ -194,15 +194,12 @@ bool TFormGraficos::CarregaGrafico() {
     if (!ValidaFiltros(&filter))
         return false;
     WaitCursor wait;
-    try {
-        const QVector<ChartBar> bars = ChartBars(Logon()->Connection(), filter);
-        Draw(MakeChartModel(filter.kind, Label4->text(), bars));
-        return true;
-    } catch (const fb::Error &e) {
-        Draw(MakeChartModel(filter.kind, Label4->text(), {}));
-        msg::Error(QStringLiteral("Não foi possível carregar o gráfico.\r\n") + e.userMessage());
-    }
-    return false;
+    QVector<ChartBar> bars;
+    const bool read = msg::Guarded(this, QStringLiteral("carregar o gráfico"),
+                                   [&] { bars = ChartBars(Logon()->Connection(), filter); });
+    // A failed reading shows an empty chart.
+    Draw(MakeChartModel(filter.kind, Label4->text(), bars));
+    return read;
 }
 
 void TFormGraficos::ConfiguraGrafico() {

@@ -1,10 +1,12 @@
 #include "reports/UnitImpRap.h"
+#include "platform/Rows.h"
 #include "platform/FbReads.h"
 
 #include "catalog/StockLedger.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "reportkit/engine/TFormPreview.h"
+#include "reports/StockReports.h"
 #include "shell/FormKit.h"
 #include "shell/UnitLogon.h"
 
@@ -19,35 +21,15 @@
 
 namespace reports {
 
-namespace {
-
-// Quantities are added in thousandths, the ledger's precision.
-qint64 Milli(double v) {
-    return std::llround(v * 1000.0);
-}
-
-} // namespace
-
 std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrintOptions &options) {
     // Products, stock and group names from one read-only snapshot
     // transaction, so the figures belong to one moment of the ledger.
     fb::SnapshotTransaction tra(att, true);
-    QString productSql =
-        QStringLiteral("select codigo, nome, classe, fornecedor, custo, valor from produtos");
-    QVariantList params;
-    if (options.group != 0) {
-        productSql += QStringLiteral(" where classe = ?");
-        params << options.group;
-    }
-    const fb::Result products = att.execute(productSql, params, &tra);
+    const fb::Result products = Products(att, tra, QStringLiteral("codigo, nome, classe, fornecedor, custo, valor"),
+                                         options.group, QStringLiteral("id"));
     const QHash<QString, double> stocks = catalog::CurrentStocks(att, &tra);
-    const fb::Result groups = att.execute(QStringLiteral("select codigo, nome from tipos"), {}, &tra);
+    const QHash<int, QString> groupNames = GroupNames(att, tra);
     tra.commit();
-
-    QHash<int, QString> groupNames;
-    for (const auto &row : groups.rows)
-        if (!groupNames.contains(row.value(0).toInt()))
-            groupNames.insert(row.value(0).toInt(), row.value(1).toString());
 
     std::vector<StockPrintLine> out;
     out.reserve(std::size_t(products.rows.size()));
@@ -63,7 +45,7 @@ std::vector<StockPrintLine> StockPrintLines(fb::Attachment &att, const StockPrin
         l.fornecedor = row.value(3).toInt();
         l.estoque = double(milli) / 1000.0;
         // The line total multiplies the stock by the price as printed, to the centavo.
-        l.preco = Money::fromDouble((options.saleValue ? row.value(5) : row.value(4)).toDouble());
+        l.preco = fb::MoneyOf(options.saleValue ? row.value(5) : row.value(4));
         l.total = l.preco.times(l.estoque);
         out.push_back(l);
     }

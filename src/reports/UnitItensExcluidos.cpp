@@ -2,6 +2,7 @@
 
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
@@ -41,12 +42,8 @@ TFormItemExcluidos::TFormItemExcluidos(QWidget *parent)
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Fechar"), QRect(w - 108, h - 42, 100, 34),
                                       "window-close");
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    try {
-        Atualiza.Fill(reports::ReadRows(Logon()->Connection(), ListSql()));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { Atualiza.Fill(reports::ReadRows(Logon()->Connection(), ListSql())); }))
         Atualiza.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
 }
 
 QString TFormItemExcluidos::ListSql() {

@@ -134,46 +134,22 @@ report::Form<DrawerMoveLine> DrawerMovePages(const report::Company &company, con
 using namespace reports;
 
 TFormListAber::TFormListAber(QWidget *parent)
-    : ReportFrame(parent, "FormListAber", QStringLiteral(": Listagem Abertura de Caixa :"),
-                  QStringLiteral("Lista de abertura caixa"), QSize(520, 280)) {
-    cash_ = AddCashRange(QStringLiteral("Caixa de numeros "), 30, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
-    Edit1 = cash_.from;
-    Edit2 = cash_.to;
-    RadioGroup1 = AddOutputOption(80, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
+    : CashRangeReport(parent, "FormListAber", QStringLiteral(": Listagem Abertura de Caixa :"),
+                      QStringLiteral("Lista de abertura caixa"), QSize(520, 280), QStringLiteral("Caixa de numeros ")) {
+    AddReceiptOrA4(80);
     BitBtn2->setText(QStringLiteral("&Imprimir"));
     BitBtn3->setText(QStringLiteral("&Retornar"));
-    closeAfterBuild = true;
 }
 
-void TFormListAber::Build() {
-    const QString from = cash_.fromText(), to = cash_.toText();
-    ReportJob<OpeningLine> job;
-    job.read = [from, to](fb::Attachment &att, const ProgressFn &) { return OpeningLines(att, from, to); };
-    job.pages = [from, to](const report::Company &company) { return OpeningPages(company, from, to); };
-    job.text = [](TicketBuffer &t, const std::vector<OpeningLine> &lines) { ComposeOpenings(t, lines); };
-    job.usePages = RadioGroup1.itemIndex() == 1;
-    Run(job);
-}
+void TFormListAber::Build() { RunRange(OpeningLines, OpeningPages, ComposeOpenings); }
 
 TFormListSang::TFormListSang(QWidget *parent)
-    : ReportFrame(parent, "FormListSang", QStringLiteral(":: Listagem de Sangrias / Reforços ::"),
-                  QStringLiteral("Listagem Sangria"), QSize(520, 280)) {
-    cash_ = AddCashRange(QStringLiteral("Caixa de numeros "), 30, "Edit1", "Edit2", "SpeedButton1", "SpeedButton2");
-    Edit1 = cash_.from;
-    Edit2 = cash_.to;
+    : CashRangeReport(parent, "FormListSang", QStringLiteral(":: Listagem de Sangrias / Reforços ::"),
+                      QStringLiteral("Listagem Sangria"), QSize(520, 280), QStringLiteral("Caixa de numeros ")) {
     ChainEnter({Edit1, Edit2});
-    RadioGroup1 = AddOutputOption(80, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
+    AddReceiptOrA4(80);
     BitBtn2->setText(QStringLiteral("&Imprimir"));
     BitBtn3->setText(QStringLiteral("&Retornar"));
-    closeAfterBuild = true;
 }
 
-void TFormListSang::Build() {
-    const QString from = cash_.fromText(), to = cash_.toText();
-    ReportJob<DrawerMoveLine> job;
-    job.read = [from, to](fb::Attachment &att, const ProgressFn &) { return DrawerMoveLines(att, from, to); };
-    job.pages = [from, to](const report::Company &company) { return DrawerMovePages(company, from, to); };
-    job.text = [](TicketBuffer &t, const std::vector<DrawerMoveLine> &lines) { ComposeDrawerMoves(t, lines); };
-    job.usePages = RadioGroup1.itemIndex() == 1;
-    Run(job);
-}
+void TFormListSang::Build() { RunRange(DrawerMoveLines, DrawerMovePages, ComposeDrawerMoves); }

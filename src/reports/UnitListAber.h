@@ -43,28 +43,16 @@ report::Form<DrawerMoveLine> DrawerMovePages(const report::Company &company, con
 
 } // namespace reports
 
-class TFormListAber : public reports::ReportFrame {
+class TFormListAber : public reports::CashRangeReport {
     Q_OBJECT
 public:
     explicit TFormListAber(QWidget *parent = nullptr);
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    reports::OutputOption RadioGroup1;
     void Build() override;
-
-private:
-    reports::CashRange cash_;
 };
 
-class TFormListSang : public reports::ReportFrame {
+class TFormListSang : public reports::CashRangeReport {
     Q_OBJECT
 public:
     explicit TFormListSang(QWidget *parent = nullptr);
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    reports::OutputOption RadioGroup1;
     void Build() override;
-
-private:
-    reports::CashRange cash_;
 };

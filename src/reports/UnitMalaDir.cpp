@@ -2,6 +2,7 @@
 
 #include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
@@ -140,14 +141,10 @@ void TFormMalaDir::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     std::vector<MailLabel> labels;
     MailLabelGeometry geometry;
-    try {
-        labels = ConfirmLabels(&geometry);
-    } catch (const fb::Error &e) {
-        ShowDatabaseError(e.userMessage());
-        BitBtn1->setEnabled(true);
-        return;
-    }
+    const bool read = msg::Guarded(this, [&] { labels = ConfirmLabels(&geometry); });
     BitBtn1->setEnabled(true);
+    if (!read)
+        return;
     const report::Form<MailLabel> form = MailLabelSheet(geometry);
     report::TFormPreview::Preview(this, form.definition, form.rows(labels));
     accept();

@@ -1,4 +1,5 @@
 #include "reports/UnitRelDesp.h"
+#include "platform/Rows.h"
 
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
@@ -27,7 +28,7 @@ std::vector<ExpenseLine> ExpenseLines(fb::Attachment &att, const QString &from, 
         l.data = row.value(0).toDate();
         l.caixa = row.value(1).toInt();
         l.historico = row.value(2).toString();
-        l.valor = Money::fromDouble(row.value(3).toDouble());
+        l.valor = fb::MoneyOf(row.value(3));
         l.ccusto = row.value(4);
         l.nome = row.value(5).toString();
         out.push_back(l);

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -109,13 +110,13 @@ void TFormRelVenGar::Build() {
 TFormVendGarcom::TFormVendGarcom(QWidget *parent)
     : ReportFrame(parent, "FormVendGarcom", QStringLiteral("Produtos vendidos Garcom"),
                   QStringLiteral("Produtos por garcom"), QSize(560, 360)) {
-    const QFont labelFont = PixelFont(14, true);
-    MakeLabel(Panel1, "Label1", QStringLiteral("Selecione Garcom"), QRect(12, 10, 300, 22))->setFont(labelFont);
+    // Captions in bold; the lists keep the panel's font.
+    const FieldRows rows(Panel1, PixelFont(14, true), Panel1->font());
+    rows.label("Label1", QStringLiteral("Selecione Garcom"), QRect(12, 10, 300, 22));
     DBLookupComboBox2 = Child<QComboBox>(Panel1, "DBLookupComboBox2", QRect(12, 34, 400, 28));
-    MakeLabel(Panel1, "Label2", QStringLiteral("ou Selecione a Categoria"), QRect(12, 70, 300, 22))->setFont(labelFont);
+    rows.label("Label2", QStringLiteral("ou Selecione a Categoria"), QRect(12, 70, 300, 22));
     DBLookupComboBox1 = Child<QComboBox>(Panel1, "DBLookupComboBox1", QRect(12, 94, 400, 28));
-    MakeLabel(Panel1, "Label3", QStringLiteral("Informe o intervalo de caixas"), QRect(12, 130, 300, 22))
-        ->setFont(labelFont);
+    rows.label("Label3", QStringLiteral("Informe o intervalo de caixas"), QRect(12, 130, 300, 22));
     DBLookupComboBox3 = Child<QComboBox>(Panel1, "DBLookupComboBox3", QRect(12, 154, 200, 28));
     MakeLabel(Panel1, "Label4", QStringLiteral("a"), QRect(220, 154, 16, 28));
     DBLookupComboBox4 = Child<QComboBox>(Panel1, "DBLookupComboBox4", QRect(240, 154, 200, 28));

@@ -2,6 +2,7 @@
 
 #include "finance/VoucherPages.h"
 #include "reportkit/ReportPages.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -23,15 +24,16 @@ using namespace finance;
 TFormValeFic::TFormValeFic(QWidget *parent)
     : ReportFrame(parent, "FormValeFic", QStringLiteral(".: Ficha de acompanhamento de débito :."),
                   QStringLiteral("Ficha de Débito"), QSize(560, 380)) {
-    const QFont labelFont = PixelFont(14, true);
-    MakeLabel(Panel1, "Label1", QStringLiteral("Selecione um Funcionario"), QRect(12, 10, 220, 22))->setFont(labelFont);
+    // Captions in bold; the fields keep the panel's font.
+    const FieldRows rows(Panel1, PixelFont(14, true), Panel1->font());
+    rows.label("Label1", QStringLiteral("Selecione um Funcionario"), QRect(12, 10, 220, 22));
     DBLookupComboBox1 = Child<QComboBox>(Panel1, "DBLookupComboBox1", QRect(12, 34, 330, 28));
-    MakeLabel(Panel1, "Label2", QStringLiteral("Saldo Devedor"), QRect(360, 10, 160, 22))->setFont(labelFont);
+    rows.label("Label2", QStringLiteral("Saldo Devedor"), QRect(360, 10, 160, 22));
     Edit1 = Child<QLineEdit>(Panel1, "Edit1", QRect(360, 34, 160, 28));
     Edit1->setReadOnly(true);
     Edit1->setFocusPolicy(Qt::NoFocus);
     Edit1->setAlignment(Qt::AlignRight);
-    MakeLabel(Panel1, "Label3", QStringLiteral("Período a partir de "), QRect(12, 76, 180, 22))->setFont(labelFont);
+    rows.label("Label3", QStringLiteral("Período a partir de "), QRect(12, 76, 180, 22));
     DateTimePicker1 = Child<QDateEdit>(Panel1, "DateTimePicker1", QRect(196, 74, 140, 28));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,4 +1,5 @@
 #include "reports/UnitVenDia.h"
+#include "platform/Rows.h"
 
 #include "platform/NumberText.h"
 #include "reports/PaymentFormList.h"
@@ -26,7 +27,7 @@ std::vector<NoteSale> SalesByNote(fb::Attachment &att, int caixa) {
         s.data = row.value(2).toDate();
         s.cliente = row.value(3).toString();
         s.vendedor = row.value(4);
-        s.valor = row.value(5).isNull() ? Money() : Money::fromDouble(row.value(5).toDouble());
+        s.valor = fb::MoneyOf(row.value(5));
         keyed.push_back({row.value(0).toLongLong(), s});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {

@@ -1,4 +1,5 @@
 #include "reports/UnitVendaCancelada.h"
+#include "platform/Rows.h"
 
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
@@ -21,7 +22,7 @@ std::vector<CancelledSaleLine> CancelledSaleLines(fb::Attachment &att, bool all)
     out.reserve(std::size_t(r.rows.size()));
     for (const auto &row : r.rows)
         out.push_back({row.value(0).toDate(), row.value(1).toString(), row.value(2).toString(),
-                       row.value(3).isNull() ? Money() : Money::fromDouble(row.value(3).toDouble())});
+                       fb::MoneyOf(row.value(3))});
     return out;
 }
 

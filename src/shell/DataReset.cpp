@@ -66,7 +66,7 @@ QStringList GroupStatements(int group) {
 }
 
 ResetFailed::ResetFailed(int failedGroup, const QString &message)
-    : std::runtime_error(message.toStdString()), failedGroup_(failedGroup), message_(message) {}
+    : Refusal(message), failedGroup_(failedGroup) {}
 
 void RunDataReset(fb::Attachment &att, const QList<int> &groups) {
     const QList<int> marked = Valid(groups);

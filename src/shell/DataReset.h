@@ -8,6 +8,7 @@
 // row locked on another workstation, a lost connection, a refused delete),
 // the whole run is rolled back and no table is touched.
 #include "platform/FbClient.h"
+#include "shell/Refusal.h"
 
 #include <QList>
 #include <QString>
@@ -23,17 +24,16 @@ QString GroupCaption(int group);
 QStringList GroupStatements(int group);
 
 // A reset that did not happen; nothing was emptied.
-class ResetFailed : public std::runtime_error {
+// Its message is the whole text for the user: nothing emptied, the groups
+// marked, and why.
+class ResetFailed : public Refusal {
 public:
     ResetFailed(int failedGroup, const QString &message);
     // The group whose statement failed.
     int failedGroup() const { return failedGroup_; }
-    // The whole text for the user: nothing emptied, the groups marked, and why.
-    const QString &message() const { return message_; }
 
 private:
     int failedGroup_;
-    QString message_;
 };
 
 // Empties the groups given (run in that order; numbers out of 1..5 are

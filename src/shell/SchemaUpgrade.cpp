@@ -366,6 +366,7 @@ void EnsureIndexes(fb::Attachment &att) {
         for (const auto &row : names.rows)
             present.insert(row.value(0).toString());
     } catch (const fb::Error &) {
+        // Indexes only speed up searches: without the catalogue, none is added this start.
         return;
     }
     for (const Index &ix : kIndexes) {
@@ -377,6 +378,7 @@ void EnsureIndexes(fb::Attachment &att) {
             att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                             .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.column)));
         } catch (const fb::Error &) {
+            // An index the database refuses (a table in use) is tried again at the next start.
         }
     }
     // One open delivery order per phone. A database that already holds two
@@ -385,6 +387,7 @@ void EnsureIndexes(fb::Attachment &att) {
         try {
             att.execute(DeliveryPhoneIndexStatement());
         } catch (const fb::Error &) {
+            // Two open orders for one phone: the index waits until one of them is closed.
         }
     }
 }
@@ -403,6 +406,7 @@ void EnsureStockTotals(fb::Attachment &att) {
         for (const QString &sql : StockTotalsSchema())
             att.execute(sql);
     } catch (const fb::Error &) {
+        // Tried again at the next start (see above); the ledger alone gives the stock.
     }
 }
 
@@ -459,6 +463,7 @@ void UpgradeSchema(const UpgradeObserver &observe) {
             }
         }
     } catch (const fb::Error &) {
+        // The columns left are added at the next start.
     }
 
     for (const Enlargement &e : kEnlargements) {
@@ -467,6 +472,7 @@ void UpgradeSchema(const UpgradeObserver &observe) {
             if (size > 0 && size < e.target)
                 Change(cat, "atualiza", QString::fromLatin1(e.statement), observe);
         } catch (const fb::Error &) {
+            // An enlargement the database refuses is tried again at the next start.
         }
     }
     dm->Atualiza->Close();

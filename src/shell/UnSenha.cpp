@@ -71,6 +71,7 @@ bool CheckLogin(const QString &typedName, const QString &typedPassword, LoginUse
             RunSql(QStringLiteral("atualiza"), QStringLiteral("update QUORVEL set SENHA = ? where ID = ?"),
                    QStringLiteral("exec"), {HashPassword(typedPassword), id});
         } catch (const fb::Error &) {
+            // The login stands: the plain value still works and is hashed next time.
         }
     }
     return found;

@@ -4,6 +4,7 @@
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
@@ -64,16 +65,14 @@ TFormBuscaVendedor::TFormBuscaVendedor(QWidget *parent) : QDialog(parent) {
 
 void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) {
     RowsModel *model = model_;
-    try {
-        TQuery *query = Logon()->PesqBusca;
-        query->Close();
-        query->SetSql(sql, params);
-        query->Open(Logon()->Connection(), Logon()->CurrentTransaction());
-        model->Fill(*query);
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            TQuery *query = Logon()->PesqBusca;
+            query->Close();
+            query->SetSql(sql, params);
+            query->Open(Logon()->Connection(), Logon()->CurrentTransaction());
+            model->Fill(*query);
+        }))
         model->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (model->rowCount() > 0)
         DBGrid1->setCurrentIndex(model->index(0, 0));
 }

@@ -4,6 +4,7 @@
 #include "platform/RoundFrame.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitPrincipal.h"
@@ -36,13 +37,6 @@ const TFormConfCor::Preset kPresets[TFormConfCor::kPresetCount] = {
 };
 
 const char *const kAccents[5] = {"Azul", "Verde", "Laranja", "Roxo", "Amarelo"};
-
-void ShowError(const QString &text) {
-    if (Logon() && Logon()->showError)
-        Logon()->showError(text);
-    else
-        msg::Warn(text, msg::kErro);
-}
 
 } // namespace
 
@@ -216,14 +210,12 @@ bool TFormConfCor::eventFilter(QObject *watched, QEvent *event) {
 bool TFormConfCor::BitBtn6Click() {
     Preview();
     const int accent = RadioGroup1ItemIndex();
-    try {
-        RunSql(QStringLiteral("atualiza"),
-               QStringLiteral("update empresa set corborda = ?, corfundo = ?, cortitulo = ?, cormenu = ?"),
-               QStringLiteral("exec"), {Edit3->text(), Edit2->text(), Edit3->text(), QString::number(accent)});
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] {
+            RunSql(QStringLiteral("atualiza"),
+                   QStringLiteral("update empresa set corborda = ?, corfundo = ?, cortitulo = ?, cormenu = ?"),
+                   QStringLiteral("exec"), {Edit3->text(), Edit2->text(), Edit3->text(), QString::number(accent)});
+        }))
         return false;
-    }
     BorderColor = MainColor();
     BackgroundColor = TintColor();
     TitleColor = MainColor();

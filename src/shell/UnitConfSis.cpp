@@ -1,6 +1,7 @@
 #include "shell/UnitConfSis.h"
 
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/OptionsStore.h"
@@ -202,12 +203,8 @@ bool TFormConfSis::BitBtn1Click() {
     if (Edit1->text().trimmed().isEmpty())
         Edit1->setText(options::kDefaultTitle);
     chosen.title = Edit1->text();
-    try {
-        options::SaveSystemOptions(Connection(), chosen);
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, [&] { options::SaveSystemOptions(Connection(), chosen); }))
         return false;
-    }
     accept();
     return true;
 }

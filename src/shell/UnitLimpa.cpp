@@ -2,6 +2,7 @@
 
 #include "shell/DataReset.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -133,24 +134,20 @@ void TFormLimpa::BitBtn3Click() {
             rows << row;
     }
 
-    QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const bool done = msg::Guarded(this, [&] {
+        // The cursor is back before any message shows.
+        struct RestoreCursor {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restore;
         reset::RunDataReset(Connection(), rows);
-    } catch (const reset::ResetFailed &failed) {
-        failure = failed.message();
-    } catch (const fb::Error &e) {
-        failure = QStringLiteral("Nenhum arquivo foi zerado.\n\n") + e.userMessage();
-    }
-    QApplication::restoreOverrideCursor();
-
-    if (failure.isEmpty()) {
+    });
+    if (done) {
         msg::Warn(reset::DoneMessage(rows));
         accept();
         return;
     }
     // Nothing was emptied: the marks stay for another try.
-    msg::Warn(failure);
     BitBtn3->setEnabled(true);
 }
 

@@ -146,6 +146,7 @@ TLogon::TLogon() {
         try {
             t = Num(q, "QUANT") * Num(q, "CUSTO");
         } catch (const fb::Error &) {
+            // A row without those columns (a narrower select) shows no total.
             t = 0;
         }
         q.SetCell(row, "Total", t);
@@ -364,10 +365,7 @@ void CloseSharedQueries() {
     for (TQuery *q : {dm->QGraficos, dm->Pesquisa, dm->Atualiza, dm->Atualiza3, dm->Atualiza2, dm->Produtos,
                       dm->Clientes, dm->Fornecedor, dm->EstFic, dm->RecArq, dm->Despesas, dm->Vendedor,
                       dm->Quorvel}) {
-        try {
-            q->Close();
-        } catch (...) {
-        }
+        q->Close();  // only forgets the rows read: never fails
     }
 }
 

@@ -64,6 +64,8 @@ const char *const kHelpLines[] = {
     "AS SENHAS NÃO PODEM SER REPETIDAS",
 };
 
+const QString kWhat = QStringLiteral("Cadastro Usuario do Sistema");
+
 QString MaskText(const QVariant &mask) { return mask.isNull() ? QString() : QString::number(mask.toLongLong()); }
 
 fb::Attachment &Connection() {
@@ -224,23 +226,25 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
 
 TFormManSen::~TFormManSen() = default;
 
-void TFormManSen::ShowError(const QString &text) {
-    if (Logon() && Logon()->showError)
-        Logon()->showError(text);
-    else
-        msg::Error(text);
-}
-
 // --- The users list -----------------------------------------------------------
 
 void TFormManSen::OpenUsers() {
-    model_->Fill(users::ReadUsers(Connection()));
+    users_ = users::ReadUsers(Connection());
+    fb::Result list;
+    for (const char *name : {"ID", "NOME", "MASTER", "SISTEMA"}) {
+        fb::Column column;
+        column.name = column.field = QLatin1String(name);
+        list.columns << column;
+    }
+    for (const users::User &user : users_)
+        list.rows.push_back({user.id, user.name, user.master, user.mask ? QVariant(*user.mask) : QVariant()});
+    model_->Fill(std::move(list));
     SetCurrentRow(0);
 }
 
 int TFormManSen::CurrentRow() const { return current_; }
 
-int TFormManSen::CurrentId() const { return current_ < 0 ? 0 : model_->Value(current_, QStringLiteral("ID")).toInt(); }
+int TFormManSen::CurrentId() const { return current_ < 0 ? 0 : users_[current_].id; }
 
 void TFormManSen::SetCurrentRow(int row) {
     const int rows = model_->rowCount();
@@ -248,9 +252,10 @@ void TFormManSen::SetCurrentRow(int row) {
     // The edits follow the current row; the password field stays blank (a
     // blank password keeps the stored one).
     const bool any = current_ >= 0;
-    DBEdit1->setText(any ? model_->Value(current_, QStringLiteral("NOME")).toString() : QString());
-    DBEdit3->setText(any ? model_->Value(current_, QStringLiteral("MASTER")).toString() : QString());
-    DBEdit4->setText(any ? MaskText(model_->Value(current_, QStringLiteral("SISTEMA"))) : QString());
+    const users::User *user = any ? &users_[current_] : nullptr;
+    DBEdit1->setText(user ? user->name : QString());
+    DBEdit3->setText(user ? user->master : QString());
+    DBEdit4->setText(user && user->mask ? QString::number(*user->mask) : QString());
     DBEdit2->clear();
     syncing_ = true;
     DBGrid1->setCurrentIndex(any ? model_->index(current_, 0) : QModelIndex());
@@ -258,8 +263,8 @@ void TFormManSen::SetCurrentRow(int row) {
 }
 
 bool TFormManSen::LocateId(int id) {
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        if (model_->Value(r, QStringLiteral("ID")).toInt() == id) {
+    for (int r = 0; r < int(users_.size()); ++r) {
+        if (users_[r].id == id) {
             SetCurrentRow(r);
             return true;
         }
@@ -268,8 +273,8 @@ bool TFormManSen::LocateId(int id) {
 }
 
 bool TFormManSen::LocateName(const QString &name) {
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        if (model_->Value(r, QStringLiteral("NOME")).toString() == name) {
+    for (int r = 0; r < int(users_.size()); ++r) {
+        if (users_[r].name == name) {
             SetCurrentRow(r);
             return true;
         }
@@ -294,14 +299,14 @@ void TFormManSen::MaskToBoxes(int mask) {
 
 void TFormManSen::BitBtn4Click() {
     // No user or a null mask ticks nothing.
-    MaskToBoxes(current_ < 0 ? 0 : model_->Value(current_, QStringLiteral("SISTEMA")).toInt());
+    MaskToBoxes(current_ < 0 ? 0 : users_[current_].mask.value_or(0));
 }
 
 void TFormManSen::BitBtn6Click() {
     SetCurrentRow(0);
     ComboBox1->clear();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        ComboBox1->addItem(model_->Value(r, QStringLiteral("NOME")).toString());
+    for (const users::User &user : users_)
+        ComboBox1->addItem(user.name);
     SetCurrentRow(0);
     ComboBox1->setCurrentIndex(0);
 }
@@ -309,13 +314,11 @@ void TFormManSen::BitBtn6Click() {
 // --- Life of the window -------------------------------------------------------
 
 void TFormManSen::FormCreate() {
-    try {
+    msg::Guarded(this, kWhat, [&] {
         OpenUsers();
         BitBtn4Click();
         BitBtn6Click();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
-    }
+    });
 }
 
 void TFormManSen::showEvent(QShowEvent *event) {
@@ -402,14 +405,12 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormManSen::BitBtn3Click() {
     DBEdit1->setEnabled(true);
-    try {
-        const int id = users::CreateUser(Connection());
-        OpenUsers();
-        LocateId(id);
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    if (!msg::Guarded(this, kWhat, [&] {
+            const int id = users::CreateUser(Connection());
+            OpenUsers();
+            LocateId(id);
+        }))
         return;
-    }
     DBEdit1->setFocus();
     MaskToBoxes(0);
 }
@@ -423,49 +424,47 @@ void TFormManSen::BitBtn5Click() {
     change.password = DBEdit2->text();
     change.master = DBEdit3->text();
     change.mask = BoxesMask();
-    try {
+    // A user erased at another workstation is told, and the list then shows
+    // the users as they are now; any other failure keeps what was typed.
+    bool gone = false;
+    const bool saved = msg::Guarded(this, kWhat, [&] {
         try {
             users::SaveUser(Connection(), change);
         } catch (const users::UserRefused &refused) {
-            msg::Warn(refused.message());
-            if (refused.reason() != users::UserRefused::Reason::UserGone)
-                return;
+            gone = refused.reason() == users::UserRefused::Reason::UserGone;
+            throw;
         }
-        OpenUsers();
-        LocateId(change.id);
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    });
+    if (!saved && !gone)
         return;
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
+    if (!msg::Guarded(this, kWhat, [&] {
+            OpenUsers();
+            LocateId(change.id);
+        }))
         return;
-    }
     BitBtn6Click();
     BitBtn4Click();
 }
 
 void TFormManSen::BitBtn2Click() {
-    try {
-        if (msg::Ask(QStringLiteral("Excluir Usuario?")) && CurrentRow() >= 0) {
-            msg::Guarded(this, [&] { users::DeleteUser(Connection(), CurrentId()); });
-        }
+    if (msg::Ask(QStringLiteral("Excluir Usuario?")) && CurrentRow() >= 0)
+        msg::Guarded(this, kWhat, [&] { users::DeleteUser(Connection(), CurrentId()); });
+    msg::Guarded(this, kWhat, [&] {
         OpenUsers();
         BitBtn4Click();
         BitBtn6Click();
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
-    }
+    });
 }
 
 void TFormManSen::BitBtn1Click() {
-    try {
-        OpenUsers();
-        if (!users::HasMaster(model_->Rows())) {
-            msg::Warn(users::kMasterRequired);
-            return;
-        }
-    } catch (const fb::Error &e) {
-        ShowError(e.userMessage());
+    bool master = false;
+    if (!msg::Guarded(this, kWhat, [&] {
+            OpenUsers();
+            master = users::HasMaster(users_);
+        }))
+        return;
+    if (!master) {
+        msg::Warn(users::kMasterRequired);
         return;
     }
     accept();

@@ -9,8 +9,11 @@
 // neither "&Excluir" nor "&Confirmar" removes the last one, and "&Retornar"
 // does not leave a table without any. The reading and writing of the users
 // is UserStore's; the window shows, gathers what was typed and calls it.
+#include "shell/UserStore.h"
+
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -101,10 +104,9 @@ private:
     bool LocateName(const QString &name);
     // Makes the row current and shows it in the edits and the grid.
     void SetCurrentRow(int row);
-    // Shows a database or other error in the platform's error box.
-    void ShowError(const QString &text);
 
     QCheckBox *boxes_[kBoxCount];
+    std::vector<users::User> users_;  // the list's rows, in its order
     RowsModel *model_;
     int current_ = -1;
     bool syncing_ = false;  // the grid is being moved by the program

@@ -186,29 +186,33 @@ void TFormSetCom::BuildWindow() {
     const QString sendHint = QStringLiteral("[S] p/enviar um a um [N] p/juntar e imprimir de uma vez");
     sendCaption->setToolTip(sendHint);
     Edit14->setToolTip(sendHint);
-    Caption(g7, QStringLiteral("| Imp. Coz/Chu/Bar  N.1- informar a porta |"), 10, 94);
-    ComboBox2 = DestinationList(g7, "ComboBox2", 10, 112, 330);
-    Caption(g7, QStringLiteral("| Imp. Coz/Chu/Bar  N.2- informar a porta |"), 10, 142);
-    ComboBox3 = DestinationList(g7, "ComboBox3", 10, 160, 330);
-    Caption(g7, QStringLiteral("| Imp. Coz/Chu/Bar  N.3- informar a porta |"), 10, 190);
-    ComboBox5 = DestinationList(g7, "ComboBox5", 10, 208, 330);
-    Caption(g7, QStringLiteral("| Imp. Coz/Chu/Bar  N.4- informar a porta |"), 10, 238);
-    ComboBox6 = DestinationList(g7, "ComboBox6", 10, 256, 330);
+    // Kitchen printers 1 to 4, a caption over each list.
+    const struct {
+        const char *name;
+        QComboBox *TFormSetCom::*list;
+    } kitchens[] = {{"ComboBox2", &TFormSetCom::ComboBox2},
+                    {"ComboBox3", &TFormSetCom::ComboBox3},
+                    {"ComboBox5", &TFormSetCom::ComboBox5},
+                    {"ComboBox6", &TFormSetCom::ComboBox6}};
+    for (int n = 0; n < 4; ++n) {
+        Caption(g7, QStringLiteral("| Imp. Coz/Chu/Bar  N.%1- informar a porta |").arg(n + 1), 10, 94 + 48 * n);
+        this->*kitchens[n].list = DestinationList(g7, kitchens[n].name, 10, 112 + 48 * n, 330);
+    }
 
     QGroupBox *g8 = Group(Panel1, "GroupBox8", QStringLiteral("| Portas para impressora quando selecionado |"),
                           390, 314, 350, 206);
-    Caption(g8, QStringLiteral("Imp Conferência"), 10, 29);
-    Edit19 = Field(g8, "Edit19", 150, 26, 190);
-    Caption(g8, QStringLiteral("Imp Pagamento"), 10, 59);
-    Edit20 = Field(g8, "Edit20", 150, 56, 190);
-    Caption(g8, QStringLiteral("Imp Cozinha   N.1"), 10, 89);
-    Edit22 = Field(g8, "Edit22", 150, 86, 190);
-    Caption(g8, QStringLiteral("N.2"), 10, 119);
-    Edit23 = Field(g8, "Edit23", 150, 116, 190);
-    Caption(g8, QStringLiteral("N.3"), 10, 149);
-    Edit26 = Field(g8, "Edit26", 150, 146, 190);
-    Caption(g8, QStringLiteral("N.4"), 10, 179);
-    Edit27 = Field(g8, "Edit27", 150, 176, 190);
+    // One port a row, 30 pixels apart.
+    const struct {
+        const char *caption;
+        const char *name;
+        QLineEdit *TFormSetCom::*edit;
+    } ports[] = {{"Imp Conferência", "Edit19", &TFormSetCom::Edit19}, {"Imp Pagamento", "Edit20", &TFormSetCom::Edit20},
+                 {"Imp Cozinha   N.1", "Edit22", &TFormSetCom::Edit22}, {"N.2", "Edit23", &TFormSetCom::Edit23},
+                 {"N.3", "Edit26", &TFormSetCom::Edit26},               {"N.4", "Edit27", &TFormSetCom::Edit27}};
+    for (int i = 0; i < 6; ++i) {
+        Caption(g8, QString::fromUtf8(ports[i].caption), 10, 29 + 30 * i);
+        this->*ports[i].edit = Field(g8, ports[i].name, 150, 26 + 30 * i, 190);
+    }
 
     QGroupBox *g9 = Group(Panel1, "GroupBox9", QStringLiteral("| Tamanho da fonte (Usb/Termica/J Tinta |"), 390,
                           524, 350, 106);

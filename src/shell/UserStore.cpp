@@ -1,7 +1,10 @@
 #include "shell/UserStore.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "shell/Passwords.h"
+
+#include <algorithm>
 
 namespace users {
 
@@ -32,16 +35,26 @@ bool IsLastMaster(fb::Attachment &att, fb::Transaction &tra, int id) {
 UserRefused::UserRefused(Reason reason, const QString &message)
     : Refusal(message), reason_(reason) {}
 
-fb::Result ReadUsers(fb::Attachment &att) {
-    return fb::Read(att, QStringLiteral("select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID"));
+std::vector<User> ReadUsers(fb::Attachment &att) {
+    const fb::Result r = fb::Read(att, QStringLiteral("select ID, NOME, MASTER, SISTEMA from QUORVEL order by ID"));
+    std::vector<User> list;
+    list.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        User user;
+        user.id = row.integer(QStringLiteral("ID"));
+        user.name = row.text(QStringLiteral("NOME"));
+        user.master = row.text(QStringLiteral("MASTER"));
+        if (!row.isNull(QStringLiteral("SISTEMA")))
+            user.mask = row.integer(QStringLiteral("SISTEMA"));
+        list.push_back(std::move(user));
+    }
+    return list;
 }
 
-bool HasMaster(const fb::Result &users) {
-    const int column = users.columnIndex(QStringLiteral("MASTER"));
-    for (const auto &row : users.rows)
-        if (column >= 0 && row.value(column).toString() == QLatin1String("S"))
-            return true;
-    return false;
+bool HasMaster(const std::vector<User> &users) {
+    return std::any_of(users.begin(), users.end(),
+                       [](const User &u) { return u.master == QLatin1String("S"); });
 }
 
 int CreateUser(fb::Attachment &att) {
@@ -58,7 +71,15 @@ int CreateUser(fb::Attachment &att) {
 void SaveUser(fb::Attachment &att, const UserChange &change) {
     // Hashing takes a moment: done before any row is locked.
     const bool newPassword = !NormalizeCredential(change.password).isEmpty();
-    const QString hash = newPassword ? HashPassword(change.password) : QString();
+    QString hash;
+    try {
+        if (newPassword)
+            hash = HashPassword(change.password);
+    } catch (const std::exception &e) {
+        // The hashing library's reason (never the password itself).
+        throw UserRefused(UserRefused::Reason::HashFailed,
+                          QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
 
     fb::Transaction tra(att);
     if (change.master != QLatin1String("S") && IsLastMaster(att, tra, change.id))

@@ -13,17 +13,26 @@
 #include "shell/Refusal.h"
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace users {
 
-// Every user with the columns the window shows (ID, NOME, MASTER, SISTEMA),
-// in ID order. The stored password is not read: the window never shows it
-// and only ever replaces it. Errors reach the caller as fb::Error.
-fb::Result ReadUsers(fb::Attachment &att);
+// One user as the window lists it. The stored password is not read: the
+// window never shows it and only ever replaces it.
+struct User {
+    int id = 0;
+    QString name;              // NOME
+    QString master;            // MASTER as stored; only "S" is master
+    std::optional<int> mask;   // SISTEMA; none on a row just created
+};
 
-// True when some row of the list has MASTER "S" (only "S" counts).
-bool HasMaster(const fb::Result &users);
+// Every user, in ID order. Errors reach the caller as fb::Error.
+std::vector<User> ReadUsers(fb::Attachment &att);
+
+// True when some user of the list has MASTER "S" (only "S" counts).
+bool HasMaster(const std::vector<User> &users);
 
 // Adds a row holding only its new ID (drawn from the generator SENHA first,
 // so the row found again is always this one, even while another workstation
@@ -46,6 +55,7 @@ public:
         MasterRequired,  // the change would leave no master user
         LastMaster,      // deleting the only master user
         UserGone,        // the row was deleted at another workstation
+        HashFailed,      // the typed password could not be hashed
     };
     UserRefused(Reason reason, const QString &message);
     Reason reason() const { return reason_; }
@@ -59,9 +69,8 @@ private:
 extern const QString kMasterRequired;
 
 // Writes name, master flag, mask and (when typed) the salted hash of the
-// password. Throws UserRefused (MasterRequired, UserGone) or fb::Error, with
-// nothing written; a hashing failure reaches the caller as std::exception
-// before anything is written.
+// password. Throws UserRefused (MasterRequired, UserGone, or HashFailed before
+// anything is touched) or fb::Error, with nothing written.
 void SaveUser(fb::Attachment &att, const UserChange &change);
 
 // Deletes the user. Throws UserRefused (LastMaster) or fb::Error, with

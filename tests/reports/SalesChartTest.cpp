@@ -119,6 +119,21 @@ TEST_F(SalesChartTest, NoSalesDrawsAnEmptyChart) {
     EXPECT_TRUE(form.DrawnMarks().isEmpty());
 }
 
+// A reading the database refuses is told as a database error, and the chart
+// shows no bars rather than those of the last reading.
+TEST_F(SalesChartTest, ADatabaseFailureIsToldAndLeavesAnEmptyChart) {
+    Periods(3);
+    TFormGraficos form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    ASSERT_FALSE(Bars(form).isEmpty());
+    db.exec("alter table fatura alter column valor to valor_antigo");
+    support::MessageRecorder messages;
+    EXPECT_FALSE(form.CarregaGrafico());
+    EXPECT_EQ(messages.titles(), QStringList({"Banco de Dados"}));
+    EXPECT_TRUE(Bars(form).isEmpty());
+    EXPECT_TRUE(form.isVisible());
+}
+
 // What was typed is refused in the order it is read, each with its message
 // and the focus on the field to mend; nothing is drawn then.
 TEST_F(SalesChartTest, RefusesBadInputsInOrder) {

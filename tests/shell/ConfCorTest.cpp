@@ -12,6 +12,7 @@
 #include "shell/UnitSetCom.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
 #include <QScrollArea>
 #include <QApplication>
@@ -219,14 +220,14 @@ TEST_F(ConfCorTest, LeavingWithoutSavingAndAFailedUpdateChangeNothing) {
     // The database refuses the update: the error is shown before anything
     // else changes, and the window stays open.
     db.exec("alter table EMPRESA add constraint CK_TESTE_COR check (CORMENU <> '3')");
-    QStringList errors;
-    db.logon().showError = [&](const QString &text) { errors << text; };
+    support::MessageRecorder messages;
     TFormConfCor w;
     Show(w);
     QTest::mouseClick(w.BitBtn12, Qt::LeftButton);
     Pick(w.RadioItems[3]);
     QTest::mouseClick(w.BitBtn6, Qt::LeftButton);
-    ASSERT_EQ(errors.size(), 1);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(BorderColor, kDefaultThemeColor);

@@ -126,14 +126,14 @@ TEST_F(ConfSisTest, CancelarAndAFailedUpdateLeaveTheRowAsItWas) {
     // The database refuses the update: the error is shown, the window stays
     // open and the row keeps its values.
     db.exec("alter table EMPRESA add constraint CK_TESTE_SCC4 check (SCC4 < 512)");
-    QStringList errors;
-    db.logon().showError = [&](const QString &text) { errors << text; };
+    support::MessageRecorder messages;
     TFormConfSis w;
     Show(w);
     Click(w.CheckBox[23]);
     Click(w.BitBtn1);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_FALSE(errors.first().isEmpty());
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
+    EXPECT_TRUE(messages.seen[0].text.startsWith("Erro no banco de dados:")) << messages.seen[0].text.toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(column("SCC4").toInt(), 3);
 }

@@ -102,6 +102,7 @@ TEST(Limpa, AFailedResetKeepsTheWindowOpenWithEveryMarkForAnotherTry) {
 
     EXPECT_TRUE(w.f.isVisible());
     EXPECT_TRUE(w.f.BitBtn3->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor went with the failure
     for (int row = 1; row <= reset::kGroupCount; ++row)
         EXPECT_EQ(w.f.RowField(row)->text(), row == 1 || row == 4 ? "S" : "N") << row;
     w.f.BitBtn2->click();

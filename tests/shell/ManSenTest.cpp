@@ -337,3 +337,41 @@ TEST(ManSen, TheListPicksUsersByArrowsAndEnterAndSwallowsTypedKeys) {
     QTest::keyClick(w.f.ComboBox1, Qt::Key_Return);
     EXPECT_TRUE(w.f.DBEdit2->hasFocus());
 }
+
+// "&Confirmar" that fails tells why; a user erased at another workstation
+// leaves the list, any other failure keeps what was typed for another try.
+TEST(ManSen, AFailedConfirmTellsWhyAndKeepsTheTypingOrShowsTheListAsItIsNow) {
+    const struct {
+        const char *label;
+        const char *beforeConfirm;  // done at "another workstation"
+        QString messageStart;
+        bool listReloaded;
+    } cases[] = {
+        {"the database refuses the row", "alter table QUORVEL add constraint CK_TESTE_MASTER check (MASTER <> 'X')",
+         QStringLiteral("Erro no banco de dados:"), false},
+        {"the user was deleted meanwhile", "delete from QUORVEL where NOME = 'JOAO'",
+         QStringLiteral("Este usuário não existe mais: foi excluído em outra estação."), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TestDatabase db;
+        const int admin = AddUser(db, "ADMIN", "S", 16);
+        const int joao = AddUser(db, "JOAO", "N", 0);
+        Window w;
+        PickUser(w.f, "JOAO");
+        support::Retype(w.f.DBEdit3, "x");
+        db.exec(c.beforeConfirm);
+
+        const QString said = AnsweringMessage([&] { Click(w.f.BitBtn5); });
+        EXPECT_TRUE(said.startsWith(c.messageStart)) << said.toStdString();
+        EXPECT_TRUE(w.f.isVisible());
+        if (c.listReloaded) {
+            EXPECT_EQ(w.f.DBGrid1->model()->rowCount(), 1);
+            EXPECT_EQ(w.f.CurrentId(), admin);
+        } else {
+            EXPECT_EQ(w.f.CurrentId(), joao);
+            EXPECT_EQ(w.f.DBEdit3->text(), "X");
+            EXPECT_EQ(Column(db, joao, "MASTER").toString(), "N");
+        }
+    }
+}

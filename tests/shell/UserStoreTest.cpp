@@ -57,11 +57,16 @@ TEST(UserStore, ListsUsersInIdOrderWithoutTheirPasswords) {
     TestDatabase db;
     const int b = AddUser(db, "BIA", "N", QVariant());
     const int a = AddUser(db, "ADMIN", "S", 16);
-    const fb::Result list = users::ReadUsers(db.conn());
-    ASSERT_EQ(list.rows.size(), 2);
-    EXPECT_EQ(list.columnIndex("SENHA"), -1);
-    EXPECT_EQ(list.rows[0].value(list.columnIndex("ID")).toInt(), std::min(a, b));
-    EXPECT_EQ(list.rows[1].value(list.columnIndex("ID")).toInt(), std::max(a, b));
+    const std::vector<users::User> list = users::ReadUsers(db.conn());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, std::min(a, b));
+    EXPECT_EQ(list[1].id, std::max(a, b));
+    const users::User &bia = list[0].id == b ? list[0] : list[1];
+    const users::User &admin = list[0].id == a ? list[0] : list[1];
+    EXPECT_EQ(bia.name, "BIA");
+    EXPECT_EQ(bia.master, "N");
+    EXPECT_FALSE(bia.mask.has_value());  // a null mask stays blank in the list
+    EXPECT_EQ(admin.mask, 16);
     EXPECT_TRUE(users::HasMaster(list));
 }
 
