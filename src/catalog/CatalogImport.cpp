@@ -85,7 +85,7 @@ std::optional<Money> Price(const QVariant &v) {
     try {
         return Money::fromDouble(d);
     } catch (const MoneyOverflow &) {
-        return std::nullopt;
+        return std::nullopt;  // out of range: the row is refused as any unreadable price
     }
 }
 

@@ -36,9 +36,9 @@
 // before anything is written. Every value is a bound parameter.
 //
 //     catalog::CatalogImportInput in{QStringLiteral("srv:/dados/DATAGES.FDB"), user, password};
-//     try {
-//         const catalog::CatalogImportResult r = catalog::ImportCatalog(att, in, [&](int pct) { bar->setValue(pct); });
-//     } catch (const catalog::ImportRefused &e) { AskUser("ATENÇÃO", e.message(), "1"); }
+//     catalog::CatalogImportResult r;
+//     if (msg::Guarded(window, [&] { r = catalog::ImportCatalog(att, in, [&](int pct) { bar->setValue(pct); }); }))
+//         ... r.inserted, r.updated ...
 #include "platform/FbClient.h"
 #include "shell/Refusal.h"
 

@@ -101,19 +101,20 @@ void PreviewKitList(QWidget *parent, fb::Attachment &att) {
 void PreviewRecipeCard(QWidget *parent, fb::Attachment &att, const QString &code) {
     Definition d;
     Rows rows;
-    try {
-        KitStore store(att);
-        const std::optional<Composite> composite = store.FindComposite(code);
-        if (!composite) {
-            msg::Warn(QStringLiteral("A composição %1 não existe mais.").arg(code));
-            return;
-        }
-        d = RecipeCardPages(ReadCompany(att), *composite);
-        rows = RecipeCardRows(store.Parts(code));
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
+    bool found = false;
+    if (!msg::Guarded(parent, [&] {
+            KitStore store(att);
+            const std::optional<Composite> composite = store.FindComposite(code);
+            if (!composite) {
+                msg::Warn(QStringLiteral("A composição %1 não existe mais.").arg(code));
+                return;
+            }
+            found = true;
+            d = RecipeCardPages(ReadCompany(att), *composite);
+            rows = RecipeCardRows(store.Parts(code));
+        }) ||
+        !found)
         return;
-    }
     reports::ShowPages(parent, std::move(d), std::move(rows));
 }
 

@@ -10,8 +10,6 @@ namespace catalog {
 
 namespace {
 
-using fb::MoneyOf;
-
 // Ledger rows that moved stock or record a sale keep the composite: the
 // closing and sales reports read them by its code.
 const QString kHistorySql = QStringLiteral(
@@ -40,13 +38,13 @@ QString PartName(fb::Attachment &att, fb::Transaction *tra, const QString &partC
     return r.rows[0][0].toString().trimmed();
 }
 
-Composite CompositeOf(const QVector<QVariant> &row) {
+Composite CompositeOf(const fb::Row &row) {
     Composite c;
-    c.id = row[0].toInt();
-    c.code = row[1].toString().trimmed();
-    c.name = row[2].toString().trimmed();
-    c.price = MoneyOf(row[3]);
-    c.printer = row[4].toString().trimmed();
+    c.id = row.integer("ID");
+    c.code = row.text("CODIGO").trimmed();
+    c.name = row.text("NOME").trimmed();
+    c.price = row.money("VALOR");
+    c.printer = row.text("CLAS").trimmed();
     return c;
 }
 
@@ -70,11 +68,10 @@ Money KitStore::CompositeCost(const QVector<KitPart> &parts) {
 }
 
 QVector<Composite> KitStore::Composites() {
-    const fb::Result r =
-        att_.execute(kCompositeColumns + QStringLiteral("where composicao = 'S' order by codigo, id"));
+    const fb::Result r = fb::Read(att_, kCompositeColumns + QStringLiteral("where composicao = 'S' order by codigo, id"));
     QVector<Composite> out;
-    for (const auto &row : r.rows)
-        out.push_back(CompositeOf(row));
+    for (int i = 0; i < r.rows.size(); ++i)
+        out.push_back(CompositeOf(fb::Row(r, i)));
     return out;
 }
 
@@ -85,7 +82,7 @@ std::optional<Composite> KitStore::FindComposite(const QString &code) {
         {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return CompositeOf(r.rows[0]);
+    return CompositeOf(fb::FirstRow(r));
 }
 
 QVector<KitPart> KitStore::Parts(const QString &code) {
@@ -97,15 +94,16 @@ QVector<KitPart> KitStore::Parts(const QString &code) {
                        "where k.codigo = ? order by k.id"),
         {code});
     QVector<KitPart> out;
-    for (const auto &row : r.rows) {
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         KitPart p;
-        p.id = row[0].toInt();
-        p.code = row[1].toString().trimmed();
-        p.storedName = row[2].toString().trimmed();
-        p.quant = row[3].isNull() ? 0.0 : row[3].toDouble();
-        p.found = !row[6].isNull();
-        p.name = row[4].toString().trimmed();
-        p.cost = p.found ? MoneyOf(row[5]) : Money();
+        p.id = row.integer(0);
+        p.code = row.text(1).trimmed();
+        p.storedName = row.text(2).trimmed();
+        p.quant = row.number(3);
+        p.found = !row.isNull(6);
+        p.name = row.text(4).trimmed();
+        p.cost = p.found ? row.money(5) : Money();
         out.push_back(p);
     }
     return out;

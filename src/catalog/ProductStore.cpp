@@ -1,5 +1,6 @@
 #include "catalog/ProductStore.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "catalog/StockLedger.h"
 
@@ -183,8 +184,10 @@ QVector<Accompaniment> ProductStore::Accompaniments(const QString &code) {
     const fb::Result r =
         fb::Read(att_, QStringLiteral("select id, produto from acompanha where codigo = ? order by id"), {code});
     QVector<Accompaniment> out;
-    for (const auto &row : r.rows)
-        out.push_back({row[0].toInt(), row[1].toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer("ID"), row.text("PRODUTO")});
+    }
     return out;
 }
 
@@ -202,14 +205,13 @@ void ProductStore::DeleteAccompaniment(int id) {
 }
 
 QVector<ProductLine> ProductStore::Lines(const QString &sql, const QVariantList &params) {
-    const fb::Result r = att_.execute(sql, params);
-    const int code = r.columnIndex(QStringLiteral("CODIGO"));
-    const int name = r.columnIndex(QStringLiteral("NOME"));
-    const int price = r.columnIndex(QStringLiteral("VALOR"));
+    const fb::Result r = fb::Read(att_, sql, params);
     QVector<ProductLine> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        out.push_back({row[code].toString(), row[name].toString(), price < 0 ? QVariant() : row[price]});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.text("CODIGO"), row.text("NOME"), row.cell("VALOR")});
+    }
     return out;
 }
 
@@ -234,10 +236,12 @@ QVector<ProductLine> ProductStore::FirstByName(int limit) {
 }
 
 QVector<NamedCode> ProductStore::Named(const QString &sql) {
-    const fb::Result r = att_.execute(sql);
+    const fb::Result r = fb::Read(att_, sql);
     QVector<NamedCode> out;
-    for (const auto &row : r.rows)
-        out.push_back({row[0].toInt(), row[1].toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer("CODIGO"), row.text("NOME")});
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/PurchaseOrders.h"
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 
 #include "platform/Retry.h"
 
@@ -117,30 +118,31 @@ std::optional<PurchaseOrder> ReadPurchaseOrder(fb::Attachment &att, int number, 
         {number}, tra);
     if (head.rows.isEmpty())
         return std::nullopt;
-    const auto &h = head.rows.first();
+    const fb::Row h = fb::FirstRow(head);
     PurchaseOrder order;
-    order.id = h.value(0).toInt();
-    order.header.number = h.value(1).toInt();
-    order.header.supplier = h.value(2).isNull() ? QVariant() : QVariant(h.value(2).toInt());
-    order.header.date = h.value(3).toDate();
-    order.header.delivery = h.value(4).toDate();
-    order.header.term = h.value(5).toString();
-    order.header.obs = h.value(6).toString();
+    order.id = h.integer("ID");
+    order.header.number = h.integer("CODIGO");
+    order.header.supplier = h.isNull("FORNE") ? QVariant() : QVariant(h.integer("FORNE"));
+    order.header.date = h.date("DATA");
+    order.header.delivery = h.date("ENTREGA");
+    order.header.term = h.text("PRAZO");
+    order.header.obs = h.text("OBS");
     const fb::Result lines = att.execute(
         QStringLiteral("select c.id, c.codped, c.codigo, p.nome, c.quant, c.custo, c.ipi, c.icm"
                        " from compped c left join produtos p on p.codigo = c.codigo"
                        " where c.codped = ? order by c.id"),
         {number}, tra);
-    for (const auto &r : lines.rows) {
+    for (int i = 0; i < lines.rows.size(); ++i) {
+        const fb::Row r(lines, i);
         PurchaseLine line;
-        line.id = r.value(0).toInt();
-        line.order = r.value(1).toInt();
-        line.code = r.value(2).toString();
-        line.name = r.value(3).toString();
-        line.quantity = Thousandths(r.value(4).toDouble());
-        line.cost = Money::fromDouble(r.value(5).toDouble());
-        line.ipi = r.value(6).toInt();
-        line.icm = r.value(7).toInt();
+        line.id = r.integer("ID");
+        line.order = r.integer("CODPED");
+        line.code = r.text("CODIGO");
+        line.name = r.text("NOME");
+        line.quantity = Thousandths(r.number("QUANT"));
+        line.cost = r.money("CUSTO");
+        line.ipi = r.integer("IPI");
+        line.icm = r.integer("ICM");
         // A product kept twice under one code would repeat the line.
         if (!order.lines.empty() && order.lines.back().id == line.id)
             continue;
@@ -151,17 +153,19 @@ std::optional<PurchaseOrder> ReadPurchaseOrder(fb::Attachment &att, int number, 
 
 int FirstPurchaseOrder(fb::Attachment &att) {
     const fb::Result r = fb::Read(att, QStringLiteral("select first 1 codigo from compras"));
-    return r.rows.isEmpty() ? 0 : r.rows.first().value(0).toInt();
+    return r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
 }
 
 std::vector<PendingOrder> PendingPurchaseOrders(fb::Attachment &att) {
     const fb::Result r = fb::Read(att, 
         QStringLiteral("select c.codigo, c.data,"
-                       " (select first 1 f.nome from fornecedor f where f.codigo = c.forne), c.obs"
+                       " (select first 1 f.nome from fornecedor f where f.codigo = c.forne) as fornecedor, c.obs"
                        " from compras c order by c.codigo desc, c.id desc"));
     std::vector<PendingOrder> out;
-    for (const auto &row : r.rows)
-        out.push_back({row.value(0).toInt(), row.value(1).toDate(), row.value(2).toString(), row.value(3).toString()});
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        out.push_back({row.integer("CODIGO"), row.date("DATA"), row.text("FORNECEDOR"), row.text("OBS")});
+    }
     return out;
 }
 
@@ -276,21 +280,22 @@ std::optional<PurchaseProduct> LookUpPurchaseProduct(fb::Attachment &att, const 
         return std::nullopt;
     const fb::Result r = fb::Read(att, 
         QStringLiteral("select first 1 p.codigo, p.nome, p.custo,"
-                       " (select first 1 f.nome from fornecedor f where f.codigo = p.fornecedor)"
+                       " (select first 1 f.nome from fornecedor f where f.codigo = p.fornecedor) as fornecedor"
                        " from produtos p where p.codigo = ?"),
         {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows.first();
+    const fb::Row row = fb::FirstRow(r);
     PurchaseProduct p;
-    p.code = row.value(0).toString();
-    p.name = row.value(1).toString();
+    p.code = row.text("CODIGO");
+    p.name = row.text("NOME");
     try {
-        p.cost = Money::fromDouble(row.value(2).toDouble());
+        p.cost = row.money("CUSTO");
     } catch (const MoneyOverflow &) {
+        // Only the cost offered to the line: one out of range is offered as 0, to be typed.
         p.cost = Money();
     }
-    p.supplierName = row.value(3).toString();
+    p.supplierName = row.text("FORNECEDOR");
     return p;
 }
 
@@ -299,7 +304,7 @@ std::optional<QString> PurchaseSupplierName(fb::Attachment &att, int code) {
         fb::Read(att, QStringLiteral("select first 1 nome from fornecedor where codigo = ?"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return r.rows.first().value(0).toString();
+    return fb::FirstRow(r).text(0);
 }
 
 } // namespace catalog

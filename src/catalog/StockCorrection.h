@@ -14,10 +14,12 @@
 // Each operation is one transaction. Refusals are catalog::Refused with the
 // message the window shows; database errors reach the caller as fb::Error.
 #include "catalog/CatalogRefusal.h"
+#include "catalog/StockLedger.h"
 #include "platform/FbClient.h"
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 namespace catalog {
 
@@ -34,8 +36,9 @@ public:
     explicit StockCorrection(fb::Attachment &att) : att_(att) {}
 
     // The product's hand-made rows dated from `from` to `to`, both included,
-    // by date then id: ID, CODIGO, DATA, CCUSTO, HISTORICO, ENTRADA, SAIDA.
-    fb::Result Rows(const QString &code, const QDate &from, const QDate &to);
+    // by date then id (id, code, date, cost centre, history, entry, exit and
+    // their kind; the document columns are empty on these rows).
+    std::vector<StockRow> Rows(const QString &code, const QDate &from, const QDate &to);
 
     // Refused: an invalid date, a negative quantity, a row that is gone or
     // not hand-made. Nothing written then.

@@ -13,25 +13,23 @@ namespace catalog {
 
 namespace {
 
-int Whole(const QVariant &v) { return v.isNull() || !v.isValid() ? 0 : v.toInt(); }
-
 const QString kRowColumns = QStringLiteral(
     "select id, codigo, data, historico, entrada, saida, valor, nfiscal, pedido, ccusto, caixa, terminal, "
     "vendedor, cliente from estfic ");
 
 StockRow ReadRow(const QVector<QVariant> &r) {
     StockRow row;
-    row.id = Whole(r[0]);
+    row.id = fb::IntOf(r[0]);
     row.code = r[1].toString();
     row.date = r[2].toDate();
     row.history = r[3].toString();
     row.entrada = RoundQuantity(fb::NumberOf(r[4]));
     row.saida = RoundQuantity(fb::NumberOf(r[5]));
     row.valor = fb::MoneyOf(r[6]);
-    row.nfiscal = Whole(r[7]);
-    row.pedido = Whole(r[8]);
-    row.ccusto = Whole(r[9]);
-    row.caixa = Whole(r[10]);
+    row.nfiscal = fb::IntOf(r[7]);
+    row.pedido = fb::IntOf(r[8]);
+    row.ccusto = fb::IntOf(r[9]);
+    row.caixa = fb::IntOf(r[10]);
     row.kind = ClassifyStockRow(r[7], r[8], r[10], r[11], r[12], r[13], row.history, row.entrada);
     return row;
 }
@@ -52,6 +50,7 @@ std::optional<qint64> Cut(fb::Attachment &att, fb::Transaction &tra) {
     try {
         r = fb::Read(att, QStringLiteral("select ate_id from estsaldo_corte where id = 1"), {}, &tra);
     } catch (const fb::Error &e) {
+        // Only a missing table means "no kept totals"; a lost connection is told.
         if (e.kind() != fb::Error::Kind::Other)
             throw;
         return std::nullopt;
@@ -136,7 +135,7 @@ void RebuildQuietly(fb::Attachment &att) {
     try {
         made = RebuildStockTotals(att, 500);
     } catch (const fb::Error &) {
-        // The totals stay as they were: exact, only slower to read.
+        // Carries on: the totals stay as they were, exact, only slower to read.
     }
     std::lock_guard<std::mutex> hold(lock);
     if (made)

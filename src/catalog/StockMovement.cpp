@@ -123,14 +123,14 @@ std::optional<MovementProduct> StockMovement::Product(const QString &code) {
                                       {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    const auto &row = r.rows[0];
+    const fb::Row row = fb::FirstRow(r);
     MovementProduct p;
-    p.name = row[0].toString();
-    p.cost = Money::fromDouble(fb::NumberOf(row[1]));
-    p.price = Money::fromDouble(fb::NumberOf(row[2]));
-    p.bookValue = Money::fromDouble(fb::NumberOf(row[3]));
-    p.supplier = row[4].isNull() ? 0 : row[4].toInt();
-    p.composite = row[5].toString() == QLatin1String("S");
+    p.name = row.text("NOME");
+    p.cost = row.money("CUSTO");
+    p.price = row.money("VALOR");
+    p.bookValue = row.money("CONTABIL");
+    p.supplier = row.integer("FORNECEDOR");
+    p.composite = row.text("COMPOSICAO") == QLatin1String("S");
     return p;
 }
 
@@ -139,7 +139,7 @@ std::optional<QString> StockMovement::SupplierName(int code) {
         fb::Read(att_, QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {code});
     if (r.rows.isEmpty())
         return std::nullopt;
-    return r.rows[0][0].toString();
+    return fb::FirstRow(r).text(0);
 }
 
 double StockMovement::Markup() {

@@ -57,7 +57,7 @@ std::optional<ReceivedOrder> SupplierInvoicePosting::Order(int number) {
     const fb::Result supplier = fb::Read(att_, 
         QStringLiteral("select first 1 nome from fornecedor where codigo = ? order by id"), {order.supplier});
     if (!supplier.rows.isEmpty())
-        order.supplierName = supplier.rows[0][0].toString();
+        order.supplierName = fb::FirstRow(supplier).text(0);
     for (const PurchaseLine &l : stored->lines) {
         InvoiceLine line;
         line.code = l.code;
@@ -111,7 +111,7 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
                           QStringLiteral("Produto %1 não localizado.\nNada foi lançado no estoque.").arg(line.code));
         const fb::Result product = att_.execute(
             QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {line.code}, &tra);
-        const Money oldAverage = Money::fromDouble(fb::NumberOf(product.rows[0][0]));
+        const Money oldAverage = fb::FirstRow(product).money(0);
         const double stockBefore = CurrentStock(att_, line.code, &tra);
 
         att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "

@@ -4,6 +4,7 @@
 #include "catalog/UnitAltLan2.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -31,22 +32,20 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
     const int w = Panel3->width();
     const int h = Panel3->height();
-    const QFont labelFont = PixelFont(14, true);
-    const QFont fieldFont = PixelFont(15, true);
+    const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
 
-    MakeLabel(Panel3, "Label1", QStringLiteral("Codigo Produto"), QRect(12, 10, 140, 22))->setFont(labelFont);
-    Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 32, 140, 26));
+    Edit1 = rows.over("Label1", QStringLiteral("Codigo Produto"), "Edit1", QRect(12, 32, 140, 26), 22);
     Edit1->setToolTip(QStringLiteral("Codigo do Produto"));
     Edit1->setMaxLength(14);
     UpperCaseTyping(Edit1);
-    MakeLabel(Panel3, "Label2", QStringLiteral("Nome"), QRect(164, 10, 200, 22))->setFont(labelFont);
-    Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(164, 32, w - 176, 26));
+    rows.label("Label2", QStringLiteral("Nome"), QRect(164, 10, 200, 22));
+    Edit2 = rows.edit("Edit2", QRect(164, 32, w - 176, 26));
     Edit2->setToolTip(QStringLiteral("Nome do produto"));
     Edit2->setReadOnly(true);
-    MakeLabel(Panel3, "Label3", QStringLiteral("Periodo"), QRect(12, 70, 140, 22))->setFont(labelFont);
-    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(12, 92, 100, 26));
-    MakeLabel(Panel3, "Label4", QStringLiteral("a"), QRect(118, 92, 16, 26))->setFont(labelFont);
-    MaskEdit2 = Child<QLineEdit>(Panel3, "MaskEdit2", QRect(136, 92, 100, 26));
+    rows.label("Label3", QStringLiteral("Periodo"), QRect(12, 70, 140, 22));
+    MaskEdit1 = rows.edit("MaskEdit1", QRect(12, 92, 100, 26));
+    rows.label("Label4", QStringLiteral("a"), QRect(118, 92, 16, 26));
+    MaskEdit2 = rows.edit("MaskEdit2", QRect(136, 92, 100, 26));
     const QDate today = QDate::currentDate();
     for (QLineEdit *d : {MaskEdit1, MaskEdit2}) {
         d->setInputMask(QStringLiteral("99/99/99;_"));
@@ -54,8 +53,6 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     }
     MaskEdit1->setText(DateToStr(QDate(today.year(), today.month(), 1)));
     MaskEdit2->setText(DateToStr(today));
-    for (QLineEdit *e : {Edit1, Edit2, MaskEdit1, MaskEdit2})
-        e->setFont(fieldFont);
 
     const int by = h - 60;
     const int bw = (w - 24 - 2 * 8) / 3;
@@ -117,13 +114,10 @@ void TFormAltLan::Edit1Exit() {
 }
 
 void TFormAltLan::BitBtn1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
-    Edit1->setText(SelectedCode.trimmed());
+    Edit1->setText(code);
     Edit1Exit();
     MaskEdit1->setFocus(Qt::OtherFocusReason);
 }

@@ -2,7 +2,10 @@
 
 #include "catalog/StockCorrection.h"
 #include "platform/NumberText.h"
+#include "shell/FieldRows.h"
+#include "shell/FigureFields.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -14,7 +17,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <cmath>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace {
 constexpr int kWidth = 700;
@@ -24,12 +29,14 @@ constexpr int kHistoryLength = 120;
 
 QString Quantity(const QVariant &v) { return FormatFloat(QStringLiteral("0.###"), v.toDouble()); }
 
-// A quantity field: not a number counts as 0.
-double ReadQuantity(const QLineEdit *edit) {
-    QString text = edit->text().trimmed();
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
+// A quantity field: blank is 0; text that is no number is refused (none).
+std::optional<double> ReadQuantity(const QLineEdit *edit) {
+    if (edit->text().trimmed().isEmpty())
+        return 0.0;
     double v = 0;
-    return TryStrToFloat(text, &v) && std::isfinite(v) ? v : 0.0;
+    if (!fields::ReadNumber(edit, &v))
+        return std::nullopt;
+    return v;
 }
 } // namespace
 
@@ -70,19 +77,14 @@ TFormAltLan2::TFormAltLan2(const QString &code, const QDate &from, const QDate &
     Last = nav("Last", "go-last", QStringLiteral("Último"));
 
     const int fy = ny + 36;
-    const auto field = [&](const char *labelName, const QString &caption, const char *name, const QRect &r) {
-        MakeLabel(Panel3, labelName, caption, QRect(r.x(), r.y() - 22, r.width(), 22))->setFont(labelFont);
-        auto *e = Child<QLineEdit>(Panel3, name, r);
-        e->setFont(PixelFont(15, true));
-        return e;
-    };
-    DBEdit1 = field("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26));
+    const FieldRows rows(Panel3, labelFont, PixelFont(15, true));
+    DBEdit1 = rows.over("Label1", QStringLiteral("Codigo"), "DBEdit1", QRect(12, fy + 22, 130, 26), 22);
     DBEdit1->setReadOnly(true);
-    DBEdit2 = field("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26));
-    DBEdit3 = field("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26));
+    DBEdit2 = rows.over("Label2", QStringLiteral("Data"), "DBEdit2", QRect(150, fy + 22, 100, 26), 22);
+    DBEdit3 = rows.over("Label3", QStringLiteral("Historico"), "DBEdit3", QRect(258, fy + 22, w - 270, 26), 22);
     DBEdit3->setMaxLength(kHistoryLength);
-    DBEdit4 = field("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26));
-    DBEdit5 = field("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26));
+    DBEdit4 = rows.over("Label4", QStringLiteral("Entrada"), "DBEdit4", QRect(12, fy + 78, 130, 26), 22);
+    DBEdit5 = rows.over("Label5", QStringLiteral("Saida"), "DBEdit5", QRect(150, fy + 78, 130, 26), 22);
 
     const int by = h - 58;
     const int bw = (w - 24 - 3 * 8) / 4;
@@ -130,12 +132,16 @@ void TFormAltLan2::FormShow() {
 }
 
 void TFormAltLan2::ReadList() {
-    try {
-        Pesquisa.Fill(catalog::StockCorrection(Logon()->Connection()).Rows(code_, from_, to_));
-    } catch (const fb::Error &e) {
-        Pesquisa.Clear();
-        msg::DatabaseError(e.userMessage());
-    }
+    std::vector<catalog::StockRow> rows;
+    if (!msg::Guarded(this, [&] { rows = catalog::StockCorrection(Logon()->Connection()).Rows(code_, from_, to_); }))
+        rows.clear();
+    Pesquisa.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("CCUSTO"),
+                          QStringLiteral("HISTORICO"), QStringLiteral("ENTRADA"), QStringLiteral("SAIDA")},
+                         rows, [](const catalog::StockRow &r) {
+                             // No cost centre is written on these rows: an empty one shows blank.
+                             return QVariantList{r.id, r.code, r.date, r.ccusto != 0 ? QVariant(r.ccusto) : QVariant(),
+                                                 r.history, r.entrada, r.saida};
+                         }));
     MoveTo(0);
     ShowRow();
 }
@@ -187,17 +193,19 @@ bool TFormAltLan2::BitBtn2Click() {
         return false;
     }
     edit.history = DBEdit3->text();
-    edit.entrada = ReadQuantity(DBEdit4);
-    edit.saida = ReadQuantity(DBEdit5);
-    try {
-        catalog::StockCorrection(Logon()->Connection()).Correct(edit);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O lançamento não foi alterado.\n") + e.userMessage());
-        return false;
+    for (auto [field, value, caption] : {std::tuple{DBEdit4, &edit.entrada, QStringLiteral("Entrada")},
+                                         std::tuple{DBEdit5, &edit.saida, QStringLiteral("Saída")}}) {
+        const std::optional<double> typed = ReadQuantity(field);
+        if (!typed) {
+            msg::Warn(QStringLiteral("%1 inválida: informe um número (ex.: 2,5).\nNada foi alterado.").arg(caption));
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        *value = *typed;
     }
+    if (!msg::GuardedWrite(this, QStringLiteral("O lançamento não foi alterado."),
+                           [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
+        return false;
     msg::Warn(QStringLiteral("Alteração efetuada com sucesso ! "));
     SetFieldsEnabled(false);
     accept();
@@ -208,13 +216,8 @@ void TFormAltLan2::BitBtn3Click() {
     const int row = CurrentRow();
     const int id = row >= 0 ? Pesquisa.Value(row, QStringLiteral("ID")).toInt() : 0;
     if (id != 0 && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
-            catalog::StockCorrection(Logon()->Connection()).Delete(id);
-        } catch (const catalog::Refused &r) {
-            msg::Warn(r.message());
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("O lançamento não foi excluído.\n") + e.userMessage());
-        }
+        msg::GuardedWrite(this, QStringLiteral("O lançamento não foi excluído."),
+                          [&] { catalog::StockCorrection(Logon()->Connection()).Delete(id); });
         ReadList();
     }
     SetFieldsEnabled(false);

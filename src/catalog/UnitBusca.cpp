@@ -5,6 +5,7 @@
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -122,12 +123,8 @@ QString TFormBusca::DetailText() const {
 void TFormBusca::ShowDetail() { Label2->setText(DetailText()); }
 
 template <class Search> void TFormBusca::Show(Search &&search) {
-    try {
-        model_->Fill(search(*search_, DataConnection()).rows);
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { model_->Fill(search(*search_, DataConnection()).rows); }))
         model_->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (model_->rowCount() > 0)
         DBGrid1->setCurrentIndex(model_->index(0, 0));
 }

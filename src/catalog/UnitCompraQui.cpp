@@ -1,6 +1,8 @@
 #include "catalog/UnitCompraQui.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Rows.h"
 #include "reportkit/engine/Columns.h"
 
 #include <optional>
@@ -11,17 +13,17 @@ namespace catalog {
 namespace {
 
 PartyBlock ReadBlock(fb::Attachment &att, const QString &sql, const QVariantList &params) {
-    const fb::Result r = att.execute(sql, params);
+    const fb::Result r = fb::Read(att, sql, params);
     PartyBlock b;
     if (r.rows.isEmpty())
         return b;
-    const auto &row = r.rows.first();
-    b.name = row.value(0).toString();
-    b.endereco = row.value(1).toString();
-    b.cidade = row.value(2).toString();
-    b.estado = row.value(3).toString();
-    b.cnpj = row.value(4).toString();
-    b.estadual = row.value(5).toString();
+    const fb::Row row = fb::FirstRow(r);
+    b.name = row.text(0);
+    b.endereco = row.text(1);
+    b.cidade = row.text(2);
+    b.estado = row.text(3);
+    b.cnpj = row.text(4);
+    b.estadual = row.text(5);
     return b;
 }
 

@@ -38,6 +38,18 @@ const QString kDeleteAsk = QStringLiteral("Deseja Excluir Este Registro ?");
 
 QString Figure(Money m) { return FormatFloat(QStringLiteral("#0.00"), m.toDouble()); }
 
+// Runs a write of the order: a refusal (the routines say a database failure
+// as one) is told under `failed`, "O pedido não foi gravado:", the reason below.
+template <class F> bool OrderWrite(QWidget *window, const QString &failed, F &&write) {
+    return msg::GuardedWrite(window, failed, [&] {
+        try {
+            write();
+        } catch (const PurchaseRefused &r) {
+            throw Refusal(failed + QLatin1Char('\n') + r.message(), r.field());
+        }
+    });
+}
+
 QString QuantityText(double q) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q, 'f', 3).remove(QRegularExpression(QStringLiteral(",?0+$")));
 }
@@ -68,16 +80,13 @@ bool ReadRate(QLineEdit *edit, int *rate) {
 }
 
 fb::Result LinesResult(const std::vector<PurchaseLine> &lines) {
-    fb::Result r;
-    for (const char *name : {"ID", "CODPED", "CODIGO", "NOME", "QUANT", "CUSTO", "IPI", "ICM", "TOTAL"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
-    for (const PurchaseLine &l : lines)
-        r.rows << QVector<QVariant>{l.id, l.order, l.code, l.name, QuantityText(l.quantity), Figure(l.cost), l.ipi,
-                                    l.icm, Figure(l.total())};
-    return r;
+    return RowsOf({QStringLiteral("ID"), QStringLiteral("CODPED"), QStringLiteral("CODIGO"), QStringLiteral("NOME"),
+                   QStringLiteral("QUANT"), QStringLiteral("CUSTO"), QStringLiteral("IPI"), QStringLiteral("ICM"),
+                   QStringLiteral("TOTAL")},
+                  lines, [](const PurchaseLine &l) {
+                      return QVariantList{l.id,           l.order, l.code, l.name, QuantityText(l.quantity),
+                                          Figure(l.cost), l.ipi,   l.icm,  Figure(l.total())};
+                  });
 }
 
 } // namespace
@@ -227,13 +236,11 @@ void TFormCompras::ShowOrder(int number) {
                                                                 : QString());
     DBEdit6->setText(order ? order->header.obs : QString());
     Label1->clear();
-    if (order && !order->header.supplier.isNull()) {
-        try {
+    if (order && !order->header.supplier.isNull())
+        msg::Guarded(this, [&] {
             Label1->setText(
                 catalog::PurchaseSupplierName(Logon()->Connection(), order->header.supplier.toInt()).value_or(QString()));
-        } catch (const fb::Error &) {
-        }
-    }
+        });
     EnableOrder();
     ShowLines();
 }
@@ -326,12 +333,9 @@ bool TFormCompras::BitBtn1Click() {
         }
         header.supplier = code;
     }
-    try {
-        catalog::SavePurchaseHeader(Logon()->Connection(), header);
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(QStringLiteral("O pedido não foi gravado:\n") + r.message());
+    const QString notSaved = QStringLiteral("O pedido não foi gravado:");
+    if (!OrderWrite(this, notSaved, [&] { catalog::SavePurchaseHeader(Logon()->Connection(), header); }))
         return false;
-    }
     BitBtn6->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -360,14 +364,10 @@ void TFormCompras::BitBtn3Click() {
 void TFormCompras::BitBtn4Click() {
     if (number_ == 0)
         return;
-    if (msg::Ask(kDeleteAsk)) {
-        try {
-            catalog::DeletePurchaseOrder(Logon()->Connection(), number_);
-        } catch (const PurchaseRefused &r) {
-            msg::Warn(QStringLiteral("O pedido não foi excluído:\n") + r.message());
-            return;
-        }
-    }
+    const QString notDeleted = QStringLiteral("O pedido não foi excluído:");
+    if (msg::Ask(kDeleteAsk) &&
+        !OrderWrite(this, notDeleted, [&] { catalog::DeletePurchaseOrder(Logon()->Connection(), number_); }))
+        return;
     int first = 0;
     msg::Guarded(this, [&] { first = catalog::FirstPurchaseOrder(Logon()->Connection()); });
     ShowOrder(first);
@@ -380,13 +380,15 @@ void TFormCompras::BitBtn6Click() {
         TFormInsItens dialog(number_, nullptr, this);
         dialog.exec();
     }
-    const int n = number_;
-    // The header fields may hold edits not yet confirmed: keep them.
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), n))
+    ReloadLines();
+}
+
+void TFormCompras::ReloadLines() {
+    // Only the lines: the header fields may hold edits not yet confirmed.
+    msg::Guarded(this, [&] {
+        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
             lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
+    });
     ShowLines();
 }
 
@@ -399,12 +401,7 @@ void TFormCompras::BitBtn7Click() {
         TFormAltItens dialog(number_, *line, this);
         dialog.exec();
     }
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
-            lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
-    ShowLines();
+    ReloadLines();
     if (row < CompPed.rowCount())
         DBGrid1->selectRow(row);
 }
@@ -416,12 +413,7 @@ void TFormCompras::BitBtn8Click() {
     if (!msg::Ask(kDeleteAsk))
         return;
     msg::Guarded(this, [&] { catalog::DeletePurchaseLine(Logon()->Connection(), line->id); });
-    try {
-        if (auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
-            lines_ = order->lines;
-    } catch (const std::exception &) {
-    }
-    ShowLines();
+    ReloadLines();
 }
 
 void TFormCompras::BitBtn9Click() {
@@ -540,12 +532,8 @@ bool TFormInsItens::Edit3Exit() {
 }
 
 void TFormInsItens::SpeedButton1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    const QString code = SelectedCode.trimmed();
-    if (code.isEmpty() || code == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
     Edit1->setText(code);
     Edit1Exit();
@@ -580,13 +568,13 @@ bool TFormInsItens::BitBtn1Click() {
             return false;
         }
     }
-    try {
-        if (lineId_ != 0)
-            catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
-        else
-            catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
-    } catch (const PurchaseRefused &r) {
-        msg::Warn(QStringLiteral("|        Erro no preenchimento....         |\n") + r.message());
+    const QString badLine = QStringLiteral("|        Erro no preenchimento....         |");
+    if (!OrderWrite(this, badLine, [&] {
+            if (lineId_ != 0)
+                catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
+            else
+                catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
+        })) {
         Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -615,17 +603,13 @@ TFormVerPedComp::TFormVerPedComp(QWidget *parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &QDialog::accept);
     DBGrid1->installEventFilter(this);
 
-    fb::Result r;
-    for (const char *name : {"CODIGO", "DATA", "NOME", "OBS"}) {
-        fb::Column c;
-        c.name = QLatin1String(name);
-        r.columns << c;
-    }
-    msg::Guarded(this, [&] {
-        for (const catalog::PendingOrder &o : catalog::PendingPurchaseOrders(Logon()->Connection()))
-            r.rows << QVector<QVariant>{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(), o.supplierName, o.obs};
-    });
-    Pedidos.Fill(r);
+    std::vector<catalog::PendingOrder> pending;
+    msg::Guarded(this, [&] { pending = catalog::PendingPurchaseOrders(Logon()->Connection()); });
+    Pedidos.Fill(RowsOf({QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("NOME"), QStringLiteral("OBS")},
+                        pending, [](const catalog::PendingOrder &o) {
+                            return QVariantList{o.number, o.date.isValid() ? QVariant(o.date) : QVariant(),
+                                                o.supplierName, o.obs};
+                        }));
     if (Pedidos.rowCount() > 0)
         DBGrid1->selectRow(0);
     ApplyTheme(Panel1, {body}, Panel2);

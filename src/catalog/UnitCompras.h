@@ -78,6 +78,8 @@ protected:
 
 private:
     void ShowLines();
+    // Reads the order's lines again (after a line dialog) and shows them.
+    void ReloadLines();
     void EnableOrder();
     int number_ = 0;
     std::vector<catalog::PurchaseLine> lines_;

@@ -97,17 +97,18 @@ QStringList Values(const catalog::CompanyIdentity &c) {
 void TFormEmpresa::Load() {
     QLineEdit *const edits[kFieldCount] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7};
     stored_.clear();
-    try {
-        const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(DataConnection());
-        hasRow_ = company.has_value();
-        stored_ = Values(company.value_or(catalog::CompanyIdentity{}));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(DataConnection());
+            hasRow_ = company.has_value();
+            stored_ = Values(company.value_or(catalog::CompanyIdentity{}));
+        })) {
+        // Nothing to show and nothing to save over: the fields stay closed.
+        stored_.clear();
         for (int i = 0; i < kFieldCount; ++i)
             stored_ << QString();
         for (QLineEdit *edit : edits)
             edit->setEnabled(false);
         BitBtn1->setEnabled(false);
-        msg::DatabaseError(e.userMessage());
     }
     for (int i = 0; i < kFieldCount; ++i) {
         QLineEdit *edit = edits[i];

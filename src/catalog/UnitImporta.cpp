@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogImport.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
@@ -61,23 +62,17 @@ bool TFormImporta::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     catalog::CatalogImportResult result;
-    QString refusal;
-    try {
-        // The bar is painted as it moves; the user's keys and clicks wait.
+    // The bar is painted as it moves; the user's keys and clicks wait.
+    const bool imported = msg::Guarded(this, [&] {
         result = catalog::ImportCatalog(DataConnection(), in, [this](int percent) {
             ProgressBar1->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    } catch (const catalog::ImportRefused &e) {
-        refusal = e.message();
-    } catch (const fb::Error &e) {
-        refusal = e.userMessage();  // no data module or no database
-    }
+    });
     BitBtn1->setEnabled(true);
     BitBtn2->setEnabled(true);
-    if (!refusal.isEmpty()) {
+    if (!imported) {
         ProgressBar1->setValue(0);
-        msg::Warn(refusal);
         return false;
     }
     msg::Warn(QStringLiteral("Importação concluída: %1 produtos lidos, %2 novos, %3 atualizados, %4 grupos criados.")

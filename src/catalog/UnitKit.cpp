@@ -138,12 +138,8 @@ int TFormKit::CurrentRow() const {
 
 void TFormKit::Refresh(const QString &moveTo) {
     const int before = CurrentRow();
-    try {
-        list_ = catalog::KitStore(Logon()->Connection()).Composites();
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { list_ = catalog::KitStore(Logon()->Connection()).Composites(); }))
         list_.clear();
-        msg::DatabaseError(e.userMessage());
-    }
     model_->Fill(CompositeRows(list_));
     int row = before;
     if (!moveTo.isEmpty())
@@ -184,27 +180,26 @@ void TFormKit::Edit1Exit() {
     }
     Edit1->setText(code);
     catalog::KitStore store(Logon()->Connection());
-    try {
-        if (store.CodeInUse(code)) {
-            msg::Warn(QStringLiteral("         Codigo Ja Existe, escolha outro..       "));
-            Edit1->setFocus();
-            return;
-        }
-        if (!msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
-            Edit1->hide();
-            DBEdit2->setFocus();
-            return;
-        }
-        store.Create(code);  // checks the code again as it inserts
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        Edit1->setFocus();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A composição não foi criada.\n") + e.userMessage());
+    bool created = false;
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi criada."), [&] {
+            if (store.CodeInUse(code)) {
+                msg::Warn(QStringLiteral("         Codigo Ja Existe, escolha outro..       "));
+                Edit1->setFocus();
+                return;
+            }
+            if (!msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
+                Edit1->hide();
+                DBEdit2->setFocus();
+                return;
+            }
+            store.Create(code);  // checks the code again as it inserts
+            created = true;
+        })) {
         Edit1->setFocus();
         return;
     }
+    if (!created)
+        return;
     Refresh(code);
     Edit1->hide();
     DBEdit2->setFocus();
@@ -227,15 +222,9 @@ void TFormKit::BitBtn6Click() {
     edits.name = DBEdit2->text();
     edits.printer = DBEdit3->text();
     edits.price = Money::fromDouble(value);
-    try {
-        catalog::KitStore(Logon()->Connection()).Save(edits);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi gravada."),
+                           [&] { catalog::KitStore(Logon()->Connection()).Save(edits); }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A composição não foi gravada.\n") + e.userMessage());
-        return;
-    }
     Refresh(edits.code);
 }
 
@@ -246,18 +235,16 @@ void TFormKit::BitBtn2Click() {
     const QString code = list_[row].code;
     ShowRow(row);
     catalog::KitStore store(Logon()->Connection());
-    try {
-        store.CheckDelete(code);
-        if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
-            return;
-        store.Delete(code);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    bool deleted = false;
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi excluída."), [&] {
+            store.CheckDelete(code);
+            if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
+                return;
+            store.Delete(code);
+            deleted = true;
+        }) ||
+        !deleted)
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A composição não foi excluída.\n") + e.userMessage());
-        return;
-    }
     Refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
@@ -24,15 +25,11 @@ QString Quantity(const QVariant &v) { return FormatFloat(QStringLiteral("0.###")
 
 // The parts as the list's rows.
 fb::Result PartRows(const QVector<catalog::KitPart> &parts) {
-    fb::Result r;
-    for (const char *name : {"ID", "CODPROD", "NOME", "QUANT", "VALOR"}) {
-        fb::Column c;
-        c.name = QString::fromLatin1(name);
-        r.columns.push_back(c);
-    }
-    for (const catalog::KitPart &p : parts)
-        r.rows.push_back({p.id, p.code, p.found ? p.name : QString(), p.quant, p.cost.toDouble()});
-    return r;
+    return RowsOf({QStringLiteral("ID"), QStringLiteral("CODPROD"), QStringLiteral("NOME"), QStringLiteral("QUANT"),
+                   QStringLiteral("VALOR")},
+                  parts, [](const catalog::KitPart &p) {
+                      return QVariantList{p.id, p.code, p.found ? p.name : QString(), p.quant, p.cost.toDouble()};
+                  });
 }
 
 } // namespace
@@ -120,12 +117,8 @@ void TFormKitItens::FormShow() {
 
 void TFormKitItens::Reload() {
     const int row = DBGrid1->currentIndex().row();
-    try {
-        parts_ = catalog::KitStore(Logon()->Connection()).Parts(Label1->text().trimmed());
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] { parts_ = catalog::KitStore(Logon()->Connection()).Parts(Label1->text().trimmed()); }))
         parts_.clear();
-        msg::DatabaseError(e.userMessage());
-    }
     model_->Fill(PartRows(parts_));
     if (row >= 0 && !parts_.isEmpty())
         DBGrid1->setCurrentIndex(model_->index(std::min(row, int(parts_.size()) - 1), 0));
@@ -155,27 +148,24 @@ bool TFormKitItens::Edit2Exit() {
     const QString code = catalog::KitStore::NormalizedCode(Edit2->text());
     Edit2->setText(code);
     Edit3->clear();
-    try {
-        Edit3->setText(catalog::KitStore(Logon()->Connection()).CheckPart(code));
+    if (msg::Guarded(this, [&] {
+            try {
+                Edit3->setText(catalog::KitStore(Logon()->Connection()).CheckPart(code));
+            } catch (const catalog::Refused &r) {
+                // A composite cannot be a part: its code is cleared for another.
+                if (r.reason() == catalog::Refused::Reason::InUse)
+                    Edit2->clear();
+                throw;
+            }
+        }))
         return true;
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
-        if (r.reason() == catalog::Refused::Reason::InUse)
-            Edit2->clear();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(e.userMessage());
-    }
     Edit2->setFocus();
     return false;
 }
 
 void TFormKitItens::SpeedButton1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    const QString code = SelectedCode.trimmed();
-    if (code.isEmpty() || code == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
     Edit2->setText(code);
     if (Edit2Exit())
@@ -196,14 +186,9 @@ void TFormKitItens::BitBtn5Click() {
         Edit4->setFocus();
         return;
     }
-    try {
-        catalog::KitStore(Logon()->Connection()).AddPart(Label1->text().trimmed(), code, quant);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("O produto não foi incluído na composição."),
+                           [&] { catalog::KitStore(Logon()->Connection()).AddPart(Label1->text().trimmed(), code, quant); })) {
         Edit2->setFocus();
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O produto não foi incluído na composição.\n") + e.userMessage());
         return;
     }
     ShowPartFields(false);
@@ -215,11 +200,8 @@ void TFormKitItens::BitBtn7Click() {
     const QModelIndex current = DBGrid1->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
     if (row >= 0 && row < parts_.size() && msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
-        try {
-            catalog::KitStore(Logon()->Connection()).DeletePart(parts_[row].id);
-        } catch (const fb::Error &e) {
-            msg::DatabaseError(QStringLiteral("O produto não foi excluído da composição.\n") + e.userMessage());
-        }
+        msg::GuardedWrite(this, QStringLiteral("O produto não foi excluído da composição."),
+                          [&] { catalog::KitStore(Logon()->Connection()).DeletePart(parts_[row].id); });
     }
     Reload();
 }

@@ -7,6 +7,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
@@ -38,15 +39,8 @@ constexpr int kSearchListed = 25;
 
 // CODIGO, NOME and VALOR of the listed products, as the rows of the list.
 fb::Result ProductRows(const QVector<catalog::ProductLine> &lines) {
-    fb::Result rows;
-    for (const char *name : {"CODIGO", "NOME", "VALOR"}) {
-        fb::Column column;
-        column.name = column.field = QLatin1String(name);
-        rows.columns << column;
-    }
-    for (const catalog::ProductLine &line : lines)
-        rows.rows.push_back({line.code, line.name, line.price});
-    return rows;
+    return RowsOf({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR")}, lines,
+                  [](const catalog::ProductLine &line) { return QVariantList{line.code, line.name, line.price}; });
 }
 
 } // namespace
@@ -141,13 +135,11 @@ QString TFormLcPro::CurrentCode() const {
 
 void TFormLcPro::Reload(const std::function<QVector<catalog::ProductLine>(catalog::ProductStore &)> &read) {
     RowsModel *rows = model_;
-    try {
-        catalog::ProductStore store(Logon()->Connection());
-        rows->Fill(ProductRows(read(store)));
-    } catch (const fb::Error &e) {
+    if (!msg::Guarded(this, [&] {
+            catalog::ProductStore store(Logon()->Connection());
+            rows->Fill(ProductRows(read(store)));
+        }))
         rows->Clear();
-        msg::DatabaseError(e.userMessage());
-    }
     if (rows->rowCount() > 0)
         DBGrid1->setCurrentIndex(rows->index(0, 0));
 }
@@ -210,4 +202,13 @@ void TFormLcPro::done(int result) {
         FormClose();
     }
     QDialog::done(result);
+}
+
+QString FindProductCode(QWidget *parent) {
+    {
+        TFormLcPro finder(parent);
+        finder.exec();
+    }
+    const QString code = SelectedCode.trimmed();
+    return code == QLatin1String("0") ? QString() : code;
 }

@@ -75,3 +75,8 @@ private:
     QButtonGroup *radioButtons_;
     bool closed_ = false;
 };
+
+// Opens the finder over `parent` and answers the code chosen, blanks trimmed;
+// empty when it closed without a product.
+QString FindProductCode(QWidget *parent);
+

@@ -1,8 +1,8 @@
 #include "catalog/UnitMovEst.h"
 #include "shell/FigureFields.h"
 
+#include "catalog/StockEntryFields.h"
 #include "catalog/StockLedger.h"
-#include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitLcPro.h"
 #include "catalog/UnitNFEntrada.h"
 #include "platform/NumberText.h"
@@ -16,14 +16,15 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <cmath>
+#include <utility>
 
 using catalog::MovementKind;
+using catalog::entry::MoneyText;
+using catalog::entry::UserFocus;
 
 namespace {
 
@@ -37,24 +38,6 @@ constexpr int kTitleHeight = 36;
 constexpr int kHistoryLength = 120;
 
 const QString kNotFound = QStringLiteral("        Produto Nao Localizado          ");
-const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Localizado          ");
-
-QString MoneyText(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
-
-bool Leaving(QEvent *event) {
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    // A message window taking the focus for a moment is not leaving it.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-bool Entering(QEvent *event) {
-    if (event->type() != QEvent::FocusIn)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 } // namespace
 
@@ -201,15 +184,17 @@ void TFormMovEst::FormShow() {
 
 bool TFormMovEst::eventFilter(QObject *watched, QEvent *event) {
     if (isVisible()) {
-        if (watched == Edit1 && Entering(event))
+        const bool in = UserFocus(event, QEvent::FocusIn);
+        const bool out = UserFocus(event, QEvent::FocusOut);
+        if (watched == Edit1 && in)
             Edit1Enter();
-        else if (watched == Edit1 && Leaving(event))
+        else if (watched == Edit1 && out)
             Edit1Exit();
-        else if (watched == Edit4 && Leaving(event))
+        else if (watched == Edit4 && out)
             Edit4Exit();
-        else if (watched == Edit6 && Leaving(event))
+        else if (watched == Edit6 && out)
             Edit6Exit();
-        else if (watched == Edit8 && Leaving(event))
+        else if (watched == Edit8 && out)
             Edit8Exit();
     }
     return QDialog::eventFilter(watched, event);
@@ -240,10 +225,7 @@ void TFormMovEst::Edit1Enter() {
     Label18->clear();
     Label5->clear();
     Label13->setText(FormatFloat(QStringLiteral("#,##0.###"), 0));
-    msg::Guarded(this, [&] {
-        const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
-        Edit8->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
-    });
+    catalog::entry::ShowMarkup(this, Edit8);
 }
 
 void TFormMovEst::Edit1Exit() {
@@ -278,75 +260,22 @@ void TFormMovEst::Edit1Exit() {
     Label5->setText(product->composite ? QStringLiteral("Esse Produto é Composição") : QString());
 }
 
-void TFormMovEst::Edit4Exit() {
-    double markup = 0;
-    if (!ReadNumber(Edit8, &markup) || !(markup > 0))
-        return;
-    double cost = 0;
-    if (!ReadNumber(Edit4, &cost)) {
-        msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
-        return;
-    }
-    msg::Guarded(this, [&] {
-        const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
-        Edit5->setText(MoneyText(p.price));
-        Edit9->setText(MoneyText(p.price));
-    });
-}
+void TFormMovEst::Edit4Exit() { catalog::entry::PriceFromCost(this, Edit8, Edit4, Edit5, Edit9); }
 
-void TFormMovEst::Edit8Exit() {
-    double markup = 0;
-    if (!ReadNumber(Edit8, &markup))
-        markup = 0;
-    try {
-        catalog::StockMovement(Logon()->Connection()).SaveMarkup(markup);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A margem não foi gravada.\n") + e.userMessage());
-    }
-}
+void TFormMovEst::Edit8Exit() { catalog::entry::SaveMarkup(this, Edit8); }
 
-void TFormMovEst::ShowSupplier(const QString &typed) {
-    bool ok = false;
-    const int code = typed.trimmed().isEmpty() ? 0 : typed.trimmed().toInt(&ok);
-    std::optional<QString> name;
-    if (!msg::Guarded(this, [&] {
-            if (ok || typed.trimmed().isEmpty())
-                name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
-        }))
-        return;
-    if (!name) {
-        Label18->clear();
-        msg::Warn(kSupplierNotFound);
-        Edit6->clear();
-        Edit6->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    Edit6->setText(QString::number(code));
-    Label18->setText(*name);
-}
-
-void TFormMovEst::Edit6Exit() { ShowSupplier(Edit6->text()); }
+void TFormMovEst::Edit6Exit() { catalog::entry::ShowSupplier(this, Edit6->text(), Edit6, Label18); }
 
 void TFormMovEst::SpeedButton1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
-    Edit1->setText(SelectedCode.trimmed());
+    Edit1->setText(code);
     Label2->clear();
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormMovEst::SpeedButton2Click() {
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
-    if (!SelectedCode.trimmed().isEmpty())
-        ShowSupplier(SelectedCode);
-}
+void TFormMovEst::SpeedButton2Click() { catalog::entry::FindSupplier(this, Edit6, Label18); }
 
 bool TFormMovEst::BitBtn1Click() {
     const QString code = catalog::NormalizedStockCode(Edit1->text());
@@ -362,6 +291,18 @@ bool TFormMovEst::BitBtn1Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // An entry writes its figures into the product: one mistyped is refused,
+    // never taken as zero (a blank one is zero).
+    if (in.kind == MovementKind::Entry)
+        for (auto [field, caption] : {std::pair{Edit4, QStringLiteral("Custo")},
+                                      std::pair{Edit5, QStringLiteral("Preço de venda")},
+                                      std::pair{Edit9, QStringLiteral("Valor contábil")}}) {
+            if (double v = 0; !field->text().trimmed().isEmpty() && !ReadNumber(field, &v)) {
+                msg::Warn(QStringLiteral("%1 inválido: informe um número (ex.: 10,50).\nNada foi gravado.").arg(caption));
+                field->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
     if (!msg::Guarded(this, [&] {
             in.price = ReadMoney(Edit5);
             if (in.kind == MovementKind::Entry) {
@@ -376,18 +317,9 @@ bool TFormMovEst::BitBtn1Click() {
     SpeedButton2->setVisible(false);
 
     catalog::StockMovementResult result;
-    try {
-        result = catalog::StockMovement(Logon()->Connection()).Record(in);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("O movimento não foi gravado."),
+                           [&] { result = catalog::StockMovement(Logon()->Connection()).Record(in); }))
         return false;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O movimento não foi gravado.\n") + e.userMessage());
-        return false;
-    }
     if (in.kind == MovementKind::Entry && result.average.fromEntryCost)
         msg::Warn(QStringLiteral("O estoque antes desta entrada era %1 (negativo):\n"
                                  "o custo médio do produto passa a ser o custo desta entrada, %2.")

@@ -85,7 +85,6 @@ protected:
 
 private:
     void ResetDates();
-    void ShowSupplier(const QString &code);
     bool shown_ = false;
     double stock_ = 0.0;
 };

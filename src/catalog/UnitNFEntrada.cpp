@@ -1,9 +1,9 @@
 #include "catalog/UnitNFEntrada.h"
 #include "shell/FigureFields.h"
 
+#include "catalog/StockEntryFields.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
-#include "catalog/UnitBuscaForne.h"
 #include "catalog/UnitCompras.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
@@ -18,17 +18,17 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <cmath>
 #include <utility>
 
 using catalog::InvoiceLine;
+using catalog::entry::MoneyText;
+using catalog::entry::UserFocus;
 
 namespace {
 
@@ -42,19 +42,7 @@ constexpr int kTitleHeight = 36;
 constexpr int kNameLength = 25;
 
 const QString kNotFound = QStringLiteral("        Produto Nao Localizado          ");
-const QString kSupplierNotFound = QStringLiteral("        Fornecedor não Localizado          ");
 const QString kBadLine = QStringLiteral("|      Erro no preenchimento...      |");
-
-QString MoneyText(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
-
-// Focus moves that are the user's (a message window taking the focus for a
-// moment is neither entering nor leaving a field).
-bool UserFocus(QEvent *event, QEvent::Type type) {
-    if (event->type() != type)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 QString QuantityText(const QVariant &v) { return FormatFloat(QStringLiteral("#,##0.###"), v.toDouble()); }
 QString MoneyCell(const QVariant &v) { return FormatFloat(QStringLiteral("0.00"), v.toDouble()); }
@@ -244,46 +232,13 @@ void TFormNFEntrada::ShowLines() {
 }
 
 void TFormNFEntrada::Edit7Enter() {
-    msg::Guarded(this, [&] {
-        const double markup = catalog::StockMovement(Logon()->Connection()).Markup();
-        Edit9->setText(FormatFloat(QStringLiteral("0.0"), std::round(markup)));
-    });
+    catalog::entry::ShowMarkup(this, Edit9);
     Edit10->setText(QStringLiteral("0"));
 }
 
-void TFormNFEntrada::Edit9Exit() {
-    double markup = 0;
-    if (!ReadNumber(Edit9, &markup))
-        markup = 0;
-    try {
-        catalog::StockMovement(Logon()->Connection()).SaveMarkup(markup);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A margem não foi gravada.\n") + e.userMessage());
-    }
-}
+void TFormNFEntrada::Edit9Exit() { catalog::entry::SaveMarkup(this, Edit9); }
 
-void TFormNFEntrada::ShowSupplier(const QString &typed) {
-    bool ok = false;
-    const QString text = typed.trimmed();
-    const int code = text.isEmpty() ? 0 : text.toInt(&ok);
-    std::optional<QString> name;
-    if (!msg::Guarded(this, [&] {
-            if (ok || text.isEmpty())
-                name = catalog::StockMovement(Logon()->Connection()).SupplierName(code);
-        }))
-        return;
-    if (!name) {
-        Label18->clear();
-        msg::Warn(kSupplierNotFound);
-        Edit6->clear();
-        Edit6->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    Edit6->setText(QString::number(code));
-    Label18->setText(*name);
-}
-
-void TFormNFEntrada::Edit6Exit() { ShowSupplier(Edit6->text()); }
+void TFormNFEntrada::Edit6Exit() { catalog::entry::ShowSupplier(this, Edit6->text(), Edit6, Label18); }
 
 void TFormNFEntrada::Edit1Enter() {
     Edit10->setText(QStringLiteral("0"));
@@ -312,42 +267,18 @@ void TFormNFEntrada::Edit1Exit() {
     Label2->setText(product->name);
 }
 
-void TFormNFEntrada::Edit5Exit() {
-    double markup = 0;
-    if (!ReadNumber(Edit9, &markup) || !(markup > 0))
-        return;
-    double cost = 0;
-    if (!ReadNumber(Edit5, &cost)) {
-        msg::Warn(QStringLiteral("Custo inválido: informe um número (ex.: 10,50)."));
-        return;
-    }
-    msg::Guarded(this, [&] {
-        const catalog::MarkupPrice p = catalog::PriceByMarkup(Money::fromDouble(cost), markup);
-        Edit4->setText(MoneyText(p.price));
-        Edit10->setText(MoneyText(p.price));
-    });
-}
+void TFormNFEntrada::Edit5Exit() { catalog::entry::PriceFromCost(this, Edit9, Edit5, Edit4, Edit10); }
 
 void TFormNFEntrada::SpeedButton1Click() {
-    {
-        TFormLcPro finder(this);
-        finder.exec();
-    }
-    if (SelectedCode.trimmed().isEmpty() || SelectedCode == QLatin1String("0"))
+    const QString code = FindProductCode(this);
+    if (code.isEmpty())
         return;
-    Edit1->setText(SelectedCode.trimmed());
+    Edit1->setText(code);
     Edit1Exit();
     Edit3->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormNFEntrada::SpeedButton2Click() {
-    {
-        TFormBuscaForne search(this);
-        search.exec();
-    }
-    if (!SelectedCode.trimmed().isEmpty())
-        ShowSupplier(SelectedCode);
-}
+void TFormNFEntrada::SpeedButton2Click() { catalog::entry::FindSupplier(this, Edit6, Label18); }
 
 bool TFormNFEntrada::BitBtn1Click() {
     const QString code = catalog::NormalizedStockCode(Edit1->text());
@@ -433,19 +364,9 @@ bool TFormNFEntrada::BitBtn3Click() {
     invoice.observation = Edit2->text();
     invoice.lines = lines_;
     invoice.order = importedOrder_;
-    try {
-        catalog::SupplierInvoicePosting(Logon()->Connection()).Post(invoice);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida."),
+                           [&] { catalog::SupplierInvoicePosting(Logon()->Connection()).Post(invoice); }))
         return false;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida.\n") +
-                           e.userMessage());
-        return false;
-    }
     posted_ = finance::InvoiceForTitles{Edit6->text().trimmed().toInt(), Label18->text().trimmed(), invoice.date,
                                         invoice.number};
     BitBtn7->setEnabled(static_cast<bool>(TitlesOpenerSlot()));

@@ -90,7 +90,6 @@ protected:
 
 private:
     void ShowLines();
-    void ShowSupplier(const QString &code);
     RowsModel *model_;
     QVector<catalog::InvoiceLine> lines_;
     int importedOrder_ = 0;  // the purchase order whose lines are in the list

@@ -135,17 +135,12 @@ QStandardItem *Cell(const QString &text, bool right = false) {
     return item;
 }
 
-void ReportDatabaseError(const fb::Error &e) { msg::DatabaseError(e.userMessage()); }
-
 // The code of the first product by name or by code; empty when there is
 // none or the database fails (the failure is told).
-QString FirstCode(bool byName) {
-    try {
-        return Store().FirstCode(byName);
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-    }
-    return QString();
+QString FirstCode(QWidget *window, bool byName) {
+    QString code;
+    msg::Guarded(window, [&] { code = Store().FirstCode(byName); });
+    return code;
 }
 
 } // namespace
@@ -477,7 +472,7 @@ void TFormProd::FormCreate() {
     LoadSizeNames();
     msg::Guarded(this, [&] { CheckBox1->setChecked(Store().PizzaOption()); });
     // The shown product: the first by name.
-    const QString first = FirstCode(true);
+    const QString first = FirstCode(this, true);
     LoadShown(first);
     ShowProduct();
     LocateList(ShownCode());
@@ -770,16 +765,10 @@ void TFormProd::SpeedButton7Click() {
         edits.sizeNames << size->text();
 
     catalog::ProductStore store = Store();
-    try {
-        store.Save(edits);
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    // On a failure nothing was written; the fields keep what was typed.
+    if (!msg::GuardedWrite(this, QStringLiteral("O produto não foi gravado."),
+                           [&] { store.Save(edits); }))
         return;
-    } catch (const fb::Error &e) {
-        // Nothing was written; the fields keep what was typed.
-        msg::DatabaseError(QStringLiteral("O produto não foi gravado.\n") + e.userMessage());
-        return;
-    }
 
     LoadList();
     LocateList(code);
@@ -858,21 +847,19 @@ void TFormProd::SpeedButton2Click() {
     const QString code = ShownCode();
     const QString name = shown_.value(QStringLiteral("NOME")).toString().trimmed();
     catalog::ProductStore store = Store();
-    try {
-        store.CheckDelete(code);
-        const QString question = QStringLiteral("Deseja Excluir Este Registro ?\n%1%2")
-                                     .arg(code, name.isEmpty() ? QString() : QStringLiteral(" - ") + name);
-        if (!msg::Ask(question))
-            return;
-        store.Delete(code, ShownId());
-    } catch (const catalog::Refused &r) {
-        msg::Warn(r.message());
+    bool deleted = false;
+    if (!msg::Guarded(this, [&] {
+            store.CheckDelete(code);
+            const QString question = QStringLiteral("Deseja Excluir Este Registro ?\n%1%2")
+                                         .arg(code, name.isEmpty() ? QString() : QStringLiteral(" - ") + name);
+            if (!msg::Ask(question))
+                return;
+            store.Delete(code, ShownId());
+            deleted = true;
+        }) ||
+        !deleted)
         return;
-    } catch (const fb::Error &e) {
-        ReportDatabaseError(e);
-        return;
-    }
-    const QString next = FirstCode(false);
+    const QString next = FirstCode(this, false);
     LoadShown(next);
     LoadList();
     ShowProduct();
@@ -919,12 +906,9 @@ bool TFormProd::PostShown(bool *changed) {
     };
     combo(DBLookupComboBox3, "CLASSE");
     combo(DBLookupComboBox1, "FORNECEDOR");
-    try {
-        Store().PostColumns(ShownId(), changes);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("As alterações do produto não foram gravadas.\n") + e.userMessage());
+    if (!msg::GuardedWrite(this, QStringLiteral("As alterações do produto não foram gravadas."),
+                           [&] { Store().PostColumns(ShownId(), changes); }))
         return false;
-    }
     if (changed)
         *changed = !changes.isEmpty();
     return true;
@@ -970,9 +954,9 @@ void TFormProd::DBNavigator1Click(int button) {
 
 // --- Quick search -----------------------------------------------------------------------
 
-void TFormProd::SpeedButton21Click() {
+void TFormProd::OpenQuickSearch(const QString &caption) {
     ShowProduct();
-    Label23->setText(QStringLiteral("Nome Pesquisa"));
+    Label23->setText(caption);
     Edit9->clear();
     Edit9Change();
     Panel10->move(287, 51);
@@ -981,16 +965,9 @@ void TFormProd::SpeedButton21Click() {
     Edit9->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormProd::SpeedButton20Click() {
-    ShowProduct();
-    Label23->setText(QStringLiteral("Codigo Pesquisa"));
-    Edit9->clear();
-    Edit9Change();
-    Panel10->move(287, 51);
-    Panel10->show();
-    Panel10->raise();
-    Edit9->setFocus(Qt::OtherFocusReason);
-}
+void TFormProd::SpeedButton21Click() { OpenQuickSearch(QStringLiteral("Nome Pesquisa")); }
+
+void TFormProd::SpeedButton20Click() { OpenQuickSearch(QStringLiteral("Codigo Pesquisa")); }
 
 void TFormProd::Edit9Change() {
     searchModel_->removeRows(0, searchModel_->rowCount());

@@ -154,6 +154,9 @@ protected:
 
 private:
     void BuildControls();
+    // Shows the quick search panel under its caption, empty, the cursor in it
+    // (Edit9Change tells by the caption which column it searches).
+    void OpenQuickSearch(const QString &caption);
     void ConnectControls();
     // The shown product read again by code (the first row with it); false
     // when there is none.

@@ -247,11 +247,13 @@ TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
     StockCorrection cor(db.conn());
     fb::Attachment &att = db.conn();
 
-    const fb::Result listed = cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1));
-    ASSERT_EQ(listed.rows.size(), 2);  // the manual entry and the initial stock
-    const int manual = listed.rows[0][0].toInt();
-    EXPECT_EQ(listed.rows[1][4].toString(), "Estoque Inicial");
-    EXPECT_EQ(listed.columns[3].name, "CCUSTO");
+    const std::vector<StockRow> listed = cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1));
+    ASSERT_EQ(listed.size(), 2u);  // the manual entry and the initial stock
+    const int manual = listed[0].id;
+    EXPECT_EQ(listed[0].kind, StockRowKind::ManualEntry);
+    EXPECT_EQ(listed[1].history, "Estoque Inicial");
+    EXPECT_EQ(listed[1].kind, StockRowKind::InitialStock);
+    EXPECT_EQ(listed[1].code, "000001");
 
     // Changing an entry from 10 to 8 lowers the stock by 2 at once; the
     // product's costs stay.

@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,42 @@ TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {
     }
 }
 
+TEST(StockWindows, AnEntryWithAFigureThatIsNoNumberIsRefusedAndWritesNothing) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4);
+    db.exec("update empresa set contabil = 0");
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    struct Case {
+        QLineEdit *field;
+        QString told;
+    };
+    const std::vector<Case> cases = {
+        {f.Edit4, "Custo inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+        {f.Edit5, "Preço de venda inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+        {f.Edit9, "Valor contábil inválido: informe um número (ex.: 10,50).\nNada foi gravado."},
+    };
+    EnterCode(f, "12");
+    f.ComboBox1->setCurrentIndex(1);
+    Type(f.Edit3, "5");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        for (QLineEdit *figure : {f.Edit4, f.Edit5, f.Edit9})
+            figure->setText("8,00");
+        c.field->setText("6,O");
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(messages.texts(), QStringList{c.told});
+        EXPECT_EQ(f.focusWidget(), c.field);
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+        EXPECT_EQ(db.scalar("select custo || '|' || valor from produtos").toString(), "4.00|8.00");
+    }
+    // Blank figures are zero, as ever.
+    f.Edit9->clear();
+    EXPECT_TRUE(f.BitBtn1Click());
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 1);
+}
+
 TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     TestDatabase db;
     AddProduct(db, "000001", 4);
@@ -200,4 +239,59 @@ TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     EXPECT_EQ(messages.texts(), (QStringList{"Deseja Excluir Este Registro ?", " Erro na solicitação "}));
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 2);
     EXPECT_EQ(db.scalar("select count(*) from estfic where pedido = 9").toInt(), 1);
+}
+
+TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNothing) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4);
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 2.5)");
+    db.exec("create exception E_TESTE 'alteração recusada'");
+    db.exec("create trigger ESTFIC_TESTE for estfic active before update position 0 as "
+            "begin if (new.historico = 'RECUSADO') then exception E_TESTE; end");
+
+    struct Case {
+        const char *label;
+        std::function<void(TestDatabase &)> meanwhile;  // between the list and the change
+        QString history;
+        QString exit;  // what "Saida" holds when confirmed
+        QString told;  // the start of the one message
+        int kept;      // the row as it was: still there (1) or deleted meanwhile (0)
+    };
+    const auto nothing = [](TestDatabase &) {};
+    const std::vector<Case> cases = {
+        {"deleted at another workstation",
+         [](TestDatabase &d) { d.exec("delete from estfic where historico = 'QUEBRA'"); }, "OUTRO", "2,5",
+         "O lançamento não existe mais (excluído em outra estação).", 0},
+        {"the database refuses", nothing, "RECUSADO", "2,5", "O lançamento não foi alterado.\nErro no banco de dados:", 1},
+        {"an exit that is no number", nothing, "OUTRO", "1O",
+         "Saída inválida: informe um número (ex.: 2,5).\nNada foi alterado.", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        db.exec("delete from estfic");
+        db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+                "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 2.5)");
+        TFormAltLan2 l("000001", QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_TRUE(support::ShowActive(&l));
+        ASSERT_EQ(l.Pesquisa.rowCount(), 1);
+        const QAbstractItemModel *grid = &l.Pesquisa;
+        QStringList shown;
+        for (int col = 0; col < grid->columnCount(); ++col)
+            shown << grid->index(0, col).data().toString();
+        EXPECT_EQ(shown, (QStringList{"000001", "01/03/24", "", "QUEBRA", "0", "2,5"}));
+        EXPECT_EQ(l.DBEdit5->text(), "2,5");
+
+        c.meanwhile(db);
+        l.BitBtn1->click();
+        l.DBEdit3->setText(c.history);
+        l.DBEdit5->setText(c.exit);
+        support::MessageRecorder messages;
+        EXPECT_FALSE(l.BitBtn2Click());
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(c.told)) << messages.texts()[0].toStdString();
+        EXPECT_TRUE(l.isVisible());
+        EXPECT_EQ(db.scalar("select count(*) from estfic where historico = ?", {c.history}).toInt(), 0);
+        EXPECT_EQ(db.scalar("select count(*) from estfic where historico = 'QUEBRA' and saida = 2.5").toInt(), c.kept);
+    }
 }

@@ -6,12 +6,16 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,68 @@ void Type(QLineEdit *edit, const QString &text) {
 }
 
 } // namespace
+
+// The movement and the invoice windows share their supplier and markup
+// fields: each looks the supplier up, refuses an unknown one and keeps the
+// markup as the company's, alike.
+TEST(SupplierInvoiceWindow, SupplierAndMarkupFieldsBehaveAlikeInBothEntryWindows) {
+    TestDatabase db;
+    db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'MOINHO SUL')");
+    db.exec("update empresa set contabil = 0");
+    TFormMovEst movement;
+    movement.ComboBox1->setCurrentIndex(1);  // an entry shows the supplier
+    TFormNFEntrada invoice;
+    struct Window {
+        const char *label;
+        QDialog *dialog;
+        QLineEdit *supplier;
+        QLabel *name;
+        std::function<void()> leaveSupplier;
+        QLineEdit *markup;
+        std::function<void()> leaveMarkup;
+    };
+    const std::vector<Window> windows = {
+        {"movement", &movement, movement.Edit6, movement.Label18, [&] { movement.Edit6Exit(); }, movement.Edit8,
+         [&] { movement.Edit8Exit(); }},
+        {"invoice", &invoice, invoice.Edit6, invoice.Label18, [&] { invoice.Edit6Exit(); }, invoice.Edit9,
+         [&] { invoice.Edit9Exit(); }},
+    };
+    struct Case {
+        QString typed;
+        QString code, name;  // what the fields show after leaving
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"7", "7", "MOINHO SUL", false},
+        {" 7 ", "7", "MOINHO SUL", false},
+        {"99", "", "", true},
+        {"7X", "", "", true},
+    };
+    for (const Window &w : windows) {
+        SCOPED_TRACE(w.label);
+        ASSERT_TRUE(support::ShowActive(w.dialog));
+        support::MessageRecorder messages;
+        w.markup->setText("25");
+        w.leaveMarkup();
+        EXPECT_DOUBLE_EQ(db.scalar("select contabil from empresa").toDouble(), 25);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            w.name->setText(QStringLiteral("ANTES"));
+            messages.seen.clear();
+            w.supplier->setText(c.typed);
+            w.leaveSupplier();
+            EXPECT_EQ(w.supplier->text(), c.code);
+            EXPECT_EQ(w.name->text(), c.name);
+            EXPECT_EQ(messages.texts(),
+                      c.refused ? QStringList{"        Fornecedor não Localizado          "} : QStringList{});
+            if (c.refused) {
+                EXPECT_EQ(w.dialog->focusWidget(), w.supplier);
+            }
+        }
+        db.exec("update empresa set contabil = 0");
+        w.dialog->hide();
+    }
+}
 
 TEST(SupplierInvoiceWindow, OpensFromTheStockMovementWindow) {
     TestDatabase db;
