@@ -1,6 +1,7 @@
 #include "catalog/CatalogImport.h"
 
 #include "platform/FbReads.h"
+#include "platform/Rows.h"
 #include "platform/Money.h"
 
 #include <QHash>
@@ -48,8 +49,6 @@ private:
     const std::function<void(int)> &report_;
     int last_ = -1;
 };
-
-QString Text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
 // The first `chars` characters of a text, a surrogate pair counting as one.
 QString FirstChars(const QString &text, int chars) {
@@ -110,11 +109,11 @@ SourceItem ReadItem(const fb::Result &r, int index) {
     const qint64 number =
         code.typeId() == QMetaType::QString ? code.toString().trimmed().toLongLong(&ok) : code.toLongLong(&ok);
     if (!ok || (code.typeId() == QMetaType::Double && code.toDouble() != double(number)))
-        RefuseRow(item.row, Text(code).trimmed(), QStringLiteral("o código não é um número inteiro."));
+        RefuseRow(item.row, fb::TextOf(code).trimmed(), QStringLiteral("o código não é um número inteiro."));
     item.code = ImportedProductCode(number);
-    item.name = FirstChars(Text(v.value(1)), kNameChars);
-    item.unit = FirstChars(Text(v.value(2)), kUnitChars);
-    item.group = FirstChars(Text(v.value(3)), kGroupChars);
+    item.name = FirstChars(fb::TextOf(v.value(1)), kNameChars);
+    item.unit = FirstChars(fb::TextOf(v.value(2)), kUnitChars);
+    item.group = FirstChars(fb::TextOf(v.value(3)), kGroupChars);
     const std::optional<Money> price = Price(v.value(4));
     if (!price)
         RefuseRow(item.row, item.code, QStringLiteral("o preço de venda não é um valor válido."));

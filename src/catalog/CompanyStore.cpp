@@ -19,7 +19,7 @@ std::array<QString *, 7> Texts(CompanyIdentity &c) {
 } // namespace
 
 std::optional<CompanyIdentity> ReadCompany(fb::Attachment &att) {
-    const fb::Result r = party::Read(
+    const fb::Result r = fb::Read(
         att, QStringLiteral("select first 1 EMPRESA, ENDERECO, CIDADE, ESTADO, CNPJ, IESTADUAL, FAX from EMPRESA"));
     if (r.rows.isEmpty())
         return std::nullopt;

@@ -42,7 +42,7 @@ const char *EmployeeColumn(int i) { return kColumns[i]; }
 
 QVector<StoredEmployee> ListEmployees(fb::Attachment &att) {
     // The password column is never read: the register only replaces it.
-    const fb::Result r = party::Read(att, QStringLiteral("select ID, CODIGO, %1 from VENDEDOR order by CODIGO, ID")
+    const fb::Result r = fb::Read(att, QStringLiteral("select ID, CODIGO, %1 from VENDEDOR order by CODIGO, ID")
                                          .arg(Names().join(QStringLiteral(", "))));
     QVector<StoredEmployee> out;
     out.reserve(r.rows.size());

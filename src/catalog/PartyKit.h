@@ -40,10 +40,6 @@ private:
     int index_;
 };
 
-// The one read of the data layer (a read-only transaction of its own), by
-// the name the employee and company stores still call it.
-using fb::Read;
-
 // A party code typed in a field: a whole number that fits the INTEGER
 // column, blanks around allowed. False for anything else.
 bool ParseCode(const QString &text, qint64 *code);
