@@ -2,6 +2,7 @@
 
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -136,16 +137,13 @@ void TFormExcCom::BitBtn2Click() {
     Edit2Exit();
     const QString label = Edit2->text().trimmed();
     const QString reason = Edit1->text();
-    try {
-        done_ = closing::CancelTab(*Logon(), {label, reason, Authoriser, QDateTime::currentDateTime()});
-    } catch (const closing::TabChangeRefused &e) {
-        // Another workstation kept changing the tab: nothing was written.
-        msg::Warn(e.message());
+    // A refusal (another workstation kept changing the tab) or a database
+    // failure: nothing was written.
+    if (!msg::GuardedWrite(
+            this, QStringLiteral("A comanda não foi excluída; nada foi alterado."),
+            [&] { done_ = closing::CancelTab(*Logon(), {label, reason, Authoriser, QDateTime::currentDateTime()}); },
+            QStringLiteral("\n\n")))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A comanda não foi excluída; nada foi alterado.\n\n") + e.userMessage());
-        return;
-    }
     const QStringList lines =
         closing::CancelTicketLines(*done_, Edit2->text(), Label6->text(), reason, RadioSim->isChecked());
     closing::OfferTicket([&](QString *error) { return closing::PrintCancelTicket(lines, this, error); });

@@ -302,18 +302,18 @@ void TFormExcItemCom::BitBtn2Click() {
     }
     const QString label = Label5->text().trimmed();
     const QString reason = Edit1->text();
-    try {
-        done_ = closing::RemoveItems(*Logon(), {label, reason, Authoriser, QDateTime::currentDateTime(), mesa_});
-    } catch (const closing::TabChangeRefused &e) {
-        msg::Warn(e.message());
+    if (!msg::GuardedWrite(
+            this, QStringLiteral("Os itens não foram removidos; nada foi alterado."),
+            [&] {
+                done_ = closing::RemoveItems(*Logon(),
+                                             {label, reason, Authoriser, QDateTime::currentDateTime(), mesa_});
+            },
+            QStringLiteral("\n\n"))) {
         try {
             LoadLines();  // the tab as it is now
         } catch (const fb::Error &) {
-            // Carries on: the refusal is told; the list keeps what it showed.
+            // Carries on: the failure is told; the list keeps what it showed.
         }
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("Os itens não foram removidos; nada foi alterado.\n\n") + e.userMessage());
         return;
     }
     const QStringList lines = closing::RemovalTicketLines(*done_, label, reason);

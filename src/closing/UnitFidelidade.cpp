@@ -166,12 +166,9 @@ void TFormFidelidade::BitBtn2Click() {
     ComposeTicket(implomva, Label3->text(), Label4->text(), QDate::currentDate());
     // Always the preview, whatever the print destinations say.
     ShowPreview(implomva.text(), this);
-    try {
-        closing::RedeemPoints(Label5->text(), points_);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("Os pontos não foram zerados.\n\n") + e.userMessage());
+    if (!msg::GuardedWrite(this, QStringLiteral("Os pontos não foram zerados."),
+                           [&] { closing::RedeemPoints(Label5->text(), points_); }, QStringLiteral("\n\n")))
         return;
-    }
     // What is left is what was earned since the customer was read.
     ShowCustomer(Label5->text());
 }

@@ -153,20 +153,20 @@ void TFormSangria::BitBtn1Click() {
         return;
     }
     const QString description = Edit3->text();
-    try {
-        RunSql(QStringLiteral("atualiza"),
-               QStringLiteral("insert into Sangria (id,caixa,terminal,valor,dc,historico) "
-                              "values (GEN_ID(SANGRIA,1),?,?,?,?,?)"),
-               QStringLiteral("exec"),
-               {cashNumber_, TerminalNumber.trimmed(), amount, QString::number(kind),
-                description.left(kDescriptionLength)});
-    } catch (const fb::Error &e) {
-        // Nothing recorded: no slip for the drawer, and the window keeps what
-        // was typed for another try.
-        msg::DatabaseError(QStringLiteral("A sangria/reforço não foi gravada e nada foi impresso.\n\n") +
-                          e.userMessage());
+    // Nothing recorded: no slip for the drawer, and the window keeps what was
+    // typed for another try.
+    if (!msg::GuardedWrite(
+            this, QStringLiteral("A sangria/reforço não foi gravada e nada foi impresso."),
+            [&] {
+                RunSql(QStringLiteral("atualiza"),
+                       QStringLiteral("insert into Sangria (id,caixa,terminal,valor,dc,historico) "
+                                      "values (GEN_ID(SANGRIA,1),?,?,?,?,?)"),
+                       QStringLiteral("exec"),
+                       {cashNumber_, TerminalNumber.trimmed(), amount, QString::number(kind),
+                        description.left(kDescriptionLength)});
+            },
+            QStringLiteral("\n\n")))
         return;
-    }
     ComposeSlip(implomva, kind, amount, description, QDateTime::currentDateTime());
     closing::RouteCashSlip(implomva, this);
     accept();

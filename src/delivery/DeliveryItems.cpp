@@ -53,8 +53,10 @@ void CheckFlavours(fb::Attachment &att, const QString &code) {
 
 } // namespace
 
+// The item window's field at fault: the quantity, or else the code.
 DeliveryItemRefused::DeliveryItemRefused(Reason reason, const QString &message)
-    : Refusal(message), reason_(reason) {}
+    : Refusal(message, reason == Reason::Quantity ? QStringLiteral("Edit3") : QStringLiteral("Edit1")),
+      reason_(reason) {}
 
 QString QuantityMessage() { return QStringLiteral("|  Informar uma quantidade         |"); }
 QString OrderGoneMessage() {

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "delivery/UnitCadPedDeli.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -168,15 +169,9 @@ OldSettlementResult SettleOldOrder(TLogon &logon, const OldSettlementInput &in, 
 
 bool RunOldSettlement(TLogon &logon, const OldSettlementInput &in, QWidget *parent) {
     OldSettlementResult r;
-    try {
-        r = SettleOldOrder(logon, in);
-    } catch (const OldDeliveryRefused &e) {
-        msg::Warn(e.message());
+    if (!msg::GuardedWrite(parent, QStringLiteral("O pedido não foi finalizado; nada foi gravado."),
+                           [&] { r = SettleOldOrder(logon, in); }))
         return false;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O pedido não foi finalizado; nada foi gravado.\n") + e.userMessage());
-        return false;
-    }
     // The sale is committed: a ticket that did not print can be sent again.
     for (;;) {
         const OldTicketOutcome out = SendOldClosingTicket(r.ticket, parent);

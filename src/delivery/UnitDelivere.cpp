@@ -210,11 +210,8 @@ void TFormDelivere::SpeedButton4Click() {
     const qint64 code = SelectedCode.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    try {
-        delivery::SetTabCustomer(Logon()->Connection(), Edit7->text(), code);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O cliente da comanda não foi alterado.\n") + e.userMessage());
-    }
+    msg::GuardedWrite(this, QStringLiteral("O cliente da comanda não foi alterado."),
+                      [&] { delivery::SetTabCustomer(Logon()->Connection(), Edit7->text(), code); });
 }
 
 void TFormDelivere::BitBtn1Click() {
@@ -234,15 +231,9 @@ void TFormDelivere::BitBtn1Click() {
     in.customerCaption = Label3->text();
     in.observation = Edit2->text();
     in.date = QDate::currentDate();
-    try {
-        delivery::ConfirmTabDelivery(Logon()->Connection(), in);
-    } catch (const delivery::TabDeliveryRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("|       Houve erro no preenchimento       |"),
+                           [&] { delivery::ConfirmTabDelivery(Logon()->Connection(), in); }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("|       Houve erro no preenchimento       |\n") + e.userMessage());
-        return;
-    }
     // The delivery is recorded; a settings file that cannot be written is
     // told but does not undo it.
     QString error;

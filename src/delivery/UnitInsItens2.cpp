@@ -503,19 +503,12 @@ void TFormInsItens2::BitBtn1Click() {
         if (row.X.isEmpty())
             item.complements.append({row.Produto, row.Valor});
 
-    try {
-        delivery::StoreDeliveryItem(item);
-    } catch (const delivery::DeliveryItemRefused &refused) {
-        msg::Warn(refused.message());
-        (refused.reason() == delivery::DeliveryItemRefused::Reason::Quantity ? Edit3 : Edit1)
-            ->setFocus(Qt::OtherFocusReason);
-        return;
-    } catch (const MoneyOverflow &e) {
-        msg::Warn(e.userMessage());
-        return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(delivery::FillingErrorMessage() + QStringLiteral("\r") + e.userMessage());
-        Edit1->setFocus(Qt::OtherFocusReason);
+    if (!msg::GuardedWrite(this, delivery::FillingErrorMessage(), [&] { delivery::StoreDeliveryItem(item); },
+                           QStringLiteral("\r"))) {
+        // A refused quantity has put the cursor in its field; anything else
+        // goes back to the code.
+        if (focusWidget() != Edit3)
+            Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
 

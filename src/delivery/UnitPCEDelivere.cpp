@@ -118,14 +118,9 @@ void TFormPCEDelivere::BitBtn1Click() {
     }
     if (!Edit1Exit())
         return;
-    try {
-        delivery::SettleDelivery(Logon()->Connection(), pending_[row].id,
-                                 QDate::currentDate());
-    } catch (const delivery::SettlementRefused &r) {
-        msg::Warn(r.message());
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("A entrega não foi acertada.\n") + e.userMessage());
-        return;
-    }
+    // After a refusal or a failure the list is read again: it shows the
+    // deliveries as they are now (settled meanwhile at another workstation).
+    msg::GuardedWrite(this, QStringLiteral("A entrega não foi acertada."),
+                      [&] { delivery::SettleDelivery(Logon()->Connection(), pending_[row].id, QDate::currentDate()); });
     Refresh();
 }

@@ -557,21 +557,16 @@ void TFormPedDelivery::BitBtn3Click() {
     Panel5->hide();
     fb::Attachment &att = Logon()->Connection();
     int id = 0;
-    try {
-        const delivery::Customer customer = delivery::EnsureCustomerByPhone(att, phone);
-        TFormVerCliente data(this);
-        data.ShowCustomer(customer);
-        data.exec();
-        const delivery::Customer after = delivery::ReadCustomer(att, customer.code);
-        id = delivery::OpenOrder(att, phone, after.nome, QDateTime::currentDateTime()).id;
-        CarregaPedidos();
-    } catch (const delivery::DeskRefused &r) {
-        msg::Warn(r.message());
+    if (!msg::GuardedWrite(this, QStringLiteral("O pedido não foi aberto."), [&] {
+            const delivery::Customer customer = delivery::EnsureCustomerByPhone(att, phone);
+            TFormVerCliente data(this);
+            data.ShowCustomer(customer);
+            data.exec();
+            const delivery::Customer after = delivery::ReadCustomer(att, customer.code);
+            id = delivery::OpenOrder(att, phone, after.nome, QDateTime::currentDateTime()).id;
+            CarregaPedidos();
+        }))
         return;
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O pedido não foi aberto.\n") + e.userMessage());
-        return;
-    }
     SelectOrder(id);
     DBGrid1->setFocus();
 }
@@ -727,14 +722,12 @@ void TFormPedDelivery::SpeedButton10Click() {
         return;
     if (row < 0 || row >= orders_.size())
         return;
-    try {
-        delivery::DeleteOrder(Logon()->Connection(), orders_[row].id);
-        selectedId_ = 0;
-        CarregaPedidos();
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("O pedido não foi excluído.\n") + e.userMessage());
+    if (!msg::GuardedWrite(this, QStringLiteral("O pedido não foi excluído."), [&] {
+            delivery::DeleteOrder(Logon()->Connection(), orders_[row].id);
+            selectedId_ = 0;
+            CarregaPedidos();
+        }))
         return;
-    }
     ShowSelection();
     // The list stays on the same place: the next order, or the last one.
     if (!orders_.isEmpty())

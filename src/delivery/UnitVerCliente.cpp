@@ -1,6 +1,8 @@
 #include "delivery/UnitVerCliente.h"
 
+#include "shell/FieldRows.h"
 #include "shell/FormKit.h"
+#include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -29,34 +31,20 @@ TFormVerCliente::TFormVerCliente(QWidget *parent) : QDialog(parent) {
     Label2 = MakeLabel(Panel3, "Label2", QString(), QRect(80, 10, 200, 22));
     Label2->setFont(PixelFont(16, true));
 
-    struct Field {
-        QLineEdit **edit;
-        const char *name;
-        const char *label;
-        QString caption;
-        QRect rect;
-        int length;
-    };
-    const Field fields[] = {
-        {&Edit29, "Edit29", "Label3", QStringLiteral("Nome"), QRect(12, 58, 400, 24), 40},
-        {&Edit30, "Edit30", "Label4", QStringLiteral("Endereco"), QRect(12, 106, 400, 24), 40},
-        {&Edit31, "Edit31", "Label5", QStringLiteral("Bairro"), QRect(12, 154, 220, 24), 20},
-        {&Edit32, "Edit32", "Label6", QStringLiteral("Cidade"), QRect(242, 154, 220, 24), 20},
-        {&Edit47, "Edit47", "Label7", QStringLiteral("Estado"), QRect(472, 154, 50, 24), 2},
-        {&Edit1, "Edit1", "Label8", QStringLiteral("P. Referencia"), QRect(12, 202, 510, 24), 60},
-        {&Edit2, "Edit2", "Label9", QStringLiteral("Observação"), QRect(12, 250, 510, 24), 60},
-    };
+    const FieldRows rows(Panel3, Panel3->font(), Panel3->font());
+    Edit29 = rows.over({"Label3", QStringLiteral("Nome"), "Edit29", QRect(12, 58, 400, 24), 40});
+    Edit30 = rows.over({"Label4", QStringLiteral("Endereco"), "Edit30", QRect(12, 106, 400, 24), 40});
+    Edit31 = rows.over({"Label5", QStringLiteral("Bairro"), "Edit31", QRect(12, 154, 220, 24), 20});
+    Edit32 = rows.over({"Label6", QStringLiteral("Cidade"), "Edit32", QRect(242, 154, 220, 24), 20});
+    Edit47 = rows.over({"Label7", QStringLiteral("Estado"), "Edit47", QRect(472, 154, 50, 24), 2});
+    Edit1 = rows.over({"Label8", QStringLiteral("P. Referencia"), "Edit1", QRect(12, 202, 510, 24), 60});
+    Edit2 = rows.over({"Label9", QStringLiteral("Observação"), "Edit2", QRect(12, 250, 510, 24), 60});
     QLineEdit *previous = nullptr;
-    for (const Field &f : fields) {
-        MakeLabel(Panel3, f.label, f.caption, QRect(f.rect.x(), f.rect.y() - 20, f.rect.width(), 20));
-        *f.edit = Child<QLineEdit>(Panel3, f.name, f.rect);
-        (*f.edit)->setMaxLength(f.length);
-        UpperCaseAlways(*f.edit);
-        if (previous) {
-            QLineEdit *next = *f.edit;
-            OnEnter(previous, [next] { next->setFocus(); });
-        }
-        previous = *f.edit;
+    for (QLineEdit *edit : {Edit29, Edit30, Edit31, Edit32, Edit47, Edit1, Edit2}) {
+        UpperCaseAlways(edit);
+        if (previous)
+            OnEnter(previous, [edit] { edit->setFocus(); });
+        previous = edit;
     }
     BitBtn1 = MakeButton<QPushButton>(Panel3, "BitBtn1", QStringLiteral("Confirme"),
                                       QRect(Panel3->width() - 172, Panel3->height() - 60, 160, 48), "dialog-ok");
@@ -88,12 +76,9 @@ void TFormVerCliente::BitBtn1Click() {
     d.estado = Edit47->text();
     d.ref = Edit1->text();
     d.obs = Edit2->text();
-    try {
-        delivery::SaveCustomer(Logon()->Connection(), d);
-    } catch (const fb::Error &e) {
-        msg::DatabaseError(QStringLiteral("Os dados do cliente não foram gravados.\n") + e.userMessage());
+    if (!msg::GuardedWrite(this, QStringLiteral("Os dados do cliente não foram gravados."),
+                           [&] { delivery::SaveCustomer(Logon()->Connection(), d); }))
         return;
-    }
     accept();
 }
 

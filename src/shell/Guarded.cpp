@@ -48,11 +48,12 @@ void ShowFailure(QWidget *parent, const QString &what, const std::exception_ptr 
     }
 }
 
-void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure) {
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure,
+                      const QString &separator) {
     try {
         std::rethrow_exception(failure);
     } catch (const fb::Error &e) {
-        DatabaseError(failed + QLatin1Char('\n') + e.userMessage());
+        DatabaseError(failed + separator + e.userMessage());
     } catch (const Refusal &) {
         ShowFailure(parent, failed, std::current_exception());
     } catch (const MoneyOverflow &) {

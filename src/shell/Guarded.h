@@ -38,17 +38,21 @@ bool Guarded(QWidget *parent, F &&body) {
 
 // Tells the user why a write stopped: a refusal or a figure out of range as
 // ShowFailure tells them; a database failure, or any other, under the
-// sentence `failed` ("A categoria não foi gravada."), the reason below it.
-void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure);
+// sentence `failed` ("A categoria não foi gravada."), the reason below it;
+// `separator` goes between the sentence and a database message (a blank
+// line, "\n\n", where the window's text has always had one).
+void ShowWriteFailure(QWidget *parent, const QString &failed, const std::exception_ptr &failure,
+                      const QString &separator = QStringLiteral("\n"));
 
 // Runs a write as Guarded does, a database failure told by ShowWriteFailure.
 template <class F>
-bool GuardedWrite(QWidget *parent, const QString &failed, F &&body) {
+bool GuardedWrite(QWidget *parent, const QString &failed, F &&body,
+                  const QString &separator = QStringLiteral("\n")) {
     try {
         std::forward<F>(body)();
         return true;
     } catch (...) {
-        ShowWriteFailure(parent, failed, std::current_exception());
+        ShowWriteFailure(parent, failed, std::current_exception(), separator);
     }
     return false;
 }

@@ -182,7 +182,7 @@ TEST_F(SangriaTest, WhatIsNotRecordedIsNotPrinted) {
         {"amount not a number", "12X", "TROCO", "    erro no preenchimento...   "},
         // A character the database's character set cannot hold: the row
         // cannot be written.
-        {"row refused", "30", QStringLiteral("TROCO \u2713"), "A sangria/reforço não foi gravada e nada foi impresso."},
+        {"row refused", "30", QStringLiteral("TROCO \u2713"), "A sangria/reforço não foi gravada e nada foi impresso.\n\nErro no banco de dados:"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "delivery/UnitInsItens2.h"
 #include "orders/ProductSizes.h"
 #include "platform/FbClient.h"
+#include "platform/Money.h"
 #include "shell/Globals.h"
 #include "support/ProductCatalogue.h"
 #include "support/Settle.h"
@@ -454,6 +455,35 @@ TEST_F(DeliveryItemsTest, WindowRefusesWhatCannotBeStored) {
     EXPECT_EQ(f.Edit3->text(), "0");
     EXPECT_EQ(messages.texts().last(), delivery::QuantityMessage());
     EXPECT_EQ(count("deliitem"), 0);
+    EXPECT_EQ(stored, 0);
+
+    // Refused on storing, the cursor goes where the fault is: the quantity
+    // for a quantity out of range; the code when the database refuses the
+    // row (its message under the window's heading).
+    db.exec("create exception ITEM_FALHA 'item recusado'");
+    db.exec("create trigger ITEM_FALHA for DELIITEM active before insert position 5 as begin "
+            "if (new.OBS = 'FALHA') then exception ITEM_FALHA; end");
+    const struct {
+        const char *name;
+        QString quantity, observation, message;
+        QLineEdit *focus;
+    } failures[] = {
+        {"quantity out of range", "100000", "", figures::QuantityRefusal(100000), f.Edit3},
+        {"row refused", "1", "falha", delivery::FillingErrorMessage() + "\rErro no banco de dados:", f.Edit1},
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.name);
+        typeCode("201");
+        f.Edit3->setText(c.quantity);
+        f.Edit2->setText(c.observation);
+        f.BitBtn1->setFocus();
+        settle();
+        f.BitBtn1->click();
+        settle();
+        EXPECT_TRUE(messages.texts().last().startsWith(c.message)) << messages.texts().last().toStdString();
+        EXPECT_EQ(f.focusWidget(), c.focus);
+        EXPECT_EQ(count("deliitem"), 0);
+    }
     EXPECT_EQ(stored, 0);
 
     // "000000" closes the window and writes nothing.
