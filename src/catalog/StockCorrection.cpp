@@ -1,30 +1,13 @@
 #include "catalog/StockCorrection.h"
 #include "platform/FbReads.h"
-#include "platform/Rows.h"
 
 namespace catalog {
 
 std::vector<StockRow> StockCorrection::Rows(const QString &code, const QDate &from, const QDate &to) {
-    const fb::Result r = fb::Read(att_, QStringLiteral("select id, codigo, data, ccusto, historico, entrada, saida "
-                                                       "from estfic where codigo = ? and data between ? and ? and ") +
-                                            kHandMadeRowSql + QStringLiteral(" order by data, id"),
-                                  {code, from, to});
-    std::vector<StockRow> rows;
-    rows.reserve(r.rows.size());
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
-        StockRow s;
-        s.id = row.integer("ID");
-        s.code = row.text("CODIGO");
-        s.date = row.date("DATA");
-        s.ccusto = row.integer("CCUSTO");
-        s.history = row.text("HISTORICO");
-        s.entrada = RoundQuantity(row.number("ENTRADA"));
-        s.saida = RoundQuantity(row.number("SAIDA"));
-        s.kind = ClassifyStockRow({}, {}, {}, {}, {}, {}, s.history, s.entrada);
-        rows.push_back(s);
-    }
-    return rows;
+    const QVector<StockRow> rows = LedgerRows(
+        att_, QStringLiteral("codigo = ? and data between ? and ? and ") + kHandMadeRowSql + QStringLiteral(" order by data, id"),
+        {code, from, to});
+    return {rows.cbegin(), rows.cend()};
 }
 
 void StockCorrection::Refuse(int id, fb::Transaction &tra) {

@@ -327,11 +327,9 @@ QHash<QString, double> StocksOn(fb::Attachment &att, const QDate &date, fb::Tran
     return out;
 }
 
-QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
-                            fb::Transaction *tra) {
-    const fb::Result r = fb::Read(att, 
-        kRowColumns + QStringLiteral("where codigo = ? and data + 0 between ? and ? order by data, id"),
-        {code, from, to}, tra);
+QVector<StockRow> LedgerRows(fb::Attachment &att, const QString &condition, const QVariantList &params,
+                             fb::Transaction *tra) {
+    const fb::Result r = fb::Read(att, kRowColumns + QStringLiteral("where ") + condition, params, tra);
     QVector<StockRow> rows;
     rows.reserve(r.rows.size());
     for (const auto &row : r.rows)
@@ -339,12 +337,15 @@ QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDat
     return rows;
 }
 
+QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
+                            fb::Transaction *tra) {
+    return LedgerRows(att, QStringLiteral("codigo = ? and data + 0 between ? and ? order by data, id"),
+                      {code, from, to}, tra);
+}
+
 StockRow MovementById(fb::Attachment &att, int id, fb::Transaction *tra) {
-    const fb::Result r = fb::Read(att, kRowColumns + QStringLiteral("where id = ?"), {id}, tra);
-    if (r.rows.isEmpty())
-        return {};
-    StockRow row = ReadRow(r.rows[0]);
-    return row;
+    const QVector<StockRow> rows = LedgerRows(att, QStringLiteral("id = ?"), {id}, tra);
+    return rows.isEmpty() ? StockRow() : rows.first();
 }
 
 } // namespace catalog

@@ -158,6 +158,11 @@ QHash<QString, double> StocksOn(fb::Attachment &att, const QDate &date, fb::Tran
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
                             fb::Transaction *tra = nullptr);
 
+// The rows of ESTFIC where `condition` holds (fixed text the code chose,
+// "?" for each of `params`, an "order by" at its end where wanted).
+QVector<StockRow> LedgerRows(fb::Attachment &att, const QString &condition, const QVariantList &params,
+                             fb::Transaction *tra = nullptr);
+
 // One row by id; id 0 in the answer when there is none.
 StockRow MovementById(fb::Attachment &att, int id, fb::Transaction *tra = nullptr);
 
