@@ -21,7 +21,11 @@ class Error : public std::runtime_error {
 public:
     // ValueTooLong: a text or bytes value longer than the column or parameter
     // it goes to; refused before anything is sent, its message is Portuguese.
-    enum class Kind { Other, LockConflict, ConnectionLost, FileMissing, NotConnected, ValueTooLong };
+    // CommitUnknown: the connection dropped while a commit was on its way and
+    // it could not be found out in time whether the server applied it: the
+    // operation may or may not be recorded. Never retried, never told as
+    // "nothing written".
+    enum class Kind { Other, LockConflict, ConnectionLost, FileMissing, NotConnected, ValueTooLong, CommitUnknown };
     Error(const QString &message, Kind kind = Kind::Other, long gdsCode = 0);
     // Firebird's own text of the error.
     const QString &message() const { return message_; }
@@ -29,6 +33,9 @@ public:
     long gdsCode() const { return gds_; }
     // A Portuguese sentence for the user, with Firebird's text appended.
     QString userMessage() const;
+    // True when what the operation wrote may be in the database although it
+    // failed (CommitUnknown): the user must look before doing it again.
+    bool mayHaveWritten() const { return kind_ == Kind::CommitUnknown; }
     // True when the statement failed before anything of it reached the
     // database (the transaction of its own could not start, or it could not be
     // prepared): running it again on a new connection cannot do it twice.
