@@ -238,6 +238,8 @@ CatalogImportResult ImportCatalog(fb::Attachment &target, const CatalogImportInp
     } catch (const ImportRefused &) {
         throw;
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         if (row > 0)
             RefuseRow(row, code, e.userMessage());
         throw ImportRefused(ImportRefused::Reason::Failed,

@@ -50,6 +50,8 @@ auto InTransaction(fb::Attachment &att, F work) {
         }
         });
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         throw PurchaseRefused(e.userMessage());
     } catch (const MoneyOverflow &e) {
         throw PurchaseRefused(e.userMessage());
@@ -190,6 +192,8 @@ int NewPurchaseOrder(fb::Attachment &att) {
             },
             {}, 20);
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         throw PurchaseRefused(e.userMessage());
     }
 }

@@ -94,6 +94,8 @@ int CashPeriod::Run(const QString &failed, const std::function<Step(int &number)
             },
             {}, kAttempts);
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         throw CashPeriodRefused(CashPeriodRefused::Reason::Failed,
                                 failed + QStringLiteral("\n\n") + (e.message() == busy ? busy : e.userMessage()));
     }

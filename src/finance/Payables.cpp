@@ -105,6 +105,8 @@ SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t) {
                     &tra);
         tra.commit();
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         // Rolled back; told as what was not done.
         throw PayableRefused(QStringLiteral("A duplicata não foi gravada: %1").arg(e.userMessage()));
     }
@@ -121,6 +123,8 @@ void DeletePayable(fb::Attachment &att, int id, bool masterAuthorised) {
         att.execute(QStringLiteral("delete from pagarq where id = ?"), {id}, &tra);
         tra.commit();
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         // Rolled back; told as what was not done.
         throw PayableRefused(QStringLiteral("A duplicata não foi excluída: %1").arg(e.userMessage()));
     }
@@ -161,6 +165,8 @@ int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const 
         written = fb::FirstRow(id).integer(0);
         tra.commit();
     } catch (const fb::Error &err) {
+        if (err.mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         // Rolled back; told as what was not done.
         throw PayableRefused(QStringLiteral("O título não foi gravado: %1").arg(err.userMessage()));
     }

@@ -121,6 +121,8 @@ CancelledSale CancelSale(fb::Attachment &att, const SaleCancelRequest &request) 
         if (tra.active())
             tra.rollback();
         const auto *db = dynamic_cast<const fb::Error *>(&e);
+        if (db && db->mayHaveWritten())
+            throw;  // not a refusal: it may be written, and it says so
         throw SaleCancelRefused(SaleCancelRefused::Reason::Failed,
                                 kProcessError.trimmed() + QStringLiteral(": falhou ") + StepText(step) +
                                     QStringLiteral(". Nada foi alterado: a venda ") + QString::number(number) +

@@ -186,11 +186,16 @@ void MarkLines(const QVector<int> &ids, const QString &value, int printer, QStri
                    QStringLiteral("exec"), {value, id});
         transaction.commit();
     } catch (const fb::Error &e) {
-        // Rolled back: the lines keep their value, and the failure is told with the others.
-        failures->append(QStringLiteral("Impressora da cozinha %1: o pedido foi enviado, mas os itens não puderam "
-                                        "ser marcados como impressos e serão enviados de novo. %2")
-                             .arg(printer)
-                             .arg(e.userMessage()));
+        // Rolled back: the lines keep their value, and the failure is told
+        // with the others; unless the commit's outcome is unknown.
+        failures->append(e.mayHaveWritten()
+                             ? QStringLiteral("Impressora da cozinha %1: o pedido foi enviado. %2")
+                                   .arg(printer)
+                                   .arg(e.userMessage())
+                             : QStringLiteral("Impressora da cozinha %1: o pedido foi enviado, mas os itens não "
+                                              "puderam ser marcados como impressos e serão enviados de novo. %2")
+                                   .arg(printer)
+                                   .arg(e.userMessage()));
     }
 }
 

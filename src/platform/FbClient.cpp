@@ -1,6 +1,7 @@
 #include "platform/FbClient.h"
 #include "platform/FbCursor.h"
 #include "platform/FbReads.h"
+#include "platform/FbTestHooks.h"
 #include "platform/Retry.h"
 
 #include <deque>
@@ -9,6 +10,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTime>
 #include <charconv>
 #include <cstring>
@@ -617,6 +620,36 @@ struct Attachment::Cache {
 namespace {
 // Set by SnapshotTransaction for the Transaction it is about to start.
 thread_local bool tNextSnapshot = false;
+// How the next Transaction started on this thread meets a row version of a
+// transaction not yet ended: Usual reads the last committed version (or
+// waits to write), Waits waits for that transaction to end (looking a
+// commit mark up), NoWait refuses at once (pruning the marks).
+enum class Versions { Usual, Waits, NoWait };
+thread_local Versions tNextVersions = Versions::Usual;
+
+thread_local testhook::CommitFault tNextCommitFault = testhook::CommitFault::None;
+thread_local std::function<void()> tBeforeCommit;
+std::atomic<bool> gUnreachable{false};
+std::atomic<int> gCommitCheckWaitMs{20000};
+
+// A statement run for the data layer's own bookkeeping: not handed to the
+// statement recorder, which records the routines' own statements.
+struct Unrecorded {
+    explicit Unrecorded(Attachment::StatementRecorder &r) : slot(r), saved(std::exchange(r, {})) {}
+    ~Unrecorded() { slot = std::move(saved); }
+    Attachment::StatementRecorder &slot;
+    Attachment::StatementRecorder saved;
+};
+
+// Random, so two workstations never make the same; never 0.
+qint64 NewCommitMark() {
+    qint64 v = 0;
+    while (v == 0)
+        v = qint64(QRandomGenerator::global()->generate64() >> 1);
+    return v;
+}
+
+constexpr int kPruneEvery = 5000;  // marked commits between two prunings
 
 // The kinds of the newest read-only and snapshot transactions, by serial.
 struct KindRegister {
@@ -667,6 +700,9 @@ bool Reusable(unsigned type) {
 }
 
 IAttachment *Attach(const ConnectParams &p) {
+    if (gUnreachable)
+        throw Error(QStringLiteral("Unable to complete network request to host (test: database unreachable)."),
+                    Error::Kind::ConnectionLost, isc_network_error);
     const QByteArray dpb = Dpb(p, false, 0, {});
     Status s;
     IProvider *prov = Master()->getDispatcher();
@@ -682,6 +718,22 @@ IAttachment *Attach(const ConnectParams &p) {
     return att;
 }
 } // namespace
+
+const char *const kCommitMarkTable = "CONFGRAV";
+
+QString CommitMarkTableDefinition() {
+    return QStringLiteral("create table CONFGRAV (MARCA bigint not null primary key, "
+                          "QUANDO timestamp default current_timestamp not null)");
+}
+
+void SetCommitCheckWait(int milliseconds) { gCommitCheckWaitMs = std::max(0, milliseconds); }
+int CommitCheckWait() { return gCommitCheckWaitMs; }
+
+namespace testhook {
+void SetNextCommitFault(CommitFault fault) { tNextCommitFault = fault; }
+void SetDatabaseUnreachable(bool unreachable) { gUnreachable = unreachable; }
+void SetBeforeCommit(std::function<void()> call) { tBeforeCommit = std::move(call); }
+} // namespace testhook
 
 Attachment::Attachment() : cache_(std::make_unique<Cache>()) {}
 
@@ -846,6 +898,17 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             }
         }
         entry->used = ++cache_->clock;
+        switch (entry->type) {
+        case isc_info_sql_stmt_insert:
+        case isc_info_sql_stmt_update:
+        case isc_info_sql_stmt_delete:
+        case isc_info_sql_stmt_exec_procedure:
+        case isc_info_sql_stmt_put_segment:
+            tra.wrote_ = true;
+            break;
+        default:
+            break;
+        }
         IStatement *stmt = entry->stmt;
         InputMessage in;
         BuildInput(&s.w, stmt, params, in, att_, tra.raw());
@@ -925,6 +988,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
 
 Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(NextTransactionSerial()) {
     const bool snapshot = std::exchange(tNextSnapshot, false);
+    const Versions versions = std::exchange(tNextVersions, Versions::Usual);
     if (readOnly || snapshot)
         Kinds().note(serial_, {readOnly, snapshot});
     if (!att.att_)
@@ -938,10 +1002,14 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
             tpb->insertTag(&s.w, isc_tpb_concurrency);
         } else {
             tpb->insertTag(&s.w, isc_tpb_read_committed);
-            tpb->insertTag(&s.w, isc_tpb_rec_version);
+            tpb->insertTag(&s.w, versions == Versions::Waits ? isc_tpb_no_rec_version : isc_tpb_rec_version);
         }
-        tpb->insertTag(&s.w, isc_tpb_wait);
-        tpb->insertInt(&s.w, isc_tpb_lock_timeout, att.lockTimeout_);
+        if (versions == Versions::NoWait) {
+            tpb->insertTag(&s.w, isc_tpb_nowait);
+        } else {
+            tpb->insertTag(&s.w, isc_tpb_wait);
+            tpb->insertInt(&s.w, isc_tpb_lock_timeout, att.lockTimeout_);
+        }
         tpb->insertTag(&s.w, readOnly ? isc_tpb_read : isc_tpb_write);
         tra_ = att.att_->startTransaction(&s.w, tpb->getBufferLength(&s.w), tpb->getBuffer(&s.w));
         tpb->dispose();
@@ -970,20 +1038,146 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (!tra_)
         return;
+    qint64 mark = 0;
+    if (wrote_ && att_.keepsCommitMarks()) {
+        // Fails like any statement of the transaction: before the commit,
+        // so nothing of it is written.
+        mark = NewCommitMark();
+        Unrecorded quiet(att_.recorder_);
+        att_.execute(QStringLiteral("insert into CONFGRAV (MARCA) values (?)"), {mark}, this);
+    }
+    if (wrote_ && tBeforeCommit)
+        tBeforeCommit();
+    const testhook::CommitFault fault =
+        wrote_ ? std::exchange(tNextCommitFault, testhook::CommitFault::None) : testhook::CommitFault::None;
     Status s;
+    if (fault != testhook::CommitFault::None) {
+        ITransaction *t = std::exchange(tra_, nullptr);
+        --att_.openTransactions_;
+        try {
+            if (fault == testhook::CommitFault::AnswerLost)
+                t->commit(&s.w);
+            else
+                t->rollback(&s.w);
+        } catch (const FbException &e) {
+            t->release();
+            Rethrow(e);
+        }
+        att_.lost_ = true;
+        commitAnswerLost(QStringLiteral("Error reading data from the connection (test: answer to the commit lost)."),
+                         isc_net_read_err, mark);
+        return;
+    }
     try {
         tra_->commit(&s.w);
         tra_ = nullptr;
         --att_.openTransactions_;
     } catch (const FbException &e) {
         long gds = 0;
-        if (Classify(e.getStatus()->getErrors(), &gds) == Error::Kind::ConnectionLost) {
-            // The server rolls back what it holds of a transaction whose
-            // connection is gone: nothing of it stays.
-            att_.lost_ = true;
-            rollback();
+        if (Classify(e.getStatus()->getErrors(), &gds) != Error::Kind::ConnectionLost)
+            Rethrow(e);
+        char text[2048];
+        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
+        att_.lost_ = true;
+        rollback();  // lets the handle go; the database keeps or drops the transaction by itself
+        if (!wrote_)
+            throw Error(QString::fromUtf8(text).trimmed(), Error::Kind::ConnectionLost, gds);
+        commitAnswerLost(QString::fromUtf8(text).trimmed(), gds, mark);
+        return;
+    }
+    if (mark && ++att_.marksSincePrune_ >= kPruneEvery)
+        att_.pruneCommitMarks();
+}
+
+void Transaction::commitAnswerLost(const QString &text, long gds, qint64 mark) {
+    const Attachment::CommitOutcome outcome = mark ? att_.findCommit(mark) : Attachment::CommitOutcome::Unknown;
+    switch (outcome) {
+    case Attachment::CommitOutcome::Applied:
+        qWarning("The connection dropped while a commit was answered; the commit was applied.");
+        return;
+    case Attachment::CommitOutcome::NotApplied:
+        throw Error(text, Error::Kind::ConnectionLost, gds);
+    case Attachment::CommitOutcome::Unknown:
+        break;
+    }
+    throw Error(text, Error::Kind::CommitUnknown, gds);
+}
+
+bool Attachment::keepsCommitMarks() {
+    if (commitMarks_ < 0) {
+        Unrecorded quiet(recorder_);
+        const Result r = Read(*this, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+                              {QString::fromLatin1(kCommitMarkTable)});
+        commitMarks_ = r.rows.isEmpty() ? 0 : 1;
+    }
+    return commitMarks_ == 1;
+}
+
+void Attachment::pruneCommitMarks() {
+    marksSincePrune_ = 0;
+    Unrecorded quiet(recorder_);
+    try {
+        tNextVersions = Versions::NoWait;
+        Transaction t(*this);
+        execute(QStringLiteral("delete from CONFGRAV where QUANDO < dateadd(-2 day to current_timestamp)"), {}, &t);
+        // No mark of this transaction: it only tidies.
+        t.wrote_ = false;
+        t.commit();
+        commitMarks_ = 1;
+    } catch (const Error &e) {
+        // Another workstation deleting the same marks has them: they go
+        // with its commit. A database without the table keeps no marks.
+        if (e.kind() == Error::Kind::LockConflict)
+            commitMarks_ = 1;
+    }
+}
+
+Attachment::CommitOutcome Attachment::findCommit(qint64 mark) {
+    QElapsedTimer clock;
+    clock.start();
+    const int bound = CommitCheckWait();
+    Unrecorded quiet(recorder_);
+    for (;;) {
+        const qint64 left = bound - clock.elapsed();
+        if (left <= 0)
+            return CommitOutcome::Unknown;
+        // Whole seconds for the connection and the wait on the mark's row.
+        const int seconds = int(std::clamp<qint64>(left / 1000, 1, 10));
+        try {
+            std::unique_ptr<Attachment> own;
+            Attachment *on = this;
+            if (openTransactions_ == 0 && !alive()) {
+                reconnect(seconds);
+            } else if (openTransactions_ > 0) {
+                ConnectParams p = params_;
+                p.connectTimeout = seconds;
+                own = Connect(p);
+                on = own.get();
+            }
+            // A row version of a transaction that has not ended is waited
+            // for: the database is maybe still applying the commit.
+            const int savedTimeout = std::exchange(on->lockTimeout_, seconds);
+            tNextVersions = Versions::Waits;
+            std::unique_ptr<Transaction> t;
+            try {
+                t = std::make_unique<Transaction>(*on);
+            } catch (...) {
+                on->lockTimeout_ = savedTimeout;
+                throw;
+            }
+            on->lockTimeout_ = savedTimeout;
+            const Result r = on->execute(QStringLiteral("select 1 from CONFGRAV where MARCA = ?"), {mark}, t.get());
+            t->rollback();
+            return r.rows.isEmpty() ? CommitOutcome::NotApplied : CommitOutcome::Applied;
+        } catch (const Error &e) {
+            if (e.kind() != Error::Kind::ConnectionLost && e.kind() != Error::Kind::LockConflict &&
+                e.kind() != Error::Kind::NotConnected)
+                return CommitOutcome::Unknown;
         }
-        Rethrow(e);
+        const qint64 rest = bound - clock.elapsed();
+        if (rest <= 0)
+            return CommitOutcome::Unknown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(250, rest)));
     }
 }
 

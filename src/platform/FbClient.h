@@ -93,6 +93,21 @@ class Transaction;
 // engine stays up until the program ends by itself.
 void OnTerminationSignal(std::function<void()> onSignal);
 
+// Commit marks. Every transaction that wrote leaves one small row of its own
+// in this table, written in the same commit; when the connection drops while
+// the commit is on its way, the mark is looked up once the connection is
+// back: there, the commit was applied; absent (and no transaction still
+// holding it), it was not. A database without the table keeps no marks, and
+// such a commit is told as unknown.
+extern const char *const kCommitMarkTable;
+// The statement that creates the table (for the schema of the program).
+QString CommitMarkTableDefinition();
+// How long, at most, a commit whose answer was lost waits for the database
+// to answer again, to learn whether it was applied (default 20 s).
+void SetCommitCheckWait(int milliseconds);
+int CommitCheckWait();
+
+
 class Attachment {
 public:
     ~Attachment();
@@ -142,10 +157,23 @@ public:
     Firebird::IAttachment *raw() const { return att_; }
     void markLost() { lost_ = true; }
 
+    // True when this database keeps commit marks (looked up once).
+    bool keepsCommitMarks();
+    // Deletes marks older than two days, leaving any that another
+    // workstation is deleting at the same moment; once the table is there
+    // (the schema creates it), marks are kept from then on. Never throws.
+    void pruneCommitMarks();
+
 private:
     struct Cache;
+    enum class CommitOutcome { Applied, NotApplied, Unknown };
     Attachment();
     void dropConnection();
+    // After the answer to the commit carrying `mark` was lost: attaches
+    // again (in place when no other transaction of this attachment is open,
+    // else on a connection of its own) and looks the mark up, within
+    // CommitCheckWait().
+    CommitOutcome findCommit(qint64 mark);
     Firebird::IAttachment *att_ = nullptr;
     QString name_;
     ConnectParams params_;
@@ -154,6 +182,8 @@ private:
     int generation_ = 0;
     int openTransactions_ = 0;
     int cacheLimit_ = 64;
+    int commitMarks_ = -1;  // -1 not looked up yet, 0 no table, 1 kept
+    int marksSincePrune_ = 0;
     std::unique_ptr<Cache> cache_;
     StatementRecorder recorder_;
     friend class Transaction;
@@ -175,11 +205,20 @@ public:
     Attachment &attachment() const { return att_; }
     // A number of its own among the transactions of the run (never 0).
     quint64 serial() const { return serial_; }
+    // True once a statement that writes ran in it.
+    bool wrote() const { return wrote_; }
 
 private:
+    // The answer to the commit of a transaction that wrote was lost (its
+    // handle is already let go): finds out whether the database applied it.
+    // Returns when it did; else throws ConnectionLost (it did not) or
+    // CommitUnknown (no answer in time).
+    void commitAnswerLost(const QString &text, long gds, qint64 mark);
     Attachment &att_;
     Firebird::ITransaction *tra_ = nullptr;
     quint64 serial_ = 0;
+    bool wrote_ = false;
+    friend class Attachment;
 };
 
 } // namespace fb

@@ -10,7 +10,8 @@
 //                     FORMAPAGA
 //   finance           PAGARQ, DESPLOJA, CENTROCUSTO, CAIXA, CONTA, DESPESA,
 //                     VALES
-//   service tables    GERAID (one row, for reading generators) and the legacy
+//   service tables    GERAID (one row, for reading generators), CONFGRAV (the
+//                     commit marks of the data layer) and the legacy
 //                     tables the data reset empties: TIPBAIXA, RECFIC, PAGFIC,
 //                     COUVER
 //
@@ -28,6 +29,8 @@
 // - The ten columns the upgrade widens have exactly its target length, and
 //   every column it adds is already here, so the upgrade changes nothing.
 #include "shell/BaseSchema.h"
+
+#include "platform/FbClient.h"
 
 #include <QString>
 
@@ -856,6 +859,7 @@ QStringList BaseSchemaStatements() {
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
     out << StockTotalsSchema();
+    out << fb::CommitMarkTableDefinition();
     return out;
 }
 

@@ -82,6 +82,8 @@ void RunDataReset(fb::Attachment &att, const QList<int> &groups) {
         }
         whole.commit();
     } catch (const fb::Error &e) {
+        if (e.mayHaveWritten())
+            throw;  // not a refusal: it may be done, and it says so
         // The transaction is gone with its guard: no table was touched.
         throw ResetFailed(running, QStringLiteral("Nenhum arquivo foi zerado.\n"
                                                   "Arquivos NÃO zerados (nada foi apagado neles): ") +

@@ -53,7 +53,9 @@ void ShowWriteFailure(QWidget *parent, const QString &failed, const std::excepti
     try {
         std::rethrow_exception(failure);
     } catch (const fb::Error &e) {
-        DatabaseError(failed + separator + e.userMessage());
+        // A commit whose outcome is unknown may have written: the window's
+        // "was not written" would mislead a user into doing it twice.
+        DatabaseError(e.mayHaveWritten() ? e.userMessage() : failed + separator + e.userMessage());
     } catch (const Refusal &) {
         ShowFailure(parent, failed, std::current_exception());
     } catch (const MoneyOverflow &) {

@@ -410,6 +410,22 @@ void EnsureStockTotals(fb::Attachment &att) {
     }
 }
 
+// The commit marks (platform/FbClient.h), on a database made before them;
+// old marks are pruned at each start.
+void EnsureCommitMarks(fb::Attachment &att) {
+    try {
+        const fb::Result present =
+            fb::Read(att, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"),
+                     {QString::fromLatin1(fb::kCommitMarkTable)});
+        if (present.rows[0][0].toInt() == 0)
+            att.execute(fb::CommitMarkTableDefinition());
+    } catch (const fb::Error &) {
+        // Tried again at the next start; until then a commit whose answer is
+        // lost is told as unknown.
+    }
+    att.pruneCommitMarks();
+}
+
 } // namespace
 
 SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
@@ -478,4 +494,5 @@ void UpgradeSchema(const UpgradeObserver &observe) {
     dm->Atualiza->Close();
     EnsureIndexes(dm->Connection());
     EnsureStockTotals(dm->Connection());
+    EnsureCommitMarks(dm->Connection());
 }

@@ -5,6 +5,8 @@
 // the kitchen state of the line with and without the immediate ticket, and
 // a failed write that leaves nothing behind.
 #include "orders/Complements.h"
+#include "platform/FbClient.h"
+#include "platform/FbTestHooks.h"
 #include "orders/ConfirmItem.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -663,6 +666,63 @@ TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
             EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000005'").toInt(), c.vendedor);
         } else {
             EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
+        }
+    }
+}
+
+// The connection drops while the item's commit is answered. Applied: the
+// screen goes on as after any confirmation (the kitchen ticket printed, the
+// entry ready for the next item). Not applied: "nothing was written", which
+// is then true, and the entry kept to try again. No answer in time: the
+// waiter is told it may or may not be on the tab, never "nothing written".
+TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
+    using Fault = fb::testhook::CommitFault;
+    const int wait = fb::CommitCheckWait();
+    const auto restore = qScopeGuard([wait] {
+        fb::SetCommitCheckWait(wait);
+        fb::testhook::SetDatabaseUnreachable(false);
+        fb::testhook::SetNextCommitFault(Fault::None);
+    });
+    const struct {
+        const char *what;
+        Fault fault;
+        bool unreachable;
+        bool stored;
+        const char *told;  // "" no message
+    } cases[] = {
+        {"applied", Fault::AnswerLost, false, true, ""},
+        {"not applied", Fault::Unapplied, false, false, "Nada foi gravado nesta operação"},
+        {"no answer in time", Fault::AnswerLost, true, true, "pode ter sido gravada ou não"},
+    };
+    support::MessageRecorder messages;
+    KitchenToPort("S");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(PortPath());
+        fb::SetCommitCheckWait(c.unreachable ? 300 : 5000);
+        AtCodeField();
+        const int lines = Lines();
+        Item("000005", "5", "000130", "HAMBURGUER", "1", "10,00", "1");
+        messages.seen.clear();
+        fb::testhook::SetNextCommitFault(c.fault);
+        fb::testhook::SetDatabaseUnreachable(c.unreachable);
+        Confirm();
+        fb::testhook::SetDatabaseUnreachable(false);
+
+        EXPECT_EQ(Lines(), lines + (c.stored ? 1 : 0));
+        if (*c.told) {
+            ASSERT_FALSE(messages.seen.empty());
+            EXPECT_TRUE(messages.seen.front().text.contains(QString::fromUtf8(c.told)))
+                << messages.seen.front().text.toStdString();
+            EXPECT_FALSE(QFile::exists(PortPath()));
+            EXPECT_EQ(form->Edit3->text(), "000130");  // kept, to look and try again
+        } else {
+            EXPECT_TRUE(messages.seen.empty()) << messages.texts().join('|').toStdString();
+            EXPECT_TRUE(QFile::exists(PortPath()));  // the ticket that follows a confirmation
+            EXPECT_EQ(form->Label9->text(), kPlaceholder);  // ready for the next item
+        }
+        if (c.fault == Fault::AnswerLost && !c.unreachable) {
+            EXPECT_DOUBLE_EQ(Col(Newest(), "VALOR").toDouble(), 10.0);
         }
     }
 }

@@ -79,4 +79,23 @@ TEST(Guarded, EachFailureIsToldByItsKindAndARefusalFocusesItsField) {
     EXPECT_TRUE(messages.seen.empty());
 }
 
+TEST(Guarded, AWriteWhoseCommitMayHaveGoneThroughIsNeverToldAsNotWritten) {
+    QWidget window;
+    ASSERT_TRUE(support::ShowActive(&window));
+    const QString failed = QStringLiteral("A nota não foi lançada: nada foi gravado e a lista foi mantida.");
+    const struct {
+        fb::Error::Kind kind;
+        bool windowSentence;
+    } cases[] = {{fb::Error::Kind::ConnectionLost, true}, {fb::Error::Kind::CommitUnknown, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        support::MessageRecorder messages;
+        EXPECT_FALSE(msg::GuardedWrite(&window, failed, [&] { throw fb::Error(QStringLiteral("net read"), c.kind); }));
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
+        EXPECT_EQ(messages.seen[0].text.startsWith(failed), c.windowSentence) << messages.seen[0].text.toStdString();
+        EXPECT_EQ(messages.seen[0].text.contains("pode ter sido gravada ou não"), !c.windowSentence);
+    }
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // server on this computer, creates the database there on the first start,
 // brings it up to date, works on it, and says so clearly when the server goes.
 #include "closing/TabPayment.h"
+#include "platform/FbClient.h"
+#include "platform/FbTestHooks.h"
 #include "shell/Globals.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
@@ -10,7 +12,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 TEST(ServerRoad, FirstStartThroughTheServerThenALostConnectionIsReported) {
     TestFbServer server;
@@ -211,4 +217,62 @@ TEST(ServerRoad, APaymentCutByADroppedServerKeepsNothingAndIsNotRetried) {
     EXPECT_GT(sale.number, 0);
     EXPECT_EQ(ws.count("select count(*) from cabmesa where mesa = ?", {"000042"}), 0);
     EXPECT_EQ(ws.count("select count(*) from fatura"), 1);
+}
+
+// The server goes just as a commit is sent, so the answer never comes: once
+// the server is back the workstation looks its commit up and tells the truth
+// (it was not applied: nothing was written); a server that stays away past the
+// wait leaves the outcome unknown, and the user is told to look first.
+TEST(ServerRoad, ACommitCutByTheServerIsLookedUpWhenTheServerReturns) {
+    ServerWorkstation ws;
+    QString error;
+    ASSERT_TRUE(ws.start(&error)) << error.toStdString();
+    const int wait = fb::CommitCheckWait();
+    const auto restore = qScopeGuard([wait] {
+        fb::SetCommitCheckWait(wait);
+        fb::testhook::SetBeforeCommit({});
+    });
+    const struct {
+        const char *what;
+        int backAfterMs;  // -1: not within the wait
+        fb::Error::Kind told;
+    } cases[] = {
+        {"back within the wait", 700, fb::Error::Kind::ConnectionLost},
+        {"away past the wait", -1, fb::Error::Kind::CommitUnknown},
+    };
+    int code = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fb::SetCommitCheckWait(c.backAfterMs < 0 ? 1500 : 15000);
+        std::thread back;
+        fb::testhook::SetBeforeCommit([&] {
+            ws.server.halt();
+            if (c.backAfterMs >= 0)
+                back = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.backAfterMs));
+                    QString e;
+                    EXPECT_TRUE(ws.server.resume(&e)) << e.toStdString();
+                });
+        });
+        ++code;
+        fb::Error::Kind told = fb::Error::Kind::Other;
+        QString message;
+        try {
+            Transaction guard(ws.dm.get());
+            RunSql("atualiza", "insert into vendedor (codigo, nome) values (?, 'ANA')", "exec", {code});
+            guard.commit();
+        } catch (const fb::Error &e) {
+            told = e.kind();
+            message = e.userMessage();
+        }
+        fb::testhook::SetBeforeCommit({});
+        if (back.joinable())
+            back.join();
+        else
+            ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+        EXPECT_EQ(told, c.told) << message.toStdString();
+        EXPECT_EQ(message.contains("Nada foi gravado"), c.told == fb::Error::Kind::ConnectionLost)
+            << message.toStdString();
+        EXPECT_EQ(ws.count("select count(*) from vendedor where codigo = ?", {code}), 0);
+    }
 }
