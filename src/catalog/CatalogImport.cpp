@@ -20,6 +20,10 @@ constexpr int kUnitChars = 2;
 constexpr int kGroupChars = 19;
 // Share of the bar taken by the rows; the group pass takes the rest.
 constexpr int kRowsShare = 90;
+// Firebird's isc_bad_db_format: the file is there but holds no database.
+constexpr long kNotADatabase = 335544323;
+// Firebird's isc_io_error: the file could not be opened or read as one.
+constexpr long kFileUnreadable = 335544344;
 
 const char *const kSourceSql =
     "select codigo, descricao, und, grupo, preco_venda, preco_custo from estoque";
@@ -117,12 +121,32 @@ SourceItem ReadItem(const fb::Result &r, int index) {
     const std::optional<Money> price = Price(v.value(4));
     if (!price)
         RefuseRow(item.row, item.code, QStringLiteral("o preço de venda não é um valor válido."));
+    if (*price < Money())
+        RefuseRow(item.row, item.code, QStringLiteral("o preço de venda não pode ser negativo."));
     const std::optional<Money> cost = Price(v.value(5));
     if (!cost)
         RefuseRow(item.row, item.code, QStringLiteral("o preço de custo não é um valor válido."));
+    if (*cost < Money())
+        RefuseRow(item.row, item.code, QStringLiteral("o preço de custo não pode ser negativo."));
     item.price = *price;
     item.cost = *cost;
     return item;
+}
+
+// Why the source could not be opened. A file that is missing or is no
+// database is told in Portuguese with its path alone; anything else (a
+// server that does not answer, a password refused) with the database's
+// own reason.
+QString UnreachableText(const QString &database, const fb::Error &e) {
+    const QString opening = QStringLiteral("Não foi possível abrir o banco de origem %1").arg(database);
+    if (e.kind() == fb::Error::Kind::FileMissing)
+        return opening + QStringLiteral(": o arquivo não foi encontrado.");
+    if (e.gdsCode() == kNotADatabase)
+        return opening + QStringLiteral(": o arquivo não é um banco de dados Firebird.");
+    if (e.gdsCode() == kFileUnreadable)
+        return opening + QStringLiteral(": o arquivo não pôde ser lido como um banco de dados Firebird "
+                                        "(confira se é o arquivo do banco e se ele pode ser lido).");
+    return opening + QStringLiteral(".\n") + e.userMessage();
 }
 
 } // namespace
@@ -154,9 +178,7 @@ CatalogImportResult ImportCatalog(fb::Attachment &target, const CatalogImportInp
             p.connectTimeout = 10;
             from = fb::Attachment::Connect(p);
         } catch (const fb::Error &e) {
-            throw ImportRefused(ImportRefused::Reason::Unreachable,
-                                QStringLiteral("Não foi possível abrir o banco de origem %1.\n%2")
-                                    .arg(database, e.userMessage()));
+            throw ImportRefused(ImportRefused::Reason::Unreachable, UnreachableText(database, e));
         }
         try {
             source = fb::Read(*from, QString::fromLatin1(kSourceSql));

@@ -20,8 +20,8 @@
 //     importing the same source again gives the same text (and the same group)
 //     as the first time.
 // A null DESCRICAO, UND or GRUPO reads as empty text and a null price as 0; a
-// null or non-numeric code, or a price that is no number or beyond what a
-// price holds, refuses the row.
+// null or non-numeric code, or a price that is no number, below zero or
+// beyond what a price holds, refuses the row.
 //
 // Then the group pass, over the imported products alone in code order: a
 // product whose group text names a group (TIPOS.NOME) takes that group's
@@ -67,7 +67,8 @@ class ImportRefused : public Refusal {
 public:
     enum class Reason {
         NoSource,     // no source database named
-        Unreachable,  // the source database could not be opened
+        Unreachable,  // the source database could not be opened (a file
+                      // missing or no database is told with its path)
         Unreadable,   // its table ESTOQUE could not be read
         BadRow,       // a source row could not be imported (row() names it)
         Failed,       // the program's database refused the import

@@ -19,6 +19,10 @@ void CheckName(const QString &nome) {
 void CheckEntry(const CashEntry &entry) {
     if (!entry.data.isValid() || entry.historico.size() > kCashHistoryLength)
         throw CashBookRefused(CashEntryErrorText());
+    // One side holds the amount, above zero; a figure that was no number
+    // arrives as 0 and is refused here with the rest.
+    if (entry.debito < Money() || entry.credito < Money() || (entry.debito.isZero() && entry.credito.isZero()))
+        throw CashBookRefused(CashAmountErrorText(), QStringLiteral("Edit4"));
 }
 
 CashEntry EntryOf(const fb::Row &row) {
@@ -44,6 +48,9 @@ const QString kEntryColumns = QStringLiteral("id, data, historico, debito, credi
 QString CashNoAccountLabel() { return QStringLiteral("CONTA : NAO CADASTRADO.."); }
 QString CashNoAccountText() { return QStringLiteral("  Conta não Selecionada ou não aberta..   "); }
 QString CashEntryErrorText() { return QStringLiteral("|     Erro no Preenchimento....     |"); }
+QString CashAmountErrorText() {
+    return QStringLiteral("Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado.");
+}
 QString CashCodeErrorText() { return QStringLiteral("   Erro,.  verifique o preenchimento    "); }
 
 QString CashAccountItem(const CashAccount &account) {

@@ -58,6 +58,8 @@ QString CashNoAccountLabel();         // "CONTA : NAO CADASTRADO.."
 QString CashNoAccountText();          // "  Conta não Selecionada ou não aberta..   "
 QString CashEntryErrorText();         // "|     Erro no Preenchimento....     |"
 QString CashCodeErrorText();          // "   Erro,.  verifique o preenchimento    "
+// An entry whose amount is 0, below 0 or was no number.
+QString CashAmountErrorText();
 
 // "CONTA : 00001 - NAME", or the text of no account.
 QString CashAccountLabel(const std::optional<CashAccount> &account);
@@ -77,7 +79,8 @@ std::vector<CashEntry> CashEntries(fb::Attachment &att, int conta);
 int ProposedCashAccount(fb::Attachment &att);
 
 // What the entry windows' fields hold, turned into an entry: a "Valor" that
-// is not a number counts 0 (one beyond Money's range throws MoneyOverflow),
+// is not a number counts 0, which the writes refuse (one beyond Money's
+// range throws MoneyOverflow),
 // a code that is not a whole number counts 0, and
 // only "D" (blanks trimmed) is a debit, any other type a credit. The date is
 // typed dd/mm/yy; a date that does not exist leaves `data` null.
@@ -85,7 +88,9 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
                               const QString &codeText, const QString &valorText);
 
 // Every write below throws CashBookRefused for what was typed wrong and
-// fb::Error when the database fails; either way nothing is written.
+// fb::Error when the database fails; either way nothing is written. An
+// entry's amount is on one side, above zero: an entry of 0 and 0 or with a
+// side below zero is refused, naming "Valor" (the field "Edit4").
 
 // Inserts a new entry (ID from the generator CAIXA) into `entry.conta`;
 // answers its ID.

@@ -91,8 +91,10 @@ Money AccountBalance(const QVector<AccountLine> &lines) { return lines.isEmpty()
 PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
     if (!e.date.isValid())
         throw AccountRefused(QStringLiteral("Informe a data do lançamento."));
-    if (e.amount.cents() < 0)
-        throw AccountRefused(QStringLiteral("O valor não pode ser negativo."));
+    if (e.amount <= Money())
+        throw AccountRefused(
+            QStringLiteral("Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado."),
+            QStringLiteral("Edit4"));
     const QString sale = e.sale.trimmed();
     int saleNumber = 0;
     if (e.releaseCommission) {

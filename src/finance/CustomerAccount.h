@@ -94,7 +94,7 @@ struct AccountEntry {
 
 class AccountRefused : public Refusal {
 public:
-    explicit AccountRefused(const QString &message) : Refusal(message) {}
+    explicit AccountRefused(const QString &message, QString field = {}) : Refusal(message, std::move(field)) {}
 };
 
 // The refusal when no cash period is open.
@@ -107,9 +107,9 @@ struct PostedEntry {
 };
 // Writes the entry (and the commission release) in one transaction on the
 // logon's connection. Refuses, writing nothing: no cash period open now, a
-// customer that does not exist, a missing date, an amount below zero, a
-// release without a sale number. Database errors roll back and reach the
-// caller as fb::Error.
+// customer that does not exist, a missing date, an amount not above zero
+// (naming the window's "Valor", "Edit4"), a release without a sale number.
+// Database errors roll back and reach the caller as fb::Error.
 PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &entry);
 
 // Deletes the entry of that ID in one transaction; answers whether a row went.

@@ -40,7 +40,9 @@ int RecordVoucher(fb::Attachment &att, const Voucher &v) {
     if (!v.date.isValid())
         throw VoucherRefused(QStringLiteral("Informe a data do movimento."));
     if (v.amount.cents() <= 0)
-        throw VoucherRefused(QStringLiteral("Informe um valor maior que zero."));
+        throw VoucherRefused(
+            QStringLiteral("Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado."),
+            QStringLiteral("Edit3"));
     fb::Transaction tra(att);
     const fb::Result who =
         att.execute(QStringLiteral("select first 1 ID from VENDEDOR where CODIGO = ?"), {v.code}, &tra);

@@ -46,13 +46,14 @@ struct Voucher {
 // Why a voucher was not written.
 class VoucherRefused : public Refusal {
 public:
-    explicit VoucherRefused(const QString &message) : Refusal(message) {}
+    explicit VoucherRefused(const QString &message, QString field = {}) : Refusal(message, std::move(field)) {}
 };
 
 // Writes the voucher in one transaction and answers its ID. Refuses (writing
 // nothing) an employee that does not exist, a date missing, an amount not
-// above zero and a history longer than the column; a database error rolls
-// back and reaches the caller as fb::Error.
+// above zero (naming the window's "Valor", "Edit3") and a history longer
+// than the column; a database error rolls back and reaches the caller as
+// fb::Error.
 int RecordVoucher(fb::Attachment &att, const Voucher &voucher);
 
 // The statement of an employee from a date: the balance of his vouchers

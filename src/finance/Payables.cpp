@@ -72,8 +72,12 @@ SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t) {
         throw PayableRefused(QStringLiteral("Informe o número da duplicata."));
     if (key.size() > kTitleNumberLength)
         throw PayableRefused(QStringLiteral("O número da duplicata tem mais de %1 caracteres.").arg(kTitleNumberLength));
-    if (t.valor.cents() < 0 || t.juros.cents() < 0)
-        throw PayableRefused(QStringLiteral("Valor e juros não podem ser negativos."));
+    // A title of 0 is no title: a value that was no number arrives as 0.
+    if (t.valor <= Money())
+        throw PayableRefused(TitleValueErrorText(QStringLiteral("da duplicata")), QStringLiteral("Edit4"));
+    if (t.juros < Money())
+        throw PayableRefused(QStringLiteral("Juros inválidos: os juros não podem ser negativos.\nNada foi gravado."),
+                             QStringLiteral("Edit5"));
     SavedPayable out;
     try {
         fb::Transaction tra(att);
@@ -134,6 +138,11 @@ QString TitleTakenText() {
     return QStringLiteral("|         Titulo com esse numero ja Cadastrado....        |");
 }
 
+QString TitleValueErrorText(const QString &ofWhat) {
+    return QStringLiteral("Valor inválido: informe o valor %1, um número maior que zero.\nNada foi gravado.")
+        .arg(ofWhat);
+}
+
 QString BadEntryText() {
     return QStringLiteral("|      Erro no Preenchimento...       |");
 }
@@ -144,8 +153,10 @@ int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const 
         throw PayableRefused(QStringLiteral("Informe o número do título."));
     if (key.size() > kInvoiceTitleLength)
         throw PayableRefused(QStringLiteral("O número do título tem mais de %1 caracteres.").arg(kInvoiceTitleLength));
-    if (!e.vencimento.isValid() || e.valor.cents() < 0)
+    if (!e.vencimento.isValid())
         throw PayableRefused(BadEntryText());
+    if (e.valor <= Money())
+        throw PayableRefused(TitleValueErrorText(QStringLiteral("do título")), QStringLiteral("Edit2"));
     bool numeric = false;
     const int nfiscal = invoice.number.trimmed().toInt(&numeric);
     int written = 0;

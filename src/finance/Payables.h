@@ -58,7 +58,10 @@ struct SavedPayable {
     bool created = false;    // the save created the title
 };
 
-// Creates or changes the title with t.duplicata. Throws PayableRefused.
+// Creates or changes the title with t.duplicata. Throws PayableRefused,
+// among others for a value not above zero (a title of 0 is no title; a
+// "Valor" that was no number reads as 0) naming "Edit4", and for interest
+// below zero naming "Edit5".
 SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t);
 
 // Deletes the title with that row id; only with the master's authorisation.
@@ -78,18 +81,21 @@ constexpr int kInvoiceTitleLength = 14;
 struct InvoiceTitleEntry {
     QString titulo;          // trimmed, upper case
     QDate vencimento;        // must be a date
-    Money valor;             // not negative
+    Money valor;             // above zero
 };
 // "|         Titulo com esse numero ja Cadastrado....        |"
 QString TitleTakenText();
 // "|      Erro no Preenchimento...       |"
 QString BadEntryText();
+// "Valor inválido: informe o valor <ofWhat>, um número maior que zero."
+QString TitleValueErrorText(const QString &ofWhat);
 // Answers the row written. Refuses (PayableRefused) a blank or too long
-// number, a number some title already has, a missing due date and a negative
-// amount.
+// number, a number some title already has, a missing due date and an amount
+// not above zero (naming "Edit2", the window's "Valor").
 int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
 
-// A typed amount ("12,5", "12.50"); text that is not a number reads as 0.
+// A typed amount ("12,5", "12.50"); text that is not a number reads as 0
+// (a title's value of 0 is then refused by SavePayable).
 // An amount beyond Money's range throws MoneyOverflow.
 Money ReadAmount(const QString &text);
 

@@ -8,6 +8,8 @@
 namespace finance {
 
 const QString kSaleNotFound = QStringLiteral("        Venda Não Localizada         ");
+const QString kBadSaleNumber = QStringLiteral(
+    "Cupom inválido: informe o número da venda, um número inteiro maior que zero.\nNada foi alterado.");
 
 namespace {
 
@@ -49,11 +51,16 @@ int SaleNumberOf(const QString &text) {
     return ok && n > 0 ? n : 0;
 }
 
+int CheckedSaleNumber(const QString &text) {
+    const int number = SaleNumberOf(text);
+    if (number == 0)
+        throw SaleCancelRefused(SaleCancelRefused::Reason::BadNumber, kBadSaleNumber);
+    return number;
+}
+
 CancelledSale CancelSale(fb::Attachment &att, const SaleCancelRequest &request) {
     CancelledSale out;
-    const int number = SaleNumberOf(request.saleText);
-    if (number == 0)
-        return out;
+    const int number = CheckedSaleNumber(request.saleText);
 
     fb::Transaction tra(att);
     // The header row(s) of the sale, locked: a second workstation cancelling

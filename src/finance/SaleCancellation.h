@@ -64,9 +64,10 @@ struct CancelledSale {
 // A cancellation that wrote nothing; text() is the Portuguese message.
 class SaleCancelRefused : public Refusal {
 public:
-    enum class Reason { NotFound, Failed };
+    // BadNumber: the text typed is no sale number (names "Cupom", Edit2).
+    enum class Reason { NotFound, Failed, BadNumber };
     SaleCancelRefused(Reason reason, const QString &text)
-        : Refusal(text), reason_(reason) {}
+        : Refusal(text, reason == Reason::BadNumber ? QStringLiteral("Edit2") : QString()), reason_(reason) {}
     Reason reason() const { return reason_; }
     const QString &text() const { return message(); }
 
@@ -77,13 +78,21 @@ private:
 // "        Venda Não Localizada         "
 extern const QString kSaleNotFound;
 
-// The sale number typed: a whole number, else 0.
+// The sale number typed: a whole number above 0, else 0.
 int SaleNumberOf(const QString &text);
 
-// Cancels the sale. A number that is 0 or not a number does nothing and
-// answers a CancelledSale whose number is 0. Throws SaleCancelRefused:
-// NotFound when no sale has the number (now), Failed when a step failed
-// (the message names it; everything was rolled back).
+// "Cupom inválido: informe o número da venda, um número inteiro maior que zero."
+extern const QString kBadSaleNumber;
+
+// The sale number typed; text that is no sale number (blank, 0, below 0,
+// a fraction, an exponent, letters, beyond an integer) throws
+// SaleCancelRefused BadNumber. The window asks it before its question.
+int CheckedSaleNumber(const QString &text);
+
+// Cancels the sale. Throws SaleCancelRefused, writing nothing: BadNumber
+// for text that is no sale number (CheckedSaleNumber), NotFound when no
+// sale has the number (now), Failed when a step failed (the message names
+// it; everything was rolled back).
 CancelledSale CancelSale(fb::Attachment &att, const SaleCancelRequest &request);
 
 // One line of the sale's items for "Ver Prods".

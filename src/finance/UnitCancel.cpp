@@ -141,6 +141,10 @@ void TFormCancel::BitBtn1Click() {
 }
 
 void TFormCancel::BitBtn2Click() {
+    // Text that is no sale number is told before the question; what was
+    // typed stays.
+    if (!msg::Guarded(this, [&] { finance::CheckedSaleNumber(Edit2->text()); }))
+        return;
     if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?"))) {
         finance::SaleCancelRequest request;
         request.saleText = Edit2->text();
@@ -157,7 +161,7 @@ void TFormCancel::BitBtn2Click() {
                 throw;
             }
         });
-        if (done && sale.number != 0) {
+        if (done) {
             msg::Warn(QStringLiteral("       venda Extornada          "));
             Memo1->clear();
         }

@@ -140,11 +140,11 @@ bool TFormDebCreFunc::BitBtn1Click() {
     const int code = EmployeeCode();
     if (code == 0)
         return false;
+    // A "Valor" that is no number counts 0, which the recording refuses
+    // naming the field; what was typed stays.
     double value = 0;
-    if (!TryStrToFloat(Edit3->text(), &value)) {
-        Edit3->setText(QStringLiteral("0"));
-        return false;
-    }
+    if (!TryStrToFloat(Edit3->text(), &value))
+        value = 0;
     Voucher v;
     v.code = code;
     v.date = DateTimePicker1->date();

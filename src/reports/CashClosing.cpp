@@ -27,6 +27,15 @@ const char *const kExpensesSql = "select ID, HISTORICO, VALOR from DESPLOJA wher
 const char *const kDrawerMovesSql = "select VALOR, DC from SANGRIA where CAIXA = ? and TERMINAL = ?";
 const char *const kFormsSql = "select ID, NOME, CD from FORMAPAGA";
 const char *const kCashDaySql = "select ID, DATA, ABERTURA, OPERADOR from CONTDATA where CAIXA = ?";
+// Whether a row of another table the report reads carries the cash period
+// (asked only when CONTDATA has none).
+const char *const kPeriodKnownSql =
+    "select first 1 1 from RDB$DATABASE where "
+    "exists (select 1 from CONTCAIXA where CAIXA = ?) or "
+    "exists (select 1 from ESTFIC where CAIXA = ?) or exists (select 1 from FATURA where CAIXA = ?) or "
+    "exists (select 1 from SANGRIA where CAIXA = ?) or exists (select 1 from DESPLOJA where CAIXA = ?) or "
+    "exists (select 1 from SERVICO where CAIXA = ?) or exists (select 1 from RECARQ where CAIXA = ?) or "
+    "exists (select 1 from RECARQ where CAIXABAIXA = ?) or exists (select 1 from LOG where CAIXA = ?)";
 const char *const kFirstLedgerDateSql =
     "select first 1 DATA from ESTFIC where CAIXA = ? and TERMINAL = ? order by ID + 0";
 const char *const kDeliveryFeesSql = "select DELYTAXA from FATURA where CAIXA = ? and DELYENTREGA > 0";
@@ -70,6 +79,10 @@ QString Amount(const QString &label, Money m, const char *mask = "#,##0.00") {
 }
 
 } // namespace
+
+QString NoSuchPeriodText(int cashNumber) {
+    return QStringLiteral("Número do caixa inválido: nenhum caixa tem o número %1.").arg(cashNumber);
+}
 
 Money ProductLine::lineTotal() const {
     // Cents times thousandths, rounded half away from zero to the centavo.
@@ -138,6 +151,26 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
     fb::SnapshotTransaction tra(att);
     auto read = [&](const char *sql, const QVariantList &params) { return att.execute(Sql(sql), params, &tra); };
 
+    // The day of the cash period, its opening fund and who opened it.
+    {
+        fb::Result r = read(kCashDaySql, {cx});
+        SortById(r);
+        if (!r.rows.isEmpty()) {
+            const auto &row = r.rows.first();
+            f.cashDate = DateToStr(row.value(r.columnIndex(QStringLiteral("DATA"))).toDate());
+            f.openingFund = MoneyOf(row.value(r.columnIndex(QStringLiteral("ABERTURA"))));
+            f.operatorName = row.value(r.columnIndex(QStringLiteral("OPERADOR"))).toString();
+        } else {
+            // A period no row carries never was: its report would be zeros.
+            // Period 0, what the window shows when no period is open,
+            // prints as it always has.
+            if (cx != 0 && read(kPeriodKnownSql, QVariantList(9, cx)).rows.isEmpty())
+                throw ClosingRefused(NoSuchPeriodText(cx));
+            const fb::Result d = read(kFirstLedgerDateSql, {cx, term});
+            if (!d.rows.isEmpty())
+                f.cashDate = DateToStr(d.rows.first().value(0).toDate());
+        }
+    }
     // Expenses.
     {
         fb::Result r = read(kExpensesSql, {cx, term});
@@ -244,21 +277,6 @@ ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request)
             const int code = row.value(gc).toInt();
             if (!row.value(gc).isNull() && !f.groupNames.contains(code))
                 f.groupNames.insert(code, row.value(gn).toString());
-        }
-    }
-    // The day of the cash period, its opening fund and who opened it.
-    {
-        fb::Result r = read(kCashDaySql, {cx});
-        SortById(r);
-        if (!r.rows.isEmpty()) {
-            const auto &row = r.rows.first();
-            f.cashDate = DateToStr(row.value(r.columnIndex(QStringLiteral("DATA"))).toDate());
-            f.openingFund = MoneyOf(row.value(r.columnIndex(QStringLiteral("ABERTURA"))));
-            f.operatorName = row.value(r.columnIndex(QStringLiteral("OPERADOR"))).toString();
-        } else {
-            const fb::Result d = read(kFirstLedgerDateSql, {cx, term});
-            if (!d.rows.isEmpty())
-                f.cashDate = DateToStr(d.rows.first().value(0).toDate());
         }
     }
     // Delivery fees of every workstation.

@@ -12,6 +12,7 @@
 // figures into the roll printer's lines.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/Refusal.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>
@@ -112,8 +113,19 @@ struct ClosingFigures {
     Money settledTotal() const;
 };
 
-// Reads the figures. Throws fb::Error on a database failure, MoneyOverflow
-// on a figure beyond the money range.
+// A closing report refused: nothing is composed; message() names the field.
+class ClosingRefused : public Refusal {
+public:
+    explicit ClosingRefused(const QString &message) : Refusal(message, QStringLiteral("Edit1")) {}
+};
+
+// "Número do caixa inválido: nenhum caixa tem o número <n>."
+QString NoSuchPeriodText(int cashNumber);
+
+// Reads the figures. Throws ClosingRefused for a cash period other than 0
+// that no row of the tables read carries (CONTDATA, CONTCAIXA and the
+// period's movement), fb::Error on a database failure, MoneyOverflow on a
+// figure beyond the money range.
 ClosingFigures GatherClosing(fb::Attachment &att, const ClosingRequest &request);
 
 // The group a sale line's code counts under: the first flavour of a fraction

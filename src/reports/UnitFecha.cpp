@@ -111,6 +111,9 @@ void TFormFecha::Build() {
         figures = cashclosing::GatherClosing(Logon()->Connection(), request);
     } catch (const MoneyOverflow &e) {
         throw ConversionError(e.userMessage());
+    } catch (const cashclosing::ClosingRefused &e) {
+        Edit1->setFocus(Qt::OtherFocusReason);
+        throw ConversionError(e.message());
     }
     Progress(1, 2);
     implomva.clear();

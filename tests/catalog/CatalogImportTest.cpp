@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <algorithm>
 #include <QProgressBar>
@@ -143,8 +144,8 @@ TEST(CatalogImportCodes, ProductCodesHaveSixDigitsAtLeast) {
 }
 
 TEST_F(CatalogImportTest, AFailingRowLeavesTheCatalogueAsItWasAndIsNamed) {
-    // The catalogue refuses negative prices (as a database may by a check).
-    db.exec(QStringLiteral("alter table produtos add constraint preco_positivo check (valor is null or valor >= 0)"));
+    // The catalogue refuses prices above 1000 (as a database may by a check).
+    db.exec(QStringLiteral("alter table produtos add constraint preco_teto check (valor is null or valor <= 1000)"));
     struct Case {
         const char *what;
         SourceRow bad;
@@ -153,7 +154,11 @@ TEST_F(CatalogImportTest, AFailingRowLeavesTheCatalogueAsItWasAndIsNamed) {
     const Case cases[] = {
         {"a price beyond what a price holds", {60, "CARO", "UN", "BEBIDAS", 1e15, 1}, "linha 3 do ESTOQUE de origem (código 000060)"},
         {"no code", {QVariant(), "SEM CODIGO", "UN", "BEBIDAS", 1, 1}, "linha 3 do ESTOQUE de origem n"},
-        {"a value the catalogue refuses", {61, "NEGATIVO", "UN", "NOVO GRUPO", -1, 1}, "linha 3 do ESTOQUE de origem (código 000061)"},
+        {"a value the catalogue refuses", {61, "CARO", "UN", "NOVO GRUPO", 2000, 1}, "linha 3 do ESTOQUE de origem (código 000061)"},
+        {"a sale price below zero", {62, "NEGATIVO", "UN", "NOVO GRUPO", -5, 1},
+         "linha 3 do ESTOQUE de origem (código 000062) não pôde ser importada: o preço de venda não pode ser negativo."},
+        {"a cost below zero", {63, "NEGATIVO", "UN", "NOVO GRUPO", 5, -0.01},
+         "linha 3 do ESTOQUE de origem (código 000063) não pôde ser importada: o preço de custo não pode ser negativo."},
     };
     AddGroup(2, QStringLiteral("BEBIDAS"));
     AddProduct(QStringLiteral("000001"), QStringLiteral("ANTIGO"), QStringLiteral("UN"), QStringLiteral("BEBIDAS"), 2,
@@ -181,16 +186,37 @@ TEST_F(CatalogImportTest, SourcesThatCannotBeUsedAreRefusedWithoutShowingThePass
     fb::ConnectParams p;
     p.database = db.root().path() + QStringLiteral("/VAZIO.FDB");
     fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));  // no ESTOQUE there
+    // Files that are no database: text, bytes of no meaning, nothing, a folder.
+    const QString root = db.root().path();
+    db.root().writeBytes("TEXTO.FDB", "Lista de produtos\r\n1;COCA;5,00\r\n");
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    db.root().writeBytes("RUIDO.FDB", noise);
+    db.root().writeBytes("VAZIO0.FDB", QByteArray());
+    QDir(root).mkdir(QStringLiteral("PASTA.FDB"));
+    const auto opening = [&](const QString &file) {
+        return QStringLiteral("Não foi possível abrir o banco de origem ") + root + u'/' + file;
+    };
+    const QString unreadable = QStringLiteral(": o arquivo não pôde ser lido como um banco de dados Firebird "
+                                              "(confira se é o arquivo do banco e se ele pode ser lido).");
     struct Case {
         QString database;
         ImportRefused::Reason reason;
         QString begins;
+        bool whole;  // the message is `begins` and nothing more
     };
     const Case cases[] = {
-        {"  ", ImportRefused::Reason::NoSource, "Informe o banco de dados de origem"},
-        {db.root().path() + "/NAOEXISTE.FDB", ImportRefused::Reason::Unreachable,
-         "Não foi possível abrir o banco de origem " + db.root().path() + "/NAOEXISTE.FDB."},
-        {p.database, ImportRefused::Reason::Unreadable, "Não foi possível ler a tabela ESTOQUE do banco de origem."},
+        {"  ", ImportRefused::Reason::NoSource, "Informe o banco de dados de origem", false},
+        {root + "/NAOEXISTE.FDB", ImportRefused::Reason::Unreachable,
+         opening("NAOEXISTE.FDB") + ": o arquivo não foi encontrado.", true},
+        {root + "/TEXTO.FDB", ImportRefused::Reason::Unreachable, opening("TEXTO.FDB") + unreadable, true},
+        {root + "/RUIDO.FDB", ImportRefused::Reason::Unreachable,
+         opening("RUIDO.FDB") + ": o arquivo não é um banco de dados Firebird.", true},
+        {root + "/VAZIO0.FDB", ImportRefused::Reason::Unreachable, opening("VAZIO0.FDB") + unreadable, true},
+        {root + "/PASTA.FDB", ImportRefused::Reason::Unreachable, opening("PASTA.FDB") + unreadable, true},
+        {p.database, ImportRefused::Reason::Unreadable, "Não foi possível ler a tabela ESTOQUE do banco de origem.",
+         false},
     };
     const QStringList before = Catalogue();
     for (const Case &c : cases) {
@@ -201,6 +227,8 @@ TEST_F(CatalogImportTest, SourcesThatCannotBeUsedAreRefusedWithoutShowingThePass
         } catch (const ImportRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_TRUE(e.message().startsWith(c.begins)) << e.message().toStdString();
+            if (c.whole)
+                EXPECT_EQ(e.message(), c.begins);
             EXPECT_FALSE(e.message().contains(QStringLiteral("Pw-9f3kq")));
         }
     }

@@ -137,6 +137,32 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     }
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
 
+    // An amount below zero, of zero or typed as no number (which reads as
+    // 0) is refused on either side, by the insert and by the change alike.
+    CashEntry wrongSides = e;
+    wrongSides.debito = C(-1000);
+    wrongSides.credito = C(-1000);
+    const CashEntry badAmounts[] = {
+        CashEntryFromFields("05/03/24", "X", "D", "0", "-10"),
+        CashEntryFromFields("05/03/24", "X", "C", "0", "-10"),
+        CashEntryFromFields("05/03/24", "X", "D", "0", "abc"),
+        CashEntryFromFields("05/03/24", "X", "D", "0", "nan"),
+        CashEntryFromFields("05/03/24", "X", "C", "0", "nan"),
+        CashEntryFromFields("05/03/24", "X", "D", "0", "0"),
+        CashEntryFromFields("05/03/24", "X", "C", "0", "0,00"),
+        wrongSides,
+    };
+    for (CashEntry b : badAmounts) {
+        SCOPED_TRACE(b.debito.cents());
+        b.conta = conta;
+        EXPECT_EQ(support::Refused([&] { InsertCashEntry(db.conn(), b); }), CashAmountErrorText());
+        b.id = in;
+        EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), b); }), CashAmountErrorText());
+    }
+    EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
+    EXPECT_EQ(CashEntries(db.conn(), conta)[0].debito.cents(), 150075);
+    EXPECT_EQ(CashEntries(db.conn(), conta)[0].historico, "ALUGUEL");
+
     // Change: a debit becomes a credit, the other side goes to 0.
     CashEntry changed = CashEntryFromFields("06/03/24", "estorno", "C", "4", "20");
     changed.id = in;

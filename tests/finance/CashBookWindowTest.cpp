@@ -105,6 +105,34 @@ TEST(CashBookWindowTest, AccountsInsertAndAlter) {
     EXPECT_EQ(entries[1].credito.cents(), 20000);
 }
 
+// An amount that is no number, zero or below zero is told naming "Valor",
+// which keeps what was typed and gets the cursor; nothing is written.
+TEST(CashBookWindowTest, AmountRefusedNamingTheField) {
+    TestDatabase db;
+    CreateCashAccount(db.conn(), "CAIXA");
+    support::MessageRecorder messages;
+    TFormEntradax f(1);
+    ASSERT_TRUE(support::ShowActive(&f));
+    const std::pair<const char *, const char *> cases[] = {
+        {"D", "abc"}, {"D", "nan"}, {"C", "nan"}, {"D", "0"}, {"C", "0"}, {"D", "-10"}, {"C", "-10"}};
+    for (const auto &[tipo, valor] : cases) {
+        SCOPED_TRACE(std::string(tipo) + valor);
+        f.MaskEdit1->setText("05/03/24");
+        f.Edit1->setText("PAGO");
+        f.Edit2->setText(tipo);
+        f.Edit4->setText(valor);
+        f.Edit1->setFocus();
+        const qsizetype before = messages.texts().size();
+        EXPECT_FALSE(f.BitBtn1Click());
+        ASSERT_EQ(messages.texts().size(), before + 1);
+        EXPECT_EQ(messages.texts().last(), CashAmountErrorText());
+        EXPECT_TRUE(messages.texts().last().startsWith("Valor inválido"));
+        EXPECT_EQ(f.Edit4->text(), valor);
+        EXPECT_EQ(f.focusWidget(), f.Edit4);
+    }
+    EXPECT_TRUE(CashEntries(db.conn(), 1).empty());
+}
+
 // A write the database refuses is told as the database's failure, writes
 // nothing and leaves what was typed in its window.
 TEST(CashBookWindowTest, DatabaseFailureKeepsWhatWasTyped) {

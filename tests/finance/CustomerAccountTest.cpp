@@ -148,6 +148,8 @@ TEST_F(CustomerAccountTest, PostingInTheOpenPeriod) {
     ok.customer = 12;
     ok.date = QDate(2026, 4, 2);
     ok.amount = Money::fromCents(100);
+    const QString kBadAmount =
+        QStringLiteral("Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado.");
     struct Refusal {
         const char *what;
         std::function<void(AccountEntry &)> change;
@@ -155,7 +157,9 @@ TEST_F(CustomerAccountTest, PostingInTheOpenPeriod) {
     } const refusals[] = {
         {"unknown customer", [](AccountEntry &e) { e.customer = 99; }, "         Cliente não Cadastrado            "},
         {"no date", [](AccountEntry &e) { e.date = QDate(); }, "Informe a data do lançamento."},
-        {"negative", [](AccountEntry &e) { e.amount = Money::fromCents(-1); }, "O valor não pode ser negativo."},
+        {"negative", [](AccountEntry &e) { e.amount = Money::fromCents(-1); }, kBadAmount},
+        {"zero", [](AccountEntry &e) { e.amount = Money(); }, kBadAmount},
+        {"zero debit", [](AccountEntry &e) { e.amount = Money(); e.credit = false; }, kBadAmount},
         {"release without sale", [](AccountEntry &e) { e.releaseCommission = true; e.sale = "NAO INFORMADO"; },
          "Informe em Cupom/Serv o número da venda para liberar a comissão."},
     };
@@ -331,6 +335,36 @@ TEST_F(CustomerAccountTest, WindowSeesTheCashPeriodAsItIsNow) {
     EXPECT_FALSE(closed.BitBtn3->isEnabled());
     EXPECT_FALSE(closed.Edit2->isEnabled());
     EXPECT_FALSE(closed.BitBtn3Click());
+}
+
+// An amount that is no number, zero or below zero, on either side, is told
+// naming "Valor", which keeps what was typed and gets the cursor.
+TEST_F(CustomerAccountTest, WindowRefusesAnAmountThatIsNoEntry) {
+    const QString badAmount =
+        QStringLiteral("Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado.");
+    TFormCadDup form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    support::MessageRecorder messages;
+    const struct {
+        const char *side, *valor;
+        QString message;
+    } cases[] = {{"C", "0", badAmount},  {"D", "0", badAmount},  {"C", "0,00", badAmount},
+                 {"C", "-3", badAmount}, {"D", "-3", badAmount}, {"C", "nan", "Valor inválido."},
+                 {"D", "abc", "Valor inválido."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.side) + c.valor);
+        form.Edit2->setText("12");
+        form.Edit3->setText("PAGTO");
+        form.ComboBox2->setCurrentText(c.side);
+        form.Edit4->setText(c.valor);
+        form.Edit3->setFocus();
+        const qsizetype before = messages.texts().size();
+        EXPECT_FALSE(form.BitBtn3Click());
+        EXPECT_EQ(messages.texts().mid(before), QStringList{c.message});
+        EXPECT_EQ(form.Edit4->text(), c.valor);
+        EXPECT_EQ(form.focusWidget(), form.Edit4);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from recarq").toInt(), 0);
 }
 
 // Deleting an entry needs a master; anybody else deletes nothing, silently.

@@ -26,6 +26,8 @@ namespace {
 
 using namespace finance;
 
+const char *const kBadAmount = "Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado.";
+
 class EmployeeVouchersTest : public ::testing::Test {
 protected:
     EmployeeVouchersTest() {
@@ -74,8 +76,8 @@ TEST_F(EmployeeVouchersTest, DebitAndCreditRowsAndBalance) {
         const char *message;
     } refused[] = {
         {Make(99, QDate(2026, 5, 1), "X", 100, VoucherKind::Debit), "Funcionário não encontrado."},
-        {Make(7, QDate(2026, 5, 1), "X", 0, VoucherKind::Debit), "Informe um valor maior que zero."},
-        {Make(7, QDate(2026, 5, 1), "X", -500, VoucherKind::Credit), "Informe um valor maior que zero."},
+        {Make(7, QDate(2026, 5, 1), "X", 0, VoucherKind::Debit), kBadAmount},
+        {Make(7, QDate(2026, 5, 1), "X", -500, VoucherKind::Credit), kBadAmount},
         {Make(7, QDate(), "X", 100, VoucherKind::Debit), "Informe a data do movimento."},
         {Make(7, QDate(2026, 5, 1), QString(41, u'A'), 100, VoucherKind::Debit),
          "O histórico tem mais de 40 caracteres."},
@@ -265,6 +267,27 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     // A second press with the amount emptied writes nothing more.
     EXPECT_FALSE(form.BitBtn1Click());
     EXPECT_EQ(Rows().rows.size(), 1);
+}
+
+// A "Valor" that is no number, zero or below zero is told naming the field,
+// which keeps what was typed and gets the cursor; nothing is written.
+TEST_F(EmployeeVouchersTest, WindowRefusesAnAmountThatIsNoVoucher) {
+    TFormDebCreFunc form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.DBLookupComboBox1->setCurrentIndex(0);
+    support::MessageRecorder messages;
+    for (const char *valor : {"nan", "abc", "0", "0,00", "-5", ""}) {
+        SCOPED_TRACE(valor);
+        form.Edit2->setText("VALE");
+        form.Edit3->setText(valor);
+        form.Edit2->setFocus();
+        const qsizetype before = messages.texts().size();
+        EXPECT_FALSE(form.BitBtn1Click());
+        EXPECT_EQ(messages.texts().mid(before), QStringList{QString::fromUtf8(kBadAmount)});
+        EXPECT_EQ(form.Edit3->text(), valor);
+        EXPECT_EQ(form.focusWidget(), form.Edit3);
+    }
+    EXPECT_TRUE(Rows().rows.isEmpty());
 }
 
 // The database refuses the voucher: the failure is told as the database's,

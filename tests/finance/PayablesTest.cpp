@@ -87,18 +87,31 @@ TEST_F(PayablesTest, RefusalsWriteNothing) {
     struct Case {
         const char *what;
         finance::PayableTitle title;
-        const char *message;
+        QString message;
     };
     finance::PayableTitle blank = Title("   ", 100);
     finance::PayableTitle tooLong = Title("1234567890123456", 100);
     finance::PayableTitle stranger = Title("X1", 100);
     stranger.codigo = 99;
     finance::PayableTitle negative = Title("X2", -1);
+    finance::PayableTitle zero = Title("X3", 0);
+    finance::PayableTitle text = Title("X4", 0);
+    text.valor = finance::ReadAmount("abc");
+    finance::PayableTitle notANumber = Title("X5", 0);
+    notANumber.valor = finance::ReadAmount("nan");
+    finance::PayableTitle negativeInterest = Title("X6", 100);
+    negativeInterest.juros = Money::fromCents(-1);
+    const QString badValue = finance::TitleValueErrorText("da duplicata");
     const std::vector<Case> cases = {
         {"no number", blank, "Informe o número da duplicata."},
         {"number too long", tooLong, "O número da duplicata tem mais de 15 caracteres."},
         {"unknown supplier", stranger, "         Fornecedor não Cadastrado            "},
-        {"negative amount", negative, "Valor e juros não podem ser negativos."},
+        {"negative amount", negative, badValue},
+        {"zero amount", zero, badValue},
+        {"amount typed as text", text, badValue},
+        {"amount typed as nan", notANumber, badValue},
+        {"negative interest", negativeInterest,
+         "Juros inválidos: os juros não podem ser negativos.\nNada foi gravado."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(support::Refused([&] { finance::SavePayable(db.conn(), c.title); }), c.message) << c.what;

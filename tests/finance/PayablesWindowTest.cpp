@@ -107,6 +107,27 @@ TEST_F(PayablesWindowTest, CreateFindSettleAndDelete) {
     EXPECT_EQ(CurrentRights, LoginRights);
 }
 
+// A value that is no title (text, "nan", 0, below 0, blank) is told naming
+// "Valor", which keeps what was typed and gets the cursor; nothing written.
+TEST_F(PayablesWindowTest, ValueOfNoTitleIsRefusedNamingTheField) {
+    support::MessageRecorder messages;
+    auto f = Open();
+    TypeNumber(f.get(), "nf-10");
+    for (const char *valor : {"abc", "nan", "0", "-5", ""}) {
+        SCOPED_TRACE(valor);
+        f->Edit2->setText("7");
+        f->Edit4->setText(valor);
+        const qsizetype before = messages.texts().size();
+        EXPECT_FALSE(f->BitBtn3Click());
+        ASSERT_EQ(messages.texts().size(), before + 1);
+        EXPECT_EQ(messages.texts().last(), finance::TitleValueErrorText("da duplicata"));
+        EXPECT_EQ(f->Edit1->text().toUpper(), "NF-10");
+        EXPECT_EQ(f->Edit4->text(), valor);
+        EXPECT_EQ(f->focusWidget(), f->Edit4);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 0);
+}
+
 TEST_F(PayablesWindowTest, NewTitleModeBelongsToOneOpening) {
     support::MessageRecorder messages;
     {
@@ -190,6 +211,7 @@ TEST_F(PayablesWindowTest, InvoiceTitles) {
         f.Edit2->setText(valor);
         return f.BitBtn1Click();
     };
+    const std::string badValue = finance::TitleValueErrorText(QStringLiteral("do título")).toStdString();
     struct Case {
         const char *titulo, *due, *valor;
         bool written;
@@ -202,6 +224,9 @@ TEST_F(PayablesWindowTest, InvoiceTitles) {
         {"4521-1", "100326", "1", false, "|         Titulo com esse numero ja Cadastrado....        |"},
         {"4521-3", "", "1", false, "|      Erro no Preenchimento...       |"},
         {"4521-3", "100326", "x", false, "|      Erro no Preenchimento...       |"},
+        {"4521-3", "100326", "nan", false, "|      Erro no Preenchimento...       |"},
+        {"4521-3", "100326", "0", false, badValue.c_str()},
+        {"4521-3", "100326", "-5", false, badValue.c_str()},
     };
     for (const Case &c : cases) {
         const qsizetype before = messages.texts().size();

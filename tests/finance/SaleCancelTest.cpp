@@ -3,7 +3,8 @@
 // and a discount) is removed whole with its audit row, while a supplier
 // invoice and another sale with rows around it stay; the closing report is
 // back to what it was before the sale; a failure at any step leaves the
-// database as it was; a missing sale writes nothing; two workstations.
+// database as it was; a missing sale, or a text that is no sale number,
+// writes nothing; two workstations.
 #include "closing/SaleWriter.h"
 #include "finance/SaleCancellation.h"
 #include "finance/UnitCancel.h"
@@ -178,23 +179,32 @@ TEST_F(SaleCancelTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     }
 }
 
+// The texts that are no sale number.
+const char *const kNoSaleNumbers[] = {"0",  "abc", "",    "-1",   "1e3", "12abc", "1.0",
+                                      "1,5", "2e19", "'", "99999999999", " "};
+
 TEST_F(SaleCancelTest, AMissingSaleOrNoNumberWritesNothing) {
     const int sale = WriteSale("MESA 3", Money::fromCents(1500), Money::fromCents(500));
     const QStringList before = Everything();
-    for (const QString &typed : {QString::number(sale + 50), QStringLiteral("0"), QStringLiteral("abc"), QString()}) {
+    std::vector<std::pair<QString, SaleCancelRefused::Reason>> cases = {
+        {QString::number(sale + 50), SaleCancelRefused::Reason::NotFound}};
+    for (const char *typed : kNoSaleNumbers)
+        cases.push_back({QString::fromLatin1(typed), SaleCancelRefused::Reason::BadNumber});
+    for (const auto &[typed, reason] : cases) {
+        SCOPED_TRACE(typed.toStdString());
         finance::SaleCancelRequest r;
         r.saleText = typed;
         try {
-            const finance::CancelledSale c = finance::CancelSale(db.conn(), r);
-            EXPECT_EQ(c.number, 0) << typed.toStdString();
-            EXPECT_NE(typed, QString::number(sale + 50));
+            finance::CancelSale(db.conn(), r);
+            ADD_FAILURE() << "not refused";
         } catch (const SaleCancelRefused &e) {
-            EXPECT_EQ(typed, QString::number(sale + 50));
-            EXPECT_EQ(e.reason(), SaleCancelRefused::Reason::NotFound);
-            EXPECT_EQ(e.text(), finance::kSaleNotFound);
+            EXPECT_EQ(e.reason(), reason);
+            EXPECT_EQ(e.text(), reason == SaleCancelRefused::Reason::NotFound ? finance::kSaleNotFound
+                                                                               : finance::kBadSaleNumber);
         }
-        EXPECT_EQ(Everything(), before) << typed.toStdString();
+        EXPECT_EQ(Everything(), before);
     }
+    EXPECT_EQ(finance::CheckedSaleNumber(QStringLiteral(" 0012 ")), 12);
 }
 
 TEST_F(SaleCancelTest, TwoWorkstationsOneWinsTheOtherIsToldTheSaleIsGone) {
@@ -277,6 +287,28 @@ TEST_F(SaleCancelTest, WindowListsPicksShowsAndCancels) {
     f.BitBtn1->click();
     EXPECT_EQ(messages.texts().last(), finance::kSaleNotFound);
     EXPECT_EQ(db.scalar("select count(*) from excluidos").toInt(), 1);
+}
+
+// A text that is no sale number is told before the question, stays typed
+// with the cursor in it, and nothing is written.
+TEST_F(SaleCancelTest, WindowTellsATextThatIsNoSaleNumberBeforeAsking) {
+    WriteSale("MESA 9", Money::fromCents(1500), Money::fromCents(500));
+    const QStringList before = Everything();
+    TFormCancel f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    for (const char *typed : kNoSaleNumbers) {
+        SCOPED_TRACE(typed);
+        f.Edit1->setText("7");
+        f.Edit2->setText(QString::fromLatin1(typed));
+        f.Edit1->setFocus();
+        support::MessageRecorder messages;
+        f.BitBtn2->click();
+        EXPECT_EQ(messages.texts(), QStringList{finance::kBadSaleNumber});
+        EXPECT_EQ(f.Edit2->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(f.focusWidget(), f.Edit2);
+        EXPECT_EQ(Everything(), before);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from excluidos").toInt(), 0);
 }
 
 // The real race: the other workstation asks for the sale while this one

@@ -2,13 +2,15 @@
 // cash period (two workstations, the three kinds of sale, fractions, one
 // product at two prices, sale lines without a code, drawer moves, expenses,
 // settled receivables, discounts and cancellations) composed line by line in
-// both report kinds; a cash period without movement; and the window: its four
-// output roads, the cash period lock and its refusals.
+// both report kinds; a cash period without movement; one that no row carries;
+// and the window: its four output roads, the cash period lock and its
+// refusals.
 #include "reports/UnitFecha.h"
 #include "ReportFixture.h"
 #include "platform/Printing.h"
 #include "stress/ClosingReconcile.h"
 #include "support/RecordingPrinter.h"
+#include "support/Refused.h"
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
@@ -329,6 +331,25 @@ TEST_F(CashClosingTest, CashPeriodWithoutMovement) {
     EXPECT_EQ(lines.last(), QStringLiteral("                              0,00"));
 }
 
+// A cash period that no row carries is refused naming the field; one that
+// some row of another table carries, or only CONTDATA, reports as before,
+// and so does period 0 (what the window shows when no period is open).
+TEST_F(CashClosingTest, APeriodNoRowCarriesIsRefused) {
+    const struct {
+        int cash;
+        bool known;
+    } cases[] = {{-5, false}, {2147483647, false}, {12, false}, {0, true}, {3, true}, {8, true}, {9, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cash);
+        const QString refused = support::Refused([&] { Compose(c.cash, {ClosingKind::Complete, false, true}, true); });
+        EXPECT_EQ(refused, c.known ? QString() : NoSuchPeriodText(c.cash));
+    }
+    EXPECT_EQ(NoSuchPeriodText(-5), "Número do caixa inválido: nenhum caixa tem o número -5.");
+    const QStringList zero = Compose(0, {ClosingKind::Complete, false, true}, true);
+    EXPECT_EQ(zero.value(5), QStringLiteral("Cx.:0000000 Data..:"));
+    EXPECT_EQ(zero.last(), QStringLiteral("                              0,00"));
+}
+
 TEST(CashClosingGroup, FractionsCountUnderTheFirstFlavour) {
     EXPECT_EQ(GroupCode("/12/34"), "000012");
     EXPECT_EQ(GroupCode("/ABC/1"), "ABC");
@@ -425,14 +446,18 @@ TEST_F(FechaWindowTest, RefusesBadCashNumber) {
     EXPECT_EQ(form.Edit1->text(), "7");
     QTest::keyClick(form.Edit1, Qt::Key_Return);
     EXPECT_TRUE(form.BitBtn2->hasFocus());
-    form.Edit1->setText("7x");
-    {
+    // No number, or a number no cash period has: told, nothing composed.
+    for (const char *typed : {"7x", "-5", "2147483647", "123"}) {
+        SCOPED_TRACE(typed);
+        form.Edit1->setText(typed);
         support::MessageRecorder messages;
         EXPECT_FALSE(form.BitBtn2Click());
         ASSERT_EQ(messages.seen.size(), 1u);
-        EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("caixa")));
+        EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("Número do caixa inválido")))
+            << messages.seen[0].text.toStdString();
+        EXPECT_TRUE(form.implomva.lines().isEmpty());
+        EXPECT_TRUE(form.BitBtn2->isEnabled());
     }
-    EXPECT_TRUE(form.BitBtn2->isEnabled());
     form.Edit1->setText("7");
     form.Edit17->setText("zz");
     EXPECT_TRUE(form.BitBtn2Click());
