@@ -674,6 +674,9 @@ TFormEstMin::TFormEstMin(QWidget *parent)
     : ReportFrame(parent, "FormEstMin", QStringLiteral("Estoque Minimo"), QStringLiteral("Estoque Minimo"),
                   QSize(520, 200)) {
     ComboBox1 = AddFilterList(QStringLiteral("Centro de Custo"), 12, "ComboBox1", kGroups4);
+    // Takes no part in the listing.
+    DateTimePicker1 = AddDateCalendar(QStringLiteral("Data"), 52, "DateTimePicker1");
+    ChainEnter({DateTimePicker1});
     closeAfterBuild = true;
 }
 

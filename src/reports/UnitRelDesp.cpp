@@ -109,6 +109,7 @@ TFormRelDesp::TFormRelDesp(QWidget *parent)
     SpeedButton1 = cash_.pickTo;
     RadioGroup1 = AddOutputOption(88, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
     closeAfterBuild = true;
+    enterMovesOn = false;  // no key handling: Enter stays in its field
 }
 
 void TFormRelDesp::Build() {
