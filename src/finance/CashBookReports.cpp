@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 
 namespace finance {
 
@@ -94,6 +95,8 @@ TFormImp::TFormImp(QWidget *parent)
     Periodo = AddDateCalendars(QStringLiteral("Periodo"), 48, "DateTimePicker1", "DateTimePicker2");
     Periodo.fromCalendar->setDate(FirstOfMonth());
     Periodo.toCalendar->setDate(QDate::currentDate());
+    BitBtn2->setText(QStringLiteral("&2-Imprimir"));
+    BitBtn3->setText(QStringLiteral("&1-Retornar"));
     closeAfterBuild = true;
 }
 
@@ -128,6 +131,7 @@ TFormMedia::TFormMedia(const QString &accountLine, QWidget *parent)
     CheckBox1 = Child<QCheckBox>(Panel1, "CheckBox1", QRect(186, 48, 260, 26));
     CheckBox1->setText(QStringLiteral("Somente as com movimento"));
     CheckBox1->setChecked(true);
+    BitBtn2->setText(QStringLiteral("&Gerar"));
     closeAfterBuild = true;
 }
 

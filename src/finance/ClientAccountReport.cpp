@@ -34,14 +34,16 @@ int FormOf(const QString &duplicata) {
 ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to, int form) {
     fb::Transaction tra(att, true);
     const fb::Result titles = att.execute(
-        QStringLiteral("select NFISCAL, DUPLICATA, EMISSAO, NOME from RECARQ where EMISSAO between ? and ? "
+        QStringLiteral("select NFISCAL, DUPLICATA, EMISSAO, NOME, VALOR from RECARQ where EMISSAO between ? and ? "
                        "and CODIGO = ? and NFISCAL is not null order by NFISCAL, ID"),
         {from, to, customer}, &tra);
-    // One entry per sale: its first kept title.
+    // One entry per sale: its first kept title, and what each kept title
+    // paid under its form.
     struct Sale {
         QDate emissao;
         QString nome;
         int forma = 0;
+        std::map<int, Money> paid;
     };
     std::map<int, Sale> sales;
     for (int i = 0; i < titles.rows.size(); ++i) {
@@ -51,7 +53,8 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
         if (form != 0 && f != form)
             continue;
         if (!sales.count(venda))
-            sales[venda] = {row.date(2), row.text(3), f};
+            sales[venda] = {row.date(2), row.text(3), f, {}};
+        sales[venda].paid[f] += row.money(4);
     }
     ClientAccount out;
     std::map<int, Money> perForm;
@@ -75,9 +78,12 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
             l.valor = row.money(3);
             l.total = Money::fromDouble(l.valor.toDouble() * l.quan);
             out.total += l.total;
-            perForm[sale.forma] += l.total;
             out.items.push_back(l);
         }
+        // A listed sale counts for each form by what its titles of that form paid.
+        if (issues.rows.size() > 0)
+            for (const auto &[f, amount] : sale.paid)
+                perForm[f] += amount;
     }
     const fb::Result forms =
         att.execute(QStringLiteral("select CD, NOME from FORMAPAGA order by CD"), {}, &tra);

@@ -2,8 +2,8 @@
 // "Relatório por Produtos": one customer's titles of a period with the items
 // of each sale, sale by sale in sale-number order, a total per sale, a grand
 // total and the totals per payment form. A sale paid with several forms is
-// listed once; its items count for the form of its first title. Totals are
-// worked out in memory.
+// listed once; each form's total takes the amounts of that form's titles of
+// the listed sales. Totals are worked out in memory.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reportkit/ReportFrame.h"
@@ -19,7 +19,7 @@ struct ClientItemLine {
     int venda = 0;          // the sale number (the group)
     QString cabecalho;      // "Cupom :<n> Emissao:<dd/mm/yy> Cliente:<name>"
     QDate emissao;
-    int forma = 0;          // the payment form the sale counts for
+    int forma = 0;          // the payment form of the sale's first title
     QString codProd;
     QString nomProd;
     double quan = 0;

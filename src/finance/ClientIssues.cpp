@@ -8,8 +8,14 @@
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
 
 namespace finance {
 
@@ -99,9 +105,21 @@ TFormBalCli::TFormBalCli(QWidget *parent)
         }
     });
     dates = AddDateCalendars(QStringLiteral("Periodo "), 70, "MaskEdit1", "MaskEdit2");
-    MakeLabel(Panel1, nullptr, QStringLiteral("| Selecione |"), QRect(12, 116, 200, 22));
-    RadioGroup1 = Child<QComboBox>(Panel1, "RadioGroup1", QRect(12, 138, 200, 28));
-    RadioGroup1->addItems({QStringLiteral("Valor Custo"), QStringLiteral("Valor Venda"), QStringLiteral("Valor C Medio")});
+    dates.fromCalendar->setToolTip(PeriodHint());
+    dates.toCalendar->setToolTip(PeriodHint());
+    // Three choices in three columns.
+    auto *box = Child<QGroupBox>(Panel1, "RadioGroup1", QRect(12, 116, Panel1->width() - 24, 52));
+    box->setTitle(QStringLiteral("| Selecione |"));
+    auto *columns = new QHBoxLayout(box);
+    RadioGroup1 = new QButtonGroup(this);
+    const QStringList items{QStringLiteral("Valor Custo"), QStringLiteral("Valor Venda"), QStringLiteral("Valor C Medio")};
+    for (int i = 0; i < items.size(); ++i) {
+        auto *item = new QRadioButton(items[i], box);
+        item->setObjectName(QStringLiteral("RadioItem%1").arg(i));
+        columns->addWidget(item, 1);
+        RadioGroup1->addButton(item, i);
+    }
+    RadioGroup1->button(0)->setChecked(true);
     ChainEnter({ComboBox1});
 }
 
@@ -109,7 +127,7 @@ void TFormBalCli::Build() {
     const int customer = ComboBox1->currentIndex() < 0 ? 0 : ComboBox1->currentData().toInt();
     const QDate from = dates.from();
     const QDate to = dates.to();
-    const IssueValue value = IssueValue(RadioGroup1->currentIndex() < 0 ? 0 : RadioGroup1->currentIndex());
+    const IssueValue value = IssueValue(std::max(0, RadioGroup1->checkedId()));
     const QString customerLabel = ComboBox1->currentText();
     const QString period = QStringLiteral("Periodo de ") + DateToStr(from) + QStringLiteral(" a ") + DateToStr(to);
     reports::ReportJob<ClientIssueLine> job;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <vector>
 
+class QButtonGroup;
 class QComboBox;
 
 namespace finance {
@@ -43,6 +44,6 @@ public:
     explicit TFormBalCli(QWidget *parent = nullptr);
     QComboBox *ComboBox1;       // "Clientes"
     reports::DateRange dates;   // MaskEdit1, MaskEdit2
-    QComboBox *RadioGroup1;     // "Valor Custo", "Valor Venda", "Valor C Medio"
+    QButtonGroup *RadioGroup1;  // "| Selecione |": "Valor Custo" (0), "Valor Venda" (1), "Valor C Medio" (2)
     void Build() override;
 };

@@ -10,6 +10,7 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -98,6 +99,7 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     ComboBox1->addItems({QStringLiteral("Analítico"), QStringLiteral("Sintético")});
     ComboBox1->setCurrentIndex(1);
     RadioGroup1 = AddOutputOption(164, QStringLiteral("Todas Vendas"), QStringLiteral("Somente C/Corrente"));
+    RadioGroup1.group->setTitle(QStringLiteral("| Tipo de Filtro |"));
     RadioGroup1.item0->setChecked(true);
     ChainEnter({Edit3, cash.from, cash.to, ComboBox1});
     connect(Edit3, &QLineEdit::editingFinished, this, [this] {

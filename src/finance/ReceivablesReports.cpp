@@ -9,6 +9,7 @@
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -169,6 +170,7 @@ TFormRelBaixa::TFormRelBaixa(QWidget *parent)
     : ReportFrame(parent, "FormRelBaixa", QStringLiteral(".: Listagem de Débito :."),
                   QStringLiteral("Listagem de Debitos"), QSize(460, 220)) {
     RadioGroup1 = AddOutputOption(20, QStringLiteral("Impressora"), QStringLiteral("Video/Impressora"));
+    RadioGroup1.group->setTitle(QStringLiteral("Opção"));
     RadioGroup1.item1->setChecked(true);
     closeAfterBuild = true;
 }
@@ -192,8 +194,11 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
     SpeedButton2 = search.button;
     Label2 = search.name;
     RadioGroup2 = AddOutputOption(70, QStringLiteral("40 colunas"), QStringLiteral("80 colunas"));
+    RadioGroup2.group->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2.group->setTitle(QStringLiteral("| Tipo Relatório |"));
     RadioGroup2.item1->setChecked(true);
     RadioGroup1 = AddOutputOption(150, QStringLiteral("Impressora"), QStringLiteral("Video/Impressora"));
+    RadioGroup1.group->setTitle(QStringLiteral("Opção"));
     RadioGroup1.item1->setChecked(true);
     ChainEnter({Edit1});
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });

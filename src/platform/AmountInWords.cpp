@@ -87,12 +87,12 @@ QString AmountInWords(Money amount) {
         out = Whole(reais);
         const bool wholeMillions = reais >= 1'000'000 && reais % 1'000'000 == 0;
         out += wholeMillions ? QStringLiteral(" de") : QString();
-        out += reais == 1 ? QStringLiteral(" real") : QStringLiteral(" reais");
+        out += reais == 1 ? QStringLiteral(" Real") : QStringLiteral(" Reais");
     }
     if (centavos > 0) {
         if (!out.isEmpty())
             out += QStringLiteral(" e ");
-        out += Whole(centavos) + (centavos == 1 ? QStringLiteral(" centavo") : QStringLiteral(" centavos"));
+        out += Whole(centavos) + (centavos == 1 ? QStringLiteral(" Centavo") : QStringLiteral(" Centavos"));
     }
     return out;
 }

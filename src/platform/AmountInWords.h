@@ -1,13 +1,15 @@
 #pragma once
-// An amount of money in Brazilian Portuguese words, as a receipt writes it:
-// "mil e um reais", "vinte e um mil trezentos e quarenta e cinco reais e
-// sessenta e sete centavos", "um milhão de reais", "um centavo".
+// An amount of money in Brazilian Portuguese words, as a receipt writes it,
+// the numbers in small letters and the currency words "Real", "Reais",
+// "Centavo" and "Centavos" as written: "mil e um Reais", "vinte e um mil
+// trezentos e quarenta e cinco Reais e sessenta e sete Centavos", "um milhão
+// de Reais", "um Centavo".
 //
 // Groups of three digits are joined by "e" only before the last group, and
 // only when that group is below one hundred or a round hundred ("mil e cem",
 // "dois milhões e quinhentos mil"); otherwise they follow each other with a
 // blank ("mil duzentos e trinta"). A whole number of millions takes "de"
-// before the currency ("um milhão de reais"). Zero is "zero reais"; a negative
+// before the currency ("um milhão de Reais"). Zero is "zero Reais"; a negative
 // amount is written as its absolute value.
 #include "platform/Money.h"
 

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -153,8 +154,10 @@ ReportFrame::ReportFrame(QWidget *parent, const char *objectName, const QString 
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("&Imprimir"),
                                       QRect(w - 152, h - kButtonBar + 6, 140, 44), "document-print");
     BitBtn2->setToolTip(PrintHint());
-    for (QPushButton *b : {BitBtn2, BitBtn3})
+    for (QPushButton *b : {BitBtn2, BitBtn3}) {
         b->setFont(PixelFont(13, true));
+        b->setAutoDefault(false);  // Enter is the window's (keyPressEvent)
+    }
     ProgressBar1 = Child<QProgressBar>(Panel1, "ProgressBar1", QRect(164, h - kButtonBar + 18, w - 328, 20));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -309,11 +312,82 @@ OutputOption ReportFrame::AddOutputOption(int y, const QString &item0, const QSt
     return o;
 }
 
+QDateEdit *ReportFrame::AddDateCalendar(const QString &label, int y, const char *name) {
+    AddLabel(label, y);
+    auto *calendar = Child<QDateEdit>(Panel1, name, QRect(labelWidth_ + 12, y, 120, kFieldHeight));
+    calendar->setDate(QDate::currentDate());
+    calendar->setCalendarPopup(true);
+    calendar->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    calendar->setFont(PixelFont(15, true));
+    return calendar;
+}
+
+QString ReportFrame::PeriodHint() {
+    return QStringLiteral("Informar o periodo em que o sistema deva\rGerar o balancete, pode ser de qualquer\rperiodo");
+}
+
 void ReportFrame::ChainEnter(const std::vector<QWidget *> &fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         QWidget *next = i + 1 < fields.size() ? fields[i + 1] : static_cast<QWidget *>(BitBtn2);
         OnEnter(fields[i], [next] { next->setFocus(Qt::TabFocusReason); });
     }
+}
+
+namespace {
+
+// A control that takes part in the Enter walk: an input of the panel that
+// takes the focus from the keyboard now. Buttons are not inputs, nor are the
+// parts of a composite control. A group of exclusive choices is one stop, at
+// its chosen item (Qt moves the keyboard focus among the group's items as
+// they are visited, so the chosen one is asked for, not the policy).
+bool IsInput(const QWidget *w, const QWidget *panel) {
+    if (!w || !panel->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(w->window()) || w->focusProxy())
+        return false;
+    for (const QWidget *p = w->parentWidget(); p && p != panel; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
+            return false;
+    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w))
+        return false;
+    if (const auto *radio = qobject_cast<const QRadioButton *>(w); radio && radio->autoExclusive()) {
+        for (const QRadioButton *item :
+             radio->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (item->autoExclusive() && item->isChecked())
+                return item == radio;
+    }
+    return w->focusPolicy() & Qt::TabFocus;
+}
+
+} // namespace
+
+QWidget *ReportFrame::NextField(QWidget *field) const {
+    for (QWidget *w = field ? field->nextInFocusChain() : nullptr; w && w != field; w = w->nextInFocusChain()) {
+        // The chain runs through the inputs and comes back to the buttons,
+        // made before them.
+        if (w == BitBtn2 || w == BitBtn3)
+            break;
+        if (IsInput(w, Panel1))
+            return w;
+    }
+    return BitBtn2;
+}
+
+void ReportFrame::keyPressEvent(QKeyEvent *event) {
+    if (!IsEnterKey(event)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Not the dialog's default button: that would close the window, or print
+    // what is half typed.
+    event->accept();
+    QWidget *focus = focusWidget();
+    if (auto *button = qobject_cast<QAbstractButton *>(focus);
+        button && (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    if (enterMovesOn && focus && Panel1->isAncestorOf(focus))
+        NextField(focus)->setFocus(Qt::TabFocusReason);
 }
 
 void ReportFrame::Progress(int row, int rows) {

@@ -38,6 +38,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -185,9 +186,24 @@ public:
     OutputOption AddOutputOption(int y, const QString &item0, const QString &item1);
     // A plain field with its label.
     QLineEdit *AddField(const QString &label, int y, const char *name, int width);
+    // One calendar with its label, set to today.
+    QDateEdit *AddDateCalendar(const QString &label, int y, const char *name);
+
+    // The three-line hint of a period's dates: the balance may cover any period.
+    static QString PeriodHint();
 
     // Enter in each field moves to the next, from the last to "Imprimir".
     void ChainEnter(const std::vector<QWidget *> &fields);
+
+    // Enter never presses a button the focus is not on. In a field without a
+    // chain of its own it moves to the next field (NextField); a member whose
+    // fields have no key handling sets this false, and Enter then leaves the
+    // focus where it is. On a button Enter presses it.
+    bool enterMovesOn = true;
+    // Where Enter goes from `field`: the next input of the window that takes
+    // the focus from the keyboard (picker buttons passed over, a group of
+    // choices one stop, at its chosen item), and "Imprimir" after the last.
+    QWidget *NextField(QWidget *field) const;
 
     // Runs Build() as "Imprimir" does; answers whether it ended normally.
     bool BitBtn2Click();
@@ -233,6 +249,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     fb::Attachment &Connection();
     // The number of the open cash period (CONTCAIXA): what a cash field

@@ -44,7 +44,7 @@ bool SaveAdjustTexts(const QStringList &six, const QString &path = QString(), QS
 struct LabelProduct {
     QString code;
     QString name;
-    QString price;  // "0.00" text, or empty when the price is left off
+    QString price;  // through the mask "0.00" ("12,50"), or empty when the price is left off
 };
 
 // One printed row: up to four labels, an empty column prints nothing.

@@ -488,6 +488,8 @@ report::Form<SupplierLine> SupplierPages(const report::Company &company, const Q
           QStringLiteral("##,##0.0"));
     c.add(QStringLiteral("CUSTO"), QStringLiteral("CUSTO"), 20, &SupplierLine::custo, QStringLiteral("##,##0.00"));
     c.add(QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), 24, &SupplierLine::total, QStringLiteral("##,##0.00"));
+    // Every line in one group, the supplier's.
+    c.data(QStringLiteral("CLASSE"), ColumnType::Text, [](const SupplierLine &) { return QVariant(QString()); });
     Definition &d = f.definition;
     d.title = QStringLiteral("Controle de Estoque - Balanço");
     d.paper = Paper::A4;
@@ -495,6 +497,9 @@ report::Form<SupplierLine> SupplierPages(const report::Company &company, const Q
                                  QStringLiteral("FORNECEDOR ") + supplier + QStringLiteral("   PERIODO ") +
                                      Short(from) + QStringLiteral(" A ") + Short(to));
     c.apply(d);
+    d.groups = {Group{QStringLiteral("CLASSE"),
+                      Band{6, {Text({0, 1, 40, 4}, QStringLiteral("FORNECEDOR"), Align::Left, Bold())}},
+                      c.totals(Total::Group, QStringLiteral("TOTAL "), {QStringLiteral("TOTAL")})}};
     d.summary = c.totals(Total::Report, QStringLiteral("TOTAL GERAL"), {QStringLiteral("TOTAL")});
     return f;
 }
@@ -669,6 +674,9 @@ TFormEstMin::TFormEstMin(QWidget *parent)
     : ReportFrame(parent, "FormEstMin", QStringLiteral("Estoque Minimo"), QStringLiteral("Estoque Minimo"),
                   QSize(520, 200)) {
     ComboBox1 = AddFilterList(QStringLiteral("Centro de Custo"), 12, "ComboBox1", kGroups4);
+    // Takes no part in the listing.
+    DateTimePicker1 = AddDateCalendar(QStringLiteral("Data"), 52, "DateTimePicker1");
+    ChainEnter({DateTimePicker1});
     closeAfterBuild = true;
 }
 

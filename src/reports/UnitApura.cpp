@@ -42,6 +42,15 @@ int TFormApura::WaiterCode() const {
 }
 
 void TFormApura::Build() {
+    try {
+        BuildReport();
+    } catch (...) {
+        closeAfterBuild = false;
+        msg::Warn(QStringLiteral("|     Erro no relatório, verifique as datas     |"));
+    }
+}
+
+void TFormApura::BuildReport() {
     closeAfterBuild = false;
     bool okFrom = false, okTo = false;
     const int first = Edit1->text().trimmed().toInt(&okFrom);

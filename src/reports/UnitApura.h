@@ -1,8 +1,10 @@
 #pragma once
 // "Apura Resultado": the result report of ResultReport.h over a range of
 // cash periods, optionally of one waiter, as an A4 page report. Cash period
-// fields that are not whole numbers stop the command without a word; the
-// window closes once the report is out.
+// fields that are not whole numbers stop the command without a word; any
+// failure while the rows are read or the report is built is told as
+// "|     Erro no relatório, verifique as datas     |" and the window stays;
+// it closes once the report is out.
 #include "reportkit/ReportFrame.h"
 #include "reports/ResultReport.h"
 
@@ -21,4 +23,7 @@ public:
 
     int WaiterCode() const;
     void Build() override;
+
+private:
+    void BuildReport();
 };

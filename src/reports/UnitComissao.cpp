@@ -8,6 +8,7 @@
 #include "shell/UnitBiblioteca.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace reports {
@@ -137,8 +138,11 @@ using namespace reports;
 TFormComissao::TFormComissao(QWidget *parent)
     : CashRangeReport(parent, "FormComissao", QStringLiteral("Relatorio de taxa de serviço"),
                       QStringLiteral("Relatório taxa de servico"), QSize(520, 320), QStringLiteral("Caixa de Numero")) {
+    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Relatorio Comissão"), QRect(12, 2, Panel1->width() - 24, 24));
+    Label3->setFont(PixelFont(14, true));
     ComboBox1 = AddFilterList(QStringLiteral("Garçon"), 74, "ComboBox1", NamedList::Waiters);
-    ChainEnter({Edit1, Edit2, ComboBox1.combo});
+    ChainEnter({Edit1, Edit2});
+    ChainEnter({ComboBox1.combo});
     AddReceiptOrA4(118);
 }
 

@@ -44,6 +44,7 @@ class TFormComissao : public reports::CashRangeReport {
     Q_OBJECT
 public:
     explicit TFormComissao(QWidget *parent = nullptr);
+    QLabel *Label3;                  // "Relatorio Comissão"
     reports::FilterList ComboBox1;   // "Garçon"
     void Build() override;
 };

@@ -1,5 +1,6 @@
 #include "reports/UnitEtiqueta.h"
 
+#include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
@@ -27,7 +28,7 @@ std::vector<LabelProduct> LabelProducts(fb::Attachment &att, const QString &from
     out.reserve(std::size_t(r.rows.size()));
     for (const auto &row : r.rows)
         out.push_back({row.value(0).toString(), row.value(1).toString().left(25),
-                       withPrice ? QString::number(row.value(2).toDouble(), 'f', 2) : QString()});
+                       withPrice ? FormatFloat(QStringLiteral("0.00"), row.value(2).toDouble()) : QString()});
     return out;
 }
 

@@ -172,6 +172,8 @@ void TFormGraficos::AtualizaFiltros() {
 }
 
 void TFormGraficos::ComboBox1Change() {
+    // The reading of the other kind is let go: its bars are not this kind's.
+    ClearBars();
     Edit3->clear();
     AtualizaFiltros();
     if (Edit3->isVisible())
@@ -195,8 +197,10 @@ bool TFormGraficos::CarregaGrafico() {
         return false;
     WaitCursor wait;
     QVector<ChartBar> bars;
-    const bool read = msg::Guarded(this, QStringLiteral("carregar o gráfico"),
-                                   [&] { bars = ChartBars(Logon()->Connection(), filter); });
+    // The window's own sentence over the reason, on its own line.
+    const bool read = msg::GuardedWrite(this, QStringLiteral("Não foi possível carregar o gráfico."),
+                                        [&] { bars = ChartBars(Logon()->Connection(), filter); },
+                                        QStringLiteral("\r\n"));
     // A failed reading shows an empty chart.
     Draw(MakeChartModel(filter.kind, Label4->text(), bars));
     return read;
@@ -281,6 +285,14 @@ void TFormGraficos::Draw(const ChartModel &model) {
     }
     PlaceMarks();
     chart_->update();
+}
+
+void TFormGraficos::ClearBars() {
+    ChartModel empty = model_;
+    empty.categories.clear();
+    empty.values.clear();
+    empty.marks.clear();
+    Draw(empty);
 }
 
 void TFormGraficos::PlaceMarks() {

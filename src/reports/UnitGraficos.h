@@ -3,7 +3,9 @@
 // of cash periods: the sales value of each period, the quantity of one
 // product sold in each, or the sales value of one waiter in each. It prints
 // nothing. The chart is drawn when the window shows and again on
-// "&Atualizar gráfico"; changing the kind only changes the inputs.
+// "&Atualizar gráfico"; changing the kind takes the bars away until then. A
+// reading that fails is told under "Não foi possível carregar o gráfico."
+// and leaves the chart without bars.
 #include "reports/SalesChart.h"
 
 #include <QDialog>
@@ -75,6 +77,8 @@ protected:
 private:
     reports::ChartKind Kind() const;
     void Draw(const reports::ChartModel &model);
+    // The chart as drawn, without its bars and their marks.
+    void ClearBars();
     void PlaceMarks();
     void ReadName();
 

@@ -65,6 +65,12 @@ report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QSt
     c.add(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 40, &ExpenseLine::valor, QStringLiteral("#,##0.00")).at(150);
     c.data(QStringLiteral("CCUSTO"), &ExpenseLine::ccusto);
     c.data(QStringLiteral("NOME"), &ExpenseLine::nome);
+    // A group ends where the cost centre or the cash period changes: the rows
+    // come by cash period first, so a cost centre spent in two cash periods
+    // makes a group in each.
+    c.data(QStringLiteral("GRUPO"), ColumnType::Text, [](const ExpenseLine &l) {
+        return QVariant(QString::number(l.caixa) + u'|' + (l.ccusto.isNull() ? QString() : l.ccusto.toString()));
+    });
 
     Definition &d = f.definition;
     d.title = QStringLiteral("Controle de Despesas");
@@ -73,7 +79,7 @@ report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QSt
     Font bold;
     bold.bold = true;
     Band footer = c.totals(Total::Group, QStringLiteral("TOTAL CENTRO DE CUSTO"), {QStringLiteral("VALOR")});
-    d.groups = {Group{QStringLiteral("CCUSTO"),
+    d.groups = {Group{QStringLiteral("GRUPO"),
                       {7,
                        {Text({0, 1, 40, 4}, QStringLiteral("Centro de Custo"), Align::Left, bold),
                         Field({42, 1, 100, 4}, QStringLiteral("NOME"), Align::Left, bold)}},
@@ -103,6 +109,7 @@ TFormRelDesp::TFormRelDesp(QWidget *parent)
     SpeedButton1 = cash_.pickTo;
     RadioGroup1 = AddOutputOption(88, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
     closeAfterBuild = true;
+    enterMovesOn = false;  // no key handling: Enter stays in its field
 }
 
 void TFormRelDesp::Build() {

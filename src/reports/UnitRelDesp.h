@@ -1,9 +1,9 @@
 #pragma once
 // ".: Relatório de despesas :.": the shop expenses (DESPLOJA) of a range of
 // cash periods with their cost centre, in cash period then cost centre
-// order; as text in the preview, or as a page report grouped by consecutive
-// cost centre with a total per group and a grand total. The window closes
-// once the report is out.
+// order; as text in the preview, or as a page report with a group for each
+// run of rows of one cost centre in one cash period, a total per group and
+// a grand total. The window closes once the report is out.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "reportkit/ReportFrame.h"
@@ -40,7 +40,8 @@ constexpr int kExpenseHistoryWidth = kExpenseRuleWidth - kExpenseFirstColumn - 1
 
 void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines);
 
-// The page report, grouped by cost centre with a total per group and a grand total.
+// The page report: a group (with its total) for each cost centre of each cash
+// period, and a grand total.
 report::Form<ExpenseLine> ExpensePages(const report::Company &company, const QString &from, const QString &to);
 
 } // namespace reports

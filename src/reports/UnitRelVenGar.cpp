@@ -142,8 +142,14 @@ void TFormVendGarcom::Build() {
     auto name = [](QComboBox *c) { return c->currentIndex() < 0 ? QString() : c->currentText().section(u' ', 1, -1); };
     auto date = [](QComboBox *c) { return c->currentIndex() < 0 ? QString() : c->currentText().section(u' ', 0, 0); };
     int first = code(DBLookupComboBox3), last = code(DBLookupComboBox4);
-    const QVector<WaiterProductRow> rows =
-        WaiterProductRows(Logon()->Connection(), code(DBLookupComboBox2), code(DBLookupComboBox1), first, last);
+    QVector<WaiterProductRow> rows;
+    try {
+        rows = WaiterProductRows(Logon()->Connection(), code(DBLookupComboBox2), code(DBLookupComboBox1), first, last);
+    } catch (...) {
+        // Whatever stopped the reading: the user checks the choices.
+        msg::Warn(QStringLiteral(" Erro no Preenchimento  "));
+        return;
+    }
     Progress(1, 2);
     WaiterProductHeader h;
     h.company = CompanyName;

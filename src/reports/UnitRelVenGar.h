@@ -5,7 +5,8 @@
 // the preview with "Forçar Visualizar"). The window stays open.
 //
 // "Prod Vendidos Garçom" (TFormVendGarcom): the products one waiter sold,
-// optionally of one group, with quantity and amount, always in the preview.
+// optionally of one group, with quantity and amount, always in the preview;
+// a reading that fails is told as " Erro no Preenchimento  ".
 #include "reportkit/ReportFrame.h"
 #include "reports/WaiterSales.h"
 

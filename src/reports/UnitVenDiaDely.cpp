@@ -110,7 +110,7 @@ TFormVenDiaDely::TFormVenDiaDely(QWidget *parent)
     BitBtn2->setText(QStringLiteral("Imprimir"));
     BitBtn2->setToolTip(PrintHint());
     BitBtn3->setText(QStringLiteral("Retornar"));
-    ChainEnter({DBLookupComboBox1, Edit1});
+    ChainEnter({Edit1});
     try {
         for (const CashEntry &e : RecentCashPeriods(Logon()->Connection()))
             DBLookupComboBox1->addItem(e.text, e.caixa);

@@ -1,6 +1,7 @@
 // The client account report: a sale paid with two forms is listed once,
 // sales in numeric order across 999/1000, per-form totals worked out in
-// memory (FORMAPAGA left untouched), the same figures from two runs at once.
+// memory (FORMAPAGA left untouched), each form's total what its own titles
+// paid, the same figures from two runs at once.
 #include "finance/ClientAccountReport.h"
 #include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
@@ -24,7 +25,8 @@ protected:
         db.exec("insert into produtos (id, codigo, nome) values (1, '10', 'PIZZA GRANDE')");
         db.exec("insert into produtos (id, codigo, nome) values (2, '20', 'REFRIGERANTE')");
         const QDate d(2026, 3, 10);
-        // Sale 1000 paid with two forms; sale 999 on account; sale 998 out of the period.
+        // Sale 1000 paid 30,00 in cash and 40,00 on account; sale 999 on
+        // account; sale 998 out of the period.
         Title("01-001000", d, 1000, 30);
         Title("03-001000", d, 1000, 40);
         Title("03-000999", d.addDays(1), 999, 25);
@@ -56,9 +58,9 @@ TEST_F(ClientAccountReportTest, SalesOnceInNumericOrder) {
         QString formsLine;
     } const cases[] = {
         {0, {"999|20|2500", "1000|10|5500", "1000|20|1500"}, 9500,
-         "DINHEIRO      70,00  CONTA CLIE    25,00  "},
-        {3, {"999|20|2500", "1000|10|5500", "1000|20|1500"}, 9500, "CONTA CLIE    95,00  "},
-        {1, {"1000|10|5500", "1000|20|1500"}, 7000, "DINHEIRO      70,00  "},
+         "DINHEIRO      30,00  CONTA CLIE    65,00  "},
+        {3, {"999|20|2500", "1000|10|5500", "1000|20|1500"}, 9500, "CONTA CLIE    65,00  "},
+        {1, {"1000|10|5500", "1000|20|1500"}, 7000, "DINHEIRO      30,00  "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);

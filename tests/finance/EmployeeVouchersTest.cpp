@@ -114,8 +114,8 @@ TEST_F(EmployeeVouchersTest, RollReceiptLines) {
         "CANTINA BOA MESA",
         "a importancia de ",
         "(vinte e um mil trezentos e quarenta e",
-        "cinco reais e sessenta e sete",
-        "centavos)",
+        "cinco Reais e sessenta e sete",
+        "Centavos)",
         "Referente a: ",
         "ADIANTAMENTO",
         " ",
@@ -254,7 +254,7 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     EXPECT_TRUE(preview->handled);
     EXPECT_EQ(size, 9);
     EXPECT_TRUE(shown.contains("                  R$- 12,50"));
-    EXPECT_TRUE(shown.contains("(doze reais e cinquenta centavos)"));
+    EXPECT_TRUE(shown.contains("(doze Reais e cinquenta Centavos)"));
     EXPECT_TRUE(shown.contains("VALE.1"));
     const fb::Result r = Rows();
     ASSERT_EQ(r.rows.size(), 1);

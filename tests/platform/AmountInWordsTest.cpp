@@ -7,26 +7,26 @@ TEST(AmountInWords, WritesReaisAndCentavosAsPortugueseDoes) {
         std::int64_t cents;
         const char *words;
     } cases[] = {
-        {1, "um centavo"},
-        {100, "um real"},
-        {101, "um real e um centavo"},
-        {200, "dois reais"},
-        {1050, "dez reais e cinquenta centavos"},
-        {10000, "cem reais"},
-        {10100, "cento e um reais"},
-        {100000, "mil reais"},
-        {100100, "mil e um reais"},
-        {2134567, "vinte e um mil trezentos e quarenta e cinco reais e sessenta e sete centavos"},
-        {100000000, "um milhão de reais"},
-        {250000010, "dois milhões e quinhentos mil reais e dez centavos"},
+        {1, "um Centavo"},
+        {100, "um Real"},
+        {101, "um Real e um Centavo"},
+        {200, "dois Reais"},
+        {1050, "dez Reais e cinquenta Centavos"},
+        {10000, "cem Reais"},
+        {10100, "cento e um Reais"},
+        {100000, "mil Reais"},
+        {100100, "mil e um Reais"},
+        {2134567, "vinte e um mil trezentos e quarenta e cinco Reais e sessenta e sete Centavos"},
+        {100000000, "um milhão de Reais"},
+        {250000010, "dois milhões e quinhentos mil Reais e dez Centavos"},
         // further joins and forms
-        {0, "zero reais"},
-        {110000, "mil e cem reais"},
-        {123000, "mil duzentos e trinta reais"},
-        {1411500, "quatorze mil cento e quinze reais"},
-        {100100000, "um milhão e mil reais"},
-        {300000000000, "três bilhões de reais"},
-        {-1250, "doze reais e cinquenta centavos"},
+        {0, "zero Reais"},
+        {110000, "mil e cem Reais"},
+        {123000, "mil duzentos e trinta Reais"},
+        {1411500, "quatorze mil cento e quinze Reais"},
+        {100100000, "um milhão e mil Reais"},
+        {300000000000, "três bilhões de Reais"},
+        {-1250, "doze Reais e cinquenta Centavos"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AmountInWords(Money::fromCents(c.cents)), QString::fromUtf8(c.words)) << c.cents;
@@ -36,7 +36,7 @@ TEST(AmountInWords, WrapsAtBlanksWithinTheWidth) {
     const QString text = QStringLiteral("(") + AmountInWords(Money::fromCents(2134567)) + QStringLiteral(")");
     const QStringList lines = WrapWords(text, 38);
     EXPECT_EQ(lines, QStringList({QStringLiteral("(vinte e um mil trezentos e quarenta e"),
-                                  QStringLiteral("cinco reais e sessenta e sete"), QStringLiteral("centavos)")}));
+                                  QStringLiteral("cinco Reais e sessenta e sete"), QStringLiteral("Centavos)")}));
     for (const QString &l : lines)
         EXPECT_LE(l.size(), 38);
     EXPECT_EQ(WrapWords(QStringLiteral("abcdefghij xy"), 4),

@@ -1,6 +1,6 @@
 // The expenses report: its text lines in cash period then cost centre order,
-// the page report's groups (a new one whenever the cost centre changes from
-// the row before) with their totals, and the window: the text in the
+// the page report's groups (a new one whenever the cost centre or the cash
+// period changes from the row before) with their totals, and the window: the text in the
 // preview, then the window closes; a cash period that is no number is the
 // database's refusal, shown, and the window stays usable.
 #include "reports/UnitRelDesp.h"
@@ -48,30 +48,39 @@ TEST_F(ExpensesReportTest, TextLines) {
 }
 
 // Cost centres 1, 2 in cash period 5 and 2 in cash period 6 make three
-// groups, each with its own total; expenses without a cost centre come
-// first in their cash period with an empty name.
-TEST_F(ExpensesReportTest, PageGroupsFollowConsecutiveCostCentres) {
-    const report::Layout layout =
-        ExpensePages(report::ReadCompany(db.conn()), "5", "6").layout(ExpenseLines(db.conn(), "5", "6"));
-    QStringList seen;
-    for (const report::PlacedBand &band : layout.pages[0].bands) {
-        QStringList texts;
-        for (const report::Placed &p : band.items)
-            if (p.kind == report::Item::Kind::Text)
-                texts << p.text;
-        if (band.kind == report::BandKind::GroupHeader)
-            seen << "H " + texts.join(u'|');
-        if (band.kind == report::BandKind::GroupFooter)
-            seen << "F " + texts.join(u'|');
-        if (band.kind == report::BandKind::Summary)
-            seen << "S " + texts.join(u'|');
-    }
-    EXPECT_EQ(seen, QStringList({"H Centro de Custo|COZINHA", "F TOTAL CENTRO DE CUSTO|110,00",
-                                 "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|12,90",
-                                 "H Centro de Custo|", "F TOTAL CENTRO DE CUSTO|1.000,10",
-                                 "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|25,00",
-                                 "S TOTAL GERAL|1.148,00"}));
-    EXPECT_TRUE(layout.texts().contains(QStringLiteral("Caixas de N. 5 a 6")));
+// groups, each with its own total: the two of cost centre 2 stay apart,
+// with an expense without a cost centre between them or not; expenses
+// without a cost centre come first in their cash period with an empty name.
+TEST_F(ExpensesReportTest, PageGroupsFollowCostCentreAndCashPeriod) {
+    auto groups = [&] {
+        const report::Layout layout =
+            ExpensePages(report::ReadCompany(db.conn()), "5", "6").layout(ExpenseLines(db.conn(), "5", "6"));
+        EXPECT_TRUE(layout.texts().contains(QStringLiteral("Caixas de N. 5 a 6")));
+        QStringList seen;
+        for (const report::PlacedBand &band : layout.pages[0].bands) {
+            QStringList texts;
+            for (const report::Placed &p : band.items)
+                if (p.kind == report::Item::Kind::Text)
+                    texts << p.text;
+            if (band.kind == report::BandKind::GroupHeader)
+                seen << "H " + texts.join(u'|');
+            if (band.kind == report::BandKind::GroupFooter)
+                seen << "F " + texts.join(u'|');
+            if (band.kind == report::BandKind::Summary)
+                seen << "S " + texts.join(u'|');
+        }
+        return seen;
+    };
+    EXPECT_EQ(groups(), QStringList({"H Centro de Custo|COZINHA", "F TOTAL CENTRO DE CUSTO|110,00",
+                                     "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|12,90",
+                                     "H Centro de Custo|", "F TOTAL CENTRO DE CUSTO|1.000,10",
+                                     "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|25,00",
+                                     "S TOTAL GERAL|1.148,00"}));
+    db.exec("delete from desploja where ccusto is null");
+    EXPECT_EQ(groups(), QStringList({"H Centro de Custo|COZINHA", "F TOTAL CENTRO DE CUSTO|110,00",
+                                     "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|12,90",
+                                     "H Centro de Custo|LIMPEZA", "F TOTAL CENTRO DE CUSTO|25,00",
+                                     "S TOTAL GERAL|147,90"}));
 }
 
 TEST_F(ExpensesReportTest, WindowPreviewsTextThenCloses) {

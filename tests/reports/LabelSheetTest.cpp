@@ -264,8 +264,8 @@ TEST_F(LabelWindowTest, WindowChoicesAndAdjustWindow) {
     const std::vector<PrintedLabelRow> rows = form.SheetRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name1, "PRODUTO COM UM NOME BEM M");  // 25 characters kept
-    EXPECT_EQ(rows[0].codePrice1, "000005 12.50");
-    EXPECT_EQ(rows[0].codePrice2, "000007 12.50");
+    EXPECT_EQ(rows[0].codePrice1, "000005 12,50");  // the price as every amount: "0.00" with the comma
+    EXPECT_EQ(rows[0].codePrice2, "000007 12,50");
     EXPECT_TRUE(rows[0].name3.isEmpty());
     EXPECT_TRUE(rows[0].bars3.isNull());
 

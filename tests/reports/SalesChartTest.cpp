@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -119,8 +120,9 @@ TEST_F(SalesChartTest, NoSalesDrawsAnEmptyChart) {
     EXPECT_TRUE(form.DrawnMarks().isEmpty());
 }
 
-// A reading the database refuses is told as a database error, and the chart
-// shows no bars rather than those of the last reading.
+// A reading the database refuses is told as a database error under the
+// window's own sentence, and the chart shows no bars rather than those of
+// the last reading.
 TEST_F(SalesChartTest, ADatabaseFailureIsToldAndLeavesAnEmptyChart) {
     Periods(3);
     TFormGraficos form;
@@ -130,8 +132,29 @@ TEST_F(SalesChartTest, ADatabaseFailureIsToldAndLeavesAnEmptyChart) {
     support::MessageRecorder messages;
     EXPECT_FALSE(form.CarregaGrafico());
     EXPECT_EQ(messages.titles(), QStringList({"Banco de Dados"}));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Não foi possível carregar o gráfico.\r\n")))
+        << messages.texts()[0].toStdString();
+    EXPECT_GT(messages.texts()[0].size(), QStringLiteral("Não foi possível carregar o gráfico.\r\n").size());
     EXPECT_TRUE(Bars(form).isEmpty());
     EXPECT_TRUE(form.isVisible());
+}
+
+// Another kind chosen from the list: the bars drawn for the kind before go,
+// with their marks, until "&Atualizar gráfico" draws the new kind's.
+TEST_F(SalesChartTest, ChangingTheKindTakesTheBarsAway) {
+    Periods(3);
+    TFormGraficos form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    ASSERT_EQ(Bars(form).size(), 3);
+    ASSERT_EQ(form.DrawnMarks().size(), 3);
+    form.ComboBox1->setFocus();
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form.ComboBox1->currentIndex(), 1);
+    EXPECT_TRUE(Bars(form).isEmpty());
+    EXPECT_TRUE(Categories(form).isEmpty());
+    EXPECT_TRUE(form.DrawnMarks().isEmpty());
+    EXPECT_TRUE(form.Edit3->isVisible());
 }
 
 // What was typed is refused in the order it is read, each with its message

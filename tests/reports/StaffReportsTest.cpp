@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -246,6 +248,75 @@ TEST_F(StaffReportsTest, SalesByWaiterWithAFourDigitCode) {
     support::MessageRecorder messages;
     form.BitBtn2Click();
     EXPECT_EQ(messages.texts(), QStringList{" Data final menor que data inicial  "});
+}
+
+// "Grupo / Família" keeps only the lines of the chosen group's products, and
+// the waiter's total is theirs; "000000-Todos" keeps every line.
+TEST_F(StaffReportsTest, SalesByWaiterOfOneGroup) {
+    db.exec("insert into vendedor (codigo, nome) values (7, 'ANA')");
+    db.exec("insert into tipos (id, codigo, nome) values (1, 2, 'PIZZAS')");
+    db.exec("insert into tipos (id, codigo, nome) values (2, 3, 'SUCOS')");
+    Product("0010", "PIZZA", 2);
+    Product("0020", "SUCO", 3);
+    Row(5, d1, "0010", 2, 40.00, 7, 100);
+    Row(5, d1, "0020", 1.5, 6.00, 7, 101);
+    Row(5, d1, "0020", 1, 6.00, 8, 102);  // another waiter
+    const struct {
+        const char *group;
+        QStringList products;
+        const char *total;
+    } cases[] = {
+        {"000000-Todos", {"PIZZA                  2,0   80,00", "SUCO                   1,5    9,00"},
+         "Total                        89,00"},
+        {"000002-PIZZAS", {"PIZZA                  2,0   80,00"}, "Total                        80,00"},
+        {"000003-SUCOS", {"SUCO                   1,5    9,00"}, "Total                         9,00"},
+    };
+    TFormRelVenGar form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText("007 ANA"));
+    form.Edit1->setText("5");
+    form.Edit2->setText("5");
+    form.CheckBox1->setChecked(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        const int at = form.ComboBox2.combo->findText(c.group);
+        ASSERT_GE(at, 0);
+        form.ComboBox2.combo->setCurrentIndex(at);
+        QStringList shown;
+        auto preview = ReadPreview(&shown);
+        EXPECT_TRUE(form.BitBtn2Click());
+        EXPECT_TRUE(preview->handled);
+        QStringList products;
+        for (int i = 9; i < form.lines.size(); i += 3)
+            if (form.lines[i - 1].startsWith("Cx:"))
+                products << form.lines[i];
+        EXPECT_EQ(products, c.products);
+        EXPECT_TRUE(form.lines.contains(c.total)) << form.lines.join(u'\n').toStdString();
+    }
+}
+
+// A reading the database refuses is told in the window's own words, and the
+// window stays for the user to mend what was asked.
+TEST_F(StaffReportsTest, AFailedReadingIsToldInTheWindowsWords) {
+    db.exec("alter table estfic alter column valor to valor_antigo");
+    const struct {
+        const char *window;
+        std::function<reports::ReportFrame *()> make;
+        const char *message;
+    } cases[] = {
+        {"TFormApura", [] { return new TFormApura; }, "|     Erro no relatório, verifique as datas     |"},
+        {"TFormVendGarcom", [] { return new TFormVendGarcom; }, " Erro no Preenchimento  "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<reports::ReportFrame> form(c.make());
+        ASSERT_TRUE(support::ShowActive(form.get()));
+        support::MessageRecorder messages;
+        form->BitBtn2Click();
+        EXPECT_EQ(messages.titles(), QStringList{"ATENÇÃO"});
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(form->isVisible());
+    }
 }
 
 // The products of one waiter with quantity and amount, the heading centred.

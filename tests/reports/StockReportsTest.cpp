@@ -207,7 +207,8 @@ TEST_F(StockReportsTest, ExpiryReport) {
 TEST_F(StockReportsTest, SupplierAndCostCentre) {
     const std::vector<SupplierLine> supplier = SupplierLines(db.conn(), 3, kFrom, kTo);
     EXPECT_EQ(Lines(SupplierPages(company, "00003 - DISTRIBUIDORA", kFrom, kTo).layout(supplier)),
-              (QStringList{"000001|00003|REFRIGERANTE |6,0|12,0|2,00|24,00", "S TOTAL GERAL|24,00"}));
+              (QStringList{"G FORNECEDOR", "000001|00003|REFRIGERANTE |6,0|12,0|2,00|24,00", "F TOTAL |24,00",
+                           "S TOTAL GERAL|24,00"}));
 
     const CostCentreReport all = CostCentreLines(db.conn(), kFrom, kTo, "");
     EXPECT_EQ(all.rowsWithCentre, 0);
