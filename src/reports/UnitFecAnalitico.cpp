@@ -121,7 +121,6 @@ TFormFecAnalitico::TFormFecAnalitico(QWidget *parent)
     Edit2 = AddField(QStringLiteral("Terminal"), 64, "Edit2", 60);
     Edit2->setText(TerminalNumber);
     Edit1->setText(QString::number(SuggestedCashPeriod()));
-    enterMovesOn = false;  // no key handling: Enter stays in its field
 }
 
 void TFormFecAnalitico::Build() {

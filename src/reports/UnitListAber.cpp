@@ -139,7 +139,6 @@ TFormListAber::TFormListAber(QWidget *parent)
     AddReceiptOrA4(80);
     BitBtn2->setText(QStringLiteral("&Imprimir"));
     BitBtn3->setText(QStringLiteral("&Retornar"));
-    enterMovesOn = false;  // no key handling: Enter stays in its field
 }
 
 void TFormListAber::Build() { RunRange(OpeningLines, OpeningPages, ComposeOpenings); }
