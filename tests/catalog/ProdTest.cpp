@@ -324,8 +324,9 @@ TEST(Prod, NumberFieldsReadAPointAsTheCommaAndRefuseOtherText) {
         Settle();
         EXPECT_DOUBLE_EQ(Column(db, "000001", "VALOR").toDouble(), c.stored);
         EXPECT_EQ(messages.texts().join('|'), QString::fromUtf8(c.message));
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(f->focusWidget(), f->DBEdit8);
+        }
     }
 }
 

@@ -84,6 +84,7 @@ TEST(QtPortugueseTest, FileListsSpeakPortugueseInAnEnglishDesktop) {
     QFile file(dir.filePath(QStringLiteral("cardapio.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+    file.flush();
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
     file.close();
 
@@ -98,8 +99,8 @@ TEST(QtPortugueseTest, FileListsSpeakPortugueseInAnEnglishDesktop) {
         return model->index(index.row(), column, index.parent()).data().toString();
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cell(QStringLiteral("cardapio.txt"), 3).isEmpty(); }));
-    EXPECT_EQ(cell(QStringLiteral("fotos"), 2), "Pasta");
-    EXPECT_EQ(cell(QStringLiteral("cardapio.txt"), 3), "05/03/2026 14:07");
+    EXPECT_EQ(cell(QStringLiteral("fotos"), 2), QStringLiteral("Pasta"));
+    EXPECT_EQ(cell(QStringLiteral("cardapio.txt"), 3), QStringLiteral("05/03/2026 14:07"));
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Data de modificação"));
     dialog.close();
 }

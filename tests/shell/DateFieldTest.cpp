@@ -101,7 +101,7 @@ TEST(DateField, AFullDateShowsNoFiller) {
         } else {
             SetFieldDate(&edit, QDate(2026, 12, 13));
         }
-        EXPECT_EQ(edit.displayText().trimmed(), c.shown);
+        EXPECT_EQ(edit.displayText().trimmed(), QString(c.shown));
         EXPECT_FALSE(edit.displayText().contains('_')) << edit.displayText().toStdString();
     }
 }
