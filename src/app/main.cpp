@@ -11,6 +11,7 @@
 
 int main(int argc, char **argv) {
     platform::KeepFreedMemory();
+    UsePortugueseSystemLocale();
     GarfioApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     InstallQtPortuguese();

@@ -401,10 +401,16 @@ void TFormForne::DBEdit1Exit() {
         filling_ = false;
         return;
     }
-    leaving_ = true;
     filling_ = true;
     DBEdit1->setText(regkit::SixDigits(code));
     filling_ = false;
+    // The new supplier's own code ("Novo Fornecedor" proposed it, or it was
+    // settled before): nothing to look up and nothing to ask, so the click
+    // that left the field goes on to the field it reached.
+    const QVariant shownCode = current_ >= 0 ? rows_[current_].at(1) : QVariant();
+    if (state_ == State::Insert && !shownCode.isNull() && shownCode.toLongLong() == code)
+        return;
+    leaving_ = true;
     msg::Guarded(this, [&] {
         const int found = catalog::FindSupplierId(DataConnection(), code);
         const QVariant shownId = current_ >= 0 ? rows_[current_].at(0) : QVariant();

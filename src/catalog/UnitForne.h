@@ -12,7 +12,9 @@
 //   code in "Codigo" moves to that supplier, and typing an unknown one asks
 //   "Fornecedor nao Localizado, Cadastra?" and, on "Sim", starts a new
 //   supplier with that code (the shown one keeps its own code, so products,
-//   purchases and payables that name it stay attached).
+//   purchases and payables that name it stay attached). Leaving "Codigo" on
+//   the new supplier's own code asks nothing: the cursor goes where the user
+//   put it, and what is typed there lands in that field.
 // - A save that fails says so and keeps the edits; nothing moves on.
 // - "Exluir" refuses a supplier that products, purchases or payables name.
 #include "catalog/PartyRegister.h"

@@ -7,6 +7,7 @@
 #include "catalog/UnitKitItens.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
+#include "shell/FigureFields.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -112,19 +113,6 @@ QTableView *MakeGrid(QWidget *parent, const char *name, const QRect &geometry, Q
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-// A "." typed into a number field becomes ",".
-void CommaForDot(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        if (!text.contains(QLatin1Char('.')))
-            return;
-        const int cursor = edit->cursorPosition();
-        QString fixed = text;
-        fixed.replace(QLatin1Char('.'), QLatin1Char(','));
-        edit->setText(fixed);
-        edit->setCursorPosition(cursor);
-    });
 }
 
 QStandardItem *Cell(const QString &text, bool right = false) {
@@ -427,13 +415,15 @@ void TFormProd::ConnectControls() {
             Button1Click();
     });
 
+    // Every number field reads a "." typed as the decimal ",", as the other
+    // money fields of the program do.
+    for (const NumberField &number : NumberFields())
+        fields::CommaTyping(number.field);
+    fields::CommaTyping(Edit3);
     // The two fields of the sale price show one column.
-    connect(DBEdit8, &QLineEdit::textEdited, DBEdit13, &QLineEdit::setText);
-    connect(DBEdit13, &QLineEdit::textEdited, DBEdit8, &QLineEdit::setText);
+    connect(DBEdit8, &QLineEdit::textEdited, DBEdit13, [this] { DBEdit13->setText(DBEdit8->text()); });
+    connect(DBEdit13, &QLineEdit::textEdited, DBEdit8, [this] { DBEdit8->setText(DBEdit13->text()); });
     connect(DBEdit18, &QLineEdit::textChanged, this, &TFormProd::Timer1Timer);
-
-    CommaForDot(DBEdit9);
-    CommaForDot(Edit3);
 
     // Enter moves on.
     const auto moveTo = [](QWidget *target) { return [target] { target->setFocus(Qt::TabFocusReason); }; };
@@ -650,8 +640,10 @@ bool TFormProd::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control of this window; a message
         // window taking the focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            leftByClick_ = reason == Qt::MouseFocusReason;
             QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -691,7 +683,10 @@ void TFormProd::Edit1Exit() {
     }
     Edit1->setText(code);
     if (!LoadShown(code)) {
-        if (!msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
+        // The code "&Novo" proposed is a new product already asked for; any
+        // other unknown code is asked about.
+        const bool proposed = !proposedCode_.isEmpty() && code == proposedCode_;
+        if (!proposed && !msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
             Edit1->setFocus(Qt::OtherFocusReason);
             tail(previous);
             return;
@@ -705,9 +700,13 @@ void TFormProd::Edit1Exit() {
             Edit1->setFocus(Qt::OtherFocusReason);
             return;
         }
+        proposedCode_.clear();
         LoadShown(code);
         LoadList();
-        DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
+        // On to the supplier, unless a click has put the cursor elsewhere:
+        // what is typed there belongs to the field the user chose.
+        if (!leftByClick_ || focusWidget() == Edit1)
+            DBLookupComboBox1->setFocus(Qt::OtherFocusReason);
     }
     tail(code);
 }
@@ -715,23 +714,52 @@ void TFormProd::Edit1Exit() {
 void TFormProd::SpeedButton1Click() {
     ShowProduct();  // the shown row's edits are dropped
     Edit1->clear();
+    proposedCode_.clear();
     msg::Guarded(this, [&] {
         const QString next = Store().NextCode();
         if (!next.isEmpty())
             Edit1->setText(next);
+        proposedCode_ = next;
     });
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Saving ----------------------------------------------------------------------
 
+QVector<TFormProd::NumberField> TFormProd::NumberFields() const {
+    QVector<NumberField> out{{DBEdit11, QStringLiteral("Minimo")},
+                             {DBEdit9, QStringLiteral("Custo")},
+                             {DBEdit8, QStringLiteral("Venda")},
+                             {DBEdit17, QStringLiteral("Promoção")}};
+    QLineEdit *const prices[] = {DBEdit5, DBEdit13, DBEdit6, DBEdit7, DBEdit16};
+    QLineEdit *const names[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (int i = 0; i < 5; ++i) {
+        const QString size = names[i]->text().trimmed();
+        out.append({prices[i], QStringLiteral("preço da pizza %1").arg(size.isEmpty() ? QString::number(i + 1) : size)});
+    }
+    return out;
+}
+
 void TFormProd::SpeedButton7Click() {
     if (!hasShown_)
         return;
     const QString code = ShownCode();
+    // A number field holds a number ("." or "," before the cents) or nothing;
+    // anything else is told with the field's name, and nothing is written.
+    for (const NumberField &n : NumberFields()) {
+        double value = 0;
+        const QString typed = n.field->text().trimmed();
+        if (!typed.isEmpty() && !fields::ReadNumber(n.field, &value)) {
+            msg::Warn(QStringLiteral("\"%1\" não é um número (%2): digite um valor como 8,50.\nNada foi gravado.")
+                          .arg(typed, n.caption));
+            n.field->setFocus(Qt::OtherFocusReason);
+            n.field->selectAll();
+            return;
+        }
+    }
     const auto number = [](QLineEdit *field) -> std::optional<double> {
         double value = 0;
-        if (TryStrToFloat(field->text(), &value))
+        if (fields::ReadNumber(field, &value))
             return value;
         return std::nullopt;
     };

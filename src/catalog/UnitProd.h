@@ -1,7 +1,9 @@
 #pragma once
 // ".:  Cadastro de Produto  :.": the product register. A product is created
-// by typing its code and leaving the field ("Cadastra?"), then edited in the
-// fields and saved with "&Confirmar / Salvar": name, group, unit, supplier,
+// by typing its code and leaving the field ("Cadastra?"; the code "&Novo"
+// proposed is created without the question, and a click that left the field
+// keeps the cursor where it put it), then edited in the fields and saved
+// with "&Confirmar / Salvar": name, group, unit, supplier,
 // minimum, location, cost, sale and promotion prices, the five pizza size
 // prices and size names (MOEDA), kitchen printer, composite, scale and
 // "não juntar" flags. A product without stock rows is offered its initial
@@ -25,6 +27,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 
 class QCheckBox;
@@ -188,5 +191,13 @@ private:
     QStandardItemModel *searchModel_;
     bool syncing_ = false;   // the program moves the list
     bool inExit_ = false;    // Edit1Exit is running
+    // The fields that hold numbers, each with the name a message gives it.
+    struct NumberField {
+        QLineEdit *field;
+        QString caption;
+    };
+    QVector<NumberField> NumberFields() const;
+    QString proposedCode_;   // the code "&Novo" proposed, until a product has it
+    bool leftByClick_ = false;  // "Codigo" was left by a click on another control
     bool closed_ = false;
 };

@@ -237,14 +237,43 @@ void TFormVendedor::FieldEdited(QLineEdit *edit) {
 
 // --- Commands -----------------------------------------------------------------
 
+void TFormVendedor::DropUntouchedNewRows() {
+    const qint64 shownCode = current_ >= 0 && current_ < rows_.size() ? rows_[current_].code : 0;
+    bool dropped = false;
+    for (int r = int(rows_.size()) - 1; r >= 0; --r) {
+        if (rows_[r].id.isNull() && !rows_[r].dirty) {
+            rows_.remove(r);
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return;
+    const int found = FindCode(shownCode);
+    current_ = found >= 0 ? found : int(rows_.size()) - 1;
+    FillGrid();
+}
+
+int TFormVendedor::AddNewRow(qint64 code, bool typed) {
+    DropUntouchedNewRows();
+    Row row;
+    row.code = code;
+    for (int i = 0; i < kTextCount; ++i)
+        row.texts << QString();
+    row.dirty = typed;
+    rows_ << row;
+    current_ = int(rows_.size()) - 1;
+    FillGrid();
+    ShowRow();
+    return current_;
+}
+
 void TFormVendedor::BitBtn1Click() {
     Edit1->clear();
     if (!msg::Guarded(this, [&] { drawnCode_ = catalog::DrawEmployeeCode(DataConnection()); }))
         return;
-    if (!rows_.isEmpty()) {
-        current_ = rows_.size() - 1;
-        ShowRow();
-    }
+    // The new employee is shown at once, its fields empty: whatever is typed
+    // next, wherever it is typed, belongs to it.
+    AddNewRow(drawnCode_, false);
     Edit1->setText(regkit::SixDigits(drawnCode_));
     Edit1->setFocus(Qt::OtherFocusReason);
 }
@@ -267,22 +296,21 @@ void TFormVendedor::Edit1Exit(bool byKeyboard) {
         return;
     }
     leaving_ = true;
+    // Enter or Tab goes on to "Nome"; a click keeps the cursor where it put it.
+    const auto onToName = [&] {
+        if (byKeyboard)
+            DBEdit1->setFocus(Qt::OtherFocusReason);
+    };
     const int found = FindCode(code);
     if (found >= 0) {
-        current_ = found;
-        ShowRow();
+        if (found != current_) {
+            current_ = found;
+            ShowRow();
+        }
         Edit1->setText(QString::number(code));
-        DBEdit1->setFocus(Qt::OtherFocusReason);
+        onToName();
     } else if (msg::Ask(QStringLiteral("Vendedor Nao Cadastrado"))) {
-        Row row;
-        row.code = code;
-        for (int i = 0; i < kTextCount; ++i)
-            row.texts << QString();
-        row.dirty = true;
-        rows_ << row;
-        current_ = rows_.size() - 1;
-        FillGrid();
-        ShowRow();
+        AddNewRow(code, true);
         Edit1->setText(QString::number(code));
         DBEdit1->setFocus(Qt::OtherFocusReason);
     } else {

@@ -6,8 +6,11 @@
 // new and changed row in one transaction. Until then nothing is stored.
 //
 // - "&Novo" proposes a code drawn from the generator VENDEDOR, so two
-//   workstations never propose the same one; a new row whose code another
-//   workstation took meanwhile is refused when confirming.
+//   workstations never propose the same one, and shows the new employee
+//   with empty fields at once (written by the confirm once something is
+//   typed in it); leaving "Codigo" on that code asks nothing. A new row
+//   whose code another workstation took meanwhile is refused when
+//   confirming.
 // - The waiter's password ("SENHA", column CEP) is stored as a salted hash
 //   (HashPassword), which the waiter identification checks; it is never
 //   read back nor shown: the field is blank for a stored employee, and a
@@ -92,6 +95,11 @@ private:
     void SyncGrid();
     void PickRow(int row);
     void FieldEdited(QLineEdit *edit);
+    // A new employee of that code, shown with empty fields; `typed`: it is
+    // written by the next confirm even if nothing more is typed. New rows
+    // nothing was typed into are dropped first.
+    int AddNewRow(qint64 code, bool typed);
+    void DropUntouchedNewRows();
     QVector<QLineEdit *> TextFields() const;  // in the order of Row::texts
 
     QVector<Row> rows_;

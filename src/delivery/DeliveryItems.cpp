@@ -48,7 +48,8 @@ void CheckFlavours(fb::Attachment &att, const QString &code) {
         ++known;
     }
     if (known == 0)
-        throw DeliveryItemRefused(DeliveryItemRefused::Reason::NoProduct, FillingErrorMessage());
+        throw DeliveryItemRefused(DeliveryItemRefused::Reason::NoProduct,
+                                  QStringLiteral("Escolha os sabores da pizza: o item não foi gravado."));
 }
 
 } // namespace
@@ -63,6 +64,14 @@ QString OrderGoneMessage() {
     return QStringLiteral("Este pedido não existe mais: foi faturado ou excluído em outra estação. O item não foi gravado.");
 }
 QString FillingErrorMessage() { return QStringLiteral("|        Erro no preenchimento....         |"); }
+QString NoOrderMessage() { return QStringLiteral("Nenhum pedido escolhido: o item não foi gravado."); }
+QString ChooseProductMessage() {
+    return QStringLiteral("Escolha o produto: digite o código ou toque no produto da lista. O item não foi gravado.");
+}
+QString UnknownProductMessage(const QString &code) {
+    return QStringLiteral("Produto \"%1\" não localizado: escolha um produto cadastrado. O item não foi gravado.")
+        .arg(code.trimmed());
+}
 
 QString SearchKey(const QString &code, double quantity, Money price, const QTime &time) {
     const QString key = QStringLiteral("C") + code + QStringLiteral("Q") +
@@ -75,16 +84,25 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
     using R = DeliveryItemRefused::Reason;
     const QString order = item.order.trimmed();
     if (order.isEmpty() || order.size() > kOrderLength)
-        throw DeliveryItemRefused(R::NoOrder, FillingErrorMessage());
+        throw DeliveryItemRefused(R::NoOrder, NoOrderMessage());
     if (!std::isfinite(item.quantity) || std::round(item.quantity * 1000.0) < 1.0)
         throw DeliveryItemRefused(R::Quantity, QuantityMessage());
     if (const QString m = figures::QuantityRefusal(item.quantity); !m.isEmpty())
         throw DeliveryItemRefused(R::Quantity, m);
     const QString code = item.code.trimmed();
-    if (code.isEmpty() || item.name.trimmed().isEmpty())
-        throw DeliveryItemRefused(R::NoProduct, FillingErrorMessage());
-    if (code.size() > kCodeLength || item.observation.size() > kObservationLength)
-        throw DeliveryItemRefused(R::TooLong, FillingErrorMessage());
+    if (code.isEmpty())
+        throw DeliveryItemRefused(R::NoProduct, ChooseProductMessage());
+    if (item.name.trimmed().isEmpty())
+        throw DeliveryItemRefused(R::NoProduct, UnknownProductMessage(code));
+    if (code.size() > kCodeLength)
+        throw DeliveryItemRefused(R::TooLong, QStringLiteral("O código \"%1\" tem mais de %2 caracteres: o item não foi "
+                                                             "gravado.")
+                                                  .arg(code)
+                                                  .arg(kCodeLength));
+    if (item.observation.size() > kObservationLength)
+        throw DeliveryItemRefused(R::TooLong, QStringLiteral("A observação tem mais de %1 caracteres: o item não foi "
+                                                             "gravado.")
+                                                  .arg(kObservationLength));
     // A pizza none of whose flavours has a price has no price at all.
     if (orders::IsFractionCode(code) && item.price.cents() <= 0)
         throw DeliveryItemRefused(R::Price, orders::NoPricedPartMessage());
@@ -109,7 +127,7 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
     bool numbered = false;
     const int orderId = order.toInt(&numbered);
     if (!numbered || orderId <= 0)
-        throw DeliveryItemRefused(R::NoOrder, FillingErrorMessage());
+        throw DeliveryItemRefused(R::NoOrder, NoOrderMessage());
 
     TLogon *logon = Logon();
     const auto store = [&] {

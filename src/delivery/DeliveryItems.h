@@ -62,10 +62,14 @@ private:
     Reason reason_;
 };
 
-// The messages the window shows.
+// The messages the window shows, each saying what is missing.
 QString QuantityMessage();       // "|  Informar uma quantidade         |"
-QString FillingErrorMessage();   // "|        Erro no preenchimento....         |"
+QString NoOrderMessage();        // no order number
+QString ChooseProductMessage();  // no code: no product chosen
+QString UnknownProductMessage(const QString &code);  // a code no product has (no name)
 QString OrderGoneMessage();      // the order was invoiced or deleted at another workstation
+// The heading over a database failure: "|        Erro no preenchimento....         |".
+QString FillingErrorMessage();
 
 // The search key: "C" code "Q" quantity (whole) "V" price "0.00" and the time.
 QString SearchKey(const QString &code, double quantity, Money price, const QTime &time);

@@ -90,24 +90,34 @@ Customer EnsureCustomer(fb::Attachment &att, qint64 code) {
     return c;
 }
 
-Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone) {
-    const qint64 code = PhoneNumber(phone);
-    fb::Transaction tra(att);
-    Customer c = CustomerOf(att.execute(kCustomerSql, {code}, &tra));
-    if (!c.found && !phone.isEmpty()) {
+Customer PhoneCustomer(fb::Attachment &att, const QString &phone, fb::Transaction *tra) {
+    if (phone.isEmpty())
+        return {};
+    Customer c = CustomerOf(fb::Read(att, kCustomerSql, {PhoneNumber(phone)}, tra));
+    if (!c.found) {
         // The last four digits are never split by the punctuation of a
         // typed phone: they narrow the search, the whole phone decides.
-        const fb::Result r = att.execute(
+        const fb::Result r = fb::Read(
+            att,
             QStringLiteral("select CODIGO, FONE, FAX from CLIENTES where FONE containing ? or FAX containing ? "
                            "order by ID"),
-            {phone.right(4), phone.right(4)}, &tra);
+            {phone.right(4), phone.right(4)}, tra);
         for (const auto &row : r.rows) {
             if (TelefoneCurto(row[1].toString()) == phone || TelefoneCurto(row[2].toString()) == phone) {
-                c = CustomerOf(att.execute(kCustomerSql, {row[0].toLongLong()}, &tra));
+                c = CustomerOf(fb::Read(att, kCustomerSql, {row[0].toLongLong()}, tra));
                 break;
             }
         }
     }
+    if (c.found)
+        c.fone = phone;
+    return c;
+}
+
+Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone) {
+    const qint64 code = PhoneNumber(phone);
+    fb::Transaction tra(att);
+    Customer c = PhoneCustomer(att, phone, &tra);
     if (!c.found) {
         att.execute(QStringLiteral("insert into CLIENTES (ID, CODIGO, FONE) values (GEN_ID(CLIENTE, 1), ?, ?)"),
                     {code, phone}, &tra);

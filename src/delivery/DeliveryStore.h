@@ -62,9 +62,14 @@ Customer ReadCustomer(fb::Attachment &att, qint64 code);
 // The customer of the code, created with only its id and code when missing.
 Customer EnsureCustomer(fb::Attachment &att, qint64 code);
 // The customer of a phone as the desk keeps it (TelefoneCurto): the customer
-// whose code is the phone's number, else a customer of the register whose
-// FONE (or FAX) is that phone however it was typed there (punctuation, area
-// code); created with the phone as its code and its FONE when there is none.
+// whose code is the phone's number, else the first customer of the register
+// whose FONE (or FAX) is that phone however it was typed there (punctuation,
+// area code); found = false when there is none. A desk order carries its
+// phone, and everything that reads the order's customer (the tickets, the
+// sale) finds it through this, so it is the customer the desk showed.
+Customer PhoneCustomer(fb::Attachment &att, const QString &phone, fb::Transaction *tra = nullptr);
+// PhoneCustomer, created with the phone as its code and its FONE when there
+// is none.
 Customer EnsureCustomerByPhone(fb::Attachment &att, const QString &phone);
 // The phone of a customer picked by name, as the desk keeps it: of its FONE,
 // else of its FAX; a customer without either whose code has seven digits or

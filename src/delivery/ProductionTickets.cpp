@@ -1,4 +1,5 @@
 #include "delivery/ProductionTickets.h"
+#include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
 
 #include "platform/AnsiText.h"
@@ -30,7 +31,7 @@ constexpr int kPitchLine = 8;           // setup.INI: the printer's pitch byte
 const QString kItems = QStringLiteral(
     "select ID, QUANT, NOME, OBS from DELIITEM where PEDIDO = ? and IMPRESSORA = ? order by ID");
 
-// The customer's CODIGO is a number: a phone that is none has no customer.
+// The order's CODIGO is the phone as a number: a phone that is none has no order.
 QVariant PhoneKey(const QString &phone) {
     bool ok = false;
     const qlonglong n = phone.trimmed().toLongLong(&ok);
@@ -111,14 +112,12 @@ QVector<ProductionTicket> ComposeProductionTickets(const QString &order, const Q
     fb::Attachment &att = DataConnection();
     const int feed = FeedCount();
 
-    QString customerName, customerCode;
-    if (const QVariant key = PhoneKey(phone); key.isValid()) {
-        const fb::Result c =
-            fb::Read(att, QStringLiteral("select NOME, CODIGO from CLIENTES where CODIGO = ? order by ID"), {key});
-        if (!c.rows.isEmpty()) {
-            customerName = c.rows[0][0].toString();
-            customerCode = c.rows[0][1].isNull() ? QString() : c.rows[0][1].toString();
-        }
+    // The customer the desk showed for the order's phone, and that phone.
+    QString customerName, customerPhone;
+    const QString kept = TelefoneCurto(phone);
+    if (const Customer c = PhoneCustomer(att, kept); c.found) {
+        customerName = c.nome;
+        customerPhone = kept;
     }
 
     for (int printer = 1; printer <= 5; ++printer) {
@@ -138,7 +137,7 @@ QVector<ProductionTicket> ComposeProductionTickets(const QString &order, const Q
         l << QStringLiteral("          PEDIDO   N.:") + number;
         l << QString(kWidth, QLatin1Char('-'));
         l << QStringLiteral("Cliente :") + customerName.left(33);
-        l << QStringLiteral("Telefone:") + customerCode;
+        l << QStringLiteral("Telefone:") + customerPhone;
         l << now.date().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral("  -  ") +
                  now.time().toString(QStringLiteral("HH:mm:ss"));
         l << QStringLiteral("                    D E L I V E R Y");

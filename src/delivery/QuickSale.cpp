@@ -165,12 +165,15 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
 
     const QDateTime now = in.now.isValid() ? in.now : QDateTime::currentDateTime();
     const QDate today = now.date();
-    const int customer = WholeNumber(in.customerCode, 0);
 
     QuickSaleResult result;
     Transaction guard(&logon);
     fb::Transaction &tra = *logon.CurrentTransaction();
     fb::Attachment &att = logon.Connection();
+    // The sale is the customer's the desk showed for the order's phone; a
+    // phone no customer has keeps its number.
+    const Customer owner = PhoneCustomer(att, TelefoneCurto(in.customerCode), &tra);
+    const int customer = owner.found ? int(owner.code) : WholeNumber(in.customerCode, 0);
 
     const closing::OpenCash cash = closing::ReadOpenCash(logon);
     if (!cash.open())

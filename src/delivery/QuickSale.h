@@ -119,7 +119,8 @@ struct QuickSalePayment {
 
 struct QuickSaleInput {
     int orderId = 0;
-    QString customerCode;           // the phone; not a whole number reads as 0
+    QString customerCode;           // the order's phone: the sale is its customer's (PhoneCustomer),
+                                    // else the phone's number; not a whole number reads as 0
     QString customerName;
     QVector<QuickSaleLine> lines;   // the items (a fee line is passed over)
     Money itemsTotal;               // the order total less the fee line

@@ -1,6 +1,7 @@
 #include "delivery/QuickSaleReceipt.h"
 #include "platform/FbReads.h"
 
+#include "delivery/DeliveryStore.h"
 #include "delivery/ProductionTickets.h"
 #include "delivery/QuickSale.h"
 #include "platform/AnsiText.h"
@@ -57,16 +58,17 @@ CompanyHeader CompanyHeader::FromGlobals() {
     return {CompanyName, CompanyAddress, CompanyCity, CompanyState, CompanyCnpj};
 }
 
-TicketCustomer ReadTicketCustomer(fb::Attachment &att, const QString &code) {
+TicketCustomer ReadTicketCustomer(fb::Attachment &att, const QString &phone) {
     TicketCustomer c;
-    bool ok = false;
-    const qint64 key = code.trimmed().toLongLong(&ok);
-    if (!ok)
+    fb::Transaction read(att, true);
+    const Customer owner = PhoneCustomer(att, TelefoneCurto(phone), &read);
+    if (!owner.found)
         return c;
-    const fb::Result r = fb::Read(att, 
+    const fb::Result r = fb::Read(att,
         QStringLiteral("select first 1 codigo, nome, endereco, cendereco, cidade, estado, fone, fax, ref, obs "
                        "from clientes where codigo = ? order by id"),
-        {key});
+        {owner.code}, &read);
+    read.commit();
     if (r.rows.isEmpty())
         return c;
     const auto &row = r.rows[0];

@@ -30,13 +30,14 @@ struct CompanyHeader {
     static CompanyHeader FromGlobals();
 };
 
-// The customer as the tickets print it; empty values when no customer has
-// the code.
+// The customer of a desk order as the tickets print it: the customer of the
+// order's phone (PhoneCustomer, DeliveryStore.h), the one the desk showed;
+// empty values when there is none.
 struct TicketCustomer {
     qint64 codigo = 0;
     QString nome, endereco, cendereco, cidade, estado, fone, fax, ref, obs;
 };
-TicketCustomer ReadTicketCustomer(fb::Attachment &att, const QString &code);
+TicketCustomer ReadTicketCustomer(fb::Attachment &att, const QString &phone);
 
 // One payment row printed: its label as shown and the amount typed.
 struct PrintedPayment {

@@ -466,6 +466,15 @@ void TFormInsItens2::SpeedButton1Click() {
 }
 
 void TFormInsItens2::BitBtn1Click() {
+    // A move not yet settled (the code put in by a touch on a product, then
+    // the button clicked at once) is settled first: the code is looked up
+    // before the item is read from the fields. When that needs the user (a
+    // size to choose, a code not found), the cursor is there and nothing is
+    // confirmed yet.
+    QWidget *before = focusWidget();
+    focus_->Settle();
+    if (focusWidget() != before)
+        return;
     double quantity = 0;
     if (!TryStrToFloat(Edit3->text(), &quantity)) {
         quantity = 0;
@@ -494,7 +503,7 @@ void TFormInsItens2::BitBtn1Click() {
     item.printer = printer_;
     double price = 0;
     if (!TryStrToFloat(Label5->text(), &price) && !item.name.isEmpty()) {
-        msg::Warn(delivery::FillingErrorMessage());
+        msg::Warn(QStringLiteral("O produto está sem valor: escolha o produto de novo. O item não foi gravado."));
         Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }

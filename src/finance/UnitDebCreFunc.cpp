@@ -160,7 +160,7 @@ bool TFormDebCreFunc::BitBtn1Click() {
     }
     if (msg::Ask(QStringLiteral("Deseja Imprimir recibo?")))
         msg::Guarded(this, [&] { PrintReceipt(v); });
-    Edit1->clear();
+    ShowBalance();  // the balance with this voucher in it
     Edit2->clear();
     Edit3->clear();
     return true;

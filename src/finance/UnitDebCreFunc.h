@@ -5,9 +5,11 @@
 // on an A4 page.
 //
 // "Confirme" without an employee writes nothing and says nothing; a "Valor"
-// that is no number becomes "0" and nothing is written. Once the voucher is
-// written the balance, the history and the amount are emptied, so a second
-// press cannot record it twice; the employee, the date and the choices stay.
+// that is no number becomes "0" and nothing is written. "Saldo Devedor"
+// shows the chosen employee's balance, read again once a voucher is written.
+// Once the voucher is written the history and the amount are emptied, so a
+// second press cannot record it twice; the employee, the date and the
+// choices stay.
 #include "finance/EmployeeVouchers.h"
 
 #include <QDialog>

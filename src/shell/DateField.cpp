@@ -8,8 +8,10 @@
 
 namespace {
 
-const QString kMask = QStringLiteral("99/99/9999;_");
-constexpr QChar kBlank = QLatin1Char('_');
+// The places not typed are blanks: a date with a two-digit year fills the
+// field as far as it goes and shows no filler after it.
+const QString kMask = QStringLiteral("99/99/9999; ");
+constexpr QChar kBlank = QLatin1Char(' ');
 
 struct Part {
     int start, length;

@@ -1,9 +1,10 @@
 #pragma once
 // A date field typed the way a cashier types it: day, month and year, with
-// or without the "/" between them. The field shows "__/__/____"; digits fill
+// or without the "/" between them. The field shows "  /  /    "; digits fill
 // it from the left and skip the separators, and a typed "/" closes the part
 // under way ("1/3/25" is 01/03/25) instead of jumping over the next one. The
-// year takes two digits (within 50 years of today) or four.
+// year takes two digits (within 50 years of today) or four; a date shows as
+// typed, with no filler after a two-digit year.
 //
 //     MakeDateField(MaskEdit1);
 //     SetFieldDate(MaskEdit1, QDate::currentDate());

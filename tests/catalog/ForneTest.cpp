@@ -63,9 +63,10 @@ TEST(Forne, NewSuppliersTakeDrawnCodesAndTheTypedFields) {
     EXPECT_EQ(w.f.state(), TFormForne::State::Insert);
     EXPECT_EQ(CountCode(db, 1), 0);  // stored only by "Confirmar e Salvar"
 
-    // Enter walks the fields; Enter in "Contato" saves.
+    // Enter walks the fields (the proposed code asks nothing); Enter in
+    // "Contato" saves.
     QTest::keyClick(w.f.DBEdit1, Qt::Key_Return);
-    EXPECT_EQ(messages.texts(), QStringList{"Fornecedor nao Localizado, Cadastra?"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     const QStringList typed{"distribuidora sul", "rua a, 10", "porto", "rs", "90000-000", "12.345/0001",
                             "isento",            "5133334444", "",      "Vendas@Sul.com", "www.Sul.com", "ana"};
     QWidget *focus = w.f.focusWidget();

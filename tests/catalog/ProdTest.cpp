@@ -287,11 +287,47 @@ TEST(Prod, AFailingSaveSaysSoAndKeepsTheEdits) {
     Settle();
     EXPECT_EQ(Column(db, "000001", "UNIDADE").toString(), "PC");
     EXPECT_DOUBLE_EQ(Column(db, "000001", "VALOR").toDouble(), 6.75);
-    // A price typed with "." is no number: its column stays as it was.
+    // A price typed with "." before the cents is that price.
     f->Panel9->hide();
     Type(f->DBEdit17, "3.5");
     QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
-    EXPECT_TRUE(Column(db, "000001", "CUBAGEM").isNull());
+    EXPECT_DOUBLE_EQ(Column(db, "000001", "CUBAGEM").toDouble(), 3.5);
+}
+
+// The number fields take "." as the decimal comma, as every money field of
+// the program does; any other text is told with the field's name and nothing
+// is written.
+TEST(Prod, NumberFieldsReadAPointAsTheCommaAndRefuseOtherText) {
+    TestDatabase db;
+    AddProduct(db, "000001", "CAFE", 4.5);
+    const struct {
+        const char *typed;
+        const char *shown;    // the field as typed
+        double stored;        // VALOR afterwards
+        const char *message;  // empty: saved without a word
+    } cases[] = {
+        {"8.50", "8,50", 8.5, ""},
+        {"12,75", "12,75", 12.75, ""},
+        {"8x", "8x", 12.75, "\"8x\" não é um número (Venda): digite um valor como 8,50.\nNada foi gravado."},
+        {"1.234,50", "1,234,50", 12.75,
+         "\"1,234,50\" não é um número (Venda): digite um valor como 8,50.\nNada foi gravado."},
+    };
+    auto f = OpenForm();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        support::MessageRecorder messages;
+        f->Panel9->hide();
+        Type(f->DBEdit8, c.typed);
+        EXPECT_EQ(f->DBEdit8->text(), QString(c.shown));
+        EXPECT_EQ(f->DBEdit13->text(), QString(c.shown));  // the pizza table's copy of the price
+        QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+        Settle();
+        EXPECT_DOUBLE_EQ(Column(db, "000001", "VALOR").toDouble(), c.stored);
+        EXPECT_EQ(messages.texts().join('|'), QString::fromUtf8(c.message));
+        if (*c.message) {
+            EXPECT_EQ(f->focusWidget(), f->DBEdit8);
+        }
+    }
 }
 
 TEST(Prod, DeletionKeepsEveryProductWithHistory) {

@@ -53,13 +53,13 @@ struct Window {
 TEST(Vendedor, NewWaiterIsStoredOnConfirmWithAHashedPasswordTheWaiterDialogAccepts) {
     TestDatabase db;
     {
-        support::MessageRecorder messages;  // "Vendedor Nao Cadastrado" answered "Sim"
+        support::MessageRecorder messages;
         Window w;
         EXPECT_EQ(w.f.RowCount(), 0);
         w.f.BitBtn1->click();
         EXPECT_EQ(w.f.Edit1->text(), "000001");
         QTest::keyClick(w.f.Edit1, Qt::Key_Return);
-        EXPECT_EQ(messages.texts(), QStringList{"Vendedor Nao Cadastrado"});
+        EXPECT_TRUE(messages.texts().isEmpty());  // the proposed code is the new employee's
         EXPECT_EQ(w.f.Edit1->text(), "1");
         EXPECT_EQ(w.f.focusWidget(), w.f.DBEdit1);
 
@@ -154,7 +154,7 @@ TEST(Vendedor, ProposedCodesAreDrawnAndANewCodeTakenElsewhereIsRefused) {
     Window w;
     w.f.BitBtn1->click();
     EXPECT_EQ(w.f.Edit1->text(), "000041");
-    EXPECT_EQ(w.f.DBEdit1->text(), "ANTIGO");  // the last row is shown meanwhile
+    EXPECT_EQ(w.f.DBEdit1->text(), "");  // the new employee is shown, blank
     w.f.BitBtn1->click();
     EXPECT_EQ(w.f.Edit1->text(), "000042");  // the first proposal is not handed out again
     QTest::keyClick(w.f.Edit1, Qt::Key_Return);

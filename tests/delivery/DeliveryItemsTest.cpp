@@ -149,19 +149,22 @@ TEST_F(DeliveryItemsTest, RefusedItemsWriteNothing) {
         QString message;
     } cases[] = {
         {"no order", [](DeliveryItem &i) { i.order = " "; }, DeliveryItemRefused::Reason::NoOrder,
-         delivery::FillingErrorMessage()},
+         delivery::NoOrderMessage()},
         {"order that is no number", [](DeliveryItem &i) { i.order = "abc"; }, DeliveryItemRefused::Reason::NoOrder,
-         delivery::FillingErrorMessage()},
+         delivery::NoOrderMessage()},
         {"order not on the desk", [](DeliveryItem &i) { i.order = "999"; }, DeliveryItemRefused::Reason::NoOrder,
          delivery::OrderGoneMessage()},
         {"quantity 0", [](DeliveryItem &i) { i.quantity = 0; }, DeliveryItemRefused::Reason::Quantity,
          delivery::QuantityMessage()},
         {"quantity below a gram", [](DeliveryItem &i) { i.quantity = 0.0004; }, DeliveryItemRefused::Reason::Quantity,
          delivery::QuantityMessage()},
+        {"no product chosen", [](DeliveryItem &i) { i.code = " "; }, DeliveryItemRefused::Reason::NoProduct,
+         "Escolha o produto: digite o código ou toque no produto da lista. O item não foi gravado."},
         {"product not found", [](DeliveryItem &i) { i.name.clear(); }, DeliveryItemRefused::Reason::NoProduct,
-         delivery::FillingErrorMessage()},
+         "Produto \"000101\" não localizado: escolha um produto cadastrado. O item não foi gravado."},
         {"code longer than its column", [](DeliveryItem &i) { i.code = "/0001011/0001022/0001033/000104/"; },
-         DeliveryItemRefused::Reason::TooLong, delivery::FillingErrorMessage()},
+         DeliveryItemRefused::Reason::TooLong,
+         "O código \"/0001011/0001022/0001033/000104/\" tem mais de 30 caracteres: o item não foi gravado."},
         {"pizza without a priced flavour",
          [](DeliveryItem &i) {
              i.code = "/000103/000104/";
@@ -432,6 +435,42 @@ TEST_F(DeliveryItemsTest, WindowTouchButtonsChooseTheProductAndF11Closes) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// Chosen by touches and confirmed at once with a click: the product is
+// looked up before the item is read, so the first "Confirmar" stores a
+// plain product; a pizza of sizes first takes the cursor to its sizes.
+TEST_F(DeliveryItemsTest, WindowTouchChoiceConfirmedAtOnce) {
+    db.exec("insert into tipos (id, codigo, nome, ativo) values (1, 1, 'PIZZAS E BEBIDAS', 'S')");
+    TFormInsItens2 &f = open();
+    f.ScrollBox11->findChild<QToolButton *>("Grupo1")->click();
+    settle();
+    const struct {
+        const char *button;
+        int clicks;  // on "Confirmar" until the item is stored
+        const char *name;
+        double price;
+    } cases[] = {
+        {"M6", 1, "REFRIGERANTE", 5},
+        {"M2", 2, "FAMILIA  PIZZA CALABRESA", 60},
+    };
+    int rows = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        f.ScrollBox10->findChild<QToolButton *>(c.button)->click();
+        for (int i = 1; i <= c.clicks; ++i) {
+            QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+            settle();
+            EXPECT_EQ(count("deliitem"), i < c.clicks ? rows : rows + 1) << "click " << i;
+        }
+        ++rows;
+        const fb::Result item = db.query("select first 1 nome, valor from deliitem order by id desc");
+        ASSERT_EQ(item.rows.size(), 1);
+        EXPECT_EQ(item.rows[0][0].toString(), c.name);
+        EXPECT_DOUBLE_EQ(item.rows[0][1].toDouble(), c.price);
+    }
+    EXPECT_EQ(stored, 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
 TEST_F(DeliveryItemsTest, WindowRefusesWhatCannotBeStored) {
     TFormInsItens2 &f = open();
 
@@ -447,7 +486,7 @@ TEST_F(DeliveryItemsTest, WindowRefusesWhatCannotBeStored) {
     EXPECT_EQ(messages.texts().last(), "        Produto Nao Localizado          ");
     f.BitBtn1->click();
     settle();
-    EXPECT_EQ(messages.texts().last(), delivery::FillingErrorMessage());
+    EXPECT_EQ(messages.texts().last(), delivery::UnknownProductMessage("000999"));
     typeCode("201");
     f.Edit3->setText("abc");
     f.BitBtn1->click();

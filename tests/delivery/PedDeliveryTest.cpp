@@ -375,4 +375,39 @@ TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {
     EXPECT_TRUE(messages.seen.empty());
 }
 
+// The desk's registers keep a new record as it was typed: "Novo", each field
+// clicked and typed key by key without looking, the save button.
+TEST_F(DeskTest, RegistersSaveANewRecordAsTyped) {
+    const struct {
+        const char *name;
+        std::function<bool()> fill;
+        const char *readBack;
+        const char *expected;
+    } registers[] = {
+        {"couriers",
+         [] {
+             TFormEntregador f;
+             EXPECT_TRUE(support::ShowActive(&f));
+             return support::FillNewRecord(f.SpeedButton1, {{f.Edit2, "JOAO DA MOTO"}, {f.Edit3, "RUA DO PORTO, 9"}},
+                                           f.SpeedButton8);
+         },
+         "select NOME || '|' || ENDERECO from DELICAD", "JOAO DA MOTO|RUA DO PORTO, 9"},
+        {"district fees",
+         [] {
+             TFormTaxaEnt f;
+             EXPECT_TRUE(support::ShowActive(&f));
+             return support::FillNewRecord(f.SpeedButton1, {{f.Edit1, "JARDIM DAS FLORES"}, {f.Edit2, "5.50"}},
+                                           f.BitBtn2);
+         },
+         "select BAIRRO || '|' || cast(TAXA as numeric(9, 2)) from ENTREGA", "JARDIM DAS FLORES|5.50"},
+    };
+    for (const auto &r : registers) {
+        SCOPED_TRACE(r.name);
+        MessageRecorder messages;
+        EXPECT_TRUE(r.fill());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(Row(r.readBack), r.expected);
+    }
+}
+
 } // namespace

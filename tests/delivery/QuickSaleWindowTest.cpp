@@ -10,6 +10,7 @@
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitVenRapida.h"
 #include "delivery/UnitVenRapidaPre.h"
+#include "delivery/UnitVerCliente.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
@@ -428,6 +429,66 @@ TEST_F(QuickSaleWindowTest, DeskF7AndF6OpenTheScreenOnTheSelectedOrder) {
     QTest::keyClick(&desk, Qt::Key_F6);
     EXPECT_TRUE(note->handled);
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// A customer of the register whom the desk finds by the phone the register
+// keeps (his code is not the phone): the order the desk opens for him is
+// his all the way, on its production ticket, its receipt and its sale.
+TEST_F(QuickSaleWindowTest, TheDeskOrderOfACustomerFoundByPhoneIsHisOnEveryTicketAndInTheSale) {
+    db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fone) values "
+            "(gen_id(cliente, 1), 2, 'JOAO DA SILVA', 'RUA DAS PALMEIRAS, 5', 'JARDIM', 'SAO PAULO', 'SP', "
+            "'(11) 5555-6666')");
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    QTest::keyClick(&desk, Qt::Key_F2);
+    QTest::keyClicks(desk.Edit1, "5555-6666");
+    QString shown;
+    auto data = support::WhenShown<TFormVerCliente>([&](TFormVerCliente *f) {
+        shown = f->Edit29->text() + "|" + f->Edit30->text();
+        f->BitBtn1->click();
+    });
+    QTest::keyClick(&desk, Qt::Key_F4);
+    ASSERT_TRUE(data->handled);
+    EXPECT_EQ(shown, "JOAO DA SILVA|RUA DAS PALMEIRAS, 5");
+    EXPECT_EQ(desk.Label5->text(), "JOAO DA SILVA");
+    const int order = desk.SelectedOrder();
+    ASSERT_NE(order, 0);
+    db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+            "(201, ?, '10', 'REFRIGERANTE LATA', 2, 5, '1')",
+            {QString::number(order)});
+
+    // The production ticket (to the preview: its destination is a printer
+    // here) names him.
+    QStringList production;
+    auto tickets = support::WhenShown<TFormVisao>([&](TFormVisao *v) {
+        production = v->Lines();
+        v->close();
+    });
+    const QByteArray setup = db.root().readBytes("rizav/setup.INI");
+    QStringList preview(20);
+    preview[12] = "Visualizar";
+    db.root().writeBytes("rizav/setup.INI", Crlf(preview));
+    QTest::keyClick(&desk, Qt::Key_F5);
+    ASSERT_TRUE(tickets->handled);
+    EXPECT_TRUE(production.contains("Cliente :JOAO DA SILVA")) << production.join('|').toStdString();
+    EXPECT_TRUE(production.contains("Telefone:55556666")) << production.join('|').toStdString();
+    db.root().writeBytes("rizav/setup.INI", setup);
+
+    // Invoiced in cash: the receipt and the sale are his.
+    auto sale = support::WhenShown<TFormVenRapida>([](TFormVenRapida *w) {
+        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+    });
+    QTest::keyClick(&desk, Qt::Key_F7);
+    ASSERT_TRUE(sale->handled);
+    const QStringList receipt = QString::fromLatin1(Printed()).split("\r\n");
+    for (const char *line : {"Codigo :0002", "Cliente:JOAO DA SILVA", "Enderec:RUA DAS PALMEIRAS, 5",
+                             "Bairro :JARDIM", "Cidade :SAO PAULO - SP"})
+        EXPECT_TRUE(receipt.contains(line)) << line << "\n" << receipt.join('\n').toStdString();
+    EXPECT_EQ(db.scalar("select list(distinct codigo) from recarq").toString(), QString("2"));
+    EXPECT_EQ(db.scalar("select list(distinct cliente) from estfic").toString(), QString("2"));
+    EXPECT_EQ(db.scalar("select count(*) from clientes where codigo = 55556666").toInt(), 0);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
 }
 
 } // namespace

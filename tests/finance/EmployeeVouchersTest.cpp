@@ -211,7 +211,8 @@ TEST_F(EmployeeVouchersTest, StatementWithBalanceBroughtForward) {
 
 // The window: "Confirme" without an employee does nothing; 12,50 typed is
 // recorded as 12,50, the receipt goes to the roll preview at Cupom.INI's
-// size, and the amount and history are emptied afterwards.
+// size, the balance then counts the voucher, and the amount and history are
+// emptied.
 TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     QStringList cupom(12);
     cupom[10] = QStringLiteral("9");
@@ -260,6 +261,7 @@ TEST_F(EmployeeVouchersTest, WindowRecordsAndPrintsTheRollReceipt) {
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_TRUE(r.rows[0][3].isNull());
     EXPECT_DOUBLE_EQ(r.rows[0][4].toDouble(), 12.5);
+    EXPECT_EQ(form.Edit1->text().trimmed(), "-12,50");  // paid back more than was taken
     EXPECT_TRUE(form.Edit2->text().isEmpty());
     EXPECT_TRUE(form.Edit3->text().isEmpty());
     EXPECT_EQ(form.EmployeeCode(), 7);

@@ -75,3 +75,33 @@ TEST(DateField, ShownAndReadBack) {
     QTest::keyClicks(&edit, "020425");
     EXPECT_EQ(FieldDate(&edit), QDate(2025, 4, 2)) << edit.displayText().toStdString();
 }
+
+// What the field shows once a date is in it, set or typed: the date, with no
+// filler after a two-digit year.
+TEST(DateField, AFullDateShowsNoFiller) {
+    const struct {
+        const char *typed;  // null: set by the program
+        const char *shown;
+    } cases[] = {
+        {nullptr, "13/12/26"},
+        {"131226", "13/12/26"},
+        {"13/12/26", "13/12/26"},
+        {"1/3/25", "01/03/25"},
+        {"13122026", "13/12/2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "set");
+        QLineEdit edit;
+        MakeDateField(&edit);
+        edit.show();
+        if (c.typed) {
+            edit.setFocus();
+            edit.setCursorPosition(0);
+            QTest::keyClicks(&edit, c.typed);
+        } else {
+            SetFieldDate(&edit, QDate(2026, 12, 13));
+        }
+        EXPECT_EQ(edit.displayText().trimmed(), QString(c.shown));
+        EXPECT_FALSE(edit.displayText().contains('_')) << edit.displayText().toStdString();
+    }
+}

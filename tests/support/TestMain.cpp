@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM (offscreen under CTest), then GoogleTest.
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
+#include "platform/QtPortuguese.h"
 #include "shell/Passwords.h"
 #include "support/ModalDriver.h"
 
@@ -74,6 +75,8 @@ int main(int argc, char **argv) {
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
+    // As the program starts: Portuguese whatever the desktop's language.
+    UsePortugueseSystemLocale();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
     EnsureIconTheme();

@@ -2,6 +2,7 @@
 
 #include "shell/UnitMensagem.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,42 @@ void Retype(QLineEdit *edit, const QString &text, bool activate) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+BlindTypist::BlindTypist(const QString &text) : rest_(text) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this]() {
+        if (rest_.isEmpty()) {
+            timer_.stop();
+            return;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return;
+        const QChar key = rest_.front();
+        rest_.remove(0, 1);
+        QTest::keyClick(focus, key.toLatin1());
+    });
+    timer_.start();
+}
+
+bool BlindTypist::Finish() { return QTest::qWaitFor([this] { return rest_.isEmpty(); }); }
+
+bool FillNewRecord(QAbstractButton *novo, const std::vector<std::pair<QLineEdit *, QString>> &fields,
+                   QAbstractButton *save) {
+    const auto click = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        QApplication::processEvents();
+    };
+    click(novo);
+    bool typed = true;
+    for (const auto &[field, text] : fields) {
+        BlindTypist typist(text);
+        click(field);
+        typed = typist.Finish() && typed;
+    }
+    click(save);
+    return typed;
 }
 
 MessageRecorder::MessageRecorder(std::function<bool(const QString &text)> answerYes)

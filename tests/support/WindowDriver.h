@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +23,27 @@ bool ShowActive(QWidget *window);
 // field's window is made the active one first (a message window may just
 // have closed); a window that does not become active fails the test.
 void Retype(QLineEdit *edit, const QString &text, bool activate = false);
+
+// Types the text key by key as a person typing without looking at the
+// screen: each key goes to the control that has the keyboard focus at that
+// moment, one key per turn of the event loop, starting at the next turn - so
+// a click made right after it starts (which may open a window) comes first.
+class BlindTypist {
+public:
+    explicit BlindTypist(const QString &text);
+    // Waits (at most a few seconds) for the last key; true when it was typed.
+    bool Finish();
+
+private:
+    QString rest_;
+    QTimer timer_;
+};
+
+// A new record filled as a new user fills it: "Novo" clicked, then each
+// field clicked and its text typed blind (BlindTypist), then the save button
+// clicked. False when a text could not be typed.
+bool FillNewRecord(QAbstractButton *novo, const std::vector<std::pair<QLineEdit *, QString>> &fields,
+                   QAbstractButton *save);
 
 // While it lives, answers every message window that shows - "Ok" or "Sim",
 // or "Não" where answerYes says no to its text - and keeps what each one said,
