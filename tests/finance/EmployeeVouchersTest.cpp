@@ -216,13 +216,13 @@ TEST_F(EmployeeVouchersTest, VoucherOfTheFirstDayIsListedNotBroughtForward) {
     RecordVoucher(att, Make(7, QDate(2026, 5, 10), "acerto do dia", 300, VoucherKind::Credit));
     RecordVoucher(att, Make(7, QDate(2026, 5, 11), "seguinte", 400, VoucherKind::Debit));
     const Statement s = EmployeeStatement(att, 7, QDate(2026, 5, 10));
-    EXPECT_EQ(s.previous, Money::fromCents(1000));
+    EXPECT_EQ(s.previous.cents(), 1000);
     QStringList listed;
     for (const StatementRow &r : s.rows)
         listed << r.date.toString("dd/MM") + u' ' + r.hist;
     EXPECT_EQ(listed, QStringList({"10/05 PRIMEIRO DIA", "10/05 ACERTO DO DIA", "11/05 SEGUINTE"}));
-    EXPECT_EQ(s.finalBalance(), Money::fromCents(1000 + 2500 - 300 + 400));
-    EXPECT_EQ(s.finalBalance(), EmployeeBalance(att, 7));
+    EXPECT_EQ(s.finalBalance().cents(), 1000 + 2500 - 300 + 400);
+    EXPECT_EQ(s.finalBalance().cents(), EmployeeBalance(att, 7).cents());
 }
 
 // The window: "Confirme" without an employee does nothing; 12,50 typed is

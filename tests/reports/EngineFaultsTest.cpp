@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -296,7 +297,9 @@ namespace {
 // Rows that hold the build when it asks for row `holdAt`, until the test
 // opens them: the build then waits with its first pages laid out, whatever
 // the machine's speed. A read on the window's thread is noted and never
-// held, so a build run there fails the test instead of hanging it.
+// held, and a window that waits for the held build itself gets it back after
+// a generous minute: a build run there, or waited for, fails the test
+// instead of hanging it.
 class HeldRows : public RowSource {
 public:
     HeldRows(Rows rows, qsizetype holdAt) : rows_(SourceOf(std::move(rows))), holdAt_(holdAt) {}
@@ -307,7 +310,8 @@ public:
         } else if (row >= holdAt_) {
             std::unique_lock lock(mutex_);
             reached_ = true;
-            opened_.wait(lock, [this] { return open_; });
+            if (!opened_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; }))
+                open_ = true;   // given up: never held again
         }
         return rows_->cell(row, column);
     }
@@ -330,7 +334,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable opened_;
     mutable bool reached_ = false;
-    bool open_ = false;
+    mutable bool open_ = false;
     mutable std::atomic_bool readOnWindowThread_{false};
 };
 
@@ -367,14 +371,15 @@ TEST(EngineFaults, PreviewNeverBlocksWhileALongReportBuilds) {
     form->resize(1000, 700);
     form->show();
 
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return rows->reached() && form->LabelPagina->text() != QStringLiteral("Aguarde...");
-    })) << form->LabelPagina->text().toStdString();
-    EXPECT_FALSE(form->complete());
+    // Held at row 200, the build has laid out several pages: the window
+    // offers the next one.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return form->complete() || (rows->reached() && form->BtnProxima->isEnabled()); }))
+        << form->LabelPagina->text().toStdString();
+    ASSERT_FALSE(form->complete()) << "the build ended without waiting for its rows";
     EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 1 de ..."));
     EXPECT_FALSE(form->BtnImprimir->isEnabled());
     // The pages laid out so far are there to page through while the build waits.
-    ASSERT_TRUE(form->BtnProxima->isEnabled());
     form->BtnProxima->click();
     EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 2 de ..."));
     form->BtnPrimeira->click();
