@@ -136,6 +136,18 @@ TEST_F(CatalogImportTest, ImportedTwiceRefreshesWithoutDuplicatesAndNumbersGroup
     EXPECT_EQ(Catalogue(), afterSecond);
 }
 
+// Prices whose centavos are below ten keep them in their place.
+TEST_F(CatalogImportTest, CentavosBelowTenKeepTheirPlace) {
+    AddSource({
+        {1, "PAO DE QUEIJO", "UN", "", 12.05, 0.07},
+        {2, "BALA", "UN", "", 0.07, 0.01},
+        {3, "CAFE", "UN", "", 3.5, 1.1},
+    });
+    Import();
+    EXPECT_EQ(Catalogue(), QStringList({"000001|PAO DE QUEIJO|UN||1|12.05|0.07", "000002|BALA|UN||1|0.07|0.01",
+                                        "000003|CAFE|UN||1|3.50|1.10"}));
+}
+
 TEST(CatalogImportCodes, ProductCodesHaveSixDigitsAtLeast) {
     const std::pair<qint64, const char *> cases[] = {
         {12, "000012"}, {0, "000000"}, {999999, "999999"}, {1234567, "1234567"}, {-5, "-000005"}};

@@ -105,6 +105,26 @@ TEST_F(CustomerAccountTest, LinesFollowOneRuleInDateOrder) {
     EXPECT_TRUE(AccountLines(db.conn(), *FindAccountCustomer(db.conn(), 13)).isEmpty());
 }
 
+// A credit whose row was issued earlier (an older version's title settled
+// later) stands on its settlement date, after the debit between the two.
+TEST(CustomerAccountLines, ACreditStandsOnItsSettlementDate) {
+    const QDate d(2026, 3, 1);
+    QVector<AccountRow> rows(2);
+    rows[0].id = 1;
+    rows[0].nome = QStringLiteral("PAGTO");
+    rows[0].emissao = d;
+    rows[0].baixa = d.addDays(14);
+    rows[0].valor = Money::fromCents(5000);
+    rows[1].id = 2;
+    rows[1].nome = QStringLiteral("COMPRA");
+    rows[1].emissao = d.addDays(9);
+    rows[1].valor = Money::fromCents(8000);
+    QStringList lines;
+    for (const AccountLine &l : BuildAccountLines(rows, QStringLiteral("MARIA SILVA")))
+        lines << l.date.toString("dd/MM") + u'|' + l.historico + u'|' + QString::number(l.balance.cents());
+    EXPECT_EQ(lines, QStringList({"10/03|COMPRA|8000", "15/03|PAGTO|3000"}));
+}
+
 // A credit carries BAIXA, CAIXABAIXA (the period open when it is written)
 // and VALOR3; a debit only the plain columns. Refusals write nothing.
 TEST_F(CustomerAccountTest, PostingInTheOpenPeriod) {

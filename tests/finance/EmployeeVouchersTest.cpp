@@ -209,6 +209,24 @@ TEST_F(EmployeeVouchersTest, StatementWithBalanceBroughtForward) {
     EXPECT_EQ(report::Paginate(StatementPage(company, "99", empty), StatementPageRows(empty)).texts().last(), "0,00");
 }
 
+// A voucher dated on the statement's first day is listed, not brought
+// forward: each voucher counts once in the final balance.
+TEST_F(EmployeeVouchersTest, VoucherOfTheFirstDayIsListedNotBroughtForward) {
+    fb::Attachment &att = db.logon().Connection();
+    RecordVoucher(att, Make(7, QDate(2026, 5, 9), "vespera", 1000, VoucherKind::Debit));
+    RecordVoucher(att, Make(7, QDate(2026, 5, 10), "primeiro dia", 2500, VoucherKind::Debit));
+    RecordVoucher(att, Make(7, QDate(2026, 5, 10), "acerto do dia", 300, VoucherKind::Credit));
+    RecordVoucher(att, Make(7, QDate(2026, 5, 11), "seguinte", 400, VoucherKind::Debit));
+    const Statement s = EmployeeStatement(att, 7, QDate(2026, 5, 10));
+    EXPECT_EQ(s.previous.cents(), 1000);
+    QStringList listed;
+    for (const StatementRow &r : s.rows)
+        listed << r.date.toString("dd/MM") + u' ' + r.hist;
+    EXPECT_EQ(listed, QStringList({"10/05 PRIMEIRO DIA", "10/05 ACERTO DO DIA", "11/05 SEGUINTE"}));
+    EXPECT_EQ(s.finalBalance().cents(), 1000 + 2500 - 300 + 400);
+    EXPECT_EQ(s.finalBalance().cents(), EmployeeBalance(att, 7).cents());
+}
+
 // The window: "Confirme" without an employee does nothing; 12,50 typed is
 // recorded as 12,50, the receipt goes to the roll preview at Cupom.INI's
 // size, the balance then counts the voucher, and the amount and history are

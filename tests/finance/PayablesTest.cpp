@@ -119,6 +119,28 @@ TEST_F(PayablesTest, RefusalsWriteNothing) {
     EXPECT_EQ(db.scalar("select gen_id(pagarq, 0) from rdb$database").toInt(), 0);
 }
 
+// A negative interest is refused, naming the interest, on a new title and on
+// a change of one already there: nothing is written, the stored interest stays.
+TEST_F(PayablesTest, NegativeInterestIsRefused) {
+    finance::PayableTitle fresh = Title("J1", 5000);
+    fresh.juros = Money::fromCents(-1);
+    const QString onNew = support::Refused([&] { finance::SavePayable(db.conn(), fresh); });
+    EXPECT_TRUE(onNew.contains("juros", Qt::CaseInsensitive)) << "refusal: \"" << onNew.toStdString() << '"';
+    EXPECT_TRUE(Rows().rows.isEmpty());
+
+    finance::PayableTitle kept = Title("J2", 5000);
+    kept.juros = Money::fromCents(250);
+    finance::SavePayable(db.conn(), kept);
+    kept.valor = Money::fromCents(9000);
+    kept.juros = Money::fromCents(-250);
+    const QString onChange = support::Refused([&] { finance::SavePayable(db.conn(), kept); });
+    EXPECT_TRUE(onChange.contains("juros", Qt::CaseInsensitive)) << "refusal: \"" << onChange.toStdString() << '"';
+    const fb::Result r = Rows();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(Money::fromDouble(r.rows[0][7].toDouble()).cents(), 5000);
+    EXPECT_EQ(Money::fromDouble(r.rows[0][8].toDouble()).cents(), 250);
+}
+
 TEST_F(PayablesTest, AmountsAsTyped) {
     const struct {
         const char *text;

@@ -143,6 +143,37 @@ TEST_F(SaleCancelTest, RemovesTheSaleWholeAndLeavesAnAuditRow) {
     EXPECT_EQ(Closing(), closingBefore);
 }
 
+// The sales before and after the one cancelled keep their payment lines, and
+// a purchase entry bearing its number in the same cash period keeps its
+// stock: the sale's own issues alone come back.
+TEST_F(SaleCancelTest, SalesAroundItAndAnEntryOfTheSameNumberStay) {
+    const int before = WriteSale("MESA 1", Money::fromCents(3000), Money::fromCents(1000));
+    const int sale = WriteSale("MESA 2", Money::fromCents(1500), Money::fromCents(500));
+    const int after = WriteSale("MESA 3", Money::fromCents(6000), Money::fromCents(4000));
+    ASSERT_LT(before, sale);
+    ASSERT_LT(sale, after);
+    db.exec("insert into estfic (codigo, data, historico, entrada, nfiscal, caixa, valor) "
+            "values ('10', ?, 'NF ENTRADA', 24, ?, ?, 2.5)",
+            {QDate(2026, 5, 2), sale, kCash});
+    const auto drinks = [this] {
+        return db.scalar("select sum(coalesce(entrada, 0) - coalesce(saida, 0)) from estfic where codigo = '10'")
+            .toDouble();
+    };
+    const double drinksBefore = drinks();
+
+    finance::SaleCancelRequest r;
+    r.saleText = QString::number(sale);
+    const finance::CancelledSale c = finance::CancelSale(db.conn(), r);
+    EXPECT_EQ(c.paymentRows, 2);
+    EXPECT_EQ(Rows("select nfiscal, valor from recarq order by id"),
+              QStringList({QString::number(before) + "|30.000", QString::number(before) + "|10.000",
+                           QString::number(after) + "|60.000", QString::number(after) + "|40.000"}));
+    // The combo's 2 soft drinks and the 2 sold alone come back; the 24 bought stay.
+    EXPECT_EQ(drinks(), drinksBefore + 4);
+    EXPECT_EQ(Rows("select historico, entrada, caixa from estfic where nfiscal = ?", {sale}),
+              QStringList{"NF ENTRADA|24.000|" + QString::number(kCash)});
+}
+
 TEST_F(SaleCancelTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     const int sale = WriteSale("MESA 3", Money::fromCents(1500), Money::fromCents(500));
     SupplierInvoice(sale);

@@ -12,7 +12,7 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,8 +24,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace report;
 
@@ -286,51 +292,107 @@ TEST(EngineFaults, TwoLevelTotalsAndCounts) {
 
 // ---- the preview answers all along ---------------------------------------------------
 
-// While 20,000 grouped rows are laid out, the window's event loop never waits
-// more than 50 ms between two ticks of a 5 ms timer; the first page is shown
-// with "de ..." until the count is known, then with the final count.
+namespace {
+
+// Rows that hold the build when it asks for row `holdAt`, until the test
+// opens them: the build then waits with its first pages laid out, whatever
+// the machine's speed. A read on the window's thread is noted and never
+// held, and a window that waits for the held build itself gets it back after
+// a generous minute: a build run there, or waited for, fails the test
+// instead of hanging it.
+class HeldRows : public RowSource {
+public:
+    HeldRows(Rows rows, qsizetype holdAt) : rows_(SourceOf(std::move(rows))), holdAt_(holdAt) {}
+    qsizetype size() const override { return rows_->size(); }
+    QVariant cell(qsizetype row, int column) const override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            readOnWindowThread_ = true;
+        } else if (row >= holdAt_) {
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            if (!opened_.wait_for(lock, std::chrono::minutes(1), [this] { return open_; }))
+                open_ = true;   // given up: never held again
+        }
+        return rows_->cell(row, column);
+    }
+    bool reached() const {
+        std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    bool readOnWindowThread() const { return readOnWindowThread_; }
+
+private:
+    std::shared_ptr<const RowSource> rows_;
+    qsizetype holdAt_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    mutable bool reached_ = false;
+    mutable bool open_ = false;
+    mutable std::atomic_bool readOnWindowThread_{false};
+};
+
+// Runs the window's events until `done` (a timer wakes the loop to look
+// again); a broken engine that never gets there fails after a generous
+// minute instead of hanging the test program.
+bool RunEventsUntil(const std::function<bool()> &done) {
+    const QDeadlineTimer giveUp(60000);
+    QTimer wake;
+    wake.start(10);
+    while (!done()) {
+        if (giveUp.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace
+
+// The build runs beside the window: held after its first pages, the window
+// shows page 1 with "de ...", pages on to the pages laid out and stays
+// usable; once the build goes on and ends, the count is final on the label
+// and on the painted footer. The rows are never read on the window's thread.
 TEST(EngineFaults, PreviewNeverBlocksWhileALongReportBuilds) {
     const Form<SaleRow> f = SalesForm();
-    // The program has drawn text before it opens a report: the fonts are
-    // loaded once per process, not counted here.
-    RenderPage(f.layout(Sales({3})), 0, 4);
-    QVector<int> sizes(40, 500);
-    Rows rows = f.rows(Sales(sizes));
-    auto form = std::make_unique<TFormPreview>(f.definition, std::move(rows));
+    QVector<int> sizes(40, 50);
+    auto rows = std::make_shared<HeldRows>(f.rows(Sales(sizes)), 200);
+    auto form = std::make_unique<TFormPreview>(f.definition, rows);
+    struct OpenAtExit {
+        HeldRows &rows;
+        ~OpenAtExit() { rows.open(); }
+    } openAtExit{*rows};
     form->resize(1000, 700);
     form->show();
-    // The window's own first paint (frame, buttons, icons) is done before the
-    // watch starts; the build is still under way.
-    QApplication::processEvents();
-    ASSERT_FALSE(form->complete());
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    bool sawPartial = false;
-    QString partialLabel;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        if (!form->complete() && form->LabelPagina->text().startsWith(QStringLiteral("Página 1 de"))) {
-            sawPartial = true;
-            partialLabel = form->LabelPagina->text();
-        }
-    });
-    last = clock.elapsed();
-    tick.start();
-    while (!form->complete() && clock.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
-    ASSERT_TRUE(form->complete());
-    EXPECT_LE(longest, 50) << "the event loop stalled " << longest << " ms";
-    EXPECT_TRUE(sawPartial);
-    EXPECT_EQ(partialLabel, QStringLiteral("Página 1 de ..."));
+
+    // Held at row 200, the build has laid out several pages: the window
+    // offers the next one.
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return form->complete() || (rows->reached() && form->BtnProxima->isEnabled()); }))
+        << form->LabelPagina->text().toStdString();
+    ASSERT_FALSE(form->complete()) << "the build ended without waiting for its rows";
+    EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 1 de ..."));
+    EXPECT_FALSE(form->BtnImprimir->isEnabled());
+    // The pages laid out so far are there to page through while the build waits.
+    form->BtnProxima->click();
+    EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 2 de ..."));
+    form->BtnPrimeira->click();
+    EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 1 de ..."));
+    EXPECT_FALSE(form->complete());
+
+    rows->open();
+    ASSERT_TRUE(RunEventsUntil([&] { return form->complete(); }));
+    EXPECT_FALSE(rows->readOnWindowThread());
     const int pages = form->layout().pageCount();
-    EXPECT_GT(pages, 300);
+    EXPECT_GT(pages, 40);
     EXPECT_EQ(form->LabelPagina->text(), QStringLiteral("Página 1 de %1").arg(pages));
+    EXPECT_TRUE(form->BtnImprimir->isEnabled());
     // The painted footer reads the final count too.
     EXPECT_EQ(Texts(form->layout().pages[0].bands.last()), QStringList{QStringLiteral("Página 1 de %1").arg(pages)});
 }

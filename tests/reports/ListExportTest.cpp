@@ -124,6 +124,7 @@ TEST_F(ListExportTest, FieldsWithSeparatorsReadBackWhole) {
     Product(1, "000001", "PIZZA; MEIA \"GRANDE\"", 45.5, 2, "UN", 20, 20);
     Product(2, "000002", "BOLO\r\nCASEIRO", 30, 2, "UN", 10, 10);
     Product(3, "000003", "SUCO\nLARANJA", 8, 2, "UN", 3, 3);
+    Product(4, "000004", "PIZZA; MEIA", 40, 2, "UN", 18, 18);   // a separator alone
     int lastProgress = -1;
     const ExportOutcome out =
         ExportListFile(db.conn(), ExportList::Products, QString(), [&](int pct) { lastProgress = pct; });
@@ -131,10 +132,11 @@ TEST_F(ListExportTest, FieldsWithSeparatorsReadBackWhole) {
     EXPECT_EQ(lastProgress, 100);
 
     const std::vector<QStringList> rows = ReadCsv(QString::fromLatin1(FileBytes(ExportList::Products)));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1], (QStringList{"000001", "PIZZA; MEIA \"GRANDE\"", "45,5", "2", "UN", "20", "20"}));
     EXPECT_EQ(rows[2], (QStringList{"000002", "BOLO\r\nCASEIRO", "30", "2", "UN", "10", "10"}));
     EXPECT_EQ(rows[3], (QStringList{"000003", "SUCO\nLARANJA", "8", "2", "UN", "3", "3"}));
+    EXPECT_EQ(rows[4], (QStringList{"000004", "PIZZA; MEIA", "40", "2", "UN", "18", "18"}));
 }
 
 TEST_F(ListExportTest, FailedSaveIsReportedAndWritesNothing) {

@@ -89,6 +89,24 @@ TEST_F(StaffReportsTest, BestSellersCountSaleRowsOnly) {
     EXPECT_FALSE(form.isVisible());
 }
 
+// Ledger rows that bear a number but issue nothing are no sales: a supplier
+// invoice's entry (its quantity in ENTRADA, SAIDA empty) and the minimum
+// consumption's top-up (code "1", SAIDA 0) are not ranked.
+TEST_F(StaffReportsTest, BestSellersLeaveOutRowsThatIssueNothing) {
+    Product("0010", "PIZZA MUSSARELA", 2);
+    Product("0030", "FARINHA", 4);
+    Row(1, d1, "0010", 2, 10.00, 1, 100);
+    db.exec("insert into estfic (codigo, data, historico, entrada, nfiscal, valor) "
+            "values ('0030', ?, 'NF ENTRADA', 24, 5501, 3.5)",
+            {d1});
+    Row(1, d1, "1", 0, 15.00, 1, 101, 0, "Cli: 12   Consumacao ");
+    const QVector<RankRow> all = BestSellerRows(db.logon().Connection(), d1, d1, 0);
+    QStringList ranked;
+    for (const RankRow &r : all)
+        ranked << r.codigo + u'|' + QString::number(r.quantity) + u'|' + QString::number(r.total.cents());
+    EXPECT_EQ(ranked, QStringList{"0010|2|2000"});
+}
+
 // An impossible date is refused with the conversion's message and the
 // window stays; a period without sales says so.
 TEST_F(StaffReportsTest, BestSellersRefusals) {
