@@ -200,7 +200,8 @@ TEST(StockWindows, AQuantityBeyondAnItemLineIsRefusedAndWritesNothing) {
         Type(f.Edit3, typed);
         support::MessageRecorder messages;
         EXPECT_FALSE(f.BitBtn1Click());
-        EXPECT_EQ(messages.texts(), QStringList{"Quantidade inválida: informe de 0,001 a 99999,999.\nNada foi gravado."});
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"Quantidade inválida: informe de 0,001 a 99999,999.\nNada foi gravado."});
         EXPECT_EQ(f.focusWidget(), f.Edit3);
         EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
     }
