@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 namespace catalog {
 
@@ -18,8 +19,9 @@ public:
         NoFreeCode,     // every code of the range is taken
         Gone,           // deleted at another workstation since it was read
     };
-    Refused(Reason reason, const QString &message)
-        : Refusal(message), reason_(reason) {}
+    // `field`: the window's control at fault, when one is (see Refusal).
+    Refused(Reason reason, const QString &message, QString field = {})
+        : Refusal(message, std::move(field)), reason_(reason) {}
     Reason reason() const { return reason_; }
 
 private:

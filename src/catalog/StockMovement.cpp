@@ -14,8 +14,12 @@ const QString kBlankHistory = QStringLiteral("->");
 
 constexpr int kHistoryLength = 120;  // ESTFIC.HISTORICO
 
-[[noreturn]] void RefuseFigure(const QString &message) {
-    throw Refused(Refused::Reason::NotFound, message + QStringLiteral("\nNada foi gravado."));
+// The movement window's fields a refusal names.
+const QString kQuantityField = QStringLiteral("Edit3");
+const QString kHistoryField = QStringLiteral("Edit2");
+
+[[noreturn]] void RefuseFigure(const QString &message, const QString &field = {}) {
+    throw Refused(Refused::Reason::NotFound, message + QStringLiteral("\nNada foi gravado."), field);
 }
 
 // The movement's figures and texts as a second caller might hand them over,
@@ -23,9 +27,11 @@ constexpr int kHistoryLength = 120;  // ESTFIC.HISTORICO
 void CheckMovement(const StockMovementInput &in) {
     const double quantity = RoundQuantity(in.quantity);
     if (!(quantity > 0.0))
-        throw Refused(Refused::Reason::NotFound, QStringLiteral("Informe uma quantidade maior que zero."));
-    if (quantity > kMaxLedgerQuantity)
-        RefuseFigure(QStringLiteral("Quantidade inválida: informe no máximo 999999999999,999."));
+        throw Refused(Refused::Reason::NotFound, QStringLiteral("Informe uma quantidade maior que zero."),
+                      kQuantityField);
+    // One product moved by hand, as much as one item line holds.
+    if (quantity > figures::kMaxQuantity)
+        RefuseFigure(QStringLiteral("Quantidade inválida: informe de 0,001 a 99999,999."), kQuantityField);
     if (in.price < Money())
         RefuseFigure(QStringLiteral("Venda inválida: o preço de venda não pode ser negativo."));
     if (in.kind == MovementKind::Entry) {
@@ -35,7 +41,8 @@ void CheckMovement(const StockMovementInput &in) {
             RefuseFigure(QStringLiteral("Valor Contabil inválido: o valor não pode ser negativo."));
     }
     if (in.history.size() > kHistoryLength)
-        RefuseFigure(QStringLiteral("Historico longo demais: no máximo %1 caracteres.").arg(kHistoryLength));
+        RefuseFigure(QStringLiteral("Historico longo demais: no máximo %1 caracteres.").arg(kHistoryLength),
+                     kHistoryField);
     if (in.code.trimmed().isEmpty() || in.code.size() > kProductCodeLength)
         RefuseFigure(QStringLiteral("Produto %1 não localizado.").arg(in.code));
 }

@@ -22,9 +22,10 @@
 // The stock is read inside the transaction, not taken from the window.
 //
 // Refusals (catalog::Refused, nothing written): an unknown product, a
-// quantity that is not above zero or beyond what a ledger row holds, a
-// negative cost, sale price or book value, a history longer than its column. Database errors reach the caller as
-// fb::Error after the rollback.
+// quantity not from 0,001 to 99999,999 (what an item line holds), a
+// negative cost, sale price or book value, a history longer than its column.
+// A refused quantity or history names the window's field (Edit3, Edit2).
+// Database errors reach the caller as fb::Error after the rollback.
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
 #include "platform/Money.h"

@@ -75,10 +75,11 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
                       QStringLiteral("A nota não tem itens: nada foi lançado no estoque."));
     bool ok = false;
     const int number = in.number.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok || number <= 0)
         throw Refused(Refused::Reason::NotFound,
-                      QStringLiteral("Número da nota fiscal inválido: informe só algarismos.\n"
-                                     "Nada foi lançado no estoque."));
+                      QStringLiteral("Número da nota fiscal inválido: informe um número maior que zero.\n"
+                                     "Nada foi lançado no estoque."),
+                      QStringLiteral("Edit7"));
     for (const InvoiceLine &line : in.lines)
         CheckLine(line);
     const QDate date = in.date.isValid() ? in.date : QDate::currentDate();

@@ -18,7 +18,8 @@
 //
 // Refusals (catalog::Refused, nothing written): an empty invoice (a purchase
 // order is never removed for an invoice that received nothing), an invoice
-// number that is not a whole number, a quantity not above zero, a product
+// number that is not a whole number above zero (it names the window's Edit7),
+// a quantity not above zero, a product
 // code no product has, a received order no longer there (another
 // workstation received or deleted it). Database errors reach the caller as fb::Error after
 // the rollback.

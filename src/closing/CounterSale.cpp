@@ -297,7 +297,7 @@ void AdvanceCounter(ClosedSale &sale) {
     if (!settings::WriteLines(paths::RizavFile(QStringLiteral("Senha.INI")), {sale.nextTicketText}, &error))
         sale.fileErrors << error;
     sale.walkIn = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
-    sale.walkInLabel = QStringLiteral("AV") + PadLeftNumber(QStringLiteral("000000"), 6, sale.walkIn);
+    sale.walkInLabel = avulsoini::Label(sale.walkIn);
     error.clear();
     if (!settings::WriteLines(avulsoini::Path(), {QString::number(sale.walkIn)}, &error))
         sale.fileErrors << error;

@@ -150,7 +150,7 @@ QString AuditTime(const QDateTime &when) {
     return DateToStr(when.date()) + QLatin1Char(' ') + TimeToStr(when.time());
 }
 
-TabChangeRefused::TabChangeRefused(const QString &message) : Refusal(message) {}
+TabChangeRefused::TabChangeRefused(const QString &message, QString field) : Refusal(message, std::move(field)) {}
 
 QString NothingChosenText() {
     return QStringLiteral("Selecione pelo menos um produto e informe quanto deseja remover.");
@@ -160,6 +160,10 @@ QString NothingChosenText() {
 
 CancelledTab CancelTab(TLogon &logon, const CancelTabInput &in, const std::function<void()> &afterRead) {
     const QString label = in.label.trimmed();
+    if (!locks::CanBeTabLabel(label))
+        throw TabChangeRefused(
+            QStringLiteral("Comanda longa demais: no máximo %1 caracteres.").arg(locks::kTabLabelLength),
+            QStringLiteral("Edit2"));
     return Whole<CancelledTab>(logon, [&] {
         CancelledTab done;
         Transaction tra(&logon);

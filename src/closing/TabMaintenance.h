@@ -65,7 +65,9 @@ struct CancelledTab {
 
 // Writes the LOG row ("Cmd Excl :" + label), one ITEMDELETE row per line,
 // then deletes the tab's kitchen monitor rows, its header, its lines and
-// their complements. A label without header or lines still gets its LOG row.
+// their complements. A label without header or lines still gets its LOG row;
+// a label longer than any tab's is refused (TabChangeRefused, naming the
+// window's Edit2) and writes nothing.
 // The tab's header is locked first; exactly the lines recorded are deleted.
 // `afterRead` runs inside the transaction once the lines are read (tests let
 // another workstation act there).
@@ -116,10 +118,11 @@ struct RemovedItems {
 };
 
 // A change that must not go on; nothing was written. message() is the
-// Portuguese text for msg::Warn.
+// Portuguese text for msg::Warn; `field` the window's control at fault, when
+// one is.
 class TabChangeRefused : public Refusal {
 public:
-    explicit TabChangeRefused(const QString &message);
+    explicit TabChangeRefused(const QString &message, QString field = {});
 };
 
 // The text when no line has a quantity chosen.

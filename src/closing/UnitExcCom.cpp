@@ -3,6 +3,7 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
@@ -62,6 +63,7 @@ TFormExcCom::TFormExcCom(QWidget *parent) : QDialog(parent) {
     const QFont labelFont = PixelFont(15, true);
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Comanda"), QRect(16, 14, 110, 28));
     Edit2 = Child<QLineEdit>(Panel3, "Edit2", QRect(130, 14, 180, 28));
+    Edit2->setMaxLength(locks::kTabLabelLength);
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Garçon"), QRect(16, 54, 110, 28));
     Label6 = MakeLabel(Panel3, "Label6", QString(), QRect(130, 54, 300, 28));
     Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Motivo"), QRect(16, 94, 110, 28));

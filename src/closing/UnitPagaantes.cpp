@@ -7,6 +7,7 @@
 #include "orders/OrderScreen.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
@@ -78,6 +79,8 @@ QVector<AdvanceRow> TabAdvances(int tabId) {
 }
 
 int OpenTabId(const QString &label) {
+    if (!locks::CanBeTabLabel(label))
+        return 0;
     RunSql(QStringLiteral("pesquisa"), QStringLiteral("select id from cabmesa where mesa = ?"), QStringLiteral("open"),
            {label});
     const TQuery *q = Logon()->Pesquisa;
@@ -86,6 +89,8 @@ int OpenTabId(const QString &label) {
 
 AdvanceOutcome RecordAdvance(const QString &label, const QString &payer, const QString &formText, Money amount) {
     AdvanceOutcome out;
+    if (!locks::CanBeTabLabel(label))
+        return out;
     Transaction transaction;
     // The header row stays locked until the commit: a payment of this tab at
     // another workstation waits for the advance, or has already removed the
@@ -166,6 +171,7 @@ TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
     const int fieldLeft = 200;
     Label1 = MakeLabel(Panel3, "Label1", QStringLiteral("Mesa/Comanda"), QRect(16, 12, 180, 28));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(fieldLeft, 12, 160, 28));
+    Edit1->setMaxLength(locks::kTabLabelLength);
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Nome do pagante"), QRect(16, 50, 180, 28));
     Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(fieldLeft, 50, 200, 28));
     Edit3->setMaxLength(kPayerLength);

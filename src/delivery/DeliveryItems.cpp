@@ -26,32 +26,6 @@ const QString kInsertComplement =
 
 double ThreeDecimals(double v) { return std::round(v * 1000.0) / 1000.0; }
 
-// Every flavour of a pizza names a product: a pizza of unknown flavours is
-// no item, whatever price it came with.
-void CheckFlavours(fb::Attachment &att, const QString &code) {
-    fb::Transaction read(att, true);
-    int known = 0;
-    for (const QString &part : orders::FractionParts(orders::SixDigitCode(code))) {
-        if (part.trimmed().isEmpty())
-            continue;
-        QString flavour = orders::SixDigitCode(part.trimmed());
-        if (flavour.startsWith(QLatin1Char('*')))
-            flavour = flavour.mid(1).trimmed();
-        const bool found =
-            flavour.size() <= 14 &&
-            !att.execute(QStringLiteral("select first 1 codigo from produtos where codigo = ?"), {flavour}, &read)
-                 .rows.isEmpty();
-        if (!found)
-            throw DeliveryItemRefused(DeliveryItemRefused::Reason::NoProduct,
-                                      QStringLiteral("Sabor %1 não cadastrado: a pizza não foi incluída.")
-                                          .arg(part.trimmed()));
-        ++known;
-    }
-    if (known == 0)
-        throw DeliveryItemRefused(DeliveryItemRefused::Reason::NoProduct,
-                                  QStringLiteral("Escolha os sabores da pizza: o item não foi gravado."));
-}
-
 } // namespace
 
 // The item window's field at fault: the quantity, or else the code.
@@ -114,8 +88,11 @@ StoredDeliveryItem StoreDeliveryItem(const DeliveryItem &item) {
         throw DeliveryItemRefused(R::Price, m);
     if (const QString m = figures::PriceRefusal(unit.toDouble()); !m.isEmpty())
         throw DeliveryItemRefused(R::Price, m);
+    // A pizza of unknown flavours is no item, whatever price it came with.
     if (orders::IsFractionCode(code))
-        CheckFlavours(Logon()->Connection(), code);
+        if (const QString why = orders::UnknownFlavourRefusal(Logon()->Connection(), code, orders::SizePage::Tab);
+            !why.isEmpty())
+            throw DeliveryItemRefused(R::NoProduct, why);
 
     QTime time = item.time.isValid() ? item.time : QTime::currentTime();
     const QString printer = item.printer.trimmed().isEmpty() ? QStringLiteral("1") : item.printer.trimmed().left(1);

@@ -1,4 +1,5 @@
 #include "delivery/OldDeliveryOrders.h"
+#include "orders/ProductSizes.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 
@@ -45,8 +46,8 @@ Money OldOrder::itemsTotal() const {
     return sum;
 }
 
-OldOrderRefused::OldOrderRefused(const QString &message)
-    : Refusal(message) {}
+OldOrderRefused::OldOrderRefused(const QString &message, QString field)
+    : Refusal(message, std::move(field)) {}
 
 // ---- orders ----------------------------------------------------------------
 
@@ -238,6 +239,10 @@ int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, co
         price += c.price;
     if (const QString why = figures::PriceRefusal(price.toDouble()); !why.isEmpty())
         throw OldOrderRefused(why);
+    if (orders::IsFractionCode(item.code.trimmed()))
+        if (const QString why = orders::UnknownFlavourRefusal(att, item.code.trimmed(), orders::SizePage::Counter);
+            !why.isEmpty())
+            throw OldOrderRefused(why, QStringLiteral("Edit2"));
 
     // The order's header is written first (the lock of its items): an order
     // being settled at another workstation is waited for, then found gone.

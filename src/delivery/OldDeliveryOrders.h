@@ -147,10 +147,11 @@ struct OldItemToStore {
     QVector<OldItemComplement> complements;  // the chosen ones; their prices add to VALOR
 };
 
-// A refusal with its message for the user; nothing was written.
+// A refusal with its message for the user; nothing was written. `field`:
+// the order window's control at fault, when one is.
 class OldOrderRefused : public Refusal {
 public:
-    explicit OldOrderRefused(const QString &message);
+    explicit OldOrderRefused(const QString &message, QString field = {});
 };
 
 // Stores the item on the order in one transaction: the header's phone, the
@@ -158,7 +159,8 @@ public:
 // own ID, COZINHA "0", VEND 0) and one ACOMPMESA row per complement whose
 // IDMESA and CODIGO are the ID the insert returned. Answers that ID.
 // Refuses (OldOrderRefused) a quantity not from 0,001 to 99999,999, a price
-// out of range, or an order that no longer exists.
+// out of range, a pizza whose flavours are not all known (the code, Edit2),
+// or an order that no longer exists.
 int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, const OldItemToStore &item,
                       const QTime &now = QTime::currentTime());
 

@@ -128,6 +128,7 @@ void TFormCadPedDeli::Build() {
     DBLookupComboBox2 = Child<QComboBox>(this, "DBLookupComboBox2", QRect(520, 138, 270, 22));
 
     Edit2 = Field(this, "Edit2", QStringLiteral("Codigo"), 10, 170, 110);
+    Edit2->setMaxLength(30);  // MESA.CODIGO: a pizza of four flavours is longer than a product's code
     SpeedButton2 = MakeButton<QToolButton>(this, "SpeedButton2", QString(), QRect(122, 186, 24, 22), "edit-find");
     Edit3 = Field(this, "Edit3", QStringLiteral("Produto"), 150, 170, 260);
     label27 = MakeLabel(this, "label27", QStringLiteral("Pizza"), QRect(414, 170, 120, 16));

@@ -117,6 +117,7 @@ void TFormInsItens2::Build() {
     Label1->hide();
     MakeLabel(entry, "Label2", QStringLiteral("Código"), QRect(8, 4, 120, 20));
     Edit1 = Child<QLineEdit>(entry, "Edit1", QRect(8, 24, 150, 30));
+    Edit1->setMaxLength(30);  // DELIITEM.CODIGO: a pizza of four flavours is longer than a product's code
     Edit1->setToolTip(QStringLiteral("Codigo do Produto"));
     UpperCaseTyping(Edit1);
     SpeedButton1 = MakeButton<QToolButton>(entry, "SpeedButton1", QStringLiteral("F2"), QRect(162, 24, 40, 30),

@@ -8,6 +8,7 @@
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Notice.h"
+#include "shell/Refusal.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitLogon.h"
 
@@ -35,16 +36,28 @@ Money AmountOf(const QString &text) {
 
 QString Text00(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
 
-// The field's amount written back as "0.00"; "0" when it is not a number.
+// The field's amount written back as "0.00"; a blank field becomes "0". A
+// text that is no amount is left as typed, for F3 to refuse, and counts 0.
 Money Reformat(QLineEdit *edit) {
-    double v = 0;
-    if (!TryStrToFloat(edit->text(), &v) || !figures::AmountFits(v)) {
+    if (edit->text().trimmed().isEmpty()) {
         edit->setText(QStringLiteral("0"));
         return Money();
     }
+    double v = 0;
+    if (!TryStrToFloat(edit->text(), &v) || !figures::AmountFits(v))
+        return Money();
     const Money m = Money::fromDouble(v);
     edit->setText(Text00(m));
     return m;
+}
+
+// Refuses a text that is no amount (blank is 0,00), telling `what` was
+// invalid ("Taxa de entrega inválida").
+void RefuseTypedAmount(const QLineEdit *edit, const QString &what) {
+    double v = 0;
+    if (edit->text().trimmed().isEmpty() || (TryStrToFloat(edit->text(), &v) && figures::AmountFits(v)))
+        return;
+    throw Refusal(QStringLiteral("%1: informe um valor de 0,00 a 99999999,99.").arg(what), edit->objectName());
 }
 
 QLineEdit *AmountField(QWidget *parent, const char *name, const QRect &r) {
@@ -273,6 +286,15 @@ void TQuickPaymentScreen::Edit12Exit() {
 
 void TQuickPaymentScreen::BitBtn1Click() {
     if (!BitBtn1->isEnabled())
+        return;
+    // An amount typed as text is never taken as 0,00.
+    if (!msg::Guarded(this, [&] {
+            RefuseTypedAmount(Edit14, QStringLiteral("Taxa de entrega inválida"));
+            for (int i = 0; i < forms_.size() && i < kRows; ++i)
+                RefuseTypedAmount(EditRow[i], QStringLiteral("Valor em %1 inválido").arg(forms_[i].nome.trimmed()));
+            if (discountAllowed_)
+                RefuseTypedAmount(Edit12, QStringLiteral("Desconto inválido"));
+        }))
         return;
     // What is missing is worked out from the fields as they are now, not
     // from the last time a field was left.

@@ -49,6 +49,9 @@ const QString kInsertComplement = QStringLiteral(
 
 double ThreeDecimals(double v) { return std::round(v * 1000.0) / 1000.0; }
 
+// What the tab page says of a code no product has.
+QString ProductNotFoundMessage() { return QStringLiteral("  Produto não Localizado  "); }
+
 bool IsPlainCode(const QString &code) {
     return !code.startsWith(QLatin1Char('*')) && !code.startsWith(QLatin1Char('/'));
 }
@@ -119,6 +122,13 @@ std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &l
     const int key = DrawLineKey();
     if (Hook())
         Hook()(attempt);
+    // A code that names no product can hold is refused with the key used up,
+    // as every confirmation uses one.
+    if (IsPlainCode(item.code) && !CanBeProductCode(item.code.trimmed()))
+        throw ItemRefused(ItemRefused::Reason::Code, ProductNotFoundMessage());
+    if (IsFractionCode(item.code))
+        if (const QString why = UnknownFlavourRefusal(att, item.code, SizePage::Tab, tra); !why.isEmpty())
+            throw ItemRefused(ItemRefused::Reason::Code, why);
 
     QTime now = item.time.isValid() ? item.time : QTime::currentTime();
     now = QTime(now.hour(), now.minute(), now.second());
@@ -156,6 +166,8 @@ QString FieldOf(ItemRefused::Reason reason) {
         return QStringLiteral("Edit4");
     case ItemRefused::Reason::Price:
         return QStringLiteral("Edit5");
+    case ItemRefused::Reason::Code:
+        return QStringLiteral("Edit3");
     case ItemRefused::Reason::Busy:
         break;
     }
@@ -276,7 +288,7 @@ void ConfirmTabItem(TFormBalcao *f) {
             return;
         if (!product) {
             f->Edit3->setFocus(Qt::OtherFocusReason);
-            msg::Warn(QStringLiteral("  Produto não Localizado  "));
+            msg::Warn(ProductNotFoundMessage());
             return;
         }
         f->Label9->setText(product->name);

@@ -58,12 +58,15 @@ struct StoredLine {
 
 // A confirmation that must not go on; nothing was written. message() is the
 // Portuguese text the screen shows; field() the tab page's control the cursor
-// goes back to: the quantity (Edit4) or the price (Edit5), none when busy.
+// goes back to: the quantity (Edit4), the price (Edit5) or the code (Edit3),
+// none when busy.
 class ItemRefused : public Refusal {
 public:
     enum class Reason {
         Quantity,   // not from 0,001 to 99999,999
         Price,      // the price or a complement's value not from 0,00 to 999999,99
+        Code,       // a code no product can have, or a pizza with a flavour
+                    // no product (or kit) has, or none
         Busy,       // another workstation kept changing the tab
     };
     ItemRefused(Reason reason, const QString &message);
@@ -96,8 +99,9 @@ int DrawLineKey();
 // as every confirmation uses one. A database error rolls everything back
 // and reaches the caller as fb::Error.
 //
-// A quantity or price out of range throws ItemRefused before anything is
-// written. An update conflict (another workstation paying, moving or
+// A quantity or price out of range, a plain code longer than any product's,
+// or a pizza whose flavours are not all known, throws ItemRefused before
+// anything is written. An update conflict (another workstation paying, moving or
 // changing the tab at the same moment) rolls back and is tried once more
 // with a new key, where a tab paid meanwhile is found not open; a second
 // conflict throws ItemRefused (Busy).

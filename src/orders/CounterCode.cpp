@@ -116,8 +116,13 @@ CounterCodeOutcome ResolveCounterCode(fb::Attachment &att, const QString &typed,
         return out;
     }
     if (parsed.code.startsWith(QLatin1Char('*')) && parsed.code.size() > 1) {
+        const QString kitCode = parsed.code.mid(1, 20).trimmed();
+        if (!CanBeKitCode(kitCode)) {
+            out.message = KitNotFoundMessage();
+            return out;
+        }
         TQuery kit(QStringLiteral("CounterKit"));
-        kit.SetSql(QStringLiteral("select * from KitMaster where codigo = ?"), {parsed.code.mid(1, 20).trimmed()});
+        kit.SetSql(QStringLiteral("select * from KitMaster where codigo = ?"), {kitCode});
         kit.Open(att, &tra);
         if (kit.IsEmpty()) {
             out.message = KitNotFoundMessage();

@@ -16,7 +16,9 @@
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Pickers.h"
+#include "shell/Refusal.h"
 #include "shell/RowsModel.h"
+#include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
@@ -62,20 +64,29 @@ bool Fits(double v) { return figures::AmountFits(v) && v >= 0; }
 
 QString Amount(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
 
-// A money figure typed into the panel, or nothing when it is no number or
-// out of the range a payment takes (the refusal is shown).
-std::optional<Money> PanelMoney(const QString &text, bool *refused) {
-    *refused = false;
-    const std::optional<double> v = Number(text);
-    if (!v)
-        return std::nullopt;
-    if (!Fits(*v)) {
-        msg::Warn(QStringLiteral(" Valor inválido: informe de 0,00 a 99999999,99   "));
-        *refused = true;
-        return std::nullopt;
-    }
-    return Money::fromDouble(*v);
+// A money figure typed into a field of the panel, `caption` its name: blank
+// is 0,00; text that is no number (letters, "nan", control characters) or a
+// number out of the range a payment takes is refused, naming the field and
+// putting the cursor there, and gives nothing.
+std::optional<Money> PanelMoney(QWidget *window, QLineEdit *field, const QString &caption) {
+    std::optional<Money> out;
+    msg::Guarded(window, [&] {
+        if (field->text().trimmed().isEmpty()) {
+            field->setText(QStringLiteral("0"));
+            out = Money();
+            return;
+        }
+        const std::optional<double> v = Number(field->text());
+        if (!v || !Fits(*v))
+            throw Refusal(QStringLiteral("%1 inválido: informe um valor de 0,00 a 99999999,99.").arg(caption),
+                          field->objectName());
+        out = Money::fromDouble(*v);
+    });
+    return out;
 }
+
+const QString kDiscountCaption = QStringLiteral("Desconto");
+const QString kReceivedCaption = QStringLiteral("Valor Recebido");
 
 void WriteFile(const QString &path, const QString &line) {
     QString error;
@@ -332,6 +343,11 @@ void CounterPage::SpeedButton22Click() {
             price += Number(f->Label78->text()).value_or(0);
             orders::RefuseFigure(figures::QuantityRefusal(quantity), quantityField);
             orders::RefuseFigure(figures::PriceRefusal(price), codeField);
+            const QString code = f->Edit16->text().trimmed();
+            if (orders::IsFractionCode(code))
+                orders::RefuseFigure(orders::UnknownFlavourRefusal(Logon()->Connection(), code,
+                                                                   orders::SizePage::Counter),
+                                     codeField);
         }))
         return;
     const Money unit = Money::fromDouble(price);
@@ -339,10 +355,10 @@ void CounterPage::SpeedButton22Click() {
 
     // The first item of a sale draws its walk-in number.
     if (f->Label44->text().trimmed() == QLatin1String("0,00")) {
-        const QString path = paths::RizavFile(QStringLiteral("AVULSO.INI"));
-        const int last = int(Number(settings::Line(path, 0)).value_or(0));
-        const int next = last + 1;
-        f->Label47->setText(QStringLiteral("AV") + FormatFloat(QStringLiteral("000000"), next));
+        // Counted on as the closing counts it: a damaged file starts again at 1.
+        const QString path = avulsoini::Path();
+        const int next = counterfile::Next(settings::Line(path, avulsoini::WalkInNumber));
+        f->Label47->setText(avulsoini::Label(next));
         WriteFile(path, QString::number(next));
     }
     f->ComboBox3->hide();
@@ -582,30 +598,21 @@ void CounterPage::BitBtn6Click() {
             break;
         }
     }
-    bool refused = false;
-    if (!Number(f->Edit35->text()))
-        f->Edit35->setText(QStringLiteral("0"));
-    const std::optional<Money> discount = PanelMoney(f->Edit35->text(), &refused);
-    if (refused) {
-        f->Edit35->setFocus(Qt::OtherFocusReason);
+    const std::optional<Money> discount = PanelMoney(Window(), f->Edit35, kDiscountCaption);
+    if (!discount)
         return;
-    }
     qint64 code = 0;
     if (!IsWhole(f->Edit45->text(), &code)) {
         f->Edit45->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!Number(f->Edit46->text()))
-        f->Edit46->setText(QStringLiteral("0"));
-    const std::optional<Money> amount = PanelMoney(f->Edit46->text(), &refused);
-    if (refused) {
-        f->Edit46->setFocus(Qt::OtherFocusReason);
+    const std::optional<Money> amount = PanelMoney(Window(), f->Edit46, kReceivedCaption);
+    if (!amount)
         return;
-    }
     if (code > 0) {
         for (orders::CounterPayment &line : lines) {
             if (line.Cod == code) {
-                line.Valor = amount.value_or(Money());
+                line.Valor = *amount;
                 break;
             }
         }
@@ -615,7 +622,7 @@ void CounterPage::BitBtn6Click() {
         received += line.Valor;
     f->Label57->setText(Amount(received));
     const Money purchase = Money::fromDouble(Number(f->Label64->text()).value_or(0));
-    const orders::PaymentBalance balance = orders::BalanceOf(purchase, received, discount.value_or(Money()));
+    const orders::PaymentBalance balance = orders::BalanceOf(purchase, received, *discount);
     f->Label59->setText(balance.caption());
     f->Label56->setText(PadLeftNumber(QStringLiteral("##0.00"), 12, balance.amount.toDouble()));
     f->Edit45->clear();
@@ -734,10 +741,10 @@ void CounterPage::BitBtn5Click() {
         in.kitchen << closing::CounterKitchenLine{k.Produto, k.Obs, k.Impressora};
     for (const orders::CounterPayment &l : sale_.TabRecebe)
         in.lines << closing::PaymentLine{l.Cod, l.Tipo, l.Valor, l.BX == QLatin1String("S")};
-    bool refused = false;
-    in.discount = PanelMoney(f->Edit35->text(), &refused).value_or(Money());
-    if (refused)
+    const std::optional<Money> discount = PanelMoney(Window(), f->Edit35, kDiscountCaption);
+    if (!discount)
         return;
+    in.discount = *discount;
     in.customerCode = f->Edit33->text();
     in.customerText = f->Edit30->text();
     in.ticketText = f->Edit27->text();

@@ -64,6 +64,8 @@ std::optional<ProductInfo> ItemEntry::ReadProduct(const QString &code) {
 }
 
 std::optional<ProductInfo> ItemEntry::ReadProduct(fb::Attachment &att, const QString &code, fb::Transaction *tra) {
+    if (!CanBeProductCode(code))
+        return std::nullopt;
     TQuery q(QStringLiteral("ItemEntryProduct"));
     q.SetSql(QStringLiteral("select * from produtos where codigo = ?"), {code});
     std::optional<fb::Transaction> own;

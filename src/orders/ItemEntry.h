@@ -87,7 +87,8 @@ public:
     // The scale label in a trimmed code, or nothing.
     static std::optional<ScaleLabel> ParseScaleLabel(const QString &code);
 
-    // The product of that code (exact match), or nothing. Database errors
+    // The product of that code (exact match), or nothing; nothing at once
+    // for a code no product can have (CanBeProductCode). Database errors
     // reach the caller as fb::Error. Inside `tra` when given, else in a
     // read-only transaction of its own.
     static std::optional<ProductInfo> ReadProduct(fb::Attachment &att, const QString &code,

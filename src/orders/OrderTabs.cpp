@@ -273,7 +273,7 @@ QString OrderTabs::WalkInLabel() {
     const int n = counterfile::Read(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber), 0);
     if (n < 1)
         return QString();
-    return QStringLiteral("AV") + FormatFloat(QStringLiteral("000000"), n);
+    return avulsoini::Label(n);
 }
 
 } // namespace orders

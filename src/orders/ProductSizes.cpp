@@ -4,6 +4,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/DataSet.h"
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "shell/UnitLogon.h"
 
@@ -24,12 +25,27 @@ bool Storable(const QString &code, int length) { return code.size() <= length &&
 
 QString Attention() { return QStringLiteral("ATENÇÃO"); }
 
+// Part `index` of a pizza as its pricing on `page` looks it up: a kit when
+// written "*" + code among the tab page's first two parts, else a product.
+struct FlavourKey {
+    bool asKit = false;
+    QString code;
+};
+FlavourKey KeyOf(const QString &part, int index, SizePage page) {
+    FlavourKey key{false, SixDigitCode(part)};
+    if (page == SizePage::Tab && index < 2 && key.code.startsWith(QLatin1Char('*'))) {
+        key.asKit = true;
+        key.code = key.code.mid(1, 14).trimmed();
+    }
+    return key;
+}
+
 // Looks a kit or product part up and fills in what it finds.
 void PricePart(FractionPart &part, bool asKit, bool &sizeListVisible, const QString &sizeListText,
                QStringList &messages) {
     if (asKit) {
         part.composite = true;
-        if (Storable(part.code, kKitCodeLength)) {
+        if (CanBeKitCode(part.code)) {
             RunSql(QStringLiteral("KitMaster"), QStringLiteral("select * from KitMaster where codigo = ?"),
                    QStringLiteral("open"), {part.code});
             const TQuery &kit = *Logon()->KitMaster;
@@ -43,7 +59,7 @@ void PricePart(FractionPart &part, bool asKit, bool &sizeListVisible, const QStr
             messages << QStringLiteral("|    Kit não Localizado / Codigo =") + part.code + QStringLiteral("    |");
         return;
     }
-    if (Storable(part.code, kProductCodeLength)) {
+    if (CanBeProductCode(part.code)) {
         RunSql(QStringLiteral("produtos"), QStringLiteral("select * from produtos where codigo = ?"),
                QStringLiteral("open"), {part.code});
         const TQuery &product = *Logon()->Produtos;
@@ -66,6 +82,9 @@ void PricePart(FractionPart &part, bool asKit, bool &sizeListVisible, const QStr
 }
 
 } // namespace
+
+bool CanBeProductCode(const QString &code) { return Storable(code, kProductCodeLength); }
+bool CanBeKitCode(const QString &code) { return Storable(code, kKitCodeLength); }
 
 QString SixDigitCode(const QString &code) {
     const QString t = code.trimmed();
@@ -207,11 +226,9 @@ FractionPricing PriceFraction(const QString &fractionCode, SizePage page, bool s
             continue;
         }
         FractionPart part;
-        part.code = SixDigitCode(parts[i]);
-        const bool asKit = page == SizePage::Tab && i < 2 && part.code.startsWith(QLatin1Char('*'));
-        if (asKit)
-            part.code = part.code.mid(1, 14).trimmed();
-        PricePart(part, asKit, visible, sizeListText, out.messages);
+        const FlavourKey key = KeyOf(parts[i], i, page);
+        part.code = key.code;
+        PricePart(part, key.asKit, visible, sizeListText, out.messages);
         if (part.found) {
             out.printerFound = true;
             out.printer = part.printer;
@@ -227,6 +244,30 @@ FractionPricing PriceFraction(const QString &fractionCode, SizePage page, bool s
 QString NoPricedPartMessage() {
     return QStringLiteral("|    Nenhum sabor da pizza tem preço    |\r"
                           "|    no tamanho escolhido: valor 0,00   |");
+}
+
+QString UnknownFlavourRefusal(fb::Attachment &att, const QString &fractionCode, SizePage page, fb::Transaction *tra) {
+    const QStringList parts = FractionParts(SixDigitCode(fractionCode));
+    int known = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString typed = parts[i].trimmed();
+        if (typed.isEmpty())
+            continue;
+        const FlavourKey key = KeyOf(parts[i], i, page);
+        const bool storable = key.asKit ? CanBeKitCode(key.code) : CanBeProductCode(key.code);
+        const bool found =
+            storable && !fb::Read(att,
+                                  key.asKit ? QStringLiteral("select first 1 codigo from kitmaster where codigo = ?")
+                                            : QStringLiteral("select first 1 codigo from produtos where codigo = ?"),
+                                  {key.code}, tra)
+                             .rows.isEmpty();
+        if (!found)
+            return QStringLiteral("Sabor %1 não cadastrado: a pizza não foi incluída.").arg(typed);
+        ++known;
+    }
+    if (known == 0)
+        return QStringLiteral("Informe os sabores da pizza: a pizza não foi incluída.");
+    return QString();
 }
 
 void FollowSizeChoice(QComboBox *sizes, std::function<void()> recalculate) {

@@ -29,6 +29,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TQuery;
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
 
 namespace orders {
 
@@ -40,6 +44,13 @@ constexpr int kKeepHighestPizzaPrice = 64;
 // The code as the code fields write it: a whole number as six digits
 // ("123" -> "000123", "-5" -> "-000005"), any other text trimmed.
 QString SixDigitCode(const QString &code);
+
+// True when a product, or a kit, could have the code: no longer than
+// PRODUTOS.CODIGO (14) or KITMASTER.CODIGO (10) and written in the database's
+// character set. Any other code names none, and is never looked up: a code
+// typed longer than its column is not found, in the window's own words.
+bool CanBeProductCode(const QString &code);
+bool CanBeKitCode(const QString &code);
 
 // ---- sizes --------------------------------------------------------------------
 
@@ -131,6 +142,15 @@ FractionPricing PriceFraction(const QString &fractionCode, SizePage page, bool s
 
 // The message shown when no part of a pizza has a price.
 QString NoPricedPartMessage();
+
+// Why a pizza cannot be an item: a flavour its pricing on `page` does not
+// find (a product; on the tab page parts 1 and 2 written "*" + code name a
+// kit) or no flavour at all. Empty when every flavour is known. Reads inside
+// `tra` when given, else in a read-only transaction of its own; database
+// errors reach the caller as fb::Error. Every road that stores a pizza asks
+// it, so a pizza of unknown flavours is never added at 0,00.
+QString UnknownFlavourRefusal(fb::Attachment &att, const QString &fractionCode, SizePage page,
+                              fb::Transaction *tra = nullptr);
 
 // ---- the pages ----------------------------------------------------------------
 

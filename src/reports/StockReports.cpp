@@ -206,6 +206,9 @@ namespace {
 
 std::vector<LedgerLine> LedgerLines(fb::Attachment &att, bool entries, const QDate &from, const QDate &to,
                                     int invoice, const QString &product) {
+    // A code longer than any product's names none: nothing is listed.
+    if (product.size() > catalog::kProductCodeLength)
+        return {};
     QString sql = QStringLiteral(
         "select e.codigo, (select first 1 p.nome from produtos p where p.codigo = e.codigo order by p.id), "
         "e.data, e.historico, e.entrada, e.saida, e.valor, e.nfiscal from estfic e "
@@ -720,6 +723,7 @@ TFormRelSai::TFormRelSai(QWidget *parent)
     Edit1 = AddField(QStringLiteral("Nota Fiscal N"), 12, "Edit1", 120);
     Edit1->setPlaceholderText(QStringLiteral("(p/todas nf, não informar)"));
     Edit2 = AddField(QStringLiteral("Cod Produto"), 52, "Edit2", 160);
+    Edit2->setMaxLength(catalog::kProductCodeLength);
     Edit2->setPlaceholderText(QStringLiteral("(p/todos Cod, não informar)"));
     Periodo = AddDateCalendars(QStringLiteral("Periodo "), 92, "MaskEdit1", "MaskEdit2");
     ChainEnter({Edit1, Edit2, Periodo.fromCalendar, Periodo.toCalendar});

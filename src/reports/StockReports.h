@@ -92,7 +92,8 @@ struct LedgerLine {
     int nfiscal = 0;
 };
 // invoice 0 = all invoices; product empty = all products (compared letter
-// for letter). Ordered by code, then date.
+// for letter; a code longer than any product's lists nothing). Ordered by
+// code, then date.
 std::vector<LedgerLine> EntryLines(fb::Attachment &att, const QDate &from, const QDate &to, int invoice);
 std::vector<LedgerLine> ExitLines(fb::Attachment &att, const QDate &from, const QDate &to, int invoice,
                                   const QString &product);

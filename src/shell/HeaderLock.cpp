@@ -21,6 +21,8 @@ std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const Q
 
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns) {
+    if (!CanBeTabLabel(label))
+        return std::nullopt;
     return Lock(att, tra, columns, QStringLiteral("cabmesa where mesa = ?"), label.trimmed());
 }
 

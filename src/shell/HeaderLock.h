@@ -43,8 +43,14 @@ namespace locks {
 
 using HeaderRow = QVector<QVariant>;
 
+// The longest tab label (CABMESA.MESA, MESA.MESA): a longer one names no tab.
+constexpr int kTabLabelLength = 30;
+// True when a tab could have the label (trimmed): at most kTabLabelLength.
+inline bool CanBeTabLabel(const QString &label) { return label.trimmed().size() <= kTabLabelLength; }
+
 // CABMESA of the label, locked; the columns named (plain column names the
-// caller chose, e.g. "id, vendedor"). Empty when the tab has no header.
+// caller chose, e.g. "id, vendedor"). Empty when the tab has no header, and
+// at once for a label no tab can have.
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns = QStringLiteral("id"));
 // DELIVERE of the desk order (an order still on the desk: FONE set), locked.

@@ -59,6 +59,7 @@ QString Path() { return Rizav("banco.INI"); }
 
 namespace avulsoini {
 QString Path() { return Rizav("AVULSO.INI"); }
+QString Label(int number) { return QStringLiteral("AV%1").arg(number, 6, 10, QLatin1Char('0')); }
 } // namespace avulsoini
 
 namespace primeiroini {

@@ -127,6 +127,8 @@ enum Entry : int { DbaPassword = 0 };
 namespace avulsoini {
 QString Path();
 enum Entry : int { WalkInNumber = 0 };
+// The walk-in label of a number: "AV" and the number with six digits.
+QString Label(int number);
 } // namespace avulsoini
 
 // primeiro.INI (rizav): the first master user of an unattended installation,

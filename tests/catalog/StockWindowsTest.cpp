@@ -187,6 +187,29 @@ TEST(StockWindows, AnEntryWithAFigureThatIsNoNumberIsRefusedAndWritesNothing) {
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 1);
 }
 
+// A quantity no item line holds is refused by the movement itself; the
+// window tells it and puts the cursor back in the quantity.
+TEST(StockWindows, AQuantityBeyondAnItemLineIsRefusedAndWritesNothing) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4);
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    for (const char *typed : {"99999999999", "100000"}) {
+        SCOPED_TRACE(typed);
+        EnterCode(f, "12");
+        Type(f.Edit3, typed);
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"Quantidade inválida: informe de 0,001 a 99999,999.\nNada foi gravado."});
+        EXPECT_EQ(f.focusWidget(), f.Edit3);
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+    }
+    Type(f.Edit3, "99999,999");
+    EXPECT_TRUE(f.BitBtn1Click());
+    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000012"), -99999.999);
+}
+
 TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     TestDatabase db;
     AddProduct(db, "000001", 4);

@@ -160,6 +160,10 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
     const Case cases[] = {
         {"empty invoice keeps the order", [](SupplierInvoice &i) { i.lines.clear(); }},
         {"invoice number not a whole number", [](SupplierInvoice &i) { i.number = "12A"; }},
+        {"negative invoice number", [](SupplierInvoice &i) { i.number = "-5"; },
+         "Número da nota fiscal inválido: informe um número maior que zero."},
+        {"invoice number 0", [](SupplierInvoice &i) { i.number = "0"; },
+         "Número da nota fiscal inválido: informe um número maior que zero."},
         {"zero quantity", [](SupplierInvoice &i) { i.lines[1].quantity = 0; }},
         {"unknown product in the last line", [](SupplierInvoice &i) { i.lines[1].code = "999999"; }},
         // Figures a second caller might hand over, whatever the window lets through.

@@ -211,3 +211,29 @@ TEST(SupplierInvoiceWindow, RetornarLeavesFromAFieldThatIsNotAccepted) {
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
+
+// An invoice number that is not a whole number above zero is refused by the
+// posting; the window tells it, keeps its lines and puts the cursor there.
+TEST(SupplierInvoiceWindow, AnInvoiceNumberNotAboveZeroIsRefused) {
+    TestDatabase db;
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
+            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
+    db.exec("update empresa set contabil = 0");
+    TFormNFEntrada f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    Type(f.Edit1, "1");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    Type(f.Edit3, "2");
+    ASSERT_TRUE(f.BitBtn1Click());
+    for (const char *number : {"-5", "0"}) {
+        SCOPED_TRACE(number);
+        Type(f.Edit7, number);
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn3Click());
+        EXPECT_EQ(messages.texts(), QStringList{"Número da nota fiscal inválido: informe um número maior que zero.\n"
+                                                "Nada foi lançado no estoque."});
+        EXPECT_EQ(f.focusWidget(), f.Edit7);
+        EXPECT_EQ(f.Lines().size(), 1);
+        EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+    }
+}

@@ -152,6 +152,8 @@ TEST_F(PagaantesTest, RefusedInputRecordsNothing) {
     } cases[] = {
         {"blank tab", "  ", "10", "PAG CLIENTE", "      Informe uma mesa!    ", true},
         {"tab not open", "77", "10", "PAG CLIENTE", "      Informe uma mesa Já Aberta!    ", true},
+        {"label longer than any tab's", QString(40, 'A'), "10", "PAG CLIENTE",
+         "      Informe uma mesa Já Aberta!    ", true},
         {"amount 0", "000012", "0", "PAG CLIENTE", "      Informe um Valor Valido!    ", false},
         {"amount not a number", "000012", "1O", "PAG CLIENTE", "      Informe um Valor Valido!    ", false},
         // A character the database's character set cannot hold: the row
@@ -228,6 +230,10 @@ TEST_F(PagaantesTest, NoAdvanceForATabThatIsGone) {
     db.exec("delete from cabmesa where mesa = '000012'");
     const auto gone = closing::RecordAdvance("000012", "PAG CLIENTE", "01 DINHEIRO", Money::fromCents(1000));
     EXPECT_FALSE(gone.recorded);
+    // A label longer than any tab's names none.
+    const QString tooLong(31, '1');
+    EXPECT_EQ(closing::OpenTabId(tooLong), 0);
+    EXPECT_FALSE(closing::RecordAdvance(tooLong, "PAG CLIENTE", "01 DINHEIRO", Money::fromCents(1000)).recorded);
     EXPECT_EQ(Rows().size(), 1);
 }
 

@@ -82,6 +82,27 @@ TEST_F(TabCancelTest, AFailureHalfWayLeavesTheTabAsItWas) {
     EXPECT_TRUE(Items().isEmpty());
 }
 
+// A label longer than any tab's is refused by the routine, naming the label
+// field, and writes nothing; the window keeps such a label from being typed.
+TEST_F(TabCancelTest, ALabelLongerThanAnyTabsIsRefused) {
+    const QStringList before = Tabs();
+    try {
+        closing::CancelTab(db.logon(), {QString(31, '5'), "X", "gerente", QDateTime::currentDateTime()});
+        ADD_FAILURE() << "cancelled";
+    } catch (const closing::TabChangeRefused &r) {
+        EXPECT_EQ(r.message(), "Comanda longa demais: no máximo 30 caracteres.");
+        EXPECT_EQ(r.field(), "Edit2");
+    }
+    EXPECT_EQ(Tabs(), before);
+    EXPECT_TRUE(Log().isEmpty());
+    TFormExcCom f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.Edit2->setFocus();
+    QTest::keyClicks(f.Edit2, QString(40, 'A'));
+    EXPECT_EQ(f.Edit2->text(), QString(30, 'A'));
+    f.close();
+}
+
 // The ticket, with and without the items, through the port; the window
 // normalises the typed label; a failed print is offered again and the
 // cancellation stays.

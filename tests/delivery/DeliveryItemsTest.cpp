@@ -481,7 +481,10 @@ TEST_F(DeliveryItemsTest, WindowRefusesWhatCannotBeStored) {
     settle();
     EXPECT_EQ(messages.texts(), QStringList({orders::NoPricedPartMessage(), orders::NoPricedPartMessage()}));
 
-    // An unknown product, then a quantity of 0.
+    // An unknown product (a code longer than any product's too), then a
+    // quantity of 0.
+    typeCode("123456789012345678");
+    EXPECT_EQ(messages.texts().last(), "        Produto Nao Localizado          ");
     typeCode("999");
     EXPECT_EQ(messages.texts().last(), "        Produto Nao Localizado          ");
     f.BitBtn1->click();

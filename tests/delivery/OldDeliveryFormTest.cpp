@@ -188,6 +188,51 @@ TEST_F(OldDeliveryFormTest, WithTheCashClosedNothingIsRecordedButTheCustomerReac
     form.close();
 }
 
+// A pizza is added only when every flavour names a product: one unknown
+// flavour is refused though the known one gave the pizza a name and a price.
+TEST_F(OldDeliveryFormTest, APizzaWithAnUnknownFlavourIsRefused) {
+    MessageRecorder messages;
+    TFormCadPedDeli form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    Phone(form, "123");
+    const struct {
+        const char *typed, *refusal;
+    } cases[] = {
+        {"/abc/def/", " Informar um Produto   "},
+        {"/12/999/", "Sabor 999 não cadastrado: a pizza não foi incluída."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Code(form, c.typed);
+        messages.seen.clear();
+        form.SpeedButton1->click();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(Count("select count(*) from MESA"), 0);
+    }
+    EXPECT_EQ(form.focusWidget(), form.Edit2);  // the code of the last one refused
+    // Known flavours make a pizza.
+    Product("000013", "PIZZA ATUM", 41.00, 1);
+    Code(form, "/20/13/");
+    form.SpeedButton1->click();
+    EXPECT_EQ(Count("select count(*) from MESA where CODIGO = '/20/13/'"), 1);
+    form.close();
+}
+
+// A code longer than any product's is not found, as any unknown code.
+TEST_F(OldDeliveryFormTest, ACodeLongerThanAProductsIsNotFound) {
+    MessageRecorder messages;
+    TFormCadPedDeli form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    for (const char *typed : {"999", "123456789012345678"}) {
+        SCOPED_TRACE(typed);
+        messages.seen.clear();
+        Code(form, typed);
+        EXPECT_EQ(messages.texts(), QStringList{"        Produto Nao Localizado          "});
+        EXPECT_EQ(form.focusWidget(), form.Edit2);
+    }
+    form.close();
+}
+
 TEST_F(OldDeliveryFormTest, DeletingAnItemAsksNoPasswordWhenTheOptionWaivesIt) {
     OptionMaskB = 256;
     MessageRecorder messages;

@@ -28,6 +28,9 @@ TEST_F(OldDeliveryOrdersTest, ANewOrderThroughItsItemsIsReadBackWhole) {
     EXPECT_EQ(delivery::OldOrderLabel(id), QStringLiteral("D%1").arg(id));
 
     db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (4, 'CENTRO', 5)");
+    // The pizza's flavours.
+    db.exec("insert into PRODUTOS (ID, CODIGO, NOME, VALOR) values (1, '000020', 'CALABRESA', 40)");
+    db.exec("insert into PRODUTOS (ID, CODIGO, NOME, VALOR) values (2, '000030', 'MUSSARELA', 40)");
     delivery::OldItemToStore pizza;
     pizza.code = "/20/30/";
     pizza.name = "GRANDE  CALABRESA##MUSSARELA##";

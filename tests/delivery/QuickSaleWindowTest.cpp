@@ -219,6 +219,42 @@ TEST_F(QuickSaleWindowTest, F3ChecksTheFieldsAsTypedThenInvoicesAndPrintsTheRece
     EXPECT_EQ(QString::fromLatin1(Printed()), QString::fromLatin1(Crlf(receipt) + kDrawer));
 }
 
+// An amount typed as text is refused at F3 naming its field, which keeps the
+// text and gets the cursor: never taken as 0,00, nothing invoiced.
+TEST_F(QuickSaleWindowTest, AmountsTypedAsTextAreRefusedNamingTheirField) {
+    MessageRecorder messages;
+    TFormVenRapida w;
+    w.SetOrder(Order());
+    ASSERT_TRUE(support::ShowActive(&w));
+    const QString range = ": informe um valor de 0,00 a 99999999,99.";
+    const struct {
+        const char *typed;
+        int row;  // -1: the fee
+        QString refusal;
+    } cases[] = {
+        {"abc", -1, "Taxa de entrega inválida" + range},
+        {"nan", -1, "Taxa de entrega inválida" + range},
+        {"5\x01", -1, "Taxa de entrega inválida" + range},
+        {"abc", 0, "Valor em DINHEIRO inválido" + range},
+        {"\x1b", 1, "Valor em CARTAO inválido" + range},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit *field = c.row < 0 ? w.Edit14 : w.EditRow[c.row];
+        const QString before = field->text();
+        field->setFocus();
+        field->setText(QString::fromLatin1(c.typed));
+        messages.seen.clear();
+        QTest::keyClick(field, Qt::Key_F3);
+        EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.focusWidget(), field);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 0);
+        field->setText(before);
+    }
+}
+
 // The discount opens only for a user who authorises in the prompt and holds
 // the products register right; the logged-in user's own rights do not count.
 TEST_F(QuickSaleWindowTest, DiscountBehindTheSupervisorPromptThenNoReceipt) {

@@ -162,6 +162,11 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
          " Comanda não aberta ou com pré-conta impressa   ", &TFormBalcao::Edit3, true},
         {"quantity not a number", "000005", "3", "000123", "FILE DE FRANGO", "1,2,3", false,
          " Quantidade inválida: '1,2,3' não é um valor numérico válido", &TFormBalcao::Edit4, true},
+        // A code longer than any product's, the name of the last one read still shown.
+        {"code longer than a product's", "000005", "3", "123456789012345678", "FILE DE FRANGO", "1", false,
+         "  Produto não Localizado  ", &TFormBalcao::Edit3, true},
+        {"code longer than a product's to look up", "000005", "3", "123456789012345678", "", "1", false,
+         "  Produto não Localizado  ", &TFormBalcao::Edit3, true},
     };
     const int lines = Lines();
     for (const auto &c : cases) {
@@ -200,6 +205,34 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
     EXPECT_EQ(form->Edit5->text(), "12,5");
     EXPECT_TRUE(form->Acompanha.isEmpty());
     EXPECT_EQ(form->Label9->text(), kPlaceholder);
+}
+
+// A pizza typed with flavours no product (or kit) has is priced 0,00 when
+// the code field is left; confirming it is refused and writes nothing.
+TEST_F(ConfirmScreen, APizzaOfUnknownFlavoursIsRefused) {
+    support::MessageRecorder messages;
+    const struct {
+        const char *typed, *refusal;
+    } cases[] = {
+        {"/abc/def/", "Sabor ABC não cadastrado: a pizza não foi incluída."},
+        {"/123/999/", "Sabor 999 não cadastrado: a pizza não foi incluída."},
+        {"/*77/123/", "Sabor *77 não cadastrado: a pizza não foi incluída."},
+    };
+    const int lines = Lines();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        AtCodeField();
+        form->Edit2->setText("3");
+        form->Edit3->clear();
+        QTest::keyClicks(form->Edit3, c.typed);
+        form->Edit4->setFocus();
+        Settle();
+        messages.seen.clear();
+        Confirm();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(form->focusWidget(), form->Edit3);
+        EXPECT_EQ(Lines(), lines);
+    }
 }
 
 TEST_F(ConfirmScreen, TheStoredLineOfEachKindOfItem) {

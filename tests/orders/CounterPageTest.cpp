@@ -157,6 +157,9 @@ TEST_F(CounterPageTest, CodesOfEachFormFillTheEntry) {
         {"999", "000999", "Digite 0 [zero] para pesquisar produto", "0,00", "0", "1", notFound, nullptr},
         {"*77", "*77", "Digite 0 [zero] para pesquisar produto", "0,00", "0", "1", orders::KitNotFoundMessage(),
          nullptr},
+        // A kit code longer than any kit's.
+        {"*12345678901", "*12345678901", "Digite 0 [zero] para pesquisar produto", "0,00", "0", "1",
+         orders::KitNotFoundMessage(), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -178,6 +181,15 @@ TEST_F(CounterPageTest, CodesOfEachFormFillTheEntry) {
             EXPECT_EQ(Focused(), form->Edit16);
         }
     }
+    // A code pasted longer than any product's is not found either.
+    messages.seen.clear();
+    form->Focus()->Enter(form->Edit16);
+    Settle();
+    form->Edit16->setText("123456789012345678");
+    QTest::keyClick(form->Edit16, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(messages.texts(), QStringList{notFound});
+    EXPECT_EQ(Focused(), form->Edit16);
     // A product with a large-size price shows the size list and waits there.
     TypeCode("200");
     EXPECT_TRUE(form->ComboBox3->isVisible());
@@ -213,6 +225,31 @@ TEST_F(CounterPageTest, AutomaticSaleConfirmsFoundCodesOnly) {
     EXPECT_EQ(form->Label47->text(), "AV000042");
     EXPECT_EQ(File("rizav/AVULSO.INI"), "42\r\n");
     EXPECT_EQ(form->Edit17->text(), "1");
+}
+
+// The walk-in label the first item draws is the number written back, counted
+// on from a damaged file as the closing counts it: from 1 again.
+TEST_F(CounterPageTest, TheWalkInLabelIsTheNumberWritten) {
+    support::MessageRecorder messages([](const QString &) { return true; });
+    OptionMaskB |= 1;  // items are removed without a supervisor
+    const struct {
+        const char *stored, *label, *written;
+    } cases[] = {
+        {"41", "AV000042", "42"},          {"", "AV000001", "1"},
+        {"2147483647", "AV000001", "1"},   {"1e300", "AV000001", "1"},
+        {"-5", "AV000001", "1"},           {"999999", "AV000001", "1"},
+        {"999998", "AV999999", "999999"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        db.root().writeBytes("rizav/AVULSO.INI", QByteArray(c.stored) + "\r\n");
+        Item("124");
+        ASSERT_EQ(form->TabMesa.size(), 1);
+        EXPECT_EQ(form->Label47->text(), c.label);
+        EXPECT_EQ(File("rizav/AVULSO.INI"), QString(c.written) + "\r\n");
+        Key(Qt::Key_F5);
+        ASSERT_TRUE(form->TabMesa.isEmpty());
+    }
 }
 
 TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
@@ -309,6 +346,31 @@ TEST_F(CounterPageTest, ConfirmRefusesWhatCannotBeSoldAndAddsTheRest) {
     EXPECT_EQ(form->DBGrid1->model()->rowCount(), 3);
     EXPECT_EQ(form->DBGrid1->model()->index(1, 0).data().toString(), "GRANDE-PIZZA MUSSARELA");
     EXPECT_EQ(form->DBGrid1->model()->index(2, 3).data().toString(), "15,00");
+}
+
+// A pizza is added only when every flavour names a product, though unknown
+// flavours left it priced 0,00.
+TEST_F(CounterPageTest, APizzaOfUnknownFlavoursIsNeverAdded) {
+    support::MessageRecorder messages;
+    const struct {
+        const char *typed, *refusal;
+    } cases[] = {
+        {"/abc/def/", "Sabor ABC não cadastrado: a pizza não foi incluída."},
+        {"/123/999/", "Sabor 999 não cadastrado: a pizza não foi incluída."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeCode(c.typed);
+        messages.seen.clear();
+        Key(Qt::Key_F4);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_TRUE(form->TabMesa.isEmpty());
+        EXPECT_EQ(Focused(), form->Edit16);
+        EXPECT_EQ(File("rizav/AVULSO.INI"), "41\r\n");
+    }
+    Item("/123/124/");
+    ASSERT_EQ(form->TabMesa.size(), 1);
+    EXPECT_EQ(form->TabMesa[0].Valor, Money::fromCents(1750));
 }
 
 // Whatever key or click chooses the size and confirms the item, the line is
@@ -488,15 +550,34 @@ TEST_F(CounterPageTest, PaymentPanelFigures) {
     EXPECT_EQ(form->Label56->text(), "        7,70");
     // The combo decides the form paid, whatever code was typed.
     form->Edit45->setText("3");
-    Pay(1, "not a number");
-    EXPECT_EQ(form->TabRecebe[1].Valor, Money());
+    Pay(1, "5");
+    EXPECT_EQ(form->TabRecebe[1].Valor, Money::fromCents(500));
     EXPECT_EQ(form->TabRecebe[2].Valor, Money());
     EXPECT_EQ(form->Edit45->text(), "");
-    // A negative amount is refused and stores nothing.
-    messages.seen.clear();
-    Pay(0, "-5");
-    EXPECT_EQ(messages.texts().size(), 1);
-    EXPECT_EQ(form->TabRecebe[0].Valor, Money::fromCents(5000));
+    Pay(1, "0");
+    EXPECT_EQ(form->TabRecebe[1].Valor, Money());
+    // An amount or discount that is no number, or out of range, is refused
+    // naming its field, which gets the cursor; nothing is stored.
+    const QString received = "Valor Recebido inválido: informe um valor de 0,00 a 99999999,99.";
+    const QString discount = "Desconto inválido: informe um valor de 0,00 a 99999999,99.";
+    const struct {
+        const char *typed;
+        bool inDiscount;
+    } refused[] = {
+        {"-5", false}, {"abc", false}, {"nan", false}, {"12\x01", false}, {"\x1b", false}, {"1e400", false},
+        {"abc", true}, {"nan", true},  {"5\t3", true},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(QString::fromLatin1(r.typed).toStdString() + (r.inDiscount ? " discount" : " amount"));
+        messages.seen.clear();
+        if (r.inDiscount)
+            form->Edit35->setText(r.typed);
+        Pay(0, r.inDiscount ? "7" : r.typed);
+        EXPECT_EQ(messages.texts(), QStringList{r.inDiscount ? discount : received});
+        EXPECT_EQ(Focused(), r.inDiscount ? form->Edit35 : form->Edit46);
+        EXPECT_EQ(form->TabRecebe[0].Valor, Money::fromCents(5000));
+        form->Edit35->setText("0");
+    }
     messages.seen.clear();
     // Picking a line suggests what is still missing.
     Pay(0, "20");

@@ -157,6 +157,8 @@ TEST_F(StockReportsTest, EntriesAndExitsListings) {
           "F 6,0", "S Total|6,0"}},
         {901, "", {"G Produto|000001", "000001|REFRIGERANTE|07/03/26|VENDA|2,0", "F 2,0", "S Total|2,0"}},
         {0, "1", {"S Total|0,0"}},
+        // A code longer than any product's (or than the ledger's column).
+        {0, QString(31, '1'), {"S Total|0,0"}},
     };
     for (const auto &c : exits)
         EXPECT_EQ(Lines(ExitPages(company, kFrom, kTo).layout(ExitLines(db.conn(), kFrom, kTo, c.invoice, c.product))),
