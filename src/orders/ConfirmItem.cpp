@@ -108,7 +108,7 @@ StoreHook &Hook() {
 // committed while this one waited for it.
 bool IsUpdateConflict(const fb::Error &e) {
     if (e.kind() == fb::Error::Kind::LockConflict)
-        return !e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive);
+        return !fb::IsLockTimeout(e);
     return e.message().contains(QLatin1String("erased record"), Qt::CaseInsensitive);
 }
 

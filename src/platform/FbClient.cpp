@@ -50,6 +50,10 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             case isc_deadlock:
             case isc_update_conflict:
             case isc_lock_timeout:
+            // A reused update finding its row gone between reading and
+            // writing it: another workstation's delete committed meanwhile,
+            // the same conflict as "cannot update erased record".
+            case isc_no_cur_rec:
                 if (kind == Error::Kind::Other)
                     kind = Error::Kind::LockConflict;
                 break;
@@ -551,7 +555,8 @@ QString Error::userMessage() const {
 }
 
 bool IsLockTimeout(const Error &e) {
-    return e.kind() == Error::Kind::LockConflict && e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive);
+    return e.kind() == Error::Kind::LockConflict &&
+           (e.waitedOut() || e.message().contains(QLatin1String("time-out"), Qt::CaseInsensitive));
 }
 
 void PauseBeforeRetry(int attempt) {
@@ -634,11 +639,18 @@ std::atomic<int> gCommitCheckWaitMs{20000};
 
 // A statement run for the data layer's own bookkeeping: not handed to the
 // statement recorder, which records the routines' own statements.
+// Its prepared statements are kept apart from the routines' own.
+thread_local bool tOwnStatement = false;
 struct Unrecorded {
-    explicit Unrecorded(Attachment::StatementRecorder &r) : slot(r), saved(std::exchange(r, {})) {}
-    ~Unrecorded() { slot = std::move(saved); }
+    explicit Unrecorded(Attachment::StatementRecorder &r)
+        : slot(r), saved(std::exchange(r, {})), wasOwn(std::exchange(tOwnStatement, true)) {}
+    ~Unrecorded() {
+        slot = std::move(saved);
+        tOwnStatement = wasOwn;
+    }
     Attachment::StatementRecorder &slot;
     Attachment::StatementRecorder saved;
+    bool wasOwn;
 };
 
 // Random, so two workstations never make the same; never 0.
@@ -735,12 +747,13 @@ void SetDatabaseUnreachable(bool unreachable) { gUnreachable = unreachable; }
 void SetBeforeCommit(std::function<void()> call) { tBeforeCommit = std::move(call); }
 } // namespace testhook
 
-Attachment::Attachment() : cache_(std::make_unique<Cache>()) {}
+Attachment::Attachment() : cache_(std::make_unique<Cache>()), ownCache_(std::make_unique<Cache>()) {}
 
 Attachment::~Attachment() { dropConnection(); }
 
 void Attachment::dropConnection() {
     cache_->clear();
+    ownCache_->clear();
     if (att_) {
         Status s;
         try {
@@ -795,14 +808,17 @@ void Attachment::reconnect(int connectTimeoutSeconds) {
 void Attachment::setStatementCacheSize(int statements) {
     cacheLimit_ = std::max(0, statements);
     if (cacheLimit_ == 0)
-        cache_->clear();
+        clearStatementCache();
     else if (cache_->bySql.size() > cacheLimit_)
         cache_->trim(cacheLimit_ + 1);
 }
 
 int Attachment::cachedStatements() const { return int(cache_->bySql.size()); }
 
-void Attachment::clearStatementCache() { cache_->clear(); }
+void Attachment::clearStatementCache() {
+    cache_->clear();
+    ownCache_->clear();
+}
 
 namespace {
 // The visitor ExecuteEach hands to the execute() it calls; taken (and
@@ -837,6 +853,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
     std::unique_ptr<Transaction> own;
     // Until the statement is sent, a failure leaves nothing done.
     bool sent = false;
+    std::chrono::steady_clock::time_point sentAt;
     Status s;
     Cache::Entry *entry = nullptr;
     bool cached = false;
@@ -852,8 +869,9 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             }
         }
         Transaction &tra = outer ? *outer : *own;
+        Cache &cache = tOwnStatement ? *ownCache_ : *cache_;
         if (cacheLimit_ > 0) {
-            if (Cache::Entry *e = cache_->bySql.value(sql)) {
+            if (Cache::Entry *e = cache.bySql.value(sql)) {
                 entry = e;
                 cached = true;
             }
@@ -889,15 +907,15 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             }
             fresh->messageLength = cols ? outMeta->getMessageLength(&s.w) : 0;
             if (fresh->type == isc_info_sql_stmt_ddl)
-                cache_->clear();  // definitions change what prepared statements rely on
+                clearStatementCache();  // definitions change what prepared statements rely on
             entry = fresh.release();
             if (cacheLimit_ > 0 && Reusable(entry->type)) {
-                cache_->trim(cacheLimit_);
-                cache_->bySql.insert(sql, entry);
+                cache.trim(cacheLimit_);
+                cache.bySql.insert(sql, entry);
                 cached = true;
             }
         }
-        entry->used = ++cache_->clock;
+        entry->used = ++cache.clock;
         switch (entry->type) {
         case isc_info_sql_stmt_insert:
         case isc_info_sql_stmt_update:
@@ -930,6 +948,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
                 visit->row(row);
         };
         sent = true;
+        sentAt = std::chrono::steady_clock::now();
         if (entry->type == isc_info_sql_stmt_select || entry->type == isc_info_sql_stmt_select_for_upd) {
             rs = stmt->openCursor(&s.w, tra.raw(), in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
                                   entry->out, 0);
@@ -969,6 +988,11 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             lost_ = true;
         Error error(QString::fromUtf8(text).trimmed(), kind, gds);
         error.setNothingDone(!sent && own);
+        // A conflict after a wait of the whole lock timeout (less a margin
+        // for the clocks) is a lock still held, not a row changed meanwhile.
+        if (kind == Error::Kind::LockConflict && sent && lockTimeout_ > 0 &&
+            std::chrono::steady_clock::now() - sentAt >= std::chrono::milliseconds(lockTimeout_ * 1000 - 200))
+            error.setWaitedOut(true);
         throw error;
     } catch (...) {
         if (rs) {
@@ -1143,9 +1167,9 @@ Attachment::CommitOutcome Attachment::findCommit(qint64 mark) {
             return CommitOutcome::Unknown;
         // Whole seconds for the connection and the wait on the mark's row.
         const int seconds = int(std::clamp<qint64>(left / 1000, 1, 10));
+        std::unique_ptr<Attachment> own;
+        Attachment *on = this;
         try {
-            std::unique_ptr<Attachment> own;
-            Attachment *on = this;
             if (openTransactions_ == 0 && !alive()) {
                 reconnect(seconds);
             } else if (openTransactions_ > 0) {
@@ -1154,25 +1178,34 @@ Attachment::CommitOutcome Attachment::findCommit(qint64 mark) {
                 own = Connect(p);
                 on = own.get();
             }
-            // A row version of a transaction that has not ended is waited
-            // for: the database is maybe still applying the commit.
-            const int savedTimeout = std::exchange(on->lockTimeout_, seconds);
-            tNextVersions = Versions::Waits;
-            std::unique_ptr<Transaction> t;
+        } catch (const Error &) {
+            // Not there yet (refused, unreachable, starting): tried again
+            // until the wait is over.
+            on = nullptr;
+        }
+        if (on) {
             try {
-                t = std::make_unique<Transaction>(*on);
-            } catch (...) {
+                // A row version of a transaction that has not ended is
+                // waited for: the database is maybe still applying the commit.
+                const int savedTimeout = std::exchange(on->lockTimeout_, seconds);
+                tNextVersions = Versions::Waits;
+                std::unique_ptr<Transaction> t;
+                try {
+                    t = std::make_unique<Transaction>(*on);
+                } catch (...) {
+                    on->lockTimeout_ = savedTimeout;
+                    throw;
+                }
                 on->lockTimeout_ = savedTimeout;
-                throw;
+                const Result r =
+                    on->execute(QStringLiteral("select 1 from CONFGRAV where MARCA = ?"), {mark}, t.get());
+                t->rollback();
+                return r.rows.isEmpty() ? CommitOutcome::NotApplied : CommitOutcome::Applied;
+            } catch (const Error &e) {
+                if (e.kind() != Error::Kind::ConnectionLost && e.kind() != Error::Kind::LockConflict &&
+                    e.kind() != Error::Kind::NotConnected)
+                    return CommitOutcome::Unknown;
             }
-            on->lockTimeout_ = savedTimeout;
-            const Result r = on->execute(QStringLiteral("select 1 from CONFGRAV where MARCA = ?"), {mark}, t.get());
-            t->rollback();
-            return r.rows.isEmpty() ? CommitOutcome::NotApplied : CommitOutcome::Applied;
-        } catch (const Error &e) {
-            if (e.kind() != Error::Kind::ConnectionLost && e.kind() != Error::Kind::LockConflict &&
-                e.kind() != Error::Kind::NotConnected)
-                return CommitOutcome::Unknown;
         }
         const qint64 rest = bound - clock.elapsed();
         if (rest <= 0)

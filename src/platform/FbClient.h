@@ -41,12 +41,18 @@ public:
     // prepared): running it again on a new connection cannot do it twice.
     bool nothingDone() const { return nothingDone_; }
     void setNothingDone(bool v) { nothingDone_ = v; }
+    // True for a conflict met after the statement had waited its whole lock
+    // timeout on another workstation's row (the engine words it as a plain
+    // update conflict): waiting again would only wait as long again.
+    bool waitedOut() const { return waitedOut_; }
+    void setWaitedOut(bool v) { waitedOut_ = v; }
 
 private:
     QString message_;
     Kind kind_;
     long gds_;
     bool nothingDone_ = false;
+    bool waitedOut_ = false;
 };
 
 struct Column {
@@ -185,6 +191,9 @@ private:
     int commitMarks_ = -1;  // -1 not looked up yet, 0 no table, 1 kept
     int marksSincePrune_ = 0;
     std::unique_ptr<Cache> cache_;
+    // The data layer's own statements (the commit marks), kept apart from
+    // the routines' cache and its limit.
+    std::unique_ptr<Cache> ownCache_;
     StatementRecorder recorder_;
     friend class Transaction;
 };

@@ -120,7 +120,7 @@ const std::vector<EnterWalk> &Windows() {
         {"TFormFicMov2", Make<TFormFicMov2>(), {"Edit1", "MaskEdit1", "MaskEdit2", "BitBtn2"}},
         {"TFormDeb", Make<TFormDeb>(), {"Edit1", "MaskEdit1", "MaskEdit2", "ComboBox1", "BitBtn2"}},
         {"TFormFecAnalitico", Make<TFormFecAnalitico>(), {"Edit1", "Edit2", "BitBtn2"}},
-        {"TFormListAber", Make<TFormListAber>(), {"Edit1", "Edit2", "BitBtn2"}},
+        {"TFormListAber", Make<TFormListAber>(), {"Edit1", "Edit2", "RadioItem0", "BitBtn2"}},
         {"TFormListSang", Make<TFormListSang>(), {"Edit1", "Edit2", "BitBtn2"}},
         {"TFormRelCan", Make<TFormRelCan>(), {"Edit1", "BitBtn2"}},
         // the delivery reports

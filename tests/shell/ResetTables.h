@@ -20,6 +20,8 @@ inline QStringList FillEveryTable(TestDatabase &db) {
     for (const QString &t : tables) {
         if (t == QLatin1String("EMPRESA") || t == QLatin1String("GERAID"))
             continue;  // one seeded row each, which must stay the only one
+        if (t == QLatin1String("CONFGRAV"))
+            continue;  // the data layer's commit marks: every write above leaves some
         db.exec(QStringLiteral("insert into %1 (ID) values (900)").arg(t));
     }
     db.exec("update produtos set estgeral = 5");
