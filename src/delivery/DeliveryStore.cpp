@@ -255,12 +255,23 @@ OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &
         {}, kAttempts);
 }
 
+namespace {
+
+// One column of an order, in a transaction of its own; written again when
+// another workstation changed the order while this one waited for it.
+void SetOrderColumn(fb::Attachment &att, const QString &sql, int orderId, int value) {
+    fb::RetryOnConflict([&] { att.execute(sql, {value, orderId}); },
+                        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
+}
+
+} // namespace
+
 void AssignCourier(fb::Attachment &att, int orderId, int courierId) {
-    att.execute(QStringLiteral("update DELIVERE set MOTOBOY = ? where ID = ?"), {courierId, orderId});
+    SetOrderColumn(att, QStringLiteral("update DELIVERE set MOTOBOY = ? where ID = ?"), orderId, courierId);
 }
 
 void AssignRegion(fb::Attachment &att, int orderId, int regionId) {
-    att.execute(QStringLiteral("update DELIVERE set ENTREGA = ? where ID = ?"), {regionId, orderId});
+    SetOrderColumn(att, QStringLiteral("update DELIVERE set ENTREGA = ? where ID = ?"), orderId, regionId);
 }
 
 OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {

@@ -145,7 +145,10 @@ struct OpenedOrder {
 OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &customerName,
                       const QDateTime &now, const std::function<void()> &afterCheck = {});
 
-// The courier (DELICAD.ID) and the district (ENTREGA.ID) of an order.
+// The courier (DELICAD.ID) and the district (ENTREGA.ID) of an order. An
+// order another workstation is changing is waited for and written again once
+// it is done; one still held when the lock timeout ends, or changed on every
+// attempt, throws DeskRefused (OrderBusyMessage()): nothing was written.
 void AssignCourier(fb::Attachment &att, int orderId, int courierId);
 void AssignRegion(fb::Attachment &att, int orderId, int regionId);
 

@@ -1,5 +1,9 @@
 #include "delivery/OldDeliveryOrders.h"
+<<<<<<< HEAD
 #include "orders/ProductSizes.h"
+=======
+#include "delivery/DeliveryStore.h"
+>>>>>>> wt-h8
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 
@@ -147,12 +151,16 @@ Money OldOrderTotal(fb::Attachment &att, const OldOrder &order) {
 }
 
 bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &h) {
-    const fb::Result r = att.execute(
-        QStringLiteral("update DELIPED set MESA = ?, NOME = ?, VENDEDOR = ?, TAXA = ?, OBS = ?, VALOR = ? "
-                       "where ID = ?"),
-        {h.phone.trimmed().left(10), h.nome.trimmed().left(30), h.courier, h.feeRow, h.obs.left(220), Num(h.valor),
-         h.id});
-    return r.affected > 0;
+    return fb::RetryOnConflict(
+        [&] {
+            const fb::Result r = att.execute(
+                QStringLiteral("update DELIPED set MESA = ?, NOME = ?, VENDEDOR = ?, TAXA = ?, OBS = ?, VALOR = ? "
+                               "where ID = ?"),
+                {h.phone.trimmed().left(10), h.nome.trimmed().left(30), h.courier, h.feeRow, h.obs.left(220),
+                 Num(h.valor), h.id});
+            return r.affected > 0;
+        },
+        [](const fb::Error &) { throw OldOrderRefused(OrderBusyMessage()); });
 }
 
 bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Money, 3> &received,

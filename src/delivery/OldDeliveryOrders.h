@@ -112,6 +112,10 @@ struct OldOrderHeader {
     Money valor;         // VALOR
 };
 // Rewrites those columns of the order; answers false when the order is gone.
+// An order another workstation is changing is waited for and written again
+// once it is done; one still held when the lock timeout ends, or changed on
+// every attempt, throws OldOrderRefused (OrderBusyMessage()): nothing was
+// written.
 bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &header);
 
 // The amounts handed over and their payment forms. A negative amount throws

@@ -638,6 +638,8 @@ void TFormCadPedDeli::SpeedButton1Click() {
         delivery::SaveOldOrderHeader(Db(), Header());
     } catch (const fb::Error &) {
         // Carries on: the header is saved again with the item and on closing.
+    } catch (const delivery::OldOrderRefused &) {
+        // The same: another workstation kept the order busy meanwhile.
     }
     if (OpenCashNumber == 0) {
         msg::Warn(kCashClosed);
@@ -859,6 +861,8 @@ void TFormCadPedDeli::SaveOnClose() {
             delivery::SaveOldCustomer(Db(), customer_);
     } catch (const fb::Error &) {
         // Carries on: closing never stops on a failed save; what was stored stays.
+    } catch (const delivery::OldOrderRefused &) {
+        // The same for an order another workstation kept busy.
     }
 }
 

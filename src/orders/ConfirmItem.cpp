@@ -9,6 +9,7 @@
 #include "orders/UnitBalcao.h"
 #include "platform/Money.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"

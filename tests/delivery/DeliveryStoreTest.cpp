@@ -1,7 +1,10 @@
 // The delivery desk's data routines against a real database: the phone as the
 // desk keeps it, one open order per phone (also with two workstations typing
-// the same phone at once), the stored total, couriers and district fees.
+// the same phone at once), the stored total, couriers and district fees, and
+// an order's columns written while another workstation holds the order.
 #include "delivery/DeliveryStore.h"
+#include "delivery/OldDeliveryOrders.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -246,6 +249,61 @@ TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     const QVector<District> after = LoadDistricts(att());
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after[0].taxa, Money::fromCents(650));
+}
+
+// The courier or the district of a desk order, or the header of an older
+// order, written while this workstation holds the order (its own change not
+// yet committed). The other workstation waits; when this one commits, it
+// writes over what was left; when this one holds on past the other's lock
+// timeout, the other is refused in the desk's words and writes nothing.
+TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenOrRefused) {
+    const int desk = OpenOrder(att(), "99887766", "ANA", kNow).id;
+    const int older = CreateOldOrder(att(), QTime(19, 0, 0));
+    const struct {
+        const char *what;
+        const char *hold;     // this workstation's change of the order, left open
+        const char *waitsOn;  // the other's statement seen waiting
+        std::function<void(fb::Attachment &)> write;
+        const char *read;     // the column the other writes
+        QVariant before, written;
+    } cases[] = {
+        {"district", "update DELIVERE set VALOR = 10 where ID = ?", "update DELIVERE set ENTREGA",
+         [&](fb::Attachment &a) { AssignRegion(a, desk, 7); }, "select ENTREGA from DELIVERE where ID = ?", QVariant(),
+         7},
+        {"courier", "update DELIVERE set VALOR = 10 where ID = ?", "update DELIVERE set MOTOBOY",
+         [&](fb::Attachment &a) { AssignCourier(a, desk, 3); }, "select MOTOBOY from DELIVERE where ID = ?", QVariant(),
+         3},
+        {"older order's header", "update DELIPED set STATUS = 'MONTANDO' where ID = ?", "update DELIPED set MESA",
+         [&](fb::Attachment &a) {
+             EXPECT_TRUE(SaveOldOrderHeader(a, {older, "000123", "ANA", 3, 4, "", Money::fromCents(2500)}));
+         },
+         "select NOME from DELIPED where ID = ?", " ", "ANA"},
+    };
+    for (const auto &c : cases) {
+        const int id = QByteArray(c.read).contains("DELIPED") ? older : desk;
+        for (const bool commits : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (commits ? ", committed" : ", held on"));
+            OtherStation other(db.path());
+            other.conn().setLockTimeout(1);
+            fb::Transaction hold(att());
+            att().execute(QString::fromLatin1(c.hold), {id}, &hold);
+            other.Start([&](TLogon &l) { c.write(l.Connection()); }, QString::fromLatin1(c.waitsOn));
+            EXPECT_TRUE(other.waited());
+            if (commits) {
+                hold.commit();
+                other.Join();
+                EXPECT_EQ(other.failure(), QString());
+                EXPECT_EQ(db.scalar(c.read, {id}), c.written);
+            } else {
+                other.Join();
+                hold.rollback();
+                EXPECT_EQ(other.failure(), OrderBusyMessage());
+                EXPECT_EQ(db.scalar(c.read, {id}), c.before);
+            }
+            db.exec(QStringLiteral("update DELIVERE set ENTREGA = null, MOTOBOY = null"));
+            db.exec(QStringLiteral("update DELIPED set NOME = ' '"));
+        }
+    }
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // label, waiter and code as stored, the MESA line of plain items, promotion
 // prices, sizes, fractions, composite products and products shown on their
 // own line, the complements in the price and in ACOMPMESA, the line keys,
-// the kitchen state of the line with and without the immediate ticket, and
-// a failed write that leaves nothing behind.
+// the kitchen state of the line with and without the immediate ticket, a
+// failed write that leaves nothing behind, and a tab changed or paid at
+// another workstation while the item is being stored.
 #include "orders/Complements.h"
 #include "platform/FbClient.h"
 #include "platform/FbTestHooks.h"
@@ -615,14 +616,15 @@ public:
     }
     ~OtherWorkstation() { Join(); }
     // Changes rows in a transaction of its own, left open; it commits once
-    // this workstation's update of the tab header is waiting for those rows.
-    void ChangeAndCommitOnceWaitedFor(const QStringList &statements) {
+    // this workstation's update of the tab header is waiting for those rows,
+    // or once the count of `waiting` (a select count) is above zero.
+    void ChangeAndCommitOnceWaitedFor(const QStringList &statements, const QString &waiting = kHeaderUpdateWaiting) {
         Join();
         tra_ = std::make_unique<fb::Transaction>(*att_);
         for (const QString &sql : statements)
             att_->execute(sql, {}, tra_.get());
-        committer_ = std::thread([this] {
-            while (!HeaderUpdateWaiting())
+        committer_ = std::thread([this, waiting] {
+            while (watcher_->execute(waiting).rows[0][0].toInt() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             tra_->commit();
         });
@@ -632,12 +634,10 @@ public:
             committer_.join();
     }
 
+    static inline const QString kHeaderUpdateWaiting = QStringLiteral(
+        "select count(*) from mon$statements where mon$state = 1 and mon$sql_text starting with 'update cabmesa'");
+
 private:
-    bool HeaderUpdateWaiting() {
-        const fb::Result r = watcher_->execute(QStringLiteral(
-            "select count(*) from mon$statements where mon$state = 1 and mon$sql_text starting with 'update cabmesa'"));
-        return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
-    }
     std::unique_ptr<fb::Attachment> att_, watcher_;
     std::unique_ptr<fb::Transaction> tra_;
     std::thread committer_;
@@ -758,4 +758,48 @@ TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
             EXPECT_DOUBLE_EQ(Col(Newest(), "VALOR").toDouble(), 10.0);
         }
     }
+// Firebird 3 reads again the row that a kept (prepared) update has just found
+// when the last run of that same statement changed the same row: a
+// confirmation after another on the same tab. Another workstation's payment
+// committed between the finding and the writing then made the write fail
+// with "no current record for fetch operation", told to the user as a
+// database error. It is the conflict it is: the confirmation reads again and
+// finds the tab not open, writing nothing. To place the payment's commit
+// exactly there, the tab's STATUS is made to wait on a gate the other
+// workstation holds; the header's update reads it after finding the row.
+TEST(ConfirmRace, ATabPaidBetweenFindingItsHeaderAndWritingItIsNotOpen) {
+    TestDatabase db;
+    OrderSeed::RestaurantWithTabs(db);
+    db.exec("create table gate (id integer, v integer)");
+    db.exec("insert into gate values (1, 0)");
+    db.exec("create procedure gate_wait returns (s integer) as begin "
+            "begin in autonomous transaction do update gate set v = v where id = 1; when any do begin end end "
+            "s = null; suspend; end");
+    db.exec("alter table cabmesa drop status");
+    db.exec("alter table cabmesa add status computed by ((select s from gate_wait))");
+
+    orders::TabItemToStore item;
+    item.label = "000005";
+    item.waiter = 3;
+    item.code = "10";
+    item.name = "REFRIGERANTE LATA";
+    item.quantity = 1;
+    item.price = 5;
+    item.printer = "0";
+    ASSERT_TRUE(orders::StoreTabItem(item));  // the same statement, on the same row
+
+    OtherWorkstation other(db.path());
+    other.ChangeAndCommitOnceWaitedFor(
+        QStringList{"update gate set v = 1 where id = 1"} + kPayTab5,
+        "select count(*) from mon$call_stack where mon$object_name = 'GATE_WAIT'");
+    std::optional<orders::StoredLine> stored;
+    try {
+        stored = orders::StoreTabItem(item);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    other.Join();
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = '000005'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
 }
