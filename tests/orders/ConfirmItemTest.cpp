@@ -758,6 +758,8 @@ TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
             EXPECT_DOUBLE_EQ(Col(Newest(), "VALOR").toDouble(), 10.0);
         }
     }
+}
+
 // Firebird 3 reads again the row that a kept (prepared) update has just found
 // when the last run of that same statement changed the same row: a
 // confirmation after another on the same tab. Another workstation's payment
