@@ -27,7 +27,7 @@ namespace {
 
 // Raised whenever what the generator writes changes, so that older copies
 // are not taken for this one.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 // The values the recorded sales carry where a sale of the year carries its
 // own: far from every other number a sale binds.
@@ -204,7 +204,7 @@ QVector<RecordedSale> RecordSales() {
 // for the recorded sales.
 QString Key(const YearFigures &f, const QVector<RecordedSale> &sales) {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                   .arg(kGeneratorVersion)
                   .arg(f.products)
                   .arg(f.days)
@@ -212,6 +212,7 @@ QString Key(const YearFigures &f, const QVector<RecordedSale> &sales) {
                   .arg(f.ledgerRows)
                   .arg(f.paymentLines)
                   .arg(kLastDay.toString(Qt::ISODate))
+                  .arg(f.kitRows)
                   .toUtf8());
     for (const QString &s : BaseSchemaStatements() + BaseSeedStatements())
         h.addData(s.toUtf8());
@@ -261,16 +262,17 @@ void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale
         tra.commit();
     }
 
-    // Lines per sale, so that the sale lines and the entries make the
-    // ledger's rows; payment lines: a second one on some sales.
+    // Lines per sale, so that the sale lines, the entries and the kits make
+    // the ledger's rows; payment lines: a second one on some sales.
     const int entries = f.products * 9;
-    const double linesPerSale = double(f.ledgerRows - entries) / f.sales;
+    const double linesPerSale = double(f.ledgerRows - entries - f.kitRows) / f.sales;
     const double secondPayment = double(f.paymentLines - f.sales) / f.sales;
     ProductDraw draw(f.products);
     int written = 0;       // sales
     qint64 lineRows = 0;   // sale lines
     qint64 payments = 0;
     int entryRows = 0;
+    int kitRows = 0;
     QElapsedTimer clock;
     clock.start();
     for (int d = 0; d < f.days; ++d) {
@@ -348,6 +350,19 @@ void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale
                          entryRows < f.products ? 2000.0 : 50.0},
                         &tra);
         }
+        // The day's kits issued: no product code, the kit's name as history;
+        // the first kits issued most.
+        const int kitsUntil = int(qint64(f.kitRows) * (d + 1) / f.days);
+        for (; kitRows < kitsUntil; ++kitRows) {
+            // Of every 78 rows, kit 1 gets 12, kit 2 11, ... kit 12 one.
+            int kit = 1;
+            for (int k = kitRows % 78, share = 12; k >= share; k -= share--)
+                ++kit;
+            att.execute(QStringLiteral("insert into estfic (id, codigo, valor, data, historico, saida, entrada, caixa) "
+                                       "values (gen_id(estfic, 1), '', ?, ?, ?, ?, 0, ?)"),
+                        {20.0 + kit, date, QStringLiteral("KIT FESTA %1").arg(kit), double(1 + kitRows % 3), cash},
+                        &tra);
+        }
         tra.commit();
         // The kept stock totals made a week before the end.
         if (d == f.days - 8 && !catalog::RebuildStockTotals(att, 10000))
@@ -357,13 +372,16 @@ void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale
                          static_cast<long long>(clock.elapsed() / 1000));
     }
     att.execute(QStringLiteral("select gen_id(borda, cast(? as bigint)) from rdb$database"), {f.sales});
-    std::fprintf(stderr, "year database: %d sales, %lld sale lines, %d entries, %lld payment lines in %lld s\n",
-                 written, static_cast<long long>(lineRows), entryRows, static_cast<long long>(payments),
+    std::fprintf(stderr,
+                 "year database: %d sales, %lld sale lines, %d entries, %d kits issued, %lld payment lines in %lld s\n",
+                 written, static_cast<long long>(lineRows), entryRows, kitRows, static_cast<long long>(payments),
                  static_cast<long long>(clock.elapsed() / 1000));
     SetLogon(nullptr);
 }
 
 } // namespace
+
+QDate YearDatabase::LastDay() { return kLastDay; }
 
 QString YearDatabase::Code(int product) { return QStringLiteral("%1").arg(product, 6, 10, QLatin1Char('0')); }
 

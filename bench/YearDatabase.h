@@ -3,7 +3,9 @@
 // themselves on a small database: 150,000 sales of the three kinds (tab
 // payments, counter sales, quick sales), 600,000 stock ledger rows over
 // 2,000 products (the best seller some 15,600 of them), 181,000 payment
-// lines and 365 cash periods, one a day, the last one open.
+// lines and 365 cash periods, one a day, the last one open, ending on a
+// fixed day (LastDay). Among the ledger rows, 3,650 kits issued: rows that
+// carry no product code, named by their history text (12 kits).
 //
 // Made by the program: the database is created by the program's own
 // new-database routine and upgraded as a start would; one sale of each kind
@@ -41,6 +43,7 @@ struct YearFigures {
     int sales = 150000;
     int ledgerRows = 600000;
     int paymentLines = 181000;
+    int kitRows = 3650;   // part of ledgerRows
 };
 
 class YearDatabase {
@@ -58,9 +61,12 @@ public:
     QStringList codes() const;
     QString bestSeller() const { return Code(1); }
     static QString Code(int product);
-    // The last (open) cash period and its date (today).
+    // The last (open) cash period and its date: the day the data ends on,
+    // whatever today is, so that a bench's year or month holds the same rows
+    // on any day it runs.
     int lastCash() const { return figures_.days; }
-    QDate lastDay() const { return QDate::currentDate(); }
+    QDate lastDay() const { return LastDay(); }
+    static QDate LastDay();
     // Size of the database file, in bytes.
     qint64 fileSize() const;
     // "year database: 150000 sales, 600000 ledger rows, 2000 products, 365

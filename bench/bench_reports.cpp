@@ -3,10 +3,15 @@
 // first time in the process and repeated; the time from the start of a
 // build (rows in hand) to its first page painted into an image, as the
 // preview shows it; and the peak memory of a 200,000-row report built as the
-// preview builds it.
+// preview builds it. Then the text preview of a text report of half a
+// million lines (a waiter's year): the window opened on it with its first
+// page painted, and the memory it holds, against the same text in a text
+// editor widget (how the preview showed it before).
 #include "reportkit/engine/Columns.h"
 #include "reportkit/engine/Report.h"
+#include "reports/WaiterSales.h"
 #include "shell/UnitLogon.h"
+#include "shell/UnitVisao.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,6 +24,9 @@
 
 #include <QFile>
 #include <QElapsedTimer>
+#include <QTextDocument>
+#include <algorithm>
+#include <QTextEdit>
 
 namespace {
 
@@ -206,6 +214,85 @@ void BM_Peak200000Rows(benchmark::State &state) {
     }
 }
 
+// ---- the text preview of a long text report ----------------------------------
+
+// A waiter's year as its text report composes it: three lines per sale row,
+// half a million lines (some 16 MB of text).
+const QString &WaiterYearText() {
+    static const QString text = [] {
+        QVector<reports::WaiterSaleRow> rows;
+        rows.reserve(166666);
+        for (int i = 0; i < 166666; ++i)
+            rows.append({QStringLiteral("%1").arg(i % 2000 + 1, 6, 10, QLatin1Char('0')), QDate(2025, 12, 1).addDays(i / 457),
+                         i / 457 + 1, double(1 + i % 4), Money::fromCents(500 + (i % 2000) * 7),
+                         QStringLiteral("PRODUTO %1").arg(i % 2000 + 1)});
+        return reports::WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, 365, QDate(2026, 11, 30), rows).join(u'\n');
+    }();
+    return text;
+}
+
+double previewPeakMb = 0, editorPeakMb = 0;
+
+// Starts the peak again; answers the resident memory now.
+double PeakFromHere() {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return MemoryMb("VmRSS:");
+}
+
+// The preview window opened on the text (as the report sends it) and its
+// first page painted, as the user first sees it.
+void BM_TextPreviewFirstPage(benchmark::State &state) {
+    const QString &text = WaiterYearText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = PeakFromHere();
+        state.ResumeTiming();
+        {
+            TFormVisao form;
+            form.implomva->setPlainText(text);
+            form.show();
+            benchmark::DoNotOptimize(form.grab());
+            previewPeakMb = std::max(previewPeakMb, MemoryMb("VmHWM:") - before);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["peak MB"] = previewPeakMb;
+}
+
+// The same text in a text editor widget of the same size, first page
+// painted: the preview as it was made before.
+void BM_TextInEditorFirstPage(benchmark::State &state) {
+    const QString &text = WaiterYearText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = PeakFromHere();
+        state.ResumeTiming();
+        {
+            // As the preview's text area was: its size, the ticket font on
+            // the widget and its document, no wrapping, the bar always shown.
+            const TFormVisao preview;
+            QTextEdit edit;
+            edit.resize(preview.implomva->size());
+            edit.setReadOnly(true);
+            edit.setAcceptRichText(false);
+            edit.setLineWrapMode(QTextEdit::NoWrap);
+            edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            edit.setFont(preview.implomva->font());
+            edit.document()->setDefaultFont(preview.implomva->font());
+            edit.setPlainText(text);
+            edit.show();
+            benchmark::DoNotOptimize(edit.grab());
+            editorPeakMb = std::max(editorPeakMb, MemoryMb("VmHWM:") - before);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["peak MB"] = editorPeakMb;
+}
+
 class Reporter : public FigureReporter {
 public:
     // With --benchmark_repetitions the ratios are of the medians, not of the
@@ -244,6 +331,15 @@ public:
         const auto first = times.find("BM_FirstPagePainted");
         if (first != times.end())
             std::printf("build started to first page painted: %.1f ms\n", first->second);
+        Alias("BM_TextPreviewFirstPage");
+        Alias("BM_TextInEditorFirstPage");
+        const auto preview = times.find("BM_TextPreviewFirstPage");
+        const auto editor = times.find("BM_TextInEditorFirstPage");
+        if (preview != times.end() && editor != times.end())
+            std::printf("text preview of %lld lines, first page painted: %.1f ms holding %.0f MB over the text "
+                        "(in a text editor widget: %.0f ms, %.0f MB)\n",
+                        static_cast<long long>(WaiterYearText().count(u'\n') + 1), preview->second, previewPeakMb,
+                        editor->second, editorPeakMb);
     }
 };
 
@@ -259,6 +355,8 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_Peak200000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+            BENCHMARK(BM_TextPreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1);
+            BENCHMARK(BM_TextInEditorFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
         },
         [] {
             DropBenchFixture<Fixture>();

@@ -1,7 +1,7 @@
 // The staff and sales analytics on a year of data (YearDatabase.h): the
 // sales chart of 365 cash periods read and drawn; best sellers, the result
 // report and the kits issued read and laid out into pages; the sales of one
-// waiter read and composed as text. Each against the statements it runs,
+// waiter read, and read and composed as text. Each against the statements it runs,
 // issued bare.
 #include "reports/BestSellers.h"
 #include "reports/ResultReport.h"
@@ -94,6 +94,14 @@ void BM_KitsYear(benchmark::State &state) {
 }
 void BM_KitsYearBare(benchmark::State &state) { Bare(state, Shared().kits); }
 
+// The waiter's rows alone, as the routine reads them: the counterpart of its
+// statements bare.
+void BM_WaiterSaleRowsYear(benchmark::State &state) {
+    Fixture &f = Shared();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WaiterSaleRows(f.logon->Connection(), 1, 1, f.lastCash(), 0));
+}
+
 void BM_WaiterSalesYear(benchmark::State &state) {
     Fixture &f = Shared();
     for (auto _ : state) {
@@ -112,6 +120,7 @@ public:
         Ratio("best sellers of a year, laid out", "BM_BestSellersYear", "BM_BestSellersYearBare");
         Ratio("result report of a year, laid out", "BM_ResultYear", "BM_ResultYearBare");
         Ratio("kits issued in a year, laid out", "BM_KitsYear", "BM_KitsYearBare");
+        Ratio("sales of one waiter over a year, read", "BM_WaiterSaleRowsYear", "BM_WaiterSalesYearBare");
         Ratio("sales of one waiter over a year, composed", "BM_WaiterSalesYear", "BM_WaiterSalesYearBare");
     }
 };
@@ -127,6 +136,7 @@ int main(int argc, char **argv) {
                 {"BM_BestSellersYear", BM_BestSellersYear}, {"BM_BestSellersYearBare", BM_BestSellersYearBare},
                 {"BM_ResultYear", BM_ResultYear},           {"BM_ResultYearBare", BM_ResultYearBare},
                 {"BM_KitsYear", BM_KitsYear},               {"BM_KitsYearBare", BM_KitsYearBare},
+                {"BM_WaiterSaleRowsYear", BM_WaiterSaleRowsYear},
                 {"BM_WaiterSalesYear", BM_WaiterSalesYear}, {"BM_WaiterSalesYearBare", BM_WaiterSalesYearBare}};
             for (const auto &[name, fn] : all)
                 benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);

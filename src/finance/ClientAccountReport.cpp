@@ -31,7 +31,8 @@ int FormOf(const QString &duplicata) {
 
 } // namespace
 
-ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to, int form) {
+ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to, int form,
+                                 const reports::ProgressFn &progress) {
     fb::Transaction tra(att, true);
     const fb::Result titles = att.execute(
         QStringLiteral("select NFISCAL, DUPLICATA, EMISSAO, NOME, VALOR from RECARQ where EMISSAO between ? and ? "
@@ -58,6 +59,7 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
     }
     ClientAccount out;
     std::map<int, Money> perForm;
+    int read = 0;
     for (const auto &[venda, sale] : sales) {
         const fb::Result issues = att.execute(
             QStringLiteral("select e.CODIGO, (select first 1 p.NOME from PRODUTOS p where p.CODIGO = e.CODIGO), "
@@ -84,6 +86,8 @@ ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate 
         if (issues.rows.size() > 0)
             for (const auto &[f, amount] : sale.paid)
                 perForm[f] += amount;
+        if (progress)
+            progress(read++, int(sales.size()));
     }
     const fb::Result forms =
         att.execute(QStringLiteral("select CD, NOME from FORMAPAGA order by CD"), {}, &tra);
@@ -188,8 +192,8 @@ void TFormDeb::Build() {
     const QString customerLine = Label2->text();
     auto account = std::make_shared<ClientAccount>();
     reports::ReportJob<ClientItemLine> job;
-    job.read = [=](fb::Attachment &att, const reports::ProgressFn &) {
-        *account = ClientAccountLines(att, code, from, to, form);
+    job.read = [=](fb::Attachment &att, const reports::ProgressFn &progress) {
+        *account = ClientAccountLines(att, code, from, to, form, progress);
         return account->items;
     };
     const QString company = CompanyName;
@@ -197,5 +201,6 @@ void TFormDeb::Build() {
         return ClientAccountPages(company, period, customerLine, account->formsLine);
     };
     job.usePages = true;
+    job.progressBar = true;
     Run(job);
 }

@@ -34,8 +34,9 @@ struct ClientAccount {
 };
 
 // form 0: every form; else only titles whose DUPLICATA starts with the code
-// written with two digits.
-ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to, int form);
+// written with two digits. `progress` follows the sales as their items are read.
+ClientAccount ClientAccountLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to, int form,
+                                 const reports::ProgressFn &progress = {});
 
 report::Form<ClientItemLine> ClientAccountPages(const QString &companyName, const QString &period,
                                                 const QString &customerLine, const QString &formsLine);

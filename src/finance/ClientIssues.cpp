@@ -20,7 +20,7 @@
 namespace finance {
 
 std::vector<ClientIssueLine> ClientIssueLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to,
-                                              IssueValue value) {
+                                              IssueValue value, const reports::ProgressFn &progress) {
     const QString column = value == IssueValue::Cost    ? QStringLiteral("CUSTO")
                            : value == IssueValue::Price ? QStringLiteral("VALOR")
                                                         : QStringLiteral("MEDIO");
@@ -35,8 +35,7 @@ std::vector<ClientIssueLine> ClientIssueLines(fb::Attachment &att, int customer,
         {customer, from, to});
     std::vector<ClientIssueLine> out;
     out.reserve(std::size_t(r.rows.size()));
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
+    reports::EachRow(r, progress, [&](const fb::Row &row) {
         ClientIssueLine l;
         l.codigo = row.text(0);
         l.data = row.date(1);
@@ -48,7 +47,7 @@ std::vector<ClientIssueLine> ClientIssueLines(fb::Attachment &att, int customer,
         l.locacao = row.text(7);
         l.amount = Money::fromDouble(l.custo.toDouble() * l.saida);
         out.push_back(l);
-    }
+    });
     return out;
 }
 
@@ -131,12 +130,13 @@ void TFormBalCli::Build() {
     const QString customerLabel = ComboBox1->currentText();
     const QString period = QStringLiteral("Periodo de ") + DateToStr(from) + QStringLiteral(" a ") + DateToStr(to);
     reports::ReportJob<ClientIssueLine> job;
-    job.read = [=](fb::Attachment &att, const reports::ProgressFn &) {
-        return ClientIssueLines(att, customer, from, to, value);
+    job.read = [=](fb::Attachment &att, const reports::ProgressFn &progress) {
+        return ClientIssueLines(att, customer, from, to, value, progress);
     };
     job.pages = [=](const report::Company &company) {
         return ClientIssuePages(company, value, customerLabel, period);
     };
     job.usePages = true;
+    job.progressBar = true;
     Run(job);
 }

@@ -29,9 +29,10 @@ struct ClientIssueLine {
     QString locacao;
 };
 
-// The customer's issues dated from..to (both included), by date.
+// The customer's issues dated from..to (both included), by date;
+// `progress` follows them as they are copied.
 std::vector<ClientIssueLine> ClientIssueLines(fb::Attachment &att, int customer, const QDate &from, const QDate &to,
-                                              IssueValue value);
+                                              IssueValue value, const reports::ProgressFn &progress = {});
 
 report::Form<ClientIssueLine> ClientIssuePages(const report::Company &company, IssueValue value,
                                                const QString &customerLabel, const QString &periodLabel);

@@ -19,7 +19,8 @@
 
 namespace finance {
 
-std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const ClientMovementFilter &f) {
+std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const ClientMovementFilter &f,
+                                                    const reports::ProgressFn &progress) {
     const fb::Result r = reports::ReadRows(
         att,
         QStringLiteral("select e.CODIGO, e.HISTORICO, e.CAIXA, e.DATA, e.SAIDA, e.VALOR, "
@@ -29,11 +30,10 @@ std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const C
         {f.customer, f.fromCash, f.toCash});
     std::vector<ClientMovementLine> lines;
     std::map<QString, std::size_t> byKey;  // synthetic: the line of each product
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
+    reports::EachRow(r, progress, [&](const fb::Row &row) {
         const QString historico = row.text(1);
         if (f.accountOnly && !historico.startsWith(QLatin1String("*C")))
-            continue;
+            return;
         const QString codigo = row.text(0).trimmed();
         ClientMovementLine l;
         l.classe = codigo.isEmpty() ? historico.left(30) : codigo;
@@ -55,7 +55,7 @@ std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const C
             byKey[l.classe] = lines.size();
         }
         lines.push_back(l);
-    }
+    });
     for (ClientMovementLine &l : lines)
         l.amount = Money::fromDouble(l.custo.toDouble() * l.sai);
     return lines;
@@ -131,8 +131,11 @@ void TFormFicCli::Build() {
     f.accountOnly = RadioGroup1.itemIndex() == 1;
     const QString label = Edit3->text() + QStringLiteral(" - ") + Label1->text();
     reports::ReportJob<ClientMovementLine> job;
-    job.read = [f](fb::Attachment &att, const reports::ProgressFn &) { return ClientMovementLines(att, f); };
+    job.read = [f](fb::Attachment &att, const reports::ProgressFn &progress) {
+        return ClientMovementLines(att, f, progress);
+    };
     job.pages = [label](const report::Company &company) { return ClientMovementPages(company, label); };
     job.usePages = true;
+    job.progressBar = true;
     Run(job);
 }

@@ -31,7 +31,9 @@ struct ClientMovementFilter {
     bool synthetic = true;
     bool accountOnly = false;
 };
-std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const ClientMovementFilter &filter);
+// `progress` follows the ledger rows as they are copied.
+std::vector<ClientMovementLine> ClientMovementLines(fb::Attachment &att, const ClientMovementFilter &filter,
+                                                    const reports::ProgressFn &progress = {});
 
 report::Form<ClientMovementLine> ClientMovementPages(const report::Company &company, const QString &customerLabel);
 

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 
 namespace reports {
 
@@ -394,6 +395,24 @@ void ReportFrame::Progress(int row, int rows) {
     const int percent = ProgressPercent(row, rows);
     if (percent < 0)
         return;
+    SetBar(percent * rowsShare_ / 100);
+}
+
+report::PreviewOptions ReportFrame::PagesLaidOut(report::PreviewOptions options) {
+    rowsShare_ = 50;
+    options.progress = [this](int percent) { LayoutProgress(percent); };
+    return options;
+}
+
+void ReportFrame::LayoutProgress(int percent) {
+    SetBar(rowsShare_ + std::clamp(percent, 0, 100) * (100 - rowsShare_) / 100);
+}
+
+void ReportFrame::SetBar(int percent) {
+    // A report of many rows calls this for each: the bars are painted only
+    // when what they show changes.
+    if (percent == ProgressBar1->value())
+        return;
     ProgressBar1->setValue(percent);
     aguardeBar->setValue(percent);
     ProgressBar1->repaint();
@@ -405,6 +424,7 @@ bool ReportFrame::BitBtn2Click() {
     if (!BitBtn2->isEnabled())
         return false;
     BitBtn2->setEnabled(false);
+    rowsShare_ = 100;
     ProgressBar1->setValue(0);
     aguardeBar->setValue(0);
     aguarde->move((width() - aguarde->width()) / 2, (height() - aguarde->height()) / 2);
@@ -464,7 +484,7 @@ void ReportFrame::ShowPages(report::Definition definition, report::Rows rows, Pa
 void ReportFrame::ShowPages(report::Definition definition, std::shared_ptr<const report::RowSource> rows,
                             PageOutput output, const report::PreviewOptions &options) {
     if (output == PageOutput::PrintNow)
-        report::TFormPreview::PrintNowSource(this, std::move(definition), std::move(rows));
+        report::TFormPreview::PrintNowSource(this, std::move(definition), std::move(rows), options.progress);
     else
         report::TFormPreview::PreviewSource(this, std::move(definition), std::move(rows), options);
 }

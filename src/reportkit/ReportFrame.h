@@ -24,6 +24,7 @@
 //
 // See docs/reports.md for the whole guide.
 #include "platform/FbClient.h"
+#include "reportkit/ReportText.h"
 #include "reportkit/engine/Columns.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "shell/TicketBuffer.h"
@@ -114,9 +115,6 @@ enum class NamedList {
 // writes it its own way.
 FilterSpec NamedFilter(NamedList list, const QString &todos = QString());
 
-// Moves the progress bar: (row, rows) as the rows are read.
-using ProgressFn = std::function<void(int row, int rows)>;
-
 // Where a text report goes: always the text preview (T*), the destination
 // of setup.INI line 15 (T), that with the drawer pulse on a printer, or the
 // pre-bill's destination (desk reports printed as the pre-bill is).
@@ -136,6 +134,12 @@ struct ReportJob {
     // The text report; empty when the member has none.
     std::function<void(TicketBuffer &, const std::vector<RowT> &)> text;
     bool usePages = false;                    // the output option, when both exist
+    // The progress bar follows the whole build: the rows as `read` reports
+    // them through the ProgressFn it is given, then the pages as they are
+    // laid out (the rows fill the first half of the bar when pages follow
+    // them, else all of it). Off, the bar moves only as `read` reports, over
+    // the whole bar.
+    bool progressBar = false;
     TextRoute route = TextRoute::Preview;
     PageOutput pageOutput = PageOutput::Preview;
     report::PreviewOptions preview;
@@ -210,8 +214,17 @@ public:
     void BitBtn3Click();
     void FormShow();
 
-    // Moves the progress bar for row `row` of `rows` (see ProgressPercent).
+    // Moves the progress bar for row `row` of `rows` (see ProgressPercent),
+    // within the part of the bar the rows fill. The bar and the waiting
+    // panel's are repainted only when the figure changes.
     void Progress(int row, int rows);
+    // A build whose rows are laid out into pages after they are read: the
+    // rows fill the first half of the bar, the pages the rest. Answers the
+    // preview options (`options` with the layout's progress) to show them
+    // with. Each build starts with the rows filling the whole bar.
+    report::PreviewOptions PagesLaidOut(report::PreviewOptions options = {});
+    // Moves the progress bar for the layout's per cent (after the rows).
+    void LayoutProgress(int percent);
 
     // The member's report: usually one Run(job). Any exception it throws
     // is shown by the frame with the report's name.
@@ -222,14 +235,15 @@ public:
     template <class RowT>
     std::vector<RowT> Run(const ReportJob<RowT> &job) {
         fb::Attachment &att = Connection();
-        std::vector<RowT> rows = job.read(att, [this](int row, int count) { Progress(row, count); });
         const bool pages = job.pages && (job.usePages || !job.text);
+        const report::PreviewOptions options = job.progressBar && pages ? PagesLaidOut(job.preview) : job.preview;
+        std::vector<RowT> rows = job.read(att, [this](int row, int count) { Progress(row, count); });
         if (pages) {
             report::Form<RowT> form = job.pages(ReadCompanyBlock(att));
             // The build reads the rows in place; they come back once the
             // preview (and its build) is gone.
             auto shared = std::make_shared<std::vector<RowT>>(std::move(rows));
-            ShowPages(std::move(form.definition), form.columns.source(shared), job.pageOutput, job.preview);
+            ShowPages(std::move(form.definition), form.columns.source(shared), job.pageOutput, options);
             rows = std::move(*shared);
         } else if (job.text) {
             implomva.clear();
@@ -266,8 +280,10 @@ protected:
 private:
     QLabel *AddLabel(const QString &label, int y);
     void PickInto(QLineEdit *field);
+    void SetBar(int percent);
     bool shown_ = false;
     int labelWidth_ = 170;
+    int rowsShare_ = 100;  // the per cent of the bar the rows fill
 };
 
 // A report over a range of cash periods: "Edit1" to "Edit2" at the top, each

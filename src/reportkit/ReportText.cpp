@@ -2,7 +2,6 @@
 
 #include "reportkit/engine/Report.h"
 #include <QPointer>
-#include <QTextEdit>
 
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
@@ -59,7 +58,6 @@ void SendToPreview(const QStringList &lines, int pointSize, QWidget *parent) {
     QFont font = form->implomva->font();
     font.setPointSize(pointSize);
     form->implomva->setFont(font);
-    form->implomva->document()->setDefaultFont(font);
     form->implomva->setPlainText(lines.join(u'\n'));
     form->exec();
     delete form;  // already gone when its owner went while it was open

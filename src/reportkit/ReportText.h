@@ -4,6 +4,7 @@
 // window: routed by setup.INI line 15 (the preview, nothing, the port of
 // portas.INI line 1 or a printer) or always into the text preview.
 #include "platform/FbClient.h"
+#include "platform/Rows.h"
 #include "shell/TicketBuffer.h"
 
 #include <QString>
@@ -57,5 +58,22 @@ fb::Result ReadRows(fb::Attachment &att, const QString &sql, const QVariantList 
 // row * 10000 div ((rows - 1) * 100). -1 when it cannot be computed (one row
 // or none), which leaves the bar where it is.
 int ProgressPercent(int row, int rows);
+
+// Moves a report window's progress bar: called with (row, rows) after each
+// row the report copies (see ProgressPercent). May be empty.
+using ProgressFn = std::function<void(int row, int rows)>;
+
+// Hands the rows of a result to `visit` one by one, in order, as fb::Row,
+// and moves `progress` after each: the bar follows the rows as the report
+// copies them, whatever `visit` keeps of them.
+template <class Visit>
+void EachRow(const fb::Result &result, const ProgressFn &progress, Visit &&visit) {
+    const int count = int(result.rows.size());
+    for (int i = 0; i < count; ++i) {
+        visit(fb::Row(result, i));
+        if (progress)
+            progress(i, count);
+    }
+}
 
 } // namespace reports

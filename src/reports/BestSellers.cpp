@@ -12,12 +12,14 @@ namespace {
 using fb::MoneyOf;
 } // namespace
 
-QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter) {
-    // Summed first, then named: grouping on an expression sorts the rows
-    // instead of walking the code index over the whole ledger, and the
-    // products are looked up once each.
+QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter,
+                                const ProgressFn &progress) {
+    // Summed first, then named: the products are looked up once each. The
+    // code is grouped through an expression, so that the rows are sorted
+    // instead of the whole ledger walked through the code index; coalesce
+    // hands the code over as it is, where a concatenation copies it.
     QString inner = QStringLiteral(
-        "select codigo || '' as codigo, sum(saida) as total_saida, "
+        "select coalesce(codigo, null) as codigo, sum(saida) as total_saida, "
         "sum(cast(saida * valor as numeric(18, 2))) as total from estfic "
         "where data between ? and ? and nfiscal > 0 and saida > 0");
     QVariantList params{from, to};
@@ -31,18 +33,18 @@ QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QD
     const fb::Result r = ReadRows(att, sql, params);
     QVector<RankRow> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows) {
+    EachRow(r, progress, [&out](const fb::Row &row) {
         RankRow x;
-        x.codigo = row.value(0).toString();
-        x.nome = row.value(1).toString();
-        x.quantity = row.value(2).toDouble();
-        x.total = MoneyOf(row.value(3));
+        x.codigo = row.cell(0).toString();
+        x.nome = row.cell(1).toString();
+        x.quantity = row.cell(2).toDouble();
+        x.total = MoneyOf(row.cell(3));
         out.append(x);
-    }
+    });
     return out;
 }
 
-QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to) {
+QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to, const ProgressFn &progress) {
     const fb::Result r = ReadRows(
         att,
         QStringLiteral("select historico, data, saida, cast(saida * valor as numeric(18, 2)) from estfic "
@@ -51,23 +53,23 @@ QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to
         {from, to});
     QVector<RankRow> out;
     QHash<QString, int> at;
-    for (const auto &row : r.rows) {
-        const QString name = row.value(0).toString();
+    EachRow(r, progress, [&](const fb::Row &row) {
+        const QString name = row.cell(0).toString();
         const auto found = at.constFind(name);
         if (found == at.constEnd()) {
             at.insert(name, int(out.size()));
             RankRow x;
             x.nome = name;
-            x.data = row.value(1).toDate();
-            x.quantity = row.value(2).toDouble();
-            x.total = MoneyOf(row.value(3));
+            x.data = row.cell(1).toDate();
+            x.quantity = row.cell(2).toDouble();
+            x.total = MoneyOf(row.cell(3));
             out.append(x);
         } else {
             RankRow &x = out[*found];
-            x.quantity += row.value(2).toDouble();
-            x.total += MoneyOf(row.value(3));
+            x.quantity += row.cell(2).toDouble();
+            x.total += MoneyOf(row.cell(3));
         }
-    }
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const RankRow &a, const RankRow &b) { return a.quantity > b.quantity; });
     return out;

@@ -10,6 +10,7 @@
 // Rows are read in one read-only transaction with bound parameters.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "reportkit/ReportText.h"
 #include "reportkit/engine/Report.h"
 
 #include <QDate>
@@ -26,9 +27,10 @@ struct RankRow {
     Money total;
 };
 
-// waiter 0: every waiter.
-QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter);
-QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to);
+// waiter 0: every waiter. `progress` follows the rows as they are copied.
+QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QDate &to, int waiter,
+                                const ProgressFn &progress = {});
+QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to, const ProgressFn &progress = {});
 
 // The page reports; `period` is the label after "PERIODO DE".
 report::Definition BestSellerPages(const report::Company &company, const QString &period);

@@ -15,7 +15,7 @@ QVector<ResultRow> ResultRows(fb::Attachment &att, int firstCash, int lastCash, 
     // Per product: the sums, and the first sale row (lowest ID) for the cost
     // and the history.
     QString inner = QStringLiteral(
-        "select codigo || '' as codigo, sum(saida) as quant, sum(cast(valor * saida as numeric(18, 2))) as venda, "
+        "select coalesce(codigo, null) as codigo, sum(saida) as quant, sum(cast(valor * saida as numeric(18, 2))) as venda, "
         "min(id) as primeiro from estfic "
         "where caixa between ? and ? and nfiscal <> 0 and vend is null and trim(codigo) <> ''");
     QVariantList params{firstCash, lastCash};
@@ -24,7 +24,8 @@ QVector<ResultRow> ResultRows(fb::Attachment &att, int firstCash, int lastCash, 
         params << waiter;
     }
     // Grouping on an expression sorts the rows instead of walking the code
-    // index over the whole ledger.
+    // index over the whole ledger; coalesce hands the code over as it is,
+    // where a concatenation copies it.
     inner += QStringLiteral(" group by 1");
     const QString sql = QStringLiteral(
         "select a.codigo, a.quant, a.venda, f.custo, f.historico, p.nome, p.custo, p.classe, p.id "

@@ -380,7 +380,7 @@ report::Form<CatalogLine> ProductListPages(const report::Company &company) {
 
 // ---- expiry report -----------------------------------------------------------
 
-std::vector<ExpiryLine> ExpiryLines(fb::Attachment &att, const QDate &date) {
+std::vector<ExpiryLine> ExpiryLines(fb::Attachment &att, const QDate &date, const ProgressFn &progress) {
     fb::SnapshotTransaction tra(att, true);
     // An empty expiry date means no expiry; so does the old zero date.
     const fb::Result products = att.execute(
@@ -394,24 +394,24 @@ std::vector<ExpiryLine> ExpiryLines(fb::Attachment &att, const QDate &date) {
         suppliers.insert(row.value(0).toInt());
     tra.commit();
     std::vector<ExpiryLine> out;
-    for (const auto &row : products.rows) {
-        const double stock = stocks.value(row.value(0).toString(), 0.0);
+    EachRow(products, progress, [&](const fb::Row &row) {
+        const double stock = stocks.value(row.cell(0).toString(), 0.0);
         if (std::llround(stock * 10.0) == 0)
-            continue;
+            return;
         ExpiryLine l;
-        l.codigo = row.value(0).toString();
-        l.nome = row.value(1).toString().left(25);
-        const int group = row.value(2).toInt();
+        l.codigo = row.cell(0).toString();
+        l.nome = row.cell(1).toString().left(25);
+        const int group = row.cell(2).toInt();
         l.classe = QString::number(group).rightJustified(4, u' ') + QLatin1Char('-') + groups.value(group);
-        const int supplier = row.value(3).toInt();
-        l.fornecedor = suppliers.contains(supplier) && !row.value(3).isNull()
+        const int supplier = row.cell(3).toInt();
+        l.fornecedor = suppliers.contains(supplier) && !row.cell(3).isNull()
                            ? QString::number(supplier).rightJustified(3, u'0')
                            : QStringLiteral("000");
-        l.unidade = row.value(4).toString();
-        l.validade = row.value(5).toDate();
+        l.unidade = row.cell(4).toString();
+        l.validade = row.cell(5).toDate();
         l.estoque = stock;
         out.push_back(l);
-    }
+    });
     return out;
 }
 
@@ -451,7 +451,8 @@ report::Form<ExpiryLine> ExpiryPages(const report::Company &company) {
 
 // ---- issues by supplier and by cost centre -----------------------------------
 
-std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const QDate &from, const QDate &to) {
+std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const QDate &from, const QDate &to,
+                                        const ProgressFn &progress) {
     const fb::Result r = ReadRows(
         att,
         QStringLiteral("select fic.codigo, max(pd.nome), max(pd.unidade), max(pd.custo), "
@@ -462,18 +463,18 @@ std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const
         {supplier, from, to});
     std::vector<SupplierLine> out;
     out.reserve(std::size_t(r.rows.size()));
-    for (const auto &row : r.rows) {
+    EachRow(r, progress, [&](const fb::Row &row) {
         SupplierLine l;
-        l.codigo = row.value(0).toString();
+        l.codigo = row.cell(0).toString();
         l.fornecedor = QString::number(supplier).rightJustified(5, u'0');
-        l.nome = row.value(1).toString();
-        l.unidade = row.value(2).toString();
-        l.custo = fb::MoneyOf(row.value(3));
-        l.entrada = Quantity(row.value(4));
-        l.saida = Quantity(row.value(5));
+        l.nome = row.cell(1).toString();
+        l.unidade = row.cell(2).toString();
+        l.custo = fb::MoneyOf(row.cell(3));
+        l.entrada = Quantity(row.cell(4));
+        l.saida = Quantity(row.cell(5));
         l.total = l.custo.times(l.entrada);
         out.push_back(l);
-    }
+    });
     return out;
 }
 
@@ -782,11 +783,12 @@ void TFormDatValid::Build() {
         return;
     }
     ReportJob<ExpiryLine> job;
-    job.read = [date](fb::Attachment &att, const ProgressFn &) { return ExpiryLines(att, date); };
+    job.read = [date](fb::Attachment &att, const ProgressFn &progress) { return ExpiryLines(att, date, progress); };
     job.pages = [](const report::Company &company) { return ExpiryPages(company); };
     job.text = [](TicketBuffer &text, const std::vector<ExpiryLine> &lines) { ComposeExpiry(text, lines); };
     job.usePages = RadioGroup2.itemIndex() == 1;
     job.route = TextRoute::Preview;
+    job.progressBar = true;
     Run(job);
 }
 
@@ -824,10 +826,11 @@ void TFormEstFor::Build() {
     const QString choice = ComboBox1.text();
     const int supplier = choice.left(5).trimmed().toInt();
     ReportJob<SupplierLine> job;
-    job.read = [supplier, from, to](fb::Attachment &att, const ProgressFn &) {
-        return SupplierLines(att, supplier, from, to);
+    job.read = [supplier, from, to](fb::Attachment &att, const ProgressFn &progress) {
+        return SupplierLines(att, supplier, from, to, progress);
     };
     job.pages = [choice, from, to](const report::Company &c) { return SupplierPages(c, choice, from, to); };
+    job.progressBar = true;
     Run(job);
 }
 

@@ -127,7 +127,8 @@ struct ExpiryLine {
 };
 // A product without an expiry date (empty, or the old zero date 30/12/1899)
 // is never listed. Ordered by code.
-std::vector<ExpiryLine> ExpiryLines(fb::Attachment &att, const QDate &date);
+// `progress` follows the products as they are copied.
+std::vector<ExpiryLine> ExpiryLines(fb::Attachment &att, const QDate &date, const ProgressFn &progress = {});
 void ComposeExpiry(TicketBuffer &text, const std::vector<ExpiryLine> &lines);
 report::Form<ExpiryLine> ExpiryPages(const report::Company &company);
 
@@ -142,7 +143,9 @@ struct SupplierLine {
     Money custo;
     Money total;   // entries x cost
 };
-std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const QDate &from, const QDate &to);
+// `progress` follows the products as they are copied.
+std::vector<SupplierLine> SupplierLines(fb::Attachment &att, int supplier, const QDate &from, const QDate &to,
+                                        const ProgressFn &progress = {});
 report::Form<SupplierLine> SupplierPages(const report::Company &company, const QString &supplier,
                                          const QDate &from, const QDate &to);
 

@@ -1,7 +1,6 @@
 #include "reports/UnitRelSaiABC.h"
 
 #include "platform/NumberText.h"
-#include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
@@ -56,17 +55,18 @@ void TFormRelSaiABC::Build() {
         return;
     }
     fb::Attachment &att = Logon()->Connection();
-    const QVector<RankRow> rows = BestSellerRows(att, from, to, WaiterCode());
+    const report::PreviewOptions pages = PagesLaidOut();
+    const QVector<RankRow> rows =
+        BestSellerRows(att, from, to, WaiterCode(), [this](int row, int count) { Progress(row, count); });
     if (rows.isEmpty()) {
         msg::Box(msg::Icon::Information, QApplication::applicationName(), QStringLiteral("Nenhum registro encontrado."),
                  this);
         return;
     }
-    Progress(1, 2);
     const QString period = dates.fromField->text() + QStringLiteral(" a ") + dates.toField->text() +
                            QStringLiteral(" Garçom: ") + ComboBox1->currentText();
     closeAfterBuild = true;
-    reports::ShowPages(this, BestSellerPages(report::ReadCompany(att), period), RankPageRows(rows));
+    ShowPages(BestSellerPages(report::ReadCompany(att), period), RankPageRows(rows), PageOutput::Preview, pages);
 }
 
 TFormKitVend::TFormKitVend(QWidget *parent)
@@ -80,8 +80,8 @@ TFormKitVend::TFormKitVend(QWidget *parent)
 void TFormKitVend::Build() {
     fb::Attachment &att = Logon()->Connection();
     const QDate from = dates.from(), to = dates.to();
-    const QVector<RankRow> rows = KitRows(att, from, to);
-    Progress(1, 2);
-    reports::ShowPages(this, KitPages(report::ReadCompany(att), DateToStr(from) + QStringLiteral(" a ") + DateToStr(to)),
-              RankPageRows(rows));
+    const report::PreviewOptions pages = PagesLaidOut();
+    const QVector<RankRow> rows = KitRows(att, from, to, [this](int row, int count) { Progress(row, count); });
+    ShowPages(KitPages(report::ReadCompany(att), DateToStr(from) + QStringLiteral(" a ") + DateToStr(to)),
+              RankPageRows(rows), PageOutput::Preview, pages);
 }

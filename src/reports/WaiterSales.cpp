@@ -1,9 +1,12 @@
 #include "reports/WaiterSales.h"
 
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
 #include "reportkit/ReportText.h"
 #include "shell/UnitBiblioteca.h"
+
+#include <QHash>
 
 namespace reports {
 
@@ -13,25 +16,44 @@ const QString kDashes = QString(36, u'-');
 } // namespace
 
 QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int firstCash, int lastCash, int group) {
-    // Summed first, then named; a group filter needs the product before.
-    QString inner = QStringLiteral(
-        "select e.caixa, e.data, e.codigo || '' as codigo, e.valor, sum(e.saida) as sai from estfic e");
+    // Summed on the bare columns, the waiter's rows read through the
+    // ledger's (VENDEDOR, CAIXA) index; a group filter needs the product
+    // before. The names are read once, not joined to every row.
+    QString sql = QStringLiteral("select e.codigo, e.data, e.caixa, sum(e.saida), e.valor from estfic e");
     QVariantList params;
     if (group != 0) {
-        inner += QStringLiteral(" join produtos g on g.codigo = e.codigo and g.classe = ?");
+        sql += QStringLiteral(" join produtos g on g.codigo = e.codigo and g.classe = ?");
         params << group;
     }
-    inner += QStringLiteral(" where e.vendedor = ? and e.caixa between ? and ? group by 1, 2, 3, 4");
+    sql += QStringLiteral(" where e.vendedor = ? and e.caixa between ? and ? group by e.caixa, e.data, e.codigo, "
+                          "e.valor order by e.caixa, e.data, e.codigo, e.valor");
     params << waiter << firstCash << lastCash;
-    const QString sql = QStringLiteral("select a.codigo, a.data, a.caixa, a.sai, a.valor, p.nome from (") + inner +
-                        QStringLiteral(") a left join produtos p on p.codigo = a.codigo "
-                                       "order by a.caixa, a.data, a.codigo, a.valor");
-    const fb::Result r = ReadRows(att, sql, params);
+    fb::SnapshotTransaction tra(att);
+    const fb::Result r = att.execute(sql, params, &tra);
+    // A line per product of its code, as a join would give: none found, an
+    // empty name; a code registered twice, two lines. Codes compare as the
+    // database compares them, trailing blanks aside.
+    QHash<QString, QStringList> names;
+    const fb::Result products = att.execute(
+        QStringLiteral("select codigo, nome from produtos where codigo is not null order by id"), {}, &tra);
+    tra.commit();
+    const auto key = [](const QString &code) {
+        qsizetype n = code.size();
+        while (n > 0 && code.at(n - 1) == u' ')
+            --n;
+        return code.left(n);
+    };
+    for (const auto &row : products.rows)
+        names[key(row.value(0).toString())].append(row.value(1).toString());
     QVector<WaiterSaleRow> out;
     out.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        out.append({row.value(0).toString(), row.value(1).toDate(), row.value(2).toInt(), row.value(3).toDouble(),
-                    MoneyOf(row.value(4)), row.value(5).toString()});
+    const QStringList none{QString()};
+    for (const auto &row : r.rows) {
+        const auto found = row.value(0).isNull() ? names.constEnd() : names.constFind(key(row.value(0).toString()));
+        for (const QString &nome : found == names.constEnd() ? none : *found)
+            out.append({row.value(0).toString(), row.value(1).toDate(), row.value(2).toInt(), row.value(3).toDouble(),
+                        MoneyOf(row.value(4)), nome});
+    }
     return out;
 }
 

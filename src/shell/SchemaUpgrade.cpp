@@ -338,8 +338,9 @@ void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const Upgra
 //   customer by code;
 // - the payment form's check reads "RECARQ.DUPLICATA starting with" the
 //   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code;
-// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO (new
-//   databases have that index from the start; older ones get it here).
+// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO, and a
+//   waiter's sales read the ledger by (VENDEDOR, CAIXA) (new databases have
+//   these indexes from the start; older ones get them here).
 // Without them each check reads a year of rows. The names present are read
 // once; an index is created only when none of its name exists, new databases
 // included. One the database refuses now (a table in use at another
@@ -350,7 +351,7 @@ void EnsureIndexes(fb::Attachment &att) {
     struct Index {
         const char *name;
         const char *table;
-        const char *column;
+        const char *columns;  // one or several, in order
     };
     static const Index kIndexes[] = {
         {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},     {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
@@ -358,6 +359,7 @@ void EnsureIndexes(fb::Attachment &att) {
         {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
         {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
         {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
+        {"IX_ESTFIC_VENDEDOR_CAIXA", "ESTFIC", "VENDEDOR, CAIXA"},
     };
     QSet<QString> present;
     try {
@@ -376,7 +378,7 @@ void EnsureIndexes(fb::Attachment &att) {
         try {
             // Index, table and column names are the program's own constants.
             att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.column)));
+                            .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
         } catch (const fb::Error &) {
             // An index the database refuses (a table in use) is tried again at the next start.
         }

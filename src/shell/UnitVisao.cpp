@@ -20,9 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QShowEvent>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -106,10 +103,7 @@ TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
     SpeedButton4 = TitleButton(Panel24, "SpeedButton4", Panel24->width() - kButtonSize - 4, "window-close",
                                QStringLiteral("Fechar"));
 
-    implomva = Child<QTextEdit>(Panel3, "implomva", ContentRect(Panel3->size(), kTitleHeight));
-    implomva->setReadOnly(true);
-    implomva->setAcceptRichText(false);
-    implomva->setLineWrapMode(QTextEdit::NoWrap);
+    implomva = Child<TextLinesView>(Panel3, "implomva", ContentRect(Panel3->size(), kTitleHeight));
     implomva->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     implomva->setFrameShape(QFrame::NoFrame);
 
@@ -153,7 +147,6 @@ void TFormVisao::FormCreate() {
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(TicketFontSize(TicketBuffer::Kind::Receipt));
     implomva->setFont(font);
-    implomva->document()->setDefaultFont(font);
 }
 
 void TFormVisao::showEvent(QShowEvent *event) {
@@ -166,12 +159,7 @@ void TFormVisao::FormShow() {
     CenterOnMainWindow(this, parentWidget());
 }
 
-QStringList TFormVisao::Lines() const {
-    QStringList lines;
-    for (QTextBlock b = implomva->document()->begin(); b.isValid(); b = b.next())
-        lines.append(b.text());
-    return lines;
-}
+QStringList TFormVisao::Lines() const { return implomva->lines(); }
 
 bool TFormVisao::SpeedButton2Click() {
     const int index = ComboBox2->currentIndex();

@@ -1,17 +1,19 @@
 #pragma once
 // The text preview: shows a composed ticket, receipt or text report in the
-// monospaced ticket font, prints it on a chosen printer or saves it as a rich
-// text file.
+// monospaced ticket font (a report of any length at once: only the lines in
+// view are drawn), prints it on a chosen printer or saves it as a rich text
+// file.
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "shell/TextLinesView.h"
 
 class QComboBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QShowEvent;
-class QTextEdit;
 class QToolButton;
 
 class TFormVisao : public QDialog {
@@ -26,7 +28,7 @@ public:
     QToolButton *SpeedButton3;  // save
     QLabel *Label1;           // "Visualizador Relatório "
     QToolButton *SpeedButton4;  // close
-    QTextEdit *implomva;      // the text shown
+    TextLinesView *implomva;  // the text shown
     QFileDialog *SaveDialog1;
 
     // The lines of the text shown.

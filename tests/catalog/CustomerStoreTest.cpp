@@ -235,7 +235,7 @@ TEST(CustomerStore, TheUpgradeAddsTheIndexesOnce) {
         TestDatabase db(kind);
         UpgradeSchema();
         for (const char *name : {"IX_CLIENTES_NOME", "IX_CLIENTES_FONE", "IX_RECARQ_CODIGO", "IX_CABMESA_CLIENTE",
-                                 "IX_ESTFIC_CLIENTE", "IX_DELIVERE_CODIGO"})
+                                 "IX_ESTFIC_CLIENTE", "IX_DELIVERE_CODIGO", "IX_ESTFIC_VENDEDOR_CAIXA"})
             EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ?"),
                                 {QString::fromLatin1(name)})
                           .toInt(),

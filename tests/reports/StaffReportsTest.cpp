@@ -337,6 +337,28 @@ TEST_F(StaffReportsTest, AFailedReadingIsToldInTheWindowsWords) {
     }
 }
 
+// Each line of the waiter's sales is named as the register names its code: a
+// code registered nowhere (or none) has no name, a code registered twice a
+// line per register row, and codes compare as the database compares them,
+// trailing blanks aside.
+TEST_F(StaffReportsTest, SalesByWaiterNamedAsTheRegisterNamesThem) {
+    Product("0010", "PIZZA", 2);
+    Product("0020", "SUCO", 3);
+    Product("0020", "SUCO DE LARANJA", 3);
+    Product("0040 ", "AGUA", 3);
+    Row(5, d1, "0010", 1, 10.00, 9, 100);
+    Row(5, d1, "0020", 2, 5.00, 9, 101);
+    Row(5, d1, "0030", 1, 3.00, 9, 102);
+    Row(5, d1, "0040", 1, 2.00, 9, 103);
+    Row(5, d1, QVariant(), 1, 1.00, 9, 104, 0, "KIT");
+    Row(5, d1, "0010", 4, 10.00, 8, 105);   // another waiter
+    QStringList got;
+    for (const WaiterSaleRow &r : WaiterSaleRows(db.logon().Connection(), 9, 5, 5, 0))
+        got << r.codigo + "|" + r.nome + "|" + QString::number(r.quantity);
+    EXPECT_EQ(got, (QStringList{"||1", "0010|PIZZA|1", "0020|SUCO|2", "0020|SUCO DE LARANJA|2", "0030||1",
+                                "0040|AGUA|1"}));
+}
+
 // The products of one waiter with quantity and amount, the heading centred.
 TEST_F(StaffReportsTest, ProductsSoldByWaiter) {
     Product("0010", "PIZZA", 2);

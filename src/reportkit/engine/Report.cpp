@@ -990,8 +990,12 @@ std::shared_ptr<const RowSource> SourceOf(Rows rows) {
 
 Layout Paginate(const Definition &definition, const Rows &rows, const std::function<void(int)> &progress,
                 const std::atomic_bool *cancel, const QDateTime &printedAt) {
+    return PaginateSource(definition, RowsSource(rows), progress, cancel, printedAt);
+}
+
+Layout PaginateSource(const Definition &definition, const RowSource &source, const std::function<void(int)> &progress,
+                const std::atomic_bool *cancel, const QDateTime &printedAt) {
     Layout l = EmptyLayout(definition);
-    const RowsSource source(rows);
     Paginator p(definition, source, printedAt, [&l](Page &&page) { l.pages.push_back(std::move(page)); });
     p.run(progress, cancel);
     for (int i = 0; i < l.pageCount(); ++i)
@@ -1074,9 +1078,10 @@ void Build::start() {
             s->error = QStringLiteral("erro interno");
         }
         s->progress = 100;
-        s->done = true;
+        // Told before done() answers, so that whoever sees done() has been told.
         if (s->callback)
             s->callback(100, s->pagesReady);
+        s->done = true;
     });
 }
 

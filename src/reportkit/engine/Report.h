@@ -348,6 +348,10 @@ QString ShownText(const Placed &placed, const Page &page, int pageIndex, int pag
 Layout Paginate(const Definition &definition, const Rows &rows,
                 const std::function<void(int)> &progress = {}, const std::atomic_bool *cancel = nullptr,
                 const QDateTime &printedAt = QDateTime());
+// The same over a member's rows read in place.
+Layout PaginateSource(const Definition &definition, const RowSource &rows,
+                const std::function<void(int)> &progress = {}, const std::atomic_bool *cancel = nullptr,
+                const QDateTime &printedAt = QDateTime());
 
 // A build running in a worker thread. Pages appear as they are laid out, so a
 // preview paints the first one while the rest are built; nothing is copied

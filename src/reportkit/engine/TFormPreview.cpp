@@ -19,7 +19,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -70,6 +73,25 @@ struct TFormPreview::Job {
         cancel = true;
         if (worker.joinable())
             worker.join();
+    }
+};
+
+// The layout's per cents as the worker reaches them, until the window's
+// thread delivers them.
+struct TFormPreview::LayoutFigures {
+    std::mutex mutex;
+    std::vector<int> pending;
+    int last = -1;
+    void add(int percent) {
+        std::lock_guard lock(mutex);
+        if (percent == last)
+            return;
+        last = percent;
+        pending.push_back(percent);
+    }
+    std::vector<int> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(pending, {});
     }
 };
 
@@ -158,6 +180,10 @@ TFormPreview::TFormPreview(Definition definition, std::shared_ptr<const RowSourc
     // timer that reads two counters and shows the first page as soon as it
     // exists.
     build_ = std::make_unique<Build>(std::move(definition), std::move(rows));
+    if (options_.progress) {
+        figures_ = std::make_shared<LayoutFigures>();
+        build_->onProgress([figures = figures_](int percent, int) { figures->add(percent); });
+    }
     timer_ = new QTimer(this);
     timer_->setInterval(30);
     connect(timer_, &QTimer::timeout, this, &TFormPreview::poll);
@@ -170,9 +196,18 @@ TFormPreview::TFormPreview(Definition definition, std::shared_ptr<const RowSourc
 TFormPreview::~TFormPreview() {
     job_.reset();       // waits for a print or save under way
     build_.reset();     // stops and joins the build
+    deliverProgress();
+}
+
+void TFormPreview::deliverProgress() {
+    if (!figures_)
+        return;
+    for (int percent : figures_->take())
+        options_.progress(percent);
 }
 
 void TFormPreview::poll() {
+    deliverProgress();
     if (job_ && job_->done)
         finishJob();
     if (job_) {
@@ -190,6 +225,7 @@ void TFormPreview::poll() {
     const int before = pages_;
     if (build_->done()) {
         complete_ = true;
+        deliverProgress();  // the last figures came before done()
         error_ = build_->error();
         if (!error_.isEmpty()) {
             timer_->stop();
@@ -434,16 +470,23 @@ void TFormPreview::PrintNow(QWidget *parent, Definition definition, Rows rows) {
     PrintNowSource(parent, std::move(definition), SourceOf(std::move(rows)));
 }
 
-void TFormPreview::PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows) {
+void TFormPreview::PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows,
+                                  const std::function<void(int)> &progress) {
     Q_UNUSED(parent);
-    const QString title = definition.title;
-    Build build(std::move(definition), std::move(rows));
-    build.wait();
-    if (!build.error().isEmpty()) {
-        msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\": %2").arg(title, build.error()));
+    // Laid out here, the caller's bar following it.
+    Layout layout;
+    QString error;
+    try {
+        layout = PaginateSource(definition, rows ? *rows : *SourceOf(Rows()), progress);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("erro interno");
+    }
+    if (!error.isEmpty()) {
+        msg::Error(QStringLiteral("Não foi possível gerar o relatório \"%1\": %2").arg(definition.title, error));
         return;
     }
-    const Layout &layout = build.finished();
     // The workstation's default printer, without asking.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(layout.title);
@@ -451,7 +494,6 @@ void TFormPreview::PrintNowSource(QWidget *parent, Definition definition, std::s
         msg::Error(QStringLiteral("Nenhuma impressora instalada: configure uma impressora para imprimir o relatório."));
         return;
     }
-    QString error;
     if (!PrintLayout(layout, printer, &error))
         msg::Error(error);
 }

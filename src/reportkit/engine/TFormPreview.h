@@ -12,6 +12,7 @@
 #include "reportkit/engine/Report.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -27,6 +28,11 @@ enum class Zoom { FitWidth, Full100, WholePage };
 
 struct PreviewOptions {
     Zoom zoom = Zoom::FitWidth;
+    // Follows the layout: called on the window's thread with its per cent
+    // each time it changes, every figure once and in order, the last 100
+    // (delivered as the preview runs, and at the latest when the layout is
+    // asked for or the preview goes).
+    std::function<void(int percent)> progress = {};
 };
 
 class PageView;
@@ -46,7 +52,9 @@ public:
     // Lays the report out and prints it at once on the default printer
     // (members whose option reads "Impressora"); a message when there is none.
     static void PrintNow(QWidget *parent, Definition definition, Rows rows);
-    static void PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows);
+    // `progress` follows the layout as PreviewOptions::progress does.
+    static void PrintNowSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows,
+                               const std::function<void(int percent)> &progress = {});
 
     // For tests and callers that need the pages: waits for the build.
     const Layout &layout();
@@ -84,7 +92,9 @@ protected:
 
 private:
     struct Job;
+    struct LayoutFigures;
     void poll();
+    void deliverProgress();
     void startJob(std::function<QString(Job &)> work);
     void finishJob();
     void showPage();
@@ -94,6 +104,7 @@ private:
     PreviewOptions options_;
     std::unique_ptr<Build> build_;
     std::unique_ptr<Job> job_;
+    std::shared_ptr<LayoutFigures> figures_;             // the layout's per cents not yet delivered
     Layout empty_;
     bool complete_ = false;
     QString error_;
