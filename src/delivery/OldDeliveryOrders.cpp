@@ -1,9 +1,6 @@
 #include "delivery/OldDeliveryOrders.h"
-<<<<<<< HEAD
-#include "orders/ProductSizes.h"
-=======
 #include "delivery/DeliveryStore.h"
->>>>>>> wt-h8
+#include "orders/ProductSizes.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 
