@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -244,7 +245,11 @@ TEST(ServerRoad, ACommitCutByTheServerIsLookedUpWhenTheServerReturns) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         fb::SetCommitCheckWait(c.backAfterMs < 0 ? 1500 : 15000);
+        // The thread that starts the server again lives until the commit has
+        // been answered: the server is killed when the thread that started
+        // it ends.
         std::thread back;
+        std::atomic<bool> answered{false};
         fb::testhook::SetBeforeCommit([&] {
             ws.server.halt();
             if (c.backAfterMs >= 0)
@@ -252,6 +257,8 @@ TEST(ServerRoad, ACommitCutByTheServerIsLookedUpWhenTheServerReturns) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(c.backAfterMs));
                     QString e;
                     EXPECT_TRUE(ws.server.resume(&e)) << e.toStdString();
+                    while (!answered)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 });
         });
         ++code;
@@ -266,10 +273,13 @@ TEST(ServerRoad, ACommitCutByTheServerIsLookedUpWhenTheServerReturns) {
             message = e.userMessage();
         }
         fb::testhook::SetBeforeCommit({});
-        if (back.joinable())
+        answered = true;
+        if (back.joinable()) {
             back.join();
-        else
-            ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+            // Started again here, by the thread that outlives the test's checks.
+            ws.server.halt();
+        }
+        ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
         EXPECT_EQ(told, c.told) << message.toStdString();
         EXPECT_EQ(message.contains("Nada foi gravado"), c.told == fb::Error::Kind::ConnectionLost)
             << message.toStdString();
