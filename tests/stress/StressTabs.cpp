@@ -159,13 +159,29 @@ public:
     int run(const QString &db, int seconds, int tabs) {
         logon_ = std::make_unique<TLogon>();
         SetLogon(logon_.get());
-        if (!logon_->ConnectTo(db)) {
-            Say(QStringLiteral("worker %1: cannot connect: %2").arg(index_).arg(logon_->LastConnectError()));
-            return 2;
+        // The server may be down for a moment as the workstation starts (a
+        // server kill): it comes in as a workstation would, trying again.
+        QElapsedTimer starting;
+        starting.start();
+        for (;;) {
+            QString why;
+            try {
+                if (logon_->ConnectTo(db)) {
+                    OpenCashNumber = closing::CashPeriod(*logon_).ReadState().caixa;
+                    break;
+                }
+                why = logon_->LastConnectError();
+            } catch (const fb::Error &e) {
+                why = e.message();
+            }
+            if (starting.elapsed() > 15000) {
+                Say(QStringLiteral("worker %1: cannot connect: %2").arg(index_).arg(why));
+                return 2;
+            }
+            QThread::msleep(200);
         }
         if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return 2;
-        OpenCashNumber = closing::CashPeriod(*logon_).ReadState().caixa;
         QElapsedTimer clock;
         clock.start();
         int step = 0;
