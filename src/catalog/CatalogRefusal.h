@@ -18,6 +18,7 @@ public:
         InUse,          // products or complements still belong to it
         NoFreeCode,     // every code of the range is taken
         Gone,           // deleted at another workstation since it was read
+        Busy,           // another workstation holds a row it must change
     };
     // `field`: the window's control at fault, when one is (see Refusal).
     Refused(Reason reason, const QString &message, QString field = {})

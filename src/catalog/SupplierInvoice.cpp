@@ -152,6 +152,11 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
     }
     tra.commit();
     return result;
+    },
+    [](const fb::Error &) {
+        throw Refused(Refused::Reason::Busy,
+                      QStringLiteral("Um produto desta nota está sendo movimentado em outra estação: a nota não foi "
+                                     "lançada. Tente de novo em instantes."));
     });
 }
 

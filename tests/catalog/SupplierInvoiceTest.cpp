@@ -1,5 +1,6 @@
 #include "catalog/StockLedger.h"
 #include "catalog/SupplierInvoice.h"
+#include "platform/FbClient.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -212,4 +213,27 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
     const QString posted = f.Snapshot();
     EXPECT_THROW(SupplierInvoicePosting(f.db.conn()).Post(again), catalog::Refused);
     EXPECT_EQ(f.Snapshot(), posted);
+}
+
+// A product's row held by another workstation past the lock timeout: the
+// posting gives up in its own words, once, with nothing written.
+TEST(SupplierInvoice, AProductHeldByAnotherWorkstationIsRefusedInTheWindowsWords) {
+    Fixture f;
+    const QString before = f.Snapshot();
+    f.db.conn().setLockTimeout(1);
+    fb::ConnectParams p;
+    p.database = f.db.conn().databaseName();
+    auto other = fb::Attachment::Connect(p);
+    fb::Transaction holding(*other);
+    other->execute("update produtos set valor = valor where codigo = '000002'", {}, &holding);
+    try {
+        SupplierInvoicePosting(f.db.conn()).Post(f.FromOrder());
+        ADD_FAILURE() << "the product's row was held";
+    } catch (const catalog::Refused &r) {
+        EXPECT_EQ(r.reason(), catalog::Refused::Reason::Busy);
+        EXPECT_TRUE(r.message().startsWith("Um produto desta nota está sendo movimentado em outra estação"))
+            << r.message().toStdString();
+    }
+    holding.rollback();
+    EXPECT_EQ(f.Snapshot(), before);
 }
