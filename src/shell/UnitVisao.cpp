@@ -166,6 +166,10 @@ void TFormVisao::FormShow() {
     CenterOnMainWindow(this, parentWidget());
 }
 
+void TFormVisao::ShowLines(const QStringList &lines) {
+    implomva->setPlainText(printing::PageLines(lines).join(QLatin1Char('\n')));
+}
+
 QStringList TFormVisao::Lines() const {
     QStringList lines;
     for (QTextBlock b = implomva->document()->begin(); b.isValid(); b = b.next())
@@ -213,7 +217,7 @@ bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, 
 
 void ShowPreview(const QString &text, QWidget *parent) {
     QPointer<TFormVisao> form = new TFormVisao(parent);
-    form->implomva->setPlainText(text);
+    form->ShowLines(text.split(QLatin1Char('\n')));
     form->exec();
     delete form;  // already gone when its owner went while it was open
 }
