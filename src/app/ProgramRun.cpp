@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "orders/SetupBalanca.h"
+#include "platform/FbClient.h"
 #include "platform/SingleInstance.h"
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
@@ -9,11 +10,27 @@
 
 #include <QApplication>
 #include <QDir>
+#include <atomic>
+
+namespace {
+
+// A termination signal came: the program is ending because the system asked.
+std::atomic<bool> g_terminationSignalled{false};
+
+// How long the engine may take to end the connections after such a signal.
+constexpr int kEngineEndMs = 3000;
+
+} // namespace
 
 ProgramRun::ProgramRun() = default;
 
 ProgramRun::~ProgramRun() {
     main_.reset();
+    // Asked to end by the system, the connections end the engine's way: a
+    // connection's own detach after such a signal can hold the program (and
+    // the database) for minutes.
+    if (g_terminationSignalled)
+        fb::EndEngine(kEngineEndMs);
     if (logon_ && Logon() == logon_.get())
         SetLogon(previousLogon_);
     logon_.reset();
@@ -76,6 +93,19 @@ int ProgramRun::Exec() {
     const int code = QApplication::exec();
     SetMainLoopRunning(false);
     return code;
+}
+
+void EndProgramOnTerminationSignal() {
+    fb::OnTerminationSignal([] {
+        g_terminationSignalled = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QApplication::closeAllWindows();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int RunProgram() {

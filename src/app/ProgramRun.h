@@ -45,3 +45,10 @@ private:
 
 // The whole program block: Start(), then the message loop when a user logged in.
 int RunProgram();
+
+// A termination signal (SIGTERM, SIGINT: a system shutdown, the user logging
+// out) closes the windows (the main window writes its exit record) and ends
+// the message loop; the run then ends the database connections the engine's
+// way (fb::EndEngine), so that the program ends within seconds and what it
+// committed stays.
+void EndProgramOnTerminationSignal();

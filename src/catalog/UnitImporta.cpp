@@ -17,8 +17,8 @@
 TFormImporta::TFormImporta(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed = OpenThemedWindow(this, "FormImporta", QStringLiteral("Importador "),
                                                       QStringLiteral("Importar Dav"), QSize(460, 300), 40);
-    QFrame *frame = themed.frame;
-    const QRect b = themed.body;
+    QFrame *frame = FilledPanel(themed.frame, "Panel3", themed.body);
+    const QRect b = frame->rect();
     const int x = b.x() + 20;
     const int w = b.width() - 40;
     MakeLabel(frame, "Label1", QStringLiteral("Banco de dados de origem (arquivo ou servidor:caminho)"),

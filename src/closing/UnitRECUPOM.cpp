@@ -128,7 +128,7 @@ void TFormReCupom::BitBtn3Click() {
     QFont font = preview->implomva->font();
     font.setPointSize(closing::ReceiptReprintFontSize());
     preview->implomva->setFont(font);
-    preview->implomva->setPlainText(lines.join(QLatin1Char('\n')));
+    preview->ShowLines(lines);
     preview->exec();
     delete preview;
 }

@@ -478,6 +478,14 @@ TFormBan::TFormBan(QWidget *parent)
     const int h = body->height();
 
     MainMenu1 = Child<QMenuBar>(Panel2, "MainMenu1", QRect(Panel2->width() - 420, 4, 410, kTitleHeight - 8));
+    // The menus in the window's own type, not the title's; the caption is
+    // centred in the part of the title bar left of them.
+    MainMenu1->setFont(PixelFont(14));
+    QPalette menuColours = MainMenu1->palette();
+    menuColours.setColor(QPalette::ButtonText, Qt::white);
+    menuColours.setColor(QPalette::WindowText, Qt::white);
+    MainMenu1->setPalette(menuColours);
+    Panel2->setContentsMargins(0, 0, Panel2->width() - MainMenu1->x(), 0);
     QMenu *cad = MainMenu1->addMenu(QStringLiteral("&A- Cadastros"));
     QAction *codes = cad->addAction(QStringLiteral("&2-Cadastro Cod (Desp/Cred)"));
     QAction *accounts = cad->addAction(QStringLiteral("&3-Cadastro Contas"));

@@ -1,6 +1,7 @@
 #include "orders/FocusFlow.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,6 +81,27 @@ void FocusFlow::Enter(QWidget *field) {
         Run(field, true);
         busy_ = false;
     }
+    Settle();
+}
+
+void FocusFlow::Type(QLineEdit *field, const QString &text, const std::function<void()> &leave) {
+    if (!field || stopped_)
+        return;
+    if (busy_) {
+        // A handler is running: the settling under way follows whatever it does.
+        field->setText(text);
+        return;
+    }
+    if (current_ != field || FocusInWindow() != field) {
+        field->clear();
+        field->setFocus(Qt::OtherFocusReason);
+        Settle();
+        if (current_ != field || FocusInWindow() != field)
+            return;
+    }
+    field->setText(text);
+    if (leave)
+        leave();
     Settle();
 }
 

@@ -19,8 +19,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 class FocusFlow : public QObject {
@@ -38,6 +40,17 @@ public:
     // Puts the focus in the field and runs its enter handler, also when the
     // field already had the focus (as when a table is chosen on the map).
     void Enter(QWidget *field);
+
+    // Types the text into the field as a user does: moves into the field
+    // when the user is elsewhere (the exit handler of the field left, then
+    // the field's enter handler, which finds it empty), puts the text in,
+    // and calls `leave`, which moves the focus on as the field's Enter key
+    // does, so that the field's exit handler reads what was typed. A user
+    // already in the field stays in it: nothing is entered again. When the
+    // enter handler sends the user elsewhere, nothing is typed.
+    //
+    //     flow.Type(Edit3, code, [&] { Edit3KeyPress(); });
+    void Type(QLineEdit *field, const QString &text, const std::function<void()> &leave);
 
     // Forgets the field the user is in, without running its exit handler
     // (the window is closing).

@@ -354,9 +354,6 @@ void TouchGrids::ProductClicked(Page page, int index) {
     if (s.productPool[index]->objectName() != row.botao)
         return;
     s.controls.code->setText(row.codigo);
-    // Options that cannot be read are told; the product is chosen all the same.
-    if (page == Page::Tab && hooks.productOptions)
-        msg::Guarded(s.controls.code, [&] { hooks.productOptions(row.codigo); });
     if (hooks.productChosen)
         hooks.productChosen(page, row);
 }
@@ -430,31 +427,21 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
     grids->complementWidth = form->botoes->width();
     grids->kitPicture = QIcon::fromTheme(QStringLiteral("package-x-generic"), form->BtProduto->icon());
 
-    grids->hooks.productChosen = [form](TouchGrids::Page page, const TouchGrids::ProductRow &) {
+    // A touched product is typed into the page's code field: the look-up,
+    // the product's options and its sizes are those of a typed code.
+    grids->hooks.productChosen = [form](TouchGrids::Page page, const TouchGrids::ProductRow &row) {
         if (page == TouchGrids::Page::Tab) {
-            form->Edit3->setFocus();
+            form->Focus()->Type(form->Edit3, row.codigo, [form] {
+                if (TabItemEntry *entry = TabItemEntry::Of(form))
+                    entry->Edit3KeyPress();
+            });
         } else {
-            form->Edit16->setFocus();
-            form->Edit28->clear();
-            form->Label78->setText(QStringLiteral("0,00"));
-            form->Edit28->setFocus();
+            form->Focus()->Type(form->Edit16, row.codigo, [form] {
+                form->Edit28->clear();
+                form->Label78->setText(QStringLiteral("0,00"));
+                form->Edit28->setFocus(Qt::OtherFocusReason);
+            });
         }
-        form->Focus()->Settle();
-    };
-
-    // The tab page's product touch: the product's own options join the
-    // pending complement list, offered (marked "X").
-    grids->hooks.productOptions = [form](const QString &code) {
-        RunSql(QStringLiteral("pesquisa"), QStringLiteral("select * from ACOMPANHA where codigo = ?"),
-               QStringLiteral("open"), {code});
-        const TQuery &options = *Logon()->Pesquisa;
-        Complements list(form->Acompanha);
-        for (int i = 0; i < options.RecordCount(); ++i) {
-            list.AddChosen(fb::Row(options.Data(), i).text(QStringLiteral("PRODUTO")));
-            form->Acompanha.last().X = QStringLiteral("X");
-        }
-        if (TabItemEntry *entry = TabItemEntry::Of(form))
-            entry->BotaoacompClick();
     };
     grids->hooks.complementChosen = [form](TouchGrids::Page page, const TouchGrids::ComplementRow &row) {
         if (page == TouchGrids::Page::Tab)

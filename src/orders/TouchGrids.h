@@ -74,12 +74,11 @@ public:
     // What a click hands on. Empty hooks do nothing.
     struct Hooks {
         // A product button was touched: its code is already in the page's
-        // code field.
+        // code field. A window types it there through its focus flow
+        // (FocusFlow::Type), so that the code goes the road of a typed one:
+        // the field's own handling looks the product up, loads its options
+        // and offers its sizes.
         std::function<void(Page, const ProductRow &)> productChosen;
-        // Tab page only, before productChosen: the product's own options
-        // (ACOMPANHA) join the item's pending complement list. Errors here
-        // are ignored.
-        std::function<void(const QString &code)> productOptions;
         // A complement button was touched (the free-text one included).
         std::function<void(Page, const ComplementRow &)> complementChosen;
     };
@@ -171,9 +170,11 @@ namespace orders {
 // both pages, the search buttons SpeedButton26 (beside Edit15) and
 // SpeedButton27 (beside Edit43), Enter in either search field pressing its
 // button, and the plus and minus buttons SpeedButton15 and SpeedButton16
-// under Edit4. A product touch puts the code into the page's code field and
-// gives the field the focus; a complement touch goes to
-// hooks.complementChosen, which the complement list of the screen sets.
+// under Edit4. A product touch types the code into the page's code field and
+// leaves it as Enter does (the counter page first empties its complement
+// text and total), so the page's code handling reads it as a typed code; a
+// complement touch goes to hooks.complementChosen, which the complement list
+// of the screen sets.
 TouchGrids *AttachTouchGrids(TFormBalcao *form);
 // The window's touch grids (null before AttachTouchGrids).
 TouchGrids *TouchGridsOf(const TFormBalcao *form);

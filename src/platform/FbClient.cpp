@@ -521,6 +521,8 @@ void OnTerminationSignal(std::function<void()> onSignal) {
     }
 }
 
+void EndEngine(int timeoutMs) { fb_shutdown(unsigned(std::max(0, timeoutMs)), fb_shutrsn_app_stopped); }
+
 Error::Error(const QString &message, Kind kind, long gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), kind_(kind), gds_(gdsCode) {
     // A row another workstation deleted and committed while this one waited

@@ -96,8 +96,15 @@ class Transaction;
 // Firebird's client library takes SIGTERM and SIGINT for itself and would
 // shut the engine down under a running program. With this, such a signal
 // instead runs `onSignal` (from another thread: post, don't act) and the
-// engine stays up until the program ends by itself.
+// engine stays up until the program, its windows closed, calls EndEngine.
 void OnTerminationSignal(std::function<void()> onSignal);
+
+// Ends every connection of the process the engine's own way, waiting at most
+// `timeoutMs` for work under way; what was committed stays, and a
+// connection's later detach does nothing. After a termination signal the
+// engine can spin in a connection's own detach for minutes, holding the
+// database; this ends at once.
+void EndEngine(int timeoutMs);
 
 // Commit marks. Every transaction that wrote leaves one small row of its own
 // in this table, written in the same commit; when the connection drops while
@@ -112,7 +119,6 @@ QString CommitMarkTableDefinition();
 // to answer again, to learn whether it was applied (default 20 s).
 void SetCommitCheckWait(int milliseconds);
 int CommitCheckWait();
-
 
 class Attachment {
 public:

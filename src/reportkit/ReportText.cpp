@@ -58,7 +58,7 @@ void SendToPreview(const QStringList &lines, int pointSize, QWidget *parent) {
     QFont font = form->implomva->font();
     font.setPointSize(pointSize);
     form->implomva->setFont(font);
-    form->implomva->setPlainText(lines.join(u'\n'));
+    form->ShowLines(lines);
     form->exec();
     delete form;  // already gone when its owner went while it was open
 }

@@ -110,10 +110,10 @@ report::Form<BalanceLine> BalancePages(const report::Company &company) {
     Form<BalanceLine> f;
     Columns<BalanceLine> &c = f.columns;
     const QString q = QStringLiteral("##,##0.000");
-    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 20, &BalanceLine::codigo);
-    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 40, ColumnType::Text,
+    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 17, &BalanceLine::codigo);
+    c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 38.5, ColumnType::Text,
           [](const BalanceLine &l) { return QVariant(l.nome.left(25)); });
-    c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 16, &BalanceLine::fornecedor)
+    c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 20.5, &BalanceLine::fornecedor)
         .align(Align::Left);
     c.add(QStringLiteral("ANTERIOR"), QStringLiteral("ANTERIOR"), 17, &BalanceLine::anterior, q);
     c.add(QStringLiteral("ENTRADAS"), QStringLiteral("ENTRADAS"), 17, &BalanceLine::entrada, q);
@@ -183,9 +183,9 @@ report::Form<MinimumLine> MinimumPages(const report::Company &company) {
     Form<MinimumLine> f;
     Columns<MinimumLine> &c = f.columns;
     const QString q = QStringLiteral("##,##0.0");
-    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 22, &MinimumLine::codigo);
+    c.add(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 19.5, &MinimumLine::codigo);
     c.add(QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), 58, &MinimumLine::nome);
-    c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 18, &MinimumLine::fornecedor).align(Align::Left);
+    c.add(QStringLiteral("FORNECEDOR"), QStringLiteral("FORNECEDOR"), 20.5, &MinimumLine::fornecedor).align(Align::Left);
     c.add(QStringLiteral("ATUAL"), QStringLiteral("ATUAL"), 18, &MinimumLine::atual, q);
     c.add(QStringLiteral("CUSTO"), QStringLiteral("CUSTO"), 18, &MinimumLine::custo, QStringLiteral("##,##0.00"));
     c.add(QStringLiteral("MINIMO"), QStringLiteral("MINIMO"), 18, &MinimumLine::minimo, q);

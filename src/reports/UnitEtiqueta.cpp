@@ -74,8 +74,8 @@ QButtonGroup *Radios(QWidget *parent, const char *name, const QString &title, co
 TFormEtiqueta::TFormEtiqueta(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed = OpenThemedWindow(this, "FormEtiqueta", QStringLiteral("Etiquetas Codigo de Barra"),
                                                       QStringLiteral("Etiquetas Codigo de Barra"), QSize(560, 420), 40);
-    QFrame *f = themed.frame;
-    const int x = themed.body.x() + 16, y = themed.body.y() + 12;
+    QFrame *f = FilledPanel(themed.frame, "Panel3", themed.body);
+    const int x = 16, y = 12;
     MakeLabel(f, "Label1", QStringLiteral("Codigo"), QRect(x, y, 60, 22));
     Edit1 = Child<QLineEdit>(f, "Edit1", QRect(x + 60, y, 120, 24));
     MakeLabel(f, "Label2", QStringLiteral("a"), QRect(x + 190, y, 20, 22));
@@ -145,8 +145,8 @@ void TFormEtiqueta::BitBtn2Click() {
 TFormAjuEti1::TFormAjuEti1(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed = OpenThemedWindow(this, "FormAjuEti1", QStringLiteral(".: Ajustar Etiqueta :."),
                                                       QStringLiteral(".: Ajustar Etiqueta :."), QSize(560, 400), 40);
-    QFrame *f = themed.frame;
-    const int x = themed.body.x() + 16, y = themed.body.y() + 8;
+    QFrame *f = FilledPanel(themed.frame, "Panel3", themed.body);
+    const int x = 16, y = 8;
     MakeLabel(f, "Label7", QStringLiteral("Coordenadas informadas em Pixels"), QRect(x, y, 360, 20));
     MakeLabel(f, "Label8", QStringLiteral("Somente informar numeros inteiros"), QRect(x, y + 20, 360, 20));
     const QString captions[6] = {

@@ -213,8 +213,8 @@ using namespace reports;
 TFormExpExcel::TFormExpExcel(QWidget *parent) : QDialog(parent) {
     const ThemedWindowFrame themed = OpenThemedWindow(this, "FormExpExcel", QStringLiteral("Exporta para Excel"),
                                                       QStringLiteral("Exportar Excel / CSV"), QSize(420, 330), 40);
-    QFrame *frame = themed.frame;
-    const QRect b = themed.body;
+    QFrame *frame = FilledPanel(themed.frame, "Panel3", themed.body);
+    const QRect b = frame->rect();
     const int x = b.x() + 30;
     const int w = b.width() - 60;
     BitBtn1 = MakeButton<QPushButton>(frame, "BitBtn1", QStringLiteral("Exportar Arquivo de Produtos"),

@@ -486,6 +486,8 @@ ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, cons
     f.title = TitleBar(f.frame, titleName, title, TitleBarRect(f.frame->size(), titleHeight));
     f.title->setAutoFillBackground(true);
     f.body = ContentRect(f.frame->size(), titleHeight);
+    // Shown without a theme of its own, the window takes the theme's colours.
+    ThemeWhenShown(f.frame, f.title);
     return f;
 }
 

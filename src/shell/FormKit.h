@@ -103,7 +103,9 @@ QFrame *FilledPanel(QWidget *parent, const char *name, const QRect &geometry);
 // Opens a frameless themed window: it gets its object name, caption and
 // fixed size; `frame` (Panel1) fills it, black until the theme is applied,
 // and holds the title bar (Panel2), titleHeight high, over `body`, the place
-// (in the frame) left for the window's panels.
+// (in the frame) left for the window's panels. The window's FormShow applies
+// the theme (ApplyTheme); one shown without it gets the theme all the same
+// (ThemeWhenShown), its content panels being the frame's filled panels.
 struct ThemedWindowFrame {
     QFrame *frame;
     QLabel *title;

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -156,7 +157,9 @@ void SetControlColor(QWidget *control, int color) {
     control->setAutoFillBackground(true);
 }
 
-void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidget *title) {
+namespace {
+
+void ApplyThemeTo(QWidget *frame, const QList<QWidget *> &content, QWidget *title) {
     SetControlColor(frame, BorderColor);
     for (QWidget *panel : content)
         SetControlColor(panel, BackgroundColor);
@@ -175,6 +178,49 @@ void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidge
     for (QWidget *panel : content)
         parts->content << QPointer<QWidget>(panel);
     parts->title = title;
+}
+
+// Themes its window once it is shown, unless the window's own FormShow did.
+// The window is themed before it is first painted: the window's show event
+// (where FormShow runs) comes first, its first painting after.
+class ThemeOnShow : public QObject {
+public:
+    ThemeOnShow(QWidget *window, QWidget *frame, QWidget *title) : QObject(window), frame_(frame), title_(title) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ShowToParent && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (!PartsOf(window) && frame_) {
+                QList<QWidget *> content;
+                for (QObject *child : frame_->children()) {
+                    auto *panel = qobject_cast<QWidget *>(child);
+                    if (panel && panel != title_ && !panel->isWindow() && panel->autoFillBackground() &&
+                        !panel->testAttribute(Qt::WA_SetPalette))
+                        content << panel;
+                }
+                ApplyThemeTo(frame_, content, title_);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> frame_, title_;
+};
+
+} // namespace
+
+void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidget *title) {
+    ApplyThemeTo(frame, QList<QWidget *>(content), title);
+}
+
+void ThemeWhenShown(QWidget *frame, QWidget *title) {
+    QWidget *window = frame ? frame->window() : (title ? title->window() : nullptr);
+    if (window)
+        new ThemeOnShow(window, frame, title);
 }
 
 void ReapplyTheme() {

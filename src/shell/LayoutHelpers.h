@@ -63,6 +63,12 @@ void SetControlColor(QWidget *control, int color);
 // The window remembers these parts, so that ReapplyTheme can paint it again.
 void ApplyTheme(QWidget *frame, std::initializer_list<QWidget *> content, QWidget *title);
 
+// A themed window never shows without its colours: when it is shown and its
+// FormShow applied no theme, ApplyTheme runs here with the frame, the title
+// and, as content, the frame's own panels that fill their background with no
+// colour of their own. OpenThemedWindow sets this on every themed window.
+void ThemeWhenShown(QWidget *frame, QWidget *title);
+
 // Paints every open top-level window that ApplyTheme painted again, in the
 // theme colours now in force (after the theme changed while they were open).
 void ReapplyTheme();

@@ -159,6 +159,10 @@ void TFormVisao::FormShow() {
     CenterOnMainWindow(this, parentWidget());
 }
 
+void TFormVisao::ShowLines(const QStringList &lines) {
+    implomva->setPlainText(printing::PageLines(lines).join(QLatin1Char('\n')));
+}
+
 QStringList TFormVisao::Lines() const { return implomva->lines(); }
 
 bool TFormVisao::SpeedButton2Click() {
@@ -201,7 +205,7 @@ bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, 
 
 void ShowPreview(const QString &text, QWidget *parent) {
     QPointer<TFormVisao> form = new TFormVisao(parent);
-    form->implomva->setPlainText(text);
+    form->ShowLines(text.split(QLatin1Char('\n')));
     form->exec();
     delete form;  // already gone when its owner went while it was open
 }

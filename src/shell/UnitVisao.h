@@ -31,6 +31,9 @@ public:
     TextLinesView *implomva;  // the text shown
     QFileDialog *SaveDialog1;
 
+    // Shows the lines as a page printer draws them: printer commands and
+    // control bytes are for printers and never drawn (printing::PageLines).
+    void ShowLines(const QStringList &lines);
     // The lines of the text shown.
     QStringList Lines() const;
 

@@ -1,7 +1,9 @@
 // The touch grids of the order screen against a seeded database: what a
 // group's product and complement grids hold, the 200-button cap, the name
 // search of both pages, the plus and minus buttons, the pictures and their
-// reuse, and that a button never hands on a code of another grid.
+// reuse, that a button never hands on a code of another grid, and that a
+// touched product goes the road of a typed code on both pages.
+#include "orders/FocusFlow.h"
 #include "orders/TouchGrids.h"
 #include "orders/UnitBalcao.h"
 #include "orders/UnitEscrever.h"
@@ -9,12 +11,17 @@
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/ProductCatalogue.h"
+#include "support/SavedGlobals.h"
+#include "support/Settle.h"
+#include "support/SizeChoice.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 #include "platform/FbClient.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using orders::TouchGrids;
@@ -305,12 +313,11 @@ TEST_F(TouchGridsTest, AButtonOnlyEverHandsOnItsOwnRow) {
     Complement(1, "GELO", 1, 1);
     Complement(2, "BORDA", 2, 5);
     Open();
-    QStringList options, chosen, products;
+    QStringList chosen, products;
     // The screen's own handling of the code field is not under test here.
     grids->hooks.productChosen = [&](Page page, const TouchGrids::ProductRow &row) {
         products << QString::number(int(page)) + ":" + row.codigo;
     };
-    grids->hooks.productOptions = [&](const QString &code) { options << code; };
     grids->hooks.complementChosen = [&](Page page, const TouchGrids::ComplementRow &row) {
         chosen << QString::number(int(page)) + ":" + row.codigo + ":" + row.Valor.text();
     };
@@ -331,7 +338,6 @@ TEST_F(TouchGridsTest, AButtonOnlyEverHandsOnItsOwnRow) {
     tabWater->click();
     EXPECT_EQ(form->Edit3->text(), "12");
     EXPECT_EQ(form->Edit16->text(), "20");
-    EXPECT_EQ(options, QStringList({"10", "12"}));
     EXPECT_EQ(products, QStringList({"0:10", "1:20", "0:12"}));
     tabIce->click();
     counterEdge->click();
@@ -353,9 +359,8 @@ TEST_F(TouchGridsTest, AButtonOnlyEverHandsOnItsOwnRow) {
 
 namespace {
 
-TEST_F(TouchGridsTest, ComplementButtonsAndProductOptionsFillThePendingList) {
+TEST_F(TouchGridsTest, ComplementButtonsFillThePendingList) {
     Complement(4, "GELO", 1, 1);
-    db.exec("insert into acompanha (id, codigo, produto) values (?, ?, ?)", {60001, "10", "SEM GELO"});
     Open();
     form->mensGrupo("1");
     form->Edit6->setText("0");
@@ -380,14 +385,9 @@ TEST_F(TouchGridsTest, ComplementButtonsAndProductOptionsFillThePendingList) {
     EXPECT_EQ(form->Acompanha[1].Valor, Money::fromDouble(2.5));
     EXPECT_EQ(form->Acompanha[1].Codigo, "0");
 
-    // The product's own options come offered, not chosen.
-    grids->hooks.productOptions("10");
-    ASSERT_EQ(form->Acompanha.size(), 3);
-    EXPECT_EQ(form->Acompanha[2].X, "X");
-    EXPECT_EQ(form->Acompanha[2].Produto, "SEM GELO");
 }
 
-TEST_F(TouchGridsTest, FailuresAreToldInTheDatabaseMessageAndTheProductIsStillChosen) {
+TEST_F(TouchGridsTest, AGroupTheDatabaseCannotReadIsToldInTheDatabaseMessage) {
     Open();
     support::MessageRecorder messages;
     // A group code the database cannot compare with a group.
@@ -395,31 +395,11 @@ TEST_F(TouchGridsTest, FailuresAreToldInTheDatabaseMessageAndTheProductIsStillCh
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
     EXPECT_TRUE(messages.seen[0].text.startsWith("Erro no banco de dados:\n\n")) << messages.seen[0].text.toStdString();
-
-    // The product's options cannot be read: told, and the product goes to the code field all the same.
-    messages.seen.clear();
-    form->mensGrupo("1");
-    ASSERT_FALSE(grids->ProductButtons(Page::Tab).isEmpty());
-    const QString code = grids->Products(Page::Tab)[0].codigo;
-    const auto options = grids->hooks.productOptions;
-    const auto chosen = grids->hooks.productChosen;
-    grids->hooks.productOptions = [](const QString &) {
-        throw fb::Error(QStringLiteral("connection lost"), fb::Error::Kind::ConnectionLost);
-    };
-    QString handedOn;
-    grids->hooks.productChosen = [&](Page, const TouchGrids::ProductRow &row) { handedOn = row.codigo; };
-    grids->ProductButtons(Page::Tab)[0]->click();
-    grids->hooks.productOptions = options;
-    grids->hooks.productChosen = chosen;
-    ASSERT_EQ(messages.seen.size(), 1u) << messages.texts().join('|').toStdString();
-    EXPECT_EQ(messages.seen[0].title, "Banco de Dados");
-    EXPECT_TRUE(messages.seen[0].text.startsWith("A conexão com o banco de dados foi perdida."));
-    EXPECT_EQ(handedOn, code);
-    EXPECT_EQ(form->Edit3->text(), code);
 }
 
 TEST_F(TouchGridsTest, CounterComplementButtonsFillTheCounterTextAndTotal) {
     Complement(4, "GELO", 1, 1);
+    Product("000013", "ABACAXI", 1);  // first of its group, a code as the code field keeps it
     Open();
     form->mensGrupo2("1");
     form->Edit28->setText("  ");
@@ -455,6 +435,181 @@ TEST_F(TouchGridsTest, CounterComplementButtonsFillTheCounterTextAndTotal) {
     grids->ProductButtons(Page::Counter)[0]->click();
     EXPECT_EQ(form->Edit28->text(), "");
     EXPECT_EQ(form->Label78->text(), "0,00");
+}
+
+} // namespace
+
+namespace {
+
+// The order screen as the waiter and the cashier use it, with a pizza sold
+// in sizes among the products of group 1.
+class TouchedProduct : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OrderSeed::RestaurantWithTabs(db);
+        support::AddProducts(db, {{"000040", "PIZZA CALABRESA", 40.00, 0, "0", "N", "N", nullptr, 50.00},
+                                  {"000041", "PIZZA BAIANA", 42.00, 0, "0", "N", "N", nullptr, 52.00}});
+        db.exec("update produtos set vfamilia = 60, vpequena = 30 where codigo in ('000040', '000041')");
+        db.exec("insert into acompanha (id, codigo, produto) values (60001, '000040', 'SEM CEBOLA')");
+        form = std::make_unique<TFormBalcao>();
+        form->show();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        Settle();
+        form->Timer1Timer();
+        Settle();
+    }
+    void TearDown() override { form.reset(); }
+    void Settle() { support::Settle(form.get()); }
+    QWidget *Focused() const { return form->focusWidget(); }
+    void Key(QWidget *w, Qt::Key key) {
+        QTest::keyClick(w, key);
+        Settle();
+    }
+    // Group 1's tile of the page, then the product's tile.
+    void Touch(Page page, const QString &code) {
+        QScrollArea *groups = page == Page::Tab ? form->ScrollBox7 : form->ScrollBox11;
+        auto *group = groups->findChild<QToolButton *>(QStringLiteral("Grupo1"));
+        ASSERT_NE(group, nullptr);
+        QTest::mouseClick(group, Qt::LeftButton);
+        Settle();
+        TouchGrids *grids = orders::TouchGridsOf(form.get());
+        const auto &rows = grids->Products(page);
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].codigo == code) {
+                QTest::mouseClick(grids->ProductButtons(page)[i], Qt::LeftButton);
+                Settle();
+                return;
+            }
+        FAIL() << "no tile for " << code.toStdString();
+    }
+    // The tab page on tab 000005, waiter 3, the cursor in the code field.
+    void AtTabCodeField() {
+        form->PageControl1->setCurrentIndex(0);
+        Settle();
+        form->Edit1->setFocus();
+        Settle();
+        form->Edit1->setText("000005");
+        form->Edit2->setText("3");
+        form->Edit3->setFocus();
+        Settle();
+    }
+    fb::Result Newest() {
+        return db.query("select first 1 nomep, valor from mesa where mesa = '000005' order by id desc");
+    }
+
+    support::SavedGlobals globals;
+    support::MessageRecorder messages;
+    TestDatabase db;
+    std::unique_ptr<TFormBalcao> form;
+};
+
+// A touched pizza is looked up and offers its sizes as a typed code does,
+// wherever the cursor was before the touch: the name, the size list on its
+// first size at that size's price, and the size chosen names and prices the
+// line.
+TEST_F(TouchedProduct, OnTheTabPageItGoesTheRoadOfATypedCode) {
+    AtTabCodeField();
+    // An item by keys at GRANDE first.
+    QTest::keyClicks(form->Edit3, "40");
+    Key(form->Edit3, Qt::Key_Return);
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    support::ChooseSize(form->ComboBox1, 2, support::By::Keys);
+    Key(form->ComboBox1, Qt::Key_F2);
+    ASSERT_EQ(Newest().rows.size(), 1);
+    EXPECT_EQ(Newest().rows[0][0].toString(), "GRANDE  PIZZA CALABRESA");
+
+    const struct {
+        const char *from;
+        std::function<void()> before;
+    } cases[] = {
+        {"the code field", [&] { AtTabCodeField(); }},
+        {"the quantity field", [&] {
+             AtTabCodeField();
+             form->Edit4->setFocus();
+             Settle();
+         }},
+        {"another pizza's size list", [&] {
+             AtTabCodeField();
+             Touch(Page::Tab, "000041");
+             ASSERT_EQ(Focused(), form->ComboBox1);
+             support::ChooseSize(form->ComboBox1, 2, support::By::Keys);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        c.before();
+        Touch(Page::Tab, "000040");
+        EXPECT_EQ(form->Edit3->text(), "000040");
+        EXPECT_EQ(form->Label9->text(), "PIZZA CALABRESA");
+        ASSERT_TRUE(form->ComboBox1->isVisible());
+        EXPECT_EQ(Focused(), form->ComboBox1);
+        EXPECT_EQ(form->ComboBox1->currentText(), "1 FAMILIA");
+        EXPECT_EQ(form->Edit5->text(), "60,00");
+        // The pizza's own option is offered once, as for a typed code.
+        QStringList pending;
+        for (const auto &row : form->Acompanha)
+            pending << row.X + row.Produto;
+        EXPECT_EQ(pending, QStringList({"XSEM CEBOLA"}));
+        support::ChooseSize(form->ComboBox1, 3, support::By::Click);
+        Key(form->ComboBox1, Qt::Key_F2);
+        const fb::Result line = Newest();
+        ASSERT_EQ(line.rows.size(), 1);
+        EXPECT_EQ(line.rows[0][0].toString(), "PEQUENA  PIZZA CALABRESA");
+        EXPECT_DOUBLE_EQ(line.rows[0][1].toDouble(), 30);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(TouchedProduct, OnTheCounterPageItGoesTheRoadOfATypedCode) {
+    const auto atCode = [&] {
+        form->PageControl1->setCurrentIndex(1);
+        Settle();
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+    };
+    const struct {
+        const char *from;
+        std::function<void()> before;
+    } cases[] = {
+        {"the code field", atCode},
+        {"the complement text", [&] {
+             atCode();
+             form->Edit28->setFocus();
+             Settle();
+             form->Edit28->setText("SEM CEBOLA");
+         }},
+        {"the quantity field", [&] {
+             atCode();
+             form->Edit17->setFocus();
+             Settle();
+         }},
+        {"another pizza's size list", [&] {
+             atCode();
+             Touch(Page::Counter, "000041");
+             ASSERT_EQ(Focused(), form->ComboBox3);
+             support::ChooseSize(form->ComboBox3, 2, support::By::Keys);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        c.before();
+        Touch(Page::Counter, "000040");
+        EXPECT_EQ(form->Edit16->text(), "000040");
+        EXPECT_EQ(form->Label32->text(), "PIZZA CALABRESA");
+        ASSERT_TRUE(form->ComboBox3->isVisible());
+        EXPECT_EQ(Focused(), form->ComboBox3);
+        EXPECT_EQ(form->ComboBox3->currentText(), "1 FAMILIA");
+        EXPECT_EQ(form->Edit18->text(), "60,00");
+        EXPECT_EQ(form->Edit28->text(), "");
+        support::ChooseSize(form->ComboBox3, 2, support::By::Click);
+        Key(form->ComboBox3, Qt::Key_F4);
+        ASSERT_FALSE(form->TabMesa.isEmpty());
+        EXPECT_EQ(form->TabMesa.last().NomeP, "GRANDE-PIZZA CALABRESA");
+        EXPECT_EQ(form->TabMesa.last().Valor, Money::fromCents(5000));
+    }
+    EXPECT_EQ(form->TabMesa.size(), 4);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 } // namespace

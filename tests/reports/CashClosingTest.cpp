@@ -397,8 +397,11 @@ TEST_F(FechaWindowTest, OutputRoads) {
         const QStringList lines = form.implomva.lines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), QStringLiteral("\x12MOVIMENTO DO CAIXA"));
-        if (c.preview)
-            EXPECT_EQ(shown, lines);
+        // The preview draws no printer command: the title shows without its pitch byte.
+        if (c.preview) {
+            EXPECT_EQ(shown.value(0), QStringLiteral("MOVIMENTO DO CAIXA"));
+            EXPECT_EQ(shown, printing::PageLines(lines));
+        }
         QFile file(port);
         EXPECT_EQ(file.exists(), c.port);
         if (c.port) {

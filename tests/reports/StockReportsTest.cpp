@@ -273,12 +273,18 @@ TEST_F(StockReportsTest, SupplierWindowOpensCostCentre) {
     EXPECT_EQ(centres, 0);
 }
 
-// Every report's columns stand inside its paper's body.
+// Every report's columns stand inside its paper's body, each wide enough
+// for its caption (a caption wider than its column is cut).
 TEST_F(StockReportsTest, ColumnsFitThePage) {
     const auto check = [](const char *name, const report::ColumnList &columns, const report::Definition &d) {
+        report::Font caption = columns.font;
+        caption.bold = true;
         for (const report::ColumnList::Spec &spec : columns.specs())
-            if (spec.shown)
+            if (spec.shown) {
                 EXPECT_LE(spec.leftMm + spec.widthMm, d.bodyWidthMm() + 1e-9) << name << " " << spec.caption.toStdString();
+                EXPECT_LE(report::TextWidthMm(spec.caption, caption), spec.widthMm)
+                    << name << " " << spec.caption.toStdString();
+            }
     };
     const auto form = [&check](const char *name, const auto &f) { check(name, f.columns, f.definition); };
     form("balance", BalancePages(company));

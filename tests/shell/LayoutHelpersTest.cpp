@@ -1,4 +1,5 @@
 #include "platform/RoundFrame.h"
+#include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitMensagem.h"
@@ -193,6 +194,45 @@ TEST(LayoutHelpers, WindowThemedInItsShowStillRunsModally) {
     EXPECT_TRUE(frameless);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A window of the kit shows in the theme's colours whether its own show
+// applies them or not; a panel the window coloured itself keeps its colour.
+TEST(LayoutHelpers, AThemedWindowNeverShowsWithoutTheThemeColours) {
+    class Window : public QDialog {
+    public:
+        explicit Window(bool themesItself) : themesItself_(themesItself) {
+            const ThemedWindowFrame themed =
+                OpenThemedWindow(this, "FormTeste", "Teste", "Teste", QSize(300, 200), 40);
+            frame = themed.frame;
+            title = themed.title;
+            content = FilledPanel(frame, "Panel3", themed.body);
+            own = FilledPanel(content, "Panel4", QRect(10, 10, 50, 50));
+            SetControlColor(own, 0xFFFFFF);
+        }
+        QFrame *frame, *content, *own;
+        QLabel *title;
+
+    protected:
+        void showEvent(QShowEvent *event) override {
+            QDialog::showEvent(event);
+            if (themesItself_)
+                ApplyTheme(frame, {content}, title);
+        }
+
+    private:
+        bool themesItself_;
+    };
+    for (const bool themesItself : {true, false}) {
+        SCOPED_TRACE(themesItself);
+        Window window(themesItself);
+        window.show();
+        EXPECT_EQ(window.frame->palette().color(QPalette::Window), ColorFromTColor(BorderColor));
+        EXPECT_EQ(window.title->palette().color(QPalette::Window), ColorFromTColor(TitleColor));
+        EXPECT_EQ(window.content->palette().color(QPalette::Window), ColorFromTColor(BackgroundColor));
+        EXPECT_EQ(window.own->palette().color(QPalette::Window), QColor(Qt::white));
+        window.close();
+    }
 }
 
 TEST(LayoutHelpers, ApplyThemeColoursRoundsAndMovesByTheTitle) {

@@ -1,6 +1,8 @@
 // Every window of the program shown on the screens it runs on (1366 x 768 and
 // 1024 x 768), offscreen, with a small restaurant in the database: no caption
-// is wider (or, on several lines, higher) than its control, and no control
+// is wider (or, on several lines, higher) than its control, drawn in the
+// colour of what it is drawn on, or covered by a control (one placed on the
+// label included), no menu bar hides menus behind "»", and no control
 // sticks out of its window or out of the parent that holds it. A window drawn
 // larger than the screen must show its drawn layout in a scroll area the
 // size of the screen, where every control can be scrolled into view. With
@@ -113,6 +115,8 @@
 #include "reports/UnitComissao.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/LayoutHelpers.h"
 #include "shell/RowsModel.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitAcessos.h"
@@ -151,7 +155,10 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QLabel>
+#include <QGroupBox>
+#include <QHash>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QLineEdit>
@@ -516,7 +523,61 @@ QRect LabelTextRect(const QLabel *label, const QWidget *window) {
 bool IsControl(const QWidget *w) {
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w) ||
            qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w) ||
-           qobject_cast<const QAbstractSpinBox *>(w) || w->inherits("QLineEdit");
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QMenuBar *>(w) ||
+           w->inherits("QLineEdit");
+}
+
+// A caption drawn in the colour of what it is drawn on, as the window shows
+// it: in the picture of the caption's place, no pixel stands out from the
+// colour most of them have. Nothing for a control without a caption.
+QString ColourFault(const QWidget *w, const QWidget *root, const QImage &shot) {
+    QString text;
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        text = label->pixmap().isNull() ? label->text() : QString();
+    else if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        text = static_cast<const QAbstractButton *>(w)->text();
+    else if (auto *box = qobject_cast<const QGroupBox *>(w))
+        text = box->title();
+    if (text.trimmed().isEmpty())
+        return QString();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect place = QRect(w->mapTo(root, QPoint(0, 0)), w->size()) & root->rect();
+    const QRect pixels(QPoint(int(place.left() * ratio), int(place.top() * ratio)),
+                       QPoint(int((place.right() + 1) * ratio) - 1, int((place.bottom() + 1) * ratio) - 1));
+    QHash<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom() && y < shot.height(); ++y)
+        for (int x = pixels.left(); x <= pixels.right() && x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) & 0xFFFFFF];
+    if (counts.isEmpty())
+        return QString();
+    QRgb ground = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    constexpr int kApart = 40;  // a channel this far from the ground is ink
+    int ink = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (std::abs(qRed(it.key()) - qRed(ground)) > kApart || std::abs(qGreen(it.key()) - qGreen(ground)) > kApart ||
+            std::abs(qBlue(it.key()) - qBlue(ground)) > kApart)
+            ink += it.value();
+    if (ink >= 4)
+        return QString();
+    return QStringLiteral("\"%1\" na cor do fundo %2, não se lê").arg(text, QColor(ground).name());
+}
+
+// A menu bar too narrow for its menus shows "»" in place of the last ones.
+QString MenuFault(const QWidget *w) {
+    auto *bar = qobject_cast<const QMenuBar *>(w);
+    if (!bar)
+        return QString();
+    QStringList hidden;
+    for (QAction *action : bar->actions())
+        if (action->isVisible() && bar->actionGeometry(action).isEmpty())
+            hidden << action->text();
+    const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_menubar_ext_button"));
+    if (hidden.isEmpty() && !(more && more->isVisible()))
+        return QString();
+    return QStringLiteral("menus escondidos atrás de \"»\" %1").arg(hidden.join(QStringLiteral(", ")));
 }
 
 // The least room between a button and the border of a themed window.
@@ -670,6 +731,8 @@ QStringList Faults(QWidget *window, bool overlaps) {
                                                                 -kThemeBorder)
                                         : root->rect();
     const auto widgets = root->findChildren<QWidget *>();
+    // The window as it shows, for the colours of its captions.
+    const QImage shot = root->grab().toImage();
     if (overlaps)
         faults << OverlapFaults(window, root, widgets);
     for (QWidget *w : widgets) {
@@ -677,12 +740,17 @@ QStringList Faults(QWidget *window, bool overlaps) {
             continue;
         if (const QString fault = CaptionFault(w); !fault.isEmpty())
             faults << Describe(window, w) + QStringLiteral(": ") + fault;
+        if (const QString fault = ColourFault(w, root, shot); !fault.isEmpty())
+            faults << Describe(window, w) + QStringLiteral(": ") + fault;
+        if (const QString fault = MenuFault(w); !fault.isEmpty())
+            faults << Describe(window, w) + QStringLiteral(": ") + fault;
         if (auto *label = qobject_cast<QLabel *>(w)) {
+            // A control over the text hides it, one placed on the label itself too.
             const QRect text = LabelTextRect(label, root);
             for (QWidget *other : widgets) {
                 if (text.isEmpty() || other == w || !other->isVisible() || other->window() != window ||
                     qobject_cast<QLabel *>(other) || !IsControl(other) || InsideQtControl(other, root) ||
-                    other->isAncestorOf(w) || w->isAncestorOf(other))
+                    other->isAncestorOf(w))
                     continue;
                 const QRect placed(other->mapTo(root, QPoint(0, 0)), other->size());
                 if (placed.intersects(text))
@@ -858,6 +926,39 @@ TEST(Screens, OverlapsAreFaults) {
     (void)first;
     (void)button;
     (void)apart;
+}
+
+// A caption in the colour it is drawn on, a menu bar laid over a title's
+// caption and a menu bar too narrow for its menus are faults; the same
+// window with readable colours and the menus beside the caption is not.
+TEST(Screens, UnreadableCaptionsAndHiddenMenusAreFaults) {
+    QDialog window;
+    window.resize(600, 300);
+    auto *frame = FilledPanel(&window, "Panel1", window.rect());
+    SetControlColor(frame, 0);
+    auto *label = MakeLabel(frame, "Label1", QStringLiteral("Código"), QRect(20, 80, 120, 20));
+    auto *title = TitleBar(frame, "Panel2", QStringLiteral("Controle Bancario"), QRect(8, 8, 584, 40));
+    auto *menu = new QMenuBar(title);
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    menu->addMenu(QStringLiteral("&A- Cadastros"));
+    menu->addMenu(QStringLiteral("&B-Relatórios"));
+    menu->setGeometry(200, 4, 120, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString faults = Faults(&window, true).join(QLatin1Char('\n'));
+    EXPECT_TRUE(faults.contains(QStringLiteral("Label1 (QLabel): \"Código\" na cor do fundo #000000"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("\"Controle Bancario\" coberto por MainMenu1"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("MainMenu1 (QMenuBar): menus escondidos"))) << faults.toStdString();
+
+    SetControlColor(frame, 0xFFFFFF);
+    SetControlColor(title, kDefaultThemeColor);
+    title->setIndent(0);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    menu->setFont(PixelFont(14));
+    menu->setGeometry(300, 4, 280, 32);
+    QApplication::processEvents();
+    EXPECT_TRUE(Faults(&window, true).isEmpty()) << Faults(&window, true).join('\n').toStdString();
+    (void)label;
 }
 
 TEST(Screens, ACaptionTooWideDrawsSmallerAndComesBackWhenItFits) {

@@ -70,6 +70,11 @@ double WrappedHeightMm(const QString &text, const Font &font, double widthMm) {
     return r.height() / dotsPerMm;
 }
 
+double TextWidthMm(const QString &text, const Font &font) {
+    const QFontMetricsF fm(QtFont(font), &MeasureDevice());
+    return fm.horizontalAdvance(text) / (720 / 25.4);
+}
+
 void PaintPage(QPainter &painter, const Layout &layout, int pageIndex, const QRectF &target) {
     PaintPage(painter, layout, pageIndex, target, layout.pageCount());
 }

@@ -273,6 +273,8 @@ public:
 // The height in millimetres `text` takes wrapped at `widthMm` in `font`.
 // Safe in a worker thread.
 double WrappedHeightMm(const QString &text, const Font &font, double widthMm);
+// The width in millimetres `text` takes on one line in `font`.
+double TextWidthMm(const QString &text, const Font &font);
 
 // ---- the laid-out report ----------------------------------------------------
 
