@@ -239,8 +239,9 @@ TEST_F(CatalogImportTest, SourcesThatCannotBeUsedAreRefusedWithoutShowingThePass
         } catch (const ImportRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_TRUE(e.message().startsWith(c.begins)) << e.message().toStdString();
-            if (c.whole)
+            if (c.whole) {
                 EXPECT_EQ(e.message(), c.begins);
+            }
             EXPECT_FALSE(e.message().contains(QStringLiteral("Pw-9f3kq")));
         }
     }

@@ -204,7 +204,7 @@ TEST_F(DeskTest, TheRegisterCustomerIsFoundByPhoneAndTheOrderCarriesThePhone) {
     EXPECT_EQ(Row("select FONE || '|' || CODIGO || '|' || CLIENTE from DELIVERE"), "87654321|87654321|JOSE");
 
     // Picked by name in the customer search: the phone field gets the phone.
-    pick::Install({[](QWidget *) { SelectedCode = "3"; }, {}, {}});
+    pick::Install({[](QWidget *) { SelectedCode = "3"; }, {}, {}, {}});
     struct Restore {
         ~Restore() { InstallCommandTables(); }
     } restore;

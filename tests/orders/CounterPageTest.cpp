@@ -695,7 +695,8 @@ TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
                        if (finders > 5)  // a finder that keeps coming back ends the test
                            SelectedCode.clear();
                    },
-                   [] { return false; }});
+                   [] { return false; },
+                   {}});
     struct Uninstall {
         const pick::Pickers &installed;
         ~Uninstall() { pick::Install(installed); }  // the program's own pickers again
@@ -733,7 +734,8 @@ TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
                                                        ++finders;
                                                        SelectedCode = PickedItemText = offered;
                                                    },
-                                                   [] { return false; }});
+                                                   [] { return false; },
+                                                   {}});
     // The program's own finders come back for the tests that follow.
     struct Uninstall {
         const pick::Pickers &installed;

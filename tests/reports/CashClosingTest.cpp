@@ -409,8 +409,9 @@ TEST_F(FechaWindowTest, OutputRoads) {
             EXPECT_EQ(file.readAll(), printing::LinesToBytes(lines));
         }
         ASSERT_EQ(printer.jobs.size(), c.printed ? 1 : 0);
-        if (c.printed)
+        if (c.printed) {
             EXPECT_EQ(printer.jobs[0].bytes, printing::LinesToBytes(QStringList{"\x0f"} + lines));
+        }
         EXPECT_TRUE(form.BitBtn2->isEnabled());
     }
 }

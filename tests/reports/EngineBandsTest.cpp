@@ -170,8 +170,9 @@ TEST(EngineBands, BarcodesDrawnWhenPaintedMatchPicturesMadeBefore) {
     EXPECT_EQ(BarcodesEncoded() - before, 5u);
     for (const PlacedBand &b : lazy.pages[0].bands)
         for (const Placed &p : b.items)
-            if (p.kind == Item::Kind::Picture && p.value.value<BarcodePicture>().data() == codes[4].second)
+            if (p.kind == Item::Kind::Picture && p.value.value<BarcodePicture>().data() == codes[4].second) {
                 EXPECT_TRUE(p.picture().isNull());
+            }
 
     // The preview and a print job paint the same page at the same time.
     const std::vector<LazyLabel> shared = lazyRows();
@@ -284,9 +285,10 @@ TEST(EngineBands, WrappedTextGrowsItsBandAcrossPages) {
         const Page &page = l.pages[pi];
         for (int b = 0; b < page.bands.size(); ++b) {
             const PlacedBand &band = page.bands[b];
-            if (b > 0)
+            if (b > 0) {
                 EXPECT_NEAR(page.bands[b - 1].topMm + page.bands[b - 1].heightMm, band.topMm,
                             band.kind == BandKind::PageFooter ? 300 : 1e-9);
+            }
             if (band.kind != BandKind::Detail)
                 continue;
             const Note &note = notes[std::size_t(details++)];

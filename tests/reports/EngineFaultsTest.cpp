@@ -231,8 +231,9 @@ TEST(EngineFaults, GroupFooterNeverOpensAPageAlone) {
                     EXPECT_TRUE(before == BandKind::Detail || before == BandKind::GroupFooter)
                         << "band " << b << " follows kind " << int(before);
                 }
-                if (b > 0)
+                if (b > 0) {
                     EXPECT_LE(page.bands[b - 1].topMm + page.bands[b - 1].heightMm, band.topMm + 1e-9);
+                }
             }
             EXPECT_LE(page.bands.last().topMm + page.bands.last().heightMm, l.paperMm.height() - kMarginMm + 1e-9);
         }

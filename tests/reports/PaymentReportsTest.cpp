@@ -114,11 +114,13 @@ TEST_F(ByPaymentTypeTest, SelectorRoads) {
         preview->cancel();
         EXPECT_EQ(form.Edit1->text(), "7");
         EXPECT_EQ(preview->handled, c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(shown, form.implomva.lines());
+        }
         ASSERT_EQ(printer.jobs.size(), c.printed ? 1 : 0);
-        if (c.printed)
+        if (c.printed) {
             EXPECT_EQ(printer.jobs[0].lines, form.implomva.lines());
+        }
     }
 }
 
