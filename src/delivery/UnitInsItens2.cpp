@@ -173,9 +173,10 @@ void TFormInsItens2::Build() {
     page.productWidth = [this] { return ScrollBox10->viewport()->width(); };
     grids_ = new orders::TouchGrids({}, page, this);
     grids_->kitPicture = QIcon::fromTheme(QStringLiteral("package-x-generic"));
-    grids_->hooks.productChosen = [this](orders::TouchGrids::Page, const orders::TouchGrids::ProductRow &) {
-        Edit1->setFocus(Qt::OtherFocusReason);
-        focus_->Settle();
+    // A touched product is typed into the code field and left as Enter
+    // leaves it: the look-up, the options and the sizes of a typed code.
+    grids_->hooks.productChosen = [this](orders::TouchGrids::Page, const orders::TouchGrids::ProductRow &row) {
+        focus_->Type(Edit1, row.codigo, [this] { focusNextChild(); });
     };
 
     focus_ = new FocusFlow(this);

@@ -405,13 +405,11 @@ TEST_F(DeliveryItemsTest, WindowTouchButtonsChooseTheProductAndF11Closes) {
     EXPECT_EQ(shown.last(), "COMBO CASAL");
     EXPECT_EQ(shown.first(), "PIZZA BRANCA");
 
+    // A touch types the code and leaves the field as Enter does: on to the
+    // quantity (the size list is hidden), the code looked up.
     f.ScrollBox10->findChild<QToolButton *>("M6")->click();  // REFRIGERANTE
     settle();
     EXPECT_EQ(f.Edit1->text(), "000201");
-    EXPECT_EQ(f.focusWidget(), f.Edit1);
-    // Enter moves on to the quantity (the size list is hidden) and looks the code up.
-    QTest::keyClick(f.Edit1, Qt::Key_Return);
-    settle();
     EXPECT_EQ(f.focusWidget(), f.Edit3);
     EXPECT_EQ(f.Label4->text(), "REFRIGERANTE");
     EXPECT_EQ(label5(), "5,00");
@@ -435,9 +433,10 @@ TEST_F(DeliveryItemsTest, WindowTouchButtonsChooseTheProductAndF11Closes) {
     EXPECT_FALSE(f.isVisible());
 }
 
-// Chosen by touches and confirmed at once with a click: the product is
-// looked up before the item is read, so the first "Confirmar" stores a
-// plain product; a pizza of sizes first takes the cursor to its sizes.
+// Chosen by touches and confirmed at once with a click: a touch types the
+// code and leaves the field as Enter does, so the product is looked up at
+// once and a pizza of sizes shows its size list, the cursor in it, on its
+// first size; the first "Confirmar" stores what is shown.
 TEST_F(DeliveryItemsTest, WindowTouchChoiceConfirmedAtOnce) {
     db.exec("insert into tipos (id, codigo, nome, ativo) values (1, 1, 'PIZZAS E BEBIDAS', 'S')");
     TFormInsItens2 &f = open();
@@ -450,12 +449,19 @@ TEST_F(DeliveryItemsTest, WindowTouchChoiceConfirmedAtOnce) {
         double price;
     } cases[] = {
         {"M6", 1, "REFRIGERANTE", 5},
-        {"M2", 2, "FAMILIA  PIZZA CALABRESA", 60},
+        {"M2", 1, "FAMILIA  PIZZA CALABRESA", 60},
     };
     int rows = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
         f.ScrollBox10->findChild<QToolButton *>(c.button)->click();
+        settle();
+        const bool sizes = QString::fromUtf8(c.name).startsWith("FAMILIA");
+        EXPECT_EQ(f.ComboBox1->isVisible(), sizes);
+        if (sizes) {
+            EXPECT_EQ(f.focusWidget(), f.ComboBox1);
+            EXPECT_EQ(label5(), "60,00");
+        }
         for (int i = 1; i <= c.clicks; ++i) {
             QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
             settle();
