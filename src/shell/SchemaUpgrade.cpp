@@ -416,10 +416,7 @@ void EnsureStockTotals(fb::Attachment &att) {
 // old marks are pruned at each start.
 void EnsureCommitMarks(fb::Attachment &att) {
     try {
-        const fb::Result present =
-            fb::Read(att, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = ?"),
-                     {QString::fromLatin1(fb::kCommitMarkTable)});
-        if (present.rows[0][0].toInt() == 0)
+        if (!att.keepsCommitMarks())
             att.execute(fb::CommitMarkTableDefinition());
     } catch (const fb::Error &) {
         // Tried again at the next start; until then a commit whose answer is
