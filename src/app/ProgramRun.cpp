@@ -10,15 +10,28 @@
 
 #include <QApplication>
 #include <QDir>
-#include <atomic>
+#include <QTimer>
 
 namespace {
 
-// A termination signal came: the program is ending because the system asked.
-std::atomic<bool> g_terminationSignalled{false};
-
 // How long the engine may take to end the connections after such a signal.
 constexpr int kEngineEndMs = 3000;
+
+// How often the windows opened after a termination signal are closed while
+// the message loop has not started yet.
+constexpr int kCloseAgainMs = 50;
+
+// After a termination signal: the windows close (the main window writes its
+// exit record) and the message loop ends. Before the loop runs, the start-up
+// may still open a window (the first user, the login, a message): each one
+// is closed as it comes, until the start-up sees the signal and stops.
+void CloseWindowsForTermination() {
+    QApplication::closeAllWindows();
+    if (MainLoopRunning())
+        QCoreApplication::quit();
+    else
+        QTimer::singleShot(kCloseAgainMs, qApp, &CloseWindowsForTermination);
+}
 
 } // namespace
 
@@ -29,7 +42,7 @@ ProgramRun::~ProgramRun() {
     // Asked to end by the system, the connections end the engine's way: a
     // connection's own detach after such a signal can hold the program (and
     // the database) for minutes.
-    if (g_terminationSignalled)
+    if (TerminationRequested())
         fb::EndEngine(kEngineEndMs);
     if (logon_ && Logon() == logon_.get())
         SetLogon(previousLogon_);
@@ -69,6 +82,8 @@ ProgramRun::Outcome ProgramRun::Start() {
         const TLogon::StartResult r = logon_->DataModuleCreate();
         if (r == TLogon::StartResult::Connected)
             break;
+        if (TerminationRequested())
+            return Outcome::Ended;  // asked to end while connecting or making the database
         if (r == TLogon::StartResult::Aborted)
             return Outcome::NoDatabase;
         const QString text = QStringLiteral("Não foi possível abrir o banco de dados\n%1\n\n%2\n\nTentar novamente?")
@@ -76,6 +91,9 @@ ProgramRun::Outcome ProgramRun::Start() {
         if (!msg::Ask(text, msg::kBancoDeDados))
             return Outcome::NoDatabase;
     }
+
+    if (TerminationRequested())
+        return Outcome::Ended;
 
     // The main window's creation cleans up, upgrades the schema, reads the
     // workstation's settings and runs the login.
@@ -88,6 +106,11 @@ ProgramRun::Outcome ProgramRun::Start() {
 int ProgramRun::Exec() {
     if (!main_ || ProgramTerminated())
         return 0;
+    if (TerminationRequested()) {
+        // Asked to end between the login and the message loop.
+        main_->FormClose();
+        return 0;
+    }
     main_->showMaximized();
     SetMainLoopRunning(true);
     const int code = QApplication::exec();
@@ -97,14 +120,8 @@ int ProgramRun::Exec() {
 
 void EndProgramOnTerminationSignal() {
     fb::OnTerminationSignal([] {
-        g_terminationSignalled = true;
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                QApplication::closeAllWindows();
-                QCoreApplication::quit();
-            },
-            Qt::QueuedConnection);
+        RequestTermination();
+        QMetaObject::invokeMethod(qApp, &CloseWindowsForTermination, Qt::QueuedConnection);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/NewDatabase.h"
 
 #include "shell/BaseSchema.h"
+#include "shell/Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,14 @@
 namespace {
 
 std::function<void(int)> g_stepHook;
+
+// The program was asked to end while it made the database: it stops between
+// two statements, and the unfinished file is dropped (the next start makes
+// it again from the beginning).
+void StopWhenTerminationRequested() {
+    if (TerminationRequested())
+        throw fb::Error(QStringLiteral("A criação do banco de dados foi interrompida: o programa foi encerrado."));
+}
 
 // "address:path" splits into the address prefix ("address:") and the path;
 // a bare path has no prefix.
@@ -34,6 +43,7 @@ std::unique_ptr<fb::Attachment> Build(const fb::ConnectParams &p) {
     try {
         for (const QString &sql : BaseSchemaStatements()) {
             failed = sql;
+            StopWhenTerminationRequested();
             if (g_stepHook)
                 g_stepHook(step);
             ++step;
@@ -42,6 +52,7 @@ std::unique_ptr<fb::Attachment> Build(const fb::ConnectParams &p) {
         fb::Transaction seed(*att);
         for (const QString &sql : BaseSeedStatements()) {
             failed = sql;
+            StopWhenTerminationRequested();
             if (g_stepHook)
                 g_stepHook(step);
             ++step;

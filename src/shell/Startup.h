@@ -18,3 +18,12 @@ void ClearProgramTermination();
 // The program block tells while its message loop runs, so that
 // TerminateProgram ends that loop and no other.
 void SetMainLoopRunning(bool running);
+bool MainLoopRunning();
+
+// A termination signal came (a system shutdown, the user logging out). Set
+// from any thread, never cleared: the start-up work that runs before the
+// message loop (making a new database, the schema upgrade, the login) looks
+// at it between its steps and stops there, so the program ends within
+// seconds whenever the signal comes.
+void RequestTermination();
+bool TerminationRequested();

@@ -399,6 +399,12 @@ void TPrincipal::FormCreate() {
     RibbonAccent = Ribbon::AccentName(Ribbon::Accent::Blue);
     ApplyAccent();
 
+    // Asked to end by the system during the start: nobody logs in.
+    if (TerminationRequested()) {
+        TerminateProgram();
+        return;
+    }
+
     // A new database has no master user yet: the first one is made before
     // anybody can log in.
     try {

@@ -1,10 +1,13 @@
 // A termination signal (a system shutdown, the user logging out) ends the
 // program within seconds, and what it committed is there at the next start.
 // The program runs as a real process on a data root of its own: the built
-// program at its first window, and the program block as main runs it, logged
-// in with its main window open; each gets SIGTERM and is waited for.
+// program while it makes its new database, the built program once that
+// database is there (connecting, upgrading, at its first window), and the
+// program block as main runs it, logged in with its main window open; each
+// gets SIGTERM and is waited for.
 #include "app/ProgramRun.h"
 #include "platform/FbClient.h"
+#include "shell/NewDatabase.h"
 #include "shell/Passwords.h"
 #include "shell/UnSenha.h"
 #include "shell/UnitLogon.h"
@@ -76,15 +79,19 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
         RunLoggedIn();
         return;
     }
+    enum class When { MakingTheDatabase, DatabaseMade, LoggedIn };
     struct Case {
         const char *what;
-        bool loggedIn;
+        When when;
         const char *committed;  // counted at the next start: 1 row
     };
     const Case cases[] = {
-        // A first start: the database is made whole, the first user is asked for.
-        {"the built program at its first window", false, "select count(*) from EMPRESA"},
-        {"the program logged in, its main window open", true,
+        // A first start: the signal comes while the new database is made (a
+        // slow disk makes that take minutes), or once it is there; the next
+        // start has a whole database either way.
+        {"the built program making its database", When::MakingTheDatabase, "select count(*) from EMPRESA"},
+        {"the built program at its first window", When::DatabaseMade, "select count(*) from EMPRESA"},
+        {"the program logged in, its main window open", When::LoggedIn,
          "select count(*) from HISTORICO where ACAO = 'Saiu Programa'"},
     };
     for (const Case &c : cases) {
@@ -94,7 +101,7 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         std::function<bool()> ready;
-        if (c.loggedIn) {
+        if (c.when == When::LoggedIn) {
             PrepareDatabase();
             ASSERT_FALSE(HasFatalFailure());
             env.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
@@ -109,13 +116,20 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
         } else {
             child.setProcessEnvironment(env);
             child.start(QStringLiteral(GARFIO_PROGRAM), {});
-            // The database is there once it was made whole.
+            // The database is made under a name of its own, and has its real
+            // name once it was made whole.
+            // (a fast disk may make it between two looks: then the signal
+            // comes just after).
             const QString file = TLogon::LocalDatabasePath();
-            ready = [file] { return QFile::exists(file); };
+            const QString unfinished = UnfinishedDatabasePath(file);
+            if (c.when == When::MakingTheDatabase)
+                ready = [file, unfinished] { return QFile::exists(unfinished) || QFile::exists(file); };
+            else
+                ready = [file] { return QFile::exists(file); };
         }
         ASSERT_TRUE(child.waitForStarted());
-        for (int wait = 0; wait < 600 && !ready() && child.state() == QProcess::Running; ++wait)
-            child.waitForReadyRead(100);
+        for (int wait = 0; wait < 12000 && !ready() && child.state() == QProcess::Running; ++wait)
+            child.waitForReadyRead(5);
         ASSERT_TRUE(ready()) << child.readAllStandardError().toStdString();
 
         ::kill(pid_t(child.processId()), SIGTERM);
