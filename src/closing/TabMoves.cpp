@@ -135,6 +135,11 @@ bool OpenMoveTarget(fb::Attachment &att, const QString &label) {
         // unique among open tabs): the tab is open all the same.
         if (TabExists(att, label))
             return false;
+        // Or it is opening it right now, in a transaction not ended yet.
+        if (e.duplicateKey())
+            Refuse(MoveRefused::Reason::Busy,
+                   QStringLiteral("A mesa destino está sendo aberta em outro terminal. Nada foi transferido; "
+                                  "tente de novo em instantes."));
         throw;
     }
 }

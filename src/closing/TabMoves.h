@@ -70,7 +70,8 @@ private:
 
 // Opens a tab for the label when none is open: customer 1, no service or
 // cover charge, today's date and the time now. Answers true when it opened
-// one (false when the label was already open).
+// one (false when the label was already open). A label another workstation
+// is opening in a transaction not ended yet is refused (Busy).
 bool OpenMoveTarget(fb::Attachment &att, const QString &label);
 // True when the label has an open tab (a CABMESA row).
 bool TabExists(fb::Attachment &att, const QString &label);

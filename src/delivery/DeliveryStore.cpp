@@ -13,13 +13,10 @@ namespace delivery {
 
 namespace {
 
-// Firebird's refusals of a second row with the same key in a unique index.
-constexpr long kNoDuplicate = 335544349L;
-constexpr long kUniqueKeyViolation = 335544665L;
 // Times an opening starts over after another workstation's insert won.
 constexpr int kAttempts = 3;
 
-bool IsDuplicate(const fb::Error &e) { return e.gdsCode() == kNoDuplicate || e.gdsCode() == kUniqueKeyViolation; }
+bool IsDuplicate(const fb::Error &e) { return e.duplicateKey(); }
 
 QString Cut(const QString &text, int length) { return text.trimmed().left(length); }
 QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }

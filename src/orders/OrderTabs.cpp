@@ -17,11 +17,6 @@ namespace orders {
 
 namespace {
 
-// Firebird's refusals of a second row with the same key in a unique index
-// ("attempt to store duplicate value") or constraint.
-constexpr long kNoDuplicate = 335544349L;
-constexpr long kUniqueKeyViolation = 335544665L;
-
 // The tab header with the names the screen shows beside it. Reading the
 // names here spares the data module's look-ups, which would read the whole
 // waiter and customer tables on every open.
@@ -94,7 +89,7 @@ int OrderTabs::DeleteReservations(const QString &label, const QDate &day) {
 }
 
 bool OrderTabs::IsDuplicateLabel(const fb::Error &error) {
-    return error.gdsCode() == kNoDuplicate || error.gdsCode() == kUniqueKeyViolation;
+    return error.duplicateKey();
 }
 
 OrderTabs::OpenResult OrderTabs::OpenTab(const QString &label, const QDateTime &now) {

@@ -531,6 +531,8 @@ Error::Error(const QString &message, Kind kind, long gdsCode)
         kind_ = Kind::LockConflict;
 }
 
+bool Error::duplicateKey() const { return gds_ == isc_no_dup || gds_ == isc_unique_key_violation; }
+
 QString Error::userMessage() const {
     switch (kind_) {
     case Kind::LockConflict:

@@ -46,6 +46,9 @@ public:
     // update conflict): waiting again would only wait as long again.
     bool waitedOut() const { return waitedOut_; }
     void setWaitedOut(bool v) { waitedOut_ = v; }
+    // True when a unique index refused the row: the value is stored, or
+    // another workstation's transaction still under way is storing it.
+    bool duplicateKey() const;
 
 private:
     QString message_;

@@ -548,3 +548,41 @@ TEST_F(TabMoveCommand, MovingTabsWithoutPrompt) {
     EXPECT_EQ(Audit(db), QStringList{"OPERADOR|000001 000002|7|Troca Mesa :000001,000002 > 000009"});
     EXPECT_EQ(db.scalar("select count(*) from cabmesa").toInt(), 1);
 }
+
+// Two workstations open the same target at once: one that committed its
+// opening while this one waited leaves the tab open for both; one whose
+// opening is still under way when this one's wait runs out is told in the
+// window's words, never in the database's, and nothing is written here.
+TEST(TabMoves, ATargetAnotherWorkstationIsOpening) {
+    const QString open = QStringLiteral(
+        "insert into cabmesa (id, mesa, cliente, taxa, couver) values (gen_id(cabmesa, 1), '000044', 1, 'N', 'N')");
+    {
+        SCOPED_TRACE("opened elsewhere while this one waited");
+        TestDatabase db;
+        OrderSeed::Restaurant(db);
+        OtherWorkstation other(db.path());
+        other.HoldAndCommitOnceWaitedFor({open}, QStringLiteral("insert into cabmesa"));
+        EXPECT_FALSE(closing::OpenMoveTarget(db.conn(), "000044"));
+        other.Join();
+        EXPECT_EQ(db.query("select count(*) from cabmesa where mesa = '000044'").rows[0][0].toInt(), 1);
+    }
+    {
+        SCOPED_TRACE("still being opened elsewhere when the wait runs out");
+        TestDatabase db;
+        OrderSeed::Restaurant(db);
+        OtherWorkstation other(db.path());
+        fb::Transaction held(*other.att);
+        other.att->execute(open, {}, &held);
+        db.conn().setLockTimeout(1);
+        try {
+            closing::OpenMoveTarget(db.conn(), "000044");
+            ADD_FAILURE() << "opened a tab another workstation is opening";
+        } catch (const closing::MoveRefused &e) {
+            EXPECT_EQ(e.reason(), closing::MoveRefused::Reason::Busy);
+            EXPECT_EQ(e.message(), "A mesa destino está sendo aberta em outro terminal. Nada foi transferido; "
+                                   "tente de novo em instantes.");
+        }
+        held.rollback();
+        EXPECT_EQ(db.query("select count(*) from cabmesa where mesa = '000044'").rows[0][0].toInt(), 0);
+    }
+}
