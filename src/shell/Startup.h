@@ -22,8 +22,9 @@ bool MainLoopRunning();
 
 // A termination signal came (a system shutdown, the user logging out). Set
 // from any thread, never cleared: the start-up work that runs before the
-// message loop (making a new database, the schema upgrade, the login) looks
-// at it between its steps and stops there, so the program ends within
-// seconds whenever the signal comes.
+// message loop looks at it and stops there (the new database's creation
+// between two statements, the start before the main window, before the
+// login and before the message loop), so the program ends within seconds
+// whenever the signal comes.
 void RequestTermination();
 bool TerminationRequested();
