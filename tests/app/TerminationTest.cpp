@@ -15,9 +15,11 @@
 #include "support/TempRoot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@ const char *const kChild = "GARFIO_TERMINATION_CHILD";
 const char *const kReady = "pronto";
 // What the program may take to end after the signal.
 constexpr int kBoundMs = 8000;
+// What it may take to get where the signal is sent.
+constexpr int kReadyWaitMs = 120000;
 
 // The child: the program block as main runs it, the login typed as a person
 // types it, "pronto" written once the main window shows.
@@ -128,7 +132,17 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
                 ready = [file] { return QFile::exists(file); };
         }
         ASSERT_TRUE(child.waitForStarted());
-        for (int wait = 0; wait < 12000 && !ready() && child.state() == QProcess::Running; ++wait)
+        // A loaded disk makes the first start slow: the wait for it is long,
+        // the bound after the signal is not.
+        const auto stop = qScopeGuard([&child] {
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished();
+            }
+        });
+        QElapsedTimer started;
+        started.start();
+        while (started.elapsed() < kReadyWaitMs && !ready() && child.state() == QProcess::Running)
             child.waitForReadyRead(5);
         ASSERT_TRUE(ready()) << child.readAllStandardError().toStdString();
 
