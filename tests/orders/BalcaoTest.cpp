@@ -75,13 +75,7 @@ protected:
     // moments pass (the focus in the tab field, the table map filled).
     void Open() {
         form = std::make_unique<RecordingBalcao>();
-        form->show();
-        form->activateWindow();
-        // A message may take the keyboard at once: Settle gives it back.
-        (void)QTest::qWaitForWindowExposed(form.get());
-        Settle();
-        form->Timer1Timer();
-        Settle();
+        support::StartOrderScreen(form.get());
     }
     // Lets queued work run. When a message window closed, the keyboard goes
     // back to the screen, as the window manager gives it back.

@@ -80,12 +80,7 @@ protected:
         OrderSeed::Tab(db, "A7", 3, 0);
         OrderSeed::Tab(db, "1000001", 3, 0);
         form = std::make_unique<TFormBalcao>();
-        form->show();
-        form->activateWindow();
-        (void)QTest::qWaitForWindowExposed(form.get());
-        Settle();
-        form->Timer1Timer();
-        Settle();
+        support::StartOrderScreen(form.get());
     }
     void Settle() { support::Settle(form.get()); }
     // Tab 000005 selected and the code field reached, as the waiter does.

@@ -229,12 +229,7 @@ TEST(FracaoRoad, FourFlavoursOfThreeDigitCodesFromTheDialogToTheStock) {
     const QString code = QStringLiteral("/101/102/103/104/");
     {
         auto form = std::make_unique<TFormBalcao>();
-        form->show();
-        form->activateWindow();
-        (void)QTest::qWaitForWindowExposed(form.get());
-        support::Settle(form.get());
-        form->Timer1Timer();
-        support::Settle(form.get());
+        support::StartOrderScreen(form.get());
         form->Edit1->setFocus();
         support::Settle(form.get());
         form->Edit1->setText(label);

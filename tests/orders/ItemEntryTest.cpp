@@ -143,12 +143,7 @@ protected:
         db.exec("insert into complemento (id, codigo, nome, grupo, valor) values (1, 1, 'BACON', 1, 3.5)");
         db.exec("insert into acompanha (id, codigo, produto) values (1, '000123', 'SEM CEBOLA')");
         form = std::make_unique<RecordingScreen>();
-        form->show();
-        form->activateWindow();
-        (void)QTest::qWaitForWindowExposed(form.get());
-        Settle();
-        form->Timer1Timer();
-        Settle();
+        support::StartOrderScreen(form.get());
     }
     void Settle() { support::Settle(form.get()); }
     // The tab 000005 selected and the code field reached with the keyboard.

@@ -452,12 +452,7 @@ protected:
         db.exec("update produtos set vfamilia = 60, vpequena = 30 where codigo in ('000040', '000041')");
         db.exec("insert into acompanha (id, codigo, produto) values (60001, '000040', 'SEM CEBOLA')");
         form = std::make_unique<TFormBalcao>();
-        form->show();
-        form->activateWindow();
-        (void)QTest::qWaitForWindowExposed(form.get());
-        Settle();
-        form->Timer1Timer();
-        Settle();
+        support::StartOrderScreen(form.get());
     }
     void TearDown() override { form.reset(); }
     void Settle() { support::Settle(form.get()); }

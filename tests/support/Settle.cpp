@@ -1,5 +1,7 @@
 #include "support/Settle.h"
 
+#include "orders/UnitBalcao.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -14,6 +16,15 @@ void Settle(QWidget *window) {
         (void)QTest::qWaitForWindowActive(window, 1000);
         QTest::qWait(5);
     }
+}
+
+void StartOrderScreen(TFormBalcao *form) {
+    form->show();
+    form->activateWindow();
+    (void)QTest::qWaitForWindowExposed(form);
+    Settle(form);
+    form->Timer1Timer();
+    Settle(form);
 }
 
 } // namespace support
