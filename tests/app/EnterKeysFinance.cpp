@@ -46,9 +46,11 @@ Family FinanceWindows() {
          }},
         {QStringLiteral("TFormExcLan"), Make<TFormExcLan>()},
         // Duplicata -> Codigo -> Fornecedor -> Emissao -> Vencimento -> Baixa
-        // -> Valor -> Juros -> "F7/Confirmar".
+        // -> Valor -> Juros -> "F7/Confirmar"; leaving an empty Duplicata
+        // goes to "F8/Retornar".
         {QStringLiteral("TFormCadDupX"), Make<TFormCadDupX>(),
-         {{QStringLiteral("Edit2"), QStringLiteral("Edit3")},
+         {{QStringLiteral("Edit1"), QStringLiteral("BitBtn4")},
+          {QStringLiteral("Edit2"), QStringLiteral("Edit3")},
           {QStringLiteral("Edit3"), QStringLiteral("MaskEdit1")},
           {QStringLiteral("MaskEdit1"), QStringLiteral("MaskEdit2")},
           {QStringLiteral("MaskEdit2"), QStringLiteral("MaskEdit3")},
@@ -57,7 +59,7 @@ Family FinanceWindows() {
           {QStringLiteral("Edit5"), QStringLiteral("BitBtn3")}}},
         // The field -> "Localiza"; Enter in the list chooses and closes.
         {QStringLiteral("TFormBusDupX"), Make<TFormBusDupX>(),
-         {{QStringLiteral("Edit1"), QStringLiteral("BitBtn1")}}},
+         {{QStringLiteral("Edit1"), QStringLiteral("BitBtn1")}, {QStringLiteral("DBGrid1"), {}, {}, {}, true}}},
         // Caixa -> Cupom -> the date -> "Ver Prods".
         {QStringLiteral("TFormCancel"), Make<TFormCancel>(),
          {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn1")}}},
@@ -96,7 +98,7 @@ Family FinanceWindows() {
          {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn2")}}},
         // Nome -> "Confirme"; Enter in the list chooses the account and closes.
         {QStringLiteral("TFormCadBan"), Make<TFormCadBan>(),
-         {{QStringLiteral("Edit2"), QStringLiteral("BitBtn2")}}},
+         {{QStringLiteral("Edit2"), QStringLiteral("BitBtn2")}, {QStringLiteral("DBGrid1"), {}, {}, {}, true}}},
         {QStringLiteral("TFormBan"), Make<TFormBan>()},
         // Titulo -> Vencimento -> Valor -> "Confirmar".
         {QStringLiteral("TFormTPagar"), [] { return new TFormTPagar(finance::InvoiceForTitles{}); },

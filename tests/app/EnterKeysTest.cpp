@@ -23,6 +23,8 @@ const QHash<QString, QString> &DrivenElsewhere() {
         {QStringLiteral("TFormCodeNameList"), QStringLiteral("base of the code-and-name lists")},
         {QStringLiteral("TFormLancamento"), QStringLiteral("base of the cash book entry windows")},
         {QStringLiteral("TFormPayablesListing"), QStringLiteral("base of the payables listings")},
+        // Not a window: the operator log's report, composed without a screen.
+        {QStringLiteral("TFormHistQui"), QStringLiteral("a report composed without a window")},
     };
     return elsewhere;
 }
