@@ -17,6 +17,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/Ribbon.h"
+#include "shell/EnterRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -120,8 +121,7 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     qApp->installEventFilter(this);
     // Only BitBtn1 answers Enter (it presses "Confirma"); no other button of
     // the window is pressed by an Enter typed in a field.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(b == BitBtn1);
+    EnterPresses(BitBtn1);
 
     connect(AtuaMesa, &QPushButton::clicked, this, [this] { AtuaMesaClick(); });
     connect(BitBtn24, &QPushButton::clicked, this, [this] { BitBtn24Click(); });

@@ -1,5 +1,6 @@
 #include "shell/UnitMensagem.h"
 
+#include "shell/EnterRule.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 
@@ -56,8 +57,8 @@ TFormMensagem::TFormMensagem(QWidget *parent) : QDialog(parent) {
 
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Não"), QRect(0, 0, 140, 42));
     BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Sim"), QRect(0, 0, 140, 42));
-    BitBtn1->setAutoDefault(true);
-    BitBtn2->setAutoDefault(true);
+    // Enter answers "Sim" (or the button that has the focus).
+    EnterPresses(BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Memo1);
 
@@ -115,7 +116,6 @@ void TFormMensagem::FormShow() {
         BitBtn1->setText(QStringLiteral("Sim"));
         BitBtn2->setText(QStringLiteral("Não"));
     }
-    BitBtn1->setDefault(true);
     BitBtn1->setFocus(Qt::OtherFocusReason);
     CenterOnMainWindow(this, parentWidget());
 }

@@ -1,0 +1,10 @@
+// Enter in the reports windows (see EnterKeys.h).
+#include "EnterKeys.h"
+
+namespace enterkeys {
+
+Family ReportWindows() {
+    return {};
+}
+
+} // namespace enterkeys
