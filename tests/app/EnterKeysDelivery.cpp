@@ -117,8 +117,8 @@ void OldOrderItem(QWidget *w) {
 
 Family DeliveryWindows() {
     return {
-        // The desk: Enter moves on; the new-order panel's phone has no Enter
-        // of its own (F4 confirms it).
+        // The desk: its lists have no Enter of their own, nor has the new
+        // order's phone (F4 confirms it).
         {QStringLiteral("TFormPedDelivery"), MakeWith<TFormPedDelivery>(Delivery), {}, ChooseOrder},
         {QStringLiteral("TFormPedDelivery"), MakeWith<TFormPedDelivery>(Delivery), {},
          [](QWidget *w) {
@@ -126,17 +126,18 @@ Family DeliveryWindows() {
              QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("Edit1")), QStringLiteral("33334444"));
          },
          QStringLiteral("novo pedido")},
-        // Enter in the courier list (F8) chooses the courier and hides it.
+        // Enter in the courier list (F8) chooses the courier and hides the
+        // list, the focus back in the orders.
         {QStringLiteral("TFormPedDelivery"), MakeWith<TFormPedDelivery>(Delivery),
-         {{QStringLiteral("DBGrid3")}},
+         {{QStringLiteral("DBGrid3"), QStringLiteral("DBGrid1")}},
          [](QWidget *w) {
              ChooseOrder(w);
              QTest::keyClick(w, Qt::Key_F8);
          },
          QStringLiteral("entregador")},
-        // Enter in the district list (F9) chooses the district and hides it.
+        // The same in the district list (F9).
         {QStringLiteral("TFormPedDelivery"), MakeWith<TFormPedDelivery>(Delivery),
-         {{QStringLiteral("DBGrid4")}},
+         {{QStringLiteral("DBGrid4"), QStringLiteral("DBGrid1")}},
          [](QWidget *w) {
              ChooseOrder(w);
              QTest::keyClick(w, Qt::Key_F9);
