@@ -192,7 +192,7 @@ std::unique_ptr<QWidget> Open(const Window &w) {
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     window->activateWindow();
-    QTest::qWaitForWindowActive(window.get());
+    (void)QTest::qWaitForWindowActive(window.get());
     QApplication::processEvents();
     if (w.use)
         w.use(window.get());
