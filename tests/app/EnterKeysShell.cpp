@@ -115,14 +115,15 @@ Family ShellWindows() {
           {QStringLiteral("Edit7"), QStringLiteral("Edit9")},
           {QStringLiteral("ComboBox8"), QStringLiteral("Edit9")}}},
         // "SALVAR CONFIGURAÇÃO" is the window's default button: Enter anywhere
-        // saves (a terminal with a valid address: saved, told, closed).
+        // saves (a terminal whose address is not typed whole yet: refused,
+        // told, the window open; a save would end the program).
         {QStringLiteral("TFormSetupRede"), Make<TFormSetupRede>(),
-         {{QStringLiteral("rbTerminal"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}, true},
-          {QStringLiteral("rbServer"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}, true},
-          {QStringLiteral("edtServerIP"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}, true}},
+         {{QStringLiteral("rbTerminal"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}},
+          {QStringLiteral("rbServer"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}},
+          {QStringLiteral("edtServerIP"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}}},
          [](QWidget *w) {
              w->findChild<QRadioButton *>(QStringLiteral("rbTerminal"))->click();
-             TypeInto(w, "edtServerIP", QStringLiteral("192.168.0.10"));
+             TypeInto(w, "edtServerIP", QStringLiteral("192.168.0"));
          }},
         // No Enter of their own.
         {QStringLiteral("TFormConfSis"), Make<TFormConfSis>()},
