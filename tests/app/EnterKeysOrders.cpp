@@ -1,8 +1,8 @@
 // Enter in the order-taking windows (see EnterKeys.h): the order screen's
-// pages (a tab, an item being entered on it, the counter sale, its payment
-// panel, the kitchen monitor, the kitchen order numbering), the pizza
-// fractions, the free complement, the reservations, the kitchen reprint and
-// the scale windows.
+// pages (a tab, an item or a pizza being entered on it, the counter sale,
+// its payment panel, the kitchen monitor, the kitchen order numbering), the
+// pizza fractions, the free complement, the reservations, the kitchen
+// reprint and the scale windows.
 #include "EnterKeys.h"
 
 #include "orders/Fracao.h"
@@ -35,7 +35,7 @@ std::function<QWidget *()> Make() {
 // The catalogue as the product register leaves it: numeric codes of six
 // digits (the form the code fields look them up in), and the pizza sold in
 // sizes.
-void SixDigitProductCodes() {
+void CatalogueAsRegistered() {
     RunSql(QStringLiteral("atualiza"),
            QStringLiteral("update produtos set codigo = lpad(codigo, 6, '0') where char_length(codigo) < 6"),
            QStringLiteral("exec"));
@@ -51,7 +51,7 @@ constexpr int kPriceMayChange = 4;
 
 std::function<QWidget *()> OrderScreen(int options = kNoOptions) {
     return [options] {
-        SixDigitProductCodes();
+        CatalogueAsRegistered();
         RunSql(QStringLiteral("atualiza"), QStringLiteral("update empresa set scc5 = ?"), QStringLiteral("exec"),
                {options});
         return new TFormBalcao;
@@ -137,7 +137,7 @@ QWidget *Reprint() {
 }
 
 QWidget *Fractions() {
-    SixDigitProductCodes();
+    CatalogueAsRegistered();
     return new TFormFracao;
 }
 
