@@ -1,6 +1,5 @@
 #include "shell/UnitMensagem.h"
 
-#include "shell/EnterRule.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 
@@ -57,8 +56,8 @@ TFormMensagem::TFormMensagem(QWidget *parent) : QDialog(parent) {
 
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Não"), QRect(0, 0, 140, 42));
     BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Sim"), QRect(0, 0, 140, 42));
-    // Enter answers "Sim" (or the button that has the focus).
-    EnterPresses(BitBtn1);
+    // Enter presses the button that has the focus: "Sim" (or "Ok") when the
+    // window opens. Enter in the text answers nothing.
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Memo1);
 
