@@ -443,8 +443,8 @@ void TFormProd::ConnectControls() {
     OnEnter(DBEdit5, moveTo(DBEdit13));
     OnEnter(DBEdit13, moveTo(DBEdit6));
     OnEnter(DBEdit6, moveTo(DBEdit7));
-    OnEnter(DBEdit7, [this] { SpeedButton7Click(); });
-    OnEnter(DBEdit16, [this] { SpeedButton7Click(); });
+    OnEnter(DBEdit7, [this] { SpeedButton18->click(); });
+    OnEnter(DBEdit16, [this] { SpeedButton18->click(); });
     OnEnter(Edit3, moveTo(BitBtn3));
     OnEnter(Edit10, [this] { SpeedButton6Click(); });
     for (QWidget *w : std::initializer_list<QWidget *>{DBLookupComboBox3, DBEdit14, DBEdit8, DBEdit17, Edit4, Edit5,

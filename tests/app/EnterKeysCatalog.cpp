@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QPushButton>
 
 namespace enterkeys {
@@ -138,16 +139,26 @@ Family CatalogWindows() {
                                               "DBEdit15"});
              steps.push_back(To("DBEdit9", "DBEdit12"));
              steps.push_back(To("DBEdit17", "DBEdit16"));
+             steps.push_back({QStringLiteral("DBEdit15"), {}, {QStringLiteral("BitBtn6")}});
+             steps.push_back({QStringLiteral("DBEdit16"), {}, {QStringLiteral("BitBtn6")}});
              return steps;
          }()},
         // Enter moves through the fields; Enter in "Contato" saves.
         {QStringLiteral("TFormForne"), Make<TFormForne>(),
-         Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7", "DBEdit8", "DBEdit9",
-                "DBEdit10", "DBEdit11", "DBEdit12", "DBEdit13"})},
+         [] {
+             std::vector<Step> steps = Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7",
+                                              "DBEdit8", "DBEdit9", "DBEdit10", "DBEdit11", "DBEdit12", "DBEdit13"});
+             steps.push_back({QStringLiteral("DBEdit13"), {}, {QStringLiteral("BitBtn5")}});
+             return steps;
+         }()},
         // Codigo -> ... -> "Afastamento", which confirms.
         {QStringLiteral("TFormVendedor"), Make<TFormVendedor>(),
-         Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7", "DBEdit8", "DBEdit9",
-                "DBEdit10"})},
+         [] {
+             std::vector<Step> steps = Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7",
+                                              "DBEdit8", "DBEdit9", "DBEdit10"});
+             steps.push_back({QStringLiteral("DBEdit10"), {}, {QStringLiteral("BitBtn4")}});
+             return steps;
+         }()},
         // Down the form; "I Estadual" and "Telefone" go to "Retornar/Salvar".
         {QStringLiteral("TFormEmpresa"), Make<TFormEmpresa>(),
          [] {
@@ -159,7 +170,14 @@ Family CatalogWindows() {
         {QStringLiteral("TFormKit"), Make<TFormKit>(), Chain({"DBEdit2", "DBEdit6", "BitBtn6"})},
         {QStringLiteral("TFormVerKits"), Make<TFormVerKits>(), {Picks("DBGrid1")}},
         {QStringLiteral("TFormAjuCom"), Make<TFormAjuCom>()},
-        {QStringLiteral("TFormKitItens"), Make<TFormKitItens>()},
+        // A part being added: its code -> quantity -> "Confirma".
+        {QStringLiteral("TFormKitItens"), MakeStocked<TFormKitItens>(), Chain({"Edit2", "Edit4", "BitBtn5"}),
+         [](QWidget *w) {
+             static_cast<TFormKitItens *>(w)->Label1->setText(QStringLiteral("P01"));
+             Click(w, "BitBtn4");
+             TypeInto(w, "Edit2", QStringLiteral("1"));
+             TypeInto(w, "Edit4", QStringLiteral("2"));
+         }},
         // Product code -> date -> history -> kind -> quantity -> "&Confirme"
         // for an exit; leaving the code empties the history and quantity.
         {QStringLiteral("TFormMovEst"), MakeStocked<TFormMovEst>(),
@@ -254,6 +272,8 @@ Family CatalogWindows() {
                  steps.push_back(s);
              for (const Step &s : Chain({"DBEdit5", "DBEdit13", "DBEdit6", "DBEdit7"}))
                  steps.push_back(s);
+             steps.push_back({QStringLiteral("DBEdit7"), {}, {QStringLiteral("SpeedButton18")}});
+             steps.push_back({QStringLiteral("DBEdit16"), {}, {QStringLiteral("SpeedButton18")}});
              return steps;
          }(),
          [](QWidget *w) {
