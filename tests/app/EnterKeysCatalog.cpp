@@ -96,7 +96,9 @@ catalog::PurchaseLine Line() {
 
 Family CatalogWindows() {
     return {
-        // Code -> first date -> second date -> "&Confirma".
+        // Code -> first date -> second date; from there to "&Confirma", as
+        // the other stock windows go from their last date to their button
+        // (pressing nothing).
         {QStringLiteral("TFormAltLan"), Make<TFormAltLan>(), Chain({"Edit1", "MaskEdit1", "MaskEdit2", "BitBtn2"})},
         // Once "&Alterar Lanc." is pressed: code -> date -> history ->
         // entry -> exit -> "&Confirma".
@@ -109,7 +111,8 @@ Family CatalogWindows() {
          [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("MARIA")); }},
         {QStringLiteral("TFormBuscaForne"), Make<TFormBuscaForne>(), {To("Edit1", "DBGrid1"), Picks("DBGrid1")}},
         {QStringLiteral("TFormLcPro"), Make<TFormLcPro>(), {To("Edit1", "DBGrid1"), Picks("DBGrid1")}},
-        // Codigo -> Nome -> "Confirme".
+        // Codigo -> Nome -> "Confirme", as in the groups and payment forms
+        // (the focus only: nothing is pressed).
         {QStringLiteral("TFormCentroCusto"), Make<TFormCentroCusto>(), Chain({"Edit1", "Edit2", "BitBtn1"}),
          [](QWidget *w) {
              TypeInto(w, "Edit1", QStringLiteral("7"));
@@ -129,6 +132,7 @@ Family CatalogWindows() {
         // Codigo -> Nome -> BX -> DAV -> "Confirme".
         {QStringLiteral("TFormFPaga"), Make<TFormFPaga>(), Chain({"Edit1", "Edit2", "Edit3", "Edit4", "BitBtn1"}),
          [](QWidget *w) { TypeInto(w, "Edit2", QStringLiteral("CHEQUE")); }},
+        // Source database -> user -> password -> "&Confirma", the focus only.
         {QStringLiteral("TFormImporta"), Make<TFormImporta>(), Chain({"Edit1", "Edit2", "Edit3", "BitBtn1"})},
         // Enter moves down the form; the fax skips to the site, the e-mail and
         // the credit limit go to the contact, the birth date and the points save.
@@ -224,6 +228,8 @@ Family CatalogWindows() {
              for (const Step &s : Chain({"Edit1", "Edit3", "Edit5", "Edit4", "BitBtn1"}))
                  steps.push_back(s);
              steps.push_back({QStringLiteral("Edit6"), QStringLiteral("Edit1"), {}, {}, false, true});
+             // The markup goes on to the cost; the order number to "Importar
+             // Pedido", the focus only.
              steps.push_back(To("Edit9", "Edit5"));
              steps.push_back(To("Edit8", "BitBtn5"));
              return steps;
