@@ -172,6 +172,26 @@ Family CatalogWindows() {
          }()},
         // Nome -> Valor -> "Confirma".
         {QStringLiteral("TFormKit"), Make<TFormKit>(), Chain({"DBEdit2", "DBEdit6", "BitBtn6"})},
+        // "Novo Kit": a new code asks whether to create it ("Não" here), then
+        // goes to "Nome"; a blank one closes the window.
+        {QStringLiteral("TFormKit"), Make<TFormKit>(),
+         [] {
+             std::vector<Step> steps = Chain({"DBEdit2", "DBEdit6", "BitBtn6"});
+             steps.push_back({QStringLiteral("Edit1"), {}, {}, {QStringLiteral("TFormMensagem")}});
+             return steps;
+         }(),
+         [](QWidget *w) {
+             Click(w, "BitBtn1");
+             TypeInto(w, "Edit1", QStringLiteral("P01"));
+         },
+         QStringLiteral("novo código")},
+        {QStringLiteral("TFormKit"), Make<TFormKit>(),
+         [] {
+             std::vector<Step> steps = Chain({"DBEdit2", "DBEdit6", "BitBtn6"});
+             steps.push_back({QStringLiteral("Edit1"), {}, {}, {}, true});
+             return steps;
+         }(),
+         [](QWidget *w) { Click(w, "BitBtn1"); }, QStringLiteral("código em branco")},
         {QStringLiteral("TFormVerKits"), Make<TFormVerKits>(), {Picks("DBGrid1")}},
         {QStringLiteral("TFormAjuCom"), Make<TFormAjuCom>()},
         // A part being added: its code -> quantity -> "Confirma".
