@@ -397,7 +397,12 @@ void TFormProd::ConnectControls() {
     connect(Timer1, &QTimer::timeout, this, &TFormProd::Timer1Timer);
     connect(Edit9, &QLineEdit::textChanged, this, &TFormProd::Edit9Change);
     connect(DBGrid5, &QTableView::doubleClicked, this, &TFormProd::DBGrid5DblClick);
-    OnEnter(DBGrid5, [this] { DBGrid5DblClick(); });
+    // Enter on a result picks it as a double click does; the focus, which
+    // was in the box now hidden, goes to the product list.
+    OnEnter(DBGrid5, [this] {
+        DBGrid5DblClick();
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+    });
 
     QToolButton *nav[] = {NavFirst, NavPrior, NavNext, NavLast};
     for (int i = 0; i < 4; ++i)

@@ -29,6 +29,7 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
@@ -75,6 +76,20 @@ std::function<QWidget *()> MakeStocked() {
         Stocked();
         return new W;
     };
+}
+
+// The product window: code -> group; name -> unit -> supplier -> minimum ->
+// location; kitchen printer -> location; cost -> sale price; the sizes one to
+// the next, the last ones saving; elsewhere as Tab.
+std::vector<Step> ProductSteps() {
+    std::vector<Step> steps{To("Edit1", "DBLookupComboBox3"), To("DBEdit2", "DBEdit4"), To("DBEdit18", "DBEdit4"),
+                            To("DBEdit20", "DBEdit4"), To("DBEdit3", "DBEdit14")};
+    for (const auto &chain : {Chain({"DBEdit4", "DBLookupComboBox1", "DBEdit11", "DBEdit14"}),
+                              Chain({"DBEdit9", "DBEdit8"}), Chain({"DBEdit5", "DBEdit13", "DBEdit6", "DBEdit7"})})
+        steps.insert(steps.end(), chain.begin(), chain.end());
+    steps.push_back({QStringLiteral("DBEdit7"), {}, {QStringLiteral("SpeedButton18")}});
+    steps.push_back({QStringLiteral("DBEdit16"), {}, {QStringLiteral("SpeedButton18")}});
+    return steps;
 }
 
 void Click(QWidget *w, const char *button) {
@@ -284,28 +299,29 @@ Family CatalogWindows() {
          },
          Chain({"Edit1", "Edit3", "Edit2", "Edit4", "Edit5", "BitBtn1"})},
         {QStringLiteral("TFormVerPedComp"), Make<TFormVerPedComp>(), {Picks("DBGrid1")}},
-        // Code and quick search -> group; name -> unit -> supplier ->
-        // minimum -> location; kitchen printer -> location; cost -> sale
-        // price; the sizes one to the next, the last ones saving; the initial
-        // stock -> "Confirme"; elsewhere as Tab.
-        {QStringLiteral("TFormProd"), MakeStocked<TFormProd>(),
-         [] {
-             std::vector<Step> steps{To("Edit1", "DBLookupComboBox3"), To("DBEdit2", "DBEdit4"),
-                                     To("DBEdit18", "DBEdit4"), To("DBEdit20", "DBEdit4"), To("DBEdit3", "DBEdit14")};
-             for (const Step &s : Chain({"DBEdit4", "DBLookupComboBox1", "DBEdit11", "DBEdit14"}))
-                 steps.push_back(s);
-             for (const Step &s : Chain({"DBEdit9", "DBEdit8"}))
-                 steps.push_back(s);
-             for (const Step &s : Chain({"DBEdit5", "DBEdit13", "DBEdit6", "DBEdit7"}))
-                 steps.push_back(s);
-             steps.push_back({QStringLiteral("DBEdit7"), {}, {QStringLiteral("SpeedButton18")}});
-             steps.push_back({QStringLiteral("DBEdit16"), {}, {QStringLiteral("SpeedButton18")}});
-             return steps;
-         }(),
+        // The initial stock box (-> "Confirme") shows only while a new
+        // product is created, and is not driven here.
+        {QStringLiteral("TFormProd"), MakeStocked<TFormProd>(), ProductSteps(),
          [](QWidget *w) {
              TypeInto(w, "Edit1", QStringLiteral("000001"));
              TypeInto(w, "DBEdit2", QStringLiteral("FARINHA DE TRIGO"));
          }},
+        // The quick search box: its text -> the group; Enter on a result
+        // picks it and goes to the product list.
+        {QStringLiteral("TFormProd"), MakeStocked<TFormProd>(),
+         [] {
+             std::vector<Step> steps = ProductSteps();
+             steps.push_back(To("Edit9", "DBLookupComboBox3"));
+             steps.push_back(To("DBGrid5", "DBGrid1"));
+             return steps;
+         }(),
+         [](QWidget *w) {
+             if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton21")))
+                 b->click();
+             TypeInto(w, "Edit1", QStringLiteral("000001"));
+             TypeInto(w, "Edit9", QStringLiteral("FARI"));
+         },
+         QStringLiteral("busca rápida")},
     };
 }
 
