@@ -28,8 +28,8 @@
 #include "platform/FbClient.h"
 #include "shell/UnitLogon.h"
 
-#include <QComboBox>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
