@@ -1,0 +1,252 @@
+// A long text report on its way to the text preview, on the year database
+// (YearDatabase.h): "Vendas por Garcom" of the busiest waiter over the whole
+// year (half a million lines), from the selection window's print command
+// ("Imprimir", routed by setup.INI line 15 set to "Visualizar") to the
+// preview's first page painted; and the waiter's rows read alone, the part
+// of the road that is the database's. Time and peak resident memory of both:
+// what the text costs is the road less its rows.
+//
+// The print system is a stand-in listing two printers: the preview asks it
+// for its printer list, and a real one answers in its own time.
+#include "platform/Printing.h"
+#include "reports/UnitRelVenGar.h"
+#include "reports/WaiterSales.h"
+#include "shell/SettingsFiles.h"
+#include "shell/UnitVisao.h"
+
+#include "platform/LineFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "BenchDatabase.h"
+#include "BenchProgram.h"
+#include "FigureReporter.h"
+#include "YearDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+class TwoPrinters : public printing::PrinterBackend {
+public:
+    QStringList printers() override { return {QStringLiteral("Caixa"), QStringLiteral("Escritorio")}; }
+    QString defaultPrinter() override { return QStringLiteral("Caixa"); }
+    bool isRaw(const QString &) override { return false; }
+    bool sendRaw(const QString &, const QByteArray &, QString *) override { return true; }
+    bool printText(const QString &, const QStringList &, int, QString *) override { return true; }
+};
+
+// The process's resident memory: "VmRSS" or "VmHWM" (the peak), in MB.
+double MemoryMb(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Gives the heap's free memory back and starts the peak again from here;
+// answers the resident memory now. (The program keeps freed heap for the
+// next build: without this, a second run would reuse what the first freed
+// and seem to need less.)
+double PeakFromHere() {
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return MemoryMb("VmRSS:");
+}
+
+struct Fixture : YearDatabase {
+    TwoPrinters printers;
+    int waiter = 0;
+
+    Fixture() {
+        printing::SetPrinterBackend(&printers);
+        QStringList setup;
+        for (int k = 0; k < setupini::Count; ++k)
+            setup << QString();
+        setup[setupini::ReceiptDestination] = QStringLiteral("Visualizar");
+        settings::WriteLines(setupini::Path(), setup);
+        fb::Attachment &att = logon->Connection();
+        const fb::Result busiest = att.execute(QStringLiteral(
+            "select first 1 vendedor, count(*) from estfic where vendedor is not null group by vendedor "
+            "order by 2 desc"));
+        if (busiest.rows.isEmpty()) {
+            std::fprintf(stderr, "no waiter in the year database\n");
+            std::exit(1);
+        }
+        waiter = busiest.rows.first().value(0).toInt();
+        // The database's cache as a day's work leaves it: both figures start
+        // warm.
+        Rows();
+    }
+    ~Fixture() { printing::SetPrinterBackend(nullptr); }
+
+    QVector<reports::WaiterSaleRow> Rows() {
+        return reports::WaiterSaleRows(logon->Connection(), waiter, 1, lastCash(), 0);
+    }
+};
+
+Fixture &F() { return SharedBenchFixture<Fixture>(); }
+
+struct RoadFigures {
+    double ms = 0;
+    double peakMb = 0;
+    qsizetype lines = 0;
+};
+
+// The selection window filled for the waiter's year; "Imprimir" pressed;
+// when the preview shows, its first page is painted (as the screen would),
+// the clock and the peak are read, and the preview is closed.
+RoadFigures PrintToFirstPage(Fixture &f) {
+    TFormRelVenGar form;
+    const int at = form.ComboBox1->findData(f.waiter);
+    if (at < 0) {
+        std::fprintf(stderr, "waiter %d is not in the list\n", f.waiter);
+        std::exit(1);
+    }
+    form.ComboBox1->setCurrentIndex(at);
+    form.Edit1->setText(QStringLiteral("1"));
+    form.Edit2->setText(QString::number(f.lastCash()));
+    form.Edit3->setText(QStringLiteral("0"));
+    form.CheckBox1->setChecked(false);
+    form.show();
+    QApplication::processEvents();
+
+    RoadFigures out;
+    bool painted = false;
+    QElapsedTimer clock;
+    struct Watch : QObject {
+        std::function<void(TFormVisao *)> shown;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::Show)
+                if (auto *v = qobject_cast<TFormVisao *>(o))
+                    QTimer::singleShot(0, v, [this, v] { shown(v); });
+            return false;
+        }
+    } watch;
+    watch.shown = [&](TFormVisao *v) {
+        if (painted)
+            return;
+        benchmark::DoNotOptimize(v->grab());
+        out.ms = double(clock.nsecsElapsed()) / 1e6;
+        out.peakMb = MemoryMb("VmHWM:");
+        painted = true;
+        v->close();
+    };
+    qApp->installEventFilter(&watch);
+    const double before = PeakFromHere();
+    clock.start();
+    form.BitBtn2Click();
+    qApp->removeEventFilter(&watch);
+    if (!painted) {
+        std::fprintf(stderr, "the preview did not show\n");
+        std::exit(1);
+    }
+    out.peakMb -= before;
+    out.lines = form.lines.size();
+    return out;
+}
+
+RoadFigures firstRoad, rowsRead;
+double rowsPeakMb = 0;
+
+// The first run of the process, where the memory is measured.
+void BM_PrintToFirstPageFirst(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state) {
+        firstRoad = PrintToFirstPage(f);
+        state.SetIterationTime(firstRoad.ms / 1000);
+    }
+    state.counters["peak MB"] = firstRoad.peakMb;
+    state.counters["lines"] = double(firstRoad.lines);
+}
+
+void BM_PrintToFirstPage(benchmark::State &state) {
+    Fixture &f = F();
+    double peak = 0;
+    for (auto _ : state) {
+        const RoadFigures r = PrintToFirstPage(f);
+        peak = std::max(peak, r.peakMb);
+        state.SetIterationTime(r.ms / 1000);
+    }
+    state.counters["peak MB"] = peak;
+}
+
+// The waiter's rows alone, held as the report holds them.
+void BM_WaiterRowsRead(benchmark::State &state) {
+    Fixture &f = F();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = PeakFromHere();
+        state.ResumeTiming();
+        const QVector<reports::WaiterSaleRow> rows = f.Rows();
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rowsPeakMb = std::max(rowsPeakMb, MemoryMb("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak MB"] = rowsPeakMb;
+}
+
+class Reporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("%s\n", qPrintable(F().Describe()));
+        const auto road = Find("BM_PrintToFirstPage");
+        const auto rows = Find("BM_WaiterRowsRead");
+        if (road > 0 && rows > 0)
+            std::printf("\"Vendas por Garcom\" of waiter %d over the year, %lld lines, from \"Imprimir\" to the "
+                        "preview's first page: %.0f ms (the first time in the process %.0f ms), of which the rows' "
+                        "read %.0f ms: the text %.0f ms beside its rows; peak memory %.0f MB over the start (the "
+                        "rows read alone %.0f MB): %.0f MB beside the rows\n",
+                        F().waiter, static_cast<long long>(firstRoad.lines), road, firstRoad.ms, rows, road - rows,
+                        firstRoad.peakMb, rowsPeakMb, firstRoad.peakMb - rowsPeakMb);
+    }
+
+private:
+    // A benchmark's time under its plain name: the median when repeated.
+    double Find(const std::string &name) const {
+        const auto ends = [](const std::string &s, const std::string &tail) {
+            return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        double plain = 0;
+        for (const auto &[key, time] : times) {
+            if (key != name && key.rfind(name + "/", 0) != 0 && key.rfind(name + "_", 0) != 0)
+                continue;
+            if (ends(key, "_median"))
+                return time;
+            if (!ends(key, "_mean") && !ends(key, "_stddev") && !ends(key, "_cv"))
+                plain = time;
+        }
+        return plain;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchProgram<Reporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_PrintToFirstPageFirst)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(1);
+            BENCHMARK(BM_PrintToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+            BENCHMARK(BM_WaiterRowsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+        },
+        [] { DropBenchFixture<Fixture>(); });
+}
