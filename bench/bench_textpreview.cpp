@@ -79,8 +79,8 @@ struct Fixture : YearDatabase {
         settings::WriteLines(setupini::Path(), setup);
         fb::Attachment &att = logon->Connection();
         const fb::Result busiest = att.execute(QStringLiteral(
-            "select first 1 vendedor, count(*) from estfic where vendedor is not null group by vendedor "
-            "order by 2 desc"));
+            "select first 1 e.vendedor, count(*) from estfic e join vendedor v on v.codigo = e.vendedor "
+            "group by e.vendedor order by 2 desc"));
         if (busiest.rows.isEmpty()) {
             std::fprintf(stderr, "no waiter in the year database\n");
             std::exit(1);
@@ -158,8 +158,8 @@ RoadFigures PrintToFirstPage(Fixture &f) {
     return out;
 }
 
-RoadFigures firstRoad, rowsRead;
-double rowsPeakMb = 0;
+RoadFigures firstRoad;
+double rowsPeakMb = 0, rowsHeldMb = 0;
 
 // The first run of the process, where the memory is measured.
 void BM_PrintToFirstPageFirst(benchmark::State &state) {
@@ -183,7 +183,9 @@ void BM_PrintToFirstPage(benchmark::State &state) {
     state.counters["peak MB"] = peak;
 }
 
-// The waiter's rows alone, held as the report holds them.
+// The waiter's rows alone, read as the report reads them: the peak while
+// they are read, and what stays held once the read is over (the rows the
+// report composes its text from).
 void BM_WaiterRowsRead(benchmark::State &state) {
     Fixture &f = F();
     for (auto _ : state) {
@@ -194,9 +196,11 @@ void BM_WaiterRowsRead(benchmark::State &state) {
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
         rowsPeakMb = std::max(rowsPeakMb, MemoryMb("VmHWM:") - before);
+        rowsHeldMb = std::max(rowsHeldMb, PeakFromHere() - before);
         state.ResumeTiming();
     }
     state.counters["peak MB"] = rowsPeakMb;
+    state.counters["held MB"] = rowsHeldMb;
 }
 
 class Reporter : public FigureReporter {
@@ -210,9 +214,10 @@ public:
             std::printf("\"Vendas por Garcom\" of waiter %d over the year, %lld lines, from \"Imprimir\" to the "
                         "preview's first page: %.0f ms (the first time in the process %.0f ms), of which the rows' "
                         "read %.0f ms: the text %.0f ms beside its rows; peak memory %.0f MB over the start (the "
-                        "rows read alone %.0f MB): %.0f MB beside the rows\n",
+                        "rows read alone peak at %.0f MB and hold %.0f MB once read): %.0f MB beside the rows "
+                        "held\n",
                         F().waiter, static_cast<long long>(firstRoad.lines), road, firstRoad.ms, rows, road - rows,
-                        firstRoad.peakMb, rowsPeakMb, firstRoad.peakMb - rowsPeakMb);
+                        firstRoad.peakMb, rowsPeakMb, rowsHeldMb, firstRoad.peakMb - rowsHeldMb);
     }
 
 private:
