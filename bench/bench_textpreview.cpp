@@ -2,15 +2,17 @@
 // (YearDatabase.h): "Vendas por Garcom" of the busiest waiter over the whole
 // year (half a million lines), from the selection window's print command
 // ("Imprimir", routed by setup.INI line 15 set to "Visualizar") to the
-// preview's first page painted; and the waiter's rows read alone, the part
-// of the road that is the database's. Time and peak resident memory of both:
-// what the text costs is the road less its rows.
+// preview's first page painted, with its peak resident memory; and the road's
+// parts on their own: the waiter's rows read (the database's part, with the
+// memory they take), the lines composed from the rows in hand, and the lines
+// routed to the preview up to its first page painted (the text's part).
 //
 // The print system is a stand-in listing two printers: the preview asks it
 // for its printer list, and a real one answers in its own time.
 #include "platform/Printing.h"
 #include "reports/UnitRelVenGar.h"
 #include "reports/WaiterSales.h"
+#include "reportkit/ReportText.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitVisao.h"
 
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "BenchDatabase.h"
@@ -30,7 +33,9 @@
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -99,15 +104,48 @@ struct Fixture : YearDatabase {
 
 Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
+// Paints the first page of the text preview once it shows (as the screen
+// would, from the event loop the preview's exec() runs), reads the clock and
+// the peak memory, and closes the preview.
+class FirstPage : public QObject {
+public:
+    FirstPage() { qApp->installEventFilter(this); }
+    ~FirstPage() override { qApp->removeEventFilter(this); }
+
+    void start() {
+        painted = false;
+        clock.start();
+    }
+
+    QElapsedTimer clock;
+    bool painted = false;
+    double ms = 0, peakMb = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Show)
+            if (auto *v = qobject_cast<TFormVisao *>(o))
+                QTimer::singleShot(0, v, [this, v] {
+                    if (painted)
+                        return;
+                    benchmark::DoNotOptimize(v->grab());
+                    ms = double(clock.nsecsElapsed()) / 1e6;
+                    peakMb = MemoryMb("VmHWM:");
+                    painted = true;
+                    v->close();
+                });
+        return false;
+    }
+};
+
 struct RoadFigures {
     double ms = 0;
+    double rowsMs = 0;  // when the rows were in hand: the report's bar moved
     double peakMb = 0;
     qsizetype lines = 0;
 };
 
-// The selection window filled for the waiter's year; "Imprimir" pressed;
-// when the preview shows, its first page is painted (as the screen would),
-// the clock and the peak are read, and the preview is closed.
+// The selection window filled for the waiter's year and "Imprimir" pressed.
 RoadFigures PrintToFirstPage(Fixture &f) {
     TFormRelVenGar form;
     const int at = form.ComboBox1->findData(f.waiter);
@@ -123,39 +161,20 @@ RoadFigures PrintToFirstPage(Fixture &f) {
     form.show();
     QApplication::processEvents();
 
-    RoadFigures out;
-    bool painted = false;
-    QElapsedTimer clock;
-    struct Watch : QObject {
-        std::function<void(TFormVisao *)> shown;
-        bool eventFilter(QObject *o, QEvent *e) override {
-            if (e->type() == QEvent::Show)
-                if (auto *v = qobject_cast<TFormVisao *>(o))
-                    QTimer::singleShot(0, v, [this, v] { shown(v); });
-            return false;
-        }
-    } watch;
-    watch.shown = [&](TFormVisao *v) {
-        if (painted)
-            return;
-        benchmark::DoNotOptimize(v->grab());
-        out.ms = double(clock.nsecsElapsed()) / 1e6;
-        out.peakMb = MemoryMb("VmHWM:");
-        painted = true;
-        v->close();
-    };
-    qApp->installEventFilter(&watch);
+    FirstPage page;
+    double rowsMs = 0;
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, &form, [&](int value) {
+        if (value > 0 && rowsMs == 0)
+            rowsMs = double(page.clock.nsecsElapsed()) / 1e6;
+    });
     const double before = PeakFromHere();
-    clock.start();
+    page.start();
     form.BitBtn2Click();
-    qApp->removeEventFilter(&watch);
-    if (!painted) {
+    if (!page.painted || rowsMs == 0) {
         std::fprintf(stderr, "the preview did not show\n");
         std::exit(1);
     }
-    out.peakMb -= before;
-    out.lines = form.lines.size();
-    return out;
+    return {page.ms, rowsMs, page.peakMb - before, form.lines.size()};
 }
 
 RoadFigures firstRoad;
@@ -170,7 +189,10 @@ void BM_PrintToFirstPageFirst(benchmark::State &state) {
     }
     state.counters["peak MB"] = firstRoad.peakMb;
     state.counters["lines"] = double(firstRoad.lines);
+    state.counters["text ms"] = firstRoad.ms - firstRoad.rowsMs;
 }
+
+std::vector<double> textMs;  // of every run of the road: from the rows in hand to the first page
 
 void BM_PrintToFirstPage(benchmark::State &state) {
     Fixture &f = F();
@@ -178,9 +200,11 @@ void BM_PrintToFirstPage(benchmark::State &state) {
     for (auto _ : state) {
         const RoadFigures r = PrintToFirstPage(f);
         peak = std::max(peak, r.peakMb);
+        textMs.push_back(r.ms - r.rowsMs);
         state.SetIterationTime(r.ms / 1000);
     }
     state.counters["peak MB"] = peak;
+    state.counters["text ms"] = textMs.back();
 }
 
 // The waiter's rows alone, read as the report reads them: the peak while
@@ -203,20 +227,57 @@ void BM_WaiterRowsRead(benchmark::State &state) {
     state.counters["held MB"] = rowsHeldMb;
 }
 
+QStringList YearLines(Fixture &f, const QVector<reports::WaiterSaleRow> &rows) {
+    return reports::WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, f.lastCash(), QDate(2026, 11, 30), rows);
+}
+
+// The report's lines composed from its rows in hand.
+void BM_ComposeLines(benchmark::State &state) {
+    Fixture &f = F();
+    const QVector<reports::WaiterSaleRow> rows = f.Rows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(YearLines(f, rows));
+}
+
+// The composed lines in a ticket buffer, routed as the report routes them,
+// to the preview's first page painted.
+void BM_RouteLinesToFirstPage(benchmark::State &state) {
+    Fixture &f = F();
+    const QStringList lines = YearLines(f, f.Rows());
+    FirstPage page;
+    for (auto _ : state) {
+        page.start();
+        TicketBuffer text(TicketBuffer::Kind::Receipt);
+        text.addLines(lines);
+        reports::SendRouted(text);
+        state.SetIterationTime(page.ms / 1000);
+    }
+}
+
 class Reporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(F().Describe()));
-        const auto road = Find("BM_PrintToFirstPage");
-        const auto rows = Find("BM_WaiterRowsRead");
-        if (road > 0 && rows > 0)
+        const double road = Find("BM_PrintToFirstPage"), rows = Find("BM_WaiterRowsRead");
+        const double compose = Find("BM_ComposeLines"), preview = Find("BM_RouteLinesToFirstPage");
+        if (road > 0 && rows > 0 && !textMs.empty()) {
+            std::vector<double> text = textMs;
+            std::sort(text.begin(), text.end());
             std::printf("\"Vendas por Garcom\" of waiter %d over the year, %lld lines, from \"Imprimir\" to the "
-                        "preview's first page: %.0f ms (the first time in the process %.0f ms), of which the rows' "
-                        "read %.0f ms: the text %.0f ms beside its rows; peak memory %.0f MB over the start (the "
-                        "rows read alone peak at %.0f MB and hold %.0f MB once read): %.0f MB beside the rows "
-                        "held\n",
-                        F().waiter, static_cast<long long>(firstRoad.lines), road, firstRoad.ms, rows, road - rows,
+                        "preview's first page: %.0f ms (the first time in the process %.0f ms), of which from the "
+                        "rows in hand to the first page %.0f ms (median of %zu runs; the first time %.0f ms); the "
+                        "rows read alone %.0f ms\n",
+                        F().waiter, static_cast<long long>(firstRoad.lines), road, firstRoad.ms,
+                        text[text.size() / 2], text.size(), firstRoad.ms - firstRoad.rowsMs, rows);
+        }
+        if (compose > 0 && preview > 0)
+            std::printf("the text's parts on their own: composed %.0f ms, routed to the preview's first page %.0f "
+                        "ms\n",
+                        compose, preview);
+        if (firstRoad.peakMb > 0 && rowsPeakMb > 0)
+            std::printf("peak memory of the road %.0f MB over its start; the rows read alone peak at %.0f MB and "
+                        "hold %.0f MB once read: %.0f MB beside the rows held\n",
                         firstRoad.peakMb, rowsPeakMb, rowsHeldMb, firstRoad.peakMb - rowsHeldMb);
     }
 
@@ -252,6 +313,8 @@ int main(int argc, char **argv) {
                 ->Repetitions(1);
             BENCHMARK(BM_PrintToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
             BENCHMARK(BM_WaiterRowsRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+            BENCHMARK(BM_ComposeLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+            BENCHMARK(BM_RouteLinesToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
         },
         [] { DropBenchFixture<Fixture>(); });
 }
