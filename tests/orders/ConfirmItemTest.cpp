@@ -16,6 +16,7 @@
 #include "support/Settle.h"
 #include "support/SizeChoice.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -741,7 +742,7 @@ TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(PortPath());
-        fb::SetCommitCheckWait(c.unreachable ? 300 : 5000);
+        fb::SetCommitCheckWait(c.unreachable ? 300 : support::kHangBoundMs);
         AtCodeField();
         const int lines = Lines();
         Item("000005", "5", "000130", "HAMBURGUER", "1", "10,00", "1");

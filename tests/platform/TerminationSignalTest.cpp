@@ -1,6 +1,6 @@
 #include "platform/FbClient.h"
+#include "support/HangBound.h"
 #include "support/TestDatabase.h"
-#include "support/Wait.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -2,17 +2,16 @@
 // Waiting in tests for something the program does by itself: a window
 // showing or taking the keyboard, a thread or a child process finishing, a
 // signal handler running. A wait ends the moment the thing has happened,
-// however slow or loaded the machine is; its bound, kHangBoundMs, is there
-// only to stop a test whose program hangs, and no machine reaches it while
-// the program is still working.
+// however slow or loaded the machine is; its bound, kHangBoundMs
+// (support/HangBound.h), only stops a test whose program hangs.
 //
 //     EXPECT_TRUE(support::WaitUntil([&] { return !messages.seen.empty(); }));
+#include "support/HangBound.h"
+
 #include <QTest>
 #include <QWidget>
 
 namespace support {
-
-inline constexpr int kHangBoundMs = 3 * 60 * 1000;
 
 // Runs the event loop until `done` holds; false when it never did.
 template <class Done>
