@@ -2,37 +2,27 @@
 #include "support/HangBound.h"
 #include "support/TestDatabase.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <memory>
-#include <mutex>
 
 // With the engine loaded, SIGTERM reaches the program's own handler and the
 // database stays usable until the program ends by itself. The handler runs
-// on the database client's own thread, whenever that gets to it: the test
-// waits for it to have run.
+// whenever the client gets to it: the test waits for it, bounded only
+// against a hang.
 TEST(TerminationSignal, ReachesTheProgramAndKeepsTheEngineUp) {
     TestDatabase db;
-    struct Seen {
-        std::mutex mutex;
-        std::condition_variable ran;
-        bool seen = false;
-    };
-    auto seen = std::make_shared<Seen>();
-    fb::OnTerminationSignal([seen] {
-        {
-            std::lock_guard lock(seen->mutex);
-            seen->seen = true;
-        }
-        seen->ran.notify_all();
-    });
+    std::atomic<bool> seen{false};
+    fb::OnTerminationSignal([&] { seen = true; });
     std::raise(SIGTERM);
-    {
-        std::unique_lock lock(seen->mutex);
-        EXPECT_TRUE(seen->ran.wait_for(lock, std::chrono::milliseconds(support::kHangBoundMs), [&] { return seen->seen; }));
-    }
+    QElapsedTimer t;
+    t.start();
+    while (!seen && t.elapsed() < support::kHangBoundMs)
+        QThread::msleep(10);
+    EXPECT_TRUE(seen);
     EXPECT_EQ(db.scalar("select count(*) from empresa").toInt(), 1);
     fb::OnTerminationSignal([] {});
 }
