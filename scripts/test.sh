@@ -27,7 +27,7 @@ done
 sh scripts/build.sh
 cd build
 status=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 3600 || status=$?
 [ "$whole" = yes ] || exit "$status"
 
 rm -rf whole
@@ -37,7 +37,7 @@ for program in tests/test_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
     (
-        if QT_QPA_PLATFORM=offscreen timeout -k 30 3600 "./$program" --gtest_brief=1 >"whole/$name.log" 2>&1; then
+        if QT_QPA_PLATFORM=offscreen timeout -k 30 7200 "./$program" --gtest_brief=1 >"whole/$name.log" 2>&1; then
             echo passed >"whole/$name.result"
         else
             echo "failed ($?)" >"whole/$name.result"

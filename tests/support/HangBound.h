@@ -2,10 +2,12 @@
 // The bound of every wait in the tests for something the program does by
 // itself (support/Wait.h): long enough that no machine, however loaded,
 // reaches it while the program is still working, so it only stops a test
-// whose program hangs. Free of Qt Test, for the benches' server fixture too.
+// whose program hangs. A first start building its whole database took over
+// seven minutes on a machine whose disk was kept busy by other work, and
+// half of one over three. Free of Qt Test, for the benches' server fixture too.
 
 namespace support {
 
-inline constexpr int kHangBoundMs = 3 * 60 * 1000;
+inline constexpr int kHangBoundMs = 15 * 60 * 1000;
 
 } // namespace support
