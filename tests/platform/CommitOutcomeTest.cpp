@@ -7,6 +7,7 @@
 #include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(CommitOutcome, TheCallerIsToldWhatTheDatabaseHolds) {
         SCOPED_TRACE(c.name);
         TestDatabase db;
         const auto restore = Restore();
-        fb::SetCommitCheckWait(c.unreachable ? 300 : 5000);
+        fb::SetCommitCheckWait(c.unreachable ? 300 : support::kHangBoundMs);
         fb::Attachment &att = db.conn();
         const int generation = att.generation();
         ++code;
