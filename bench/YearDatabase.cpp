@@ -8,6 +8,7 @@
 #include "delivery/QuickSale.h"
 #include "platform/FbClient.h"
 #include "shell/BaseSchema.h"
+#include "shell/IndexStatistics.h"
 #include "shell/SchemaUpgrade.h"
 
 #include <QCoreApplication>
@@ -21,13 +22,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <firebird/Interface.h>
 #include <functional>
 
 namespace {
 
 // Raised whenever what the generator writes changes, so that older copies
 // are not taken for this one.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 
 // The values the recorded sales carry where a sale of the year carries its
 // own: far from every other number a sale binds.
@@ -204,7 +206,7 @@ QVector<RecordedSale> RecordSales() {
 // for the recorded sales.
 QString Key(const YearFigures &f, const QVector<RecordedSale> &sales) {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+    h.addData(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                   .arg(kGeneratorVersion)
                   .arg(f.products)
                   .arg(f.days)
@@ -213,6 +215,7 @@ QString Key(const YearFigures &f, const QVector<RecordedSale> &sales) {
                   .arg(f.paymentLines)
                   .arg(kLastDay.toString(Qt::ISODate))
                   .arg(f.kitRows)
+                  .arg(f.stockEntries)
                   .toUtf8());
     for (const QString &s : BaseSchemaStatements() + BaseSeedStatements())
         h.addData(s.toUtf8());
@@ -264,7 +267,7 @@ void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale
 
     // Lines per sale, so that the sale lines, the entries and the kits make
     // the ledger's rows; payment lines: a second one on some sales.
-    const int entries = f.products * 9;
+    const int entries = f.stockEntries;
     const double linesPerSale = double(f.ledgerRows - entries - f.kitRows) / f.sales;
     const double secondPayment = double(f.paymentLines - f.sales) / f.sales;
     ProductDraw draw(f.products);
@@ -376,10 +379,40 @@ void Build(const YearFigures &f, const QString &root, const QVector<RecordedSale
                  "year database: %d sales, %lld sale lines, %d entries, %d kits issued, %lld payment lines in %lld s\n",
                  written, static_cast<long long>(lineRows), entryRows, kitRows, static_cast<long long>(payments),
                  static_cast<long long>(clock.elapsed() / 1000));
+    // The indexes' statistics as the program leaves them: it recomputes
+    // them after each cash period it closes; here once, at the end (the open
+    // day's rows move them by a day's worth).
+    QElapsedTimer statistics;
+    statistics.start();
+    const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(att);
+    if (!run.failure.isEmpty() || !run.skipped.isEmpty())
+        Fail(QStringLiteral("the index statistics could not be made: ") + run.failure +
+             run.skipped.join(QStringLiteral("; ")));
+    std::fprintf(stderr, "year database: statistics of %d indexes in %lld ms\n", int(run.recomputed.size()),
+                 static_cast<long long>(statistics.elapsed()));
     SetLogon(nullptr);
 }
 
 } // namespace
+
+QString StatementPlan(fb::Attachment &att, const QString &sql) {
+    fb::Transaction tra(att, true);
+    Firebird::IStatus *status = Firebird::fb_get_master_interface()->getStatus();
+    Firebird::CheckStatusWrapper st(status);
+    QString plan;
+    const QByteArray text = sql.toLatin1();
+    Firebird::IStatement *statement =
+        att.raw()->prepare(&st, tra.raw(), 0, text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
+    if (!(st.getState() & Firebird::IStatus::STATE_ERRORS) && statement) {
+        const char *p = statement->getPlan(&st, false);
+        plan = QString::fromLatin1(p ? p : "").trimmed();
+        statement->free(&st);
+    } else {
+        plan = QStringLiteral("(not prepared)");
+    }
+    status->dispose();
+    return plan;
+}
 
 QDate YearDatabase::LastDay() { return kLastDay; }
 

@@ -16,7 +16,8 @@
 // stock entries are issued with the stock movement window's own insert.
 // The kept stock totals are made from the ledger a week before the end, as
 // reading every product's stock would have made them, so the last week
-// stands above their cut.
+// stands above their cut. The indexes' statistics are then recomputed, as
+// the program does after each cash period it closes.
 //
 // Made once and kept by content: under $QUORVEL_BENCH_CACHE (else
 // ~/.cache/garfio-bench), in a folder named by a hash of the figures below,
@@ -37,6 +38,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// The plan the database chooses for a statement ("PLAN ..."), prepared on
+// `att` without running it.
+QString StatementPlan(fb::Attachment &att, const QString &sql);
+
 struct YearFigures {
     int products = 2000;
     int days = 365;
@@ -44,6 +49,7 @@ struct YearFigures {
     int ledgerRows = 600000;
     int paymentLines = 181000;
     int kitRows = 3650;   // part of ledgerRows
+    int stockEntries = 18000;   // part of ledgerRows: the products' stock entries, the first one of each the largest
 };
 
 class YearDatabase {

@@ -2,7 +2,10 @@
 // sales chart of 365 cash periods read and drawn; best sellers, the result
 // report and the kits issued read and laid out into pages; the sales of one
 // waiter read, and read and composed as text. Each against the statements it runs,
-// issued bare.
+// issued bare. Then the best sellers of the last 30 days on the year and on
+// a database of one month of the same days: a period's report should cost
+// what the period holds, not what the ledger holds. The plans the database
+// takes for the waiter's and the best sellers' statements are printed.
 #include "reports/BestSellers.h"
 #include "reports/ResultReport.h"
 #include "reports/SalesChart.h"
@@ -38,10 +41,49 @@ struct Fixture : YearDatabase {
         std::printf("best sellers %d, result rows %d, waiter 1 lines %d\n",
                     int(BestSellerRows(att, first, last, 0).size()), int(ResultRows(att, 1, lastCash(), 0).size()),
                     int(WaiterSaleRows(att, 1, 1, lastCash(), 0).size()));
+        for (const auto &[what, statements] :
+             {std::pair{"waiter's year", waiter}, std::pair{"best sellers", best}})
+            for (const fb::RecordedStatement &s : statements)
+                std::printf("plan of the %s: %s\n", what, qPrintable(StatementPlan(att, s.sql)));
     }
 };
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
+
+// One month of the year's days: the same products, and the same sales, sale
+// lines, payments, kits and stock entries a day.
+YearFigures MonthFigures() {
+    const YearFigures year;
+    const auto month = [&year](int figure) { return int(qint64(figure) * 30 / year.days); };
+    YearFigures f;
+    f.days = 30;
+    f.sales = month(year.sales);
+    f.paymentLines = month(year.paymentLines);
+    f.kitRows = month(year.kitRows);
+    f.stockEntries = month(year.stockEntries);
+    f.ledgerRows = f.stockEntries + f.kitRows + month(year.ledgerRows - year.stockEntries - year.kitRows);
+    return f;
+}
+
+struct MonthFixture : YearDatabase {
+    MonthFixture() : YearDatabase(MonthFigures()) {}
+};
+
+// The best sellers of the last 30 days of a database, laid out.
+void BestSellersLast30Days(benchmark::State &state, YearDatabase &db) {
+    const QDate last = db.lastDay(), first = last.addDays(-29);
+    int rows = 0;
+    for (auto _ : state) {
+        const QVector<RankRow> found = BestSellerRows(db.logon->Connection(), first, last, 0);
+        rows = int(found.size());
+        benchmark::DoNotOptimize(report::Paginate(BestSellerPages({}, QStringLiteral("mes")), RankPageRows(found)));
+    }
+    state.counters["products"] = rows;
+}
+void BM_BestSellersLast30DaysYear(benchmark::State &state) { BestSellersLast30Days(state, Shared()); }
+void BM_BestSellersLast30DaysMonth(benchmark::State &state) {
+    BestSellersLast30Days(state, SharedBenchFixture<MonthFixture>());
+}
 
 void Bare(benchmark::State &state, const QVector<fb::RecordedStatement> &statements) {
     Fixture &f = Shared();
@@ -122,6 +164,12 @@ public:
         Ratio("kits issued in a year, laid out", "BM_KitsYear", "BM_KitsYearBare");
         Ratio("sales of one waiter over a year, read", "BM_WaiterSaleRowsYear", "BM_WaiterSalesYearBare");
         Ratio("sales of one waiter over a year, composed", "BM_WaiterSalesYear", "BM_WaiterSalesYearBare");
+        const auto year30 = times.find("BM_BestSellersLast30DaysYear");
+        const auto month30 = times.find("BM_BestSellersLast30DaysMonth");
+        if (year30 != times.end() && month30 != times.end() && month30->second > 0)
+            std::printf("best sellers of the last 30 days: %.2f ms on the year database, %.2f ms on a month's, "
+                        "ratio %.2f\n",
+                        year30->second, month30->second, year30->second / month30->second);
     }
 };
 
@@ -137,9 +185,14 @@ int main(int argc, char **argv) {
                 {"BM_ResultYear", BM_ResultYear},           {"BM_ResultYearBare", BM_ResultYearBare},
                 {"BM_KitsYear", BM_KitsYear},               {"BM_KitsYearBare", BM_KitsYearBare},
                 {"BM_WaiterSaleRowsYear", BM_WaiterSaleRowsYear},
-                {"BM_WaiterSalesYear", BM_WaiterSalesYear}, {"BM_WaiterSalesYearBare", BM_WaiterSalesYearBare}};
+                {"BM_WaiterSalesYear", BM_WaiterSalesYear}, {"BM_WaiterSalesYearBare", BM_WaiterSalesYearBare},
+                {"BM_BestSellersLast30DaysYear", BM_BestSellersLast30DaysYear},
+                {"BM_BestSellersLast30DaysMonth", BM_BestSellersLast30DaysMonth}};
             for (const auto &[name, fn] : all)
                 benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
         },
-        [] { DropBenchFixture<Fixture>(); });
+        [] {
+            DropBenchFixture<Fixture>();
+            DropBenchFixture<MonthFixture>();
+        });
 }

@@ -4,6 +4,7 @@
 #include "platform/Rows.h"
 #include "platform/NumberText.h"
 #include "platform/Retry.h"
+#include "shell/IndexStatistics.h"
 
 namespace closing {
 
@@ -140,7 +141,7 @@ int CashPeriod::Open(const QDate &businessDate, double openingCash, const QStrin
 }
 
 int CashPeriod::Close(const QString &authoriser, const QDateTime &now) {
-    return Run(QStringLiteral("O caixa não foi fechado; nada foi gravado."), [&](int &number) {
+    const int closed = Run(QStringLiteral("O caixa não foi fechado; nada foi gravado."), [&](int &number) {
         const State s = ReadState();
         if (s.caixa == 0)
             throw CashPeriodRefused(CashPeriodRefused::Reason::AlreadyClosed,
@@ -152,6 +153,10 @@ int CashPeriod::Close(const QString &authoriser, const QDateTime &now) {
         number = s.caixa;
         return Step::Finished;
     });
+    // The period's rows are in: the indexes' statistics are brought up to
+    // date in the background, on a connection of their own.
+    stats::StartIndexStatistics(logon_);
+    return closed;
 }
 
 int CashPeriod::Reopen(int number, const QString &authoriser, const QDateTime &now) {

@@ -103,7 +103,8 @@ public:
              const QString &authoriser, const QDateTime &now);
     // Closes the open period (CAIXA 0; NUMEDADOR keeps the last number) and
     // writes "Fechou Caixa". Open tabs are not touched. Answers the number
-    // closed; throws CashPeriodRefused.
+    // closed; throws CashPeriodRefused. Once closed, the statistics of the
+    // indexes are recomputed in the background (shell/IndexStatistics.h).
     int Close(const QString &authoriser, const QDateTime &now);
     // Makes an earlier period the open one again, without issuing a number,
     // and writes "Reabriu Caixa". Only a number that has a CONTDATA row is

@@ -17,11 +17,15 @@ QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QD
     // Summed first, then named: the products are looked up once each. The
     // code is grouped through an expression, so that the rows are sorted
     // instead of the whole ledger walked through the code index; coalesce
-    // hands the code over as it is, where a concatenation copies it.
+    // hands the code over as it is, where a concatenation copies it. The
+    // period's rows are found through the date index alone and their sale
+    // number checked on them: "nfiscal + 0" keeps the sale-number index out,
+    // which for "> 0" would walk every sale row of the ledger, whatever the
+    // period, and cost what the whole ledger holds.
     QString inner = QStringLiteral(
         "select coalesce(codigo, null) as codigo, sum(saida) as total_saida, "
         "sum(cast(saida * valor as numeric(18, 2))) as total from estfic "
-        "where data between ? and ? and nfiscal > 0 and saida > 0");
+        "where data between ? and ? and nfiscal + 0 > 0 and saida > 0");
     QVariantList params{from, to};
     if (waiter != 0) {
         inner += QStringLiteral(" and vendedor = ?");

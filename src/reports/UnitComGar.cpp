@@ -43,7 +43,9 @@ std::vector<CommissionRow> CommissionRows(fb::Attachment &att, const CommissionF
         sql += QStringLiteral(" and estfic.vendedor = ?");
         params << filter.waiter;
     }
-    sql += QStringLiteral(" and estfic.NFISCAL > 0");
+    // "NFISCAL + 0" keeps the sale-number index out: for "> 0" it would walk
+    // every sale row of the ledger, whatever the cash periods asked for.
+    sql += QStringLiteral(" and estfic.NFISCAL + 0 > 0");
     if (filter.group != 0) {
         sql += QStringLiteral(" and exists (select 1 from produtos where produtos.codigo = estfic.codigo "
                               "and produtos.classe = ?)");

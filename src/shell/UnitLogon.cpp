@@ -4,6 +4,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "shell/Globals.h"
+#include "shell/IndexStatistics.h"
 #include "shell/NewDatabase.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitErro.h"
@@ -165,6 +166,8 @@ TLogon::TLogon() {
 }
 
 TLogon::~TLogon() {
+    // A run of the index statistics on this database ends before it may go away.
+    stats::StopIndexStatistics(this);
     current_ = nullptr;
     conn_.reset();
     if (g_logon == this)

@@ -4,7 +4,9 @@
 #include "closing/CashPeriod.h"
 #include "closing/UnitAbrFec.h"
 #include "orders/UnitBalcao.h"
+#include "platform/FbTestHooks.h"
 #include "shell/Globals.h"
+#include "shell/IndexStatistics.h"
 #include "shell/DateField.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
@@ -585,4 +587,44 @@ TEST_F(CashTest, AnOpeningCommittedElsewhereBetweenReadAndUpdate) {
     EXPECT_EQ(Periods(), QList<int>{42});
     EXPECT_EQ(db.scalar("select data from contdata").toDate(), QDate(2024, 5, 2));
     EXPECT_EQ(History(), QStringList{"CAIXA|Abriu Caixa"});
+}
+
+// The day's sales are in once the period is closed: the statistics of the
+// ledger's indexes are recomputed behind the closing, and a database that
+// cannot be reached for them leaves the closing as it is.
+TEST_F(CashTest, AClosingRecomputesTheIndexStatisticsBehindIt) {
+    const auto waiterIndex = [&] {
+        return db.scalar("select rdb$statistics from rdb$indices where rdb$index_name = 'IX_ESTFIC_VENDEDOR_CAIXA'")
+            .toDouble();
+    };
+    SetCash(0, 41);
+    {
+        fb::Transaction tra(db.conn());
+        for (int i = 0; i < 400; ++i)
+            db.conn().execute("insert into estfic (id, codigo, saida, valor, nfiscal, caixa, vendedor) "
+                              "values (gen_id(estfic, 1), '000001', 1, 10, ?, ?, ?)",
+                              {i + 1, 30 + i % 10, i % 4 + 1}, &tra);
+        tra.commit();
+    }
+    ASSERT_EQ(waiterIndex(), 0.0);
+    CashPeriod period(db.logon());
+    period.Open(QDate(2024, 6, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+    EXPECT_EQ(period.Close("GERENTE", QDateTime::currentDateTime()), 42);
+    const std::optional<stats::IndexStatisticsRun> run = stats::WaitForIndexStatistics();
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->failure.isEmpty()) << run->failure.toStdString();
+    EXPECT_NEAR(waiterIndex(), 1.0 / 20, 1e-6);  // 20 pairs of waiter and cash period
+
+    // The statistics' connection refused: the closing is made and told as made.
+    period.Open(QDate(2024, 6, 2), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
+    fb::testhook::SetDatabaseUnreachable(true);
+    int closed = 0;
+    EXPECT_NO_THROW(closed = period.Close("GERENTE", QDateTime::currentDateTime()));
+    const std::optional<stats::IndexStatisticsRun> refused = stats::WaitForIndexStatistics();
+    fb::testhook::SetDatabaseUnreachable(false);
+    EXPECT_EQ(closed, 43);
+    EXPECT_EQ(State(), QStringList{"0/43"});
+    EXPECT_EQ(History().last(), "GERENTE|Fechou Caixa");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->failure.isEmpty());
 }

@@ -313,6 +313,35 @@ TEST_F(StaffReportsTest, SalesByWaiterOfOneGroup) {
     }
 }
 
+// The lines of a waiter's sales over several days and cash periods: each
+// line heads with its own day and period, each quantity and amount is its
+// own (repeated values, a name longer and one shorter than its column).
+TEST(WaiterSalesText, EachLineCarriesItsOwnDayPeriodQuantityAndAmount) {
+    const QDate day(2026, 4, 10);
+    const QVector<WaiterSaleRow> rows = {
+        {"0010", day, 5, 1, Money::fromCents(4000), "PIZZA MUSSARELA GRANDE"},
+        {"0020", day, 5, 1, Money::fromCents(600), "SUCO"},
+        {"0010", day, 6, 2.5, Money::fromCents(4000), "PIZZA MUSSARELA GRANDE"},
+        {"0030", day.addDays(1), 6, 1, Money::fromCents(4000), ""},
+        {"0020", day.addDays(1), 7, 0.125, Money::fromCents(600), "SUCO"},
+        {"0020", day.addDays(2), 7, 1, Money::fromCents(600), "SUCO"},
+    };
+    const QStringList lines = WaiterSalesLines("CANTINA", 5, 7, day, rows);
+    const QStringList expected = {
+        "Cx:10/04/26 / 5 Cod:0010", "PIZZA MUSSARELA GR     1,0   40,00", "  ",
+        "Cx:10/04/26 / 5 Cod:0020", "SUCO                   1,0    6,00", "  ",
+        "Cx:10/04/26 / 6 Cod:0010", "PIZZA MUSSARELA GR     2,5  100,00", "  ",
+        "Cx:11/04/26 / 6 Cod:0030", "                       1,0   40,00", "  ",
+        "Cx:11/04/26 / 7 Cod:0020", "SUCO                 0,125    0,75", "  ",
+        "Cx:12/04/26 / 7 Cod:0020", "SUCO                   1,0    6,00", "  ",
+        "------------------------------------",
+        "Total                       192,75",
+        "",
+    };
+    ASSERT_EQ(lines.size(), 8 + expected.size());
+    EXPECT_EQ(lines.mid(8), expected);
+}
+
 // A reading the database refuses is told in the window's own words, and the
 // window stays for the user to mend what was asked.
 TEST_F(StaffReportsTest, AFailedReadingIsToldInTheWindowsWords) {

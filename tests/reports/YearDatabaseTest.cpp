@@ -1,6 +1,7 @@
 // The benches' year database, made small: the days the benches read (the
 // year and the month up to its last day) are the days its rows lie on,
-// whatever day the benches run, and kits issued lie among them.
+// whatever day the benches run, and kits issued lie among them; its indexes'
+// statistics are set.
 #include "YearDatabase.h"
 
 #include "platform/FbReads.h"
@@ -45,6 +46,7 @@ TEST(YearDatabase, TheBenchesReadTheDaysItsRowsLieOn) {
         small.ledgerRows = 1500;
         small.paymentLines = 230;
         small.kitRows = 78;
+        small.stockEntries = 108;
         YearDatabase year(small);
         fb::Attachment &att = year.logon->Connection();
         const QDate last = year.lastDay();
@@ -64,6 +66,12 @@ TEST(YearDatabase, TheBenchesReadTheDaysItsRowsLieOn) {
         ASSERT_EQ(kits.size(), 12);
         EXPECT_EQ(kits.first().nome, QStringLiteral("KIT FESTA 1"));
         EXPECT_EQ(kits.last().nome, QStringLiteral("KIT FESTA 12"));
+
+        // The indexes' statistics as the program leaves them after a closing.
+        EXPECT_GT(fb::FirstRow(fb::Read(att, QStringLiteral("select rdb$statistics from rdb$indices "
+                                                             "where rdb$index_name = 'IX_ESTFIC_VENDEDOR_CAIXA'")))
+                      .number(0),
+                  0.0);
     }
     SetLogon(before);
 }
