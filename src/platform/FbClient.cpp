@@ -1063,11 +1063,15 @@ Transaction::~Transaction() {
     }
 }
 
-void Transaction::commit() {
+void Transaction::commit() { commit(true); }
+
+void Transaction::commitUnmarked() { commit(false); }
+
+void Transaction::commit(bool marked) {
     if (!tra_)
         return;
     qint64 mark = 0;
-    if (wrote_ && att_.keepsCommitMarks()) {
+    if (marked && wrote_ && att_.keepsCommitMarks()) {
         // Fails like any statement of the transaction: before the commit,
         // so nothing of it is written.
         mark = NewCommitMark();

@@ -217,6 +217,11 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // Commits without a commit mark: the transaction's own statements and
+    // nothing else. For benchmarks that compare a routine with its
+    // statements issued bare; a lost answer to such a commit is told as
+    // unknown.
+    void commitUnmarked();
     void rollback();
     bool active() const { return tra_ != nullptr; }
     Firebird::ITransaction *raw() const { return tra_; }
@@ -232,6 +237,7 @@ private:
     // Returns when it did; else throws ConnectionLost (it did not) or
     // CommitUnknown (no answer in time).
     void commitAnswerLost(const QString &text, long gds, qint64 mark);
+    void commit(bool marked);
     Attachment &att_;
     Firebird::ITransaction *tra_ = nullptr;
     quint64 serial_ = 0;
