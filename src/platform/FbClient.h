@@ -2,6 +2,7 @@
 // A thin layer over Firebird's C++ interface: attachment, transactions and
 // statements with bound parameters. Rows come back whole, read by column name
 // as QVariant. Errors arrive as fb::Error carrying Firebird's own message.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -96,6 +97,13 @@ struct RecordedStatement {
 
 class Transaction;
 
+// The mark one commit left (see kCommitMarkTable): its number and the key of
+// its row, as the database gave it; none when `value` is 0.
+struct CommitMark {
+    qint64 value = 0;
+    QByteArray key;
+};
+
 // Firebird's client library takes SIGTERM and SIGINT for itself and would
 // shut the engine down under a running program. With this, such a signal
 // instead runs `onSignal` (from another thread: post, don't act) and the
@@ -109,12 +117,19 @@ void OnTerminationSignal(std::function<void()> onSignal);
 // database; this ends at once.
 void EndEngine(int timeoutMs);
 
-// Commit marks. Every transaction that wrote leaves one small row of its own
-// in this table, written in the same commit; when the connection drops while
-// the commit is on its way, the mark is looked up once the connection is
-// back: there, the commit was applied; absent (and no transaction still
-// holding it), it was not. A database without the table keeps no marks, and
-// such a commit is told as unknown.
+// Commit marks. Through a server, the answer to a commit can be lost: the
+// connection drops while the commit is on its way. So that the truth can be
+// found then, every transaction that wrote through a server leaves one small
+// row of its own in this table, written in the same commit; once the
+// connection is back, the row is looked up where it was written (by its
+// record key, waiting while the transaction that wrote it has not ended):
+// there, the commit was applied; absent, it was not. An embedded attachment
+// runs the engine in this program, where the commit's return is its answer
+// and nothing can be lost on the way: its commits leave no mark, and a commit
+// failing there with a lost connection's error is told as unknown. A database
+// without the table keeps no marks, and such a commit is told as unknown. The
+// table has no index, so that a mark writes one page; marks older than two
+// days are pruned.
 extern const char *const kCommitMarkTable;
 // The statement that creates the table (for the schema of the program).
 QString CommitMarkTableDefinition();
@@ -174,6 +189,9 @@ public:
 
     // True when this database keeps commit marks (looked up once).
     bool keepsCommitMarks();
+    // True when the commits of this attachment that wrote leave a mark: the
+    // database keeps them and is reached through a server.
+    bool marksCommits();
     // Deletes marks older than two days, leaving any that another
     // workstation is deleting at the same moment; once the table is there
     // (the schema creates it), marks are kept from then on. Never throws.
@@ -188,7 +206,10 @@ private:
     // again (in place when no other transaction of this attachment is open,
     // else on a connection of its own) and looks the mark up, within
     // CommitCheckWait().
-    CommitOutcome findCommit(qint64 mark);
+    CommitOutcome findCommit(const CommitMark &mark);
+    // Whether the table of marks is there and whether the database is
+    // reached through a server, looked up together once.
+    void lookUpCommitMarks();
     Firebird::IAttachment *att_ = nullptr;
     QString name_;
     ConnectParams params_;
@@ -198,6 +219,7 @@ private:
     int openTransactions_ = 0;
     int cacheLimit_ = 64;
     int commitMarks_ = -1;  // -1 not looked up yet, 0 no table, 1 kept
+    bool remote_ = false;   // reached through a server (looked up with commitMarks_)
     int marksSincePrune_ = 0;
     std::unique_ptr<Cache> cache_;
     // The data layer's own statements (the commit marks), kept apart from
@@ -228,7 +250,8 @@ public:
     Attachment &attachment() const { return att_; }
     // A number of its own among the transactions of the run (never 0).
     quint64 serial() const { return serial_; }
-    // True once a statement that writes ran in it.
+    // True once a statement wrote in it: an insert, update or delete that
+    // touched a row, or any procedure or block.
     bool wrote() const { return wrote_; }
 
 private:
@@ -236,7 +259,7 @@ private:
     // handle is already let go): finds out whether the database applied it.
     // Returns when it did; else throws ConnectionLost (it did not) or
     // CommitUnknown (no answer in time).
-    void commitAnswerLost(const QString &text, long gds, qint64 mark);
+    void commitAnswerLost(const QString &text, long gds, const CommitMark &mark);
     void commit(bool marked);
     Attachment &att_;
     Firebird::ITransaction *tra_ = nullptr;
