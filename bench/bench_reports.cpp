@@ -4,9 +4,10 @@
 // build (rows in hand) to its first page painted into an image, as the
 // preview shows it; and the peak memory of a 200,000-row report built as the
 // preview builds it. Then the text preview of a text report of half a
-// million lines (a waiter's year): the window opened on it with its first
-// page painted, and the memory it holds, against the same text in a text
-// editor widget (how the preview showed it before).
+// million lines (a waiter's year): the window opened on the report's lines
+// with its first page painted, and the memory it holds, against the same
+// text in a text editor widget (how the preview showed it before). The whole
+// road from the report window's print command is bench_textpreview.
 #include "reportkit/engine/Columns.h"
 #include "reportkit/engine/Report.h"
 #include "reports/WaiterSales.h"
@@ -218,17 +219,17 @@ void BM_Peak200000Rows(benchmark::State &state) {
 
 // A waiter's year as its text report composes it: three lines per sale row,
 // half a million lines (some 16 MB of text).
-const QString &WaiterYearText() {
-    static const QString text = [] {
+const QStringList &WaiterYearLines() {
+    static const QStringList lines = [] {
         QVector<reports::WaiterSaleRow> rows;
         rows.reserve(166666);
         for (int i = 0; i < 166666; ++i)
             rows.append({QStringLiteral("%1").arg(i % 2000 + 1, 6, 10, QLatin1Char('0')), QDate(2025, 12, 1).addDays(i / 457),
                          i / 457 + 1, double(1 + i % 4), Money::fromCents(500 + (i % 2000) * 7),
                          QStringLiteral("PRODUTO %1").arg(i % 2000 + 1)});
-        return reports::WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, 365, QDate(2026, 11, 30), rows).join(u'\n');
+        return reports::WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, 365, QDate(2026, 11, 30), rows);
     }();
-    return text;
+    return lines;
 }
 
 double previewPeakMb = 0, editorPeakMb = 0;
@@ -241,17 +242,17 @@ double PeakFromHere() {
     return MemoryMb("VmRSS:");
 }
 
-// The preview window opened on the text (as the report sends it) and its
-// first page painted, as the user first sees it.
+// The preview window opened on the report's lines (as the report sends
+// them) and its first page painted, as the user first sees it.
 void BM_TextPreviewFirstPage(benchmark::State &state) {
-    const QString &text = WaiterYearText();
+    const QStringList &lines = WaiterYearLines();
     for (auto _ : state) {
         state.PauseTiming();
         const double before = PeakFromHere();
         state.ResumeTiming();
         {
             TFormVisao form;
-            form.implomva->setPlainText(text);
+            form.ShowLines(lines);
             form.show();
             benchmark::DoNotOptimize(form.grab());
             previewPeakMb = std::max(previewPeakMb, MemoryMb("VmHWM:") - before);
@@ -265,7 +266,7 @@ void BM_TextPreviewFirstPage(benchmark::State &state) {
 // The same text in a text editor widget of the same size, first page
 // painted: the preview as it was made before.
 void BM_TextInEditorFirstPage(benchmark::State &state) {
-    const QString &text = WaiterYearText();
+    const QString text = WaiterYearLines().join(u'\n');
     for (auto _ : state) {
         state.PauseTiming();
         const double before = PeakFromHere();
@@ -336,9 +337,9 @@ public:
         const auto preview = times.find("BM_TextPreviewFirstPage");
         const auto editor = times.find("BM_TextInEditorFirstPage");
         if (preview != times.end() && editor != times.end())
-            std::printf("text preview of %lld lines, first page painted: %.1f ms holding %.0f MB over the text "
+            std::printf("text preview of %lld lines, first page painted: %.1f ms holding %.0f MB over the lines "
                         "(in a text editor widget: %.0f ms, %.0f MB)\n",
-                        static_cast<long long>(WaiterYearText().count(u'\n') + 1), preview->second, previewPeakMb,
+                        static_cast<long long>(WaiterYearLines().size()), preview->second, previewPeakMb,
                         editor->second, editorPeakMb);
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/IconTheme.h"
 #include "platform/MemoryTuning.h"
 #include "platform/QtPortuguese.h"
+#include "shell/EnterRule.h"
 
 #include <QLocale>
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     InstallQtPortuguese();
     EnsureIconTheme();
+    InstallEnterRule();
     EndProgramOnTerminationSignal();
     return RunProgram();
 }

@@ -1,49 +1,79 @@
 #include "catalog/StockCorrection.h"
 #include "platform/FbReads.h"
 
+#include <utility>
+
 namespace catalog {
 
+namespace {
+
+constexpr int kHistoryLength = 120;  // ESTFIC.HISTORICO
+
+// The list window's fields a refusal names.
+const QString kDateField = QStringLiteral("DBEdit2");
+const QString kHistoryField = QStringLiteral("DBEdit3");
+const QString kEntryField = QStringLiteral("DBEdit4");
+const QString kExitField = QStringLiteral("DBEdit5");
+
+[[noreturn]] void RefuseFigure(const QString &message, const QString &field) {
+    throw Refused(Refused::Reason::NotFound, message + QStringLiteral(": nada foi alterado."), field);
+}
+
+// No row was chosen (a row the list shows always has an id).
+[[noreturn]] void RefuseNoRow() {
+    throw Refused(Refused::Reason::NotFound, QStringLiteral("Nenhum lançamento escolhido: nada foi alterado."));
+}
+
+// An update or delete by id that met no row (gone meanwhile) or more than
+// the one asked for; the transaction is rolled back as the refusal leaves it.
+[[noreturn]] void RefuseAffected(qint64 affected) {
+    if (affected <= 0)
+        throw Refused(Refused::Reason::Gone,
+                      QStringLiteral("O lançamento não existe mais (excluído em outra estação)."));
+    throw Refused(Refused::Reason::NotFound,
+                  QStringLiteral("Há %1 lançamentos com este mesmo número (ID): nada foi alterado.").arg(affected));
+}
+
+} // namespace
+
 std::vector<StockRow> StockCorrection::Rows(const QString &code, const QDate &from, const QDate &to) {
-    const QVector<StockRow> rows = LedgerRows(
-        att_, QStringLiteral("codigo = ? and data between ? and ? and ") + kHandMadeRowSql + QStringLiteral(" order by data, id"),
-        {code, from, to});
+    const QVector<StockRow> rows = Movements(att_, code, from, to);
     return {rows.cbegin(), rows.cend()};
 }
 
-void StockCorrection::Refuse(int id, fb::Transaction &tra) {
-    const fb::Result r = att_.execute(QStringLiteral("select first 1 id from estfic where id = ?"), {id}, &tra);
-    if (r.rows.isEmpty())
-        throw Refused(Refused::Reason::Gone,
-                      QStringLiteral("O lançamento não existe mais (excluído em outra estação)."));
-    throw Refused(Refused::Reason::HasHistory,
-                  QStringLiteral("Somente lançamentos manuais podem ser alterados ou excluídos:\n"
-                                 "vendas e notas de entrada saem do estoque com o seu documento."));
-}
-
 void StockCorrection::Correct(const StockCorrectionEdit &e) {
+    if (e.id <= 0)
+        RefuseNoRow();
     if (!e.date.isValid())
-        throw Refused(Refused::Reason::NotFound, QStringLiteral("Data inválida: nada foi alterado."));
+        RefuseFigure(QStringLiteral("Data inválida"), kDateField);
+    if (e.history.size() > kHistoryLength)
+        RefuseFigure(QStringLiteral("Historico longo demais (no máximo %1 caracteres)").arg(kHistoryLength),
+                     kHistoryField);
     const double entrada = RoundQuantity(e.entrada);
     const double saida = RoundQuantity(e.saida);
-    if (entrada < 0.0 || saida < 0.0)
-        throw Refused(Refused::Reason::NotFound,
-                      QStringLiteral("Entrada e saída não podem ser negativas: nada foi alterado."));
+    for (const auto &[quantity, field] : {std::pair{entrada, kEntryField}, std::pair{saida, kExitField}}) {
+        if (quantity < 0.0)
+            RefuseFigure(QStringLiteral("Entrada e saída não podem ser negativas"), field);
+        // Written "not in range" so that a value that is no number is refused too.
+        if (!(quantity <= kMaxLedgerQuantity))
+            RefuseFigure(QStringLiteral("Quantidade inválida (informe de 0 a 999999999999,999)"), field);
+    }
     fb::Transaction tra(att_);
     const fb::Result r = att_.execute(
-        QStringLiteral("update estfic set data = ?, historico = ?, entrada = ?, saida = ? where id = ? and ") +
-            kHandMadeRowSql,
+        QStringLiteral("update estfic set data = ?, historico = ?, entrada = ?, saida = ? where id = ?"),
         {e.date, e.history, entrada, saida, e.id}, &tra);
-    if (r.affected <= 0)
-        Refuse(e.id, tra);
+    if (r.affected != 1)
+        RefuseAffected(r.affected);
     tra.commit();
 }
 
 void StockCorrection::Delete(int id) {
+    if (id <= 0)
+        RefuseNoRow();
     fb::Transaction tra(att_);
-    const fb::Result r = att_.execute(
-        QStringLiteral("delete from estfic where id = ? and ") + kHandMadeRowSql, {id}, &tra);
-    if (r.affected <= 0)
-        Refuse(id, tra);
+    const fb::Result r = att_.execute(QStringLiteral("delete from estfic where id = ?"), {id}, &tra);
+    if (r.affected != 1)
+        RefuseAffected(r.affected);
     tra.commit();
 }
 

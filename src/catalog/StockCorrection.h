@@ -1,15 +1,20 @@
 #pragma once
-// The entry correction (TFormAltLan / TFormAltLan2): a master user lists a
-// product's hand-made ledger rows in a period and corrects the date,
+// The entry correction (TFormAltLan / TFormAltLan2): a master user lists
+// every ledger row of a product in a period (sales, kit parts, supplier
+// invoice lines, manual movements, the initial stock) and corrects the date,
 // history, entry or exit of one, or deletes one.
 //
-// Only hand-made rows are listed and touched (manual entries and exits and
-// the initial stock; StockLedger.h): a sale row is removed only with its sale
-// and an invoice line belongs to its invoice. The update and the delete name
-// that condition themselves, so a row that is not hand-made (or is gone) is
-// refused even when asked for by id. The product's average cost, cost,
-// prices and dates stay as they are; its stock, being the sum of its rows,
-// follows the change at once.
+// Only the ledger row changes: its sale, invoice and document columns
+// (NFISCAL, PEDIDO, VALOR, CAIXA, TERMINAL, VENDEDOR, CLIENTE, CUSTO) stay
+// as written, and no other table is touched (the sale's header and payment
+// lines, the invoice). The product's average cost, cost, prices and dates
+// stay as they are; its stock, being the sum of its rows, follows the change
+// at once. A sale whose row was corrected or deleted is cancelled later as
+// any other: the cancellation removes the rows of the sale it still finds.
+//
+// A row is named by its id alone, and the update or delete must meet
+// exactly that one row: no id, a row that is gone, or an id that two rows
+// share is refused with nothing written.
 //
 // Each operation is one transaction. Refusals are catalog::Refused with the
 // message the window shows; database errors reach the caller as fb::Error.
@@ -26,28 +31,27 @@ namespace catalog {
 struct StockCorrectionEdit {
     int id = 0;            // ESTFIC.ID
     QDate date;            // DATA
-    QString history;       // HISTORICO
-    double entrada = 0.0;  // ENTRADA, not negative
-    double saida = 0.0;    // SAIDA, not negative
+    QString history;       // HISTORICO, at most 120 characters
+    double entrada = 0.0;  // ENTRADA, 0 to kMaxLedgerQuantity
+    double saida = 0.0;    // SAIDA, 0 to kMaxLedgerQuantity
 };
 
 class StockCorrection {
 public:
     explicit StockCorrection(fb::Attachment &att) : att_(att) {}
 
-    // The product's hand-made rows dated from `from` to `to`, both included,
-    // by date then id (id, code, date, cost centre, history, entry, exit and
-    // their kind; the document columns are empty on these rows).
+    // Every row of the product dated from `from` to `to`, both included, by
+    // date then id, with its kind and its document columns. Read-only.
     std::vector<StockRow> Rows(const QString &code, const QDate &from, const QDate &to);
 
-    // Refused: an invalid date, a negative quantity, a row that is gone or
-    // not hand-made. Nothing written then.
+    // Refused: an invalid date, a history longer than its column, an entry
+    // or exit that is negative or beyond what a row holds, no id, a row that
+    // is gone or whose id another row shares. Nothing written then.
     void Correct(const StockCorrectionEdit &edit);
-    // Refused: a row that is gone or not hand-made.
+    // Refused: no id, a row that is gone or whose id another row shares.
     void Delete(int id);
 
 private:
-    void Refuse(int id, fb::Transaction &tra);
     fb::Attachment &att_;
 };
 

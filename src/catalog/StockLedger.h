@@ -20,9 +20,10 @@
 //                  empty), CUSTO; also the minimum-consumption charge.
 //
 // Rows without any sale or document column (ManualEntry, ManualExit,
-// InitialStock) are the hand-made ones: only they may be corrected or
-// deleted by the entry correction window (StockCorrection.h). A sale row is
-// removed only with its sale (the sale cancellation).
+// InitialStock) are the hand-made ones. A sale's rows are removed with the
+// sale (the sale cancellation); any row, of whatever kind, may be corrected
+// or deleted by a master user in the entry correction window
+// (StockCorrection.h), which changes only the ledger row.
 //
 // Every reader takes the attachment and, optionally, the transaction it
 // runs in (a writer reads the stock it writes under). Database errors reach
@@ -68,12 +69,6 @@ enum class StockRowKind { ManualEntry, ManualExit, InitialStock, InvoiceLine, Sa
 // The HISTORICO of the product register's initial stock row.
 inline const QString kInitialStockHistory = QStringLiteral("Estoque Inicial");
 
-// SQL condition (fixed text, no parameters) true for the hand-made rows of
-// ESTFIC, usable after "where" or "and" on the unaliased table.
-inline const QString kHandMadeRowSql =
-    QStringLiteral("(nfiscal is null and pedido is null and caixa is null and terminal is null "
-                   "and vendedor is null and cliente is null)");
-
 // One ledger row.
 struct StockRow {
     int id = 0;               // ESTFIC.ID (0 for sale rows written without one)
@@ -88,7 +83,7 @@ struct StockRow {
     int ccusto = 0;           // CCUSTO (empty = 0)
     int caixa = 0;            // CAIXA (empty = 0)
     StockRowKind kind = StockRowKind::ManualEntry;
-    // Only hand-made rows may be corrected or deleted by hand.
+    // A manual movement or the initial stock: no sale or document column.
     bool handMade() const { return kind != StockRowKind::InvoiceLine && kind != StockRowKind::SaleLine; }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Altera Lançamento": a master user picks a product and a period; the list
-// window TFormAltLan2 then shows the product's hand-made ledger rows of the
-// period and corrects or deletes one (catalog::StockCorrection). Sale rows
-// and invoice lines are neither listed nor touched.
+// window TFormAltLan2 then shows every ledger row of the product in the
+// period (sales, invoice lines and manual movements alike) and corrects or
+// deletes one (catalog::StockCorrection).
 #include <QDate>
 #include <QDialog>
 

@@ -138,7 +138,7 @@ void TFormAltLan2::ReadList() {
     Pesquisa.Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("CCUSTO"),
                           QStringLiteral("HISTORICO"), QStringLiteral("ENTRADA"), QStringLiteral("SAIDA")},
                          rows, [](const catalog::StockRow &r) {
-                             // No cost centre is written on these rows: an empty one shows blank.
+                             // No writer fills the cost centre: an empty one shows blank.
                              return QVariantList{r.id, r.code, r.date, r.ccusto != 0 ? QVariant(r.ccusto) : QVariant(),
                                                  r.history, r.entrada, r.saida};
                          }));

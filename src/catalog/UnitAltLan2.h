@@ -1,5 +1,6 @@
 #pragma once
-// "Altera Lancamento": the hand-made ledger rows of one product in a period.
+// "Altera Lancamento": every ledger row of one product in a period, of
+// whatever kind; only the row itself is changed or deleted.
 // "&Alterar Lanc." opens the row's fields for editing and "&Confirma" writes
 // them (then the window closes); "&Excluir" deletes the current row after a
 // question and reads the list again. Moving in the list shows the row in

@@ -201,8 +201,8 @@ TFormCliente::TFormCliente(QWidget *parent)
     next(DBEdit13, DBEdit14);
     next(DBEdit14, DBEdit15);
     next(DBEdit17, DBEdit16);
-    OnEnter(DBEdit15, [this] { BitBtn6Click(); });
-    OnEnter(DBEdit16, [this] { BitBtn6Click(); });
+    OnEnter(DBEdit15, [this] { BitBtn6->click(); });
+    OnEnter(DBEdit16, [this] { BitBtn6->click(); });
     QWidget *order[] = {DBEdit1, DBEdit2, DBEdit3,  DBEdit4,  DBEdit5,  DBEdit6,  DBEdit7,  DBEdit8, DBEdit9,
                         DBEdit10, DBEdit11, DBEdit12, DBEdit13, DBEdit14, DBEdit15, DBEdit16, DBEdit17};
     for (size_t i = 1; i < std::size(order); ++i)

@@ -149,7 +149,7 @@ TFormForne::TFormForne(QWidget *parent)
         QLineEdit *next = fields[i + 1];
         OnEnter(fields[i], [next] { next->setFocus(Qt::TabFocusReason); });
     }
-    OnEnter(DBEdit13, [this] { BitBtn5Click(); });
+    OnEnter(DBEdit13, [this] { BitBtn5->click(); });
     regkit::OnLeave(DBEdit1, [this] { DBEdit1Exit(); });
 
     msg::Guarded(this, [&] {

@@ -153,7 +153,8 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     OnEnter(Edit5, [this] { Edit6->setFocus(); });
     OnEnter(Edit6, [this] { MaskEdit3->setFocus(); });
     OnEnter(MaskEdit3, [this] { BitBtn1->setFocus(); });
-    OnEnter(Edit8, [this] { Edit1->setFocus(); });
+    // The markup has no Enter of its own: going back to the code would empty
+    // the supplier and the book value typed for this entry.
 
     FormCreate();
 }

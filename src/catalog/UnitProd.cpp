@@ -397,7 +397,12 @@ void TFormProd::ConnectControls() {
     connect(Timer1, &QTimer::timeout, this, &TFormProd::Timer1Timer);
     connect(Edit9, &QLineEdit::textChanged, this, &TFormProd::Edit9Change);
     connect(DBGrid5, &QTableView::doubleClicked, this, &TFormProd::DBGrid5DblClick);
-    OnEnter(DBGrid5, [this] { DBGrid5DblClick(); });
+    // Enter on a result picks it as a double click does; the focus, which
+    // was in the box now hidden, goes to the product list.
+    OnEnter(DBGrid5, [this] {
+        DBGrid5DblClick();
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+    });
 
     QToolButton *nav[] = {NavFirst, NavPrior, NavNext, NavLast};
     for (int i = 0; i < 4; ++i)
@@ -443,8 +448,8 @@ void TFormProd::ConnectControls() {
     OnEnter(DBEdit5, moveTo(DBEdit13));
     OnEnter(DBEdit13, moveTo(DBEdit6));
     OnEnter(DBEdit6, moveTo(DBEdit7));
-    OnEnter(DBEdit7, [this] { SpeedButton7Click(); });
-    OnEnter(DBEdit16, [this] { SpeedButton7Click(); });
+    OnEnter(DBEdit7, [this] { SpeedButton18->click(); });
+    OnEnter(DBEdit16, [this] { SpeedButton18->click(); });
     OnEnter(Edit3, moveTo(BitBtn3));
     OnEnter(Edit10, [this] { SpeedButton6Click(); });
     for (QWidget *w : std::initializer_list<QWidget *>{DBLookupComboBox3, DBEdit14, DBEdit8, DBEdit17, Edit4, Edit5,

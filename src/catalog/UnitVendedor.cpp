@@ -124,7 +124,7 @@ TFormVendedor::TFormVendedor(QWidget *parent)
         QLineEdit *next = order[i + 1];
         OnEnter(order[i], [next] { next->setFocus(Qt::TabFocusReason); });
     }
-    OnEnter(DBEdit10, [this] { BitBtn4Click(); });
+    OnEnter(DBEdit10, [this] { BitBtn4->click(); });
     Edit1->installEventFilter(this);
 
     msg::Guarded(this, [&] { Reload(false); });

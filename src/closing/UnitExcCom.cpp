@@ -101,8 +101,8 @@ TFormExcCom::TFormExcCom(QWidget *parent) : QDialog(parent) {
     setTabOrder(BitBtn2, BitBtn1);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormExcCom::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormExcCom::BitBtn1Click);
-    for (QLineEdit *e : {Edit2, Edit1})
-        e->installEventFilter(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit2, Edit1, RadioSim, RadioNao})
+        w->installEventFilter(this);
 }
 
 void TFormExcCom::showEvent(QShowEvent *event) {
@@ -126,7 +126,8 @@ bool TFormExcCom::eventFilter(QObject *watched, QEvent *event) {
     }
     if (watched == Edit2 && event->type() == QEvent::FocusOut)
         Edit2Exit();
-    if (watched == Edit1 && IsEnterKey(event)) {
+    // Enter moves on: the reason and the print choice to "Confirmar".
+    if ((watched == Edit1 || watched == RadioSim || watched == RadioNao) && IsEnterKey(event)) {
         BitBtn2->setFocus(Qt::TabFocusReason);
         return true;
     }

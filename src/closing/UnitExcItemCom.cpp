@@ -1,6 +1,7 @@
 #include "closing/UnitExcItemCom.h"
 
 #include "platform/NumberText.h"
+#include "shell/EnterRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -132,7 +133,7 @@ TFormExcItemCom::TFormExcItemCom(QWidget *parent) : QDialog(parent) {
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Confirmar remocao"),
                                       QRect(w - 202, Panel3->height() - 54, 190, 44), "edit-delete");
     BitBtn1->setAutoDefault(false);
-    BitBtn2->setDefault(true);
+    EnterPresses(BitBtn2);  // Enter in a field confirms the removal
 
     connect(BtnMenos, &QToolButton::clicked, this, &TFormExcItemCom::BtnMenosClick);
     connect(BtnMais, &QToolButton::clicked, this, &TFormExcItemCom::BtnMaisClick);

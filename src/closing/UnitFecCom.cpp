@@ -298,12 +298,15 @@ void TFormFecCom::BuildLayout() {
         Edit24->setFocus(Qt::TabFocusReason);
     });
     OnEnter(Edit24, [this] { Edit24Enter(); });
-    OnEnter(Edit31, [this] { BitBtn6Click(); });
+    OnEnter(Edit31, [this] { BitBtn6->click(); });  // presses "F2- Confirma"
     OnEnter(Edit12, [this] {
         MaskEdit2->setEnabled(true);
         MaskEdit2->setFocus(Qt::TabFocusReason);
     });
     OnEnter(MaskEdit2, [this] { Edit9->setFocus(Qt::TabFocusReason); });
+    // The days for receivables and the payment form list move on as Tab does.
+    OnEnter(Edit6, [this] { Edit24->setFocus(Qt::TabFocusReason); });
+    OnEnter(ComboBox1, [this] { Edit31->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit7, [this] { Edit8->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit8, [this] { Edit10->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit10, [this] { Edit11->setFocus(Qt::TabFocusReason); });

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -161,7 +162,7 @@ void TFormMudMes::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     ApplyTheme(Panel1, {Panel3, Panel4}, Panel2);
     CenterOnMainWindow(this);
-    FitGridColumns(DBGrid1);
+    FitColumns();
 }
 
 void TFormMudMes::Edit1Exit() {
@@ -183,7 +184,7 @@ void TFormMudMes::Edit1Exit() {
                                              "cast(null as double precision) as tq from mesa where mesa = ? "
                                              "order by id"),
                               {label}));
-        FitGridColumns(DBGrid1);
+        FitColumns();
     });
 }
 
@@ -230,6 +231,23 @@ void TFormMudMes::SetQuantityToMove(int row, const QString &typed) {
         q = 0;
     }
     Origem->SetValue(row, QStringLiteral("TQ"), q);
+    FitColumns();
+}
+
+void TFormMudMes::FitColumns() {
+    FitGridColumns(DBGrid1);
+    // The number columns get room for their values, taken from the
+    // product's name.
+    constexpr int kProduct = 2;
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    const QAbstractItemView *view = DBGrid1;  // what each column's values need
+    for (int c : {1, 3, 4}) {
+        const int missing = view->sizeHintForColumn(c) - header->sectionSize(c);
+        if (missing <= 0)
+            continue;
+        header->resizeSection(c, header->sectionSize(c) + missing);
+        header->resizeSection(kProduct, std::max(header->sectionSize(kProduct) - missing, 0));
+    }
 }
 
 void TFormMudMes::DBGrid1DblClick(int row) {

@@ -60,6 +60,10 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
 
+    // Fits the list's columns to the list's width, each number column at
+    // least as wide as its values.
+    void FitColumns();
+
     // What the last move stored (for the ticket).
     const closing::ItemsMoved &LastMove() const { return moved_; }
 

@@ -209,14 +209,15 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
                                               "aberta. Nada foi gravado; feche e abra a venda de novo."),
                                true);
     // An order that went out with a courier stays pending for the courier's
-    // settlement: it becomes a courier delivery (no phone, the courier's
-    // code, the amount charged). Any other order goes.
-    const double charged = (in.itemsTotal + in.fee - in.discount).toDouble();
+    // settlement: it becomes a courier delivery as the tab delivery window
+    // writes one (no phone, the courier's code, VALOR the items total and
+    // MOTOBOY the items total plus the fee), which is how the settlement
+    // reads it. Any other order goes.
     const fb::Result kept = att.execute(
         QStringLiteral("update delivere d set fone = null, valor = ?, motoboy = ?, "
                        "codigo = coalesce((select first 1 c.codigo from delicad c where c.id = d.motoboy), 0) "
                        "where d.id = ? and d.fone is not null and d.motoboy > 0"),
-        {charged, charged, in.orderId}, &tra);
+        {in.itemsTotal.toDouble(), (in.itemsTotal + in.fee).toDouble(), in.orderId}, &tra);
     if (kept.affected == 0)
         att.execute(QStringLiteral("delete from delivere where id = ?"), {in.orderId}, &tra);
     locks::DeleteRead(att, tra, QStringLiteral("DELIITEM"), QStringLiteral("ID"), ids);

@@ -15,7 +15,9 @@
 //     and its district fee, the delivery mark);
 //   - the stock issues (ESTFIC) of every line, pizzas of fractions and kits
 //     broken into their parts;
-//   - the order and its items removed from the desk.
+//   - the order and its items removed from the desk; an order that went out
+//     with a courier stays as a courier delivery for the courier's
+//     settlement (VALOR the items total, MOTOBOY the items plus the fee).
 // Everything is checked first, inside the routine: the cash period is open
 // now (read again here), the payments and the discount cover the amount due,
 // the cash form covers the change, and the order is still on the desk (an

@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,22 @@ QString Fixed(Money m) { return m.text(); }
 QLineEdit *Field(QWidget *parent, const char *name, const QString &caption, int x, int y, int w) {
     MakeLabel(parent, "", caption, QRect(x, y, w, 16));
     return Child<QLineEdit>(parent, name, QRect(x, y + 16, w, 22));
+}
+
+// The field after `from` in the window's tab order that a person can type or
+// choose in: shown, enabled, taking the focus by Tab, not a button (the
+// window's buttons are pressed, not stepped through).
+QWidget *NextField(QWidget *window, QWidget *from) {
+    for (QWidget *w = from ? from->nextInFocusChain() : nullptr; w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QAbstractButton *>(w) && !qobject_cast<QCheckBox *>(w))
+            continue;
+        if (w->focusProxy())
+            continue;
+        return w;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -254,10 +271,19 @@ void TFormCadPedDeli::Build() {
         if (Edit5->isEnabled())
             Edit5->setFocus(Qt::TabFocusReason);
         else
-            SpeedButton1Click();
+            SpeedButton1->click();
     });
-    OnEnter(Edit5, [this] { SpeedButton1Click(); });
+    OnEnter(Edit5, [this] { SpeedButton1->click(); });
     OnEnter(Edit44, [this] { SpeedButton30Click(); });
+    // From the complements to the price, or on to the quantity (or the code)
+    // when the price cannot be typed.
+    OnEnter(DBGrid4, [this] {
+        for (QWidget *w : std::initializer_list<QWidget *>{Edit5, Edit4, Edit2})
+            if (w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    });
     OnEnter(DBLookupComboBox2, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(DBEdit13, [this] {
         ShowChange();
@@ -864,6 +890,16 @@ void TFormCadPedDeli::SaveOnClose() {
     } catch (const delivery::OldOrderRefused &) {
         // The same for an order another workstation kept busy.
     }
+}
+
+void TFormCadPedDeli::keyPressEvent(QKeyEvent *event) {
+    if (!IsEnterKey(event)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (QWidget *next = NextField(this, focusWidget()))
+        next->setFocus(Qt::TabFocusReason);
 }
 
 void TFormCadPedDeli::closeEvent(QCloseEvent *event) {

@@ -35,6 +35,7 @@ class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -152,6 +153,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Enter moves to the next field where the field has no use of its own for it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Build();

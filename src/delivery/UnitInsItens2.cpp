@@ -195,7 +195,16 @@ void TFormInsItens2::Build() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BtnFechar, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-    OnEnter(Edit44, [this] { SpeedButton30Click(); });
+    // Enter adds a typed complement to the list, as the "+" beside it does,
+    // and the field empties for the next; in the empty field it moves on.
+    OnEnter(Edit44, [this] {
+        if (!Edit44->text().trimmed().isEmpty()) {
+            SpeedButton30Click();
+            return;
+        }
+        focusNextChild();
+        focus_->Settle();
+    });
 
     Edit1->clear();
     Edit2->clear();

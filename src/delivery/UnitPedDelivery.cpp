@@ -328,7 +328,8 @@ void TFormPedDelivery::BuildPanel() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
     }
-    OnEnter(Edit1, [this] { BitBtn3Click(); });
+    // The phone is confirmed by F4 ("F4-Confirmar"); Enter in it does nothing.
+    OnEnter(Edit1, [] {});
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormPedDelivery::BitBtn3Click);

@@ -179,6 +179,12 @@ TFormDeb::TFormDeb(QWidget *parent)
 }
 
 bool TFormDeb::Edit1Exit() {
+    // A code left blank closes the window.
+    if (Edit1->text().trimmed().isEmpty()) {
+        if (isVisible())
+            reject();
+        return false;
+    }
     return ShowAccountCustomer(this, Edit1, Label2, QStringLiteral("|      Não Localizado       |"));
 }
 

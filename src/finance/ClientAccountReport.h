@@ -52,6 +52,8 @@ public:
     QToolButton *SpeedButton2;   // the customer search
     reports::DateRange dates;    // MaskEdit1, MaskEdit2
     reports::FilterList ComboBox1;  // "Selecione o tipo"
+    // Leaving "Codigo do Cliente": a blank code closes the window; another
+    // shows the customer's name, or "Não Localizado" when none has it.
     bool Edit1Exit();
     void Build() override;
 };

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <algorithm>
 
@@ -119,6 +120,13 @@ TFormBalCli::TFormBalCli(QWidget *parent)
         RadioGroup1->addButton(item, i);
     }
     RadioGroup1->button(0)->setChecked(true);
+    // The progress bar sits in its own group box, between the buttons.
+    const int h = Panel1->height();
+    GroupBox1 = Child<QGroupBox>(Panel1, "GroupBox1", QRect(158, h - 58, Panel1->width() - 316, 54));
+    GroupBox1->setTitle(QStringLiteral("Progresso"));
+    ProgressBar1->setParent(GroupBox1);
+    ProgressBar1->setGeometry(8, 24, GroupBox1->width() - 16, 20);
+    ProgressBar1->show();
     ChainEnter({ComboBox1});
 }
 

@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 
 namespace finance {
 
@@ -46,5 +47,6 @@ public:
     QComboBox *ComboBox1;       // "Clientes"
     reports::DateRange dates;   // MaskEdit1, MaskEdit2
     QButtonGroup *RadioGroup1;  // "| Selecione |": "Valor Custo" (0), "Valor Venda" (1), "Valor C Medio" (2)
+    QGroupBox *GroupBox1;       // "Progresso", around the progress bar
     void Build() override;
 };

@@ -1,5 +1,7 @@
 #include "finance/ShopExpenses.h"
 
+#include "finance/CashBook.h"
+
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
 #include "reportkit/ReportText.h"
@@ -54,6 +56,8 @@ int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
     if (historico.size() > kHistoryLength)
         throw ExpenseRefused(ExpenseRefused::Reason::TooLong,
                              QStringLiteral("O histórico tem mais de %1 caracteres.").arg(kHistoryLength));
+    if (entry.valor <= Money())
+        throw ExpenseRefused(ExpenseRefused::Reason::BadAmount, CashAmountErrorText(), QStringLiteral("Edit2"));
     fb::Transaction tra(att);
     int id = entry.id;
     if (id != 0) {

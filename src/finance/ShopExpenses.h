@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace finance {
@@ -55,8 +56,9 @@ struct ExpenseEntry {
 // An expense not recorded; nothing was written.
 class ExpenseRefused : public Refusal {
 public:
-    enum class Reason { CashClosed, TooLong };
-    ExpenseRefused(Reason reason, const QString &message) : Refusal(message), reason_(reason) {}
+    enum class Reason { CashClosed, TooLong, BadAmount };
+    ExpenseRefused(Reason reason, const QString &message, QString field = {})
+        : Refusal(message, std::move(field)), reason_(reason) {}
     Reason reason() const { return reason_; }
 
 private:
@@ -68,6 +70,8 @@ QString CashClosedText();
 
 // Inserts a new expense (ID from the generator DESPESAS) or corrects the
 // description and amount of an existing one; answers the row written.
+// An amount not above zero is refused naming "Valor" (the field "Edit2"):
+// the closing report adds every expense to what the drawer should hold.
 // Throws ExpenseRefused, or fb::Error when the database fails (nothing
 // written).
 int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry);

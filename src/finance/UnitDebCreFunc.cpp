@@ -45,6 +45,8 @@ QGroupBox *Choice(QWidget *parent, const char *name, const QString &caption, con
 
 } // namespace
 
+QString VoucherFailureText() { return QStringLiteral("|   Erro no preenchimento...    |"); }
+
 void ShowVoucherRollReceipt(QWidget *parent, const VoucherReceipt &receipt) {
     reports::SendToPreview(VoucherReceiptLines(receipt), closing::ReceiptReprintFontSize(), parent);
 }
@@ -150,8 +152,10 @@ bool TFormDebCreFunc::BitBtn1Click() {
     v.date = DateTimePicker1->date();
     v.historico = Edit2->text();
     v.kind = Debitar->isChecked() ? VoucherKind::Debit : VoucherKind::Credit;
-    // Refused or not written: what was typed stays for another try.
-    if (!msg::Guarded(this, [&] {
+    // Refused or not written: what was typed stays for another try. A
+    // refusal is told as such; a failure of the database (or of the
+    // receipt) under the window's own sentence, its reason below it.
+    if (!msg::GuardedWrite(this, VoucherFailureText(), [&] {
             v.amount = Money::fromDouble(value);
             RecordVoucher(Logon()->Connection(), v);
         })) {
@@ -159,7 +163,7 @@ bool TFormDebCreFunc::BitBtn1Click() {
         return false;
     }
     if (msg::Ask(QStringLiteral("Deseja Imprimir recibo?")))
-        msg::Guarded(this, [&] { PrintReceipt(v); });
+        msg::GuardedWrite(this, VoucherFailureText(), [&] { PrintReceipt(v); });
     ShowBalance();  // the balance with this voucher in it
     Edit2->clear();
     Edit3->clear();

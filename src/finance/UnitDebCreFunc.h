@@ -62,5 +62,9 @@ private:
     bool shown_ = false;
 };
 
+// "|   Erro no preenchimento...    |": a voucher or its receipt the database
+// (or the printing) failed on; the reason follows it.
+QString VoucherFailureText();
+
 // The text preview of a voucher's roll receipt (font from Cupom.INI).
 void ShowVoucherRollReceipt(QWidget *parent, const finance::VoucherReceipt &receipt);

@@ -185,11 +185,11 @@ bool TFormDesp::BitBtn6Click() {
     const int id = Edit3->text().trimmed().toInt(&idOk);
     if (!idOk)
         Edit3->setText(QStringLiteral("0"));
+    // A "Valor" that is no number counts 0, which the recording refuses
+    // naming the field; what was typed stays.
     double valor = 0;
-    if (!TryStrToFloat(Edit2->text(), &valor)) {
-        Edit2->setText(QStringLiteral("0"));
+    if (!TryStrToFloat(Edit2->text(), &valor))
         valor = 0;
-    }
     if (Edit1->text().trimmed().isEmpty())
         Edit1->setText(QStringLiteral("*"));
 

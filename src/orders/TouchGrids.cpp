@@ -466,7 +466,7 @@ TouchGrids *AttachTouchGrids(TFormBalcao *form) {
         auto click = s.click;
         QObject::connect(b, &QToolButton::clicked, form, [form, click] { click(form); });
         // Enter in the search field presses its search button, and nothing else.
-        OnEnter(s.field, [form, click] { click(form); });
+        OnEnter(s.field, [b] { b->click(); });
     }
 
     // Plus and minus under the quantity field.

@@ -118,10 +118,10 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     // keys, then the keys the tab field, the waiter field, the size box and
     // the counter grid handle themselves (eventFilter).
     qApp->installEventFilter(this);
-    // Only BitBtn1 answers Enter (it presses "Confirma"); no other button of
-    // the window is pressed by an Enter typed in a field.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(b == BitBtn1);
+    // No button of the screen is pressed by an Enter typed in a field: the
+    // fields that answer Enter do so themselves. BitBtn1, the off-screen
+    // button after the last entry field, presses "Confirma" on Enter or the
+    // space bar only while it has the focus, as every button does.
 
     connect(AtuaMesa, &QPushButton::clicked, this, [this] { AtuaMesaClick(); });
     connect(BitBtn24, &QPushButton::clicked, this, [this] { BitBtn24Click(); });

@@ -13,7 +13,11 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTime>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -499,26 +503,86 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
 } // namespace
 
 namespace {
-std::function<void()> &SignalHandler() {
-    static std::function<void()> handler;
-    return handler;
+// The program hears SIGTERM and SIGINT itself. The client library's own
+// handling can't be relied on: its watcher thread may end before it is
+// ready (at the first call into the library), and from then on such a
+// signal is swallowed without anyone seeing it.
+struct TerminationSignals {
+    std::mutex mutex;
+    std::function<void()> handler;
+    int pipe[2] = {-1, -1};
+};
+
+TerminationSignals &Signals() {
+    static auto *state = new TerminationSignals;  // lives past the static destructors
+    return *state;
 }
 
-int ShutdownConfirmation(const int reason, const int, void *) {
-    if (reason != fb_shutrsn_signal || !SignalHandler())
-        return 0;
-    SignalHandler()();
-    return 1;  // not now: the program closes its windows and ends normally
+std::atomic<int> gSignalPipeWrite{-1};
+
+void OnSignal(int sig) {
+    const int saved = errno;
+    const int fd = gSignalPipeWrite.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const char byte = char(sig);
+        ssize_t n = write(fd, &byte, 1);  // a full pipe already holds a signal to tell
+        (void)n;
+    }
+    errno = saved;
+}
+
+// Runs the program's handler, on a thread of its own, for each signal met.
+void WatchSignals(int readFd) {
+    for (;;) {
+        char byte;
+        const ssize_t n = read(readFd, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(Signals().mutex);
+            handler = Signals().handler;
+        }
+        if (handler)
+            handler();
+    }
+}
+
+// Should the library still start its own shutdown on a signal, it is
+// refused: the program ends by itself once its windows are closed.
+int ShutdownConfirmation(const int reason, const int, void *) { return reason == fb_shutrsn_signal ? 1 : 0; }
+
+bool InstallSignalHandlers() {
+    TerminationSignals &s = Signals();
+    if (pipe2(s.pipe, O_CLOEXEC) != 0)
+        return false;
+    const int flags = fcntl(s.pipe[1], F_GETFL);
+    fcntl(s.pipe[1], F_SETFL, flags | O_NONBLOCK);
+    gSignalPipeWrite = s.pipe[1];
+    std::thread(WatchSignals, s.pipe[0]).detach();
+
+    struct sigaction act {};
+    act.sa_handler = OnSignal;
+    act.sa_flags = SA_RESTART;
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGTERM, &act, nullptr);
+    sigaction(SIGINT, &act, nullptr);
+
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, ShutdownConfirmation, fb_shut_confirmation, nullptr);
+    return true;
 }
 } // namespace
 
 void OnTerminationSignal(std::function<void()> onSignal) {
-    const bool first = !SignalHandler();
-    SignalHandler() = std::move(onSignal);
-    if (first) {
-        ISC_STATUS_ARRAY status;
-        fb_shutdown_callback(status, ShutdownConfirmation, fb_shut_confirmation, nullptr);
+    {
+        std::lock_guard lock(Signals().mutex);
+        Signals().handler = std::move(onSignal);
     }
+    static const bool installed = InstallSignalHandlers();
+    (void)installed;
 }
 
 void EndEngine(int timeoutMs) { fb_shutdown(unsigned(std::max(0, timeoutMs)), fb_shutrsn_app_stopped); }

@@ -104,10 +104,11 @@ struct CommitMark {
     QByteArray key;
 };
 
-// Firebird's client library takes SIGTERM and SIGINT for itself and would
-// shut the engine down under a running program. With this, such a signal
-// instead runs `onSignal` (from another thread: post, don't act) and the
-// engine stays up until the program, its windows closed, calls EndEngine.
+// SIGTERM and SIGINT are the program's: such a signal runs `onSignal` (from
+// a thread of its own: post, don't act) and the engine stays up until the
+// program, its windows closed, calls EndEngine. The client library's own
+// handling, which would shut the engine down under a running program, is
+// refused. Call it before the first database call.
 void OnTerminationSignal(std::function<void()> onSignal);
 
 // Ends every connection of the process the engine's own way, waiting at most

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cups/cups.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -560,9 +561,24 @@ QByteArray LinesToBytes(const QStringList &lines) {
 }
 
 QStringList PageLines(const QStringList &lines) {
+    // Commands and control bytes all begin with a control character: a line
+    // without one is drawn as it is, and stays shared with the list given.
+    const auto plain = [](const QString &line) {
+        return std::none_of(line.cbegin(), line.cend(), [](QChar c) { return IsControl(c.unicode()); });
+    };
+    qsizetype first = 0;
+    while (first < lines.size() && plain(lines.at(first)))
+        ++first;
+    if (first == lines.size())
+        return lines;
     QStringList out;
     out.reserve(lines.size());
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (i < first || plain(line)) {
+            out.append(line);
+            continue;
+        }
         const QString text = StripCommands(line);
         if (text.isEmpty() && !line.isEmpty())
             continue;  // a line that held nothing but printer commands

@@ -55,7 +55,8 @@ QByteArray LinesToBytes(const QStringList &lines);
 // The lines as a page printer shows them: printer commands removed whole (ESC
 // and GS commands with their parameter bytes, such as the drawer pulse ESC "v"
 // "d", the PCL pitch ESC "(s10h", and control bytes such as the pitch bytes
-// 0x0F, 0x0E, 0x12); a line that held only commands is left out.
+// 0x0F, 0x0E, 0x12); a line that held only commands is left out. Lines
+// without any are the lines given, shared, not copied.
 QStringList PageLines(const QStringList &lines);
 
 // Prints the lines on the queue: the exact bytes on a raw queue, the page

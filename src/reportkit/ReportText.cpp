@@ -50,7 +50,7 @@ bool SendRouted(const TicketBuffer &text, const RoutedText &options, QString *er
 }
 
 void SendToPreview(const TicketBuffer &text, QWidget *parent) {
-    ShowPreview(text.text(), parent);
+    ShowPreview(text.lines(), parent);
 }
 
 void SendToPreview(const QStringList &lines, int pointSize, QWidget *parent) {

@@ -105,8 +105,10 @@ TFormEtiqueta::TFormEtiqueta(QWidget *parent) : QDialog(parent) {
     Edit2->setText(FirstCode(true));
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { NormaliseCode(Edit1); });
     connect(Edit2, &QLineEdit::editingFinished, this, [this] { NormaliseCode(Edit2); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] { BitBtn2->setFocus(); });
+    // Enter moves from the first code to the last and on to "Confirmar",
+    // which it does not press; the key goes no further.
+    OnEnter(Edit1, [this] { Edit2->setFocus(); });
+    OnEnter(Edit2, [this] { BitBtn2->setFocus(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
         TFormAjuEti1 adjust(this);
         adjust.exec();

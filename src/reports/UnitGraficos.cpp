@@ -120,10 +120,17 @@ TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     DBChart1->setRenderHint(QPainter::Antialiasing);
     connect(chart_, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
 
-    // Enter moves between the fields as Tab does.
-    for (QWidget *w : {static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(Edit1),
-                       static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Edit3)})
-        OnEnter(w, [this] { focusNextChild(); });
+    // Enter moves on to the next field shown, as Tab does, passing over the
+    // picker buttons; in the last field it stays.
+    const QList<QWidget *> fields{ComboBox1, Edit1, Edit2, Edit3};
+    for (int i = 0; i < fields.size(); ++i)
+        OnEnter(fields[i], [fields, i] {
+            for (int j = i + 1; j < fields.size(); ++j)
+                if (fields[j]->isVisible() && fields[j]->isEnabled()) {
+                    fields[j]->setFocus(Qt::TabFocusReason);
+                    return;
+                }
+        });
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SelecionaCaixa(Edit1); });

@@ -50,7 +50,7 @@ void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines) 
         total += l.valor;
     }
     text.add(rule);
-    text.add(QString(kExpenseRuleWidth - kExpenseValueWidth, u' ') +
+    text.add(QString(kExpenseTotalIndent, u' ') +
              PadLeftNumber(QStringLiteral("#,##0.00"), kExpenseValueWidth, total.toDouble()));
 }
 

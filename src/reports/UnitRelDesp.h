@@ -29,14 +29,18 @@ struct ExpenseLine {
 // refused by the database). Database errors reach the caller.
 std::vector<ExpenseLine> ExpenseLines(fb::Attachment &att, const QString &from, const QString &to);
 
-// The first column of a text row: the date, two blanks and the cash period
-// number, as wide as its header "Data    Caixa  ". The history takes what is
-// left of the 38 columns of the rules beside a blank and the 11 of the value,
-// so that a row never runs past the rules and the total stands under the values.
+// A text row: the date, two blanks and the cash period number, as wide as
+// their header "Data    Caixa  " (the whole date and a cash period of up to
+// five digits: a range of cash periods is listed by both, and a narrower
+// column would cut the cash period or the date); the history in 17; a
+// blank; the value in 11. A row is 44 wide, past the 38 of the rules: the
+// report always goes to the text preview, which shows it whole.
+// The total line: 24 blanks, a blank and the total in 11.
 constexpr int kExpenseFirstColumn = 15;
 constexpr int kExpenseRuleWidth = 38;
+constexpr int kExpenseHistoryWidth = 17;
 constexpr int kExpenseValueWidth = 11;
-constexpr int kExpenseHistoryWidth = kExpenseRuleWidth - kExpenseFirstColumn - 1 - kExpenseValueWidth;
+constexpr int kExpenseTotalIndent = 24 + 1;
 
 void ComposeExpenses(TicketBuffer &text, const std::vector<ExpenseLine> &lines);
 

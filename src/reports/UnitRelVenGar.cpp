@@ -98,8 +98,7 @@ void TFormRelVenGar::Build() {
     Progress(1, 2);
     lines = WaiterSalesLines(CompanyName, first, last, QDate::currentDate(), rows);
     TicketBuffer text(TicketBuffer::Kind::Receipt);
-    for (const QString &l : lines)
-        text.add(l);
+    text.addLines(lines);
     if (CheckBox1->isChecked()) {
         SendToPreview(text, this);
         return;
@@ -161,7 +160,6 @@ void TFormVendGarcom::Build() {
     h.groupName = name(DBLookupComboBox1);
     lines = WaiterProductLines(h, rows);
     TicketBuffer text(TicketBuffer::Kind::Receipt);
-    for (const QString &l : lines)
-        text.add(l);
+    text.addLines(lines);
     SendToPreview(text, this);
 }

@@ -60,18 +60,49 @@ QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int first
 QStringList WaiterSalesLines(const QString &company, int firstCash, int lastCash, const QDate &today,
                              const QVector<WaiterSaleRow> &rows) {
     QStringList t;
+    t.reserve(8 + 3 * rows.size() + 3);
     t << QStringLiteral("       Vendas Por Garcom") << QString(32, u'=') << company
       << QStringLiteral("Caixas de ") + QString::number(firstCash) + QStringLiteral(" a ") + QString::number(lastCash)
       << QStringLiteral("Emitido em :") + DateToStr(today) << kDashes
       << QStringLiteral("Produtos               Qtd   Total") << kDashes;
+    // A year of rows repeats itself: the start of the first line is made once
+    // per cash period and date (the rows come in that order), and each
+    // quantity or amount is written once per value. Each line is one string
+    // made at its final size.
+    QDate dayDate;
+    int dayCash = 0;
+    QString day;  // "Cx:" date " / " cash period " Cod:"
+    QHash<double, QString> quantities, amounts;
+    const auto padded = [](QHash<double, QString> &made, const QString &mask, double value) -> QString {
+        if (value != value)  // NaN: never equal to itself, never found again
+            return PadLeftNumber(mask, 8, value);
+        auto it = made.constFind(value);
+        if (it == made.constEnd())
+            it = made.insert(value, PadLeftNumber(mask, 8, value));
+        return *it;
+    };
+    const QString gap = QStringLiteral("  ");
+    const QString quantityMask = QStringLiteral("0.0##"), amountMask = QStringLiteral("0.00");
     Money total;
     for (const WaiterSaleRow &r : rows) {
         const Money amount = r.valor.times(r.quantity);
-        t << QStringLiteral("Cx:") + DateToStr(r.data) + QStringLiteral(" / ") + QString::number(r.caixa) +
-                 QStringLiteral(" Cod:") + r.codigo;
-        t << PadRight(r.nome, 18) + PadLeftNumber(QStringLiteral("0.0##"), 8, r.quantity) +
-                 PadLeftNumber(QStringLiteral("0.00"), 8, amount.toDouble());
-        t << QStringLiteral("  ");
+        if (day.isEmpty() || r.data != dayDate || r.caixa != dayCash) {
+            dayDate = r.data;
+            dayCash = r.caixa;
+            day = QStringLiteral("Cx:") + DateToStr(r.data) + QStringLiteral(" / ") + QString::number(r.caixa) +
+                  QStringLiteral(" Cod:");
+        }
+        t << day + r.codigo;
+        const QString quantity = padded(quantities, quantityMask, r.quantity);
+        const QString value = padded(amounts, amountMask, amount.toDouble());
+        QString line;
+        line.reserve(18 + quantity.size() + value.size());
+        line += QStringView(r.nome).left(18);  // the name cut or filled to 18
+        line.resize(18, u' ');
+        line += quantity;
+        line += value;
+        t << line;
+        t << gap;
         total += amount;
     }
     t << kDashes << PadRight(QStringLiteral("Total"), 25) + PadLeftNumber(QStringLiteral("#,##0.00"), 9, total.toDouble())

@@ -1,4 +1,5 @@
 #include "shell/FormKit.h"
+#include "shell/EnterRule.h"
 #include "shell/FieldRows.h"
 
 #include "shell/LayoutHelpers.h"
@@ -302,6 +303,7 @@ void PrepareWindowFonts() {
     if (prepared || !qApp)
         return;
     prepared = true;
+    InstallEnterRule();
     AddWineTahoma();
     qApp->installEventFilter(new CaptionFitter(qApp));
 }

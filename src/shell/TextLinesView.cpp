@@ -17,37 +17,16 @@ bool EndsLine(char16_t c) { return c == u'\n' || c == u'\r' || c == QChar::Parag
 TextLinesView::TextLinesView(QWidget *parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
-    setPlainText(QString());
+    setLines({});
 }
 
-void TextLinesView::setPlainText(const QString &text) {
-    text_ = text;
-    const qsizetype size = text_.size();
-    const QChar *data = text_.constData();
-    const auto next = [&](qsizetype i) {  // where the line after the separator at i starts
-        return data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? i + 2 : i + 1;
-    };
-    // Counted first, so that the starts take exactly their room.
-    qsizetype count = 1;
-    for (qsizetype i = 0; i < size; ++i)
-        if (EndsLine(data[i].unicode())) {
-            ++count;
-            i = next(i) - 1;
-        }
-    starts_.clear();
-    starts_.reserve(count);
-    starts_.append(0);
+void TextLinesView::setLines(const QStringList &lines) {
+    lines_ = lines.isEmpty() ? QStringList{QString()} : lines;
+    // Read through at(): the list stays shared with its composer.
     longest_ = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (!EndsLine(data[i].unicode()))
-            continue;
-        if (i - starts_.last() > endOf(longest_) - starts_[longest_])
-            longest_ = int(starts_.size()) - 1;
-        i = next(i) - 1;
-        starts_.append(int(i + 1));
-    }
-    if (size - starts_.last() > endOf(longest_) - starts_[longest_])
-        longest_ = int(starts_.size()) - 1;
+    for (qsizetype i = 1; i < lines_.size(); ++i)
+        if (lines_.at(i).size() > lines_.at(longest_).size())
+            longest_ = int(i);
     anchor_ = current_ = -1;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -55,31 +34,30 @@ void TextLinesView::setPlainText(const QString &text) {
     viewport()->update();
 }
 
-// One past the line's last character: before its separator.
-qsizetype TextLinesView::endOf(int line) const {
-    if (line + 1 >= starts_.size())
-        return text_.size();
-    qsizetype end = starts_[line + 1] - 1;
-    if (end > starts_[line] && text_.at(end) == u'\n' && text_.at(end - 1) == u'\r')
-        --end;
-    return end;
+void TextLinesView::setPlainText(const QString &text) {
+    QStringList lines;
+    const qsizetype size = text.size();
+    const QChar *data = text.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!EndsLine(data[i].unicode()))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    setLines(lines);
 }
 
 QString TextLinesView::line(int index) const {
     if (index < 0 || index >= lineCount())
         return QString();
-    return text_.mid(starts_[index], endOf(index) - starts_[index]);
+    return lines_.at(index);
 }
 
-QStringList TextLinesView::lines() const {
-    QStringList out;
-    out.reserve(lineCount());
-    for (int i = 0; i < lineCount(); ++i)
-        out.append(line(i));
-    return out;
-}
-
-QString TextLinesView::toPlainText() const { return lines().join(u'\n'); }
+QString TextLinesView::toPlainText() const { return lines_.join(u'\n'); }
 
 int TextLinesView::lineHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
 

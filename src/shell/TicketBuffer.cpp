@@ -30,6 +30,13 @@ void TicketBuffer::clear() {
 
 void TicketBuffer::add(const QString &line) { lines_.append(line); }
 
+void TicketBuffer::addLines(const QStringList &lines) {
+    if (lines_.isEmpty())
+        lines_ = lines;
+    else
+        lines_.append(lines);
+}
+
 void TicketBuffer::addBytes(const QByteArray &bytes) { lines_.append(ansi::Decode(bytes)); }
 
 int TicketFontSize(TicketBuffer::Kind kind) {
@@ -80,7 +87,7 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
     bool ok = true;
     switch (ClassifyDestination(destination, options.kitchen)) {
     case DestinationKind::Preview:
-        ShowPreview(buffer.text(), options.parent);
+        ShowPreview(buffer.lines(), options.parent);
         break;
     case DestinationKind::Discard:
     case DestinationKind::KitchenMonitor:

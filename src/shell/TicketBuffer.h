@@ -24,6 +24,9 @@ public:
     void clear();
     // One line of text; an empty text is an empty line.
     void add(const QString &line);
+    // Lines of text, in order. An empty buffer takes the list itself, shared
+    // with the caller (a report of half a million lines is not copied).
+    void addLines(const QStringList &lines);
     // A line of raw bytes (a control sequence such as the drawer pulse ESC "v"
     // and a byte), read as windows-1252 so that it goes out unchanged.
     void addBytes(const QByteArray &bytes);
@@ -82,7 +85,7 @@ struct RouteOptions {
 };
 
 // Sends the buffer's lines to the destination:
-// - "Visualizar": the preview window, modal, with the whole text;
+// - "Visualizar": the preview window, modal, with the buffer's lines;
 // - "Nao Imprimir", and "Monitor Cozinha" on a kitchen destination: nothing;
 // - "Informa porta": each line whole, windows-1252, CR LF, to the port of
 //   portas.INI line options.portasLine (created when it is a plain file);

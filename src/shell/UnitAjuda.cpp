@@ -32,7 +32,6 @@ TFormAjuda::TFormAjuda(QWidget *parent) : QDialog(parent) {
 
     BitBtn1 = MakeButton<QPushButton>(this, "BitBtn1", QStringLiteral("&Fechar"), QRect(135, 120, 100, 36),
                                       "window-close");
-    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

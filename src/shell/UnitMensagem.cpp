@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QWindow>
 
 namespace {
 
@@ -56,8 +57,8 @@ TFormMensagem::TFormMensagem(QWidget *parent) : QDialog(parent) {
 
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Não"), QRect(0, 0, 140, 42));
     BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Sim"), QRect(0, 0, 140, 42));
-    BitBtn1->setAutoDefault(true);
-    BitBtn2->setAutoDefault(true);
+    // Enter presses the button that has the focus: "Sim" (or "Ok") when the
+    // window opens. Enter in the text answers nothing.
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Memo1);
 
@@ -115,9 +116,8 @@ void TFormMensagem::FormShow() {
         BitBtn1->setText(QStringLiteral("Sim"));
         BitBtn2->setText(QStringLiteral("Não"));
     }
-    BitBtn1->setDefault(true);
     BitBtn1->setFocus(Qt::OtherFocusReason);
-    CenterOnMainWindow(this, parentWidget());
+    CenterOnMainWindow(this, Caller ? Caller.data() : parentWidget());
 }
 
 void TFormMensagem::BitBtn1Click() {
@@ -134,7 +134,17 @@ QString AskUser(const QString &title, const QString &text, const QString &kind) 
     QWidget *caller = QApplication::activeModalWidget();
     if (!caller)
         caller = QApplication::activeWindow();
-    QPointer<TFormMensagem> form = new TFormMensagem(caller);
+    // A window of its own, not a child of the caller: a child would take the
+    // style sheet of the window it is raised over and look different over
+    // each. It stays above the caller, centred on it, and goes with it.
+    QPointer<TFormMensagem> form = new TFormMensagem;
+    form->Caller = caller;
+    if (caller) {
+        form->winId();
+        if (QWindow *over = caller->window()->windowHandle())
+            form->windowHandle()->setTransientParent(over);
+        QObject::connect(caller, &QObject::destroyed, form, [f = form.data()] { f->reject(); });
+    }
     form->Title = title;
     form->Message = text;
     form->Kind = kind;

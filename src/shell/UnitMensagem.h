@@ -2,6 +2,7 @@
 // The message window: title, text and kind ("1" = one Ok button, else
 // Sim/Não); answers "S" or "N".
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QFrame;
@@ -29,6 +30,7 @@ public:
     QString Message;
     QString Kind;            // "1": one "Ok" button; anything else: "Sim" and "Não"
     QString Answer = "N";    // "S" after BitBtn1, "N" after BitBtn2 or without a button
+    QPointer<QWidget> Caller;  // the window it is raised over (centred on it)
 
     QFrame *Panel3;          // the frame
     QLabel *Panel4;          // the title bar

@@ -3,6 +3,7 @@
 
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
+#include "shell/EnterRule.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
@@ -127,7 +128,7 @@ void TFormSetupRede::BuildWindow() {
 
     btnSave = MakeButton<QPushButton>(pnlContent, "btnSave", QStringLiteral("SALVAR CONFIGURAÇÃO"),
                                       QRect(20, 346, inner / 2 - 8, 48), "document-save");
-    btnSave->setDefault(true);
+    EnterPresses(btnSave);
     btnCancel = MakeButton<QPushButton>(pnlContent, "btnCancel", QStringLiteral("VOLTAR"),
                                         QRect(20 + inner / 2 + 8, 346, inner / 2 - 8, 48), "go-previous");
     btnCancel->setAutoDefault(false);

@@ -76,6 +76,44 @@ QByteArray RichText(const QStringList &lines, int pointSize) {
     return out;
 }
 
+// Whether the line shows as it is: nothing a page printer leaves out (a
+// control byte, the start of a printer command) and no paragraph separator
+// (which ends a line on screen).
+bool ShowsAsIs(const QString &line) {
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+// The lines the preview shows: each line as a page printer draws it
+// (printing::PageLines: a line of nothing but printer commands left out), a
+// paragraph separator ending a line, and with newlineEnds a "\n" too. Lines
+// that show as they are stay shared with the list given; when all do, the
+// list itself is the answer.
+QStringList ShownLines(const QStringList &lines, bool newlineEnds) {
+    qsizetype first = 0;
+    while (first < lines.size() && ShowsAsIs(lines.at(first)))
+        ++first;
+    if (first == lines.size())
+        return lines;
+    QStringList out;
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (i < first || ShowsAsIs(line)) {
+            out.append(line);
+            continue;
+        }
+        const QStringList pieces = newlineEnds ? line.split(u'\n') : QStringList{line};
+        for (const QString &page : printing::PageLines(pieces))
+            out.append(page.split(QChar::ParagraphSeparator));
+    }
+    return out;
+}
+
 } // namespace
 
 TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
@@ -107,15 +145,6 @@ TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
     implomva->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     implomva->setFrameShape(QFrame::NoFrame);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Arquivo Word (*.doc *.Doc *.DOC)"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
-    SaveDialog1->setWindowTitle(QStringLiteral("Salvar"));
-    SaveDialog1->setDirectory(UserDocumentsFolder());
-
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         if (SpeedButton2Click())
             msg::Note(QStringLiteral("Enviado para a impressora."), this);
@@ -127,6 +156,20 @@ TFormVisao::TFormVisao(QWidget *parent) : QDialog(parent) {
     connect(SpeedButton4, &QToolButton::clicked, this, &TFormVisao::SpeedButton4Click);
 
     FormCreate();
+}
+
+QFileDialog *TFormVisao::SaveDialog1() {
+    if (!saveDialog_) {
+        saveDialog_ = new QFileDialog(this);
+        saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setFileMode(QFileDialog::AnyFile);
+        saveDialog_->setNameFilter(QStringLiteral("Arquivo Word (*.doc *.Doc *.DOC)"));
+        saveDialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+        saveDialog_->setWindowTitle(QStringLiteral("Salvar"));
+        saveDialog_->setDirectory(UserDocumentsFolder());
+    }
+    return saveDialog_;
 }
 
 void TFormVisao::FormCreate() {
@@ -159,11 +202,9 @@ void TFormVisao::FormShow() {
     CenterOnMainWindow(this, parentWidget());
 }
 
-void TFormVisao::ShowLines(const QStringList &lines) {
-    implomva->setPlainText(printing::PageLines(lines).join(QLatin1Char('\n')));
-}
+void TFormVisao::ShowLines(const QStringList &lines) { implomva->setLines(ShownLines(lines, false)); }
 
-QStringList TFormVisao::Lines() const { return implomva->lines(); }
+const QStringList &TFormVisao::Lines() const { return implomva->lines(); }
 
 bool TFormVisao::SpeedButton2Click() {
     const int index = ComboBox2->currentIndex();
@@ -180,9 +221,9 @@ bool TFormVisao::SpeedButton2Click() {
 }
 
 bool TFormVisao::SpeedButton3Click() {
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    if (SaveDialog1()->exec() != QDialog::Accepted)
         return false;
-    const QStringList chosen = SaveDialog1->selectedFiles();
+    const QStringList chosen = SaveDialog1()->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return false;
     // A name typed with its ".doc" ending is kept as typed.
@@ -203,9 +244,11 @@ bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, 
     return settings::WriteBytes(path, RichText(lines, pointSize), error);
 }
 
-void ShowPreview(const QString &text, QWidget *parent) {
+void ShowPreview(const QStringList &lines, QWidget *parent) {
     QPointer<TFormVisao> form = new TFormVisao(parent);
-    form->ShowLines(text.split(QLatin1Char('\n')));
+    form->implomva->setLines(ShownLines(lines, true));
     form->exec();
     delete form;  // already gone when its owner went while it was open
 }
+
+void ShowPreview(const QString &text, QWidget *parent) { ShowPreview(text.split(QLatin1Char('\n')), parent); }

@@ -29,13 +29,16 @@ public:
     QLabel *Label1;           // "Visualizador Relatório "
     QToolButton *SpeedButton4;  // close
     TextLinesView *implomva;  // the text shown
-    QFileDialog *SaveDialog1;
+    // The save dialog, made at its first use and kept (making one takes
+    // longer than showing half a million lines).
+    QFileDialog *SaveDialog1();
 
     // Shows the lines as a page printer draws them: printer commands and
     // control bytes are for printers and never drawn (printing::PageLines).
+    // The list is kept as it is when no line holds any (shared, not copied).
     void ShowLines(const QStringList &lines);
-    // The lines of the text shown.
-    QStringList Lines() const;
+    // The lines of the text shown: what Print and Save take.
+    const QStringList &Lines() const;
 
     void FormCreate();
     void FormShow();
@@ -50,11 +53,19 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QFileDialog *saveDialog_ = nullptr;
 };
 
 // Writes the lines as a rich-text (RTF) document in the ticket font at the
 // given size. False with a Portuguese *error when the file cannot be written.
 bool SaveRichText(const QString &path, const QStringList &lines, int pointSize, QString *error);
 
-// Creates the preview, gives it the text, shows it modally and frees it.
+// Creates the preview, gives it the lines of a ticket buffer (a line holding
+// "\n" shows as the lines it holds), shows it modally and frees it. The list
+// travels as it is: no line is copied unless it holds a printer command or a
+// control byte.
+void ShowPreview(const QStringList &lines, QWidget *parent = nullptr);
+// The same for a text whose lines end at "\n".
 void ShowPreview(const QString &text, QWidget *parent = nullptr);

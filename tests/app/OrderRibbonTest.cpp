@@ -16,6 +16,7 @@
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -272,7 +273,7 @@ TEST_F(OrderRibbonTest, TheTabReports) {
 TEST_F(OrderRibbonTest, TheKeyboardTypesIntoTheFocusedField) {
     TFormBalcao screen;
     screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(support::WaitActive(&screen));
     screen.Edit1->setFocus();
     screen.Edit1->clear();
     ASSERT_TRUE(screen.PressCommand("dxBarLargeButton268"));  // F3

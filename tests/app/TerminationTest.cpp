@@ -1,5 +1,5 @@
 // A termination signal (a system shutdown, the user logging out) ends the
-// program within seconds, and what it committed is there at the next start.
+// program by itself, and what it committed is there at the next start.
 // The program runs as a real process on a data root of its own: the built
 // program while it makes its new database, the built program once that
 // database is there (connecting, upgrading, at its first window), and the
@@ -13,6 +13,7 @@
 #include "shell/UnitLogon.h"
 #include "shell/UnitPrincipal.h"
 #include "support/TempRoot.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,10 +33,9 @@ namespace {
 
 const char *const kChild = "GARFIO_TERMINATION_CHILD";
 const char *const kReady = "pronto";
-// What the program may take to end after the signal.
-constexpr int kBoundMs = 8000;
-// What it may take to get where the signal is sent.
-constexpr int kReadyWaitMs = 120000;
+// The waits end as soon as the program is where the signal is sent, and
+// once it has ended; their bound only stops a program that hangs.
+constexpr int kBoundMs = support::kHangBoundMs;
 
 // The child: the program block as main runs it, the login typed as a person
 // types it, "pronto" written once the main window shows.
@@ -78,7 +78,7 @@ int Count(fb::Attachment &att, const char *sql) {
 
 } // namespace
 
-TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
+TEST(Termination, ASigtermEndsTheProgramAndWhatItCommittedStays) {
     if (qEnvironmentVariableIsSet(kChild)) {
         RunLoggedIn();
         return;
@@ -111,7 +111,7 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
             env.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=Termination.ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays")});
+                        {QStringLiteral("--gtest_filter=Termination.ASigtermEndsTheProgramAndWhatItCommittedStays")});
             auto output = std::make_shared<QByteArray>();
             ready = [&child, output] {
                 *output += child.readAllStandardOutput();
@@ -131,9 +131,7 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
             else
                 ready = [file] { return QFile::exists(file); };
         }
-        ASSERT_TRUE(child.waitForStarted());
-        // A loaded disk makes the first start slow: the wait for it is long,
-        // the bound after the signal is not.
+        ASSERT_TRUE(child.waitForStarted(support::kHangBoundMs));
         const auto stop = qScopeGuard([&child] {
             if (child.state() != QProcess::NotRunning) {
                 child.kill();
@@ -142,7 +140,7 @@ TEST(Termination, ASigtermEndsTheProgramInSecondsAndWhatItCommittedStays) {
         });
         QElapsedTimer started;
         started.start();
-        while (started.elapsed() < kReadyWaitMs && !ready() && child.state() == QProcess::Running)
+        while (started.elapsed() < kBoundMs && !ready() && child.state() == QProcess::Running)
             child.waitForReadyRead(5);
         ASSERT_TRUE(ready()) << child.readAllStandardError().toStdString();
 

@@ -1,5 +1,6 @@
 #include "catalog/UnitProd.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ void TypeCode(TFormProd &f, const QString &code) {
     // Back to the window, as after a message window closed.
     if (!f.isActiveWindow()) {
         f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(support::WaitActive(&f));
     }
     f.Edit1->setFocus(Qt::MouseFocusReason);
     f.Edit1->selectAll();

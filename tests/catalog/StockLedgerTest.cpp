@@ -1,11 +1,17 @@
 #include "catalog/StockCorrection.h"
 #include "catalog/StockLedger.h"
 #include "catalog/StockMovement.h"
+#include "closing/SaleWriter.h"
+#include "finance/SaleCancellation.h"
 #include "shell/SchemaUpgrade.h"
+#include "support/OrderSeed.h"
+#include "support/SaleFixture.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 
 using namespace catalog;
@@ -244,67 +250,250 @@ TEST(StockMovementTest, RefusalsAndFailuresWriteNothing) {
     EXPECT_DOUBLE_EQ(mov.Markup(), 30);
 }
 
-TEST(StockCorrectionTest, OnlyHandMadeRowsChange) {
+// Every kind of row a writer leaves is listed with its kind and document
+// columns, and can be corrected and deleted: the row's four fields alone
+// change, its sale or invoice columns and every other row stay, the stock
+// follows at once and the product's costs stay.
+TEST(StockCorrectionTest, EveryKindOfRowIsListedCorrectedAndDeleted) {
+    TestDatabase db;
+    AddProduct(db, "000001", 4, 4, 8);
+    AddProduct(db, "000002");
+    AddRows(db, "000001");
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-10', 'QUEBRA', 0, 2)");
+    db.exec("update estfic set custo = 2.5 where pedido = 77");
+    // Not listed: a row before the period, another product's rows.
+    db.exec("insert into estfic (id, codigo, data, historico, entrada) "
+            "values (gen_id(estfic, 1), '000001', '2024-02-29', 'ANTES', 5)");
+    AddRows(db, "000002");
+    StockCorrection cor(db.conn());
+    fb::Attachment &att = db.conn();
+
+    const struct {
+        const char *name;
+        StockRowKind kind;
+        QDate date;
+        double entrada, saida;
+        int nfiscal, pedido, caixa;
+    } kinds[] = {
+        {"manual entry", StockRowKind::ManualEntry, QDate(2024, 3, 1), 10, 0, 0, 0, 0},
+        {"manual exit", StockRowKind::ManualExit, QDate(2024, 3, 10), 0, 2, 0, 0, 0},
+        {"sale line", StockRowKind::SaleLine, QDate(2024, 3, 15), 0, 3, 77, 77, 4},
+        {"part of a kit sold", StockRowKind::SaleLine, QDate(2024, 3, 16), 0, 1, 0, 78, 4},
+        {"supplier invoice line", StockRowKind::InvoiceLine, QDate(2024, 3, 31), 4, 0, 123, 0, 0},
+        {"initial stock", StockRowKind::InitialStock, QDate(2024, 4, 1), 2, 0, 0, 0, 0},
+    };
+    const std::vector<StockRow> listed = cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1));
+    ASSERT_EQ(listed.size(), std::size(kinds));
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const StockRow &r = listed[i];
+        EXPECT_GT(r.id, 0);
+        EXPECT_EQ(r.code, "000001");
+        EXPECT_EQ(r.kind, kinds[i].kind);
+        EXPECT_EQ(r.date, kinds[i].date);
+        EXPECT_DOUBLE_EQ(r.entrada, kinds[i].entrada);
+        EXPECT_DOUBLE_EQ(r.saida, kinds[i].saida);
+        EXPECT_EQ(r.nfiscal, kinds[i].nfiscal);
+        EXPECT_EQ(r.pedido, kinds[i].pedido);
+        EXPECT_EQ(r.caixa, kinds[i].caixa);
+    }
+
+    const auto ledger = [&] { return support::RowTexts(db, "select * from estfic order by id"); };
+    const auto others = [&](int id) { return support::RowTexts(db, "select * from estfic where id <> ? order by id", {id}); };
+    const auto untouched = [&](int id) {
+        return support::RowTexts(db, "select id, codigo, nfiscal, pedido, vendedor, valor, cliente, ccusto, caixa, "
+                                     "vend, terminal, custo from estfic where id = ?", {id});
+    };
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const StockRow &r = listed[i];
+        const QStringList rest = others(r.id), kept = untouched(r.id);
+        const double stock = CurrentStock(att, "000001");
+        const QString history = QStringLiteral("CORRIGIDO ") + kinds[i].name;
+        cor.Correct({r.id, QDate(2024, 3, 20), history, 1.5, 0.25});
+        EXPECT_EQ(db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic "
+                            "where id = ?", {r.id}).toString(),
+                  "2024-03-20|" + history + "|1.500|0.250");
+        EXPECT_EQ(untouched(r.id), kept);
+        EXPECT_EQ(others(r.id), rest);
+        EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), stock - r.entrada + r.saida + 1.5 - 0.25);
+    }
+    EXPECT_EQ(db.scalar("select medio || '|' || custo || '|' || valor from produtos where codigo = '000001'")
+                  .toString(),
+              "4.00|4.00|8.00");
+
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const QStringList rest = others(listed[i].id);
+        const double stock = CurrentStock(att, "000001");
+        cor.Delete(listed[i].id);
+        EXPECT_EQ(ledger(), rest);
+        EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), stock - 1.5 + 0.25);
+    }
+    EXPECT_TRUE(cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1)).empty());
+    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 5);
+    EXPECT_EQ(db.scalar("select count(*) from estfic where codigo = '000002'").toInt(), 5);
+}
+
+// What a second caller might hand over, whatever the window lets through:
+// each refused with its message and nothing written. A row is named by its
+// id alone, so an id that two rows share (nothing in the database keeps ids
+// unique) changes neither.
+TEST(StockCorrectionTest, RefusalsWriteNothing) {
     TestDatabase db;
     AddProduct(db, "000001", 4, 4, 8);
     AddRows(db, "000001");
     StockCorrection cor(db.conn());
-    fb::Attachment &att = db.conn();
-
-    const std::vector<StockRow> listed = cor.Rows("000001", QDate(2024, 3, 1), QDate(2024, 4, 1));
-    ASSERT_EQ(listed.size(), 2u);  // the manual entry and the initial stock
-    const int manual = listed[0].id;
-    EXPECT_EQ(listed[0].kind, StockRowKind::ManualEntry);
-    EXPECT_EQ(listed[1].history, "Estoque Inicial");
-    EXPECT_EQ(listed[1].kind, StockRowKind::InitialStock);
-    EXPECT_EQ(listed[1].code, "000001");
-
-    // Changing an entry from 10 to 8 lowers the stock by 2 at once; the
-    // product's costs stay.
-    cor.Correct({manual, QDate(2024, 3, 2), "AJUSTE CORRIGIDO", 8, 0});
-    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
-    EXPECT_EQ(db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic where id = ?",
-                        {manual})
-                  .toString(),
-              "2024-03-02|AJUSTE CORRIGIDO|8.000|0.000");
-    EXPECT_EQ(db.scalar("select medio || '|' || custo from produtos").toString(), "4.00|4.00");
-
-    // A sale row or an invoice line asked for by id is refused and kept.
-    const int invoice = db.scalar("select id from estfic where nfiscal = 123").toInt();
-    db.exec("update estfic set id = gen_id(estfic, 1) where pedido = 77");
     const int sale = db.scalar("select id from estfic where pedido = 77").toInt();
-    for (int id : {sale, invoice}) {
-        EXPECT_THROW(cor.Correct({id, QDate(2024, 3, 2), "X", 0, 0}), Refused) << id;
-        EXPECT_THROW(cor.Delete(id), Refused) << id;
-    }
-    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 5);
-    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
+    const int gone = db.scalar("select id from estfic where historico = 'AJUSTE'").toInt();
+    db.exec("delete from estfic where id = ?", {gone});
+    // The invoice line takes the part row's id.
+    const int shared = db.scalar("select id from estfic where pedido = 78").toInt();
+    db.exec("update estfic set id = ? where nfiscal = 123", {shared});
+    const QStringList before = support::RowTexts(db, "select * from estfic order by id, historico");
 
-    EXPECT_THROW(cor.Correct({manual, QDate(), "X", 1, 0}), Refused);
-    // A negative entry or exit is refused, with nothing written.
-    const auto row = [&] {
-        return db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic where id = ?",
-                         {manual})
-            .toString();
-    };
-    const QString kept = row();
+    const QString negative = "Entrada e saída não podem ser negativas: nada foi alterado.";
+    const QString tooBig = "Quantidade inválida (informe de 0 a 999999999999,999): nada foi alterado.";
+    const QString goneText = "O lançamento não existe mais (excluído em outra estação).";
+    const QString sharedText = "Há 2 lançamentos com este mesmo número (ID): nada foi alterado.";
+    const StockCorrectionEdit good{sale, QDate(2024, 3, 20), "CORRIGIDO", 0, 1};
     const struct {
-        double entrada, saida;
-    } negatives[] = {{-1, 0}, {0, -1}, {0, -0.5}, {-2, -2}};
-    for (const auto &q : negatives) {
-        EXPECT_THROW(cor.Correct({manual, QDate(2024, 3, 2), "X", q.entrada, q.saida}), Refused)
-            << q.entrada << " " << q.saida;
-        EXPECT_EQ(row(), kept) << q.entrada << " " << q.saida;
+        const char *name;
+        std::function<void(StockCorrectionEdit &)> change;
+        QString message;
+        Refused::Reason reason;
+    } bad[] = {
+        {"no row", [](StockCorrectionEdit &e) { e.id = 0; }, "Nenhum lançamento escolhido: nada foi alterado.",
+         Refused::Reason::NotFound},
+        {"invalid date", [](StockCorrectionEdit &e) { e.date = QDate(); }, "Data inválida: nada foi alterado.",
+         Refused::Reason::NotFound},
+        {"history longer than its column", [](StockCorrectionEdit &e) { e.history = QString(121, 'X'); },
+         "Historico longo demais (no máximo 120 caracteres): nada foi alterado.", Refused::Reason::NotFound},
+        {"negative entry", [](StockCorrectionEdit &e) { e.entrada = -1; }, negative, Refused::Reason::NotFound},
+        {"negative exit", [](StockCorrectionEdit &e) { e.saida = -0.5; }, negative, Refused::Reason::NotFound},
+        {"both negative", [](StockCorrectionEdit &e) { e.entrada = e.saida = -2; }, negative,
+         Refused::Reason::NotFound},
+        {"entry beyond a row", [](StockCorrectionEdit &e) { e.entrada = 1e12; }, tooBig, Refused::Reason::NotFound},
+        {"exit that is no number", [](StockCorrectionEdit &e) { e.saida = std::nan(""); }, tooBig,
+         Refused::Reason::NotFound},
+        {"a row deleted meanwhile", [&](StockCorrectionEdit &e) { e.id = gone; }, goneText, Refused::Reason::Gone},
+        {"an id two rows share", [&](StockCorrectionEdit &e) { e.id = shared; }, sharedText,
+         Refused::Reason::NotFound},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.name);
+        StockCorrectionEdit e = good;
+        c.change(e);
+        try {
+            cor.Correct(e);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refused &r) {
+            EXPECT_EQ(r.message(), c.message);
+            EXPECT_EQ(r.reason(), c.reason);
+        }
+        EXPECT_EQ(support::RowTexts(db, "select * from estfic order by id, historico"), before);
     }
-    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 10);
-    cor.Delete(manual);
-    EXPECT_DOUBLE_EQ(CurrentStock(att, "000001"), 2);
-    try {
-        cor.Delete(manual);
-        ADD_FAILURE() << "a deleted row deleted again";
-    } catch (const Refused &r) {
-        EXPECT_EQ(r.reason(), Refused::Reason::Gone);
+    const struct {
+        int id;
+        QString message;
+    } badDeletes[] = {{0, "Nenhum lançamento escolhido: nada foi alterado."}, {gone, goneText}, {shared, sharedText}};
+    for (const auto &c : badDeletes) {
+        SCOPED_TRACE(c.id);
+        try {
+            cor.Delete(c.id);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refused &r) {
+            EXPECT_EQ(r.message(), c.message);
+        }
+        EXPECT_EQ(support::RowTexts(db, "select * from estfic order by id, historico"), before);
     }
+    // A history of exactly the column's width, and the largest quantity a row holds, are written.
+    EXPECT_NO_THROW(cor.Correct({sale, QDate(2024, 3, 20), QString(120, 'X'), 0, kMaxLedgerQuantity}));
+    EXPECT_DOUBLE_EQ(db.scalar("select saida from estfic where id = ?", {sale}).toDouble(), kMaxLedgerQuantity);
+}
+
+// A sale whose ledger rows were corrected or deleted is cancelled as any
+// other: the cancellation removes the rows of the sale still there, the
+// invoice of the same number stays, and the stock is back where it stood
+// before the sale. The correction itself touched nothing but the ledger.
+class StockCorrectionSaleTest : public support::SaleFixture {
+protected:
+    StockCorrectionSaleTest() {
+        AddProducts({{"40", "COMBO", 20.00, 0, "S"}});
+        AddCombo();
+    }
+};
+
+TEST_F(StockCorrectionSaleTest, ASaleWithCorrectedOrDeletedRowsIsStillCancelledWhole) {
+    const QDate day(2026, 5, 2);
+    const auto stock = [this] {
+        return Rows("select codigo, sum(coalesce(entrada, 0) - coalesce(saida, 0)) from estfic group by codigo "
+                    "order by codigo");
+    };
+    const QStringList stockBefore = stock();
+    int sale = 0;
+    {
+        fb::Transaction tra(db.conn());
+        closing::SaleWriter w(db.conn(), tra);
+        w.stamp.number = sale = w.DrawSaleNumber();
+        w.stamp.date = day;
+        w.stamp.cash = support::OrderSeed::kCashNumber;
+        w.stamp.terminal = 1;
+        w.stamp.customer = 1;
+        w.PaymentRow("01", 1, "CLIENTE", day, day, 3, Money::fromCents(3000));
+        closing::SaleHeader h;
+        h.tipo = 1;
+        h.cliente = "CLIENTE";
+        h.valor = Money::fromCents(3000);
+        h.vendedor = 3;
+        h.nomecomanda = "MESA 2";
+        w.Header(h);
+        w.Extra(1, Money::fromCents(300), 3);
+        const closing::IssueTexts texts;
+        w.Issue({"*40", "COMBO", 1, Money::fromCents(2000), 3}, texts);
+        w.Issue({"10", "REFRIGERANTE LATA", 2, Money::fromCents(500), 3}, texts);
+        tra.commit();
+    }
+    db.exec("insert into estfic (codigo, data, historico, entrada, nfiscal, valor) "
+            "values ('10', ?, 'NF ENTRADA', 24, ?, 2.5)", {day, sale});
+    const auto saleTables = [this] {
+        QStringList all;
+        for (const char *table : {"fatura", "recarq", "servico", "produtos", "kitprod", "excluidos"})
+            all << Rows(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
+        return all;
+    };
+    const QStringList tablesBefore = saleTables();
+
+    // The soft drinks sold alone: 2 become 1, on another day; the kit's chips: deleted.
+    StockCorrection cor(db.conn());
+    int drinks = 0, chips = 0;
+    for (const StockRow &r : cor.Rows("10", day, day))
+        if (r.kind == StockRowKind::SaleLine && r.nfiscal == sale)
+            drinks = r.id;
+    for (const StockRow &r : cor.Rows("30", day, day))
+        if (r.kind == StockRowKind::SaleLine && r.pedido == sale)
+            chips = r.id;
+    ASSERT_NE(drinks, 0);
+    ASSERT_NE(chips, 0);
+    cor.Correct({drinks, day.addDays(1), "DEVOLVEU 1", 0, 1});
+    cor.Delete(chips);
+    EXPECT_EQ(saleTables(), tablesBefore);
+
+    finance::SaleCancelRequest r;
+    r.saleText = QString::number(sale);
+    const finance::CancelledSale c = finance::CancelSale(db.conn(), r);
+    EXPECT_EQ(c.stockRows, 3);  // the kit's drinks, the kit, the drinks corrected
+    EXPECT_EQ(c.paymentRows, 1);
+    EXPECT_EQ(db.scalar("select count(*) from estfic where pedido = ?", {sale}).toInt(), 0);
+    EXPECT_EQ(Rows("select historico, entrada from estfic where nfiscal = ?", {sale}),
+              QStringList{"NF ENTRADA|24.000"});
+    for (const char *sql : {"select count(*) from fatura where nota = ?", "select count(*) from recarq where nfiscal = ?",
+                            "select count(*) from servico where controle = ?"})
+        EXPECT_EQ(db.scalar(QString::fromLatin1(sql), {sale}).toInt(), 0) << sql;
+    EXPECT_EQ(Count("excluidos"), 1);
+    db.exec("delete from estfic where nfiscal = ? and entrada is not null", {sale});
+    EXPECT_EQ(stock(), stockBefore);
 }
 
 TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {

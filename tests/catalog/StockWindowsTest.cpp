@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -210,15 +211,31 @@ TEST(StockWindows, AQuantityBeyondAnItemLineIsRefusedAndWritesNothing) {
     EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000012"), -99999.999);
 }
 
-TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
+// The list holds every row of the product in the period, a sale line and an
+// invoice line as well as a manual exit; a sale line is corrected and an
+// invoice line deleted through the window, their other columns and the
+// other rows kept.
+TEST(StockWindows, CorrectionListsEveryRowAndChangesOrDeletesAny) {
     TestDatabase db;
     AddProduct(db, "000001", 4);
     db.exec("insert into estfic (id, codigo, data, historico, entrada, saida) "
             "values (gen_id(estfic, 1), '000001', '2024-03-01', 'QUEBRA', 0, 3)");
-    db.exec("insert into estfic (id, codigo, data, historico, saida, nfiscal, pedido, caixa, terminal) "
-            "values (gen_id(estfic, 1), '000001', '2024-03-31', 'Cli: 1', 2, 9, 9, 1, 1)");
+    db.exec("insert into estfic (codigo, data, historico, saida, valor, nfiscal, pedido, vendedor, cliente, caixa, "
+            "terminal) values ('000001', '2024-03-15', 'Cli: 1   Valor: 5,00', 2, 5, 9, 9, 3, 1, 1, 1)");
+    db.exec("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "
+            "values (gen_id(estfic, 1), '000001', '2024-03-31', 'NF:123 OBS:', 6, 123, 2)");
     db.exec("insert into estfic (id, codigo, data, historico, entrada) "
             "values (gen_id(estfic, 1), '000001', '2024-04-01', 'FORA', 1)");
+    const auto row = [&](const char *where) {
+        return db.scalar(QStringLiteral("select data || '|' || historico || '|' || coalesce(entrada, 0) || '|' || "
+                                        "coalesce(saida, 0) || '|' || valor || '|' || coalesce(nfiscal, 0) || '|' || "
+                                        "coalesce(pedido, 0) || '|' || coalesce(vendedor, 0) || '|' || "
+                                        "coalesce(cliente, 0) || '|' || coalesce(caixa, 0) || '|' || "
+                                        "coalesce(terminal, 0) from estfic where ") +
+                         QLatin1String(where))
+            .toString();
+    };
+    const QString exitRow = row("historico = 'QUEBRA'");
     TFormAltLan f;
     ASSERT_TRUE(support::ShowActive(&f));
     EXPECT_EQ(f.windowTitle(), "Altera Lançamento");
@@ -229,39 +246,68 @@ TEST(StockWindows, CorrectionListsAndChangesHandMadeRowsOnly) {
     f.MaskEdit1->setText("01/03/24");
     f.MaskEdit2->setText("31/03/24");
 
+    const auto grid = [](TFormAltLan2 *l) {
+        QStringList shown;
+        for (int r = 0; r < l->Pesquisa.rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < l->Pesquisa.columnCount(); ++col)
+                cells << l->Pesquisa.index(r, col).data().toString();
+            shown << cells.join('|');
+        }
+        return shown;
+    };
     support::MessageRecorder messages;
-    int listed = -1;
+    QStringList listed;
     auto change = support::WhenShown<TFormAltLan2>([&](TFormAltLan2 *l) {
-        listed = l->Pesquisa.rowCount();
-        EXPECT_FALSE(l->DBEdit5->isEnabled());
+        listed = grid(l);
+        l->Next->click();
+        EXPECT_EQ(l->DBEdit3->text(), "Cli: 1   Valor: 5,00");
         l->BitBtn1->click();
         EXPECT_TRUE(l->DBEdit5->isEnabled());
-        EXPECT_EQ(l->DBEdit2->text(), "01/03/24");
+        l->DBEdit2->setText("16/03/24");
+        l->DBEdit3->setText("DEVOLVEU 1");
         l->DBEdit5->setText("1");
-        l->DBEdit3->setText("QUEBRA CONFERIDA");
         l->BitBtn2->click();
     });
     EXPECT_TRUE(f.BitBtn2Click());
     EXPECT_TRUE(change->handled);
-    EXPECT_EQ(listed, 1);  // the sale row is not offered
+    EXPECT_EQ(listed, (QStringList{"000001|01/03/24||QUEBRA|0|3", "000001|15/03/24||Cli: 1   Valor: 5,00|0|2",
+                                   "000001|31/03/24||NF:123 OBS:|6|0"}));
     EXPECT_EQ(messages.texts(), QStringList{"Alteração efetuada com sucesso ! "});
-    EXPECT_EQ(db.scalar("select historico || '|' || saida from estfic where data = '2024-03-01'").toString(),
-              "QUEBRA CONFERIDA|1.000");
-    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000001"), -4 + 2);  // the exit of 3 became 1
+    EXPECT_EQ(row("pedido = 9"), "2024-03-16|DEVOLVEU 1|0.000|1.000|5.00|9|9|3|1|1|1");
+    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000001"), -3 - 1 + 6 + 1);  // the sale's 2 became 1
 
-    // Deleting asks first; an empty list then has nothing to confirm.
+    // The invoice line deleted after the question; the list is read again.
     messages.seen.clear();
+    QStringList after;
     auto remove = support::WhenShown<TFormAltLan2>([&](TFormAltLan2 *l) {
+        l->Last->click();
         l->BitBtn3->click();
+        after = grid(l);
+        l->BitBtn4->click();
+    });
+    EXPECT_TRUE(f.BitBtn2Click());
+    EXPECT_TRUE(remove->handled);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja Excluir Este Registro ?"});
+    EXPECT_EQ(after, (QStringList{"000001|01/03/24||QUEBRA|0|3", "000001|16/03/24||DEVOLVEU 1|0|1"}));
+    EXPECT_EQ(db.scalar("select count(*) from estfic where nfiscal = 123").toInt(), 0);
+    EXPECT_EQ(row("historico = 'QUEBRA'"), exitRow);
+    EXPECT_EQ(row("pedido = 9"), "2024-03-16|DEVOLVEU 1|0.000|1.000|5.00|9|9|3|1|1|1");
+    EXPECT_DOUBLE_EQ(catalog::CurrentStock(db.conn(), "000001"), -3 - 1 + 1);
+
+    // A period without rows: an empty list has nothing to confirm.
+    f.MaskEdit1->setText("01/05/24");
+    f.MaskEdit2->setText("31/05/24");
+    messages.seen.clear();
+    auto empty = support::WhenShown<TFormAltLan2>([&](TFormAltLan2 *l) {
         EXPECT_EQ(l->Pesquisa.rowCount(), 0);
         l->BitBtn2->click();
         l->BitBtn4->click();
     });
     EXPECT_TRUE(f.BitBtn2Click());
-    EXPECT_TRUE(remove->handled);
-    EXPECT_EQ(messages.texts(), (QStringList{"Deseja Excluir Este Registro ?", " Erro na solicitação "}));
-    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 2);
-    EXPECT_EQ(db.scalar("select count(*) from estfic where pedido = 9").toInt(), 1);
+    EXPECT_TRUE(empty->handled);
+    EXPECT_EQ(messages.texts(), QStringList{" Erro na solicitação "});
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 3);
 }
 
 TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNothing) {

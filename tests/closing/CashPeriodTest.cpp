@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <exception>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -326,9 +327,11 @@ TEST_F(CashTest, ReturnWhileTheNumberFieldHasTheFocusReopensFirst) {
 }
 
 // Two workstations, each with its own connection, open and close the period
-// over and over at the same time, starting from an empty CONTCAIXA: every
-// number is issued once, none is skipped, and every opening reported has its
-// rows.
+// over and over at the same time, starting from an empty CONTCAIXA. Either
+// may be refused - the period already open or closed, or the other one
+// holding the row past the retries, with nothing written - and the refusals
+// are only counted; what never happens is a number issued twice or skipped,
+// an opening or closing told without its rows, or any other refusal.
 TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
     db.exec("delete from contcaixa");
     TLogon other;
@@ -338,7 +341,8 @@ TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
 
     constexpr int kRounds = 12;
     struct Tally {
-        QList<int> opened;
+        QList<int> opened, closed;
+        int held = 0;  // refused: the other workstation held the row
         QStringList failures;
     };
     const auto run = [](TLogon *logon, Tally *tally) {
@@ -346,13 +350,21 @@ TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
         for (int i = 0; i < kRounds; ++i) {
             try {
                 tally->opened << period.Open(QDate(2024, 5, 1), 10, "JOSE", "GERENTE", QDateTime::currentDateTime());
-                period.Close("GERENTE", QDateTime::currentDateTime());
+                tally->closed << period.Close("GERENTE", QDateTime::currentDateTime());
             } catch (const CashPeriodRefused &e) {
+                using Reason = CashPeriodRefused::Reason;
                 // The other one's period is open, or it closed it first.
-                const bool raced = e.reason() == CashPeriodRefused::Reason::AlreadyOpen ||
-                                   e.reason() == CashPeriodRefused::Reason::AlreadyClosed;
-                if (!raced)
+                if (e.reason() == Reason::AlreadyOpen || e.reason() == Reason::AlreadyClosed)
+                    continue;
+                const bool held = e.reason() == Reason::Failed && e.message().contains("nada foi gravado") &&
+                                  (e.message().contains("O registro está em uso em outra estação") ||
+                                   e.message().contains("Outra estação está alterando o caixa"));
+                if (held)
+                    ++tally->held;
+                else
                     tally->failures << e.message();
+            } catch (const std::exception &e) {
+                tally->failures << QString::fromUtf8(e.what());
             }
         }
     };
@@ -361,21 +373,34 @@ TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
     std::thread second(run, &other, &b);
     first.join();
     second.join();
+    RecordProperty("refused, the row held by the other workstation", a.held + b.held);
 
     EXPECT_TRUE(a.failures.isEmpty()) << a.failures.join("\n").toStdString();
     EXPECT_TRUE(b.failures.isEmpty()) << b.failures.join("\n").toStdString();
-    QList<int> all = a.opened + b.opened;
-    std::sort(all.begin(), all.end());
-    ASSERT_FALSE(all.isEmpty());
+    // A row is held only by an opening or a closing that goes through, so
+    // at least one opening did.
+    QList<int> opened = a.opened + b.opened;
+    std::sort(opened.begin(), opened.end());
+    ASSERT_FALSE(opened.isEmpty());
+    const int last = opened.size();
     QList<int> expected;
-    for (int n = 1; n <= all.size(); ++n)
+    for (int n = 1; n <= last; ++n)
         expected << n;
-    EXPECT_EQ(all, expected);
+    EXPECT_EQ(opened, expected);
     QList<int> periods = Periods();
     std::sort(periods.begin(), periods.end());
     EXPECT_EQ(periods, expected);
-    EXPECT_EQ(State(), QStringList{QStringLiteral("0/%1").arg(all.size())});
-    EXPECT_EQ(db.scalar("select count(*) from historico where acao = 'Abriu Caixa'").toInt(), all.size());
+    // Every period but the last was closed once; the last one too unless
+    // its closing was refused, and then it is still the open one.
+    QList<int> closed = a.closed + b.closed;
+    std::sort(closed.begin(), closed.end());
+    const bool lastClosed = !closed.isEmpty() && closed.last() == last;
+    if (!lastClosed)
+        expected.removeLast();
+    EXPECT_EQ(closed, expected);
+    EXPECT_EQ(State(), QStringList{QStringLiteral("%1/%2").arg(lastClosed ? 0 : last).arg(last)});
+    EXPECT_EQ(db.scalar("select count(*) from historico where acao = 'Abriu Caixa'").toInt(), last);
+    EXPECT_EQ(db.scalar("select count(*) from historico where acao = 'Fechou Caixa'").toInt(), closed.size());
 }
 
 // A second workstation opens while the first holds its new number

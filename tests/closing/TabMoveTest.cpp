@@ -9,6 +9,7 @@
 #include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "shell/RowsModel.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
@@ -420,6 +421,36 @@ TEST(TabMoves, OpeningTheTarget) {
     EXPECT_EQ(closing::MoveLabel(" 7 "), "000007");
     EXPECT_EQ(closing::MoveLabel("0"), "000000");
     EXPECT_EQ(closing::MoveLabel(" VIP 1 "), "VIP 1");
+}
+
+// The move-items window's list: every number column as wide as its values
+// need (nothing cut to "50,…"), after the origin's lines are read and after
+// a quantity to move is set; the columns still fit the list's width.
+TEST(TabMoveItems, WindowListShowsItsNumbersWhole) {
+    TestDatabase db;
+    support::SavedGlobals globals;
+    ItemsSeed seed(db);
+    OrderSeed::Line(db, "000005", "40", "RODIZIO DE PIZZA", 1234.5, 1234.5, 3);
+    TFormMudMes form(nullptr, "000005");
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit1Exit();
+    ASSERT_EQ(form.Origem->rowCount(), 4);
+    const QAbstractItemView *view = form.DBGrid1;  // what each column's values need
+    const auto expectWhole = [&] {
+        int total = 0;
+        for (int c = 0; c < form.Origem->columnCount(); ++c) {
+            if (form.DBGrid1->isColumnHidden(c))
+                continue;
+            total += form.DBGrid1->columnWidth(c);
+            if (c == 1 || c == 3 || c == 4) {
+                EXPECT_GE(form.DBGrid1->columnWidth(c), view->sizeHintForColumn(c)) << c;
+            }
+        }
+        EXPECT_LE(total, form.DBGrid1->viewport()->width());
+    };
+    expectWhole();
+    form.SetQuantityToMove(3, "1234,5");
+    expectWhole();
 }
 
 // The tickets, as they reach the port of "Informa porta" (portas.INI line 1);

@@ -17,6 +17,7 @@
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -229,7 +230,8 @@ TEST_F(DeskTest, WithNoCashPeriodTheDeskRefusesItsKeysAndButtons) {
     MessageRecorder messages;
     TFormPedDelivery desk;
     desk.show();
-    QTRY_COMPARE(messages.texts(), QStringList{TFormPedDelivery::ClosedCashMessage()});
+    EXPECT_TRUE(support::WaitUntil([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{TFormPedDelivery::ClosedCashMessage()});
     ASSERT_TRUE(support::ShowActive(&desk));
     EXPECT_EQ(desk.CashNumber(), 0);
     for (QWidget *bar : {desk.Panel1, desk.Panel3, desk.Panel4})

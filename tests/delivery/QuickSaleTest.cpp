@@ -153,15 +153,20 @@ TEST_F(QuickSaleTest, ADeskOrderWithACourierIsSettledOnceAfterItIsInvoiced) {
     EXPECT_EQ(Count("delific"), 0);
     ExpectNoSaleAndTheOrderOnTheDesk(12);
 
-    delivery::InvoiceQuickSale(db.logon(), Sale(12));
+    // 60,00 of items, a fee of 5,00 and 2,50 of discount: kept as the tab
+    // delivery window keeps a courier's delivery, VALOR the items and
+    // MOTOBOY the items and the fee.
+    QuickSaleInput sale = Sale(12);
+    sale.discount = R(2.5);
+    delivery::InvoiceQuickSale(db.logon(), sale);
     EXPECT_EQ(Count("fatura"), 1);
     EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = '12'").toInt(), 0);
     const fb::Result row = db.query("select fone, codigo, valor, motoboy, cliente from delivere where id = 12");
     ASSERT_EQ(row.rows.size(), 1);
     EXPECT_TRUE(row.rows[0][0].isNull());
     EXPECT_EQ(row.rows[0][1].toInt(), 3);
-    EXPECT_DOUBLE_EQ(row.rows[0][2].toDouble(), 60);  // items and fee less the discount
-    EXPECT_DOUBLE_EQ(row.rows[0][3].toDouble(), 60);
+    EXPECT_DOUBLE_EQ(row.rows[0][2].toDouble(), 60);
+    EXPECT_DOUBLE_EQ(row.rows[0][3].toDouble(), 65);
     // Off the desk: the phone takes a new order.
     EXPECT_TRUE(delivery::LoadOrders(db.conn()).isEmpty());
     EXPECT_TRUE(delivery::OpenOrder(db.conn(), "33334444", kName, QDateTime(today, QTime(15, 0)), {}).created);
@@ -174,7 +179,7 @@ TEST_F(QuickSaleTest, ADeskOrderWithACourierIsSettledOnceAfterItIsInvoiced) {
     EXPECT_EQ(ledger.rows[0][0].toString(), "3");
     EXPECT_EQ(ledger.rows[0][1].toDate(), settledOn);
     EXPECT_DOUBLE_EQ(ledger.rows[0][2].toDouble(), 60);
-    EXPECT_DOUBLE_EQ(ledger.rows[0][3].toDouble(), 60);
+    EXPECT_DOUBLE_EQ(ledger.rows[0][3].toDouble(), 65);
     EXPECT_EQ(Count("fatura"), 1);  // the sale stays as it was
 }
 

@@ -21,6 +21,7 @@
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QFile>
@@ -450,7 +451,7 @@ TEST_F(QuickSaleWindowTest, DeskF7AndF6OpenTheScreenOnTheSelectedOrder) {
     ASSERT_TRUE(support::ShowActive(&desk));
     desk.DBGrid1->setFocus();
     desk.DBGrid1->selectRow(0);
-    QTRY_COMPARE(desk.SelectedOrder(), 12);
+    EXPECT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }));
     QString shown;
     auto seen = support::WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
         shown = w->Label4->text() + "|" + w->Edit14->text() + "|" + w->NomeCli->text();

@@ -1,12 +1,17 @@
 // The client account report: a sale paid with two forms is listed once,
 // sales in numeric order across 999/1000, per-form totals worked out in
 // memory (FORMAPAGA left untouched), each form's total what its own titles
-// paid, the same figures from two runs at once.
+// paid, the same figures from two runs at once; the window's customer code
+// (blank closes the window).
 #include "finance/ClientAccountReport.h"
 #include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -106,6 +111,35 @@ TEST_F(ClientAccountReportTest, TwoRunsAtOnceGiveTheSameFigures) {
         EXPECT_EQ(theirs[i].formsLine, ours[i].formsLine);
     }
     EXPECT_EQ(db.scalar("select sum(valor) from formapaga").toDouble(), 14.0);
+}
+
+// Leaving "Codigo do Cliente" with Enter: a blank code closes the window
+// without a word; a customer's code shows the name; an unknown code says
+// so and the window stays.
+TEST_F(ClientAccountReportTest, LeavingTheCustomerCode) {
+    struct Case {
+        const char *typed;
+        bool closes;
+        QStringList messages;
+        QString name;
+    } const cases[] = {
+        {"", true, {}, ""},
+        {"   ", true, {}, ""},
+        {"12", false, {}, "MARIA SILVA"},
+        {"99", false, {"|      Não Localizado       |"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFormDeb form;
+        ASSERT_TRUE(support::ShowActive(&form));
+        support::MessageRecorder messages;
+        support::Retype(form.Edit1, c.typed);
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(form.Label2->text(), c.name);
+        form.close();
+    }
 }
 
 } // namespace

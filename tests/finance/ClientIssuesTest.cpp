@@ -1,10 +1,14 @@
 // The customer's issues by day: the period's ends included, entries listed
 // with quantity 0, a product gone listed with an empty name and value 0, the
-// three valuations, and the totals per day and for the period.
+// three valuations, and the totals per day and for the period; the window's
+// progress bar in its "Progresso" group.
 #include "finance/ClientIssues.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
+#include <QGroupBox>
+#include <QProgressBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +59,25 @@ TEST(ClientIssuesTest, IssuesByDayWithEachValuation) {
                                   .layout(ClientIssueLines(db.conn(), 77, from, to, IssueValue::Cost))
                                   .texts();
     EXPECT_TRUE(empty.contains("0,00"));
+}
+
+// The progress bar sits whole inside a group box "Progresso", which lies in
+// the window's panel clear of every other control.
+TEST(ClientIssuesTest, ProgressBarInItsGroup) {
+    TestDatabase db;
+    support::SavedGlobals globals;
+    TFormBalCli form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    const auto *box = qobject_cast<QGroupBox *>(form.ProgressBar1->parentWidget());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title(), "Progresso");
+    EXPECT_TRUE(form.ProgressBar1->isVisible());
+    EXPECT_TRUE(box->rect().contains(form.ProgressBar1->geometry()));
+    EXPECT_TRUE(form.Panel1->rect().contains(box->geometry()));
+    for (const QWidget *other : form.Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (other != box && other->isVisible()) {
+            EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
 }
 
 } // namespace

@@ -310,8 +310,9 @@ TEST_F(EmployeeVouchersTest, WindowRefusesAnAmountThatIsNoVoucher) {
     EXPECT_TRUE(Rows().rows.isEmpty());
 }
 
-// The database refuses the voucher: the failure is told as the database's,
-// nothing is written and what was typed stays for another try.
+// The database refuses the voucher: the window's "Erro no preenchimento"
+// over the database's reason; nothing is written and what was typed stays
+// for another try.
 TEST_F(EmployeeVouchersTest, WindowKeepsTheVoucherTheDatabaseRefuses) {
     db.exec("alter table VALES add constraint VALES_TESTE check (HISTORICO <> 'RECUSADO')");
     TFormDebCreFunc form;
@@ -321,9 +322,31 @@ TEST_F(EmployeeVouchersTest, WindowKeepsTheVoucherTheDatabaseRefuses) {
     support::MessageRecorder messages;
     EXPECT_FALSE(form.BitBtn1Click());
     EXPECT_EQ(messages.titles(), QStringList{"Banco de Dados"});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("|   Erro no preenchimento...    |\n")) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(messages.texts()[0].contains("VALES_TESTE")) << messages.texts()[0].toStdString();
     EXPECT_EQ(form.Edit2->text(), "RECUSADO");
     EXPECT_EQ(form.Edit3->text(), "5");
     EXPECT_TRUE(Rows().rows.isEmpty());
+}
+
+// The page receipt cannot be made (the company row unreadable): the same
+// sentence; the voucher stays written and the fields are emptied.
+TEST_F(EmployeeVouchersTest, WindowTellsAReceiptThatFails) {
+    db.exec("alter table EMPRESA drop CNPJ");
+    TFormDebCreFunc form;
+    form.DBLookupComboBox1->setCurrentIndex(0);
+    form.NoPapel->setChecked(true);
+    form.Edit2->setText("VALE");
+    form.Edit3->setText("5");
+    support::MessageRecorder messages([](const QString &) { return true; });
+    EXPECT_TRUE(form.BitBtn1Click());
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts()[0], "Deseja Imprimir recibo?");
+    EXPECT_TRUE(messages.texts()[1].startsWith("|   Erro no preenchimento...    |\n")) << messages.texts()[1].toStdString();
+    EXPECT_EQ(Rows().rows.size(), 1);
+    EXPECT_TRUE(form.Edit2->text().isEmpty());
+    EXPECT_TRUE(form.Edit3->text().isEmpty());
 }
 
 // The statement window: nothing without an employee; the roll in the text

@@ -22,6 +22,8 @@ using support::OrderSeed;
 
 namespace {
 
+const char *const kBadAmount = "Valor inválido: informe um número maior que zero, como 25,50.\nNada foi gravado.";
+
 class ExpensesTest : public ::testing::Test {
 protected:
     ExpensesTest() {
@@ -70,7 +72,8 @@ TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
     r = Rows();
     EXPECT_EQ(r.rows[0], (QVector<QVariant>{first, QDate(2026, 12, 13), 7, 3, "GAS 13KG", 115.5, 12}));
 
-    // Refusals write nothing.
+    // Refusals write nothing; a correction to 0 leaves the row as it was.
+    fix.valor = Money();
     const struct {
         finance::ExpenseEntry entry;
         finance::ExpenseRefused::Reason reason;
@@ -80,6 +83,10 @@ TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
          QStringLiteral(" caixa fechado... abra primeiro um caixa")},
         {Entry(QString(41, u'X'), 500), finance::ExpenseRefused::Reason::TooLong,
          QStringLiteral("O histórico tem mais de 40 caracteres.")},
+        // An expense adds to what the drawer should hold: 0 and below are no expense.
+        {Entry("GELO", 0), finance::ExpenseRefused::Reason::BadAmount, QString::fromUtf8(kBadAmount)},
+        {Entry("GELO", -5000), finance::ExpenseRefused::Reason::BadAmount, QString::fromUtf8(kBadAmount)},
+        {fix, finance::ExpenseRefused::Reason::BadAmount, QString::fromUtf8(kBadAmount)},
     };
     for (const auto &c : refusals) {
         try {
@@ -88,12 +95,13 @@ TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
         } catch (const finance::ExpenseRefused &e) {
             EXPECT_EQ(e.reason(), c.reason);
             EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.field(), c.reason == finance::ExpenseRefused::Reason::BadAmount ? "Edit2" : "");
         }
     }
-    EXPECT_EQ(Rows().rows.size(), 2);
+    EXPECT_EQ(Rows().rows, r.rows);
 
     EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 0);
-    finance::RecordExpense(db.conn(), Entry("NADA", 0, 2));
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values (current_date, 2, 1, 'NADA', 0)");
     EXPECT_EQ(finance::DeleteZeroExpenses(db.conn()), 1);
     EXPECT_EQ(Rows().rows.size(), 2);
 }
@@ -107,8 +115,9 @@ TEST_F(ExpensesTest, CostCentreEntries) {
 
 // The window on the open period 7: the list shows every workstation's
 // expenses of period 7 only; "&Confirmar" records and empties the fields,
-// so a second press records nothing; "&Excluir" asks first; "&Retornar"
-// drops the expenses of amount 0.
+// so a second press records nothing, and refuses an amount that is no
+// expense; "&Excluir" asks first; "&Retornar" drops the expenses of amount 0
+// (rows the window did not write).
 TEST_F(ExpensesTest, WindowFlow) {
     OrderSeed::OpenCash(db, 7);
     db.exec("insert into desploja (data, caixa, terminal, historico, valor) values (current_date, 7, 1, 'PAO', 8)");
@@ -138,15 +147,35 @@ TEST_F(ExpensesTest, WindowFlow) {
     EXPECT_EQ(form.VoucherRowsShown().first().at(2), QVariant("GELO"));
     form.Edit1->clear();
 
-    form.Edit2->setText("abc");
-    ASSERT_TRUE(form.BitBtn6Click());  // blank description, amount no number: "*" for 0
-    EXPECT_EQ(db.scalar("select count(*) from desploja where historico = '*' and valor = 0").toInt(), 1);
+    // An amount that is no number, 0 or below 0 is told naming "Valor",
+    // which keeps what was typed and gets the cursor; nothing is written.
+    for (const char *valor : {"abc", "", "0", "0,00", "-50,00"}) {
+        SCOPED_TRACE(valor);
+        form.Edit1->setText("GELO");
+        form.Edit2->setText(valor);
+        form.Edit1->setFocus();
+        const qsizetype before = messages.texts().size();
+        EXPECT_FALSE(form.BitBtn6Click());
+        EXPECT_EQ(messages.texts().mid(before), QStringList{QString::fromUtf8(kBadAmount)});
+        EXPECT_EQ(form.Edit2->text(), valor);
+        EXPECT_EQ(form.focusWidget(), form.Edit2);
+    }
+    EXPECT_EQ(db.scalar("select count(*) from desploja where caixa = 7").toInt(), 2);
+    // Taken with "&Alterar" and set to 0: refused, the row keeps its amount.
+    form.DBGrid1->selectRow(1);
+    form.BitBtn2Click();
+    form.Edit2->setText("0");
+    EXPECT_FALSE(form.BitBtn6Click());
+    EXPECT_DOUBLE_EQ(db.scalar("select valor from desploja where historico = 'DETERGENTE'").toDouble(), 12.9);
+    form.BitBtn1Click();
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values (current_date, 7, 1, '*', 0)");
 
     // Deletion asks; "Não" keeps the row.
+    messages.seen.clear();
     form.DBGrid1->selectRow(0);
     form.BitBtn3Click();
     ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(form.Despesas.rowCount(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from desploja").toInt(), 4);
 
     form.BitBtn5Click();
     EXPECT_EQ(db.scalar("select count(*) from desploja").toInt(), 3);

@@ -16,6 +16,7 @@
 #include "support/Settle.h"
 #include "support/SizeChoice.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -324,7 +325,7 @@ TEST_F(ConfirmScreen, TheSizeShownPricesTheLineWhateverConfirmsIt) {
         double price;
     } cases[] = {
         {0, By::Keys, Confirm::F2, "FAMILIA  PIZZA MUSSARELA", 60},  // as it opens
-        {3, By::Keys, Confirm::Enter, "PEQUENA  PIZZA MUSSARELA", 30},  // arrows and Enter
+        {3, By::Keys, Confirm::Enter, "PEQUENA  PIZZA MUSSARELA", 30},  // arrows, then Enter to the end
         {2, By::Click, Confirm::Click, "GRANDE  PIZZA MUSSARELA", 50},
         {1, By::Keys, Confirm::Click, "NORMAL  PIZZA MUSSARELA", 40},
         {3, By::Click, Confirm::F2, "PEQUENA  PIZZA MUSSARELA", 30},
@@ -345,7 +346,21 @@ TEST_F(ConfirmScreen, TheSizeShownPricesTheLineWhateverConfirmsIt) {
             support::ChooseSize(form->ComboBox1, c.size, c.choose);
         EXPECT_EQ(form->ComboBox1->currentIndex(), c.size);
         switch (c.confirm) {
-        case Confirm::Enter: QTest::keyClick(form->ComboBox1, Qt::Key_Return); break;
+        case Confirm::Enter:
+            // Enter in the size list goes on to the quantity and confirms
+            // nothing; Enter runs on to the empty complement field, whose
+            // Enter confirms.
+            QTest::keyClick(form->ComboBox1, Qt::Key_Return);
+            Settle();
+            EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit4));
+            EXPECT_EQ(db.scalar("select count(*) from mesa where codigo = '000200'").toInt(), lines);
+            for (QWidget *field : {static_cast<QWidget *>(form->Edit4), static_cast<QWidget *>(form->Edit6),
+                                   static_cast<QWidget *>(form->Edit44)}) {
+                EXPECT_EQ(form->focusWidget(), field);
+                QTest::keyClick(field, Qt::Key_Return);
+                Settle();
+            }
+            break;
         case Confirm::F2: QTest::keyClick(form->ComboBox1, Qt::Key_F2); break;
         case Confirm::Click: QTest::mouseClick(form->SpeedButton31, Qt::LeftButton); break;
         }
@@ -727,7 +742,7 @@ TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(PortPath());
-        fb::SetCommitCheckWait(c.unreachable ? 300 : 5000);
+        fb::SetCommitCheckWait(c.unreachable ? 300 : support::kHangBoundMs);
         AtCodeField();
         const int lines = Lines();
         Item("000005", "5", "000130", "HAMBURGUER", "1", "10,00", "1");

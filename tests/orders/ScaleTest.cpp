@@ -9,6 +9,7 @@
 #include "support/ModalDriver.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -116,14 +117,16 @@ protected:
         ASSERT_TRUE(scale.ok());
         window = std::make_unique<TFormSetupBal>();
         window->cmbPortaSerial->setEditText(scale.device());
-        window->edtTimeOut->setText(QStringLiteral("300"));
+        // A scale that answers ends the reading as its answer comes, however
+        // loaded the machine; only a quiet scale is waited out.
+        window->edtTimeOut->setText(QString::number(support::kHangBoundMs));
         window->edLog->setText(QString());
     }
     // A request from a quantity field, waited out to its reading.
     void Read(QLineEdit *field) {
         QSignalSpy spy(window->ACBrBAL1, &ScaleDriver::WeightRead);
         ASSERT_TRUE(window->RequestWeight(field));
-        ASSERT_TRUE(spy.wait(3000));
+        ASSERT_TRUE(spy.wait(support::kHangBoundMs));
     }
 
     TempRoot root;
@@ -159,6 +162,7 @@ TEST_F(ScaleTest, ReadingsOfBothModelsReachTheAskingFieldWithTheirMessages) {
         window->cmbBalanca->setCurrentIndex(c.model);
         window->Memo1->setPlainText(QStringLiteral("antes"));
         scale.answer(c.answer);
+        window->edtTimeOut->setText(c.answer.isEmpty() ? QStringLiteral("300") : QString::number(support::kHangBoundMs));
         Read(&field);
         EXPECT_EQ(field.text(), c.field);
         EXPECT_EQ(window->sttPeso->text(), c.peso);
@@ -212,7 +216,7 @@ TEST_F(ScaleTest, ReadingGoesOnlyToTheFieldThatAsked) {
     scale.answer(Frame("02000"));
     QSignalSpy spy(window->ACBrBAL1, &ScaleDriver::WeightRead);
     window->btnLerPesoClick();
-    ASSERT_TRUE(spy.wait(3000));
+    ASSERT_TRUE(spy.wait(support::kHangBoundMs));
     EXPECT_EQ(window->sttPeso->text(), QStringLiteral("2,000"));
     EXPECT_EQ(counterQuantity.text(), QStringLiteral("0,750"));
     EXPECT_EQ(tabQuantity.text(), QStringLiteral("1"));
@@ -225,7 +229,7 @@ TEST_F(ScaleTest, MonitoringReportsWhatTheScaleSendsByItself) {
     EXPECT_TRUE(window->btnLerPeso->isEnabled());
     QSignalSpy spy(window->ACBrBAL1, &ScaleDriver::WeightRead);
     scale.send(Frame("00321"));
-    ASSERT_TRUE(spy.wait(3000));
+    ASSERT_TRUE(spy.wait(support::kHangBoundMs));
     EXPECT_EQ(window->sttPeso->text(), QStringLiteral("0,321"));
 
     window->chbMonitorar->setChecked(false);

@@ -11,6 +11,7 @@
 #include "platform/FbTestHooks.h"
 #include "support/FbServer.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -105,7 +106,7 @@ TEST(CommitOutcome, TheCallerIsToldWhatTheDatabaseHolds) {
         for (const LostAnswerCase &c : cases) {
             SCOPED_TRACE(c.name);
             const auto restore = Restore();
-            fb::SetCommitCheckWait(c.unreachable ? 300 : 5000);
+            fb::SetCommitCheckWait(c.unreachable ? 300 : support::kHangBoundMs);
             fb::Attachment &att = road.conn();
             if (!att.alive())
                 att.reconnect();  // the case before left it lost

@@ -2,6 +2,7 @@
 // own catalogue, also in a desktop set to English, and a save dialog opens
 // in the user's documents folder.
 #include "platform/QtPortuguese.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,7 +72,7 @@ TEST(QtPortugueseTest, FileListsSpeakPortugueseInAnEnglishDesktop) {
         child.setProcessEnvironment(english);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + self});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(support::kHangBoundMs));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
@@ -98,7 +99,7 @@ TEST(QtPortugueseTest, FileListsSpeakPortugueseInAnEnglishDesktop) {
         const QModelIndex index = model->index(dir.filePath(name));
         return model->index(index.row(), column, index.parent()).data().toString();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !cell(QStringLiteral("cardapio.txt"), 3).isEmpty(); }));
+    EXPECT_TRUE(support::WaitUntil([&] { return !cell(QStringLiteral("cardapio.txt"), 3).isEmpty(); }));
     EXPECT_EQ(cell(QStringLiteral("fotos"), 2), QStringLiteral("Pasta"));
     EXPECT_EQ(cell(QStringLiteral("cardapio.txt"), 3), QStringLiteral("05/03/2026 14:07"));
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Data de modificação"));

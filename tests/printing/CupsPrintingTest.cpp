@@ -10,6 +10,7 @@
 #include "shell/UnitVisao.h"
 #include "support/CupsServer.h"
 #include "support/TempRoot.h"
+#include "support/Wait.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -44,7 +45,7 @@ QByteArray Crlf(std::initializer_list<QByteArray> lines) {
 QString Poppler(const QString &tool, const QStringList &args) {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(support::kHangBoundMs) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -35,16 +35,22 @@ TEST_F(ExpensesReportTest, TextLines) {
     const QString rule(38, u'=');
     QStringList expected = {QStringLiteral("RELATORIO DESPESAS"), QString(27, u'=')};
     expected += CompanyLines();
+    // The date and the cash period whole under their headers, the history
+    // in 17, a blank, the value in 11; the total after 24 + 1 blanks in 11.
     expected += {rule, QStringLiteral("Data    Caixa  Historico      Valor"), rule,
-                 QStringLiteral("01/04/26  5    GAS DE COZI      110,00"),
-                 QStringLiteral("01/04/26  5    DETERGENTE        12,90"),
-                 QStringLiteral("02/04/26  6    GELO            1000,10"),
-                 QStringLiteral("02/04/26  6    VASSOURA          25,00"), rule,
-                 QStringLiteral("                              1.148,00")};
+                 QStringLiteral("01/04/26  5    GAS DE COZINHA 13      110,00"),
+                 QStringLiteral("01/04/26  5    DETERGENTE              12,90"),
+                 QStringLiteral("02/04/26  6    GELO                  1000,10"),
+                 QStringLiteral("02/04/26  6    VASSOURA                25,00"), rule,
+                 QStringLiteral("                            1.148,00")};
     EXPECT_EQ(t.lines(), expected);
-    // Every row within the rules; the total ends where the values end.
-    for (int i = int(expected.indexOf("Data    Caixa  Historico      Valor")) + 2; i < expected.size(); ++i)
-        EXPECT_EQ(t.lines()[i].size(), 38) << t.lines()[i].toStdString();
+
+    // A cash period of four digits still stands whole, a blank before the history.
+    Expense(1234, QDate(2026, 4, 9), "GAS", 3.00, QVariant());
+    TicketBuffer wide;
+    ComposeExpenses(wide, ExpenseLines(db.conn(), "1234", "1234"));
+    EXPECT_TRUE(wide.lines().contains(QStringLiteral("09/04/26  1234 GAS                      3,00")))
+        << wide.lines().join('\n').toStdString();
 }
 
 // Cost centres 1, 2 in cash period 5 and 2 in cash period 6 make three

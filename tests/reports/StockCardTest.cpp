@@ -8,6 +8,7 @@
 #include "reportkit/engine/Report.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QDateEdit>
@@ -126,9 +127,9 @@ TEST_F(StockCardTest, WindowFromCodeToPreview) {
         form.Edit1->setFocus();
         QTest::keyClicks(form.Edit1, "99");
         form.MaskEdit1->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.seen.empty(); }));
+        ASSERT_TRUE(support::WaitUntil([&] { return !messages.seen.empty(); }));
         EXPECT_EQ(messages.texts(), QStringList({"        Produto Nao Localizado          "}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.focusWidget() == form.Edit1; }));
+        EXPECT_TRUE(support::WaitUntil([&] { return form.focusWidget() == form.Edit1; }));
         EXPECT_EQ(form.Edit1->text(), "000099");
     }
     ASSERT_TRUE(support::ShowActive(&form));
@@ -137,7 +138,7 @@ TEST_F(StockCardTest, WindowFromCodeToPreview) {
     form.Edit1->selectAll();
     QTest::keyClicks(form.Edit1, "12");
     form.MaskEdit1->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Edit2->text() == "FARINHA DE TRIGO"; }));
+    ASSERT_TRUE(support::WaitUntil([&] { return form.Edit2->text() == "FARINHA DE TRIGO"; }));
     EXPECT_EQ(form.Edit1->text(), "000012");
 
     form.MaskEdit1->setDate(QDate(2026, 4, 1));

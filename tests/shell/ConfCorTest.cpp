@@ -12,6 +12,7 @@
 #include "shell/UnitSetCom.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QScrollArea>
@@ -56,7 +57,7 @@ protected:
     static void Show(QWidget &w) {
         w.show();
         QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(support::WaitActive(&w));
     }
 
     struct Theme {

@@ -5,6 +5,7 @@
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ protected:
     static void Show(TFormConfSis &w) {
         w.show();
         QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(support::WaitActive(&w));
     }
     static void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
     TestDatabase db;

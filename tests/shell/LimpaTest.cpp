@@ -9,6 +9,7 @@
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +30,7 @@ struct Window {
     Window() {
         f.show();
         QApplication::setActiveWindow(&f);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(support::WaitActive(&f));
     }
     // Types the marks into the rows, as an operator does.
     void Mark(const QList<int> &rows) {
@@ -184,7 +185,7 @@ TEST(Limpa, RetornarRunsNothingAndClosesTheSharedQueries) {
 TEST(Ajuda, ShowsWhereTheManualIsAndFecharClosesIt) {
     TFormAjuda f;
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(support::WaitExposed(&f));
     EXPECT_EQ(f.windowTitle(), "Ajuda do Sistema");
     EXPECT_EQ(f.size(), QSize(370, 170));
     EXPECT_EQ(f.Label1->text(), "O manual deste programa");

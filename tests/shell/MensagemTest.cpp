@@ -3,7 +3,9 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitMensagem.h"
 #include "support/ModalDriver.h"
+#include "support/WindowDriver.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
@@ -240,3 +242,36 @@ TEST(Mensagem, Screenshots) {
         EXPECT_TRUE(picture.save(dir + "/" + s.file)) << s.file.toStdString();
     }
 }
+
+// A message looks the same whatever window it is raised over: a caller
+// with a style sheet of its own (the quick sale's payment screen has one)
+// gives it no white band behind the text, nor a colour of the caller's.
+TEST(Mensagem, LooksTheSameOverAWindowWithAStyleSheet) {
+    const auto picture = [](const QString &styleSheet) {
+        QDialog caller;
+        caller.setObjectName("Caller");
+        caller.setStyleSheet(styleSheet);
+        caller.resize(600, 500);
+        EXPECT_TRUE(support::ShowActive(&caller));
+        QImage shown;
+        Ask("ATENÇÃO", "Deseja Imprimir cupom?", "2", [&](TFormMensagem *f) {
+            shown = f->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            f->BitBtn1->click();
+        });
+        return shown;
+    };
+    const QImage plain = picture(QString());
+    ASSERT_FALSE(plain.isNull());
+    for (const QString &sheet : {QStringLiteral("QDialog#Caller { background: black; }"),
+                                 QStringLiteral("QDialog { background: rgb(211,211,214); color: maroon; }")}) {
+        SCOPED_TRACE(sheet.toStdString());
+        const QImage over = picture(sheet);
+        ASSERT_EQ(over.size(), plain.size());
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                differing += over.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+

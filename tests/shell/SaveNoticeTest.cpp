@@ -19,7 +19,7 @@
 TEST(SaveNotice, TicketPreviewSavesFromTheDocumentsFolderAndSaysSo) {
     TempRoot root;
     TFormVisao preview;
-    EXPECT_EQ(QDir(preview.SaveDialog1->directory()).absolutePath(), QDir(UserDocumentsFolder()).absolutePath());
+    EXPECT_EQ(QDir(preview.SaveDialog1()->directory()).absolutePath(), QDir(UserDocumentsFolder()).absolutePath());
 
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("notas"));

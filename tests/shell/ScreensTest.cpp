@@ -137,6 +137,7 @@
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QAbstractButton>
@@ -814,7 +815,7 @@ void RunAtSize(const QSize &size, const QString &test) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForStarted(support::kHangBoundMs));
     child.waitForFinished(-1);
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
@@ -840,7 +841,12 @@ protected:
             std::unique_ptr<QWidget> window(c.make());
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             window->show();
-            const bool exposed = QTest::qWaitForWindowExposed(window.get());
+            // On the screen, or closed as it opened (a refusal).
+            const bool exposed =
+                support::WaitUntil([&] {
+                    return !window->isVisible() || (window->windowHandle() && window->windowHandle()->isExposed());
+                }) &&
+                window->isVisible();
             QApplication::processEvents();
             if (window->isVisible() && (window->windowState() & Qt::WindowMaximized || qobject_cast<QMainWindow *>(window.get())))
                 window->setGeometry(window->screen()->availableGeometry());
@@ -911,7 +917,7 @@ TEST(Screens, OverlapsAreFaults) {
     auto *grid = ReadOnlyList(&window, "DBGrid1", QRect(8, 120, 300, 120), &model);
     grid->setColumnWidth(0, 40);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::WaitExposed(&window));
     const QString faults = Faults(&window, true).join(QLatin1Char('\n'));
     EXPECT_TRUE(faults.contains(QStringLiteral("\"Cod Pagamento\" sobre \"Forma de Pagamento\""))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("Edit1 (QLineEdit): sobreposto a QDialog / BitBtn1"))) << faults.toStdString();
@@ -944,7 +950,7 @@ TEST(Screens, UnreadableCaptionsAndHiddenMenusAreFaults) {
     menu->addMenu(QStringLiteral("&B-Relatórios"));
     menu->setGeometry(200, 4, 120, 32);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::WaitExposed(&window));
     const QString faults = Faults(&window, true).join(QLatin1Char('\n'));
     EXPECT_TRUE(faults.contains(QStringLiteral("Label1 (QLabel): \"Código\" na cor do fundo #000000"))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("\"Controle Bancario\" coberto por MainMenu1"))) << faults.toStdString();
@@ -973,7 +979,7 @@ TEST(Screens, ACaptionTooWideDrawsSmallerAndComesBackWhenItFits) {
     button->setIconSize(QSize(32, 32));
     button->setFont(PixelFont(14));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::WaitExposed(&window));
     (void)window.grab();
     EXPECT_EQ(label->font().pixelSize(), 19);
 
@@ -1012,7 +1018,7 @@ TEST(Screens, AWindowLargerThanTheScreenScrollsItsDrawnLayout) {
     auto *parked = MakeLabel(frame, "Oculto", QStringLiteral("oculto"), QRect(20, 50, 80, 20));
     parked->hide();
     big.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    ASSERT_TRUE(support::WaitExposed(&big));
     CenterOnScreen(&big);
     QApplication::processEvents();
 
@@ -1043,7 +1049,7 @@ TEST(Screens, AWindowLargerThanTheScreenScrollsItsDrawnLayout) {
     small.setFixedSize(available.size() - QSize(100, 100));
     auto *panel = Child<QFrame>(&small, "Panel1", small.rect());
     small.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    ASSERT_TRUE(support::WaitExposed(&small));
     CenterOnScreen(&small);
     EXPECT_EQ(ScreenScrollArea(&small), nullptr);
     EXPECT_EQ(panel->parentWidget(), &small);

@@ -9,6 +9,7 @@
 #include "shell/UnitLogon.h"
 #include "support/FbServer.h"
 #include "support/TempRoot.h"
+#include "support/Wait.h"
 
 #include <QDate>
 #include <QFile>
@@ -244,7 +245,7 @@ TEST(ServerRoad, ACommitCutByTheServerIsLookedUpWhenTheServerReturns) {
     int code = 10;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        fb::SetCommitCheckWait(c.backAfterMs < 0 ? 1500 : 15000);
+        fb::SetCommitCheckWait(c.backAfterMs < 0 ? 1500 : support::kHangBoundMs);
         // The thread that starts the server again lives until the commit has
         // been answered: the server is killed when the thread that started
         // it ends.

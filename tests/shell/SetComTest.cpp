@@ -6,6 +6,7 @@
 #include "shell/UnitSetCom.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempRoot.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,7 +45,7 @@ protected:
     static void Show(TFormSetCom &w) {
         w.show();
         QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(support::WaitActive(&w));
     }
 
     TempRoot root;

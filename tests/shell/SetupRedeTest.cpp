@@ -7,6 +7,7 @@
 #include "shell/UnitSetupRede.h"
 #include "support/ModalDriver.h"
 #include "support/TempRoot.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ protected:
     static void Show(TFormSetupRede &w) {
         w.show();
         QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(support::WaitActive(&w));
     }
 
     TempRoot root;

@@ -12,6 +12,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -94,8 +95,8 @@ private:
     QTimer timer_;
 };
 
-// Lets events run until the condition holds (or the time is up).
-inline bool WaitFor(const std::function<bool()> &condition, int ms = 5000) {
+// Lets events run until the condition holds (or the program hangs).
+inline bool WaitFor(const std::function<bool()> &condition, int ms = support::kHangBoundMs) {
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < ms) {

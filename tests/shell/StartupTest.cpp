@@ -16,6 +16,7 @@
 #include "support/FbServer.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include "StartupSupport.h"
 
@@ -371,7 +372,7 @@ TEST(NewDatabase, FirstStartKilledHalfWayIsBuiltAgainWholeAtTheNextStart) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=NewDatabase.FirstStartKilledHalfWayIsBuiltAgainWholeAtTheNextStart"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(support::kHangBoundMs));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(UnfinishedDatabasePath(file)));  // what the killed start left

@@ -1,71 +1,116 @@
-// The text preview on a long report: what it holds beside the text it is
-// given, and the view's lines, scrolling, selection and copy.
+// The text preview on a report's road: what it shows, prints and saves of
+// the lines a ticket buffer sends it, a long report handed over without a
+// copy, and the view's lines, scrolling, selection and copy.
+#include "platform/AnsiText.h"
 #include "shell/TextLinesView.h"
+#include "shell/TicketBuffer.h"
 #include "shell/UnitVisao.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempRoot.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The process's resident memory now, in bytes; the peak starts again here.
-qint64 ResidentBytes() {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
+QByteArray Crlf(const QStringList &lines) {
+    QByteArray out;
+    for (const QString &l : lines)
+        out += ansi::Encode(l) + "\r\n";
+    return out;
 }
 
-qint64 PeakBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
+// A short report as a ticket buffer carries it to "Visualizar": printer
+// commands, a pitch byte and a form feed on lines of their own, a page break
+// before a line, a line holding two, and the drawer pulse at the end. The
+// preview shows what a page printer draws, and prints and saves exactly that.
+TEST(TextPreview, ShowsPrintsAndSavesWhatAPagePrinterDraws) {
+    TempRoot root;
+    RecordingPrinter printer({"Caixa Laser", "Cozinha Termica"}, "Caixa Laser", {"Cozinha Termica"});
+    TicketBuffer report;
+    report.add(QStringLiteral("       Vendas Por Garcom"));
+    report.addBytes("\x0F");                          // the pitch byte alone
+    report.add(QStringLiteral("Cx:01/12/25 / 1 Cod:000001"));
+    report.addBytes(QByteArrayLiteral("\x1B" "E\x01TOTAL\x1B" "E\x00"));  // bold on and off around it
+    report.addBytes("\x0C");                          // a page break alone
+    report.addBytes("\x0CPagina 2");                  // a page break before the text
+    report.add(QString());
+    report.add(QStringLiteral("linha um\nlinha dois"));
+    report.add(QStringLiteral("Ação {1}  R$ 12,50"));
+    report.addBytes("\x1Bv\x8C");                      // the drawer pulse
+    report.add(QStringLiteral("fim"));
+    const QStringList drawn = {"       Vendas Por Garcom", "Cx:01/12/25 / 1 Cod:000001", "TOTAL", "Pagina 2", "",
+                               "linha um", "linha dois", "Ação {1}  R$ 12,50", "fim"};
+
+    QTemporaryDir out;
+    QStringList shown;
+    auto seen = support::WhenShown<TFormVisao>([&](TFormVisao *v) {
+        shown = v->Lines();
+        EXPECT_EQ(v->implomva->line(0), drawn.first());
+        v->ComboBox2->setCurrentText("Caixa Laser");
+        EXPECT_TRUE(v->SpeedButton2Click());
+        v->ComboBox2->setCurrentText("Cozinha Termica");  // the raw queue
+        EXPECT_TRUE(v->SpeedButton2Click());
+        auto saved = support::WhenShown<QFileDialog>([&](QFileDialog *d) {
+            d->setDirectory(out.path());
+            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText("vendas");
+            static_cast<QDialog *>(d)->accept();
+        });
+        EXPECT_TRUE(v->SpeedButton3Click());
+        EXPECT_TRUE(saved->handled);
+        v->SpeedButton4->click();
+    });
+    ASSERT_TRUE(RouteTicket(report, "Visualizar"));
+    ASSERT_TRUE(seen->handled);
+    EXPECT_EQ(shown, drawn);
+    ASSERT_EQ(printer.jobs.size(), 2);
+    EXPECT_EQ(printer.jobs[0].lines, drawn);
+    EXPECT_EQ(printer.jobs[1].bytes, Crlf(drawn));
+    QFile rtf(out.filePath("vendas.doc"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rtf.readAll().endsWith("\\fs14        Vendas Por Garcom\\par\nCx:01/12/25 / 1 Cod:000001\\par\n"
+                                       "TOTAL\\par\nPagina 2\\par\n\\par\nlinha um\\par\nlinha dois\\par\n"
+                                       "A\\'e7\\'e3o \\{1\\}  R$ 12,50\\par\nfim\\par\n}\n"));
 }
 
-// Half a million lines of a waiter's year, shown: the window holds less
-// than the text itself on top of it (a document laid out of the whole text
-// held ten times as much), and shows the report from its first line.
-TEST(TextPreview, HalfAMillionLinesHoldLittleMoreThanTheirText) {
+// A waiter's year, half a million lines, reaches the preview as the list its
+// report composed, not a copy of it, and shows from its first line; the list
+// the preview holds is what Print and Save take.
+TEST(TextPreview, AReportOfHalfAMillionLinesTravelsUncopied) {
     TempRoot root;
     RecordingPrinter printer;
-    QString text;
-    text.reserve(500000 * 30);
-    for (int i = 0; i < 500000; ++i) {
-        if (i > 0)
-            text += u'\n';
-        text += QStringLiteral("Cx:%1 / 12 Cod:%2").arg(i % 28 + 1).arg(i % 2000, 6, 10, QLatin1Char('0'));
-    }
-    const qint64 textBytes = text.size() * qint64(sizeof(QChar));
-    const qint64 before = ResidentBytes();
-    {
-        TFormVisao form;
-        form.implomva->setPlainText(text);
-        ASSERT_TRUE(support::ShowActive(&form));
-        const QImage shown = form.grab().toImage();
-        EXPECT_FALSE(shown.isNull());
-        EXPECT_LT(PeakBytes() - before, textBytes);
-        const QStringList lines = form.Lines();
-        ASSERT_EQ(lines.size(), 500000);
-        EXPECT_EQ(lines.first(), QStringLiteral("Cx:1 / 12 Cod:000000"));
-        EXPECT_EQ(lines.last(), QStringLiteral("Cx:4 / 12 Cod:001999"));
-    }
+    QStringList composed;
+    composed.reserve(500000);
+    for (int i = 0; i < 500000; ++i)
+        composed << QStringLiteral("Cx:%1 / 12 Cod:%2").arg(i % 28 + 1).arg(i % 2000, 6, 10, QLatin1Char('0'));
+    TicketBuffer report;
+    report.addLines(composed);
+    bool shared = false;
+    QStringList shown;
+    auto seen = support::WhenShown<TFormVisao>([&](TFormVisao *v) {
+        shared = v->Lines().isSharedWith(composed);
+        shown = v->Lines();
+        EXPECT_FALSE(v->grab().toImage().isNull());
+        EXPECT_EQ(v->implomva->firstVisibleLine(), 0);
+        v->close();
+    });
+    ASSERT_TRUE(RouteTicket(report, " Visualizar "));
+    ASSERT_TRUE(seen->handled);
+    EXPECT_TRUE(shared);
+    ASSERT_EQ(shown.size(), 500000);
+    EXPECT_EQ(shown.first(), QStringLiteral("Cx:1 / 12 Cod:000000"));
+    EXPECT_EQ(shown.last(), QStringLiteral("Cx:4 / 12 Cod:001999"));
 }
 
 TEST(TextPreview, LinesEndAsTextEndsThem) {

@@ -71,6 +71,7 @@
 #include "stress/ClosingReconcile.h"
 #include "support/FbServer.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -174,7 +175,7 @@ public:
             } catch (const fb::Error &e) {
                 why = e.message();
             }
-            if (starting.elapsed() > 15000) {
+            if (starting.elapsed() > support::kHangBoundMs) {
                 Say(QStringLiteral("worker %1: cannot connect: %2").arg(index_).arg(why));
                 return 2;
             }
@@ -1146,7 +1147,7 @@ int Coordinate(int processes, int seconds, int kill, int tabs, int serverKills, 
         workers.push_back(std::move(p));
     }
     for (auto &p : workers)
-        if (!p->waitForStarted(30000)) {
+        if (!p->waitForStarted(support::kHangBoundMs)) {
             Say(QStringLiteral("a worker did not start"));
             return 1;
         }

@@ -1,4 +1,5 @@
 #include "CupsServer.h"
+#include "Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -188,7 +189,7 @@ bool TestCupsServer::start(QString *error) {
     qunsetenv("LPDEST");
 
     // Ready when it answers on its socket.
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(support::kHangBoundMs);
     while (!deadline.hasExpired()) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -229,7 +230,7 @@ bool TestCupsServer::run(const QString &program, const QStringList &args, QStrin
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(Tool(program), QStringList{QStringLiteral("-h"), socket()} + args);
-    const bool finished = p.waitForFinished(30000);
+    const bool finished = p.waitForFinished(support::kHangBoundMs);
     if (output)
         *output = QString::fromLocal8Bit(p.readAll());
     if (!finished) {
@@ -284,7 +285,7 @@ bool TestCupsServer::stopQueue(const QString &name) { return run(QStringLiteral(
 bool TestCupsServer::rejectJobs(const QString &name) { return run(QStringLiteral("cupsreject"), {name}); }
 
 bool TestCupsServer::waitForJobs() {
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(support::kHangBoundMs);
     while (!deadline.hasExpired()) {
         QString out;
         if (run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out) && out.trimmed().isEmpty())

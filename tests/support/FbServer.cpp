@@ -1,4 +1,5 @@
 #include "support/FbServer.h"
+#include "support/HangBound.h"
 
 #include <firebird/Interface.h>
 
@@ -27,9 +28,10 @@
 
 namespace {
 
-constexpr int kIsqlTimeoutMs = 15000;
-constexpr int kListenTimeoutMs = 5000;
-constexpr int kReapTimeoutMs = 5000;
+// A loaded machine makes any of these slow; the bounds only stop a hang.
+constexpr int kIsqlTimeoutMs = support::kHangBoundMs;
+constexpr int kListenTimeoutMs = support::kHangBoundMs;
+constexpr int kReapTimeoutMs = support::kHangBoundMs;
 
 void SetError(QString *error, const QString &text) {
     if (error)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include "support/Wait.h"
 #include <functional>
 #include <algorithm>
 #include <memory>
@@ -36,14 +37,15 @@ inline void CancelPendingExpectations() {
     PendingExpectations().clear();
 }
 
-// Waits (polling the event loop every 10 ms, up to timeoutMs; 0 = until it
-// shows or the expectation is cancelled) for a visible top-level widget of
-// class T, then runs action on it once. The action usually sets fields,
+// Waits (polling the event loop every 10 ms, up to timeoutMs of turns; 0 =
+// until it shows or the expectation is cancelled) for a visible top-level
+// widget of class T, then runs action on it once. The default only stops a
+// hung test: a loaded machine may be slow to get the window up. The action usually sets fields,
 // clicks a button or closes the window. The returned flag tells whether it
 // ran. A test that may not need the window waits without a limit and cancels
 // the expectation once the step is over, rather than waiting for a timeout.
 template <class T>
-std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = 5000) {
+std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = kHangBoundMs) {
     auto flag = std::make_shared<Expectation>();
     auto &pending = PendingExpectations();
     pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto &w) { return w.expired(); }),

@@ -3,8 +3,10 @@
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
 #include "platform/QtPortuguese.h"
+#include "shell/EnterRule.h"
 #include "shell/Passwords.h"
 #include "support/ModalDriver.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,7 +20,10 @@
 
 namespace {
 // A modal window that nobody arranged to answer would block the whole test
-// program: after a few seconds it fails the running test and is closed.
+// program: once it has stayed up for as long as only a hang explains, it
+// fails the running test and is closed. (A modal window waiting on work of
+// its own - a report being built, a print job - stays up while the machine
+// is loaded, and must not be taken for a stray one.)
 void WatchForStrayModals() {
     auto *timer = new QTimer(qApp);
     auto seen = std::make_shared<QPointer<QWidget>>();
@@ -32,7 +37,7 @@ void WatchForStrayModals() {
             return;
         }
         *since += 100;
-        if (*since < 8000)
+        if (*since < support::kHangBoundMs)
             return;
         ADD_FAILURE() << "a modal window of class " << modal->metaObject()->className()
                       << " was left open with nobody to answer it";
@@ -80,6 +85,7 @@ int main(int argc, char **argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
     EnsureIconTheme();
+    InstallEnterRule();  // as the program block does
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();

@@ -1,4 +1,5 @@
 #include "support/WindowDriver.h"
+#include "support/Wait.h"
 
 #include "shell/UnitMensagem.h"
 
@@ -15,13 +16,13 @@ namespace support {
 bool ShowActive(QWidget *window) {
     window->show();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return WaitActive(window);
 }
 
 void Retype(QLineEdit *edit, const QString &text, bool activate) {
     if (activate) {
         edit->window()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(edit->window()));
+        EXPECT_TRUE(WaitActive(edit->window()));
     }
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -46,7 +47,7 @@ BlindTypist::BlindTypist(const QString &text) : rest_(text) {
     timer_.start();
 }
 
-bool BlindTypist::Finish() { return QTest::qWaitFor([this] { return rest_.isEmpty(); }); }
+bool BlindTypist::Finish() { return WaitUntil([this] { return rest_.isEmpty(); }); }
 
 bool FillNewRecord(QAbstractButton *novo, const std::vector<std::pair<QLineEdit *, QString>> &fields,
                    QAbstractButton *save) {

@@ -31,7 +31,7 @@ void Retype(QLineEdit *edit, const QString &text, bool activate = false);
 class BlindTypist {
 public:
     explicit BlindTypist(const QString &text);
-    // Waits (at most a few seconds) for the last key; true when it was typed.
+    // Waits for the last key to be typed; false when it never was.
     bool Finish();
 
 private:
