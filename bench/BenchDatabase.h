@@ -91,7 +91,9 @@ QVector<fb::RecordedStatement> RecordStatements(fb::Attachment &att, Routine &&r
 // transaction again in one transaction of the same kind (read-only or not,
 // snapshot or read committed), a statement that ran alone again alone, in a
 // read-only transaction of its own when it ran so (fb::Read). `map` may adjust a value
-// (an id of the recorded run that differs in this one).
+// (an id of the recorded run that differs in this one). Bare means the
+// routine's own statements only: every commit goes without the data layer's
+// commit mark, which the routine's commits write.
 inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement> &statements,
                        const std::function<QVariant(const QVariant &)> &map = {}) {
     auto values = [&](const QVariantList &params) {
@@ -106,7 +108,9 @@ inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement>
     for (qsizetype i = 0; i < statements.size();) {
         const quint64 serial = statements[i].transaction;
         if (serial == 0) {
-            att.execute(statements[i].sql, values(statements[i].params));
+            fb::Transaction alone(att);
+            att.execute(statements[i].sql, values(statements[i].params), &alone);
+            alone.commitUnmarked();
             ++i;
             continue;
         }
@@ -117,7 +121,7 @@ inline void ReplayBare(fb::Attachment &att, const QVector<fb::RecordedStatement>
         fb::Transaction &tra = *own;
         for (; i < statements.size() && statements[i].transaction == serial; ++i)
             att.execute(statements[i].sql, values(statements[i].params), &tra);
-        tra.commit();
+        tra.commitUnmarked();
     }
 }
 

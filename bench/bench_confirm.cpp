@@ -2,9 +2,12 @@
 // complements (one confirmation each: the key, the header's waiter and time,
 // the line and its complement rows in one transaction),
 // against the statements those confirmations run, recorded through the data
-// layer and replayed bare; and, for
-// information, the whole F2 press of one item on the order screen (fields
-// read, the line stored, the tab reloaded, the table map refreshed).
+// layer and replayed bare; and the whole F2 press of one item on the order
+// screen (fields read, the line stored, the tab reloaded, the table map
+// refreshed) against the statements one press runs, replayed bare. Each
+// routine and its bare statements in turns (PairedBench.h). Embedded, then
+// the same through a private Firebird server on 127.0.0.1.
+// QUORVEL_BENCH_ASYNC_WRITES=1 takes the disk's syncs out of the figures.
 #include "orders/ConfirmItem.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
@@ -16,7 +19,8 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "BenchServer.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -29,14 +33,21 @@ constexpr int kItems = 10;
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<TLogon> logon;
+    std::unique_ptr<TestFbServer> server;
     std::unique_ptr<TFormBalcao> form;
-    Fixture() {
+    // The statements recorded from ten confirmations and from one F2 press.
+    QVector<fb::RecordedStatement> tenItems, press;
+    explicit Fixture(bool throughServer = false) {
         OpenBenchDatabase(dir, logon);
+        UnsyncedWhenAsked(*logon);
+        if (throughServer)
+            server = MoveBenchDatabaseToServer(*logon);
         Seed(logon->Connection());
         form = std::make_unique<TFormBalcao>();
     }
     ~Fixture() {
         form.reset();
+        logon->Disconnect();  // before the server goes
         SetLogon(nullptr);
     }
 
@@ -83,7 +94,18 @@ struct Fixture {
     }
 };
 
-Fixture &F() { return SharedBenchFixture<Fixture>(); }
+struct Embedded : Fixture {};
+struct Server : Fixture {
+    Server() : Fixture(true) {}
+};
+// The fixture whose turn it is: the program's data module and data root.
+Fixture &Use(Fixture &f) {
+    SetLogon(f.logon.get());
+    qputenv("QUORVEL_HOME", f.dir.path().toLocal8Bit());
+    return f;
+}
+Fixture &OnEmbedded() { return Use(SharedBenchFixture<Embedded>()); }
+Fixture &OnServer() { return Use(SharedBenchFixture<Server>()); }
 
 orders::TabItemToStore ItemFor(int p) {
     orders::TabItemToStore item;
@@ -98,23 +120,8 @@ orders::TabItemToStore ItemFor(int p) {
     return item;
 }
 
-// (1) The data core: ten confirmations.
-void BM_StoreTenItems(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state) {
-        for (int p = 1; p <= kItems; ++p) {
-            benchmark::DoNotOptimize(orders::StoreTabItem(ItemFor(p)));
-        }
-        state.PauseTiming();
-        f.Empty();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_StoreTenItems)->Unit(benchmark::kMillisecond);
-
-// (2) The statements ten confirmations really run, recorded through the data
-// layer from a run like the measured ones, issued bare: each confirmation's
-// statements again in one transaction.
+// The statements ten confirmations really run, recorded through the data
+// layer from a run like the measured ones.
 QVector<fb::RecordedStatement> RecordTenItems(Fixture &f) {
     for (int p = 1; p <= kItems; ++p)
         orders::StoreTabItem(ItemFor(p));  // what is read once per run is not recorded
@@ -128,51 +135,71 @@ QVector<fb::RecordedStatement> RecordTenItems(Fixture &f) {
     return recorded;
 }
 
-void BM_BareStatements(benchmark::State &state) {
-    Fixture &f = F();
-    static const QVector<fb::RecordedStatement> recorded = RecordTenItems(f);
+// (1) The data core: ten confirmations, against their statements issued
+// bare (each confirmation's statements again in one transaction).
+void TenItems(benchmark::State &state, Fixture &f) {
+    if (f.tenItems.isEmpty())
+        f.tenItems = RecordTenItems(f);
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
-        ReplayBare(att, recorded);
-        state.PauseTiming();
-        f.Empty();
-        state.ResumeTiming();
-    }
-    state.counters["statements"] = double(recorded.size());
-}
-BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond);
-
-// (3) The whole F2 press of one item, for information.
-void BM_F2Press(benchmark::State &state) {
-    Fixture &f = F();
-    OpenCashNumber = 3;
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (++n % 50 == 0)
-            f.Empty();
-        f.form->Edit1->setText(kTab);
-        f.form->Edit2->setText(QStringLiteral("2"));
-        f.form->Edit3->setText(Fixture::Code(1));
-        f.form->Label9->setText(QStringLiteral("PRODUTO 1"));
-        f.form->Edit4->setText(QStringLiteral("1"));
-        f.form->Edit5->setText(QStringLiteral("2,50"));
-        f.form->Edit6->setText(QStringLiteral("1"));
-        state.ResumeTiming();
-        f.form->SpeedButton31Click();
-    }
+    RunPaired(
+        state, att, [&] { f.Empty(); },
+        [] {
+            for (int p = 1; p <= kItems; ++p)
+                benchmark::DoNotOptimize(orders::StoreTabItem(ItemFor(p)));
+        },
+        [&] { ReplayBare(att, f.tenItems); });
     f.Empty();
+    state.counters["statements"] = double(f.tenItems.size());
 }
-BENCHMARK(BM_F2Press)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public FigureReporter {
+// (2) The whole F2 press of one item, against the statements one press runs
+// issued bare.
+void FillEntry(Fixture &f) {
+    f.form->Edit1->setText(kTab);
+    f.form->Edit2->setText(QStringLiteral("2"));
+    f.form->Edit3->setText(Fixture::Code(1));
+    f.form->Label9->setText(QStringLiteral("PRODUTO 1"));
+    f.form->Edit4->setText(QStringLiteral("1"));
+    f.form->Edit5->setText(QStringLiteral("2,50"));
+    f.form->Edit6->setText(QStringLiteral("1"));
+}
+
+void F2Press(benchmark::State &state, Fixture &f) {
+    OpenCashNumber = 3;
+    if (f.press.isEmpty()) {
+        FillEntry(f);
+        f.form->SpeedButton31Click();  // what is read once per run is not recorded
+        FillEntry(f);
+        f.press = RecordStatements(f.logon->Connection(), [&] { f.form->SpeedButton31Click(); });
+        DumpStatements("one F2 press", f.press);
+    }
+    fb::Attachment &att = f.logon->Connection();
+    int n = 0;
+    RunPaired(
+        state, att,
+        [&] {
+            if (++n % 100 == 0)
+                f.Empty();
+            FillEntry(f);
+        },
+        [&] { f.form->SpeedButton31Click(); }, [&] { ReplayBare(att, f.press); });
+    f.Empty();
+    state.counters["statements"] = double(f.press.size());
+}
+
+void BM_ConfirmTenItems(benchmark::State &state) { TenItems(state, OnEmbedded()); }
+void BM_F2Press(benchmark::State &state) { F2Press(state, OnEmbedded()); }
+void BM_ConfirmTenItemsServer(benchmark::State &state) { TenItems(state, OnServer()); }
+void BM_F2PressServer(benchmark::State &state) { F2Press(state, OnServer()); }
+
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("confirming 10 items with 2 complements each", "BM_StoreTenItems", "BM_BareStatements");
-        const auto press = times.find("BM_F2Press");
-        if (press != times.end())
-            std::printf("F2 press of one item (store, tab reload, table map): %.2f ms\n", press->second);
+        Paired("confirming 10 items with 2 complements each, embedded", "BM_ConfirmTenItems");
+        Paired("one F2 press (store, tab reload, table map), embedded", "BM_F2Press");
+        Paired("confirming 10 items with 2 complements each, server on 127.0.0.1", "BM_ConfirmTenItemsServer");
+        Paired("one F2 press (store, tab reload, table map), server on 127.0.0.1", "BM_F2PressServer");
     }
 };
 
@@ -181,8 +208,14 @@ public:
 int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
-        {},
         [] {
-            DropBenchFixture<Fixture>();
+            BENCHMARK(BM_ConfirmTenItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_F2Press)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ConfirmTenItemsServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_F2PressServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Server>();
+            DropBenchFixture<Embedded>();
         });
 }

@@ -3,8 +3,9 @@
 // sale's rows in one transaction (payment rows, change, header, stock
 // issues, sale dates, a monitor kitchen line) and the counter's two files,
 // against the statements a closing runs, recorded through the data layer and
-// replayed bare in one transaction. QUORVEL_BENCH_STATEMENT_CACHE=0
-// measures without keeping prepared statements.
+// replayed bare in one transaction, the two in turns (PairedBench.h).
+// QUORVEL_BENCH_STATEMENT_CACHE=0 measures without keeping prepared
+// statements.
 // On a year of data (YearDatabase.h), the bench's own products added; then
 // the same pair through a private Firebird server on 127.0.0.1 holding a
 // copy of that database (ServerYear.h), and the ratio server / embedded.
@@ -17,7 +18,7 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "ServerYear.h"
 #include "YearDatabase.h"
 
@@ -119,16 +120,21 @@ Fixture &ThroughServer() {
     return Use(SharedBenchFixture<Server>());
 }
 
+// A closing against the statements recorded from a closing issued bare, in
+// turns (PairedBench.h).
 void Close(benchmark::State &state, Fixture &f) {
-    RunOnFreshInput(state, [&] { return f.Input(); }, [&](const closing::CounterSaleInput &in) { return closing::CloseCounterSale(*f.logon, in); });
+    if (f.recorded.isEmpty())
+        f.Record();
+    closing::CounterSaleInput in;
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(
+        state, att, [&] { in = f.Input(); },
+        [&] { benchmark::DoNotOptimize(closing::CloseCounterSale(*f.logon, in)); },
+        [&] { ReplayBare(att, f.recorded); });
+    state.counters["statements"] = double(f.recorded.size());
 }
 void BM_CloseCounterSale(benchmark::State &state) { Close(state, Shared()); }
-// The statements recorded from a closing, issued bare.
-void BM_CloseCounterSaleBareStatements(benchmark::State &state) {
-    RunRecordedBare(state, Shared());
-}
 void BM_CloseCounterSaleServer(benchmark::State &state) { Close(state, ThroughServer()); }
-void BM_CloseCounterSaleServerBareStatements(benchmark::State &state) { RunRecordedBare(state, ThroughServer()); }
 
 // The counter's two files alone, as a closing rewrites them.
 void BM_CounterFiles(benchmark::State &state) {
@@ -143,15 +149,25 @@ void BM_CounterFiles(benchmark::State &state) {
     }
 }
 
-class RatioReporter : public ServerFigureReporter {
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(described));
-        Ratio("closing a 20-item counter sale, embedded", "BM_CloseCounterSale", "BM_CloseCounterSaleBareStatements");
-        Ratio("closing a 20-item counter sale, server on 127.0.0.1", "BM_CloseCounterSaleServer",
-              "BM_CloseCounterSaleServerBareStatements");
-        ServerRatio("closing a 20-item counter sale", "BM_CloseCounterSaleServer", "BM_CloseCounterSale");
+        Paired("closing a 20-item counter sale, embedded", "BM_CloseCounterSale");
+        Paired("closing a 20-item counter sale, server on 127.0.0.1", "BM_CloseCounterSaleServer");
+        const double server = Figure("BM_CloseCounterSaleServer"), embedded = Figure("BM_CloseCounterSale");
+        if (server > 0 && embedded > 0)
+            std::printf("closing a 20-item counter sale: server %.2f ms, embedded %.2f ms, server / embedded %.2f\n",
+                        server, embedded, server / embedded);
+    }
+
+private:
+    double Figure(const std::string &name) const {
+        auto it = times.find(name + "_median");
+        if (it == times.end())
+            it = times.find(name);
+        return it == times.end() ? 0.0 : it->second;
     }
 };
 
@@ -161,11 +177,9 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CloseCounterSale)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CloseCounterSaleBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSale)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CloseCounterSaleServer)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CloseCounterSaleServerBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSaleServer)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
             DropBenchFixture<Embedded>();

@@ -3,13 +3,15 @@
 // the claim of the tab, payment lines, header, service shares, stock issues,
 // sale dates and the removal of the tab), against the statements a payment
 // runs, recorded through the data layer and replayed bare in one
-// transaction. QUORVEL_BENCH_STATEMENT_CACHE=0 measures without keeping
-// prepared statements.
+// transaction, the two in turns (PairedBench.h).
+// QUORVEL_BENCH_STATEMENT_CACHE=0 measures without keeping prepared
+// statements; QUORVEL_BENCH_ASYNC_WRITES=1 takes the disk's syncs out of the
+// figures.
 //
-// Embedded by default. With QUORVEL_BENCH_SERVER_DB set to a database name on
-// a Firebird server ("127.0.0.1/3050:/path/bench.fdb"; the file is created
-// when missing, password of banco.INI or the default), the same pair is
-// measured through that server as well.
+// Embedded, then the same pair through a private Firebird server on
+// 127.0.0.1; with QUORVEL_BENCH_SERVER_DB set to a database name on a running
+// Firebird server ("127.0.0.1/3050:/path/bench.fdb"; the file is created when
+// missing, password of banco.INI or the default), through that server instead.
 #include "closing/TabPayment.h"
 #include "shell/UnitLogon.h"
 
@@ -18,7 +20,8 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "BenchServer.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -32,12 +35,18 @@ constexpr int kProducts = 10;
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<TLogon> logon;
+    std::unique_ptr<TestFbServer> server;
     int tabId = 0;
     QVector<int> lineIds;
 
-    explicit Fixture(const QString &serverDb = QString()) {
+    // Embedded; through a private server when `throughServer`, or through
+    // the server holding `serverDb` when one is named.
+    explicit Fixture(bool throughServer = false, const QString &serverDb = QString()) {
         OpenBenchDatabase(dir, logon);
-        if (!serverDb.isEmpty()) {
+        UnsyncedWhenAsked(*logon);
+        if (throughServer && serverDb.isEmpty()) {
+            server = MoveBenchDatabaseToServer(*logon);
+        } else if (throughServer) {
             logon->Disconnect();
             if (!logon->ConnectTo(serverDb)) {
                 std::fprintf(stderr, "cannot reach %s: %s\n", qPrintable(serverDb),
@@ -48,7 +57,10 @@ struct Fixture {
         }
         Seed(logon->Connection());
     }
-    ~Fixture() { SetLogon(nullptr); }
+    ~Fixture() {
+        logon->Disconnect();  // before the server goes
+        SetLogon(nullptr);
+    }
 
     static void Seed(fb::Attachment &att) {
         fb::Transaction tra(att);
@@ -164,42 +176,36 @@ Fixture &Embedded() {
 }
 Fixture &Server() {
     if (!g_server)
-        g_server = std::make_unique<Fixture>(qEnvironmentVariable("QUORVEL_BENCH_SERVER_DB"));
+        g_server = std::make_unique<Fixture>(true, qEnvironmentVariable("QUORVEL_BENCH_SERVER_DB"));
     return *g_server;
 }
 
+// A payment against the statements recorded from a payment issued bare on
+// the same kind of tab, in turns (PairedBench.h).
 void Pay(benchmark::State &state, Fixture &f) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.OpenTab();
-        const closing::TabPaymentInput in = f.Input();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(closing::PayTab(*f.logon, in));
-    }
-}
-void Bare(benchmark::State &state, Fixture &f) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (f.recorded.isEmpty())
-            f.Record();
-        f.OpenTab();
-        state.ResumeTiming();
-        f.Bare();
-    }
+    SetLogon(f.logon.get());
+    if (f.recorded.isEmpty())
+        f.Record();
+    closing::TabPaymentInput in;
+    RunPaired(
+        state, f.logon->Connection(),
+        [&] {
+            f.OpenTab();
+            in = f.Input();
+        },
+        [&] { benchmark::DoNotOptimize(closing::PayTab(*f.logon, in)); }, [&] { f.Bare(); });
+    state.counters["statements"] = double(f.recorded.size());
 }
 
 void BM_PayTab(benchmark::State &state) { Pay(state, Embedded()); }
-// The statements recorded from a payment, issued bare on the same tab.
-void BM_PayTabBareStatements(benchmark::State &state) { Bare(state, Embedded()); }
 void BM_PayTabServer(benchmark::State &state) { Pay(state, Server()); }
-void BM_PayTabServerBareStatements(benchmark::State &state) { Bare(state, Server()); }
 
-class RatioReporter : public FigureReporter {
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("paying a 30-line tab, embedded", "BM_PayTab", "BM_PayTabBareStatements");
-        Ratio("paying a 30-line tab, server on 127.0.0.1", "BM_PayTabServer", "BM_PayTabServerBareStatements");
+        Paired("paying a 30-line tab, embedded", "BM_PayTab");
+        Paired("paying a 30-line tab, server on 127.0.0.1", "BM_PayTabServer");
     }
 };
 
@@ -209,12 +215,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_PayTab)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_PayTabBareStatements)->Unit(benchmark::kMillisecond);
-            if (!qEnvironmentVariableIsEmpty("QUORVEL_BENCH_SERVER_DB")) {
-                BENCHMARK(BM_PayTabServer)->Unit(benchmark::kMillisecond);
-                BENCHMARK(BM_PayTabServerBareStatements)->Unit(benchmark::kMillisecond);
-            }
+            BENCHMARK(BM_PayTab)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PayTabServer)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
             g_server.reset();

@@ -802,7 +802,7 @@ IAttachment *Attach(const ConnectParams &p) {
 const char *const kCommitMarkTable = "CONFGRAV";
 
 QString CommitMarkTableDefinition() {
-    return QStringLiteral("create table CONFGRAV (MARCA bigint not null primary key, "
+    return QStringLiteral("create table CONFGRAV (MARCA bigint not null, "
                           "QUANDO timestamp default current_timestamp not null)");
 }
 
@@ -984,17 +984,13 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             }
         }
         entry->used = ++cache.clock;
-        switch (entry->type) {
-        case isc_info_sql_stmt_insert:
-        case isc_info_sql_stmt_update:
-        case isc_info_sql_stmt_delete:
-        case isc_info_sql_stmt_exec_procedure:
-        case isc_info_sql_stmt_put_segment:
+        // An insert, update or delete writes when it touches a row (one
+        // that touches none fires no trigger either); a procedure or a block
+        // may write whatever it returns.
+        const bool writesRows = entry->type == isc_info_sql_stmt_insert || entry->type == isc_info_sql_stmt_update ||
+                                entry->type == isc_info_sql_stmt_delete;
+        if (entry->type == isc_info_sql_stmt_exec_procedure || entry->type == isc_info_sql_stmt_put_segment)
             tra.wrote_ = true;
-            break;
-        default:
-            break;
-        }
         IStatement *stmt = entry->stmt;
         InputMessage in;
         BuildInput(&s.w, stmt, params, in, att_, tra.raw());
@@ -1030,6 +1026,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             if (cols)
                 readRow();
             result.affected = qint64(stmt->getAffectedRecords(&s.w));
+            if (writesRows && result.affected != 0)
+                tra.wrote_ = true;
         }
         if (!cached) {
             Cache::Release(entry);
@@ -1127,16 +1125,25 @@ Transaction::~Transaction() {
     }
 }
 
-void Transaction::commit() {
+void Transaction::commit() { commit(true); }
+
+void Transaction::commitUnmarked() { commit(false); }
+
+void Transaction::commit(bool marked) {
     if (!tra_)
         return;
-    qint64 mark = 0;
-    if (wrote_ && att_.keepsCommitMarks()) {
+    CommitMark mark;
+    // A test that makes the answer to this commit lost has it marked on any
+    // attachment, so that the look-up is the one a server's commit meets.
+    const bool faultAhead = wrote_ && tNextCommitFault != testhook::CommitFault::None;
+    if (marked && wrote_ && (att_.marksCommits() || (faultAhead && att_.keepsCommitMarks()))) {
         // Fails like any statement of the transaction: before the commit,
         // so nothing of it is written.
-        mark = NewCommitMark();
+        mark.value = NewCommitMark();
         Unrecorded quiet(att_.recorder_);
-        att_.execute(QStringLiteral("insert into CONFGRAV (MARCA) values (?)"), {mark}, this);
+        const Result r = att_.execute(
+            QStringLiteral("insert into CONFGRAV (MARCA) values (?) returning rdb$db_key"), {mark.value}, this);
+        mark.key = r.rows.value(0).value(0).toByteArray();
     }
     if (wrote_ && tBeforeCommit)
         tBeforeCommit();
@@ -1177,12 +1184,13 @@ void Transaction::commit() {
         commitAnswerLost(QString::fromUtf8(text).trimmed(), gds, mark);
         return;
     }
-    if (mark && ++att_.marksSincePrune_ >= kPruneEvery)
+    if (mark.value && ++att_.marksSincePrune_ >= kPruneEvery)
         att_.pruneCommitMarks();
 }
 
-void Transaction::commitAnswerLost(const QString &text, long gds, qint64 mark) {
-    const Attachment::CommitOutcome outcome = mark ? att_.findCommit(mark) : Attachment::CommitOutcome::Unknown;
+void Transaction::commitAnswerLost(const QString &text, long gds, const CommitMark &mark) {
+    const Attachment::CommitOutcome outcome =
+        mark.value ? att_.findCommit(mark) : Attachment::CommitOutcome::Unknown;
     switch (outcome) {
     case Attachment::CommitOutcome::Applied:
         qWarning("The connection dropped while a commit was answered; the commit was applied.");
@@ -1195,15 +1203,24 @@ void Transaction::commitAnswerLost(const QString &text, long gds, qint64 mark) {
     throw Error(text, Error::Kind::CommitUnknown, gds);
 }
 
+void Attachment::lookUpCommitMarks() {
+    Unrecorded quiet(recorder_);
+    // The network protocol is empty on an embedded attachment.
+    const Result r = Read(*this,
+                          QStringLiteral("select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ?), "
+                                         "rdb$get_context('SYSTEM', 'NETWORK_PROTOCOL') from RDB$DATABASE"),
+                          {QString::fromLatin1(kCommitMarkTable)});
+    commitMarks_ = r.rows.value(0).value(0).toInt() > 0 ? 1 : 0;
+    remote_ = !r.rows.value(0).value(1).isNull();
+}
+
 bool Attachment::keepsCommitMarks() {
-    if (commitMarks_ < 0) {
-        Unrecorded quiet(recorder_);
-        const Result r = Read(*this, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
-                              {QString::fromLatin1(kCommitMarkTable)});
-        commitMarks_ = r.rows.isEmpty() ? 0 : 1;
-    }
+    if (commitMarks_ < 0)
+        lookUpCommitMarks();
     return commitMarks_ == 1;
 }
+
+bool Attachment::marksCommits() { return keepsCommitMarks() && remote_; }
 
 void Attachment::pruneCommitMarks() {
     marksSincePrune_ = 0;
@@ -1224,7 +1241,7 @@ void Attachment::pruneCommitMarks() {
     }
 }
 
-Attachment::CommitOutcome Attachment::findCommit(qint64 mark) {
+Attachment::CommitOutcome Attachment::findCommit(const CommitMark &mark) {
     QElapsedTimer clock;
     clock.start();
     const int bound = CommitCheckWait();
@@ -1265,8 +1282,12 @@ Attachment::CommitOutcome Attachment::findCommit(qint64 mark) {
                     throw;
                 }
                 on->lockTimeout_ = savedTimeout;
-                const Result r =
-                    on->execute(QStringLiteral("select 1 from CONFGRAV where MARCA = ?"), {mark}, t.get());
+                // Read where it was written: only this mark's row is waited
+                // for, never another workstation's commit under way. A row
+                // of a commit that was not applied is gone, and its place
+                // may hold another mark by then.
+                const Result r = on->execute(QStringLiteral("select 1 from CONFGRAV where rdb$db_key = ? and MARCA = ?"),
+                                             {mark.key, mark.value}, t.get());
                 t->rollback();
                 return r.rows.isEmpty() ? CommitOutcome::NotApplied : CommitOutcome::Applied;
             } catch (const Error &e) {

@@ -2,6 +2,7 @@
 // A thin layer over Firebird's C++ interface: attachment, transactions and
 // statements with bound parameters. Rows come back whole, read by column name
 // as QVariant. Errors arrive as fb::Error carrying Firebird's own message.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -96,6 +97,13 @@ struct RecordedStatement {
 
 class Transaction;
 
+// The mark one commit left (see kCommitMarkTable): its number and the key of
+// its row, as the database gave it; none when `value` is 0.
+struct CommitMark {
+    qint64 value = 0;
+    QByteArray key;
+};
+
 // SIGTERM and SIGINT are the program's: such a signal runs `onSignal` (from
 // a thread of its own: post, don't act) and the engine stays up until the
 // program, its windows closed, calls EndEngine. The client library's own
@@ -110,12 +118,19 @@ void OnTerminationSignal(std::function<void()> onSignal);
 // database; this ends at once.
 void EndEngine(int timeoutMs);
 
-// Commit marks. Every transaction that wrote leaves one small row of its own
-// in this table, written in the same commit; when the connection drops while
-// the commit is on its way, the mark is looked up once the connection is
-// back: there, the commit was applied; absent (and no transaction still
-// holding it), it was not. A database without the table keeps no marks, and
-// such a commit is told as unknown.
+// Commit marks. Through a server, the answer to a commit can be lost: the
+// connection drops while the commit is on its way. So that the truth can be
+// found then, every transaction that wrote through a server leaves one small
+// row of its own in this table, written in the same commit; once the
+// connection is back, the row is looked up where it was written (by its
+// record key, waiting while the transaction that wrote it has not ended):
+// there, the commit was applied; absent, it was not. An embedded attachment
+// runs the engine in this program, where the commit's return is its answer
+// and nothing can be lost on the way: its commits leave no mark, and a commit
+// failing there with a lost connection's error is told as unknown. A database
+// without the table keeps no marks, and such a commit is told as unknown. The
+// table has no index, so that a mark writes one page; marks older than two
+// days are pruned.
 extern const char *const kCommitMarkTable;
 // The statement that creates the table (for the schema of the program).
 QString CommitMarkTableDefinition();
@@ -175,6 +190,9 @@ public:
 
     // True when this database keeps commit marks (looked up once).
     bool keepsCommitMarks();
+    // True when the commits of this attachment that wrote leave a mark: the
+    // database keeps them and is reached through a server.
+    bool marksCommits();
     // Deletes marks older than two days, leaving any that another
     // workstation is deleting at the same moment; once the table is there
     // (the schema creates it), marks are kept from then on. Never throws.
@@ -189,7 +207,10 @@ private:
     // again (in place when no other transaction of this attachment is open,
     // else on a connection of its own) and looks the mark up, within
     // CommitCheckWait().
-    CommitOutcome findCommit(qint64 mark);
+    CommitOutcome findCommit(const CommitMark &mark);
+    // Whether the table of marks is there and whether the database is
+    // reached through a server, looked up together once.
+    void lookUpCommitMarks();
     Firebird::IAttachment *att_ = nullptr;
     QString name_;
     ConnectParams params_;
@@ -199,6 +220,7 @@ private:
     int openTransactions_ = 0;
     int cacheLimit_ = 64;
     int commitMarks_ = -1;  // -1 not looked up yet, 0 no table, 1 kept
+    bool remote_ = false;   // reached through a server (looked up with commitMarks_)
     int marksSincePrune_ = 0;
     std::unique_ptr<Cache> cache_;
     // The data layer's own statements (the commit marks), kept apart from
@@ -218,13 +240,19 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // Commits without a commit mark: the transaction's own statements and
+    // nothing else. For benchmarks that compare a routine with its
+    // statements issued bare; a lost answer to such a commit is told as
+    // unknown.
+    void commitUnmarked();
     void rollback();
     bool active() const { return tra_ != nullptr; }
     Firebird::ITransaction *raw() const { return tra_; }
     Attachment &attachment() const { return att_; }
     // A number of its own among the transactions of the run (never 0).
     quint64 serial() const { return serial_; }
-    // True once a statement that writes ran in it.
+    // True once a statement wrote in it: an insert, update or delete that
+    // touched a row, or any procedure or block.
     bool wrote() const { return wrote_; }
 
 private:
@@ -232,7 +260,8 @@ private:
     // handle is already let go): finds out whether the database applied it.
     // Returns when it did; else throws ConnectionLost (it did not) or
     // CommitUnknown (no answer in time).
-    void commitAnswerLost(const QString &text, long gds, qint64 mark);
+    void commitAnswerLost(const QString &text, long gds, const CommitMark &mark);
+    void commit(bool marked);
     Attachment &att_;
     Firebird::ITransaction *tra_ = nullptr;
     quint64 serial_ = 0;

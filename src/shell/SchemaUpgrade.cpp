@@ -413,14 +413,27 @@ void EnsureStockTotals(fb::Attachment &att) {
 }
 
 // The commit marks (platform/FbClient.h), on a database made before them;
-// old marks are pruned at each start.
+// old marks are pruned at each start. A table of marks made with a primary
+// key loses it: a mark is found by its record key, and the index only cost
+// every mark a second page.
 void EnsureCommitMarks(fb::Attachment &att) {
     try {
         if (!att.keepsCommitMarks())
             att.execute(fb::CommitMarkTableDefinition());
+        const fb::Result keys =
+            fb::Read(att, QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints "
+                                         "where rdb$relation_name = ? and rdb$constraint_type = 'PRIMARY KEY'"),
+                     {QString::fromLatin1(fb::kCommitMarkTable)});
+        for (const QVector<QVariant> &row : keys.rows) {
+            QString name = row.at(0).toString();
+            name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            att.execute(QStringLiteral("alter table %1 drop constraint \"%2\"")
+                            .arg(QString::fromLatin1(fb::kCommitMarkTable), name));
+        }
     } catch (const fb::Error &) {
-        // Tried again at the next start; until then a commit whose answer is
-        // lost is told as unknown.
+        // Tried again at the next start (a table in use at another
+        // workstation keeps its key until then); until the table is there a
+        // commit whose answer is lost is told as unknown.
     }
     att.pruneCommitMarks();
 }

@@ -20,8 +20,12 @@ inline QStringList FillEveryTable(TestDatabase &db) {
     for (const QString &t : tables) {
         if (t == QLatin1String("EMPRESA") || t == QLatin1String("GERAID"))
             continue;  // one seeded row each, which must stay the only one
-        if (t == QLatin1String("CONFGRAV"))
-            continue;  // the data layer's commit marks: every write above leaves some
+        if (t == QLatin1String("CONFGRAV")) {
+            // The data layer's commit marks (none on this embedded
+            // database): one of another workstation's, which no reset empties.
+            db.exec("insert into confgrav (marca) values (900)");
+            continue;
+        }
         db.exec(QStringLiteral("insert into %1 (ID) values (900)").arg(t));
     }
     db.exec("update produtos set estgeral = 5");

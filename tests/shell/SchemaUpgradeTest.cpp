@@ -1,7 +1,9 @@
+#include "platform/FbTestHooks.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 #include "support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,4 +168,38 @@ TEST(SchemaUpgrade, CancellationAuditHoldsSixtyCharacters) {
     db.exec("insert into excluidos (id, cupom) values (2, ?)", {whole});
     EXPECT_EQ(db.scalar("select cupom from excluidos where id = 2").toString(), whole);
     EXPECT_EQ(db.scalar("select cupom from excluidos where id = 1").toString(), "12/3/MESA 4/10:15");
+}
+
+// A table of commit marks made by an older program with a primary key loses
+// the key (a mark then writes one page, not two), its marks kept, and a
+// commit whose answer is lost is still found by its mark.
+TEST(SchemaUpgrade, TheCommitMarksLoseTheirPrimaryKey) {
+    TestDatabase db;
+    auto keys = [&] {
+        return db.scalar("select count(*) from rdb$relation_constraints "
+                         "where rdb$relation_name = 'CONFGRAV' and rdb$constraint_type = 'PRIMARY KEY'")
+            .toInt();
+    };
+    EXPECT_EQ(keys(), 0);
+    db.exec("drop table CONFGRAV");
+    db.exec("create table CONFGRAV (MARCA bigint not null primary key, "
+            "QUANDO timestamp default current_timestamp not null)");
+    db.exec("insert into confgrav (marca) values (5)");
+    ASSERT_EQ(keys(), 1);
+
+    UpgradeSchema();
+    EXPECT_EQ(keys(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from confgrav where marca = 5").toInt(), 1);
+    UpgradeSchema();  // nothing left to do
+    EXPECT_EQ(keys(), 0);
+
+    fb::Attachment &att = db.conn();
+    const auto restore = qScopeGuard([] { fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::None); });
+    {
+        fb::Transaction tra(att);
+        att.execute("insert into vendedor (codigo, nome) values (61, 'ANA')", {}, &tra);
+        fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::AnswerLost);
+        EXPECT_NO_THROW(tra.commit());
+    }
+    EXPECT_EQ(db.scalar("select count(*) from vendedor where codigo = 61").toInt(), 1);
 }
