@@ -186,7 +186,15 @@ public:
         QElapsedTimer clock;
         clock.start();
         int step = 0;
-        for (; step < kMaxSteps && nextCode_ + 2 <= kCodesPerWorker && clock.elapsed() < seconds * 1000LL; ++step) {
+        // The run lasts its seconds, and on a machine too loaded to sell
+        // within them goes on until this workstation sold once: a run
+        // without a sale proves nothing. Bounded only against a hang.
+        const auto sold = [this] { return counts_.paid > 0 || counts_.done.value(QStringLiteral("balcao")) > 0; };
+        const auto goOn = [&] {
+            const qint64 ms = clock.elapsed();
+            return ms < seconds * 1000LL || (!sold() && ms < seconds * 1000LL + support::kHangBoundMs);
+        };
+        for (; step < kMaxSteps && nextCode_ + 2 <= kCodesPerWorker && goOn(); ++step) {
             const QString label = Six(1 + int(rng_.bounded(tabs)));
             quint32 dice = rng_.bounded(100);
             if (tabsOnly_)  // confirm, monitor and pay only, as the older runs did
@@ -1191,7 +1199,7 @@ int Coordinate(int processes, int seconds, int kill, int tabs, int serverKills, 
         Say(QStringLiteral("server killed and started again at %1 ms").arg(run.elapsed()));
     }
     for (int w = 0; w < processes; ++w) {
-        workers[w]->waitForFinished(seconds * 1000 + 120000);
+        workers[w]->waitForFinished(seconds * 1000 + 2 * support::kHangBoundMs);
         if (!killed.contains(w) && (workers[w]->exitStatus() != QProcess::NormalExit || workers[w]->exitCode() != 0)) {
             Say(QStringLiteral("worker %1 ended badly (code %2)").arg(w).arg(workers[w]->exitCode()));
             ++failed;
