@@ -4,6 +4,7 @@
 // an order's columns written while another workstation holds the order.
 #include "delivery/DeliveryStore.h"
 #include "delivery/OldDeliveryOrders.h"
+#include "support/HangBound.h"
 #include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 
@@ -284,7 +285,9 @@ TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenO
         for (const bool commits : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (commits ? ", committed" : ", held on"));
             OtherStation other(db.path());
-            other.conn().setLockTimeout(1);
+            // Waiting for a commit: as long as the commit takes, however
+            // loaded the machine. Held on: refused after one second.
+            other.conn().setLockTimeout(commits ? support::kHangBoundMs / 1000 : 1);
             fb::Transaction hold(att());
             att().execute(QString::fromLatin1(c.hold), {id}, &hold);
             other.Start([&](TLogon &l) { c.write(l.Connection()); }, QString::fromLatin1(c.waitsOn));
