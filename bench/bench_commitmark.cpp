@@ -55,6 +55,13 @@ void WriteHistory(fb::Attachment &att, fb::Transaction &tra) {
                 {QStringLiteral("12.12.2026 10:00"), QStringLiteral("BENCH"), QStringLiteral("Marca")}, &tra);
 }
 
+// The same row committed without a mark: the bare side of every pair.
+void Unmarked(fb::Attachment &att) {
+    fb::Transaction tra(att);
+    WriteHistory(att, tra);
+    tra.commitUnmarked();
+}
+
 // The data layer's commit against the unmarked one.
 void Marked(benchmark::State &state, Fixture &f) {
     fb::Attachment &att = f.logon->Connection();
@@ -65,11 +72,7 @@ void Marked(benchmark::State &state, Fixture &f) {
             WriteHistory(att, tra);
             tra.commit();
         },
-        [&] {
-            fb::Transaction tra(att);
-            WriteHistory(att, tra);
-            tra.commitUnmarked();
-        });
+        [&] { Unmarked(att); });
 }
 
 // A mark in a table with a primary key against the unmarked commit.
@@ -84,11 +87,7 @@ void KeyedMark(benchmark::State &state, Fixture &f) {
                         {qint64(QRandomGenerator::global()->generate64() >> 1)}, &tra);
             tra.commitUnmarked();
         },
-        [&] {
-            fb::Transaction tra(att);
-            WriteHistory(att, tra);
-            tra.commitUnmarked();
-        });
+        [&] { Unmarked(att); });
 }
 
 void BM_Commit(benchmark::State &state) { Marked(state, Embedded()); }
