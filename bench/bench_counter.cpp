@@ -144,8 +144,8 @@ void BM_CounterFiles(benchmark::State &state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        settings::WriteLines(senha, {QString::number(n)});
-        settings::WriteLines(avulso, {QString::number(n)});
+        settings::WriteFirstLine(senha, QString::number(n));
+        settings::WriteFirstLine(avulso, QString::number(n));
     }
 }
 

@@ -294,12 +294,13 @@ private:
 void AdvanceCounter(ClosedSale &sale) {
     QString error;
     sale.nextTicketText = QString::number(sale.ticket == 0 ? 0 : counterfile::Next(QString::number(sale.ticket)));
-    if (!settings::WriteLines(paths::RizavFile(QStringLiteral("Senha.INI")), {sale.nextTicketText}, &error))
+    if (!settings::WriteFirstLine(paths::RizavFile(QStringLiteral("Senha.INI")), sale.nextTicketText, &error))
         sale.fileErrors << error;
-    sale.walkIn = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
+    const QString avulso = avulsoini::Path();
+    sale.walkIn = counterfile::Next(settings::Line(avulso, avulsoini::WalkInNumber));
     sale.walkInLabel = avulsoini::Label(sale.walkIn);
     error.clear();
-    if (!settings::WriteLines(avulsoini::Path(), {QString::number(sale.walkIn)}, &error))
+    if (!settings::WriteFirstLine(avulso, QString::number(sale.walkIn), &error))
         sale.fileErrors << error;
 }
 

@@ -91,7 +91,7 @@ const QString kReceivedCaption = QStringLiteral("Valor Recebido");
 void WriteFile(const QString &path, const QString &line) {
     QString error;
     if (!settings::WriteLines(path, {line}, &error))
-        msg::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, error));
+        msg::Error(error);
 }
 
 } // namespace

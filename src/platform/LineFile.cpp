@@ -8,7 +8,21 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace settings {
+
+namespace {
+
+QString WriteFailure(const QString &path, const QString &reason) {
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
 
 QString DecodeText(const QByteArray &raw) {
     // People save these files with any editor: a UTF-8 byte order mark is
@@ -82,12 +96,45 @@ bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
+            *error = WriteFailure(path, f.errorString());
         f.cancelWriting();
         return false;
     }
     return true;
+}
+
+bool WriteFirstLine(const QString &path, const QString &line, QString *error) {
+    const QByteArray bytes = ansi::Encode(line) + "\r\n";
+    constexpr qsizetype kSector = 512;  // what a disk writes whole
+    if (bytes.size() > kSector)
+        return WriteLines(path, {line}, error);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return WriteLines(path, {line}, error);
+        if (error)
+            *error = WriteFailure(path, qt_error_string(errno));
+        return false;
+    }
+    // The new bytes first, then the cut: stopped between the two, the file
+    // holds the new line followed by what is left of the old text.
+    int failure = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        failure = errno;
+    else if (!S_ISREG(st.st_mode))
+        failure = EINVAL;
+    else if (errno = 0; ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+        failure = errno ? errno : EIO;  // a short write sets no error
+    else if (st.st_size > bytes.size() && ::ftruncate(fd, bytes.size()) != 0)
+        failure = errno;
+    else if (::fdatasync(fd) != 0)
+        failure = errno;
+    ::close(fd);
+    if (failure && error)
+        *error = WriteFailure(path, qt_error_string(failure));
+    return failure == 0;
 }
 
 } // namespace settings

@@ -28,5 +28,14 @@ bool Exists(const QString &path);
 bool WriteLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // The same safe replacement for a file of exact bytes; the folder must exist.
 bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// A file read only for its first line, a short number (a counter), rewritten
+// on every sale: the line and CR LF are written over the start of the
+// existing file, which is then cut to them and synced to the disk. A write
+// that small lands whole or not at all, and one cut short by a power cut
+// leaves the old or the new number on line 0; it is several times cheaper
+// than WriteLines' new file and rename. A missing file, or a line too long
+// for one disk sector, is written by WriteLines. Same result and message as
+// WriteLines.
+bool WriteFirstLine(const QString &path, const QString &line, QString *error = nullptr);
 
 } // namespace settings

@@ -4,6 +4,7 @@
 #include "support/TempRoot.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(SettingsFile, MissingFileAndLinesReadEmpty) {
@@ -75,6 +76,43 @@ TEST(SettingsFile, FailedWriteLeavesOldFileAndSaysWhy) {
     EXPECT_FALSE(settings::WriteLines(root.path() + "/blocked/x.ini", {"N"}, &error));
     EXPECT_TRUE(error.startsWith("Não foi possível gravar o arquivo"));
     EXPECT_EQ(settings::Line(paths::RizavFile("junta.INI"), 0), "S");
+}
+
+// A counter's file rewritten in place: whatever the old file held, it ends as
+// exactly the new line; and a rewrite stopped before its cut still reads the
+// new number on line 0.
+TEST(SettingsFile, CounterRewrittenInPlaceEndsAsTheNewLine) {
+    TempRoot root;
+    struct Case {
+        const char *label;
+        const char *old;  // nullptr: no file yet
+        const char *line;
+    };
+    const Case cases[] = {
+        {"no file yet", nullptr, "1"},
+        {"same width", "41\r\n", "42"},
+        {"a digit more", "999\r\n", "1000"},
+        {"a digit less (restarted)", "999999\r\n", "1"},
+        {"saved by hand with a mark and more lines", "\xef\xbb\xbf" "7\r\nnota\r\n", "8"},
+        {"empty file", "", "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString f = paths::RizavFile("Senha.INI");
+        QFile::remove(f);
+        if (c.old)
+            root.writeBytes("rizav/Senha.INI", c.old);
+        QString error;
+        EXPECT_TRUE(settings::WriteFirstLine(f, c.line, &error)) << error.toStdString();
+        EXPECT_EQ(root.readBytes("rizav/Senha.INI"), QByteArray(c.line) + "\r\n");
+    }
+    // The new bytes over the old, not yet cut.
+    root.writeBytes("rizav/Senha.INI", "1\r\n" "99\r\n");
+    EXPECT_EQ(settings::Line(paths::RizavFile("Senha.INI"), 0), "1");
+
+    QString error;
+    EXPECT_FALSE(settings::WriteFirstLine(root.path() + "/rizav", "3", &error));
+    EXPECT_TRUE(error.startsWith("Não foi possível gravar o arquivo")) << error.toStdString();
 }
 
 TEST(DataPaths, WindowsPathsMapUnderTheRootWithoutRegardToCase) {
