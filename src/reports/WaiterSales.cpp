@@ -17,12 +17,14 @@ const QString kDashes = QString(36, u'-');
 
 QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int firstCash, int lastCash, int group) {
     // Summed on the bare columns; a group filter needs the product before.
-    // The database reads the waiter's rows through the ledger's (VENDEDOR,
-    // CAIXA) index once that index's statistics know the ledger (they are
-    // recomputed after each cash period is closed, shell/IndexStatistics.h);
-    // with the figures of an empty table it reads every waiter's rows of the
-    // cash periods through the cash period's index instead, some 2.5 times
-    // the rows. The names are read once, not joined to every row.
+    // Once the index statistics know the ledger (they are recomputed after
+    // each cash period is closed, shell/IndexStatistics.h), the database
+    // walks the waiter's rows of the cash periods through the ledger's
+    // (VENDEDOR, CAIXA, DATA, CODIGO, VALOR) index, in the order of the
+    // grouping: a year of rows is summed as it is read, with no sort. (With
+    // the figures of an empty table it reads the cash periods' rows of every
+    // waiter and sorts them.) The names are read once, not joined to every
+    // row.
     QString sql = QStringLiteral("select e.codigo, e.data, e.caixa, sum(e.saida), e.valor from estfic e");
     QVariantList params;
     if (group != 0) {

@@ -858,8 +858,9 @@ QStringList BaseSchemaStatements() {
     out << DeliveryPhoneIndexStatement();
     for (const IndexDef &i : kIndexes)
         out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
-    // A waiter's sales over a range of cash periods.
-    out << QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_CAIXA ON ESTFIC (VENDEDOR, CAIXA)");
+    // A waiter's sales over a range of cash periods, in the order they are
+    // summed and listed in.
+    out << QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)");
     out << StockTotalsSchema();
     out << fb::CommitMarkTableDefinition();
     return out;

@@ -339,8 +339,11 @@ void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const Upgra
 // - the payment form's check reads "RECARQ.DUPLICATA starting with" the
 //   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code;
 // - every stock figure sums a product's ledger rows by ESTFIC.CODIGO, and a
-//   waiter's sales read the ledger by (VENDEDOR, CAIXA) (new databases have
-//   these indexes from the start; older ones get them here).
+//   waiter's sales read the ledger by (VENDEDOR, CAIXA, DATA, CODIGO, VALOR),
+//   already in the order they are summed and listed in, so that a year of a
+//   waiter's rows needs no sort (new databases have these indexes from the
+//   start; older ones get them here, and lose the narrower (VENDEDOR, CAIXA)
+//   index this one replaces).
 // Without them each check reads a year of rows. The names present are read
 // once; an index is created only when none of its name exists, new databases
 // included. One the database refuses now (a table in use at another
@@ -359,7 +362,7 @@ void EnsureIndexes(fb::Attachment &att) {
         {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
         {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
         {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
-        {"IX_ESTFIC_VENDEDOR_CAIXA", "ESTFIC", "VENDEDOR, CAIXA"},
+        {"IX_ESTFIC_VENDEDOR_VENDAS", "ESTFIC", "VENDEDOR, CAIXA, DATA, CODIGO, VALOR"},
     };
     QSet<QString> present;
     try {
@@ -379,8 +382,18 @@ void EnsureIndexes(fb::Attachment &att) {
             // Index, table and column names are the program's own constants.
             att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                             .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
+            present.insert(name);
         } catch (const fb::Error &) {
             // An index the database refuses (a table in use) is tried again at the next start.
+        }
+    }
+    // The waiter's narrower index goes once the wider one is there.
+    if (present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA")) &&
+        present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS"))) {
+        try {
+            att.execute(QStringLiteral("DROP INDEX IX_ESTFIC_VENDEDOR_CAIXA"));
+        } catch (const fb::Error &) {
+            // In use at another workstation: dropped at a later start.
         }
     }
     // One open delivery order per phone. A database that already holds two

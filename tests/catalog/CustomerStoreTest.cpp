@@ -233,9 +233,21 @@ TEST(CustomerSearch, AMissIsRememberedWhileTheTextGrowsAndTheListStopsAt78) {
 TEST(CustomerStore, TheUpgradeAddsTheIndexesOnce) {
     for (const auto kind : {TestDatabase::Kind::Current, TestDatabase::Kind::Legacy}) {
         TestDatabase db(kind);
+        // A database of an earlier version has the waiter's narrower index,
+        // which the wider one replaces.
+        if (kind == TestDatabase::Kind::Legacy)
+            db.exec(QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_CAIXA ON ESTFIC (VENDEDOR, CAIXA)"));
         UpgradeSchema();
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = "
+                                           "'IX_ESTFIC_VENDEDOR_CAIXA'"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db.query(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = "
+                                          "'IX_ESTFIC_VENDEDOR_VENDAS' order by RDB$FIELD_POSITION"))
+                      .rows.size(),
+                  5);
         for (const char *name : {"IX_CLIENTES_NOME", "IX_CLIENTES_FONE", "IX_RECARQ_CODIGO", "IX_CABMESA_CLIENTE",
-                                 "IX_ESTFIC_CLIENTE", "IX_DELIVERE_CODIGO", "IX_ESTFIC_VENDEDOR_CAIXA"})
+                                 "IX_ESTFIC_CLIENTE", "IX_DELIVERE_CODIGO", "IX_ESTFIC_VENDEDOR_VENDAS"})
             EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ?"),
                                 {QString::fromLatin1(name)})
                           .toInt(),

@@ -594,7 +594,7 @@ TEST_F(CashTest, AnOpeningCommittedElsewhereBetweenReadAndUpdate) {
 // cannot be reached for them leaves the closing as it is.
 TEST_F(CashTest, AClosingRecomputesTheIndexStatisticsBehindIt) {
     const auto waiterIndex = [&] {
-        return db.scalar("select rdb$statistics from rdb$indices where rdb$index_name = 'IX_ESTFIC_VENDEDOR_CAIXA'")
+        return db.scalar("select rdb$statistics from rdb$indices where rdb$index_name = 'IX_ESTFIC_VENDEDOR_VENDAS'")
             .toDouble();
     };
     SetCash(0, 41);

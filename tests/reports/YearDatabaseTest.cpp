@@ -69,7 +69,7 @@ TEST(YearDatabase, TheBenchesReadTheDaysItsRowsLieOn) {
 
         // The indexes' statistics as the program leaves them after a closing.
         EXPECT_GT(fb::FirstRow(fb::Read(att, QStringLiteral("select rdb$statistics from rdb$indices "
-                                                             "where rdb$index_name = 'IX_ESTFIC_VENDEDOR_CAIXA'")))
+                                                             "where rdb$index_name = 'IX_ESTFIC_VENDEDOR_VENDAS'")))
                       .number(0),
                   0.0);
     }

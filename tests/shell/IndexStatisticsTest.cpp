@@ -53,7 +53,7 @@ TEST(IndexStatistics, EveryIndexOfTheProgramIsRecomputedOnAFilledDatabase) {
     db.exec(QStringLiteral("create index \"IX ledger \"\"terminal\"\"\" on estfic (terminal)"));
     FillLedger(db);
     const std::map<QString, double> before = TableStatistics(db, QStringLiteral("ESTFIC"));
-    ASSERT_TRUE(before.count(QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA")));
+    ASSERT_TRUE(before.count(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")));
     for (const auto &[name, figure] : before)
         EXPECT_EQ(figure, 0.0) << name.toStdString() << ": made on an empty table";
 
@@ -67,8 +67,9 @@ TEST(IndexStatistics, EveryIndexOfTheProgramIsRecomputedOnAFilledDatabase) {
     EXPECT_EQ(run.recomputed, indexes);
     for (const auto &[name, figure] : TableStatistics(db, QStringLiteral("ESTFIC")))
         EXPECT_GT(figure, 0.0) << name.toStdString();
-    // The figure is one over the distinct keys: 60 pairs of waiter and cash period.
-    EXPECT_NEAR(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA")), 1.0 / 60,
+    // The figure is one over the distinct keys: 120 of waiter, cash period,
+    // date, product and price.
+    EXPECT_NEAR(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")), 1.0 / 120,
                 1e-6);
 }
 
@@ -100,10 +101,10 @@ TEST(IndexStatistics, WorkUnderWayAtAnotherWorkstationNeitherWaitsNorIsWaitedFor
 TEST(IndexStatistics, AnIndexAnotherWorkstationIsRecomputingIsLeftToIt) {
     TestDatabase db;
     FillLedger(db);
-    const QString held = QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA");
+    const QString held = QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS");
     auto other = Workstation(db);
     fb::Transaction theirs(*other);
-    other->execute(QStringLiteral("SET STATISTICS INDEX IX_ESTFIC_VENDEDOR_CAIXA"), {}, &theirs);
+    other->execute(QStringLiteral("SET STATISTICS INDEX IX_ESTFIC_VENDEDOR_VENDAS"), {}, &theirs);
 
     auto mine = Workstation(db, 1);
     const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(*mine);
@@ -129,7 +130,7 @@ TEST(IndexStatistics, TheBackgroundRunEndsWithItsDataModule) {
     EXPECT_TRUE(done->failure.isEmpty()) << done->failure.toStdString();
     EXPECT_FALSE(done->stopped);
     EXPECT_EQ(done->recomputed, stats::ProgramIndexes(db.conn()));
-    EXPECT_GT(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA")), 0.0);
+    EXPECT_GT(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")), 0.0);
 
     {
         TLogon other;
