@@ -23,7 +23,6 @@ QString WriteFailure(const QString &path, const QString &reason) {
 
 } // namespace
 
-
 QString DecodeText(const QByteArray &raw) {
     // People save these files with any editor: a UTF-8 byte order mark is
     // dropped, and text whose bytes are valid UTF-8 beyond plain ASCII is

@@ -500,9 +500,12 @@ TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {
     for (const auto kind : {TestDatabase::Kind::Current, TestDatabase::Kind::Legacy}) {
         TestDatabase db(kind);
         UpgradeSchema();
+        // One index leads with the code (the waiter's sales index holds it
+        // further on).
         EXPECT_EQ(db.scalar("select count(*) from rdb$index_segments s join rdb$indices i "
                             "on i.rdb$index_name = s.rdb$index_name "
-                            "where i.rdb$relation_name = 'ESTFIC' and s.rdb$field_name = 'CODIGO'")
+                            "where i.rdb$relation_name = 'ESTFIC' and s.rdb$field_name = 'CODIGO' "
+                            "and s.rdb$field_position = 0")
                       .toInt(),
                   1);
     }

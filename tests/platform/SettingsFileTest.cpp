@@ -106,8 +106,8 @@ TEST(SettingsFile, CounterRewrittenInPlaceEndsAsTheNewLine) {
         EXPECT_TRUE(settings::WriteFirstLine(f, c.line, &error)) << error.toStdString();
         EXPECT_EQ(root.readBytes("rizav/Senha.INI"), QByteArray(c.line) + "\r\n");
     }
-    // The new bytes over the old, not yet cut.
-    root.writeBytes("rizav/Senha.INI", "1\r\n" "99\r\n");
+    // 1 written over 999999, the file not yet cut.
+    root.writeBytes("rizav/Senha.INI", "1\r\n" "999\r\n");
     EXPECT_EQ(settings::Line(paths::RizavFile("Senha.INI"), 0), "1");
 
     QString error;

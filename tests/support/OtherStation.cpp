@@ -1,5 +1,7 @@
 #include "support/OtherStation.h"
 
+#include "support/HangBound.h"
+
 #include <chrono>
 #include <stdexcept>
 
@@ -10,6 +12,10 @@ OtherStation::OtherStation(const QString &databasePath) {
     if (!logon_->ConnectTo(databasePath))
         throw std::runtime_error(("the other workstation cannot connect: " + logon_->LastConnectError()).toStdString());
     SetLogon(current);
+    // It waits for this workstation's commit as long as that takes on a
+    // loaded machine, not the program's few seconds: a test that wants the
+    // wait given up sets a shorter timeout itself.
+    logon_->Connection().setLockTimeout(support::kHangBoundMs / 1000);
     fb::ConnectParams p;
     p.database = databasePath;
     watcher_ = fb::Attachment::Connect(p);

@@ -2,7 +2,8 @@
 // Another workstation on the same database for the tests of two
 // workstations at once: its own data module (its own connection) and a thread
 // of its own, so that its routine can wait on a row this workstation holds
-// while this one goes on.
+// while this one goes on. Its lock timeout is the hang bound: it waits for
+// this workstation's commit however loaded the machine is.
 //
 //     OtherStation other(db.path());
 //     hooks.afterClaim = [&] { other.Start([&](TLogon &l) { closing::RemoveItems(l, in); }); };
