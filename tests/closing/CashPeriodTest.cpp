@@ -613,7 +613,9 @@ TEST_F(CashTest, AClosingRecomputesTheIndexStatisticsBehindIt) {
     const std::optional<stats::IndexStatisticsRun> run = stats::WaitForIndexStatistics();
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->failure.isEmpty()) << run->failure.toStdString();
-    EXPECT_NEAR(waiterIndex(), 1.0 / 20, 1e-6);  // 20 pairs of waiter and cash period
+    // 20 distinct keys: the pairs of waiter and cash period (date, product and
+    // price are alike in every row).
+    EXPECT_NEAR(waiterIndex(), 1.0 / 20, 1e-6);
 
     // The statistics' connection refused: the closing is made and told as made.
     period.Open(QDate(2024, 6, 2), 0, "JOSE", "GERENTE", QDateTime::currentDateTime());
