@@ -1,10 +1,12 @@
 // The indexes' statistics: recomputed for every index of the program's tables
-// (primary, foreign and unique keys and an odd name included) on a filled
-// database, as the catalogue read apart from the run lists them, without waiting for the work of
-// other workstations, one index another workstation holds skipped while the
+// (primary, foreign and unique keys and an odd name included), as the
+// catalogue read apart from the run lists them, on a filled database and on
+// an older one brought up to date; without waiting for the work of other
+// workstations; one index another workstation holds skipped while the
 // others are done; the background run ends with the data module it belongs
 // to.
 #include "shell/IndexStatistics.h"
+#include "shell/SchemaUpgrade.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -122,6 +124,17 @@ TEST(IndexStatistics, EveryIndexOfTheProgramIsRecomputedOnAFilledDatabase) {
     EXPECT_NEAR(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")), 1.0 / 120,
                 1e-6);
     EXPECT_NEAR(TableStatistics(db, QStringLiteral("ACOMPDELI")).at(acompdeliKey), 1.0 / 40, 1e-6);
+}
+
+// An older database brought up to date: every index its tables have, the
+// ones it came with and the ones the upgrade made, keys among them.
+TEST(IndexStatistics, AnOlderDatabaseHasEveryIndexRecomputed) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    UpgradeSchema();
+    const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(db.conn());
+    EXPECT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    EXPECT_TRUE(run.skipped.isEmpty()) << run.skipped.join('\n').toStdString();
+    EXPECT_EQ(Sorted(run.recomputed), CatalogueIndexes(db));
 }
 
 // Another workstation's sale under way (rows written, not committed) and a
