@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QMap>
-#include <algorithm>
 
 namespace reports {
 
