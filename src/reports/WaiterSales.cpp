@@ -1,5 +1,6 @@
 #include "reports/WaiterSales.h"
 
+#include "closing/SaleWriter.h"
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
@@ -7,58 +8,135 @@
 #include "shell/UnitBiblioteca.h"
 
 #include <QHash>
+#include <QMap>
 
 namespace reports {
 
 namespace {
 using fb::MoneyOf;
 const QString kDashes = QString(36, u'-');
+
+// A product code as the database compares it: trailing blanks aside.
+QString CodeKey(const QString &code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ')
+        --n;
+    return code.left(n);
+}
+
+// One row of the product register.
+struct Registered {
+    QString codigo, nome;
+    QVariant classe;
+};
+
+// The register by code, each code's rows in the order of their IDs: a line
+// per product of its code, as a join would give (a code registered twice,
+// two lines).
+QHash<QString, QVector<Registered>> RegisterByCode(fb::Attachment &att, fb::Transaction &tra) {
+    const fb::Result products = att.execute(
+        QStringLiteral("select codigo, nome, classe from produtos where codigo is not null order by id"), {}, &tra);
+    QHash<QString, QVector<Registered>> out;
+    for (const auto &row : products.rows)
+        out[CodeKey(row.value(0).toString())].append({row.value(0).toString(), row.value(1).toString(), row.value(2)});
+    return out;
+}
+
+bool InGroup(const Registered &p, int group) {
+    return group == 0 || (!p.classe.isNull() && p.classe.toInt() == group);
+}
+
+// What a sale row sold, product by product. Only the row of each item that
+// carries the sale number counts (the kit's parts and the pizza's flavours
+// are written beside it for the stock, each at the whole item's value): a
+// pizza of flavours ("/a/b/") is its flavours, each its share of the
+// quantity at the pizza's price, as the stock issue shares them out; any
+// other item is itself.
+template <class Each> void EachProductSold(const QString &codigo, double quantity, Each &&each) {
+    if (codigo.startsWith(u'/')) {
+        const QStringList flavours = closing::SaleWriter::PartCodes(codigo);
+        if (!flavours.isEmpty()) {
+            const QVector<double> shares = closing::SaleWriter::FractionShares(quantity, int(flavours.size()));
+            for (qsizetype i = 0; i < flavours.size(); ++i)
+                each(flavours[i], shares[i]);
+            return;
+        }
+    }
+    each(codigo, quantity);
+}
+
+// The sale rows only (NFISCAL above 0). "+ 0" keeps the sale-number index out
+// of the plan: that index would be walked over every sale of every year
+// before the waiter's few rows are read.
+const char *const kSaleRowsOnly = " and e.nfiscal + 0 > 0";
+
+// A product sold at one price; ordered by code, then price.
+using SoldKey = std::pair<QString, qint64>;
 } // namespace
 
 QVector<WaiterSaleRow> WaiterSaleRows(fb::Attachment &att, int waiter, int firstCash, int lastCash, int group) {
-    // Summed on the bare columns; a group filter needs the product before.
-    // Once the index statistics know the ledger (they are recomputed after
-    // each cash period is closed, shell/IndexStatistics.h), the database
-    // walks the waiter's rows of the cash periods through the ledger's
-    // (VENDEDOR, CAIXA, DATA, CODIGO, VALOR) index, in the order of the
-    // grouping: a year of rows is summed as it is read, with no sort. (With
-    // the figures of an empty table it reads the cash periods' rows of every
-    // waiter and sorts them.) The names are read once, not joined to every
-    // row.
-    QString sql = QStringLiteral("select e.codigo, e.data, e.caixa, sum(e.saida), e.valor from estfic e");
-    QVariantList params;
-    if (group != 0) {
-        sql += QStringLiteral(" join produtos g on g.codigo = e.codigo and g.classe = ?");
-        params << group;
-    }
-    sql += QStringLiteral(" where e.vendedor = ? and e.caixa between ? and ? group by e.caixa, e.data, e.codigo, "
-                          "e.valor order by e.caixa, e.data, e.codigo, e.valor");
-    params << waiter << firstCash << lastCash;
+    // Summed on the bare columns. Once the index statistics know the ledger
+    // (they are recomputed after each cash period is closed,
+    // shell/IndexStatistics.h), the database walks the waiter's sale rows of
+    // the cash periods through the ledger's (VENDEDOR, CAIXA, DATA, CODIGO,
+    // VALOR) index, in the order of the grouping: a year of rows is summed
+    // as it is read, with no sort. (With the figures of an empty table it
+    // reads the cash periods' rows of every waiter and sorts them.) The
+    // register is read once, not joined to every row; the group is the
+    // product's, and a pizza's flavours are in their own groups.
+    const QString sql = QStringLiteral("select e.codigo, e.data, e.caixa, sum(e.saida), e.valor from estfic e "
+                                       "where e.vendedor = ? and e.caixa between ? and ?") +
+                        QLatin1String(kSaleRowsOnly) +
+                        QStringLiteral(" group by e.caixa, e.data, e.codigo, e.valor "
+                                       "order by e.caixa, e.data, e.codigo, e.valor");
     fb::SnapshotTransaction tra(att);
-    const fb::Result r = att.execute(sql, params, &tra);
-    // A line per product of its code, as a join would give: none found, an
-    // empty name; a code registered twice, two lines. Codes compare as the
-    // database compares them, trailing blanks aside.
-    QHash<QString, QStringList> names;
-    const fb::Result products = att.execute(
-        QStringLiteral("select codigo, nome from produtos where codigo is not null order by id"), {}, &tra);
+    const fb::Result r = att.execute(sql, {waiter, firstCash, lastCash}, &tra);
+    const QHash<QString, QVector<Registered>> products = RegisterByCode(att, tra);
     tra.commit();
-    const auto key = [](const QString &code) {
-        qsizetype n = code.size();
-        while (n > 0 && code.at(n - 1) == u' ')
-            --n;
-        return code.left(n);
-    };
-    for (const auto &row : products.rows)
-        names[key(row.value(0).toString())].append(row.value(1).toString());
+
     QVector<WaiterSaleRow> out;
     out.reserve(r.rows.size());
-    const QStringList none{QString()};
-    for (const auto &row : r.rows) {
-        const auto found = row.value(0).isNull() ? names.constEnd() : names.constFind(key(row.value(0).toString()));
-        for (const QString &nome : found == names.constEnd() ? none : *found)
-            out.append({row.value(0).toString(), row.value(1).toDate(), row.value(2).toInt(), row.value(3).toDouble(),
-                        MoneyOf(row.value(4)), nome});
+    const auto line = [&](const QString &codigo, const QDate &data, int caixa, double quantity, const Money &valor) {
+        const auto found = codigo.isNull() ? products.constEnd() : products.constFind(CodeKey(codigo));
+        if (found == products.constEnd()) {
+            if (group == 0)
+                out.append({codigo, data, caixa, quantity, valor, QString()});
+            return;
+        }
+        for (const Registered &p : *found)
+            if (InGroup(p, group))
+                out.append({codigo, data, caixa, quantity, valor, p.nome});
+    };
+    // The rows come by cash period and date, then code and price. A day that
+    // sold a pizza of flavours is put in that order again, the flavours
+    // among the other products; any other day is taken as it comes.
+    const auto code = [&r](qsizetype i) { return r.rows[i].value(0).toString(); };
+    const auto quantity = [&r](qsizetype i) { return r.rows[i].value(3).toDouble(); };
+    const auto price = [&r](qsizetype i) { return MoneyOf(r.rows[i].value(4)); };
+    for (qsizetype from = 0, to = 0; from < r.rows.size(); from = to) {
+        const QDate data = r.rows[from].value(1).toDate();
+        const int caixa = r.rows[from].value(2).toInt();
+        bool flavours = false;
+        for (to = from; to < r.rows.size() && r.rows[to].value(1).toDate() == data &&
+                        r.rows[to].value(2).toInt() == caixa;
+             ++to)
+            flavours = flavours || code(to).startsWith(u'/');
+        if (!flavours) {
+            for (qsizetype i = from; i < to; ++i)
+                line(code(i), data, caixa, quantity(i), price(i));
+            continue;
+        }
+        QMap<SoldKey, std::pair<QString, double>> day;  // code and quantity by code and price
+        for (qsizetype i = from; i < to; ++i) {
+            const qint64 cents = price(i).cents();
+            EachProductSold(code(i), quantity(i), [&](const QString &c, double q) {
+                auto &sold = day[{CodeKey(c), cents}];
+                sold.first = c;
+                sold.second += q;
+            });
+        }
+        for (auto it = day.cbegin(); it != day.cend(); ++it)
+            line(it->first, data, caixa, it->second, Money::fromCents(it.key().second));
     }
     return out;
 }
@@ -118,24 +196,37 @@ QStringList WaiterSalesLines(const QString &company, int firstCash, int lastCash
 
 QVector<WaiterProductRow> WaiterProductRows(fb::Attachment &att, int waiter, int group, int firstCash,
                                             int lastCash) {
-    QString sql = QStringLiteral(
-        "select produtos.codigo, produtos.nome, sum(estfic.saida), estfic.valor from produtos "
-        "join estfic on produtos.codigo = estfic.codigo where estfic.caixa between ? and ?");
+    QString sql = QStringLiteral("select e.codigo, sum(e.saida), e.valor from estfic e where e.caixa between ? and ?");
     QVariantList params{firstCash, lastCash};
     if (waiter != 0) {
-        sql += QStringLiteral(" and estfic.vendedor = ?");
+        sql += QStringLiteral(" and e.vendedor = ?");
         params << waiter;
     }
-    if (group != 0) {
-        sql += QStringLiteral(" and produtos.classe = ?");
-        params << group;
+    sql += QLatin1String(kSaleRowsOnly) + QStringLiteral(" group by e.codigo, e.valor");
+    fb::SnapshotTransaction tra(att);
+    const fb::Result r = att.execute(sql, params, &tra);
+    const QHash<QString, QVector<Registered>> products = RegisterByCode(att, tra);
+    tra.commit();
+
+    // The products sold, registered ones only, by code and price.
+    QMap<SoldKey, double> sold;
+    for (const auto &row : r.rows) {
+        const qint64 cents = MoneyOf(row.value(2)).cents();
+        if (row.value(0).isNull())
+            continue;
+        EachProductSold(row.value(0).toString(), row.value(1).toDouble(),
+                        [&](const QString &c, double q) { sold[{CodeKey(c), cents}] += q; });
     }
-    sql += QStringLiteral(" group by produtos.codigo, produtos.nome, estfic.valor order by produtos.codigo, estfic.valor");
-    const fb::Result r = ReadRows(att, sql, params);
     QVector<WaiterProductRow> out;
-    out.reserve(r.rows.size());
-    for (const auto &row : r.rows)
-        out.append({row.value(0).toString(), row.value(1).toString(), row.value(2).toDouble(), MoneyOf(row.value(3))});
+    out.reserve(sold.size());
+    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+        const auto found = products.constFind(it.key().first);
+        if (found == products.constEnd())
+            continue;
+        for (const Registered &p : *found)
+            if (InGroup(p, group))
+                out.append({p.codigo, p.nome, it.value(), Money::fromCents(it.key().second)});
+    }
     return out;
 }
 

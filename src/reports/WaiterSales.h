@@ -5,7 +5,11 @@
 // - per product with quantity and amount ("Prod Vendidos Garçom"), of one
 //   waiter and optionally of one group.
 // The rows are read in one read-only transaction with bound parameters;
-// amounts are summed in centavos.
+// amounts are summed in centavos. What was sold is read from the ledger rows
+// that carry the sale number, one per item: a kit counts once, by its own
+// row, and a pizza of flavours once, shared out among its flavours; the rows
+// the stock issue writes beside them for the kit's parts and the flavours
+// are the stock's.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 
@@ -17,7 +21,8 @@
 namespace reports {
 
 // One line of the waiter's sales: a product at one unit price on one date
-// and cash period, with the quantity summed.
+// and cash period, with the quantity summed (a pizza's flavour: its share of
+// the pizzas at the pizza's price).
 struct WaiterSaleRow {
     QString codigo;
     QDate data;

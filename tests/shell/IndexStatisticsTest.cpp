@@ -1,9 +1,12 @@
-// The indexes' statistics: recomputed for every index of the program (an
-// odd name included) on a filled database, without waiting for the work of
-// other workstations, one index another workstation holds skipped while the
+// The indexes' statistics: recomputed for every index of the program's tables
+// (primary, foreign and unique keys and an odd name included), as the
+// catalogue read apart from the run lists them, on a filled database and on
+// an older one brought up to date; without waiting for the work of other
+// workstations; one index another workstation holds skipped while the
 // others are done; the background run ends with the data module it belongs
 // to.
 #include "shell/IndexStatistics.h"
+#include "shell/SchemaUpgrade.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -38,6 +41,26 @@ std::map<QString, double> TableStatistics(TestDatabase &db, const QString &table
     return out;
 }
 
+// Every active index of the program's tables (all but the system's), read
+// here apart from the run: the keys' indexes are among them.
+QStringList CatalogueIndexes(TestDatabase &db) {
+    QStringList out;
+    for (const auto &row : db.query(QStringLiteral("select i.rdb$index_name from rdb$indices i "
+                                                   "join rdb$relations r on r.rdb$relation_name = i.rdb$relation_name "
+                                                   "where coalesce(r.rdb$system_flag, 0) = 0 "
+                                                   "and coalesce(i.rdb$index_inactive, 0) = 0"))
+                               .rows)
+        out << row.value(0).toString().trimmed();
+    out.sort();
+    return out;
+}
+
+// The names the run recomputed, in the catalogue's order.
+QStringList Sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
 std::unique_ptr<fb::Attachment> Workstation(TestDatabase &db, int lockTimeout = 5) {
     fb::ConnectParams p;
     p.database = db.path();
@@ -49,28 +72,69 @@ std::unique_ptr<fb::Attachment> Workstation(TestDatabase &db, int lockTimeout = 
 
 TEST(IndexStatistics, EveryIndexOfTheProgramIsRecomputedOnAFilledDatabase) {
     TestDatabase db;
-    // An index whose name must be quoted to be named at all.
+    // An index whose name must be quoted to be named at all, and a table
+    // with a primary, a foreign and a unique key.
     db.exec(QStringLiteral("create index \"IX ledger \"\"terminal\"\"\" on estfic (terminal)"));
+    db.exec(QStringLiteral("create table ACOMPDELI_NOTA (ID integer not null primary key, "
+                           "ACOMP integer references ACOMPDELI (ID), CHAVE varchar(10) unique)"));
     FillLedger(db);
+    // The extras of a delivery order: 40 rows, a primary key of 40 keys.
+    {
+        fb::Transaction tra(db.conn());
+        for (int i = 0; i < 40; ++i)
+            db.conn().execute(QStringLiteral("insert into acompdeli (produto) values (?)"), {QString::number(i)}, &tra);
+        tra.commit();
+    }
     const std::map<QString, double> before = TableStatistics(db, QStringLiteral("ESTFIC"));
     ASSERT_TRUE(before.count(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")));
     for (const auto &[name, figure] : before)
         EXPECT_EQ(figure, 0.0) << name.toStdString() << ": made on an empty table";
 
-    const QStringList indexes = stats::ProgramIndexes(db.conn());
-    EXPECT_TRUE(indexes.contains(QStringLiteral("IX ledger \"terminal\"")));
-    EXPECT_FALSE(indexes.contains(QStringLiteral("RDB$INDEX_0"))) << "a system index";
+    // The keys' indexes of the program's tables, by their constraints.
+    QStringList keys;
+    for (const auto &row : db.query(QStringLiteral("select trim(trailing from c.rdb$index_name) from "
+                                                   "rdb$relation_constraints c join rdb$relations r "
+                                                   "on r.rdb$relation_name = c.rdb$relation_name "
+                                                   "where coalesce(r.rdb$system_flag, 0) = 0 and "
+                                                   "c.rdb$constraint_type in ('PRIMARY KEY', 'FOREIGN KEY', 'UNIQUE')"))
+                               .rows)
+        keys << row.value(0).toString();
+    const QString acompdeliKey =
+        db.scalar(QStringLiteral("select trim(trailing from rdb$index_name) from rdb$relation_constraints "
+                                 "where rdb$relation_name = 'ACOMPDELI' and rdb$constraint_type = 'PRIMARY KEY'"))
+            .toString();
+    ASSERT_FALSE(acompdeliKey.isEmpty());
+    EXPECT_EQ(TableStatistics(db, QStringLiteral("ACOMPDELI")).at(acompdeliKey), 0.0);
+
+    const QStringList catalogue = CatalogueIndexes(db);
+    EXPECT_TRUE(catalogue.contains(QStringLiteral("IX ledger \"terminal\"")));
+    EXPECT_TRUE(catalogue.contains(QStringLiteral("IX_DELIVERE_PHONE"))) << "a unique index on an expression";
+    EXPECT_GE(keys.size(), 5) << "both delivery tables' primary keys and the new table's three keys";
+    for (const QString &key : keys)
+        EXPECT_TRUE(catalogue.contains(key)) << key.toStdString();
 
     const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(db.conn());
     EXPECT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
     EXPECT_TRUE(run.skipped.isEmpty()) << run.skipped.join('\n').toStdString();
-    EXPECT_EQ(run.recomputed, indexes);
+    EXPECT_EQ(Sorted(run.recomputed), catalogue);
     for (const auto &[name, figure] : TableStatistics(db, QStringLiteral("ESTFIC")))
         EXPECT_GT(figure, 0.0) << name.toStdString();
     // The figure is one over the distinct keys: 120 of waiter, cash period,
-    // date, product and price.
+    // date, product and price; 40 of the delivery extras' IDs.
     EXPECT_NEAR(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")), 1.0 / 120,
                 1e-6);
+    EXPECT_NEAR(TableStatistics(db, QStringLiteral("ACOMPDELI")).at(acompdeliKey), 1.0 / 40, 1e-6);
+}
+
+// An older database brought up to date: every index its tables have, the
+// ones it came with and the ones the upgrade made, keys among them.
+TEST(IndexStatistics, AnOlderDatabaseHasEveryIndexRecomputed) {
+    TestDatabase db(TestDatabase::Kind::Legacy);
+    UpgradeSchema();
+    const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(db.conn());
+    EXPECT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
+    EXPECT_TRUE(run.skipped.isEmpty()) << run.skipped.join('\n').toStdString();
+    EXPECT_EQ(Sorted(run.recomputed), CatalogueIndexes(db));
 }
 
 // Another workstation's sale under way (rows written, not committed) and a
@@ -89,7 +153,7 @@ TEST(IndexStatistics, WorkUnderWayAtAnotherWorkstationNeitherWaitsNorIsWaitedFor
     const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(*mine);
     EXPECT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
     EXPECT_TRUE(run.skipped.isEmpty()) << run.skipped.join('\n').toStdString();
-    EXPECT_EQ(run.recomputed, stats::ProgramIndexes(db.conn()));
+    EXPECT_EQ(Sorted(run.recomputed), CatalogueIndexes(db));
 
     other->execute(QStringLiteral("update estfic set saida = 2 where caixa = 2"), {}, &sale);
     EXPECT_NO_THROW(sale.commit());
@@ -109,9 +173,9 @@ TEST(IndexStatistics, AnIndexAnotherWorkstationIsRecomputingIsLeftToIt) {
     auto mine = Workstation(db, 1);
     const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(*mine);
     EXPECT_TRUE(run.failure.isEmpty()) << run.failure.toStdString();
-    QStringList expected = stats::ProgramIndexes(db.conn());
+    QStringList expected = CatalogueIndexes(db);
     expected.removeAll(held);
-    EXPECT_EQ(run.recomputed, expected);
+    EXPECT_EQ(Sorted(run.recomputed), expected);
     ASSERT_EQ(run.skipped.size(), 1) << run.skipped.join('\n').toStdString();
     EXPECT_TRUE(run.skipped.first().startsWith(held + QStringLiteral(": ")));
 
@@ -129,7 +193,7 @@ TEST(IndexStatistics, TheBackgroundRunEndsWithItsDataModule) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->failure.isEmpty()) << done->failure.toStdString();
     EXPECT_FALSE(done->stopped);
-    EXPECT_EQ(done->recomputed, stats::ProgramIndexes(db.conn()));
+    EXPECT_EQ(Sorted(done->recomputed), CatalogueIndexes(db));
     EXPECT_GT(TableStatistics(db, QStringLiteral("ESTFIC")).at(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")), 0.0);
 
     {
