@@ -188,7 +188,7 @@ TEST_F(ExpensesTest, WindowFlow) {
 TEST_F(ExpensesTest, TheGridShowsTheWholeDate) {
     OrderSeed::OpenCash(db, 7);
     db.exec("insert into desploja (data, caixa, terminal, historico, valor) values ('2026-12-14', 7, 1, "
-            "'PAO FRANCES PARA O CAFE DA MANHA DA EQUIP', 1234.56)");
+            "'PAO FRANCES PARA O CAFE DA MANHA DA EQUI', 1234.56)");
     db.exec("insert into desploja (data, caixa, terminal, historico, valor) values ('2026-12-28', 7, 1, 'GELO', 8)");
     TFormDesp form;
     ASSERT_TRUE(support::ShowActive(&form));
