@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <utility>
 
 namespace enterkeys {
 namespace {
@@ -28,14 +27,12 @@ protected:
         support::OrderSeed::RestaurantWithTabs(db);
         db.exec("insert into clientes (codigo, nome) values (1, 'MARIA SILVA')");
     }
-    support::SavedGlobals globals;
-    TestDatabase db;
-};
-
-TEST_F(DateFieldsTest, EveryDateFieldTakesTheDateTyped) {
-    QStringList faults;
-    QStringList typed;
-    for (const Family &family : AllFamilies()) {
+    // Opens each window of the family in turn and types into its date
+    // fields; `expected` are fields ("TFormX Field") that must be among
+    // those typed into.
+    void Drive(const Family &family, const QStringList &expected) {
+        QStringList faults;
+        QStringList typed;
         for (const Window &w : family) {
             const QString label = w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + u')';
             QSet<QWidget *> before;
@@ -54,7 +51,7 @@ TEST_F(DateFieldsTest, EveryDateFieldTakesTheDateTyped) {
                     w.use(window.get());
                 QApplication::processEvents();
                 for (QWidget *field : support::DateFields(window.get()))
-                    typed << label + u' ' + field->objectName();
+                    typed << w.name + u' ' + field->objectName();
                 faults << support::TypedDateFaults(window.get(), label);
                 window->close();
             }
@@ -67,21 +64,30 @@ TEST_F(DateFieldsTest, EveryDateFieldTakesTheDateTyped) {
                 }
             QApplication::processEvents();
         }
+        for (const QString &field : expected)
+            EXPECT_TRUE(typed.contains(field)) << field.toStdString() << " não foi digitado; digitados: "
+                                               << typed.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
-    // The windows with a date field of either kind are among those typed into.
-    const std::pair<const char *, const char *> expected[] = {
-        {"TFormMovEst", "MaskEdit1"}, {"TFormNFEntrada", "MaskEdit1"}, {"TFormDebCreFunc", "DateTimePicker1"},
-        {"TFormCadDup", "MaskEdit1"},
-    };
-    for (const auto &[window, field] : expected) {
-        const bool found = std::any_of(typed.cbegin(), typed.cend(), [&](const QString &t) {
-            return t.startsWith(QLatin1String(window)) && t.endsWith(u' ' + QLatin1String(field));
-        });
-        EXPECT_TRUE(found) << window << " " << field << " não foi digitado; digitados: "
-                           << typed.join(QStringLiteral(", ")).toStdString();
-    }
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    support::SavedGlobals globals;
+    TestDatabase db;
+};
+
+TEST_F(DateFieldsTest, Shell) { Drive(ShellWindows(), {}); }
+TEST_F(DateFieldsTest, Orders) { Drive(OrderWindows(), {"TFormReserva MaskEdit1"}); }
+TEST_F(DateFieldsTest, Closing) { Drive(ClosingWindows(), {"TFormVisComFec MaskEdit1", "TFormAbrFec MaskEdit1"}); }
+TEST_F(DateFieldsTest, Delivery) { Drive(DeliveryWindows(), {}); }
+TEST_F(DateFieldsTest, Catalog) {
+    Drive(CatalogWindows(), {"TFormMovEst MaskEdit1", "TFormMovEst MaskEdit3", "TFormNFEntrada MaskEdit1",
+                             "TFormAltLan MaskEdit1", "TFormCompras DBEdit1"});
 }
+TEST_F(DateFieldsTest, Finance) {
+    // The customer account takes entries only while a cash period is open.
+    support::OrderSeed::OpenCash(db);
+    Drive(FinanceWindows(), {"TFormCadDup MaskEdit1", "TFormDebCreFunc DateTimePicker1", "TFormCadDupX MaskEdit1"});
+}
+TEST_F(DateFieldsTest, Reports) { Drive(ReportWindows(), {}); }
 
 } // namespace
 } // namespace enterkeys

@@ -308,6 +308,7 @@ TEST_F(FecComTest, PaymentLinesUntilNothingIsMissing) {
 // to the first form, and a form picked in the list shows its code in "Cod".
 TEST_F(FecComTest, CodeAndFormListAgree) {
     auto f = Open("000005");  // 35,00
+    support::MessageRecorder messages;
     for (const char *code : {"3", "03"}) {
         SCOPED_TRACE(code);
         AddLine(f.get(), code, "10");
@@ -327,6 +328,7 @@ TEST_F(FecComTest, CodeAndFormListAgree) {
     EXPECT_EQ(GridRows(f.get()), QStringList({"3|CARTAO CREDITO|10,00", "3|CARTAO CREDITO|10,00",
                                               "3|CARTAO CREDITO|5,00"}));
     EXPECT_EQ(f->Edit24->text(), "01");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 }
 
 TEST_F(FecComTest, WalkInCustomerCannotBuyOnCredit) {
