@@ -59,7 +59,6 @@ public:
     QDate date() const;
     // Shows the date as "dd/mm/yy"; an invalid date empties the field.
     void setDate(const QDate &date) { SetFieldDate(this, date); }
-    bool isEmpty() const { return FieldDateEmpty(this); }
 
     void setCalendarPopup(bool on);
     bool calendarPopup() const { return calendarButton_ != nullptr; }
