@@ -4,6 +4,7 @@
 #include "catalog/UnitAltLan2.h"
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
+#include "shell/DateField.h"
 #include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -43,14 +44,13 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     Edit2->setToolTip(QStringLiteral("Nome do produto"));
     Edit2->setReadOnly(true);
     rows.label("Label3", QStringLiteral("Periodo"), QRect(12, 70, 140, 22));
-    MaskEdit1 = rows.edit("MaskEdit1", QRect(12, 92, 100, 26));
+    // The kit's date fields: typed as every date of the program is.
+    MaskEdit1 = rows.field<DateField>("MaskEdit1", QRect(12, 92, 100, 26));
     rows.label("Label4", QStringLiteral("a"), QRect(118, 92, 16, 26));
-    MaskEdit2 = rows.edit("MaskEdit2", QRect(136, 92, 100, 26));
+    MaskEdit2 = rows.field<DateField>("MaskEdit2", QRect(136, 92, 100, 26));
     const QDate today = QDate::currentDate();
-    for (QLineEdit *d : {MaskEdit1, MaskEdit2}) {
-        d->setInputMask(QStringLiteral("99/99/99;_"));
+    for (QLineEdit *d : {MaskEdit1, MaskEdit2})
         d->setToolTip(QStringLiteral("Periodo para filtro de data"));
-    }
     MaskEdit1->setText(DateToStr(QDate(today.year(), today.month(), 1)));
     MaskEdit2->setText(DateToStr(today));
 

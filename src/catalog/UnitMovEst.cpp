@@ -15,7 +15,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +64,8 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     Label5 = rows.label("Label5", QString(), QRect(196, 58, w - 208, 22));
 
     rows.label("Label4", QStringLiteral("Data"), QRect(12, 62, 120, 22));
-    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(12, 84, 140, 26));
+    MaskEdit1 = rows.field<DateField>("MaskEdit1", QRect(12, 84, 140, 26));
+    MaskEdit1->setCaption(QStringLiteral("Data"));
     rows.label("Label6", QStringLiteral("Historico"), QRect(164, 84 - 22, 200, 22));
     Edit2 = rows.edit("Edit2", QRect(164, 84, w - 176, 26));
     Edit2->setMaxLength(kHistoryLength);
@@ -103,12 +103,10 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     UpperCaseTyping(Edit9);
     rows.label("Label20", QStringLiteral("Validade"), QRect(164, 278, 120, 22));
     rows.label("Label21", QStringLiteral("produto"), QRect(164, 326, 120, 20));
-    MaskEdit3 = Child<QDateEdit>(Panel3, "MaskEdit3", QRect(164, 300, 140, 26));
-    for (QDateEdit *d : {MaskEdit1, MaskEdit3}) {
+    MaskEdit3 = rows.field<DateField>("MaskEdit3", QRect(164, 300, 140, 26));
+    MaskEdit3->setCaption(QStringLiteral("Validade"));
+    for (DateField *d : {MaskEdit1, MaskEdit3})
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yy"));
-        d->setFont(fieldFont);
-    }
 
     rows.label("Label14", QStringLiteral("Estoque Atual"), QRect(w - 200, 278, 188, 22));
     Label13 = rows.label("Label13", FormatFloat(QStringLiteral("#,##0.###"), 0), QRect(w - 200, 300, 188, 26));
@@ -285,7 +283,10 @@ bool TFormMovEst::BitBtn1Click() {
     catalog::StockMovementInput in;
     in.code = code;
     in.kind = Kind();
-    in.date = MaskEdit1->date();
+    const std::optional<QDate> date = MaskEdit1->checkedDate();
+    if (!date)
+        return false;
+    in.date = *date;
     in.history = Edit2->text();
     if (!ReadNumber(Edit3, &in.quantity)) {
         msg::Warn(QStringLiteral("Quantidade inválida: informe um número (ex.: 2,5).\nNada foi gravado."));
@@ -294,6 +295,9 @@ bool TFormMovEst::BitBtn1Click() {
     }
     // An entry writes its figures into the product: one mistyped is refused,
     // never taken as zero (a blank one is zero).
+    std::optional<QDate> validity;
+    if (in.kind == MovementKind::Entry && !(validity = MaskEdit3->checkedDate()))
+        return false;
     if (in.kind == MovementKind::Entry)
         for (auto [field, caption] : {std::pair{Edit4, QStringLiteral("Custo")},
                                       std::pair{Edit5, QStringLiteral("Preço de venda")},
@@ -309,7 +313,7 @@ bool TFormMovEst::BitBtn1Click() {
             if (in.kind == MovementKind::Entry) {
                 in.cost = ReadMoney(Edit4);
                 in.bookValue = ReadMoney(Edit9);
-                in.validity = MaskEdit3->date();
+                in.validity = *validity;
             }
         }))
         return false;

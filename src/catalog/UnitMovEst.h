@@ -12,10 +12,11 @@
 // average cost becomes the entry's cost and the window says so.
 #include "catalog/StockMovement.h"
 
+#include "shell/DateField.h"
+
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,7 @@ public:
     QLineEdit *Edit1;        // "Produto"
     QLabel *Label2;          // the product's name
     QLabel *Label5;          // "Esse Produto é Composição"
-    QDateEdit *MaskEdit1;    // "Data"
+    DateField *MaskEdit1;    // "Data"
     QLineEdit *Edit2;        // "Historico"
     QComboBox *ComboBox1;    // "Tipo Movimento": "Saida", "Entrada"
     QLineEdit *MaskEdit2;    // hidden: "0" exit, "1" entry (follows the combo)
@@ -50,7 +51,7 @@ public:
     QLabel *Label18;         // supplier name
     QLabel *Label19;         // "Valor Contabil"
     QLineEdit *Edit9;        // book value
-    QDateEdit *MaskEdit3;    // "Validade" of the product
+    DateField *MaskEdit3;    // "Validade" of the product
     QLabel *Label13;         // "Estoque Atual"
     QToolButton *SpeedButton1;  // product search
     QPushButton *BitBtn1;    // "&Confirme"

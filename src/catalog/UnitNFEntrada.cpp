@@ -17,7 +17,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,10 +71,9 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     Edit7 = rows.edit("Edit7", QRect(12, 26, 130, 26));
     UpperCaseTyping(Edit7);
     rows.label("Label8", QStringLiteral("Data"), QRect(152, 6, 110, 20));
-    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(152, 26, 110, 26));
+    MaskEdit1 = rows.field<DateField>("MaskEdit1", QRect(152, 26, 110, 26));
+    MaskEdit1->setCaption(QStringLiteral("Data"));
     MaskEdit1->setCalendarPopup(true);
-    MaskEdit1->setDisplayFormat(QStringLiteral("dd/MM/yy"));
-    MaskEdit1->setFont(fieldFont);
     rows.label("Label9", QStringLiteral("Pedido/Obs"), QRect(272, 6, 200, 20));
     Edit2 = rows.edit("Edit2", QRect(272, 26, w - 284, 26));
     UpperCaseTyping(Edit2);
@@ -360,7 +358,10 @@ bool TFormNFEntrada::BitBtn5Click() {
 bool TFormNFEntrada::BitBtn3Click() {
     catalog::SupplierInvoice invoice;
     invoice.number = Edit7->text().trimmed();
-    invoice.date = MaskEdit1->date();
+    const std::optional<QDate> date = MaskEdit1->checkedDate();
+    if (!date)
+        return false;
+    invoice.date = *date;
     invoice.observation = Edit2->text();
     invoice.lines = lines_;
     invoice.order = importedOrder_;

@@ -9,11 +9,11 @@
 // header as typed.
 #include "catalog/SupplierInvoice.h"
 #include "finance/Payables.h"
+#include "shell/DateField.h"
 
 #include <QDialog>
 #include <functional>
 
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -32,7 +32,7 @@ public:
     QLabel *Panel2;          // title "Entrada de Notas Fiscais"
     QFrame *Panel3;          // the body
     QLineEdit *Edit7;        // "Nota Fiscal N."
-    QDateEdit *MaskEdit1;    // "Data"
+    DateField *MaskEdit1;    // "Data"
     QLineEdit *Edit2;        // "Pedido/Obs"
     QLineEdit *Edit6;        // "Fornecedor" code
     QToolButton *SpeedButton2;  // supplier search

@@ -307,6 +307,9 @@ void TFormFecCom::BuildLayout() {
     // The days for receivables and the payment form list move on as Tab does.
     OnEnter(Edit6, [this] { Edit24->setFocus(Qt::TabFocusReason); });
     OnEnter(ComboBox1, [this] { Edit31->setFocus(Qt::TabFocusReason); });
+    // A form picked in the list shows its code in "Cod", so both name the
+    // form the next line takes.
+    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ChooseForm(index); });
     OnEnter(Edit7, [this] { Edit8->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit8, [this] { Edit10->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit10, [this] { Edit11->setFocus(Qt::TabFocusReason); });
@@ -379,10 +382,14 @@ void TFormFecCom::LoadPaymentForms() {
         const qint64 cd = TField(QString(), forms.Value(r, QStringLiteral("CD"))).AsInteger();
         ComboBox1->addItem(closing::PaymentFormItem(int(cd), Cell(forms, r, "NOME")));
     }
-    if (ComboBox1->count() > 0) {
-        ComboBox1->setCurrentIndex(0);
-        Edit24->setText(ComboBox1->itemText(0).left(2));
-    }
+    ChooseForm(0);
+}
+
+void TFormFecCom::ChooseForm(int index) {
+    if (index < 0 || index >= ComboBox1->count())
+        return;
+    ComboBox1->setCurrentIndex(index);
+    Edit24->setText(ComboBox1->itemText(index).left(2));
 }
 
 void TFormFecCom::LoadTab() {
@@ -777,8 +784,8 @@ void TFormFecCom::BitBtn6Click() {
     Label41->setText(QStringLiteral("Forma de Pagamento "));
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
+    // The list and the code beside it go back to the first form together.
+    ChooseForm(0);
     Edit24->setFocus(Qt::OtherFocusReason);
 }
 

@@ -184,6 +184,8 @@ private:
     QString WalkInName();
     // Selects the payment form whose item starts with the code "00"; false when none.
     bool SelectFormByCode(const QString &code);
+    // Shows the form of the list's item `index` in the list and its code in "Cod".
+    void ChooseForm(int index);
     void TypedFormCode(bool enterPressed);
 
     QString key_;

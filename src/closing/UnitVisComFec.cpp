@@ -1,6 +1,7 @@
 #include "closing/UnitVisComFec.h"
 
 #include "platform/NumberText.h"
+#include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -58,8 +59,8 @@ TFormVisComFec::TFormVisComFec(QWidget *parent) : QDialog(parent) {
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(12, 30, 160, 28));
     // The date under the number: the number's caption takes the width.
     Label2 = MakeLabel(Panel3, "Label2", QStringLiteral("Data"), QRect(12, 66, 44, 22));
-    MaskEdit1 = Child<QLineEdit>(Panel3, "MaskEdit1", QRect(60, 63, 112, 28));
-    MaskEdit1->setInputMask(QStringLiteral("99/99/00;_"));
+    // The kit's date field: typed as every date of the program is.
+    MaskEdit1 = Child<DateField>(Panel3, "MaskEdit1", QRect(60, 63, 112, 28));
     for (QLabel *l : {Label1, Label2})
         l->setFont(PixelFont(13, true));
     for (QLineEdit *e : {Edit1, MaskEdit1})

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,8 +92,9 @@ TFormImp::TFormImp(QWidget *parent)
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
     Periodo = AddDateCalendars(QStringLiteral("Periodo"), 48, "DateTimePicker1", "DateTimePicker2");
-    Periodo.fromCalendar->setDate(FirstOfMonth());
-    Periodo.toCalendar->setDate(QDate::currentDate());
+    RequireDate(Periodo);
+    Periodo.fromField->setDate(FirstOfMonth());
+    Periodo.toField->setDate(QDate::currentDate());
     BitBtn2->setText(QStringLiteral("&2-Imprimir"));
     BitBtn3->setText(QStringLiteral("&1-Retornar"));
     closeAfterBuild = true;
@@ -126,8 +126,9 @@ TFormMedia::TFormMedia(const QString &accountLine, QWidget *parent)
                   QStringLiteral("Imprimir Relatório Despesas"), QSize(520, 300)),
       accountLine_(accountLine) {
     Periodo = AddDateCalendars(QStringLiteral("Periodo"), 10, "DateTimePicker1", "DateTimePicker2");
-    Periodo.fromCalendar->setDate(FirstOfMonth());
-    Periodo.toCalendar->setDate(QDate::currentDate());
+    RequireDate(Periodo);
+    Periodo.fromField->setDate(FirstOfMonth());
+    Periodo.toField->setDate(QDate::currentDate());
     CheckBox1 = Child<QCheckBox>(Panel1, "CheckBox1", QRect(186, 48, 260, 26));
     CheckBox1->setText(QStringLiteral("Somente as com movimento"));
     CheckBox1->setChecked(true);

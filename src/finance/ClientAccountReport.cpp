@@ -159,6 +159,7 @@ TFormDeb::TFormDeb(QWidget *parent)
     SpeedButton2 = search.button;
     Label2 = search.name;
     dates = AddDateCalendars(QStringLiteral("Periodo "), 60, "MaskEdit1", "MaskEdit2");
+    RequireDate(dates);
     reports::FilterSpec spec;
     spec.sql = QStringLiteral("select CD, NOME from FORMAPAGA order by CD");
     spec.codeColumn = QStringLiteral("CD");

@@ -10,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,8 +104,9 @@ TFormBalCli::TFormBalCli(QWidget *parent)
         }
     });
     dates = AddDateCalendars(QStringLiteral("Periodo "), 70, "MaskEdit1", "MaskEdit2");
-    dates.fromCalendar->setToolTip(PeriodHint());
-    dates.toCalendar->setToolTip(PeriodHint());
+    RequireDate(dates);
+    dates.fromField->setToolTip(PeriodHint());
+    dates.toField->setToolTip(PeriodHint());
     // Three choices in three columns.
     auto *box = Child<QGroupBox>(Panel1, "RadioGroup1", QRect(12, 116, Panel1->width() - 24, 52));
     box->setTitle(QStringLiteral("| Selecione |"));

@@ -13,7 +13,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -279,8 +278,9 @@ TFormPayablesListing::TFormPayablesListing(QWidget *parent, PayableListing listi
         y += 40;
     }
     const reports::DateRange period = AddDateCalendars(QStringLiteral("Periodo "), y, "DateTimePicker1", "DateTimePicker2");
-    DateTimePicker1 = period.fromCalendar;
-    DateTimePicker2 = period.toCalendar;
+    RequireDate(period);
+    DateTimePicker1 = period.fromField;
+    DateTimePicker2 = period.toField;
     if (Edit1)
         OnEnter(Edit1, [this] { DateTimePicker1->setFocus(Qt::TabFocusReason); });
     y += 44;

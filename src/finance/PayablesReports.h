@@ -97,8 +97,8 @@ public:
     QLabel *Label3;                     // the heading
     QLineEdit *Edit1 = nullptr;         // supplier code (0 = Todos); none in the settled listing
     QToolButton *SpeedButton1 = nullptr;  // the supplier search (by-supplier listing)
-    QDateEdit *DateTimePicker1;         // period from
-    QDateEdit *DateTimePicker2;         // period to
+    DateField *DateTimePicker1;         // period from
+    DateField *DateTimePicker2;         // period to
     QButtonGroup *RadioGroup2 = nullptr;  // state: 0 "So em aberto", 1 "Baixados", 2 "Todos"
     reports::OutputOption RadioGroup1;  // "Opção": "Impressora", "Video/Impressora"
 

@@ -19,7 +19,6 @@
 #include "shell/UnitPorta.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,8 +84,8 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
 
     const int y = h - 124;
     MakeLabel(Panel3, nullptr, QStringLiteral("Data"), QRect(10, y, 110, 20));
-    MaskEdit1 = Child<QDateEdit>(Panel3, "MaskEdit1", QRect(10, y + 20, 110, 28));
-    MaskEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    MaskEdit1 = Child<DateField>(Panel3, "MaskEdit1", QRect(10, y + 20, 110, 28));
+    MaskEdit1->setCaption(QStringLiteral("Data"));
     MaskEdit1->setCalendarPopup(true);
     MaskEdit1->setDate(QDate::currentDate());
     MakeLabel(Panel3, nullptr, QStringLiteral("Cupom/Serv"), QRect(126, y, 100, 20));
@@ -229,9 +228,12 @@ bool TFormCadDup::BitBtn3Click() {
         Edit4->setFocus();
         return false;
     }
+    const std::optional<QDate> date = MaskEdit1->checkedDate();
+    if (!date)
+        return false;
     AccountEntry e;
     e.customer = code;
-    e.date = MaskEdit1->date();
+    e.date = *date;
     e.sale = sale;
     e.historico = Edit3->text();
     e.credit = ComboBox2->currentText() == QLatin1String("C");

@@ -7,10 +7,11 @@
 // finance::PostAccountEntry; the window only fills plain values.
 #include "finance/CustomerAccount.h"
 
+#include "shell/DateField.h"
+
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,7 @@ public:
     QPushButton *BitBtn1;    // "Excluir Lancamento"
     QPushButton *BitBtn4;    // "F8/&Retornar"
     QTableWidget *DBGrid1;   // the account
-    QDateEdit *MaskEdit1;    // the entry's date
+    DateField *MaskEdit1;    // the entry's date
     QLineEdit *Edit1;        // "Cupom/Serv"
     QLineEdit *Edit3;        // "Historico"
     QComboBox *ComboBox2;    // "D/C"

@@ -15,7 +15,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,9 +69,9 @@ TFormDebCreFunc::TFormDebCreFunc(QWidget *parent) : QDialog(parent) {
     Edit1->setAlignment(Qt::AlignRight);
 
     label(QStringLiteral("Data"), 72);
-    DateTimePicker1 = Child<QDateEdit>(Panel3, "DateTimePicker1", QRect(12, 96, 140, 28));
+    DateTimePicker1 = Child<DateField>(Panel3, "DateTimePicker1", QRect(12, 96, 140, 28));
+    DateTimePicker1->setCaption(QStringLiteral("Data"));
     DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateTimePicker1->setDate(QDate::currentDate());
 
     label(QStringLiteral("Histórico"), 134);
@@ -149,7 +148,10 @@ bool TFormDebCreFunc::BitBtn1Click() {
         value = 0;
     Voucher v;
     v.code = code;
-    v.date = DateTimePicker1->date();
+    const std::optional<QDate> date = DateTimePicker1->checkedDate();
+    if (!date)
+        return false;
+    v.date = *date;
     v.historico = Edit2->text();
     v.kind = Debitar->isChecked() ? VoucherKind::Debit : VoucherKind::Credit;
     // Refused or not written: what was typed stays for another try. A

@@ -12,10 +12,11 @@
 // choices stay.
 #include "finance/EmployeeVouchers.h"
 
+#include "shell/DateField.h"
+
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -34,7 +35,7 @@ public:
     QFrame *Panel3;                 // the body
     QComboBox *DBLookupComboBox1;   // "Selecione um Funcionario": names, code in the item data
     QLineEdit *Edit1;               // "Saldo Devedor"
-    QDateEdit *DateTimePicker1;     // "Data"
+    DateField *DateTimePicker1;     // "Data"
     QLineEdit *Edit2;               // "Histórico"
     QLineEdit *Edit3;               // "Valor"
     QGroupBox *RadioGroup1;         // "Movimento (D/C)"

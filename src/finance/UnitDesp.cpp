@@ -20,6 +20,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 520;
 constexpr int kTitleHeight = 36;
+constexpr int kDateLength = 8;  // "dd/mm/yy"
 
 QString MoneyText(const QVariant &v) {
     return FormatFloat(QStringLiteral("0.00"), v.toDouble());
@@ -28,7 +29,9 @@ QString MoneyText(const QVariant &v) {
 
 TFormDesp::TFormDesp(QWidget *parent)
     : QDialog(parent),
-      Despesas({{QStringLiteral("DATA"), QStringLiteral("DATA"), 0, {}, Qt::AlignLeft | Qt::AlignVCenter},
+      // The date counts as the 8 characters of its text ("dd/mm/yy"), so the
+      // fitting of the columns gives it room for the whole date.
+      Despesas({{QStringLiteral("DATA"), QStringLiteral("DATA"), kDateLength, {}, Qt::AlignLeft | Qt::AlignVCenter},
                 {QStringLiteral("HISTORICO"), QStringLiteral("HISTORICO"), finance::kHistoryLength, {},
                  Qt::AlignLeft | Qt::AlignVCenter},
                 {QStringLiteral("VALOR"), QStringLiteral("VALOR"), 0, MoneyText, Qt::AlignRight | Qt::AlignVCenter}}) {

@@ -12,7 +12,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,14 +115,10 @@ QString CashRange::toText() const {
 }
 
 QDate DateRange::from() const {
-    if (fromCalendar)
-        return fromCalendar->date();
-    return FieldDate(fromField).value_or(QDate());
+    return fromField->date();
 }
 QDate DateRange::to() const {
-    if (toCalendar)
-        return toCalendar->date();
-    return FieldDate(toField).value_or(QDate());
+    return toField->date();
 }
 
 int FilterList::code() const {
@@ -245,13 +240,11 @@ DateRange ReportFrame::AddDateFields(const QString &label, int y, const char *fr
     DateRange r;
     AddLabel(label, y);
     const int x = labelWidth_ + 12;
-    r.fromField = Child<QLineEdit>(Panel1, fromName, QRect(x, y, 110, kFieldHeight));
+    r.fromField = Child<DateField>(Panel1, fromName, QRect(x, y, 110, kFieldHeight));
     MakeLabel(Panel1, nullptr, QStringLiteral("a"), QRect(x + 116, y, 16, kFieldHeight));
-    r.toField = Child<QLineEdit>(Panel1, toName, QRect(x + 134, y, 110, kFieldHeight));
-    for (QLineEdit *e : {r.fromField, r.toField}) {
-        MakeDateField(e);
+    r.toField = Child<DateField>(Panel1, toName, QRect(x + 134, y, 110, kFieldHeight));
+    for (DateField *e : {r.fromField, r.toField})
         e->setFont(PixelFont(15, true));
-    }
     return r;
 }
 
@@ -260,13 +253,15 @@ DateRange ReportFrame::AddDateCalendars(const QString &label, int y, const char 
     AddLabel(label, y);
     const int x = labelWidth_ + 12;
     const QDate today = QDate::currentDate();
-    r.fromCalendar = Child<QDateEdit>(Panel1, fromName, QRect(x, y, 120, kFieldHeight));
-    r.toCalendar = Child<QDateEdit>(Panel1, toName, QRect(x + 134, y, 120, kFieldHeight));
-    r.fromCalendar->setDate(QDate(today.year(), today.month(), 1));
-    r.toCalendar->setDate(today);
-    for (QDateEdit *d : {r.fromCalendar, r.toCalendar}) {
+    r.fromField = Child<DateField>(Panel1, fromName, QRect(x, y, 120, kFieldHeight));
+    r.toField = Child<DateField>(Panel1, toName, QRect(x + 134, y, 120, kFieldHeight));
+    r.fromField->setDate(QDate(today.year(), today.month(), 1));
+    r.toField->setDate(today);
+    const QString caption = label.trimmed();
+    r.fromField->setCaption(caption + QStringLiteral(" (início)"));
+    r.toField->setCaption(caption + QStringLiteral(" (fim)"));
+    for (DateField *d : {r.fromField, r.toField}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yy"));
         d->setFont(PixelFont(15, true));
     }
     return r;
@@ -313,14 +308,28 @@ OutputOption ReportFrame::AddOutputOption(int y, const QString &item0, const QSt
     return o;
 }
 
-QDateEdit *ReportFrame::AddDateCalendar(const QString &label, int y, const char *name) {
+DateField *ReportFrame::AddDateCalendar(const QString &label, int y, const char *name) {
     AddLabel(label, y);
-    auto *calendar = Child<QDateEdit>(Panel1, name, QRect(labelWidth_ + 12, y, 120, kFieldHeight));
+    auto *calendar = Child<DateField>(Panel1, name, QRect(labelWidth_ + 12, y, 120, kFieldHeight));
     calendar->setDate(QDate::currentDate());
+    calendar->setCaption(label.trimmed());
     calendar->setCalendarPopup(true);
-    calendar->setDisplayFormat(QStringLiteral("dd/MM/yy"));
     calendar->setFont(PixelFont(15, true));
     return calendar;
+}
+
+void ReportFrame::RequireDate(DateField *field) { requiredDates_.push_back(field); }
+
+void ReportFrame::RequireDate(const DateRange &range) {
+    RequireDate(range.fromField);
+    RequireDate(range.toField);
+}
+
+bool ReportFrame::RequiredDatesHeld() {
+    for (DateField *field : requiredDates_)
+        if (field->isVisibleTo(this) && field->isEnabled() && !field->checkedDate())
+            return false;
+    return true;
 }
 
 QString ReportFrame::PeriodHint() {
@@ -421,7 +430,7 @@ void ReportFrame::SetBar(int percent) {
 }
 
 bool ReportFrame::BitBtn2Click() {
-    if (!BitBtn2->isEnabled())
+    if (!BitBtn2->isEnabled() || !RequiredDatesHeld())
         return false;
     BitBtn2->setEnabled(false);
     rowsShare_ = 100;

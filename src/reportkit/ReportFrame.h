@@ -27,6 +27,7 @@
 #include "reportkit/ReportText.h"
 #include "reportkit/engine/Columns.h"
 #include "reportkit/engine/TFormPreview.h"
+#include "shell/DateField.h"
 #include "shell/TicketBuffer.h"
 
 #include <QDate>
@@ -36,7 +37,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -61,13 +61,12 @@ struct CashRange {
     QString toText() const;
 };
 
-// A from-to pair of dates: masked "dd/mm/yy" fields, or calendars starting
-// at the first of the month (from) and today (to).
+// A from-to pair of the kit's date fields ("dd/mm/yy"): empty masked
+// fields, or calendar pickers starting at the first of the month (from) and
+// today (to).
 struct DateRange {
-    QLineEdit *fromField = nullptr;
-    QLineEdit *toField = nullptr;
-    QDateEdit *fromCalendar = nullptr;
-    QDateEdit *toCalendar = nullptr;
+    DateField *fromField = nullptr;
+    DateField *toField = nullptr;
     // Invalid when the field holds no date.
     QDate from() const;
     QDate to() const;
@@ -190,8 +189,14 @@ public:
     OutputOption AddOutputOption(int y, const QString &item0, const QString &item1);
     // A plain field with its label.
     QLineEdit *AddField(const QString &label, int y, const char *name, int width);
-    // One calendar with its label, set to today.
-    QDateEdit *AddDateCalendar(const QString &label, int y, const char *name);
+    // One calendar picker with its label, set to today.
+    DateField *AddDateCalendar(const QString &label, int y, const char *name);
+    // A date field that must hold a date when "Imprimir" is pressed, while
+    // it is shown and enabled: otherwise the message names it (its caption),
+    // the focus goes to it and nothing is built. For the members that read
+    // the dates without a refusal of their own.
+    void RequireDate(DateField *field);
+    void RequireDate(const DateRange &range);
 
     // The three-line hint of a period's dates: the balance may cover any period.
     static QString PeriodHint();
@@ -281,6 +286,8 @@ private:
     QLabel *AddLabel(const QString &label, int y);
     void PickInto(QLineEdit *field);
     void SetBar(int percent);
+    bool RequiredDatesHeld();
+    std::vector<DateField *> requiredDates_;
     bool shown_ = false;
     int labelWidth_ = 170;
     int rowsShare_ = 100;  // the per cent of the bar the rows fill

@@ -9,7 +9,6 @@
 #include "shell/UnitBiblioteca.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -649,14 +648,14 @@ TFormBalMen::TFormBalMen(QWidget *parent)
     Periodo = AddDateCalendars(QStringLiteral("Periodo "), 52, "MaskEdit1", "MaskEdit2");
     const QString hint = QStringLiteral("Informar o periodo em que o sistema deva\rGerar o balancete, pode ser de "
                                         "qualquer\rperiodo");
-    Periodo.fromCalendar->setToolTip(hint);
-    Periodo.toCalendar->setToolTip(hint);
+    Periodo.fromField->setToolTip(hint);
+    Periodo.toField->setToolTip(hint);
     RadioGroup1 = AddOutputOption(92, QStringLiteral("Impressora"), QStringLiteral("Video/Impressora"));
     RadioGroup1.group->setTitle(QStringLiteral("Opção"));
     RadioGroup1.item1->setChecked(true);
     MakeLabel(Panel1, "Label4", QStringLiteral("Esse relatório pode demorar um pouco a sua emissão"),
               QRect(12, 152, Panel1->width() - 24, 20));
-    ChainEnter({Periodo.fromCalendar, Periodo.toCalendar});
+    ChainEnter({Periodo.fromField, Periodo.toField});
     closeAfterBuild = true;
 }
 
@@ -701,7 +700,7 @@ TFormEntrada::TFormEntrada(QWidget *parent)
     Edit1 = AddField(QStringLiteral("Nota Fiscal N"), 12, "Edit1", 120);
     Edit1->setPlaceholderText(QStringLiteral("(p/todas nf, não informar)"));
     Periodo = AddDateCalendars(QStringLiteral("Periodo "), 52, "MaskEdit1", "MaskEdit2");
-    ChainEnter({Edit1, Periodo.fromCalendar, Periodo.toCalendar});
+    ChainEnter({Edit1, Periodo.fromField, Periodo.toField});
     closeAfterBuild = true;
 }
 
@@ -727,7 +726,7 @@ TFormRelSai::TFormRelSai(QWidget *parent)
     Edit2->setMaxLength(catalog::kProductCodeLength);
     Edit2->setPlaceholderText(QStringLiteral("(p/todos Cod, não informar)"));
     Periodo = AddDateCalendars(QStringLiteral("Periodo "), 92, "MaskEdit1", "MaskEdit2");
-    ChainEnter({Edit1, Edit2, Periodo.fromCalendar, Periodo.toCalendar});
+    ChainEnter({Edit1, Edit2, Periodo.fromField, Periodo.toField});
     closeAfterBuild = true;
 }
 
@@ -769,8 +768,8 @@ TFormDatValid::TFormDatValid(QWidget *parent)
     : ReportFrame(parent, "FormDatValid", QStringLiteral("Relatório de Produto por data de validade"),
                   QStringLiteral("Produtos por validade"), QSize(520, 240)) {
     MaskEdit1 = AddDateCalendars(QStringLiteral("Data para verificação"), 12, "MaskEdit1", "MaskEdit2");
-    MaskEdit1.fromCalendar->setDate(QDate::currentDate());
-    MaskEdit1.toCalendar->hide();
+    MaskEdit1.fromField->setDate(QDate::currentDate());
+    MaskEdit1.toField->hide();
     RadioGroup2 = AddOutputOption(52, QStringLiteral("Mini Impressora"), QStringLiteral("Normal Papel A4"));
     BitBtn3->setText(QStringLiteral("&Retornar"));
     closeAfterBuild = true;
@@ -798,8 +797,8 @@ TFormEstFor::TFormEstFor(QWidget *parent)
     Periodo = AddDateCalendars(QStringLiteral("Periodo "), 12, "MaskEdit1", "MaskEdit2");
     const QString hint = QStringLiteral("Informar o periodo em que o sistema deva\rGerar o balancete, pode ser de "
                                         "qualquer\rperiodo");
-    Periodo.fromCalendar->setToolTip(hint);
-    Periodo.toCalendar->setToolTip(hint);
+    Periodo.fromField->setToolTip(hint);
+    Periodo.toField->setToolTip(hint);
     ComboBox1 = AddFilterList(QStringLiteral("Fornecedores"), 52, "ComboBox1",
                               FilterSpec{QStringLiteral("select codigo, nome from fornecedor order by codigo"),
                                          QStringLiteral("CODIGO"), QStringLiteral("NOME"), QString(), 5,
@@ -844,7 +843,7 @@ TFormBalCen::TFormBalCen(QWidget *parent)
                                          QStringLiteral("  -  ")});
     ComboBox1.combo->removeItem(0);
     ComboBox1.combo->setCurrentIndex(0);
-    ChainEnter({Periodo.fromCalendar, Periodo.toCalendar, ComboBox1.combo});
+    ChainEnter({Periodo.fromField, Periodo.toField, ComboBox1.combo});
     Retorna(this);
 }
 

@@ -187,7 +187,7 @@ class TFormEstMin : public reports::ReportFrame {
 public:
     explicit TFormEstMin(QWidget *parent = nullptr);
     reports::FilterList ComboBox1;
-    QDateEdit *DateTimePicker1;  // "Data": today; the listing does not read it
+    DateField *DateTimePicker1;  // "Data": today; the listing does not read it
     void Build() override;
 };
 

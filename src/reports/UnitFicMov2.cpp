@@ -13,7 +13,6 @@
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -163,8 +162,9 @@ TFormFicMov2::TFormFicMov2(QWidget *parent)
                                       QRect(Edit1->geometry().right() + 12, 12, 120, 34), "edit-find");
     Edit2 = AddField(QStringLiteral("Nome"), 56, "Edit2", Panel1->width() - 206);
     period_ = AddDateCalendars(QStringLiteral("Periodo "), 96, "MaskEdit1", "MaskEdit2");
-    MaskEdit1 = period_.fromCalendar;
-    MaskEdit2 = period_.toCalendar;
+    RequireDate(period_);
+    MaskEdit1 = period_.fromField;
+    MaskEdit2 = period_.toField;
     QLabel *between = MakeLabel(Panel1, "Label4", QStringLiteral("a"),
                                 QRect(MaskEdit1->geometry().right() + 1, 96, MaskEdit2->x() - MaskEdit1->geometry().right() - 1,
                                       MaskEdit1->height()));

@@ -62,8 +62,8 @@ public:
     QLineEdit *Edit1;       // "Codigo Produto"
     QPushButton *BitBtn1;   // "&Localizar"
     QLineEdit *Edit2;       // "Nome"
-    QDateEdit *MaskEdit1;   // period from
-    QDateEdit *MaskEdit2;   // period to
+    DateField *MaskEdit1;   // period from
+    DateField *MaskEdit2;   // period to
     // The card of the last report.
     reports::StockCard TabFicha;
 

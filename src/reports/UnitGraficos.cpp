@@ -96,6 +96,9 @@ TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     Edit3 = Child<QLineEdit>(Panel5, "Edit3", QRect(660, y, 80, h));
     SpeedButton3 = MakeButton<QToolButton>(Panel5, "SpeedButton3", QString(), QRect(742, y, h, h), "edit-find");
     SpeedButton3->setToolTip(QStringLiteral("Localizar produto ou garçom"));
+    // The pickers are worked by the mouse: Tab and Enter pass them by.
+    for (QToolButton *picker : {SpeedButton1, SpeedButton2, SpeedButton3})
+        picker->setFocusPolicy(Qt::NoFocus);
     Label4 = MakeLabel(Panel5, "Label4", QString(), QRect(566, y + h + 2, 220, 16));
 
     BitBtn4 = MakeButton<QPushButton>(Panel5, "BitBtn4", QStringLiteral("&Atualizar gráfico"),
@@ -121,15 +124,17 @@ TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     connect(chart_, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
 
     // Enter moves on to the next field shown, as Tab does, passing over the
-    // picker buttons; in the last field it stays.
+    // picker buttons (they take no focus); from the last field it goes to
+    // "Atualizar gráfico".
     const QList<QWidget *> fields{ComboBox1, Edit1, Edit2, Edit3};
     for (int i = 0; i < fields.size(); ++i)
-        OnEnter(fields[i], [fields, i] {
+        OnEnter(fields[i], [this, fields, i] {
             for (int j = i + 1; j < fields.size(); ++j)
                 if (fields[j]->isVisible() && fields[j]->isEnabled()) {
                     fields[j]->setFocus(Qt::TabFocusReason);
                     return;
                 }
+            BitBtn4->setFocus(Qt::TabFocusReason);
         });
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });

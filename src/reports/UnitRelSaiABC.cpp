@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -74,6 +73,7 @@ TFormKitVend::TFormKitVend(QWidget *parent)
                   QSize(560, 260)) {
     MakeLabel(Panel1, "Label3", kHeading, QRect(12, 8, Panel1->width() - 24, 24))->setFont(PixelFont(14, true));
     dates = AddDateCalendars(QStringLiteral("Periodo "), 44, "MaskEdit1", "MaskEdit2");
+    RequireDate(dates);
     closeAfterBuild = true;
 }
 

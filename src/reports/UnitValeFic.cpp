@@ -13,7 +13,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,9 +33,9 @@ TFormValeFic::TFormValeFic(QWidget *parent)
     Edit1->setFocusPolicy(Qt::NoFocus);
     Edit1->setAlignment(Qt::AlignRight);
     rows.label("Label3", QStringLiteral("Período a partir de "), QRect(12, 76, 180, 22));
-    DateTimePicker1 = Child<QDateEdit>(Panel1, "DateTimePicker1", QRect(196, 74, 140, 28));
+    DateTimePicker1 = Child<DateField>(Panel1, "DateTimePicker1", QRect(196, 74, 140, 28));
+    DateTimePicker1->setCaption(QStringLiteral("Período a partir de"));
     DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateTimePicker1->setDate(QDate::currentDate().addDays(-30));
     RadioGroup1 = AddOutputOption(116, QStringLiteral("Na fita cupom"), QStringLiteral("No papel A4"));
     RadioGroup1.group->setTitle(QStringLiteral("Imprimir Onde?"));
@@ -69,8 +68,11 @@ void TFormValeFic::Build() {
     const int code = EmployeeCode();
     if (code == 0)
         return;
+    const std::optional<QDate> start = DateTimePicker1->checkedDate();
+    if (!start)
+        return;
+    const QDate from = *start;
     fb::Attachment &att = Logon()->Connection();
-    const QDate from = DateTimePicker1->date();
     const Statement statement = EmployeeStatement(att, code, from);
     Progress(1, 2);
     const QString name = DBLookupComboBox1->currentText();

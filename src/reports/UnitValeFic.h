@@ -7,7 +7,6 @@
 #include "reportkit/ReportFrame.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 
 class TFormValeFic : public reports::ReportFrame {
@@ -17,7 +16,7 @@ public:
 
     QComboBox *DBLookupComboBox1;   // "Selecione um Funcionario"
     QLineEdit *Edit1;               // "Saldo Devedor"
-    QDateEdit *DateTimePicker1;     // "Período a partir de "
+    DateField *DateTimePicker1;     // "Período a partir de "
     reports::OutputOption RadioGroup1;  // "Na fita cupom" / "No papel A4"
 
     int EmployeeCode() const;

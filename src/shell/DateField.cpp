@@ -1,10 +1,16 @@
 #include "shell/DateField.h"
 
 #include "platform/NumberText.h"
+#include "shell/Messages.h"
 
+#include <QAction>
+#include <QCalendarWidget>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QObject>
+#include <QStyle>
 
 namespace {
 
@@ -105,3 +111,64 @@ void SetFieldDate(QLineEdit *edit, const QDate &date) {
 }
 
 QString BadDateMessage() { return QStringLiteral("|        Data Incorreta....       |"); }
+
+QString BadDateMessage(const QString &caption) {
+    return QStringLiteral("Data inválida em \"%1\".\nInforme dia, mês e ano: dd/mm/aa ou dd/mm/aaaa.")
+        .arg(caption.trimmed());
+}
+
+DateField::DateField(QWidget *parent) : QLineEdit(parent) { MakeDateField(this); }
+
+QDate DateField::date() const { return FieldDate(this).value_or(QDate()); }
+
+void DateField::setCalendarPopup(bool on) {
+    if (on == calendarPopup())
+        return;
+    if (!on) {
+        removeAction(calendarButton_);
+        delete calendarButton_;
+        calendarButton_ = nullptr;
+        return;
+    }
+    calendarButton_ = addAction(
+        QIcon::fromTheme(QStringLiteral("view-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)),
+        QLineEdit::TrailingPosition);
+    calendarButton_->setToolTip(QStringLiteral("Calendário"));
+    connect(calendarButton_, &QAction::triggered, this, &DateField::showCalendar);
+}
+
+void DateField::showCalendar() {
+    if (calendar_ || !isEnabled() || isReadOnly())
+        return;
+    // A popup of its own: a click outside closes it and leaves the date.
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setAttribute(Qt::WA_DeleteOnClose);
+    calendar_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QDate shown = date();
+    calendar_->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    connect(calendar_, &QObject::destroyed, this, [this] { calendar_ = nullptr; });
+    auto pick = [this](const QDate &day) {
+        setDate(day);
+        calendar_->close();
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, pick);
+    connect(calendar_, &QCalendarWidget::activated, this, pick);
+    calendar_->adjustSize();
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+std::optional<QDate> DateField::checkedDate() {
+    const QDate day = date();
+    if (day.isValid())
+        return day;
+    msg::Warn(BadDateMessage(caption_.isEmpty() ? QStringLiteral("Data") : caption_));
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    return std::nullopt;
+}

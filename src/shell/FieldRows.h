@@ -5,7 +5,7 @@
 //     const FieldRows rows(Panel3, PixelFont(14, true), PixelFont(15, true));
 //     rows.label("Label1", QStringLiteral("Produto"), QRect(12, 8, 120, 22));
 //     Edit1 = rows.edit("Edit1", QRect(12, 30, 140, 26));
-//     MaskEdit1 = rows.field<QDateEdit>("MaskEdit1", QRect(12, 84, 140, 26));
+//     MaskEdit1 = rows.field<DateField>("MaskEdit1", QRect(12, 84, 140, 26));
 //     Edit2 = rows.row("", QStringLiteral("Mesa"), QRect(20, 16, 190, 24), "Edit2", QRect(215, 14, 160, 28));
 #include "shell/FormKit.h"
 

@@ -49,7 +49,8 @@ Family ReportWindows() {
         {QStringLiteral("TFormAjuEti1"), Make<TFormAjuEti1>()},
         {QStringLiteral("TFormExpExcel"), Make<TFormExpExcel>()},
         // Enter moves between the fields as Tab does.
-        {QStringLiteral("TFormGraficos"), Make<TFormGraficos>()},
+        // From the last field shown to "Atualizar gráfico".
+        {QStringLiteral("TFormGraficos"), Make<TFormGraficos>(), {{QStringLiteral("Edit2"), QStringLiteral("BitBtn4")}}},
         {QStringLiteral("TFormItemExcluidos"), Make<TFormItemExcluidos>()},
         // All customers: the filter goes to "Confirmar".
         {QStringLiteral("TFormMalaDir"), Make<TFormMalaDir>(),

@@ -8,7 +8,6 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +113,41 @@ TEST(StockWindows, MovementLayoutAndWrittenKindAgree) {
         EXPECT_FALSE(f.BitBtn1Click());
         EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 3);
     }
+}
+
+// The dates are typed as in every date field: over the one shown, after
+// Ctrl+A. The movement and the validity are written as typed; a validity
+// that is no date is told naming "Validade" and nothing is written.
+TEST(StockWindows, MovementDatesAreTypedAndAMistypedOneIsToldByName) {
+    TestDatabase db;
+    AddProduct(db, "000012", 4);
+    TFormMovEst f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    EnterCode(f, "12");
+    f.ComboBox1->setCurrentIndex(1);
+    Type(f.Edit3, "3");
+    auto typeDate = [](DateField *field, const char *typed) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+    };
+    typeDate(f.MaskEdit1, "14/12/2026");
+    typeDate(f.MaskEdit3, "31/02/27");
+    {
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn1Click());
+        EXPECT_EQ(messages.texts(), QStringList{BadDateMessage(QStringLiteral("Validade"))});
+    }
+    EXPECT_EQ(f.focusWidget(), f.MaskEdit3);
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+    typeDate(f.MaskEdit3, "280227");
+    {
+        support::MessageRecorder messages;
+        EXPECT_TRUE(f.BitBtn1Click());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    }
+    EXPECT_EQ(db.scalar("select data || '|' || entrada from estfic").toString(), "2026-12-14|3.000");
+    EXPECT_EQ(db.scalar("select validade from produtos").toDate(), QDate(2027, 2, 28));
 }
 
 TEST(StockWindows, EntryOntoNegativeStockTakesTheEntryCostAndSaysSo) {

@@ -304,6 +304,33 @@ TEST_F(FecComTest, PaymentLinesUntilNothingIsMissing) {
     EXPECT_EQ(f->Lines().size(), 2);
 }
 
+// "Cod" and the form list name the same form: after each line both go back
+// to the first form, and a form picked in the list shows its code in "Cod".
+TEST_F(FecComTest, CodeAndFormListAgree) {
+    auto f = Open("000005");  // 35,00
+    support::MessageRecorder messages;
+    for (const char *code : {"3", "03"}) {
+        SCOPED_TRACE(code);
+        AddLine(f.get(), code, "10");
+        EXPECT_EQ(f->ComboBox1->currentText(), "01 DINHEIRO");
+        EXPECT_EQ(f->Edit24->text(), "01");
+        EXPECT_EQ(f->focusWidget(), f->Edit24);
+    }
+    f->ComboBox1->setFocus();
+    QTest::keyClick(f->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(f->ComboBox1->currentText(), "03 CARTAO CREDITO");
+    EXPECT_EQ(f->Edit24->text(), "03");
+    // The line takes the form both show.
+    QTest::keyClick(f->ComboBox1, Qt::Key_Return);
+    ASSERT_EQ(f->focusWidget(), f->Edit31);
+    f->Edit31->setText("5");
+    QTest::keyClick(f->Edit31, Qt::Key_Return);
+    EXPECT_EQ(GridRows(f.get()), QStringList({"3|CARTAO CREDITO|10,00", "3|CARTAO CREDITO|10,00",
+                                              "3|CARTAO CREDITO|5,00"}));
+    EXPECT_EQ(f->Edit24->text(), "01");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
 TEST_F(FecComTest, WalkInCustomerCannotBuyOnCredit) {
     auto f = Open("000005");
     EXPECT_EQ(f->Edit12->text(), "1");

@@ -16,7 +16,6 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

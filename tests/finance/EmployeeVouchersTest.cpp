@@ -14,7 +14,6 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>

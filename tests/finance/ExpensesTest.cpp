@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,36 @@ TEST_F(ExpensesTest, WindowFlow) {
     form.BitBtn5Click();
     EXPECT_EQ(db.scalar("select count(*) from desploja").toInt(), 3);
     EXPECT_EQ(db.scalar("select count(*) from desploja where valor = 0").toInt(), 0);
+}
+
+// The grid shows each expense's whole date, "dd/mm/yy", never cut short
+// ("14/…"): the date column is fitted wide enough for its text.
+TEST_F(ExpensesTest, TheGridShowsTheWholeDate) {
+    OrderSeed::OpenCash(db, 7);
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values ('2026-12-14', 7, 1, "
+            "'PAO FRANCES PARA O CAFE DA MANHA DA EQUI', 1234.56)");
+    db.exec("insert into desploja (data, caixa, terminal, historico, valor) values ('2026-12-28', 7, 1, 'GELO', 8)");
+    TFormDesp form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    ASSERT_EQ(form.Despesas.rowCount(), 2);
+    const QTableView *grid = form.DBGrid1;
+    const QFontMetrics metrics(grid->font());
+    // The room a cell gives its text: the column less the text margins.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(0) - 2 * margin;
+    QStringList dates;
+    for (int row = 0; row < 2; ++row) {
+        const QString shown = form.Despesas.index(row, 0).data().toString();
+        dates << shown;
+        EXPECT_EQ(metrics.elidedText(shown, Qt::ElideRight, room), shown) << "column " << grid->columnWidth(0);
+    }
+    dates.sort();
+    EXPECT_EQ(dates, QStringList({"14/12/26", "28/12/26"}));
+    // The columns still fit the grid.
+    int total = 0;
+    for (int c = 0; c < form.Despesas.columnCount(); ++c)
+        total += grid->columnWidth(c);
+    EXPECT_LE(total, grid->viewport()->width());
 }
 
 // With no period open, "&Confirmar" refuses and writes nothing; the order

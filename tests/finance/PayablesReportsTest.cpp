@@ -10,7 +10,6 @@
 #include "support/TestDatabase.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -12,7 +12,6 @@
 #include "ReportFixture.h"
 #include "support/WindowDriver.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <functional>
@@ -76,7 +75,7 @@ TEST_F(ReportCaptionsTest, ClientIssuesValueChoiceInThreeColumns) {
 // The minimum-stock window's "Data", today.
 TEST_F(ReportCaptionsTest, MinimumStockHasItsDateField) {
     TFormEstMin form;
-    const auto *date = form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"));
+    const auto *date = form.findChild<DateField *>(QStringLiteral("DateTimePicker1"));
     ASSERT_TRUE(date);
     EXPECT_EQ(date->date(), QDate::currentDate());
     bool labelled = false;

@@ -35,6 +35,7 @@
 #include "reports/UnitVenDiaDely.h"
 #include "reports/UnitVendaCancelada.h"
 #include "ReportFixture.h"
+#include "support/DateTyping.h"
 #include "support/WindowDriver.h"
 
 #include <QAbstractSpinBox>
@@ -194,6 +195,23 @@ TEST_F(ReportEnterKeyTest, EnterWalksTheFieldsAndNeverClosesTheWindow) {
         }
         EXPECT_EQ(walked, c.walk);
     }
+}
+
+// Every date field of every selection window takes a date typed over the one
+// it shows, after Tab or after Ctrl+A, as the window kit's date field does
+// (a calendar that kept its old date, or read "14/12/1", fails).
+TEST_F(ReportEnterKeyTest, EveryDateFieldTakesTheDateTyped) {
+    QStringList faults;
+    int fields = 0;
+    for (const EnterWalk &c : Windows()) {
+        std::unique_ptr<reports::ReportFrame> form(c.make());
+        ASSERT_TRUE(support::ShowActive(form.get())) << c.window;
+        support::MessageRecorder messages;
+        fields += int(support::DateFields(form.get()).size());
+        faults << support::TypedDateFaults(form.get(), QString::fromLatin1(c.window));
+    }
+    EXPECT_GT(fields, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // Every selection window of the sources is in the list above: the classes

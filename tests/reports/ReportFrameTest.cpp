@@ -129,4 +129,37 @@ TEST_F(FrameTest, DatesListsAndTheBuildState) {
     EXPECT_EQ(form.builds, 3);
 }
 
+// The calendar pickers a member requires: one that holds no date is told
+// naming it, gets the focus, and nothing is built; a date typed over it
+// (Ctrl+A, then the date) is what the report reads.
+TEST_F(FrameTest, ARequiredCalendarWithoutADateIsToldByName) {
+    SampleReport form;
+    form.RequireDate(form.calendars);
+    ASSERT_TRUE(support::ShowActive(&form));
+    DateField *to = form.calendars.toField;
+    EXPECT_TRUE(to->calendarPopup());
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(to, "31/02/26");
+    {
+        support::MessageRecorder messages;
+        EXPECT_FALSE(form.BitBtn2Click());
+        EXPECT_EQ(messages.texts(), QStringList{BadDateMessage(QStringLiteral("Datas (fim)"))});
+        EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("\"Datas (fim)\"")));
+    }
+    EXPECT_EQ(form.builds, 0);
+    EXPECT_EQ(form.focusWidget(), to);
+    EXPECT_TRUE(form.BitBtn2->isEnabled());
+
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(to, "14/12/2026");
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_EQ(form.builds, 1);
+    EXPECT_EQ(form.calendars.to(), QDate(2026, 12, 14));
+    // A hidden one is not asked for.
+    to->clear();
+    to->hide();
+    EXPECT_TRUE(form.BitBtn2Click());
+}
+
 } // namespace

@@ -12,7 +12,6 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -50,8 +49,8 @@ protected:
     }
 
     static void Period(const reports::DateRange &dates) {
-        dates.fromCalendar->setDate(kDay.addDays(-1));
-        dates.toCalendar->setDate(kDay);
+        dates.fromField->setDate(kDay.addDays(-1));
+        dates.toField->setDate(kDay);
     }
 
     // The figures the window's bar took while its report was built; a
@@ -112,14 +111,14 @@ TEST_F(ReportProgressTest, TheBarFollowsTheRowsAndThePages) {
         {"validade, folha", true,
          [] {
              auto f = std::make_unique<TFormDatValid>();
-             f->MaskEdit1.fromCalendar->setDate(kDay);
+             f->MaskEdit1.fromField->setDate(kDay);
              f->RadioGroup2.item1->setChecked(true);
              return f;
          }},
         {"validade, bobina", false,
          [] {
              auto f = std::make_unique<TFormDatValid>();
-             f->MaskEdit1.fromCalendar->setDate(kDay);
+             f->MaskEdit1.fromField->setDate(kDay);
              return f;
          }},
         {"por fornecedor", true,

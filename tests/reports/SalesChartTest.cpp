@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -239,6 +240,43 @@ TEST_F(SalesChartTest, ProductAndWaiterCharts) {
     form.ComboBox1->setCurrentIndex(0);
     form.ComboBox1Change();
     EXPECT_FALSE(form.Edit3->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Enter walks the fields shown as Tab does, passing over the pickers (they
+// take no focus), and from the last field reaches "Atualizar gráfico".
+TEST_F(SalesChartTest, EnterWalksTheFieldsToUpdateAsTabDoes) {
+    Periods(2);
+    TFormGraficos form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    support::MessageRecorder messages;
+    const struct {
+        int kind;
+        QStringList walk;
+    } cases[] = {
+        {0, {"ComboBox1", "Edit1", "Edit2", "BitBtn4"}},
+        {2, {"ComboBox1", "Edit1", "Edit2", "Edit3", "BitBtn4"}},
+    };
+    for (const auto &c : cases) {
+        form.ComboBox1->setCurrentIndex(c.kind);
+        emit form.ComboBox1->activated(c.kind);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.kind).arg(key == Qt::Key_Tab ? "Tab" : "Enter").toStdString());
+            QWidget *at = form.ComboBox1;
+            at->setFocus();
+            QStringList walked{at->objectName()};
+            while (at != form.BitBtn4 && walked.size() <= c.walk.size()) {
+                QTest::keyClick(at, key);
+                at = form.focusWidget();
+                walked << (at ? at->objectName() : QStringLiteral("(nenhum)"));
+            }
+            EXPECT_EQ(walked, c.walk);
+        }
+    }
+    EXPECT_TRUE(form.isVisible());
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

@@ -12,7 +12,6 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -240,8 +239,8 @@ TEST_F(StockReportsTest, BalanceWindowPreviews) {
     ASSERT_TRUE(support::ShowActive(&form));
     EXPECT_EQ(form.ComboBox1.combo->itemText(0), "000000-Todos");
     EXPECT_TRUE(form.RadioGroup1.item1->isChecked());
-    form.Periodo.fromCalendar->setDate(kFrom);
-    form.Periodo.toCalendar->setDate(kTo);
+    form.Periodo.fromField->setDate(kFrom);
+    form.Periodo.toField->setDate(kTo);
     QStringList previewed;
     auto preview = support::WhenShown<report::TFormPreview>([&previewed](report::TFormPreview *p) {
         previewed = p->layout().texts();

@@ -2,9 +2,14 @@
 // without the "/", a day or month of one digit closed by "/", a year of two
 // or four digits; what is not a date is refused, never read shifted.
 #include "shell/DateField.h"
+#include "support/WindowDriver.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(DateField, TypedKeystrokesGiveTheDateOrARefusal) {
@@ -104,4 +109,69 @@ TEST(DateField, AFullDateShowsNoFiller) {
         EXPECT_EQ(edit.displayText().trimmed(), QString(c.shown));
         EXPECT_FALSE(edit.displayText().contains('_')) << edit.displayText().toStdString();
     }
+}
+
+// The field as a widget: a date set is shown "dd/mm/yy" and read back; a
+// date typed over it, after Tab or after Ctrl+A, replaces it; one that is no
+// date reads as none and is told naming the field, which gets the focus.
+TEST(DateField, TheWidgetReadsWhatIsTypedAndNamesItselfWhenItIsNoDate) {
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *field = new DateField(&window);
+    field->move(0, 40);
+    field->setCaption(QStringLiteral("Validade"));
+    field->setDate(QDate(2026, 12, 10));
+    EXPECT_EQ(field->text(), QStringLiteral("10/12/26"));
+    EXPECT_EQ(field->property("date").toDate(), QDate(2026, 12, 10));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "14/12/2026");
+    EXPECT_EQ(field->date(), QDate(2026, 12, 14)) << field->displayText().toStdString();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "150125");
+    EXPECT_EQ(field->date(), QDate(2025, 1, 15)) << field->displayText().toStdString();
+    EXPECT_EQ(field->checkedDate(), QDate(2025, 1, 15));
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "31/02/25");
+    EXPECT_FALSE(field->date().isValid());
+    other->setFocus();
+    support::MessageRecorder messages;
+    EXPECT_FALSE(field->checkedDate().has_value());
+    EXPECT_EQ(messages.texts(), QStringList{BadDateMessage(QStringLiteral("Validade"))});
+    EXPECT_TRUE(messages.texts().value(0).startsWith(QStringLiteral("Data inválida em \"Validade\"")));
+    EXPECT_EQ(window.focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), field->displayText());
+}
+
+// The calendar where the window offers one: its button takes no focus (Tab
+// and Enter pass it by); it opens on the field's date, and a day clicked in
+// it becomes the field's date.
+TEST(DateField, TheCalendarPicksADay) {
+    QWidget window;
+    auto *field = new DateField(&window);
+    field->resize(140, 26);
+    field->setCalendarPopup(true);
+    field->setDate(QDate(2026, 12, 10));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const QToolButton *b : field->findChildren<QToolButton *>())
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    ASSERT_EQ(field->actions().size(), 1);
+    field->actions().first()->trigger();
+    QCalendarWidget *calendar = field->calendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 10));
+    emit calendar->clicked(QDate(2026, 12, 24));
+    EXPECT_EQ(field->date(), QDate(2026, 12, 24));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(field->calendar(), nullptr);
 }
