@@ -307,9 +307,6 @@ void TFormFecCom::BuildLayout() {
     // The days for receivables and the payment form list move on as Tab does.
     OnEnter(Edit6, [this] { Edit24->setFocus(Qt::TabFocusReason); });
     OnEnter(ComboBox1, [this] { Edit31->setFocus(Qt::TabFocusReason); });
-    // A form picked in the list shows its code in "Cod", so both name the
-    // form the next line takes.
-    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ChooseForm(index); });
     OnEnter(Edit7, [this] { Edit8->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit8, [this] { Edit10->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit10, [this] { Edit11->setFocus(Qt::TabFocusReason); });

@@ -304,8 +304,9 @@ TEST_F(FecComTest, PaymentLinesUntilNothingIsMissing) {
     EXPECT_EQ(f->Lines().size(), 2);
 }
 
-// "Cod" and the form list name the same form: after each line both go back
-// to the first form, and a form picked in the list shows its code in "Cod".
+// "Cod" and the form list name the same form after each line: both go back
+// to the first form. A form picked in the list leaves "Cod" as typed; the
+// line takes the list's form.
 TEST_F(FecComTest, CodeAndFormListAgree) {
     auto f = Open("000005");  // 35,00
     support::MessageRecorder messages;
@@ -319,8 +320,7 @@ TEST_F(FecComTest, CodeAndFormListAgree) {
     f->ComboBox1->setFocus();
     QTest::keyClick(f->ComboBox1, Qt::Key_Down);
     EXPECT_EQ(f->ComboBox1->currentText(), "03 CARTAO CREDITO");
-    EXPECT_EQ(f->Edit24->text(), "03");
-    // The line takes the form both show.
+    EXPECT_EQ(f->Edit24->text(), "01");
     QTest::keyClick(f->ComboBox1, Qt::Key_Return);
     ASSERT_EQ(f->focusWidget(), f->Edit31);
     f->Edit31->setText("5");
