@@ -222,8 +222,9 @@ QString TypedOver(QWidget *window, QWidget *field) {
     QTest::keyClicks(focus, key);
     Settle(catcher);
     const QString typed = edit->text();
-    if (before.trimmed().isEmpty() || typed == before || !(typed.startsWith(before) || typed.endsWith(before)))
-        return {};
+    const bool held = std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!held || typed == before || !(typed.startsWith(before) || typed.endsWith(before)))
+        return {};  // an empty field (a date field's mask alone), or the text replaced
     return QStringLiteral("\"%1\" digitado sobre \"%2\" deixou \"%3\"").arg(key, before, typed);
 }
 
@@ -247,8 +248,15 @@ std::unique_ptr<QWidget> Open(const Window &w) {
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window.get());
     QApplication::processEvents();
-    if (w.use)
+    if (w.use) {
+        // A message that answers what the person does (on the database of
+        // the buttons' turn, which the windows before did not change) is
+        // closed.
+        QStringList answered;
+        WindowCatcher catcher(window.get(), &answered);
         w.use(window.get());
+        Settle(catcher);
+    }
     QApplication::processEvents();
     return window;
 }
@@ -286,8 +294,13 @@ void Afresh(const Window &w, const QSet<QWidget *> &before, const std::function<
     act(window.get());
     if (!alive)
         (void)window.release();  // the window deleted itself as it closed
-    if (window)
+    if (window) {
+        // Closing may ask or refuse (a users window without a master).
+        QStringList asked;
+        WindowCatcher catcher(window.get(), &asked);
         window->close();
+        Settle(catcher);
+    }
     window.reset();
     CloseStrays(before);
 }
