@@ -258,7 +258,11 @@ TEST(ManSen, RetornarClosesOnlyWhenAMasterExists) {
               "Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
     EXPECT_TRUE(w.f.isVisible());
     // Esc does nothing: no message, the window open.
-    EXPECT_TRUE(Messages([&] { QTest::keyClick(&w.f, Qt::Key_Escape); }, {}).isEmpty());
+    {
+        support::MessageRecorder none;
+        QTest::keyClick(&w.f, Qt::Key_Escape);
+        EXPECT_TRUE(none.texts().isEmpty());
+    }
     EXPECT_TRUE(w.f.isVisible());
 
     PickUser(w.f, "JOAO");
