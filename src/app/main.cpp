@@ -5,7 +5,7 @@
 #include "platform/IconTheme.h"
 #include "platform/MemoryTuning.h"
 #include "platform/QtPortuguese.h"
-#include "shell/EnterRule.h"
+#include "shell/KeyRules.h"
 
 #include <QLocale>
 
@@ -16,7 +16,7 @@ int main(int argc, char **argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     InstallQtPortuguese();
     EnsureIconTheme();
-    InstallEnterRule();
+    InstallKeyRules();
     EndProgramOnTerminationSignal();
     return RunProgram();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/EnterRule.h"
+#include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -133,6 +134,7 @@ TFormExcItemCom::TFormExcItemCom(QWidget *parent) : QDialog(parent) {
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("Confirmar remocao"),
                                       QRect(w - 202, Panel3->height() - 54, 190, 44), "edit-delete");
     BitBtn1->setAutoDefault(false);
+    EscapePresses(BitBtn1);  // Esc anywhere cancels
     EnterPresses(BitBtn2);  // Enter in a field confirms the removal
 
     connect(BtnMenos, &QToolButton::clicked, this, &TFormExcItemCom::BtnMenosClick);

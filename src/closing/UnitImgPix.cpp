@@ -2,6 +2,7 @@
 #include "shell/Messages.h"
 
 #include "closing/PaymentQr.h"
+#include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 
@@ -33,6 +34,7 @@ TFormImgPix::TFormImgPix(QWidget *parent) : QDialog(parent) {
     SpeedButton1 = MakeButton<QToolButton>(Panel2, "SpeedButton1", QStringLiteral("(ESC)"),
                                            QRect(Panel2->width() - 70, 4, 64, 34));
     SpeedButton1->setAutoRaise(true);
+    EscapePresses(SpeedButton1);
     SpeedButton1->setFont(PixelFont(16, true));
     Panel3 = FilledPanel(Panel1, "Panel3", themed.body);
 
@@ -90,7 +92,7 @@ void TFormImgPix::keyPressEvent(QKeyEvent *event) {
         reject();
         return;
     }
-    QDialog::keyPressEvent(event);  // Esc closes
+    QDialog::keyPressEvent(event);
 }
 
 void TFormImgPix::ShowPicture(const QImage &picture) {

@@ -3,6 +3,7 @@
 #include "delivery/QuickSaleReceipt.h"
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
+#include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -180,6 +181,7 @@ TQuickPaymentScreen::TQuickPaymentScreen(QWidget *parent, const char *objectName
     for (QLineEdit *e : {Edit1, Edit12, Edit13, Edit14})
         e->installEventFilter(this);
     BitBtn1->installEventFilter(this);
+    EscapeCloses(this);  // Esc closes it, writing nothing
 }
 
 void TQuickPaymentScreen::SetOrder(const delivery::QuickSaleOrder &order) {

@@ -132,7 +132,7 @@ CounterPage::CounterPage(orders::OrderScreen &screen, const orders::CounterContr
 
     for (QWidget *w : std::initializer_list<QWidget *>{f->Edit16, f->ComboBox3, f->Edit28, f->Edit17, f->Edit26,
                                                       f->Edit18, f->Edit30, f->Edit29, f->Edit35, f->Edit33,
-                                                      f->Edit45, f->ComboBox4, f->Edit46, f->BitBtn6})
+                                                      f->Edit45, f->ComboBox4, f->Edit46})
         w->installEventFilter(this);
 
     connect(f->SpeedButton13, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
@@ -197,11 +197,7 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == f->Edit45 || watched == f->ComboBox4)
         return moveTo(f->Edit46);
     if (watched == f->Edit46)
-        return moveTo(f->BitBtn6);
-    if (watched == f->BitBtn6) {
-        BitBtn6Click();
-        return true;
-    }
+        return moveTo(f->BitBtn6);  // whose Enter presses it, as on any button
     return QObject::eventFilter(watched, event);
 }
 

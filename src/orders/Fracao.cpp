@@ -100,7 +100,6 @@ TFormFracao::TFormFracao(QWidget *parent) : QDialog(parent) {
             focus_->Settle();
         });
     }
-    OnEnter(BitBtn1, [this] { BitBtn1Click(); });
 
     connect(BtnFechar, &QToolButton::clicked, this, [this] { reject(); });
     connect(SpeedButton26, &QToolButton::clicked, this, [this] { SpeedButton26Click(); });

@@ -565,11 +565,8 @@ void AttachKitchenNumberPanel(TFormBalcao *form) {
     if (auto *close = form->Panel38->findChild<QPushButton *>(QStringLiteral("BitBtnFechar")))
         QObject::connect(close, &QPushButton::clicked, form, [form] { Button4Click(form); });
     // Edit40KeyPress: Enter in the field goes on to the confirm button, and
-    // Enter there presses it.
-    // Enter on a control of the panel runs its action (the screen's buttons
-    // do not answer Enter by themselves).
+    // Enter there presses it (as on any button).
     OnEnter(form->Edit41, [form] { form->Button4->setFocus(); });
-    OnEnter(form->Button4, [form] { Button4Click(form); });
 }
 
 void dxBarLargeButton251Click(TFormBalcao *form) {

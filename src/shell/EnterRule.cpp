@@ -2,21 +2,34 @@
 
 #include "shell/FormKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
 
 constexpr const char *kEnterPresses = "enterPressesButton";
 
-// A window of the program: Qt's own dialogs (file, colour, print, input
-// boxes) keep their default buttons.
-bool OwnWindow(const QWidget *w) {
-    const QWidget *window = w->window();
-    return window && !QByteArray(window->metaObject()->className()).startsWith('Q');
+bool PlainEnter(const QEvent *event) {
+    if (!IsEnterKey(event))
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A button Enter presses when it has the focus: a push or tool button. A
+// check box or a radio button is a choice, whose Enter its window answers
+// (or the window's default button does).
+QAbstractButton *PressableButton(QWidget *w) {
+    auto *button = qobject_cast<QAbstractButton *>(w);
+    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return nullptr;
+    return button;
 }
 
 class EnterRule : public QObject {
@@ -28,8 +41,10 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::Polish && type != QEvent::KeyPress && type != QEvent::FocusIn)
             return false;
+        if (type == QEvent::KeyPress && PlainEnter(event) && PressFocusedButton(watched))
+            return true;
         auto *button = qobject_cast<QPushButton *>(watched);
-        if (!button || button->property(kEnterPresses).toBool() || !OwnWindow(button))
+        if (!button || button->property(kEnterPresses).toBool() || !InProgramWindow(button))
             return false;
         if (type != QEvent::KeyPress) {
             // A dialog makes its first auto-default button its default when
@@ -40,9 +55,7 @@ protected:
                 button->setDefault(false);
             return false;
         }
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (!IsEnterKey(event) || mods != Qt::NoModifier || !button->hasFocus() || button->autoDefault())
+        if (!PlainEnter(event) || !button->hasFocus() || button->autoDefault())
             return false;
         // Enter on the focused button presses it, as the button itself does
         // for an auto-default one; the button's own key handling still comes
@@ -55,9 +68,28 @@ protected:
         });
         return false;
     }
+
+private:
+    // An Enter that left the focused button unanswered (a tool button has no
+    // Enter of its own) and reached its window, where the window's default
+    // button would take it: the focused button is pressed instead.
+    static bool PressFocusedButton(QObject *watched) {
+        auto *window = qobject_cast<QWidget *>(watched);
+        QAbstractButton *button = PressableButton(QApplication::focusWidget());
+        if (!window || !button || button == window || button->window() != window || !InProgramWindow(window) ||
+            !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
 };
 
 } // namespace
+
+bool InProgramWindow(const QWidget *w) {
+    const QWidget *window = w ? w->window() : nullptr;
+    return window && !QByteArray(window->metaObject()->className()).startsWith('Q');
+}
 
 void InstallEnterRule() {
     static bool installed = false;
@@ -72,4 +104,3 @@ void EnterPresses(QPushButton *button) {
     button->setAutoDefault(true);
     button->setDefault(true);
 }
-

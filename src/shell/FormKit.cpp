@@ -1,5 +1,5 @@
 #include "shell/FormKit.h"
-#include "shell/EnterRule.h"
+#include "shell/KeyRules.h"
 #include "shell/FieldRows.h"
 
 #include "shell/LayoutHelpers.h"
@@ -303,7 +303,7 @@ void PrepareWindowFonts() {
     if (prepared || !qApp)
         return;
     prepared = true;
-    InstallEnterRule();
+    InstallKeyRules();
     AddWineTahoma();
     qApp->installEventFilter(new CaptionFitter(qApp));
 }

@@ -4,6 +4,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "shell/EnterRule.h"
+#include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
@@ -132,6 +133,7 @@ void TFormSetupRede::BuildWindow() {
     btnCancel = MakeButton<QPushButton>(pnlContent, "btnCancel", QStringLiteral("VOLTAR"),
                                         QRect(20 + inner / 2 + 8, 346, inner / 2 - 8, 48), "go-previous");
     btnCancel->setAutoDefault(false);
+    EscapePresses(btnCancel);
     for (QPushButton *b : {btnSave, btnCancel})
         b->setFont(PixelFont(14, true));
 
@@ -142,7 +144,7 @@ void TFormSetupRede::BuildWindow() {
 
     connect(computerTypes_, &QButtonGroup::idClicked, this, [this] { rgComputerTypeClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    // Esc reaches reject() as well: both close without saving.
+    // Esc presses "VOLTAR": it closes without saving.
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

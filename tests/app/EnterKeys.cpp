@@ -24,6 +24,14 @@
 
 namespace enterkeys {
 
+Step ClosedByEscape(const char *button) {
+    Step s{QStringLiteral("Esc")};
+    s.closes = true;
+    if (button)
+        s.presses = {QLatin1String(button)};
+    return s;
+}
+
 std::vector<Family> AllFamilies() {
     return {ShellWindows(),   OrderWindows(),   ClosingWindows(), DeliveryWindows(),
             CatalogWindows(), FinanceWindows(), ReportWindows()};
@@ -59,6 +67,31 @@ QList<QWidget *> Inputs(QWidget *window) {
         out << w;
     }
     return out;
+}
+
+// The buttons a person can put the focus on (push and tool buttons: a check
+// box or a radio button is an input), in the order the window made them.
+QList<QWidget *> Buttons(QWidget *window) {
+    QList<QWidget *> out;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b) || Composite(b, window) ||
+            !b->isVisible() || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus) || b->window() != window)
+            continue;
+        out << b;
+    }
+    return out;
+}
+
+// The line edit a field types into: itself, or that of a spin box or an
+// editable combo box.
+QLineEdit *EditorOf(QWidget *w) {
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(w))
+        return w->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
 }
 
 QString NameOf(const QWidget *w) {
@@ -142,7 +175,7 @@ QHash<QLineEdit *, QString> FilledTexts(QWidget *window) {
     return texts;
 }
 
-Outcome PressEnter(QWidget *window, QWidget *input) {
+Outcome PressKey(QWidget *window, QWidget *input, Qt::Key key) {
     Outcome out;
     std::vector<QMetaObject::Connection> connections;
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
@@ -155,7 +188,7 @@ Outcome PressEnter(QWidget *window, QWidget *input) {
     QPointer<QWidget> guard(window);
     {
         WindowCatcher catcher(window, &out.opened);
-        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClick(input, key);
         Settle(catcher);
     }
     for (const auto &c : connections)
@@ -172,6 +205,27 @@ Outcome PressEnter(QWidget *window, QWidget *input) {
         focus = outer;
     out.focus = focus;
     return out;
+}
+
+// A key typed in the field the focus is in replaces what it holds: what it
+// held is not kept before or after the key. Empty when so (or when the field
+// took no key); else what it left.
+QString TypedOver(QWidget *window, QWidget *field) {
+    QLineEdit *edit = EditorOf(field);
+    QWidget *focus = QApplication::focusWidget();
+    if (!edit || edit->isReadOnly() || !field->isEnabled() || !focus)
+        return {};
+    const QString key = QStringLiteral("7");
+    const QString before = edit->text();
+    QStringList opened;
+    WindowCatcher catcher(window, &opened);
+    QTest::keyClicks(focus, key);
+    Settle(catcher);
+    const QString typed = edit->text();
+    const bool held = std::any_of(before.cbegin(), before.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!held || typed == before || !(typed.startsWith(before) || typed.endsWith(before)))
+        return {};  // an empty field (a date field's mask alone), or the text replaced
+    return QStringLiteral("\"%1\" digitado sobre \"%2\" deixou \"%3\"").arg(key, before, typed);
 }
 
 QString Listed(QStringList list) {
@@ -194,8 +248,15 @@ std::unique_ptr<QWidget> Open(const Window &w) {
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window.get());
     QApplication::processEvents();
-    if (w.use)
+    if (w.use) {
+        // A message that answers what the person does (on the database of
+        // the buttons' turn, which the windows before did not change) is
+        // closed.
+        QStringList answered;
+        WindowCatcher catcher(window.get(), &answered);
         w.use(window.get());
+        Settle(catcher);
+    }
     QApplication::processEvents();
     return window;
 }
@@ -224,85 +285,161 @@ void TypeInto(QWidget *window, const char *field, const QString &text) {
     QTest::keyClicks(edit, text);
 }
 
-QStringList Check(const Window &w) {
-    QStringList faults;
-    const QString label = w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + QLatin1Char(')');
-    QSet<QWidget *> before;
+namespace {
+
+// Opens the window afresh, hands it to `act` and closes what is left open.
+void Afresh(const Window &w, const QSet<QWidget *> &before, const std::function<void(QWidget *)> &act) {
+    std::unique_ptr<QWidget> window = Open(w);
+    QPointer<QWidget> alive(window.get());
+    act(window.get());
+    if (!alive)
+        (void)window.release();  // the window deleted itself as it closed
+    if (window) {
+        // Closing may ask or refuse (a users window without a master).
+        QStringList asked;
+        WindowCatcher catcher(window.get(), &asked);
+        window->close();
+        Settle(catcher);
+    }
+    window.reset();
+    CloseStrays(before);
+}
+
+// The differences between what a key did and what the table says of it.
+void Compare(const QString &where, const Outcome &got, const Step &expected, QStringList *faults) {
+    if (got.closed != expected.closes)
+        *faults << where + (got.closed ? QStringLiteral("fechou a janela") : QStringLiteral("não fechou a janela"));
+    QStringList pressed = got.pressed;
+    pressed.removeDuplicates();
+    if (Listed(pressed) != Listed(expected.presses))
+        *faults << where + QStringLiteral("apertou %1 (a tabela: %2)").arg(Listed(pressed), Listed(expected.presses));
+    QStringList opened = Classes(got.opened);
+    opened.removeDuplicates();
+    QStringList opens = expected.opens;
+    opens.removeDuplicates();
+    if (Listed(opened) != Listed(opens))
+        *faults << where + QStringLiteral("abriu %1 (a tabela: %2)").arg(Listed(got.opened), Listed(opens));
+    if (!got.closed && !got.emptied.isEmpty() && !expected.clears)
+        *faults << where + QStringLiteral("esvaziou %1").arg(Listed(got.emptied));
+}
+
+// The widget the list names at `index` in the window opened afresh, with the
+// focus put on it as Tab does; null (and a fault) when the list differs,
+// null when the window sends the focus elsewhere.
+QWidget *Focused(QWidget *window, const QList<QWidget *> &now, const QStringList &names, int index,
+                 const QString &label, QStringList *faults) {
+    if (index >= now.size() || NameOf(now[index]) != names[index]) {
+        *faults << label + QStringLiteral(": os controles mudaram ao abrir de novo (%1)").arg(names[index]);
+        return nullptr;
+    }
+    QWidget *w = now[index];
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    return focus == w || Composite(focus, window) == w ? w : nullptr;
+}
+
+QString Label(const Window &w) {
+    return w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + QLatin1Char(')');
+}
+
+QSet<QWidget *> ShownWindows() {
+    QSet<QWidget *> shown;
     for (QWidget *t : QApplication::topLevelWidgets())
         if (t->isVisible())
-            before.insert(t);
+            shown.insert(t);
+    return shown;
+}
 
-    QStringList names;
-    {
-        std::unique_ptr<QWidget> window = Open(w);
-        if (!window->isVisible()) {
-            CloseStrays(before);
-            return {label + QStringLiteral(": fechou ao abrir")};
-        }
+// The names the window opened afresh gives its controls (`list`: Inputs or
+// Buttons); false (and a fault) when it closes as it opens.
+bool Names(const Window &w, const QSet<QWidget *> &before, QList<QWidget *> (*list)(QWidget *), QStringList *names,
+           QStringList *faults) {
+    bool opened = true;
+    Afresh(w, before, [&](QWidget *window) {
+        opened = window->isVisible();
         const QString cls = QString::fromLatin1(window->metaObject()->className());
-        if (cls.mid(cls.lastIndexOf(QLatin1Char(':')) + 1) != w.name)
-            faults << label + QStringLiteral(": a tabela diz %1, a janela é %2").arg(w.name, cls);
-        for (QWidget *input : Inputs(window.get()))
-            names << NameOf(input);
-        window->close();
-        CloseStrays(before);
-    }
+        if (opened && cls.mid(cls.lastIndexOf(QLatin1Char(':')) + 1) != w.name)
+            *faults << Label(w) + QStringLiteral(": a tabela diz %1, a janela é %2").arg(w.name, cls);
+        for (QWidget *c : list(window))
+            *names << NameOf(c);
+    });
+    if (!opened)
+        *faults << Label(w) + QStringLiteral(": fechou ao abrir");
+    return opened;
+}
+
+} // namespace
+
+QStringList Check(const Window &w) {
+    QStringList faults;
+    const QString label = Label(w);
+    const QSet<QWidget *> before = ShownWindows();
+    QStringList names;
+    if (!Names(w, before, Inputs, &names, &faults))
+        return faults;
     for (const Step &s : w.steps)
         if (!names.contains(s.field))
             faults << label + QStringLiteral(": o campo %1 da tabela não está na janela").arg(s.field);
 
+    // Enter in each input; a key typed where it moves the focus.
     for (int i = 0; i < names.size(); ++i) {
-        std::unique_ptr<QWidget> window = Open(w);
-        const QList<QWidget *> inputs = Inputs(window.get());
-        if (i >= inputs.size() || NameOf(inputs[i]) != names[i]) {
-            faults << label + QStringLiteral(": os campos mudaram ao abrir de novo (%1)").arg(names[i]);
-            window->close();
-            CloseStrays(before);
-            continue;
-        }
-        QWidget *input = inputs[i];
-        const auto step = std::find_if(w.steps.cbegin(), w.steps.cend(), [&](const Step &s) { return s.field == names[i]; });
-        const Step expected = step != w.steps.cend() ? *step : Step{names[i]};
-        input->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        const QString where = label + QStringLiteral(" / ") + names[i] + QStringLiteral(": ");
-        if (QApplication::focusWidget() != input && Composite(QApplication::focusWidget(), window.get()) != input) {
-            // The window sends the focus elsewhere: a person cannot stand here.
-            window->close();
-            CloseStrays(before);
-            continue;
-        }
-        QPointer<QWidget> alive(window.get());
-        const Outcome got = PressEnter(window.get(), input);
-        if (!alive)
-            (void)window.release();  // the window deleted itself as it closed
-        if (got.closed != expected.closes)
-            faults << where + (got.closed ? QStringLiteral("Enter fechou a janela") : QStringLiteral("Enter não fechou a janela"));
-        QStringList pressed = got.pressed, wanted = expected.presses;
-        pressed.removeDuplicates();
-        if (Listed(pressed) != Listed(wanted))
-            faults << where + QStringLiteral("Enter apertou %1 (a tabela: %2)").arg(Listed(pressed), Listed(wanted));
-        QStringList opened = Classes(got.opened);
-        opened.removeDuplicates();
-        QStringList opens = expected.opens;
-        opens.removeDuplicates();
-        if (Listed(opened) != Listed(opens))
-            faults << where + QStringLiteral("Enter abriu %1 (a tabela: %2)").arg(Listed(got.opened), Listed(opens));
-        if (!got.closed) {
-            if (!got.emptied.isEmpty() && !expected.clears)
-                faults << where + QStringLiteral("Enter esvaziou %1").arg(Listed(got.emptied));
+        Afresh(w, before, [&](QWidget *window) {
+            QWidget *input = Focused(window, Inputs(window), names, i, label, &faults);
+            if (!input)
+                return;  // a person cannot stand here
+            const auto step =
+                std::find_if(w.steps.cbegin(), w.steps.cend(), [&](const Step &s) { return s.field == names[i]; });
+            const Step expected = step != w.steps.cend() ? *step : Step{names[i]};
+            const QString where = label + QStringLiteral(" / ") + names[i] + QStringLiteral(": Enter ");
+            const Outcome got = PressKey(window, input, Qt::Key_Return);
+            Compare(where, got, expected, &faults);
+            if (got.closed)
+                return;
             if (!expected.focus.isEmpty()) {
                 if (NameOf(got.focus) != expected.focus)
-                    faults << where + QStringLiteral("o foco foi para %1 (a tabela: %2)").arg(NameOf(got.focus), expected.focus);
+                    faults << where + QStringLiteral("levou o foco para %1 (a tabela: %2)").arg(NameOf(got.focus), expected.focus);
             } else if (expected.presses.isEmpty() && expected.opens.isEmpty() && got.focus != input &&
-                       !(got.focus && Inputs(window.get()).contains(got.focus))) {
-                faults << where + QStringLiteral("o foco foi para %1, que não é um campo").arg(NameOf(got.focus));
+                       !(got.focus && Inputs(window).contains(got.focus))) {
+                faults << where + QStringLiteral("levou o foco para %1, que não é um campo").arg(NameOf(got.focus));
             }
-        }
-        if (window)
-            window->close();
-        window.reset();
-        CloseStrays(before);
+            if (got.focus && got.focus != input && got.focus->window() == window) {
+                const QString typed = TypedOver(window, got.focus);
+                if (!typed.isEmpty())
+                    faults << where + QStringLiteral("levou o foco para %1: ").arg(NameOf(got.focus)) + typed;
+            }
+        });
+    }
+
+    // Escape where the focus is as the window opens.
+    Afresh(w, before, [&](QWidget *window) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window)
+            focus = window;
+        Compare(label + QStringLiteral(" / ") + NameOf(focus) + QStringLiteral(": Esc "),
+                PressKey(window, focus, Qt::Key_Escape), w.escape, &faults);
+    });
+
+    return faults;
+}
+
+QStringList CheckButtons(const Window &w) {
+    QStringList faults;
+    const QString label = Label(w);
+    const QSet<QWidget *> before = ShownWindows();
+    QStringList buttons;
+    if (!Names(w, before, Buttons, &buttons, &faults))
+        return faults;
+    for (int i = 0; i < buttons.size(); ++i) {
+        Afresh(w, before, [&](QWidget *window) {
+            QWidget *button = Focused(window, Buttons(window), buttons, i, label, &faults);
+            if (!button)
+                return;
+            QStringList pressed = PressKey(window, button, Qt::Key_Return).pressed;
+            pressed.removeDuplicates();
+            if (pressed != QStringList{buttons[i]})
+                faults << label + QStringLiteral(" / botão %1: Enter apertou %2").arg(buttons[i], Listed(pressed));
+        });
     }
     return faults;
 }

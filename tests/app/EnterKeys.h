@@ -1,11 +1,16 @@
 #pragma once
-// Enter in every window of the program, checked against what each window
-// does with it. One table per family of windows (EnterKeys<Family>.cpp):
-// a window is listed with how to open it and the inputs where Enter does
-// something; in every other input Enter presses no button, opens no window,
-// closes nothing and empties no field, and the focus stays or moves to
-// another input. EnterKeysTest.cpp checks that every window class of the
-// sources is in a table (or driven elsewhere, with the reason).
+// Enter and Escape in every window of the program, checked against what each
+// window does with them. One table per family of windows
+// (EnterKeys<Family>.cpp): a window is listed with how to open it, the
+// inputs where Enter does something and what Escape does; in every other
+// input Enter presses no button, opens no window, closes nothing and empties
+// no field, and the focus stays or moves to another input. Where Enter moves
+// the focus to a field, a key typed there replaces what the field held.
+// Enter on each button that takes the focus presses that button and no
+// other. Escape, pressed where the focus is as the window opens, does
+// nothing unless the table says so. EnterKeysTest.cpp checks that every
+// window class of the sources is in a table (or driven elsewhere, with the
+// reason).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,7 +20,7 @@ class QWidget;
 
 namespace enterkeys {
 
-// What Enter does in one input.
+// What Enter does in one input (or Escape in a window: its field unused).
 struct Step {
     QString field;          // the input's object name
     QString focus = {};     // where the focus goes (a control's name); empty: it stays or
@@ -34,7 +39,11 @@ struct Window {
     // each Enter; the texts typed must still be there after it.
     std::function<void(QWidget *)> use = {};
     QString variant = {};  // a second entry of the same class: what differs
+    Step escape = {};      // what Escape does: by default nothing
 };
+
+// Escape closes the window; pressing `button` when one is named.
+Step ClosedByEscape(const char *button = nullptr);
 
 using Family = std::vector<Window>;
 
@@ -50,10 +59,15 @@ Family ReportWindows();
 // Every family, in order.
 std::vector<Family> AllFamilies();
 
-// Opens the window afresh for each of its inputs, presses Enter there and
-// answers what it does against the table: one line per difference (empty
-// when none). Needs a test database installed (TestDatabase).
+// Opens the window afresh for each of its inputs, presses Enter there (and
+// types where it moves the focus), then once more for Escape, and answers
+// what they do against the table: one line per difference (empty when none).
+// Needs a test database installed (TestDatabase).
 QStringList Check(const Window &window);
+
+// Opens the window afresh for each button that takes the focus and presses
+// Enter on it: one line per button that pressed another or none.
+QStringList CheckButtons(const Window &window);
 
 // A line edit's text typed by a person (for `use`).
 void TypeInto(QWidget *window, const char *field, const QString &text);

@@ -207,7 +207,8 @@ Family CatalogWindows() {
              return steps;
          }(),
          [](QWidget *w) { Click(w, "BitBtn1"); }, QStringLiteral("código em branco")},
-        {QStringLiteral("TFormVerKits"), Make<TFormVerKits>(), {Picks("DBGrid1")}},
+        // Any key in the list closes it, Escape too.
+        {QStringLiteral("TFormVerKits"), Make<TFormVerKits>(), {Picks("DBGrid1")}, {}, {}, ClosedByEscape()},
         {QStringLiteral("TFormAjuCom"), Make<TFormAjuCom>()},
         // A part being added: its code -> quantity -> "Confirma".
         {QStringLiteral("TFormKitItens"), MakeStocked<TFormKitItens>(), Chain({"Edit2", "Edit4", "BitBtn5"}),
@@ -298,7 +299,7 @@ Family CatalogWindows() {
              return new TFormAltItens(1, Line());
          },
          Chain({"Edit1", "Edit3", "Edit2", "Edit4", "Edit5", "BitBtn1"})},
-        {QStringLiteral("TFormVerPedComp"), Make<TFormVerPedComp>(), {Picks("DBGrid1")}},
+        {QStringLiteral("TFormVerPedComp"), Make<TFormVerPedComp>(), {Picks("DBGrid1")}, {}, {}, ClosedByEscape()},
         // The initial stock box (-> "Confirme") shows only while a new
         // product is created, and is not driven here.
         {QStringLiteral("TFormProd"), MakeStocked<TFormProd>(), ProductSteps(),

@@ -135,7 +135,9 @@ Family ClosingWindows() {
          {{QStringLiteral("DBGrid1"), {}, {QStringLiteral("BitBtn2")}, {QStringLiteral("TFormMensagem")}},
           {QStringLiteral("Edit2"), {}, {QStringLiteral("BitBtn2")}, {QStringLiteral("TFormMensagem")}},
           {QStringLiteral("Edit1"), {}, {QStringLiteral("BitBtn2")}, {QStringLiteral("TFormMensagem")}}},
-         [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("CLIENTE DESISTIU")); }},
+         [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("CLIENTE DESISTIU")); },
+         {},
+         ClosedByEscape("BitBtn1")},  // "Cancelar  (Esc)"
         // Tx Serv -> its value -> Descontos (people and cover cannot be typed)
         // -> Cod -> Valor Recebido, which adds the payment line ("F2- Confirma");
         // the customer -> Vencimento -> Descontos; the days -> Cod; the list of
@@ -175,7 +177,7 @@ Family ClosingWindows() {
         // Forçar imprimir -> "&1-Confirmar", as the minimum consumption's value.
         {QStringLiteral("TFormFechasim"), Make<TFormFechasim>(), {{QStringLiteral("Edit1"), QStringLiteral("BitBtn1")}}},
         {QStringLiteral("TFormFidelidade"), Make<TFormFidelidade>()},
-        {QStringLiteral("TFormImgPix"), Make<TFormImgPix>()},
+        {QStringLiteral("TFormImgPix"), Make<TFormImgPix>(), {}, {}, {}, ClosedByEscape("SpeedButton1")},  // "(ESC)"
         // Origem -> Destino -> the list; Motivo -> "Transferir".
         {QStringLiteral("TFormMudMes"), [] { return new TFormMudMes(nullptr, kTab); },
          {{QStringLiteral("Edit1"), QStringLiteral("Edit2")},

@@ -175,7 +175,7 @@ Family DeliveryWindows() {
         {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
          Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
                Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
-         [](QWidget *w) { TypeInto(w, "Edit13", QStringLiteral("TROCO PARA 50")); }},
+         [](QWidget *w) { TypeInto(w, "Edit13", QStringLiteral("TROCO PARA 50")); }, {}, ClosedByEscape()},
         // With the discount opened (F5): the percentage -> the amount ->
         // "(F3) Imprimir".
         {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
@@ -185,10 +185,11 @@ Family DeliveryWindows() {
                  w->findChild<QLineEdit *>(QLatin1String(name))->setEnabled(true);
              TypeInto(w, "Edit1", QStringLiteral("10"));
          },
-         QStringLiteral("desconto")},
+         QStringLiteral("desconto"), ClosedByEscape()},
         {QStringLiteral("TFormVenRapidaPre"), Make<TFormVenRapidaPre>(),
          Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
-               Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")}))},
+               Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
+         {}, {}, ClosedByEscape()},
         // The older order form: Enter moves to the next field, the district
         // fee to the code, the code to the quantity, which confirms the item
         // while the price cannot be typed (the item line empties for the

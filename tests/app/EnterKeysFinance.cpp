@@ -105,8 +105,9 @@ Family FinanceWindows() {
          {{QStringLiteral("Edit1"), QStringLiteral("MaskEdit1")},
           {QStringLiteral("MaskEdit1"), QStringLiteral("Edit2")},
           {QStringLiteral("Edit2"), QStringLiteral("BitBtn1")}}},
-        // Any key in the list takes its cash period and closes.
-        {QStringLiteral("TFormVerCaixa"), Make<TFormVerCaixa>(), {{QStringLiteral("DBGrid1"), {}, {}, {}, true}}},
+        // Any key in the list, Escape too, takes its cash period and closes.
+        {QStringLiteral("TFormVerCaixa"), Make<TFormVerCaixa>(), {{QStringLiteral("DBGrid1"), {}, {}, {}, true}}, {}, {},
+         ClosedByEscape()},
     };
 }
 

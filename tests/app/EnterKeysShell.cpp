@@ -124,7 +124,9 @@ Family ShellWindows() {
          [](QWidget *w) {
              w->findChild<QRadioButton *>(QStringLiteral("rbTerminal"))->click();
              TypeInto(w, "edtServerIP", QStringLiteral("192.168.0"));
-         }},
+         },
+         {},
+         ClosedByEscape("btnCancel")},  // "VOLTAR" is the cancel button
         // No Enter of their own.
         {QStringLiteral("TFormConfSis"), Make<TFormConfSis>()},
         {QStringLiteral("TFormConfCor"), Make<TFormConfCor>()},

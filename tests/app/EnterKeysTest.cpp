@@ -69,13 +69,23 @@ QHash<QString, QString> WindowClasses() {
 
 class EnterKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        support::OrderSeed::RestaurantWithTabs(db);
-        db.exec("insert into clientes (codigo, nome) values (1, 'MARIA SILVA')");
+    void SetUp() override { Seed(db); }
+    static void Seed(TestDatabase &data) {
+        support::OrderSeed::RestaurantWithTabs(data);
+        data.exec("insert into clientes (codigo, nome) values (1, 'MARIA SILVA')");
     }
+    // The windows in turn on one database; then the buttons of each window
+    // on a database of its own, as a button does what it does (a tab
+    // cancelled, a record deleted).
     void Drive(const Family &family) {
         for (const Window &w : family) {
             const QStringList faults = Check(w);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+        for (const Window &w : family) {
+            TestDatabase own;
+            Seed(own);
+            const QStringList faults = CheckButtons(w);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
     }

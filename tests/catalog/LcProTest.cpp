@@ -188,11 +188,13 @@ TEST(LcPro, EveryWayOfClosingReturnsTheHighlightedRow) {
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(SelectedCode, "000003");
     }
-    {  // Esc is no cancel
+    {  // Esc does nothing; closed, the window returns the row under the cursor
         auto f = ShowFinder();
         f->DBGrid1->setFocus();
         QTest::keyClick(f->DBGrid1, Qt::Key_Down);
         QTest::keyClick(f->DBGrid1, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        f->close();
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(SelectedCode, "000002");
         EXPECT_EQ(PickedItemText, "000002");

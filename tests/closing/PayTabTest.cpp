@@ -168,7 +168,9 @@ TEST_F(PayTab, ChargesWindowClosedWithoutConfirmingPaysNothing) {
     form->Edit1->setText("000005");
     auto charges = support::WhenShown<TFormRecDin>([](TFormRecDin *f) {
         f->Edit13->setText("N");
-        QTest::keyClick(f, Qt::Key_Escape);
+        QTest::keyClick(f, Qt::Key_Escape);  // does nothing: the window has no cancel
+        EXPECT_TRUE(f->isVisible());
+        f->close();
     });
     form->BitBtn11Click();
     Settle();

@@ -288,6 +288,23 @@ TEST_F(ConfirmScreen, TheStoredLineOfEachKindOfItem) {
     }
 }
 
+// The waiter's road for one item, typed key by key as the keys come: the
+// code, Enter, the quantity over the "1" the code left in its field, F2. The
+// quantity typed is the quantity sold.
+TEST_F(ConfirmScreen, AQuantityTypedReplacesTheOne) {
+    AtCodeField();
+    form->Edit2->setText("3");
+    support::BlindTypist typist(QStringLiteral("123\r2"));
+    ASSERT_TRUE(typist.Finish());
+    Settle();
+    EXPECT_EQ(form->Edit4->text(), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    Settle();
+    const fb::Result r = Newest();
+    EXPECT_EQ(Col(r, "CODIGO").toString(), "000123");
+    EXPECT_DOUBLE_EQ(Col(r, "QUANT").toDouble(), 2);
+}
+
 TEST_F(ConfirmScreen, ASizeGoesBeforeTheName) {
     AtCodeField();
     form->Edit2->setText("3");

@@ -674,8 +674,25 @@ TEST_F(CounterPageTest, F7WritesTheSaleOnceAndStartsTheNext) {
     EXPECT_EQ(Sales(), 1);
 }
 
+// The cashier's road for one item, typed key by key as the keys come: the
+// code, Enter, Enter past the complement, the quantity over the "1", F4. The
+// quantity typed is the quantity sold.
+TEST_F(CounterPageTest, AQuantityTypedReplacesTheOne) {
+    form->Focus()->Enter(form->Edit16);
+    Settle();
+    form->Edit16->clear();
+    support::BlindTypist typist(QStringLiteral("123\r\r2"));
+    ASSERT_TRUE(typist.Finish());
+    Settle();
+    EXPECT_EQ(form->Edit17->text(), "2");
+    Key(Qt::Key_F4);
+    ASSERT_EQ(form->TabMesa.size(), 1);
+    EXPECT_EQ(form->TabMesa[0].Codigo, "000123");
+    EXPECT_DOUBLE_EQ(form->TabMesa[0].Quant, 2);
+}
+
 // On an empty catalogue the finder hands back no product: closed by its box
-// or by Esc, it stays closed, however the user then leaves the code field.
+// or by the window manager, it stays closed, however the user then leaves the code field.
 TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
     support::MessageRecorder messages;
     db.exec("delete from produtos");
@@ -689,7 +706,7 @@ TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
                            if (byBox)
                                QTest::mouseClick(f->SpeedButton2, Qt::LeftButton);
                            else
-                               QTest::keyClick(f, Qt::Key_Escape);
+                               f->close();  // by the window manager (Esc does nothing)
                        });
                        finder.exec();
                        if (finders > 5)  // a finder that keeps coming back ends the test
@@ -703,7 +720,7 @@ TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
     } uninstall{installed};
 
     for (bool box : {false, true}) {
-        SCOPED_TRACE(box ? "close box" : "Esc");
+        SCOPED_TRACE(box ? "close box" : "closed");
         byBox = box;
         finders = 0;
         form->PageControl1->setCurrentIndex(1);

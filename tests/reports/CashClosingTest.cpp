@@ -443,7 +443,7 @@ TEST_F(FechaWindowTest, RefusesBadCashNumber) {
     TFormFecha form;
     ASSERT_TRUE(support::ShowActive(&form));
     form.Edit1->setFocus();
-    form.Edit1->end(false);
+    QTest::keyClick(form.Edit1, Qt::Key_End);  // typed after the "7" it holds
     QTest::keyClicks(form.Edit1, "2a");
     EXPECT_EQ(form.Edit1->text(), "72");
     QTest::keyClick(form.Edit1, Qt::Key_Backspace);

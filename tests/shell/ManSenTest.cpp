@@ -257,8 +257,12 @@ TEST(ManSen, RetornarClosesOnlyWhenAMasterExists) {
     EXPECT_EQ(AnsweringMessage([&] { Click(w.f.BitBtn1); }),
               "Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
     EXPECT_TRUE(w.f.isVisible());
-    // Esc goes the same way.
-    AnsweringMessage([&] { QTest::keyClick(&w.f, Qt::Key_Escape); });
+    // Esc does nothing: no message, the window open.
+    {
+        support::MessageRecorder none;
+        QTest::keyClick(&w.f, Qt::Key_Escape);
+        EXPECT_TRUE(none.texts().isEmpty());
+    }
     EXPECT_TRUE(w.f.isVisible());
 
     PickUser(w.f, "JOAO");

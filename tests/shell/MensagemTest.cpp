@@ -111,10 +111,18 @@ TEST(Mensagem, AnswersByButtonKeyAndClosing) {
              QTest::keyClick(f->BitBtn2, Qt::Key_Return);
          },
          "N"},
-        // Closed without a button (window manager, Escape): no.
+        // Closed without a button (window manager): no.
         {"closed", "2", [](TFormMensagem *f) { f->close(); }, "N"},
         {"closed warning", "1", [](TFormMensagem *f) { f->close(); }, "N"},
-        {"Escape", "2", [](TFormMensagem *f) { QTest::keyClick(f, Qt::Key_Escape); }, "N"},
+        // Escape answers nothing: the question waits for its buttons.
+        {"Escape",
+         "2",
+         [](TFormMensagem *f) {
+             QTest::keyClick(f->focusWidget(), Qt::Key_Escape);
+             EXPECT_TRUE(f->isVisible());
+             f->BitBtn1->click();
+         },
+         "S"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Ask("Pergunta", "Confirma?", c.kind, c.act), c.answer) << c.name;

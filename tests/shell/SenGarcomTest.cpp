@@ -118,13 +118,15 @@ TEST(SenGarcom, WindowAndRetornar) {
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(SelectedCode, "");
 
-    // Escape leaves as "Retornar" does, without judging a code half typed.
+    // Escape does nothing: the code half typed stays, not judged.
     support::MessageRecorder catcher;
     auto g = ShowForm<TFormSenGarcom>();
     QTest::keyClicks(g->Edit42, "99");
     QTest::keyClick(g->Edit42, Qt::Key_Escape);
     QTest::qWait(50);
-    EXPECT_FALSE(g->isVisible());
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(g->Edit42->text(), "99");
+    g->close();
     EXPECT_EQ(SelectedCode, "");
     EXPECT_TRUE(catcher.seen.empty());
 }

@@ -6,6 +6,7 @@
 #include "shell/UnitSetCom.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempRoot.h"
+#include "support/WindowDriver.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -318,19 +319,19 @@ TEST_F(SetComTest, ScreenshotOfTheWindow) {
     QIcon::setThemeSearchPaths(oldPaths);
 }
 
-// Esc (from any field) or the close box leaves the window, saving nothing.
-TEST_F(SetComTest, EscLeavesWithoutSaving) {
+// Esc (from any field) does nothing, the text typed kept; the close box
+// leaves the window, saving nothing.
+TEST_F(SetComTest, EscDoesNothingCloseBoxLeavesWithoutSaving) {
     TFormSetCom w;
     Show(w);
-    for (QWidget *field : std::initializer_list<QWidget *>{w.Edit1, w.ComboBox2, w.implomva}) {
-        Show(w);
+    support::Retype(w.Edit6, "TAXA");
+    const QString typed = w.Edit6->text();
+    for (QWidget *field : std::initializer_list<QWidget *>{w.Edit6, w.ComboBox2, w.implomva}) {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Escape);
-        EXPECT_FALSE(w.isVisible()) << field->objectName().toStdString();
-        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_TRUE(w.isVisible()) << field->objectName().toStdString();
+        EXPECT_EQ(w.Edit6->text(), typed);
     }
-    // The title bar's close box does the same.
-    Show(w);
     QTest::mouseClick(w.BtnFechar, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);

@@ -3,7 +3,7 @@
 #include "app/Commands.h"
 #include "platform/IconTheme.h"
 #include "platform/QtPortuguese.h"
-#include "shell/EnterRule.h"
+#include "shell/KeyRules.h"
 #include "shell/Passwords.h"
 #include "support/ModalDriver.h"
 #include "support/Wait.h"
@@ -85,7 +85,7 @@ int main(int argc, char **argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
     EnsureIconTheme();
-    InstallEnterRule();  // as the program block does
+    InstallKeyRules();  // as the program block does
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();

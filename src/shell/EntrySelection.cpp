@@ -1,0 +1,121 @@
+#include "shell/EntrySelection.h"
+
+#include "shell/EnterRule.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Set on a field entered, until the first key typed in it, a click in it or
+// the focus leaving it.
+constexpr const char *kEntered = "enteredSelectWhole";
+
+// The line edit a field types into: itself, or that of a spin box (a date
+// and time edit is one) or of an editable combo box.
+QLineEdit *EditorOf(QWidget *w) {
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(w))
+        return w->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+bool Typable(QWidget *w) {
+    const QLineEdit *edit = EditorOf(w);
+    if (!edit || edit->isReadOnly() || !w->isEnabled())
+        return false;
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w); spin && spin->isReadOnly())
+        return false;
+    return InProgramWindow(w);
+}
+
+void SelectWhole(QWidget *w) {
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+        spin->selectAll();  // the value, without prefix and suffix
+        return;
+    }
+    QLineEdit *edit = EditorOf(w);
+    if (edit && edit->selectedText() != edit->text())
+        edit->selectAll();
+}
+
+// A key that types into the field or deletes from it.
+bool Editing(const QKeyEvent *key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+class EntrySelection : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            Entered(watched, static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::FocusOut:
+            if (watched->property(kEntered).isValid())
+                watched->setProperty(kEntered, QVariant());
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A click in the field (its own line edit included) places the
+            // cursor.
+            if (QWidget *focus = QApplication::focusWidget()) {
+                auto *w = qobject_cast<QWidget *>(watched);
+                if (w && (w == focus || focus->isAncestorOf(w)))
+                    focus->setProperty(kEntered, QVariant());
+            }
+            break;
+        case QEvent::KeyPress:
+            if (watched->property(kEntered).toBool()) {
+                watched->setProperty(kEntered, QVariant());
+                auto *w = qobject_cast<QWidget *>(watched);
+                if (w && Editing(static_cast<QKeyEvent *>(event)) && w->hasFocus())
+                    SelectWhole(w);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void Entered(QObject *watched, Qt::FocusReason reason) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || !Typable(w))
+            return;
+        w->setProperty(kEntered, true);
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, w, [guard] {
+            if (guard && guard->hasFocus() && guard->property(kEntered).toBool())
+                SelectWhole(guard);
+        });
+    }
+};
+
+} // namespace
+
+void InstallEntrySelection() {
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new EntrySelection(qApp));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The text of a field is selected whole as the field is entered, so that
+// what is typed replaces what it holds (a quantity typed over the "1", a
+// value over the "0"). A field is a line edit, a spin box, a date field or
+// an editable combo box, not read-only, of a window of the program's own.
+// Entered means from the keyboard (Tab, Backtab, a shortcut) or by the
+// program's own focus moves (Enter moving on, a window showing, a message
+// box closing); a mouse click places the cursor where it is clicked, and a
+// list or completer closing leaves the text as it was typed.
+//
+// The selection is made once Qt's own handling of the focus is over (a line
+// edit entered by Tab puts the cursor at the start of a mask; a text set
+// after the focus move deselects), and the first key typed before that still
+// replaces the whole text.
+
+// Puts the rule in force, once per program (later calls do nothing; needs
+// the QApplication). InstallKeyRules (KeyRules.h) calls it.
+void InstallEntrySelection();

@@ -1,0 +1,11 @@
+#include "shell/KeyRules.h"
+
+#include "shell/EnterRule.h"
+#include "shell/EntrySelection.h"
+#include "shell/EscapeRule.h"
+
+void InstallKeyRules() {
+    InstallEnterRule();
+    InstallEscapeRule();
+    InstallEntrySelection();
+}

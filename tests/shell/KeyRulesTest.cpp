@@ -1,0 +1,294 @@
+// The key rules of the window kit, on a window of the program's own and on
+// Qt's own dialogs: a field entered from the keyboard or by the program has
+// its text replaced by what is typed (a click places the cursor); Enter on a
+// focused button presses that button only; Escape does nothing unless the
+// window asks for it, and still closes an open combo list or completer.
+#include "shell/DateField.h"
+#include "shell/EnterRule.h"
+#include "shell/EscapeRule.h"
+#include "support/WindowDriver.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window of the program's own: its class is not one of Qt's.
+class TFormTeclas : public QDialog {
+    Q_OBJECT
+
+public:
+    TFormTeclas() {
+        setObjectName(QStringLiteral("TFormTeclas"));
+        new QVBoxLayout(this);
+        first = Add<QLineEdit>();
+        first->setText(QStringLiteral("MESA"));
+    }
+    template <class W> W *Add() {
+        auto *w = new W(this);
+        layout()->addWidget(w);
+        return w;
+    }
+    bool Show() {
+        show();
+        return support::ShowActive(this);
+    }
+    QLineEdit *first;
+};
+
+void Settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// A kind of field, its text before, the keys typed and the text they leave.
+struct FieldKind {
+    const char *name;
+    std::function<QWidget *(TFormTeclas &)> make;
+    const char *typed;
+    const char *left;
+};
+
+QString TextOf(QWidget *w) {
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        return spin->text();
+    return static_cast<QLineEdit *>(w)->displayText();
+}
+
+const std::vector<FieldKind> &Kinds() {
+    static const std::vector<FieldKind> kinds = {
+        {"line edit", [](TFormTeclas &f) {
+             auto *e = f.Add<QLineEdit>();
+             e->setText(QStringLiteral("1"));
+             return e;
+         }, "2", "2"},
+        {"date field", [](TFormTeclas &f) {
+             auto *e = f.Add<QLineEdit>();
+             MakeDateField(e);
+             SetFieldDate(e, QDate(2026, 12, 10));
+             return e;
+         }, "14122026", "14/12/2026"},
+        {"spin box", [](TFormTeclas &f) {
+             auto *s = f.Add<QSpinBox>();
+             s->setValue(1);
+             return s;
+         }, "2", "2"},
+        {"money spin box", [](TFormTeclas &f) {
+             auto *s = f.Add<QDoubleSpinBox>();
+             s->setMaximum(1000);
+             s->setValue(0);
+             return s;
+         }, "50,00", "50,00"},
+        {"editable combo box", [](TFormTeclas &f) {
+             auto *c = f.Add<QComboBox>();
+             c->setEditable(true);
+             c->addItems({QStringLiteral("1"), QStringLiteral("3")});
+             return c;
+         }, "2", "2"},
+    };
+    return kinds;
+}
+
+// The ways a field is entered without the mouse.
+struct Entry {
+    const char *name;
+    std::function<void(TFormTeclas &, QWidget *)> enter;
+    bool settle;  // the event loop runs before the first key
+};
+
+const Entry kEntries[] = {
+    {"Tab", [](TFormTeclas &f, QWidget *) { QTest::keyClick(f.first, Qt::Key_Tab); }, true},
+    {"Backtab", [](TFormTeclas &f, QWidget *) { QTest::keyClick(f.first, Qt::Key_Backtab); }, true},
+    {"the program's focus move", [](TFormTeclas &, QWidget *w) { w->setFocus(); }, true},
+    {"the program's focus move, keys at once", [](TFormTeclas &, QWidget *w) { w->setFocus(); }, false},
+    {"the program's focus move, then its text set", [](TFormTeclas &, QWidget *w) {
+         w->setFocus();
+         if (auto *e = qobject_cast<QLineEdit *>(w); e && e->inputMask().isEmpty())
+             e->setText(QStringLiteral("1"));
+     }, true},
+    {"the window active again", [](TFormTeclas &f, QWidget *w) {
+         w->setFocus();
+         Settle();
+         QWidget other;
+         other.show();
+         (void)support::ShowActive(&other);
+         other.close();
+         (void)support::ShowActive(&f);
+     }, true},
+};
+
+} // namespace
+
+TEST(KeyRules, WhatIsTypedInAFieldEnteredReplacesItsText) {
+    for (const FieldKind &kind : Kinds()) {
+        for (const Entry &entry : kEntries) {
+            SCOPED_TRACE(std::string(kind.name) + " / " + entry.name);
+            TFormTeclas f;
+            QWidget *field = kind.make(f);
+            ASSERT_TRUE(f.Show());
+            f.first->setFocus(Qt::MouseFocusReason);
+            Settle();
+            entry.enter(f, field);
+            if (entry.settle)
+                Settle();
+            ASSERT_TRUE(field->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(kind.typed));
+            EXPECT_EQ(TextOf(field), QString::fromUtf8(kind.left));
+        }
+    }
+}
+
+// A click places the cursor: what is typed goes where it was clicked.
+TEST(KeyRules, AFieldClickedKeepsItsTextAndTakesTheKeysAtTheCursor) {
+    TFormTeclas f;
+    auto *edit = f.Add<QLineEdit>();
+    edit->setText(QStringLiteral("1"));
+    ASSERT_TRUE(f.Show());
+    f.first->setFocus();
+    Settle();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    Settle();
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), "12");
+    // A field of a window of Qt's own is left as Qt has it.
+    QInputDialog box;
+    box.setTextValue(QStringLiteral("1"));
+    box.show();
+    ASSERT_TRUE(support::ShowActive(&box));
+    auto *boxEdit = box.findChild<QLineEdit *>();
+    ASSERT_NE(boxEdit, nullptr);
+    boxEdit->setFocus();
+    boxEdit->deselect();
+    boxEdit->end(false);
+    Settle();
+    QTest::keyClicks(boxEdit, QStringLiteral("2"));
+    EXPECT_EQ(boxEdit->text(), "12");
+}
+
+// Enter on the button that has the focus presses it and no other: not the
+// window's default, whatever the kind of button.
+TEST(KeyRules, EnterOnAFocusedButtonPressesThatButtonOnly) {
+    TFormTeclas f;
+    auto *confirm = f.Add<QPushButton>();
+    confirm->setText(QStringLiteral("Confirmar"));
+    EnterPresses(confirm);
+    auto *plus = f.Add<QToolButton>();
+    plus->setText(QStringLiteral("+"));
+    plus->setFocusPolicy(Qt::StrongFocus);
+    auto *other = f.Add<QPushButton>();
+    other->setText(QStringLiteral("Limpar"));
+    QStringList pressed;
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{confirm, plus, other})
+        QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed << b->text(); });
+    ASSERT_TRUE(f.Show());
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{plus, other, confirm}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(b->text().toStdString());
+            pressed.clear();
+            b->setFocus(Qt::TabFocusReason);
+            Settle();
+            QTest::keyClick(b, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            Settle();
+            EXPECT_EQ(pressed, QStringList{b->text()});
+            EXPECT_TRUE(f.isVisible());
+        }
+    }
+    // Enter in a field presses the window's default.
+    pressed.clear();
+    f.first->setFocus();
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(pressed, QStringList{"Confirmar"});
+}
+
+// Escape in a window that does not ask for it does nothing, what was typed
+// kept; it closes a window that asks, or presses its button; an open list
+// of a combo box or a completer still closes on it, the window open, and a
+// dialog of Qt's own still closes.
+TEST(KeyRules, EscapeClosesOnlyWhereTheWindowAsks) {
+    {
+        TFormTeclas f;
+        ASSERT_TRUE(f.Show());
+        support::Retype(f.first, QStringLiteral("MESA 12"));
+        QTest::keyClick(f.first, Qt::Key_Escape);
+        Settle();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.first->text(), "MESA 12");
+    }
+    {
+        TFormTeclas f;
+        EscapeCloses(&f);
+        ASSERT_TRUE(f.Show());
+        QTest::keyClick(f.first, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    {
+        TFormTeclas f;
+        auto *cancel = f.Add<QPushButton>();
+        int presses = 0;
+        QObject::connect(cancel, &QPushButton::clicked, [&] { ++presses; });
+        EscapePresses(cancel);
+        ASSERT_TRUE(f.Show());
+        QTest::keyClick(f.first, Qt::Key_Escape);
+        EXPECT_EQ(presses, 1);
+        EXPECT_TRUE(f.isVisible());  // the button decides; this one does not close
+        cancel->hide();
+        QTest::keyClick(f.first, Qt::Key_Escape);
+        EXPECT_EQ(presses, 1);  // a button not shown is not pressed
+    }
+    {
+        TFormTeclas f;
+        auto *combo = f.Add<QComboBox>();
+        combo->addItems({QStringLiteral("DINHEIRO"), QStringLiteral("CARTAO")});
+        ASSERT_TRUE(f.Show());
+        combo->setFocus();
+        combo->showPopup();
+        Settle();
+        QWidget *list = combo->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_TRUE(f.isVisible());
+    }
+    {
+        TFormTeclas f;
+        auto *completer = new QCompleter({QStringLiteral("MARIA"), QStringLiteral("MARCOS")}, &f);
+        f.first->setCompleter(completer);
+        ASSERT_TRUE(f.Show());
+        support::Retype(f.first, QStringLiteral("MA"));
+        Settle();
+        ASSERT_TRUE(completer->popup()->isVisible());
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(completer->popup()->isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.first->text(), "MA");
+    }
+    {
+        QInputDialog box;
+        box.show();
+        ASSERT_TRUE(support::ShowActive(&box));
+        QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.result(), QDialog::Rejected);
+    }
+}
+
+#include "KeyRulesTest.moc"
