@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 // The upgrade runs at every start. Each change is made only when Firebird's
 // system tables show it missing, so an up-to-date database is only read, and
 // read once: one statement gives every column and its length.
@@ -385,6 +387,7 @@ private:
             add(tables, QString::fromLatin1(c.table));
         for (const Enlargement &e : kEnlargements)
             add(tables, QString::fromLatin1(e.table));
+        add(tables, QString::fromLatin1(fb::kCommitMarkTable));
         for (const IndexDef &ix : kIndexes)
             add(indexes, QString::fromLatin1(ix.name));
         add(indexes, QString::fromLatin1(kNarrowWaiterIndex));
@@ -518,11 +521,11 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
     if (!cat.HasIndex(kDeliveryPhoneIndex))
         work << DeliveryPhoneIndexStatement();
     const bool narrow = cat.HasIndex(kNarrowWaiterIndex);
-    if (work.isEmpty() && !narrow)
-        return;
-    if (!AloneOnTheDatabase(att))
-        return;  // left for a start alone on the database
+    // Looked at again before each one: a workstation that attached
+    // meanwhile leaves the rest for a later start.
     for (const QString &sql : work) {
+        if (!AloneOnTheDatabase(att))
+            return;
         try {
             ExecWithoutWaiting(att, sql);
             present.insert(ObjectOf(sql).name);
@@ -531,7 +534,7 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
             // phone): tried again at the next start.
         }
     }
-    if (narrow && present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS"))) {
+    if (narrow && present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")) && AloneOnTheDatabase(att)) {
         try {
             ExecWithoutWaiting(att, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(kNarrowWaiterIndex)));
         } catch (const fb::Error &) {
@@ -605,6 +608,60 @@ void EnsureCommitMarks(fb::Attachment &att) {
     att.pruneCommitMarks();
 }
 
+// True when the catalogue shows a change the upgrade makes (the indexes
+// apart): a table, key, generator or trigger missing, a column to add or to
+// widen, the stock totals or the commit marks' table missing.
+bool ChangesPending(const Catalogue &cat) {
+    for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
+        for (const QString &sql : b.statements)
+            if (!cat.Has(ObjectOf(sql)))
+                return true;
+    for (const QString &sql : StockTotalsSchema()) {
+        const SchemaObject o = ObjectOf(sql);
+        if (o.kind != 0 && !cat.Has(o))
+            return true;
+    }
+    for (const Widening &w : kWidenings) {
+        const qint64 size = cat.Length(w.table, w.column);
+        if (w.belowOnly ? size < w.target : size != w.target)
+            return true;
+    }
+    for (const AddedColumn &c : kAddedColumns)
+        if (!cat.HasColumn(c.table, c.column))
+            return true;
+    for (const Enlargement &e : kEnlargements) {
+        const qint64 size = cat.Length(e.table, e.column);
+        if (size > 0 && size < e.target)
+            return true;
+    }
+    return !cat.HasTable(fb::kCommitMarkTable);
+}
+
+// How long a start waits for another workstation's upgrade under way.
+constexpr int kTurnWaitSeconds = 300;
+
+// This workstation's turn to upgrade: the one GERAID row locked in a
+// transaction kept open until the changes are made (the first cash opening
+// ever locks it too, for a moment; nothing writes it). A workstation that
+// comes meanwhile waits here for the one under way. None when the row
+// cannot be locked (a database without it, or a wait given up): the
+// upgrade goes on as it would beside another one, each change taken as made
+// when another workstation made it first.
+std::unique_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att) {
+    const int saved = att.lockTimeout();
+    att.setLockTimeout(kTurnWaitSeconds);
+    std::unique_ptr<fb::Transaction> turn;
+    try {
+        turn = std::make_unique<fb::Transaction>(att);
+        att.setLockTimeout(saved);
+        att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
+    } catch (const fb::Error &) {
+        att.setLockTimeout(saved);
+        return nullptr;
+    }
+    return turn;
+}
+
 } // namespace
 
 SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
@@ -634,6 +691,15 @@ void UpgradeSchema(const UpgradeObserver &observe) {
 
 void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     Catalogue cat(dm, observe);
+    // Workstations starting together upgrade one after the other: the
+    // first makes the changes, the others then find them made. (Firebird
+    // can hang two transactions that make the same generator at once.)
+    std::unique_ptr<fb::Transaction> turn;
+    if (ChangesPending(cat)) {
+        turn = WaitForTurn(dm.Connection());
+        if (turn)
+            cat.Read();
+    }
 
     // Tables older databases lack (first three).
     RunBlocks(dm, cat, FirstBlocks(), observe);
@@ -678,7 +744,9 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
         }
     }
     dm.Atualiza->Close();
-    EnsureIndexes(dm.Connection(), cat);
     EnsureStockTotals(dm, cat, observe);
     EnsureCommitMarks(dm.Connection());
+    if (turn)
+        turn->rollback();  // the next workstation's turn
+    EnsureIndexes(dm.Connection(), cat);
 }

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -372,7 +373,11 @@ TEST(ServerFirstStart, AStartWaitsForTheOneMakingTheDatabase) {
             waitedSeen.wait_for(std::chrono::milliseconds(support::kHangBoundMs));
         }
     });
-    SetServerDatabaseWaitHook([&] { std::call_once(waitedOnce, [&] { waited.set_value(); }); });
+    std::atomic<bool> sawWait{false};
+    SetServerDatabaseWaitHook([&] {
+        sawWait = true;
+        std::call_once(waitedOnce, [&] { waited.set_value(); });
+    });
     const auto restore = qScopeGuard([] {
         SetNewDatabaseStepHook({});
         SetServerDatabaseWaitHook({});
@@ -382,10 +387,15 @@ TEST(ServerFirstStart, AStartWaitsForTheOneMakingTheDatabase) {
     auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(remote.name()); });
     ASSERT_EQ(reached.get_future().wait_for(std::chrono::milliseconds(support::kHangBoundMs)),
               std::future_status::ready);
-    auto waiting = std::async(std::launch::async, [&] { return waiter.ConnectTo(remote.name()); });
+    auto waiting = std::async(std::launch::async, [&] {
+        const bool connected = waiter.ConnectTo(remote.name());
+        std::call_once(waitedOnce, [&] { waited.set_value(); });  // it never waited: the maker goes on
+        return connected;
+    });
     ASSERT_EQ(waitedSeen.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
     EXPECT_TRUE(making.get()) << maker.LastConnectError().toStdString();
     EXPECT_TRUE(waiting.get()) << waiter.LastConnectError().toStdString();
+    EXPECT_TRUE(sawWait);
     ExpectMadeOnceOnTheServer(remote, waiter);
 }
 
