@@ -760,6 +760,11 @@ bool MarkNextSnapshot() {
     return true;
 }
 
+bool MarkNextNoWait() {
+    tNextVersions = Versions::NoWait;
+    return true;
+}
+
 quint64 NextTransactionSerial() {
     static std::atomic<quint64> serial{0};
     return ++serial;
@@ -1334,6 +1339,8 @@ Result Read(Attachment &att, const QString &sql, const QVariantList &params, Tra
 
 SnapshotTransaction::SnapshotTransaction(Attachment &att, bool readOnly)
     : Transaction((MarkNextSnapshot(), att), readOnly) {}
+
+NoWaitTransaction::NoWaitTransaction(Attachment &att) : Transaction((MarkNextNoWait(), att)) {}
 
 TransactionKind KindOf(quint64 serial) { return Kinds().of(serial); }
 

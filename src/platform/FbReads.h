@@ -26,6 +26,14 @@ public:
     explicit SnapshotTransaction(Attachment &att, bool readOnly = true);
 };
 
+// A transaction that never waits on a lock: a row or a table another
+// transaction holds refuses at once (a lock conflict). For work that must
+// never hold up another workstation, nor wait for one.
+class NoWaitTransaction : public Transaction {
+public:
+    explicit NoWaitTransaction(Attachment &att);
+};
+
 // The kind of a transaction of this run by its serial number
 // (Transaction::serial(), RecordedStatement::transaction). The newest few
 // thousand read-only and snapshot transactions are remembered; any other

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 // The upgrade runs at every start. Each change is made only when Firebird's
 // system tables show it missing, so an up-to-date database is only read, and
 // read once: one statement gives every column and its length.
@@ -245,91 +247,35 @@ const Enlargement kEnlargements[] = {
     {"EXCLUIDOS", "CUPOM", 60, "alter table EXCLUIDOS alter CUPOM type varchar(60)"},
 };
 
-// What the upgrade decides from: every column of the database's tables with
-// its length in bytes, read in one statement (one transaction). Read again
-// after each change the upgrade makes, so every later decision sees the
-// database as it now is.
-class Catalogue {
-public:
-    explicit Catalogue(const UpgradeObserver &observe) : observe_(observe), read_(ReadStatement()) { Read(); }
-
-    void Read() {
-        TLogon *dm = Logon();
-        const fb::Result r = dm->Connection().execute(read_, {}, dm->CurrentTransaction());
-        if (observe_)
-            observe_(read_, false);
-        tables_.clear();
-        lengths_.clear();
-        for (const auto &row : r.rows) {
-            const QString table = row[0].toString().trimmed();
-            tables_.insert(table);
-            lengths_.insert(Key(table, row[1].toString().trimmed()), row[2].isNull() ? 0 : row[2].toLongLong());
-        }
-    }
-    bool HasTable(const char *table) const { return tables_.contains(QString::fromLatin1(table)); }
-    bool HasColumn(const char *table, const char *column) const {
-        return lengths_.contains(Key(QString::fromLatin1(table), QString::fromLatin1(column)));
-    }
-    // The column's length in bytes; 0 when the column is missing.
-    qint64 Length(const char *table, const char *column) const {
-        return lengths_.value(Key(QString::fromLatin1(table), QString::fromLatin1(column)), 0);
-    }
-
-private:
-    static QString Key(const QString &table, const QString &column) { return table + QLatin1Char('.') + column; }
-
-    // The columns of the tables the upgrade looks at; their names are the
-    // program's own constants.
-    static QString ReadStatement() {
-        QStringList names;
-        const auto add = [&names](const char *table) {
-            const QString quoted = QLatin1Char('\'') + QString::fromLatin1(table) + QLatin1Char('\'');
-            if (!names.contains(quoted))
-                names << quoted;
-        };
-        for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
-            add(b.table);
-        for (const Widening &w : kWidenings)
-            add(w.table);
-        for (const AddedColumn &c : kAddedColumns)
-            add(c.table);
-        for (const Enlargement &e : kEnlargements)
-            add(e.table);
-        return QStringLiteral("select r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
-                              "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
-                              "where r.rdb$relation_name in (%1)")
-            .arg(names.join(QStringLiteral(", ")));
-    }
-    UpgradeObserver observe_;
-    const QString read_;
-    QSet<QString> tables_;
-    QHash<QString, qint64> lengths_;
+// The object a creation statement of the upgrade makes, as the catalogue
+// names it: 'R' a table, 'K' a table's primary key (named by its table), 'G'
+// a generator, 'T' a trigger, 'I' an index. Kind 0 for any other statement.
+struct SchemaObject {
+    char kind = 0;
+    QString name;
 };
 
-// One change of the upgrade, through the shared query it always used; the
-// catalogue is read again once it is made.
-void Change(Catalogue &cat, const QString &queryName, const QString &sql, const UpgradeObserver &observe) {
-    if (observe)
-        observe(sql, true);
-    RunSql(queryName, sql, "exec");
-    cat.Read();
-}
-
-void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
-    for (const CreationBlock &b : blocks) {
-        if (cat.HasTable(b.table))
-            continue;
-        for (const QString &sql : b.statements) {
-            if (observe)
-                observe(sql, true);
-            try {
-                RunSql("atualiza2", sql, "exec");
-            } catch (const fb::Error &e) {
-                throw SchemaUpgradeError(sql, e.message());
-            }
-        }
-        cat.Read();
+SchemaObject ObjectOf(const QString &sql) {
+    QString text = sql;
+    text.replace(QLatin1Char('('), QLatin1Char(' '));
+    const QStringList w = text.simplified().toUpper().split(QLatin1Char(' '));
+    const auto at = [&w](qsizetype i) { return i < w.size() ? w.at(i) : QString(); };
+    if (at(0) == QLatin1String("CREATE")) {
+        const qsizetype kindAt = at(1) == QLatin1String("UNIQUE") ? 2 : 1;
+        const QString kind = at(kindAt);
+        if (kind == QLatin1String("TABLE"))
+            return {'R', at(kindAt + 1)};
+        if (kind == QLatin1String("GENERATOR") || kind == QLatin1String("SEQUENCE"))
+            return {'G', at(kindAt + 1)};
+        if (kind == QLatin1String("TRIGGER"))
+            return {'T', at(kindAt + 1)};
+        if (kind == QLatin1String("INDEX"))
+            return {'I', at(kindAt + 1)};
     }
+    if (at(0) == QLatin1String("ALTER") && at(1) == QLatin1String("TABLE") && at(3) == QLatin1String("ADD") &&
+        at(4) == QLatin1String("PRIMARY"))
+        return {'K', at(2)};
+    return {};
 }
 
 // The indexes the program's searches and deletion checks read through:
@@ -344,82 +290,288 @@ void RunBlocks(Catalogue &cat, const QVector<CreationBlock> &blocks, const Upgra
 //   waiter's rows needs no sort (new databases have these indexes from the
 //   start; older ones get them here, and lose the narrower (VENDEDOR, CAIXA)
 //   index this one replaces).
-// Without them each check reads a year of rows. The names present are read
-// once; an index is created only when none of its name exists, new databases
-// included. One the database refuses now (a table in use at another
-// workstation, or one an old database lacks) only leaves its search slower
-// and is tried again at the next start. Not reported to the observer: none
-// of them changes what a table holds.
-void EnsureIndexes(fb::Attachment &att) {
-    struct Index {
-        const char *name;
-        const char *table;
-        const char *columns;  // one or several, in order
-    };
-    static const Index kIndexes[] = {
-        {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},     {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
-        {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
-        {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
-        {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
-        {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
-        {"IX_ESTFIC_VENDEDOR_VENDAS", "ESTFIC", "VENDEDOR, CAIXA, DATA, CODIGO, VALOR"},
-    };
-    QSet<QString> present;
+// Without them each check reads a year of rows.
+struct IndexDef {
+    const char *name;
+    const char *table;
+    const char *columns;  // one or several, in order
+};
+
+const IndexDef kIndexes[] = {
+    {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},     {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
+    {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
+    {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
+    {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
+    {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
+    {"IX_ESTFIC_VENDEDOR_VENDAS", "ESTFIC", "VENDEDOR, CAIXA, DATA, CODIGO, VALOR"},
+};
+const char *const kNarrowWaiterIndex = "IX_ESTFIC_VENDEDOR_CAIXA";
+const char *const kDeliveryPhoneIndex = "IX_DELIVERE_PHONE";
+
+QString IndexStatement(const IndexDef &ix) {
+    // Index, table and column names are the program's own constants.
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(QString::fromLatin1(ix.name), QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns));
+}
+
+// What the upgrade decides from: every column of the database's tables with
+// its length in bytes, and the generators, triggers, primary keys and
+// indexes it makes, read in one statement (one transaction). Read again
+// after each change the upgrade makes, and after each change it could not
+// make, so every decision sees the database as it now is, changes another
+// workstation made meanwhile included.
+class Catalogue {
+public:
+    Catalogue(TLogon &dm, const UpgradeObserver &observe) : dm_(dm), observe_(observe), read_(ReadStatement()) {
+        Read();
+    }
+
+    void Read() {
+        const fb::Result r = dm_.Connection().execute(read_, {}, dm_.CurrentTransaction());
+        if (observe_)
+            observe_(read_, false);
+        tables_.clear();
+        lengths_.clear();
+        objects_.clear();
+        for (const auto &row : r.rows) {
+            const QString kind = row[0].toString().trimmed();
+            const QString name = row[1].toString().trimmed();
+            if (kind == QLatin1String("C")) {
+                tables_.insert(name);
+                lengths_.insert(Key(name, row[2].toString().trimmed()), row[3].isNull() ? 0 : row[3].toLongLong());
+            } else {
+                objects_.insert(kind + QLatin1Char(':') + name);
+            }
+        }
+    }
+    bool HasTable(const char *table) const { return tables_.contains(QString::fromLatin1(table)); }
+    bool HasColumn(const char *table, const char *column) const {
+        return lengths_.contains(Key(QString::fromLatin1(table), QString::fromLatin1(column)));
+    }
+    // The column's length in bytes; 0 when the column is missing.
+    qint64 Length(const char *table, const char *column) const {
+        return lengths_.value(Key(QString::fromLatin1(table), QString::fromLatin1(column)), 0);
+    }
+    bool Has(const SchemaObject &o) const {
+        if (o.kind == 'R')
+            return tables_.contains(o.name);
+        return objects_.contains(QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name);
+    }
+    bool HasIndex(const char *name) const { return Has({'I', QString::fromLatin1(name)}); }
+
+private:
+    static QString Key(const QString &table, const QString &column) { return table + QLatin1Char('.') + column; }
+
+    // The tables the upgrade looks at and the objects it makes; their names
+    // are the program's own constants.
+    static QString ReadStatement() {
+        QStringList tables, generators, triggers, indexes;
+        const auto add = [](QStringList &names, const QString &name) {
+            const QString quoted = QLatin1Char('\'') + name + QLatin1Char('\'');
+            if (!names.contains(quoted))
+                names << quoted;
+        };
+        QStringList creations;
+        for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
+            creations << b.statements;
+        creations << StockTotalsSchema();
+        for (const QString &sql : creations) {
+            const SchemaObject o = ObjectOf(sql);
+            if (o.kind == 0)
+                continue;
+            add(o.kind == 'G' ? generators : o.kind == 'T' ? triggers : o.kind == 'I' ? indexes : tables, o.name);
+        }
+        for (const Widening &w : kWidenings)
+            add(tables, QString::fromLatin1(w.table));
+        for (const AddedColumn &c : kAddedColumns)
+            add(tables, QString::fromLatin1(c.table));
+        for (const Enlargement &e : kEnlargements)
+            add(tables, QString::fromLatin1(e.table));
+        add(tables, QString::fromLatin1(fb::kCommitMarkTable));
+        for (const IndexDef &ix : kIndexes)
+            add(indexes, QString::fromLatin1(ix.name));
+        add(indexes, QString::fromLatin1(kNarrowWaiterIndex));
+        add(indexes, QString::fromLatin1(kDeliveryPhoneIndex));
+        const QString none = QStringLiteral("cast(null as char(63))");
+        return QStringLiteral("select 'C', r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
+                              "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
+                              "where r.rdb$relation_name in (%1) "
+                              "union all select 'K', rdb$relation_name, %5, cast(null as smallint) "
+                              "from rdb$relation_constraints where rdb$constraint_type = 'PRIMARY KEY' "
+                              "and rdb$relation_name in (%1) "
+                              "union all select 'G', rdb$generator_name, %5, cast(null as smallint) "
+                              "from rdb$generators where rdb$generator_name in (%2) "
+                              "union all select 'T', rdb$trigger_name, %5, cast(null as smallint) "
+                              "from rdb$triggers where rdb$trigger_name in (%3) "
+                              "union all select 'I', rdb$index_name, %5, cast(null as smallint) "
+                              "from rdb$indices where rdb$index_name in (%4)")
+            .arg(tables.join(QStringLiteral(", ")), generators.join(QStringLiteral(", ")),
+                 triggers.join(QStringLiteral(", ")), indexes.join(QStringLiteral(", ")), none);
+    }
+    TLogon &dm_;
+    UpgradeObserver observe_;
+    const QString read_;
+    QSet<QString> tables_;
+    QSet<QString> objects_;
+    QHash<QString, qint64> lengths_;
+};
+
+// Runs one statement through the shared query of that name, outside any
+// transaction (it commits by itself).
+void Exec(TLogon &dm, const char *queryName, const QString &sql) {
+    TQuery *q = dm.DatasetForRunSql(QString::fromLatin1(queryName));
+    q->Close();
+    q->SetSql(sql);
+    q->ExecSql(dm.Connection(), dm.CurrentTransaction());
+}
+
+// Times a change refused for a conflict with another workstation's change
+// under way (two workstations altering one table at once) is tried again.
+constexpr int kChangeAttempts = 5;
+
+// Makes one change unless `done` says the database already has it. A
+// refusal is checked against the catalogue read again: what another
+// workstation made meanwhile ("already exists", a duplicate in the system
+// tables) is there, and counts as made. A conflict with a change under way
+// elsewhere is tried again once that change has ended; any other refusal
+// reaches the caller as fb::Error.
+void Make(TLogon &dm, Catalogue &cat, const char *queryName, const QString &sql, const std::function<bool()> &done,
+          const UpgradeObserver &observe) {
+    for (int attempt = 1;; ++attempt) {
+        if (done())
+            return;
+        if (observe)
+            observe(sql, true);
+        try {
+            Exec(dm, queryName, sql);
+            cat.Read();
+            return;
+        } catch (const fb::Error &e) {
+            if (e.kind() == fb::Error::Kind::ConnectionLost)
+                throw;
+            cat.Read();
+            if (done())
+                return;  // made by another workstation meanwhile
+            if (e.kind() != fb::Error::Kind::LockConflict || attempt >= kChangeAttempts)
+                throw;
+        }
+    }
+}
+
+// The tables the program needs and older databases lack: each statement of
+// a block (the table, its key, its generator, its trigger) is made when the
+// database lacks its object, so a block another workstation is making at the
+// same moment, or one an interrupted start left half-made, ends whole.
+void RunBlocks(TLogon &dm, Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
+    for (const CreationBlock &b : blocks) {
+        for (const QString &sql : b.statements) {
+            const SchemaObject object = ObjectOf(sql);
+            try {
+                Make(dm, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
+            } catch (const fb::Error &e) {
+                throw SchemaUpgradeError(sql, e.message());
+            }
+        }
+    }
+}
+
+// A change that needs a table to itself (an index built or dropped: the
+// engine locks the table against every write until it is done) is made only
+// by a workstation alone on the database, and in a transaction that never
+// waits: with another workstation attached, or a write of one under way, it
+// is left for a later start, so a start never holds up a sale, nor waits on
+// one. True when no other attachment (but the engine's own) is there.
+bool AloneOnTheDatabase(fb::Attachment &att) {
     try {
-        const fb::Result names = fb::Read(att, 
-            QStringLiteral("select trim(rdb$index_name) from rdb$indices where rdb$index_name starting with 'IX_'"));
-        for (const auto &row : names.rows)
-            present.insert(row.value(0).toString());
+        const fb::Result r = fb::Read(att, QStringLiteral("select count(*) from mon$attachments where "
+                                                          "mon$attachment_id <> current_connection and mon$system_flag = 0"));
+        return !r.rows.isEmpty() && r.rows[0][0].toLongLong() == 0;
     } catch (const fb::Error &) {
-        // Indexes only speed up searches: without the catalogue, none is added this start.
-        return;
+        return false;  // unknown: as if others were there
     }
-    for (const Index &ix : kIndexes) {
-        const QString name = QString::fromLatin1(ix.name);
-        if (present.contains(name))
-            continue;
-        try {
-            // Index, table and column names are the program's own constants.
-            att.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(name, QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns)));
-            present.insert(name);
-        } catch (const fb::Error &) {
-            // An index the database refuses (a table in use) is tried again at the next start.
-        }
-    }
-    // The waiter's narrower index goes once the wider one is there.
-    if (present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_CAIXA")) &&
-        present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS"))) {
-        try {
-            att.execute(QStringLiteral("DROP INDEX IX_ESTFIC_VENDEDOR_CAIXA"));
-        } catch (const fb::Error &) {
-            // In use at another workstation: dropped at a later start.
-        }
+}
+
+// Runs `sql` in a transaction of its own that never waits on a lock (a
+// definition takes its locks as it commits).
+void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
+    fb::NoWaitTransaction tra(att);
+    att.execute(sql, {}, &tra);
+    tra.commit();
+}
+
+// The program's indexes on an older database, made by a workstation alone on
+// it (see AloneOnTheDatabase); the waiter's narrower index goes once the
+// wider one is there, likewise. One the database refuses now (a table in use
+// by a workstation that attached meanwhile, or one an old database lacks)
+// only leaves its search slower and is tried again at the next start. A
+// workstation of an earlier version that makes the narrower index again at
+// its own start costs a later start one more drop, never a wait. Not
+// reported to the observer: none of them changes what a table holds.
+void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
+    QSet<QString> present;
+    QStringList work;
+    for (const IndexDef &ix : kIndexes) {
+        if (cat.HasIndex(ix.name))
+            present.insert(QString::fromLatin1(ix.name));
+        else
+            work << IndexStatement(ix);
     }
     // One open delivery order per phone. A database that already holds two
     // orders for one phone refuses it until one of them is closed.
-    if (!present.contains(QStringLiteral("IX_DELIVERE_PHONE"))) {
+    if (!cat.HasIndex(kDeliveryPhoneIndex))
+        work << DeliveryPhoneIndexStatement();
+    const bool narrow = cat.HasIndex(kNarrowWaiterIndex);
+    // Looked at again before each one: a workstation that attached
+    // meanwhile leaves the rest for a later start.
+    for (const QString &sql : work) {
+        if (!AloneOnTheDatabase(att))
+            return;
         try {
-            att.execute(DeliveryPhoneIndexStatement());
+            ExecWithoutWaiting(att, sql);
+            present.insert(ObjectOf(sql).name);
         } catch (const fb::Error &) {
-            // Two open orders for one phone: the index waits until one of them is closed.
+            // Refused now (a table in use, two open delivery orders for one
+            // phone): tried again at the next start.
+        }
+    }
+    if (narrow && present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")) && AloneOnTheDatabase(att)) {
+        try {
+            ExecWithoutWaiting(att, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(kNarrowWaiterIndex)));
+        } catch (const fb::Error &) {
+            // In use at a workstation that attached meanwhile: dropped at a later start.
         }
     }
 }
 
 // The kept stock totals (catalog/StockLedger.h), on a database made before
 // them: created empty, so the first reading of every product's stock makes
-// them. One the database refuses now (the ledger in use at another
-// workstation) is tried again at the next start; until then stock figures
-// come from the ledger alone.
-void EnsureStockTotals(fb::Attachment &att) {
+// them. Each object is made when missing, the table of the cut last: the
+// ledger's readers use the totals only once it is there, and by then the
+// trigger that notes every change to a ledger row is there too. One the
+// database refuses now (the ledger in use at another workstation) is tried
+// again at the next start; until then stock figures come from the ledger
+// alone.
+void EnsureStockTotals(TLogon &dm, Catalogue &cat, const UpgradeObserver &observe) {
+    QStringList statements, last;
+    for (const QString &sql : StockTotalsSchema())
+        (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? last : statements) << sql;
+    statements << last;
+    fb::Attachment &att = dm.Connection();
     try {
-        const fb::Result present = fb::Read(att, 
-            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'ESTSALDO_CORTE'"));
-        if (present.rows[0][0].toInt() > 0)
-            return;
-        for (const QString &sql : StockTotalsSchema())
-            att.execute(sql);
+        for (const QString &sql : statements) {
+            const SchemaObject object = ObjectOf(sql);
+            if (cat.Has(object))
+                continue;
+            if (observe)
+                observe(sql, true);
+            try {
+                ExecWithoutWaiting(att, sql);
+            } catch (const fb::Error &) {
+                cat.Read();
+                if (!cat.Has(object))
+                    throw;  // not made by another workstation meanwhile either
+            }
+        }
     } catch (const fb::Error &) {
         // Tried again at the next start (see above); the ledger alone gives the stock.
     }
@@ -432,7 +584,13 @@ void EnsureStockTotals(fb::Attachment &att) {
 void EnsureCommitMarks(fb::Attachment &att) {
     try {
         if (!att.keepsCommitMarks())
-            att.execute(fb::CommitMarkTableDefinition());
+            ExecWithoutWaiting(att, fb::CommitMarkTableDefinition());
+    } catch (const fb::Error &) {
+        // Made by another workstation meanwhile, or tried again at the next
+        // start; until the table is there a commit whose answer is lost is
+        // told as unknown.
+    }
+    try {
         const fb::Result keys =
             fb::Read(att, QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints "
                                          "where rdb$relation_name = ? and rdb$constraint_type = 'PRIMARY KEY'"),
@@ -440,15 +598,68 @@ void EnsureCommitMarks(fb::Attachment &att) {
         for (const QVector<QVariant> &row : keys.rows) {
             QString name = row.at(0).toString();
             name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            att.execute(QStringLiteral("alter table %1 drop constraint \"%2\"")
-                            .arg(QString::fromLatin1(fb::kCommitMarkTable), name));
+            ExecWithoutWaiting(att, QStringLiteral("alter table %1 drop constraint \"%2\"")
+                                        .arg(QString::fromLatin1(fb::kCommitMarkTable), name));
         }
     } catch (const fb::Error &) {
         // Tried again at the next start (a table in use at another
-        // workstation keeps its key until then); until the table is there a
-        // commit whose answer is lost is told as unknown.
+        // workstation keeps its key until then).
     }
     att.pruneCommitMarks();
+}
+
+// True when the catalogue shows a change the upgrade makes (the indexes
+// apart): a table, key, generator or trigger missing, a column to add or to
+// widen, the stock totals or the commit marks' table missing.
+bool ChangesPending(const Catalogue &cat) {
+    for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
+        for (const QString &sql : b.statements)
+            if (!cat.Has(ObjectOf(sql)))
+                return true;
+    for (const QString &sql : StockTotalsSchema()) {
+        const SchemaObject o = ObjectOf(sql);
+        if (o.kind != 0 && !cat.Has(o))
+            return true;
+    }
+    for (const Widening &w : kWidenings) {
+        const qint64 size = cat.Length(w.table, w.column);
+        if (w.belowOnly ? size < w.target : size != w.target)
+            return true;
+    }
+    for (const AddedColumn &c : kAddedColumns)
+        if (!cat.HasColumn(c.table, c.column))
+            return true;
+    for (const Enlargement &e : kEnlargements) {
+        const qint64 size = cat.Length(e.table, e.column);
+        if (size > 0 && size < e.target)
+            return true;
+    }
+    return !cat.HasTable(fb::kCommitMarkTable);
+}
+
+// How long a start waits for another workstation's upgrade under way.
+constexpr int kTurnWaitSeconds = 300;
+
+// This workstation's turn to upgrade: the one GERAID row locked in a
+// transaction kept open until the changes are made (the first cash opening
+// ever locks it too, for a moment; nothing writes it). A workstation that
+// comes meanwhile waits here for the one under way. None when the row
+// cannot be locked (a database without it, or a wait given up): the
+// upgrade goes on as it would beside another one, each change taken as made
+// when another workstation made it first.
+std::unique_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att) {
+    const int saved = att.lockTimeout();
+    att.setLockTimeout(kTurnWaitSeconds);
+    std::unique_ptr<fb::Transaction> turn;
+    try {
+        turn = std::make_unique<fb::Transaction>(att);
+        att.setLockTimeout(saved);
+        att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
+    } catch (const fb::Error &) {
+        att.setLockTimeout(saved);
+        return nullptr;
+    }
+    return turn;
 }
 
 } // namespace
@@ -473,51 +684,69 @@ int AddedColumnCount() { return int(std::size(kAddedColumns)); }
 
 void UpgradeSchema(const UpgradeObserver &observe) {
     TLogon *dm = Logon();
-    Catalogue cat(observe);
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    UpgradeSchema(*dm, observe);
+}
+
+void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
+    Catalogue cat(dm, observe);
+    // Workstations starting together upgrade one after the other: the
+    // first makes the changes, the others then find them made. (Firebird
+    // can hang two transactions that make the same generator at once.)
+    std::unique_ptr<fb::Transaction> turn;
+    if (ChangesPending(cat)) {
+        turn = WaitForTurn(dm.Connection());
+        if (turn)
+            cat.Read();
+    }
 
     // Tables older databases lack (first three).
-    RunBlocks(cat, FirstBlocks(), observe);
+    RunBlocks(dm, cat, FirstBlocks(), observe);
 
     // Text columns widened to what the screens accept.
     for (const Widening &w : kWidenings) {
-        try {
+        const auto done = [&] {
             const qint64 size = cat.Length(w.table, w.column);
-            const bool alter = w.belowOnly ? size < w.target : size != w.target;
-            if (alter)
-                Change(cat, "atualiza", QString::fromLatin1(w.statement), observe);
+            return w.belowOnly ? size >= w.target : size == w.target;
+        };
+        try {
+            Make(dm, cat, "atualiza", QString::fromLatin1(w.statement), done, observe);
         } catch (const fb::Error &) {
             // A widening that the database refuses is left for good.
         }
     }
 
     // The other nine tables.
-    RunBlocks(cat, OtherBlocks(), observe);
+    RunBlocks(dm, cat, OtherBlocks(), observe);
 
     // Added columns: the first failure ends the list until the next start.
     try {
         for (const AddedColumn &c : kAddedColumns) {
-            if (!cat.HasColumn(c.table, c.column)) {
-                const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
-                                               QString::fromLatin1(c.type));
-                Change(cat, "atualiza2", alter, observe);
-            }
+            const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                                      .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                           QString::fromLatin1(c.type));
+            Make(dm, cat, "atualiza2", alter, [&] { return cat.HasColumn(c.table, c.column); }, observe);
         }
     } catch (const fb::Error &) {
         // The columns left are added at the next start.
     }
 
     for (const Enlargement &e : kEnlargements) {
-        try {
+        const auto done = [&] {
             const qint64 size = cat.Length(e.table, e.column);
-            if (size > 0 && size < e.target)
-                Change(cat, "atualiza", QString::fromLatin1(e.statement), observe);
+            return size == 0 || size >= e.target;
+        };
+        try {
+            Make(dm, cat, "atualiza", QString::fromLatin1(e.statement), done, observe);
         } catch (const fb::Error &) {
             // An enlargement the database refuses is tried again at the next start.
         }
     }
-    dm->Atualiza->Close();
-    EnsureIndexes(dm->Connection());
-    EnsureStockTotals(dm->Connection());
-    EnsureCommitMarks(dm->Connection());
+    dm.Atualiza->Close();
+    EnsureStockTotals(dm, cat, observe);
+    EnsureCommitMarks(dm.Connection());
+    if (turn)
+        turn->rollback();  // the next workstation's turn
+    EnsureIndexes(dm.Connection(), cat);
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+class TLogon;
+
 // A creation statement the database refused: the start cannot go on on a
 // half-made schema.
 class SchemaUpgradeError : public std::runtime_error {
@@ -24,8 +26,16 @@ private:
 using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 
 // Runs the upgrade on the data module's shared queries. Throws
-// SchemaUpgradeError when a table creation fails.
+// SchemaUpgradeError when a table creation fails. Any number of workstations
+// may run it at once on one database: they make their changes one after the
+// other (the later ones find them made), and a change another workstation
+// made first (an earlier version, which does not wait its turn) is taken as
+// made. Indexes built or dropped (they lock a table against every write)
+// are made only by a workstation alone on the database and never wait; with
+// others attached they are left for a later start.
 void UpgradeSchema(const UpgradeObserver &observe = {});
+// The same on the given data module (Logon() above).
+void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {});
 
 // The widening statements, in order (for tests).
 QStringList WideningStatements();

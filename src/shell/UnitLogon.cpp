@@ -230,7 +230,14 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
     p.password = DbaPassword();
     const bool local = name == LocalDatabasePath();
     try {
-        if (local && !QFileInfo::exists(name)) {
+        if (ThroughServer(name)) {
+            // Through a server, whose files may be on another computer: it
+            // is asked for the database, and makes it on the first start.
+            // The data folder is there on a server of this computer too.
+            if (name.endsWith(LocalDatabasePath()))
+                QDir().mkpath(QFileInfo(LocalDatabasePath()).absolutePath());
+            conn_ = OpenServerDatabase(p);
+        } else if (local && !QFileInfo::exists(name)) {
             QDir().mkpath(QFileInfo(name).absolutePath());
             conn_ = CreateNewDatabase(p);
         } else {
@@ -239,8 +246,6 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
             } catch (const fb::Error &e) {
                 if (e.kind() != fb::Error::Kind::FileMissing || local)
                     throw;
-                // A server without the file yet: the first start makes it.
-                QDir().mkpath(QFileInfo(LocalDatabasePath()).absolutePath());
                 conn_ = CreateNewDatabase(p);
             }
         }

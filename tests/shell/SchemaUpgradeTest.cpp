@@ -124,16 +124,20 @@ TEST(SchemaUpgrade, MissingTableStopsTheAddedColumnsUntilNextStart) {
     EXPECT_TRUE(HasTable(db, "DESPESA"));                 // creations were done before
 }
 
+// A table the database refuses to make (here a trigger of the database's
+// own refuses it) ends the start with the statement and Firebird's error.
 TEST(SchemaUpgrade, FailedCreationStopsWithTheStatementAndFirebirdsError) {
     TestDatabase db(TestDatabase::Kind::Legacy);
-    db.exec("CREATE GENERATOR ANTECIPADO");
+    db.exec("CREATE EXCEPTION SEM_TABELA 'recusada'");
+    db.exec("CREATE TRIGGER SEM_TABELA BEFORE CREATE TABLE AS BEGIN "
+            "IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = 'EXCLUIDOS') THEN EXCEPTION SEM_TABELA; END");
     try {
         UpgradeSchema();
         FAIL() << "no error";
     } catch (const SchemaUpgradeError &e) {
-        EXPECT_EQ(e.statement(), "CREATE GENERATOR ANTECIPADO");
-        EXPECT_FALSE(e.firebirdMessage().isEmpty());
-        EXPECT_TRUE(e.userMessage().contains("CREATE GENERATOR ANTECIPADO"));
+        EXPECT_TRUE(e.statement().startsWith("CREATE TABLE EXCLUIDOS(")) << e.statement().toStdString();
+        EXPECT_TRUE(e.firebirdMessage().contains("recusada")) << e.firebirdMessage().toStdString();
+        EXPECT_TRUE(e.userMessage().contains("CREATE TABLE EXCLUIDOS("));
     }
 }
 

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -99,8 +101,11 @@ bool PickPort(quint16 *port, QString *bindAddress) {
 // stdin from /dev/null and stdout+stderr into logPath. The child gets its own
 // process group, inherits no descriptor but 0..2, and is killed by the kernel
 // when the calling thread ends (so call it from the test's main thread).
+// With `bindTarget`, the child runs in a mount namespace of its own where
+// `bindTarget` is a bind mount of `bindSource`.
 pid_t Spawn(const QString &program, const QStringList &args, const QStringList &env,
-            const QString &cwd, const QString &logPath, QString *error) {
+            const QString &cwd, const QString &logPath, QString *error, const QString &bindSource = {},
+            const QString &bindTarget = {}) {
     if (!QFileInfo(program).isExecutable()) {
         SetError(error, QStringLiteral("program not found or not executable: %1").arg(program));
         return -1;
@@ -121,6 +126,9 @@ pid_t Spawn(const QString &program, const QStringList &args, const QStringList &
         envp.push_back(e.data());
     envp.push_back(nullptr);
     const QByteArray dirName = QFile::encodeName(cwd);
+    const QByteArray mountSource = QFile::encodeName(bindSource);
+    const QByteArray mountTarget = QFile::encodeName(bindTarget);
+    const bool ownMounts = !bindTarget.isEmpty();
 
     const int logFd = open(QFile::encodeName(logPath).constData(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -155,8 +163,11 @@ pid_t Spawn(const QString &program, const QStringList &args, const QStringList &
         for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM})
             signal(sig, SIG_DFL);
         int err = 0;
-        if (chdir(dirName.constData()) != 0 || dup2(nullFd, 0) < 0 || dup2(logFd, 1) < 0 ||
-            dup2(logFd, 2) < 0)
+        if (ownMounts && (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                          mount(mountSource.constData(), mountTarget.constData(), nullptr, MS_BIND, nullptr) != 0))
+            err = errno;
+        if (!err && (chdir(dirName.constData()) != 0 || dup2(nullFd, 0) < 0 || dup2(logFd, 1) < 0 ||
+                     dup2(logFd, 2) < 0))
             err = errno;
         if (!err) {
             // No descriptor of the test process (database files, sockets)
@@ -321,6 +332,8 @@ QString TestFbServer::address() const {
     return port_ ? QStringLiteral("127.0.0.1/%1").arg(port_) : QString();
 }
 
+QString TestFbServer::ownFolder() const { return root() + QStringLiteral("/own"); }
+
 QString TestFbServer::databaseName(const QString &fileName) const {
     return address() + QLatin1Char(':') + dir() + QLatin1Char('/') + fileName;
 }
@@ -385,7 +398,7 @@ bool TestFbServer::prepare(QString *error) {
     if (!WriteText(root() + QStringLiteral("/owner.pid"), QString::number(getpid()), error))
         return false;
     QDir base(root());
-    for (const char *sub : {"lock", "tmp", "intl", "data"}) {
+    for (const char *sub : {"lock", "tmp", "intl", "data", "own"}) {
         if (!base.mkpath(QString::fromLatin1(sub))) {
             SetError(error, QStringLiteral("cannot create %1/%2").arg(root(), QLatin1String(sub)));
             return false;
@@ -496,8 +509,8 @@ bool TestFbServer::createSecurityDatabase(QString *error) {
 // Super mode it serves every connection from threads of this one process
 // and does not detach into a daemon, so the pid is the server.
 bool TestFbServer::launchServer(QString *error) {
-    const pid_t pid =
-        Spawn(serverProgram_, {}, childEnvironment(), root(), root() + QStringLiteral("/server.log"), error);
+    const pid_t pid = Spawn(serverProgram_, {}, childEnvironment(), root(), root() + QStringLiteral("/server.log"),
+                            error, ownFolderAt_.isEmpty() ? QString() : ownFolder(), ownFolderAt_);
     if (pid < 0)
         return false;
     pid_ = pid;

@@ -57,6 +57,16 @@ public:
     // Process id of the running server, 0 when stopped.
     qint64 processId() const { return pid_; }
 
+    // Before start(): the server sees the folder `path` as a folder of its
+    // own, as a server on another computer would: it runs in a mount
+    // namespace of its own where `path` is a bind mount of ownFolder(). What
+    // it makes there is in ownFolder(), never in this process's `path`
+    // (which must exist). Needs the right to make mount namespaces (root):
+    // start() fails with the reason when it is missing.
+    void setOwnFolderAt(const QString &path) { ownFolderAt_ = path; }
+    // The server's own files under that folder, as this process sees them.
+    QString ownFolder() const;
+
     // Programs used; defaults are Debian's. Change them only before start()
     // (tests of this fixture point them at missing files).
     void setServerProgram(const QString &path) { serverProgram_ = path; }
@@ -75,6 +85,7 @@ private:
     QString password_;
     QString serverProgram_;
     QString isqlProgram_;
+    QString ownFolderAt_;
     std::unique_ptr<QTemporaryDir> folder_;
     QString bindAddress_;
     quint16 port_ = 0;

@@ -5,6 +5,9 @@
 // ESTFIC.HISTORICO 30.
 #include "LegacySchema.h"
 
+#include "platform/FbClient.h"
+#include "shell/BaseSchema.h"
+
 QStringList LegacySchemaStatements() {
     return {
         QStringLiteral(R"(CREATE TABLE CABMESA (
@@ -291,4 +294,57 @@ QStringList LegacySeedStatements() {
         QStringLiteral("INSERT INTO EMPRESA (EMPRESA, CIDADE, ESTADO, VENDA, SCC4, SCC5)"
                        " VALUES ('RESTAURANTE ANTIGO', 'SALVADOR', 'BA', 0, 0, 0)"),
     };
+}
+
+QStringList LegacyShapeStatements(LegacyShape shape) {
+    const QString wide = QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)");
+    const QString narrow = QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_CAIXA ON ESTFIC (VENDEDOR, CAIXA)");
+    switch (shape) {
+    case LegacyShape::Oldest:
+        return LegacySchemaStatements() + LegacySeedStatements();
+    case LegacyShape::UpgradeCutShort:
+        // A start of the upgrade ended half-way: a table made without its
+        // trigger, a generator made without its table, one column added.
+        return LegacySchemaStatements() +
+               QStringList{
+                   QStringLiteral("CREATE TABLE ANTECIPADO(ID INTEGER NOT NULL, IDMESA INTEGER, "
+                                  "CLIENTE VARCHAR(30), VALOR float)"),
+                   QStringLiteral("CREATE GENERATOR ANTECIPADO"),
+                   QStringLiteral("CREATE GENERATOR EXCLUIDOS"),
+                   QStringLiteral("ALTER TABLE ACOMPMESA ADD COD INTEGER"),
+               } +
+               LegacySeedStatements();
+    case LegacyShape::BeforeStockTotals:
+    case LegacyShape::PreviousVersion: {
+        QStringList out;
+        const QStringList stockTotals = StockTotalsSchema();
+        for (const QString &sql : BaseSchemaStatements()) {
+            if (sql == wide) {
+                out << narrow;
+                continue;
+            }
+            if (shape == LegacyShape::BeforeStockTotals &&
+                (stockTotals.contains(sql) || sql == fb::CommitMarkTableDefinition() ||
+                 sql.startsWith(QLatin1String("CREATE INDEX IX_ESTFIC_CODIGO"))))
+                continue;
+            out << sql;
+        }
+        return out + BaseSeedStatements();
+    }
+    }
+    return {};
+}
+
+const char *LegacyShapeName(LegacyShape shape) {
+    switch (shape) {
+    case LegacyShape::Oldest:
+        return "Oldest";
+    case LegacyShape::UpgradeCutShort:
+        return "UpgradeCutShort";
+    case LegacyShape::BeforeStockTotals:
+        return "BeforeStockTotals";
+    case LegacyShape::PreviousVersion:
+        return "PreviousVersion";
+    }
+    return "";
 }
