@@ -144,14 +144,21 @@ inline void UnsyncedWhenAsked(TLogon &logon) {
 }
 
 // Prints the figures of paired benchmarks after the table: medians of their
-// pairs; with --benchmark_repetitions, the medians of the repetitions' medians.
+// pairs; with --benchmark_repetitions, the medians of the repetitions'
+// medians (a benchmark of one pair a repetition: the median of its pairs).
 class PairedReporter : public FigureReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         FigureReporter::ReportRuns(runs);
-        for (const Run &r : runs)
+        for (const Run &r : runs) {
             for (const auto &[counter, value] : r.counters)
                 counters[Plain(r.benchmark_name())][counter] = value.value;
+            if (r.run_type == Run::RT_Iteration) {
+                const auto pairs = r.counters.find("pairs");
+                if (pairs != r.counters.end())
+                    allPairs[Plain(r.benchmark_name())] += pairs->second.value;
+            }
+        }
     }
 
     // A counter of a paired benchmark (its repetitions' median when they
@@ -172,12 +179,14 @@ protected:
     void Paired(const char *what, const std::string &name) const {
         if (Counter(name, "ms") < 0)
             return;
+        const auto pairs = allPairs.find(name);
         std::printf("%s: %.2f ms against %.2f ms bare, ratio %.2f (medians of %.0f pairs in turns); processor %.2f "
                     "against %.2f ms; pages written %.1f against %.1f\n",
                     what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"),
-                    Counter(name, "pairs"), Counter(name, "cpu_ms"), Counter(name, "bare_cpu_ms"),
-                    Counter(name, "pages"), Counter(name, "bare_pages"));
+                    pairs == allPairs.end() ? 0.0 : pairs->second, Counter(name, "cpu_ms"),
+                    Counter(name, "bare_cpu_ms"), Counter(name, "pages"), Counter(name, "bare_pages"));
     }
 
     std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, double> allPairs;  // pairs run, over all repetitions
 };

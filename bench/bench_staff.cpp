@@ -113,10 +113,7 @@ struct ProgressRoad {
     }
 };
 
-ProgressRoad &Bar() {
-    static ProgressRoad road;
-    return road;
-}
+ProgressRoad &Bar() { return SharedBenchFixture<ProgressRoad>(); }
 
 // A report and its statements issued bare, in turns (PairedBench.h).
 template <class Routine>
@@ -233,6 +230,7 @@ int main(int argc, char **argv) {
                 benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
+            DropBenchFixture<ProgressRoad>();
             DropBenchFixture<Fixture>();
             DropBenchFixture<MonthFixture>();
         });
