@@ -1,8 +1,11 @@
 #pragma once
 // The console table of Google Benchmark, keeping each benchmark's real time so
-// that a program can print its figures and ratios after the table.
+// that a program can print its figures and ratios after the table. With
+// --benchmark_repetitions, a benchmark's figure is the median of its
+// repetitions, never the last one.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,29 +13,53 @@
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
+        for (const Run &r : runs) {
             times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[Plain(r.run_name.str())] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The benchmark's figure in its time unit: the median of its repetitions
+    // when they ran, else its one run; -1 when it did not run. `name` without
+    // the "/manual_time" Google Benchmark adds.
+    double Figure(const std::string &name) const {
+        if (const auto m = medians.find(name); m != medians.end())
+            return m->second;
+        for (const std::string &key : {name, name + "/manual_time"})
+            if (const auto t = times.find(key); t != times.end())
+                return t->second;
+        return -1;
+    }
+
+    // The name without the "/manual_time" Google Benchmark adds.
+    static std::string Plain(std::string name) {
+        const auto manual = name.find("/manual_time");
+        if (manual != std::string::npos)
+            name.erase(manual, std::strlen("/manual_time"));
+        return name;
     }
 
 protected:
     // Prints "what: measured ms, bare statements ... ms, ratio r" when both
-    // benchmarks ran.
+    // benchmarks ran. Two benchmarks run one after the other: a routine and
+    // its bare statements measured in turns are paired benchmarks
+    // (PairedBench.h).
     void Ratio(const char *what, const char *measured, const char *bareName) const {
-        const auto m = times.find(measured), bare = times.find(bareName);
-        if (m != times.end() && bare != times.end() && bare->second > 0)
-            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m->second, bare->second,
-                        m->second / bare->second);
+        const double m = Figure(measured), bare = Figure(bareName);
+        if (m >= 0 && bare > 0)
+            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m, bare, m / bare);
     }
 
     // Prints "what: before ... ms, after ... ms, n times faster" when both
     // benchmarks ran.
     void Speedup(const std::string &what, const std::string &before, const std::string &after) const {
-        const auto b = times.find(before), a = times.find(after);
-        if (b != times.end() && a != times.end() && a->second > 0)
-            std::printf("%s: before %.3f ms, after %.3f ms, %.0f times faster\n", what.c_str(), b->second,
-                        a->second, b->second / a->second);
+        const double b = Figure(before), a = Figure(after);
+        if (b >= 0 && a > 0)
+            std::printf("%s: before %.3f ms, after %.3f ms, %.0f times faster\n", what.c_str(), b, a, b / a);
     }
 
-    std::map<std::string, double> times;  // by benchmark name, in its time unit
+    std::map<std::string, double> times;    // by benchmark name, in its time unit
+    std::map<std::string, double> medians;  // by plain name: the median of the repetitions
 };

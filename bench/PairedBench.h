@@ -15,6 +15,7 @@
 #include <ibase.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 // The database's own count of the pages it wrote since it was opened; -1
 // when it does not say.
@@ -51,15 +53,36 @@ inline double ProcessSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Whose turn it is to go first in the next pair: one count for the whole
+// program, so that the pairs of a benchmark of one iteration a repetition
+// still take turns across its repetitions.
+inline qint64 &NextPairTurn() {
+    static qint64 turn = 0;
+    return turn;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // `prepare()` before each of the two runs (outside the times), then
-// `routine()` and `bare()` in turns. Register with ->UseManualTime().
+// `routine()` and `bare()` in turns. Register with ->UseManualTime(). The
+// counters are medians of the pairs: "ms" the routine's, "bare_ms" the bare
+// statements', "ratio" the median of each pair's ratio (a pair meets one
+// load, so its ratio is what the load moves least).
 template <class Prepare, class Routine, class Bare>
 void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
     using Clock = std::chrono::steady_clock;
     struct Sums {
-        double seconds = 0, cpu = 0;
+        double cpu = 0;
         qint64 pages = 0;
+        std::vector<double> seconds;
     } routineSums, bareSums;
+    std::vector<double> ratios;
     auto measure = [&](Sums &sums, auto &&run) {
         prepare();
         const qint64 pagesBefore = PageWrites(att);
@@ -69,26 +92,28 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         sums.cpu += ProcessSeconds() - cpuBefore;
         sums.pages += PageWrites(att) - pagesBefore;
-        sums.seconds += seconds;
+        sums.seconds.push_back(seconds);
         return seconds;
     };
-    qint64 n = 0;
     for (auto _ : state) {
-        double routineSeconds = 0;
-        if (n++ % 2 == 0) {
+        double routineSeconds = 0, bareSeconds = 0;
+        if (NextPairTurn()++ % 2 == 0) {
             routineSeconds = measure(routineSums, routine);
-            measure(bareSums, bare);
+            bareSeconds = measure(bareSums, bare);
         } else {
-            measure(bareSums, bare);
+            bareSeconds = measure(bareSums, bare);
             routineSeconds = measure(routineSums, routine);
         }
+        ratios.push_back(bareSeconds > 0 ? routineSeconds / bareSeconds : 0);
         state.SetIterationTime(routineSeconds);
     }
-    if (n == 0)
+    if (ratios.empty())
         return;
-    const double count = double(n);
-    state.counters["bare_ms"] = bareSums.seconds * 1000 / count;
-    state.counters["ratio"] = bareSums.seconds > 0 ? routineSums.seconds / bareSums.seconds : 0;
+    const double count = double(ratios.size());
+    state.counters["ms"] = Median(routineSums.seconds) * 1000;
+    state.counters["bare_ms"] = Median(bareSums.seconds) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["pairs"] = count;
     state.counters["cpu_ms"] = routineSums.cpu * 1000 / count;
     state.counters["bare_cpu_ms"] = bareSums.cpu * 1000 / count;
     state.counters["pages"] = double(routineSums.pages) / count;
@@ -118,44 +143,50 @@ inline void UnsyncedWhenAsked(TLogon &logon) {
     ApplyBenchCacheSetting(logon.Connection());
 }
 
-// Prints the figures of paired benchmarks after the table; with
-// --benchmark_repetitions, their medians.
+// Prints the figures of paired benchmarks after the table: medians of their
+// pairs; with --benchmark_repetitions, the medians of the repetitions'
+// medians (a benchmark of one pair a repetition: the median of its pairs).
 class PairedReporter : public FigureReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         FigureReporter::ReportRuns(runs);
-        // Named without the "/manual_time" Google Benchmark adds.
         for (const Run &r : runs) {
-            std::string name = r.benchmark_name();
-            const auto manual = name.find("/manual_time");
-            if (manual != std::string::npos)
-                name.erase(manual, std::strlen("/manual_time"));
-            times[name] = r.GetAdjustedRealTime();
             for (const auto &[counter, value] : r.counters)
-                counters[name][counter] = value.value;
+                counters[Plain(r.benchmark_name())][counter] = value.value;
+            if (r.run_type == Run::RT_Iteration) {
+                const auto pairs = r.counters.find("pairs");
+                if (pairs != r.counters.end())
+                    allPairs[Plain(r.benchmark_name())] += pairs->second.value;
+            }
         }
+    }
+
+    // A counter of a paired benchmark (its repetitions' median when they
+    // ran); -1 when it did not run.
+    double Counter(const std::string &name, const char *counter) const {
+        auto it = counters.find(name + "_median");
+        if (it == counters.end())
+            it = counters.find(name);
+        if (it == counters.end())
+            return -1;
+        const auto c = it->second.find(counter);
+        return c == it->second.end() ? 0.0 : c->second;
     }
 
 protected:
-    // "what: a ms against b ms bare, ratio r; processor c against d ms; pages p against q".
+    // "what: a ms against b ms bare, ratio r (median of n pairs); processor c
+    // against d ms; pages p against q".
     void Paired(const char *what, const std::string &name) const {
-        auto it = counters.find(name + "_median");
-        auto t = times.find(name + "_median");
-        if (it == counters.end() || t == times.end()) {
-            it = counters.find(name);
-            t = times.find(name);
-        }
-        if (it == counters.end() || t == times.end())
+        if (Counter(name, "ms") < 0)
             return;
-        auto value = [&](const char *counter) {
-            const auto c = it->second.find(counter);
-            return c == it->second.end() ? 0.0 : c->second;
-        };
-        std::printf("%s: %.2f ms against %.2f ms bare, ratio %.2f; processor %.2f against %.2f ms; "
-                    "pages written %.1f against %.1f\n",
-                    what, t->second, value("bare_ms"), value("ratio"), value("cpu_ms"), value("bare_cpu_ms"),
-                    value("pages"), value("bare_pages"));
+        const auto pairs = allPairs.find(name);
+        std::printf("%s: %.2f ms against %.2f ms bare, ratio %.2f (medians of %.0f pairs in turns); processor %.2f "
+                    "against %.2f ms; pages written %.1f against %.1f\n",
+                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"),
+                    pairs == allPairs.end() ? 0.0 : pairs->second, Counter(name, "cpu_ms"),
+                    Counter(name, "bare_cpu_ms"), Counter(name, "pages"), Counter(name, "bare_pages"));
     }
 
     std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, double> allPairs;  // pairs run, over all repetitions
 };

@@ -1,12 +1,13 @@
 // The waiters' commission report on a year of data (YearDatabase.h): the
 // rows by cash period over the whole year and over one cash period, the
-// sums made by the database, against the same statement run bare; and the
+// sums made by the database, against the same statement run bare, the two
+// in turns (PairedBench.h); and the
 // sale rows themselves read as a report that adds them up itself would.
 #include "reports/UnitComGar.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -31,30 +32,22 @@ struct Fixture : YearDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
-void BM_CommissionYear(benchmark::State &state) {
+// The report's rows against its statement issued bare, in turns (PairedBench.h).
+void Commission(benchmark::State &state, int from, const QVector<fb::RecordedStatement> &bare) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        const auto rows = reports::CommissionRows(f.logon->Connection(), f.Filter(1, f.lastCash()));
-        if (int(rows.size()) != f.lastCash())
-            state.SkipWithError("a row per cash period expected");
-    }
+    fb::Attachment &att = f.logon->Connection();
+    const int expected = f.lastCash() - from + 1;
+    RunPaired(
+        state, att, [] {},
+        [&] {
+            if (int(reports::CommissionRows(att, f.Filter(from, f.lastCash())).size()) != expected)
+                state.SkipWithError("a row per cash period expected");
+        },
+        [&] { ReplayBare(att, bare); });
 }
-void BM_CommissionYearBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.year);
-}
-void BM_CommissionOneCash(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            reports::CommissionRows(f.logon->Connection(), f.Filter(f.lastCash(), f.lastCash())));
-}
-void BM_CommissionOneCashBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.day);
-}
+void BM_CommissionYear(benchmark::State &state) { Commission(state, 1, Shared().year); }
+void BM_CommissionOneCash(benchmark::State &state) { Commission(state, Shared().lastCash(), Shared().day); }
+
 // Every sale row of the year read into the program, as the report did when
 // it added them up itself.
 void BM_CommissionYearRowsRead(benchmark::State &state) {
@@ -67,15 +60,18 @@ void BM_CommissionYearRowsRead(benchmark::State &state) {
                                           {QStringLiteral("1"), QString::number(f.lastCash())}));
 }
 
-class CommissionReporter : public FigureReporter {
+class CommissionReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(Shared().Describe()));
-        Ratio("commission over 365 cash periods", "BM_CommissionYear", "BM_CommissionYearBare");
-        Ratio("commission of one cash period", "BM_CommissionOneCash", "BM_CommissionOneCashBare");
-        Speedup("commission over the year against reading its sale rows", "BM_CommissionYearRowsRead",
-                "BM_CommissionYear");
+        Paired("commission over 365 cash periods", "BM_CommissionYear");
+        Paired("commission of one cash period", "BM_CommissionOneCash");
+        const double rows = Figure("BM_CommissionYearRowsRead"), year = Counter("BM_CommissionYear", "ms");
+        if (rows >= 0 && year > 0)
+            std::printf("commission over the year against reading its sale rows: before %.3f ms, after %.3f ms, "
+                        "%.0f times faster\n",
+                        rows, year, rows / year);
     }
 };
 
@@ -85,10 +81,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<CommissionReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CommissionYear)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommissionYearBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommissionOneCash)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommissionOneCashBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CommissionYear)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CommissionOneCash)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CommissionYearRowsRead)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });

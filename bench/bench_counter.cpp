@@ -156,18 +156,11 @@ public:
         std::printf("%s\n", qPrintable(described));
         Paired("closing a 20-item counter sale, embedded", "BM_CloseCounterSale");
         Paired("closing a 20-item counter sale, server on 127.0.0.1", "BM_CloseCounterSaleServer");
-        const double server = Figure("BM_CloseCounterSaleServer"), embedded = Figure("BM_CloseCounterSale");
+        const double server = Counter("BM_CloseCounterSaleServer", "ms");
+        const double embedded = Counter("BM_CloseCounterSale", "ms");
         if (server > 0 && embedded > 0)
             std::printf("closing a 20-item counter sale: server %.2f ms, embedded %.2f ms, server / embedded %.2f\n",
                         server, embedded, server / embedded);
-    }
-
-private:
-    double Figure(const std::string &name) const {
-        auto it = times.find(name + "_median");
-        if (it == times.end())
-            it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
     }
 };
 

@@ -71,11 +71,11 @@ class LoginReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto login = times.find("BM_LoginCheck"), lookup = times.find("BM_BareLookup"),
-                   verify = times.find("BM_VerifyOnly");
-        if (login != times.end() && lookup != times.end() && verify != times.end())
+        const double login = Figure("BM_LoginCheck"), lookup = Figure("BM_BareLookup"),
+                     verify = Figure("BM_VerifyOnly");
+        if (login >= 0 && lookup >= 0 && verify >= 0)
             std::printf("login %.2f ms (limit 300 ms), bare look-up %.2f ms + one verification %.2f ms = %.2f ms\n",
-                        login->second, lookup->second, verify->second, lookup->second + verify->second);
+                        login, lookup, verify, lookup + verify);
     }
 };
 } // namespace

@@ -14,11 +14,12 @@
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "YearDatabase.h"
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -69,26 +70,57 @@ struct MonthFixture : YearDatabase {
     MonthFixture() : YearDatabase(MonthFigures()) {}
 };
 
-// The best sellers of the last 30 days of a database, laid out.
-void BestSellersLast30Days(benchmark::State &state, YearDatabase &db) {
+// The best sellers of the last 30 days of a database, laid out; the number
+// of products.
+int BestSellersLast30Days(YearDatabase &db) {
     const QDate last = db.lastDay(), first = last.addDays(-29);
-    int rows = 0;
-    for (auto _ : state) {
-        const QVector<RankRow> found = BestSellerRows(db.logon->Connection(), first, last, 0);
-        rows = int(found.size());
-        benchmark::DoNotOptimize(report::Paginate(BestSellerPages({}, QStringLiteral("mes")), RankPageRows(found)));
-    }
-    state.counters["products"] = rows;
-}
-void BM_BestSellersLast30DaysYear(benchmark::State &state) { BestSellersLast30Days(state, Shared()); }
-void BM_BestSellersLast30DaysMonth(benchmark::State &state) {
-    BestSellersLast30Days(state, SharedBenchFixture<MonthFixture>());
+    const QVector<RankRow> found = BestSellerRows(db.logon->Connection(), first, last, 0);
+    benchmark::DoNotOptimize(report::Paginate(BestSellerPages({}, QStringLiteral("mes")), RankPageRows(found)));
+    return int(found.size());
 }
 
-void Bare(benchmark::State &state, const QVector<fb::RecordedStatement> &statements) {
+// A report window's progress bar, moved as ReportFrame moves it: painted
+// each time the percentage it shows changes. The reports below go the
+// windows' road, which paints it while the rows are copied and between the
+// read and the layout.
+struct ProgressRoad {
+    QProgressBar bar;
+    ProgressRoad() {
+        bar.setRange(0, 100);
+        bar.resize(400, 20);
+        bar.show();
+    }
+    void Set(int percent) {
+        if (percent == bar.value())
+            return;
+        bar.setValue(percent);
+        bar.repaint();
+    }
+    // The bar at half way once the rows are read, as a window that reads
+    // them at once shows it.
+    void Half() {
+        bar.setValue(0);
+        Set(50);
+    }
+    // The rows' share of the bar: the first half, as a window laying pages out gives it.
+    ProgressFn Rows() {
+        bar.setValue(0);
+        return [this](int row, int rows) {
+            const int percent = ProgressPercent(row, rows);
+            if (percent >= 0)
+                Set(percent / 2);
+        };
+    }
+};
+
+ProgressRoad &Bar() { return SharedBenchFixture<ProgressRoad>(); }
+
+// A report and its statements issued bare, in turns (PairedBench.h).
+template <class Routine>
+void Paired(benchmark::State &state, const QVector<fb::RecordedStatement> &statements, Routine &&routine) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), statements);
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(state, att, [] {}, routine, [&] { ReplayBare(att, statements); });
 }
 
 // The chart window over the whole year: read, modelled and drawn.
@@ -98,78 +130,85 @@ void BM_ChartYearDrawn(benchmark::State &state) {
     form.show();
     form.Edit1->setText(QStringLiteral("1"));
     form.Edit2->setText(QString::number(f.lastCash()));
-    for (auto _ : state) {
+    Paired(state, f.chart, [&] {
         if (!form.CarregaGrafico())
             state.SkipWithError("chart refused");
         benchmark::DoNotOptimize(form.grab());
-    }
+    });
     if (form.Model().values.size() != f.lastCash())
         state.SkipWithError("a bar per cash period expected");
 }
-void BM_ChartYearBare(benchmark::State &state) { Bare(state, Shared().chart); }
 
 void BM_BestSellersYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        const QVector<RankRow> rows = BestSellerRows(f.logon->Connection(), f.first, f.last, 0);
+    Paired(state, f.best, [&] {
+        const QVector<RankRow> rows = BestSellerRows(f.logon->Connection(), f.first, f.last, 0, Bar().Rows());
         benchmark::DoNotOptimize(report::Paginate(BestSellerPages({}, QStringLiteral("ano")), RankPageRows(rows)));
-    }
+    });
 }
-void BM_BestSellersYearBare(benchmark::State &state) { Bare(state, Shared().best); }
 
 void BM_ResultYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
+    Paired(state, f.result, [&] {
         const QVector<ResultRow> rows = ResultRows(f.logon->Connection(), 1, f.lastCash(), 0);
+        Bar().Half();
         benchmark::DoNotOptimize(
             report::Paginate(ResultPages({}, QStringLiteral("ano"), QStringLiteral("TODOS")), ResultPageRows(rows)));
-    }
+    });
 }
-void BM_ResultYearBare(benchmark::State &state) { Bare(state, Shared().result); }
 
 void BM_KitsYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        const QVector<RankRow> rows = KitRows(f.logon->Connection(), f.first, f.last);
+    Paired(state, f.kits, [&] {
+        const QVector<RankRow> rows = KitRows(f.logon->Connection(), f.first, f.last, Bar().Rows());
         benchmark::DoNotOptimize(report::Paginate(KitPages({}, QStringLiteral("ano")), RankPageRows(rows)));
-    }
+    });
 }
-void BM_KitsYearBare(benchmark::State &state) { Bare(state, Shared().kits); }
 
 // The waiter's rows alone, as the routine reads them: the counterpart of its
 // statements bare.
 void BM_WaiterSaleRowsYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WaiterSaleRows(f.logon->Connection(), 1, 1, f.lastCash(), 0));
+    Paired(state, f.waiter,
+           [&] { benchmark::DoNotOptimize(WaiterSaleRows(f.logon->Connection(), 1, 1, f.lastCash(), 0)); });
 }
 
+// As the window composes them: the rows read, the bar moved to half way,
+// the lines composed.
 void BM_WaiterSalesYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
+    Paired(state, f.waiter, [&] {
         const QVector<WaiterSaleRow> rows = WaiterSaleRows(f.logon->Connection(), 1, 1, f.lastCash(), 0);
+        Bar().Half();
         benchmark::DoNotOptimize(WaiterSalesLines(QStringLiteral("RESTAURANTE"), 1, f.lastCash(), f.last, rows));
-    }
+    });
 }
-void BM_WaiterSalesYearBare(benchmark::State &state) { Bare(state, Shared().waiter); }
 
-class StaffReporter : public FigureReporter {
+// The best sellers of the last 30 days on the year database and on the
+// month's, in turns: the pair's "bare" is the month's.
+void BM_BestSellersLast30Days(benchmark::State &state) {
+    YearDatabase &year = Shared();
+    YearDatabase &month = SharedBenchFixture<MonthFixture>();
+    int rows = 0;
+    RunPaired(
+        state, year.logon->Connection(), [] {}, [&] { rows = BestSellersLast30Days(year); },
+        [&] { BestSellersLast30Days(month); });
+    state.counters["products"] = rows;
+}
+
+class StaffReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(Shared().Describe()));
-        Ratio("sales chart of 365 cash periods, read and drawn", "BM_ChartYearDrawn", "BM_ChartYearBare");
-        Ratio("best sellers of a year, laid out", "BM_BestSellersYear", "BM_BestSellersYearBare");
-        Ratio("result report of a year, laid out", "BM_ResultYear", "BM_ResultYearBare");
-        Ratio("kits issued in a year, laid out", "BM_KitsYear", "BM_KitsYearBare");
-        Ratio("sales of one waiter over a year, read", "BM_WaiterSaleRowsYear", "BM_WaiterSalesYearBare");
-        Ratio("sales of one waiter over a year, composed", "BM_WaiterSalesYear", "BM_WaiterSalesYearBare");
-        const auto year30 = times.find("BM_BestSellersLast30DaysYear");
-        const auto month30 = times.find("BM_BestSellersLast30DaysMonth");
-        if (year30 != times.end() && month30 != times.end() && month30->second > 0)
-            std::printf("best sellers of the last 30 days: %.2f ms on the year database, %.2f ms on a month's, "
-                        "ratio %.2f\n",
-                        year30->second, month30->second, year30->second / month30->second);
+        Paired("sales chart of 365 cash periods, read and drawn", "BM_ChartYearDrawn");
+        Paired("best sellers of a year, laid out", "BM_BestSellersYear");
+        Paired("result report of a year, laid out", "BM_ResultYear");
+        Paired("kits issued in a year, laid out", "BM_KitsYear");
+        Paired("sales of one waiter over a year, read", "BM_WaiterSaleRowsYear");
+        Paired("sales of one waiter over a year, composed as the window does", "BM_WaiterSalesYear");
+        Paired("best sellers of the last 30 days, on the year database against a month's",
+               "BM_BestSellersLast30Days");
     }
 };
 
@@ -180,18 +219,18 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
-                {"BM_ChartYearDrawn", BM_ChartYearDrawn},   {"BM_ChartYearBare", BM_ChartYearBare},
-                {"BM_BestSellersYear", BM_BestSellersYear}, {"BM_BestSellersYearBare", BM_BestSellersYearBare},
-                {"BM_ResultYear", BM_ResultYear},           {"BM_ResultYearBare", BM_ResultYearBare},
-                {"BM_KitsYear", BM_KitsYear},               {"BM_KitsYearBare", BM_KitsYearBare},
+                {"BM_ChartYearDrawn", BM_ChartYearDrawn},
+                {"BM_BestSellersYear", BM_BestSellersYear},
+                {"BM_ResultYear", BM_ResultYear},
+                {"BM_KitsYear", BM_KitsYear},
                 {"BM_WaiterSaleRowsYear", BM_WaiterSaleRowsYear},
-                {"BM_WaiterSalesYear", BM_WaiterSalesYear}, {"BM_WaiterSalesYearBare", BM_WaiterSalesYearBare},
-                {"BM_BestSellersLast30DaysYear", BM_BestSellersLast30DaysYear},
-                {"BM_BestSellersLast30DaysMonth", BM_BestSellersLast30DaysMonth}};
+                {"BM_WaiterSalesYear", BM_WaiterSalesYear},
+                {"BM_BestSellersLast30Days", BM_BestSellersLast30Days}};
             for (const auto &[name, fn] : all)
-                benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
+            DropBenchFixture<ProgressRoad>();
             DropBenchFixture<Fixture>();
             DropBenchFixture<MonthFixture>();
         });

@@ -98,10 +98,7 @@ class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto up = times.find("BM_UpgradeCheck"), bare = times.find("BM_BareReadStatements");
-        if (up != times.end() && bare != times.end() && bare->second > 0)
-            std::printf("upgrade check %.2f ms, bare statements %.2f ms, ratio %.2f\n", up->second,
-                        bare->second, up->second / bare->second);
+        Ratio("upgrade check", "BM_UpgradeCheck", "BM_BareReadStatements");
     }
 };
 } // namespace

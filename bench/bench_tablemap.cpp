@@ -103,14 +103,14 @@ class RatioReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto bare = times.find("BM_BareQuery");
-        if (bare == times.end() || bare->second <= 0)
+        const double bare = Figure("BM_BareQuery");
+        if (bare <= 0)
             return;
         for (const char *name : {"BM_MapRefresh", "BM_MapRefreshAfterReset"}) {
-            const auto it = times.find(name);
-            if (it != times.end())
-                std::printf("%s %.2f ms, bare query %.2f ms, ratio %.2f (target: under 30 ms)\n", name,
-                            it->second, bare->second, it->second / bare->second);
+            const double figure = Figure(name);
+            if (figure >= 0)
+                std::printf("%s %.2f ms, bare query %.2f ms, ratio %.2f (target: under 30 ms)\n", name, figure,
+                            bare, figure / bare);
         }
     }
 };

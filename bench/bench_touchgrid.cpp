@@ -135,16 +135,15 @@ class GridReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto second = times.find("BM_GroupSecondShowing");
-        const auto first = times.find("BM_GroupFirstShowing");
-        const auto bare = times.find("BM_BareQueries");
-        if (second != times.end())
+        const double second = Figure("BM_GroupSecondShowing"), first = Figure("BM_GroupFirstShowing"),
+                     bare = Figure("BM_BareQueries");
+        if (second >= 0)
             std::printf("Group grid of %d products with pictures, second showing: %.2f ms (target: under 50 ms)\n",
-                        kProducts, second->second);
-        if (first != times.end())
-            std::printf("First showing (pictures read from disk): %.2f ms\n", first->second);
-        if (bare != times.end())
-            std::printf("Bare queries: %.2f ms\n", bare->second);
+                        kProducts, second);
+        if (first >= 0)
+            std::printf("First showing (pictures read from disk): %.2f ms\n", first);
+        if (bare >= 0)
+            std::printf("Bare queries: %.2f ms\n", bare);
     }
 };
 } // namespace

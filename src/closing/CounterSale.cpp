@@ -129,9 +129,9 @@ Figures Check(const CounterSaleInput &in) {
 
 // The kitchen printers whose destination is the kitchen monitor get their
 // lines as COZINHA2 rows, written with the sale's other rows.
-void QueueMonitorRows(SaleWriter &w, const QVector<CounterKitchenLine> &lines, int cash) {
+void QueueMonitorRows(SaleWriter &w, const QVector<CounterKitchenLine> &lines, int cash, const QDateTime &now) {
     // The same time text as the tab's monitor rows, so the monitor lists both alike.
-    const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
+    const QString hora = now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
     static const QStringList columns = QStringLiteral("hora,mesa,garcom,caixa,produto,quant,compl").split(u',');
     for (int p = 1; p <= 5; ++p) {
         const QString printer = QString::number(p);
@@ -204,7 +204,9 @@ public:
         if (hooks.afterChecks)
             hooks.afterChecks();
 
-        SaleWriter w(att, tra, Writing::ByConnection);
+        // The sale's one time: its payment rows, its monitor rows, its tickets.
+        const QDateTime now = QDateTime::currentDateTime();
+        SaleWriter w(att, tra, Writing::ByConnection, now);
         const int number = w.DrawSaleNumber();
         const QDate d = cash.date.isValid() ? cash.date : QDate::currentDate();
         w.stamp = SaleStamp{number, d, cash.number, f_.terminal, f_.customer};
@@ -236,7 +238,7 @@ public:
         w.Prefetch(items);
         for (const SaleItem &i : items)
             w.Issue(i, texts);
-        QueueMonitorRows(w, in_.kitchen, cash.number);
+        QueueMonitorRows(w, in_.kitchen, cash.number, now);
         w.Flush();
         if (hooks.beforeCommit)
             hooks.beforeCommit();
@@ -253,7 +255,6 @@ public:
         sale.received = f_.received;
         sale.change = f_.change > Money() ? f_.change : Money();
         sale.ticket = f_.ticket;
-        const QDateTime now = QDateTime::currentDateTime();
 
         CounterReceiptData &rc = sale.receipt;
         rc.s6 = sale.s6;

@@ -139,8 +139,9 @@ bool SaleWriter::ThroughServer(const fb::Attachment &att) {
 
 void SaleWriter::SetEmbeddedWriting(Writing w) { g_embeddedWriting = w == Writing::Grouped ? w : Writing::Now; }
 
-SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing)
-    : hora(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"))), att_(att), tra_(tra),
+SaleWriter::SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing, const QDateTime &when)
+    : hora((when.isValid() ? when : QDateTime::currentDateTime()).toString(QStringLiteral("dd/MM/yy hh:mm:ss"))),
+      att_(att), tra_(tra),
       writing_(writing != Writing::ByConnection ? writing
                : ThroughServer(att)             ? Writing::Grouped
                                                 : g_embeddedWriting.load()),

@@ -24,6 +24,7 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -133,7 +134,10 @@ enum class Writing { Now, Grouped, ByConnection };
 
 class SaleWriter {
 public:
-    SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing = Writing::Now);
+    // `when`: the time of the sale, when the caller took it already (one
+    // reading of the clock and its time zone for the whole sale); else now.
+    SaleWriter(fb::Attachment &att, fb::Transaction &tra, Writing writing = Writing::Now,
+               const QDateTime &when = QDateTime());
 
     // True when `att` reaches its database through a server ("host:path").
     static bool ThroughServer(const fb::Attachment &att);
@@ -143,7 +147,8 @@ public:
 
     SaleStamp stamp;
     // The time of the sale on its payment rows ("dd/mm/yy hh:mm:ss"): when
-    // the writer was made, unless the caller gives its own.
+    // the writer was made (or the `when` it was given), unless the caller
+    // gives its own.
     QString hora;
 
     // The next value of BORDA. Throws fb::Error when GERAID has no row.

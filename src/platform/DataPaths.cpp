@@ -1,8 +1,14 @@
 #include "platform/DataPaths.h"
 
+#include "platform/FileStamp.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace paths {
 
@@ -15,18 +21,57 @@ QString DataRoot() {
     return root;
 }
 
+namespace {
+
+// A folder's entries, kept while the folder's stamp holds and it had
+// settled when it was listed: a name not found as typed is looked for
+// among them without listing the folder again at each look.
+struct Listing {
+    platform::FileStamp stamp;
+    QStringList entries;
+};
+
+struct Listings {
+    QMutex mutex;
+    QHash<QString, Listing> byFolder;
+};
+
+QStringList Entries(const QDir &d, const platform::FileStamp &stamp) {
+    static Listings kept;
+    const QString key = d.path();
+    {
+        const QMutexLocker lock(&kept.mutex);
+        const auto found = kept.byFolder.constFind(key);
+        if (found != kept.byFolder.constEnd() && found->stamp == stamp)
+            return found->entries;
+    }
+    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    platform::FileStamp after;
+    const QMutexLocker lock(&kept.mutex);
+    if (platform::FileStamp::Of(key, &after) && after == stamp && stamp.settled())
+        kept.byFolder.insert(key, {stamp, entries});
+    else
+        kept.byFolder.remove(key);
+    return entries;
+}
+
+} // namespace
+
 QString ResolveInDir(const QString &dir, const QString &name) {
-    QDir d(dir);
-    if (d.exists()) {
-        if (QFileInfo::exists(d.filePath(name)))
-            return d.filePath(name);
-        const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                QDir::NoDotAndDotDot);
-        for (const QString &e : entries)
+    const QDir d(dir);
+    const QString typed = d.filePath(name);
+    // Anything of that name as typed, a folder, a file or a link to one
+    // (found, its folder is one): one look at the disk, as a settings file
+    // is looked for at every sale.
+    struct stat entry {};
+    if (::stat(QFile::encodeName(typed).constData(), &entry) == 0)
+        return typed;
+    platform::FileStamp folder;
+    if (platform::FileStamp::Of(dir.isEmpty() ? QStringLiteral(".") : dir, &folder) && folder.folder)
+        for (const QString &e : Entries(d, folder))
             if (e.compare(name, Qt::CaseInsensitive) == 0)
                 return d.filePath(e);
-    }
-    return d.filePath(name);
+    return typed;
 }
 
 namespace {

@@ -166,6 +166,15 @@ void TQuery::AddCalculated(const QString &field, CalcFn fn) { calculated_.append
 void TQuery::AddLookup(const Lookup &lookup) { lookups_.append(lookup); }
 
 void TQuery::ApplyExtras(fb::Attachment &att, fb::Transaction *tra) {
+    // Each row grows once by the columns below, not once per column.
+    qsizetype extra = 0;
+    for (const Lookup &l : lookups_)
+        extra += result_.columnIndex(l.keyField) >= 0 && result_.columnIndex(l.field) < 0;
+    for (const auto &c : calculated_)
+        extra += result_.columnIndex(c.first) < 0;
+    if (extra > 0)
+        for (auto &row : result_.rows)
+            row.reserve(row.size() + extra);
     for (const Lookup &l : lookups_) {
         const int key = result_.columnIndex(l.keyField);
         if (key < 0 || result_.columnIndex(l.field) >= 0)

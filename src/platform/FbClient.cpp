@@ -638,6 +638,19 @@ void PauseBeforeRetry(int attempt) {
 }
 
 int Result::columnIndex(const QString &name) const {
+    // Names are mostly asked for as the database gives them (upper case):
+    // an exact match is found first, at the cost of a length check for
+    // most columns, before the comparison without regard to case (a name of
+    // another length never matches). The first column of that name either
+    // way.
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name == name) {
+            for (int j = 0; j < i; ++j)
+                if (columns[j].name.size() == name.size() &&
+                    columns[j].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return j;
+            return i;
+        }
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

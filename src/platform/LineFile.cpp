@@ -1,10 +1,13 @@
 #include "platform/LineFile.h"
 
 #include "platform/AnsiText.h"
+#include "platform/FileStamp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -45,11 +48,9 @@ QString DecodeText(const QByteArray &raw) {
     return ansi::Decode(bytes);
 }
 
-QStringList ReadLines(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = DecodeText(f.readAll());
+namespace {
+
+QStringList SplitLines(const QString &text) {
     QStringList out;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -65,6 +66,52 @@ QStringList ReadLines(const QString &path) {
     if (start < n)
         out.append(text.mid(start));
     return out;
+}
+
+struct CachedFile {
+    platform::FileStamp stamp;
+    QStringList lines;
+};
+
+// The settings files read so far, by path, while their stamp holds: a
+// file is read again as soon as another program, another workstation or a
+// settings window changes it.
+struct LineCache {
+    QMutex mutex;
+    QHash<QString, CachedFile> files;
+};
+
+LineCache &Cache() {
+    static LineCache cache;
+    return cache;
+}
+
+} // namespace
+
+QStringList ReadLines(const QString &path) {
+    using platform::FileStamp;
+    LineCache &cache = Cache();
+    FileStamp now;
+    if (FileStamp::Of(path, &now)) {
+        const QMutexLocker lock(&cache.mutex);
+        const auto found = cache.files.constFind(path);
+        if (found != cache.files.constEnd() && found->stamp == now)
+            return found->lines;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    FileStamp before, after;
+    const bool stamped = FileStamp::Of(f.handle(), &before) && !before.folder;
+    const QStringList lines = SplitLines(DecodeText(f.readAll()));
+    // Kept only when the file did not change while it was read and had
+    // settled before.
+    const QMutexLocker lock(&cache.mutex);
+    if (stamped && FileStamp::Of(f.handle(), &after) && after == before && before.settled())
+        cache.files.insert(path, {before, lines});
+    else
+        cache.files.remove(path);
+    return lines;
 }
 
 QString Line(const QString &path, int k) {

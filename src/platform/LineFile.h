@@ -12,6 +12,13 @@ namespace settings {
 // or unreadable. CR LF, LF and a lone CR all end a line. A UTF-8 byte order
 // mark is dropped; the text is UTF-8 when the file has that mark or when its
 // bytes are valid UTF-8 and not plain ASCII, windows-1252 otherwise.
+// A file read before is not read again while the file system shows it
+// unchanged (its inode, size, modification and change times): a sale reads
+// its settings at the cost of one look at each file, and any change, by a
+// settings window, another workstation or an editor, is read at the next
+// look. A file changed in the last few seconds before it was read is read
+// again each time, as the file system's clock may not tell two quick
+// writes apart.
 QStringList ReadLines(const QString &path);
 // The text of a settings file's bytes, by the rule of ReadLines.
 QString DecodeText(const QByteArray &bytes);

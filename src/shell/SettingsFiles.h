@@ -3,8 +3,9 @@
 // comes from its function here (resolved under the data folders without
 // regard to case), and each line that more than one place reads or writes has
 // its name, so no reader spells a file name or a bare line number again.
-// Nothing is cached: every reader loads the file at the moment it needs a
-// value, so a change made in a settings window shows on the next ticket.
+// Every reader asks for the file at the moment it needs a value, so a change
+// made in a settings window shows on the next ticket; a file unchanged since
+// it was last read is not read again (settings::ReadLines).
 #include <QString>
 
 // setup.INI (rizav): charges, print switches and print destinations, written

@@ -1,10 +1,13 @@
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
+#include "platform/FileStamp.h"
 #include "platform/LineFile.h"
 #include "support/TempRoot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(SettingsFile, MissingFileAndLinesReadEmpty) {
@@ -124,4 +127,82 @@ TEST(DataPaths, WindowsPathsMapUnderTheRootWithoutRegardToCase) {
     EXPECT_EQ(paths::MapPath("c:\\Quorvel\\..\\..\\etc\\passwd"), root.path() + "/etc/passwd");
     EXPECT_EQ(ansi::Decode(ansi::Encode("€ção")), "€ção");
     EXPECT_EQ(ansi::Encode("✓"), QByteArray("?"));
+}
+
+// A file read again is read from the disk whenever it changed since: a
+// settings window rewriting it whole, an editor writing over it in place,
+// a deletion. Here every file counts as settled at once, so that its lines
+// are kept after the first read.
+TEST(SettingsFile, KeptLinesGiveWayToEveryChange) {
+    TempRoot root;
+    struct Settled {
+        qint64 former = platform::SetSettleMsForTests(0);
+        ~Settled() { platform::SetSettleMsForTests(former); }
+    } settled;
+    const QString f = paths::RizavFile("setup.INI");
+    root.writeBytes("rizav/setup.INI", "10\r\nS\r\n");
+    EXPECT_EQ(settings::Line(f, 1), "S");
+    EXPECT_EQ(settings::Line(f, 1), "S");
+
+    struct Case {
+        const char *label;
+        std::function<void()> change;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"rewritten whole, same size", [&] { ASSERT_TRUE(settings::WriteLines(f, {"12", "N"})); }, {"12", "N"}},
+        {"a line added in place", [&] { root.writeBytes("rizav/setup.INI", "12\r\nN\r\nVisualizar\r\n"); },
+         {"12", "N", "Visualizar"}},
+        {"first line rewritten in place", [&] { ASSERT_TRUE(settings::WriteFirstLine(f, "7")); }, {"7"}},
+        {"removed", [&] { QFile::remove(f); }, {}},
+        {"made again", [&] { root.writeBytes("rizav/setup.INI", "10\r\nS\r\n"); }, {"10", "S"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        EXPECT_EQ(settings::ReadLines(f), c.lines);
+        EXPECT_EQ(settings::ReadLines(f), c.lines);
+    }
+}
+
+// Two writes within one step of the file system's clock can leave the same
+// size and times: a file changed just before it was read is read again each
+// time, so a quick same-size change in place is never missed.
+TEST(SettingsFile, QuickSameSizeChangesInPlaceAreRead) {
+    TempRoot root;
+    const QString f = paths::RizavFile("setup.INI");
+    for (const char *value : {"S", "N", "S", "N"}) {
+        SCOPED_TRACE(value);
+        root.writeBytes("rizav/setup.INI", QByteArray("10\r\n") + value + "\r\n");
+        EXPECT_EQ(settings::Line(f, 1), value);
+    }
+}
+
+// A name looked for without regard to case follows the folder as it is now:
+// a file made, removed or made again under other capitals is found at the
+// next look, the folder's entries being kept only while it is unchanged.
+TEST(DataPaths, NamesFoundWithoutRegardToCaseFollowTheFolder) {
+    TempRoot root;
+    struct Settled {
+        qint64 former = platform::SetSettleMsForTests(0);
+        ~Settled() { platform::SetSettleMsForTests(former); }
+    } settled;
+    // Each change a step of the file system's clock after the last one, as
+    // changes made by hand are: the folder's times tell them apart.
+    const auto later = [] { QThread::msleep(30); };
+    root.writeBytes("rizav/setup.INI", "1\r\n");
+    const QString rizav = root.path() + "/rizav/";
+    later();
+    EXPECT_EQ(paths::RizavFile("Novo.INI"), rizav + "Novo.INI");
+    EXPECT_EQ(paths::RizavFile("Novo.INI"), rizav + "Novo.INI");
+    later();
+    root.writeBytes("rizav/NOVO.ini", "1\r\n");
+    EXPECT_EQ(paths::RizavFile("Novo.INI"), rizav + "NOVO.ini");
+    later();
+    QFile::remove(rizav + "NOVO.ini");
+    EXPECT_EQ(paths::RizavFile("Novo.INI"), rizav + "Novo.INI");
+    later();
+    root.writeBytes("rizav/novo.INI", "1\r\n");
+    EXPECT_EQ(paths::RizavFile("Novo.INI"), rizav + "novo.INI");
+    EXPECT_EQ(paths::RizavFile("SETUP.ini"), rizav + "setup.INI");
 }

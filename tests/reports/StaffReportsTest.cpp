@@ -1,8 +1,10 @@
 // Best sellers, kits issued, the result report and the sales by waiter: what
 // each reads from the stock ledger and the lines or pages it makes.
 #include "ReportFixture.h"
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "reports/BestSellers.h"
+#include "shell/IndexStatistics.h"
 #include "reports/ResultReport.h"
 #include "reports/UnitApura.h"
 #include "reports/UnitRelSaiABC.h"
@@ -153,6 +155,44 @@ TEST_F(StaffReportsTest, KitsIssuedByHistoryText) {
     EXPECT_EQ(details, (QStringList{"11/04/26|KIT LANCHE|4,0|5,00|20,00", "10/04/26|KIT FESTA|3,0|31,67|95,00"}));
     EXPECT_TRUE(summary.contains("115,00"));
     EXPECT_TRUE(KitRows(db.logon().Connection(), d1.addDays(5), d1.addDays(6)).isEmpty());
+}
+
+// A kit row is one without a product code: null, empty or blanks (a code
+// with a blank before it is a code). The report of a period reads that
+// period's kit rows, not every ledger row of its days: the database's own
+// count of the records this connection read moves by about the kit rows
+// (with the indexes' figures as the program keeps them).
+TEST_F(StaffReportsTest, KitsIssuedReadThePeriodsKitRowsOnly) {
+    for (int n = 0; n < 300; ++n)
+        Row(1, d1, QStringLiteral("%1").arg(n % 30, 4, 10, QLatin1Char('0')), 1, 5.00, 1, 100 + n);
+    Row(1, d1, QVariant(), 1, 30.00, 1, 90, 0, "KIT FESTA");
+    Row(1, d1, "   ", 2, 10.00, 1, 91, 0, "KIT BRANCO");
+    Row(1, d1, " 10", 1, 10.00, 1, 92, 0, "CODIGO COM BRANCO");
+    Row(1, d1.addDays(1), QVariant(), 1, 30.00, 1, 93, 0, "KIT FESTA");
+    fb::Attachment &att = db.logon().Connection();
+    // The indexes' figures as the program leaves them after a closing.
+    ASSERT_TRUE(stats::RecomputeIndexStatistics(att).failure.isEmpty());
+    const auto recordsRead = [&att] {
+        return fb::FirstRow(fb::Read(att, "select r.mon$record_idx_reads + r.mon$record_seq_reads "
+                                          "from mon$attachments a join mon$record_stats r "
+                                          "on r.mon$stat_id = a.mon$stat_id "
+                                          "where a.mon$attachment_id = current_connection"))
+            .number(0);
+    };
+    // What the count's own statement reads, taken off; the report's
+    // statement prepared already (preparing reads the catalogue).
+    KitRows(att, d1, d1);
+    const double first = recordsRead();
+    const double itself = recordsRead() - first;
+    const double before = recordsRead();
+    const QVector<RankRow> kits = KitRows(att, d1, d1);
+    const double read = recordsRead() - before - itself;
+    ASSERT_EQ(kits.size(), 2);
+    EXPECT_EQ(kits[0].nome, "KIT BRANCO");
+    EXPECT_DOUBLE_EQ(kits[0].quantity, 2);
+    EXPECT_EQ(kits[1].nome, "KIT FESTA");
+    EXPECT_DOUBLE_EQ(kits[1].quantity, 1);
+    EXPECT_LT(read, 10) << "records read for 2 kit rows among 303 rows of the day";
 }
 
 // The worked example: sold at 10,00 twice and 12,00 once, the first sale row
