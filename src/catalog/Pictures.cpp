@@ -1,6 +1,7 @@
 #include "catalog/Pictures.h"
 
 #include "platform/DataPaths.h"
+#include "platform/FileErrors.h"
 #include "shell/LayoutHelpers.h"
 
 #include <QDir>
@@ -58,18 +59,18 @@ bool WriteJpeg(const QImage &image, const QString &destination, QString *error) 
     }
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, failure + QLatin1Char('\n') + file.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(file));
         return false;
     }
     QImageWriter writer(&file, "jpg");
     writer.setQuality(90);
     if (!writer.write(image)) {
         file.cancelWriting();
-        SetError(error, failure + QLatin1Char('\n') + writer.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(writer));
         return false;
     }
     if (!file.commit()) {
-        SetError(error, failure + QLatin1Char('\n') + file.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(file));
         return false;
     }
     return true;

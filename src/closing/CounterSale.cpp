@@ -3,7 +3,6 @@
 #include "closing/CashPeriod.h"
 #include "closing/CounterReceipt.h"
 #include "closing/SaleWriter.h"
-#include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/Retry.h"
@@ -295,13 +294,12 @@ private:
 void AdvanceCounter(ClosedSale &sale) {
     QString error;
     sale.nextTicketText = QString::number(sale.ticket == 0 ? 0 : counterfile::Next(QString::number(sale.ticket)));
-    if (!settings::WriteFirstLine(paths::RizavFile(QStringLiteral("Senha.INI")), sale.nextTicketText, &error))
+    if (!senhaini::Write(sale.nextTicketText, &error))
         sale.fileErrors << error;
-    const QString avulso = avulsoini::Path();
-    sale.walkIn = counterfile::Next(settings::Line(avulso, avulsoini::WalkInNumber));
+    sale.walkIn = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
     sale.walkInLabel = avulsoini::Label(sale.walkIn);
     error.clear();
-    if (!settings::WriteFirstLine(avulso, QString::number(sale.walkIn), &error))
+    if (!avulsoini::Write(sale.walkIn, &error))
         sale.fileErrors << error;
 }
 

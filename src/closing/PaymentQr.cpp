@@ -1,6 +1,7 @@
 #include "closing/PaymentQr.h"
 
 #include "platform/DataPaths.h"
+#include "platform/FileErrors.h"
 #include "shell/LayoutHelpers.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ template <class Write> bool WriteWhole(const QString &destination, Write write, 
     }
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
+        *reason = fileerror::Reason(file);
         return false;
     }
     if (!write(file, reason)) {
@@ -41,7 +42,7 @@ template <class Write> bool WriteWhole(const QString &destination, Write write, 
         return false;
     }
     if (!file.commit()) {
-        *reason = file.errorString();
+        *reason = fileerror::Reason(file);
         return false;
     }
     return true;
@@ -89,7 +90,7 @@ bool StorePixPicture(const QString &source, QString *error) {
                                     writer.setQuality(90);
                                     if (writer.write(scaled))
                                         return true;
-                                    *why = writer.errorString();
+                                    *why = fileerror::Reason(writer);
                                     return false;
                                 },
                                 &reason))
@@ -103,13 +104,13 @@ bool StorePixPicture(const QString &source, QString *error) {
                 [&](QSaveFile &file, QString *why) {
                     if (file.write(bytes) == bytes.size())
                         return true;
-                    *why = file.errorString();
+                    *why = fileerror::Reason(file);
                     return false;
                 },
                 &reason))
             return true;
     } else {
-        reason = chosen.errorString();
+        reason = fileerror::Reason(chosen);
     }
     SetError(error, QStringLiteral("Não foi possível gravar a imagem do PIX em \"%1\".\n%2")
                         .arg(QDir::toNativeSeparators(target), reason));

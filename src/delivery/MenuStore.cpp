@@ -3,6 +3,7 @@
 #include "platform/FbReads.h"
 
 #include "platform/DataPaths.h"
+#include "platform/FileErrors.h"
 #include "shell/LayoutHelpers.h"
 
 #include <QDir>
@@ -162,18 +163,18 @@ bool StoreMenuPicture(const QString &source, const QString &destination, const Q
     // it over the old picture on commit.
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, failure + QLatin1Char('\n') + file.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(file));
         return false;
     }
     QImageWriter writer(&file, "jpg");
     writer.setQuality(kJpegQuality);
     if (!writer.write(stretched)) {
         file.cancelWriting();
-        SetError(error, failure + QLatin1Char('\n') + writer.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(writer));
         return false;
     }
     if (!file.commit()) {
-        SetError(error, failure + QLatin1Char('\n') + file.errorString());
+        SetError(error, failure + QLatin1Char('\n') + fileerror::Reason(file));
         return false;
     }
     return true;

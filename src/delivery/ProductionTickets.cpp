@@ -4,6 +4,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/FbClient.h"
+#include "platform/FileErrors.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/RawPort.h"
@@ -197,7 +198,7 @@ bool WriteTicketJob(const QString &device, const QByteArray &bytes, QString *err
         return rawport::WriteAll(device, bytes, error);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = QStringLiteral("Não foi possível escrever no arquivo %1: %2.").arg(path, file.errorString());
+        *error = QStringLiteral("Não foi possível escrever no arquivo %1: %2.").arg(path, fileerror::Reason(file));
         return false;
     }
     return true;

@@ -352,10 +352,12 @@ void CounterPage::SpeedButton22Click() {
     // The first item of a sale draws its walk-in number.
     if (f->Label44->text().trimmed() == QLatin1String("0,00")) {
         // Counted on as the closing counts it: a damaged file starts again at 1.
-        const QString path = avulsoini::Path();
-        const int next = counterfile::Next(settings::Line(path, avulsoini::WalkInNumber));
+        toldFileErrors_.clear();
+        const int next = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
         f->Label47->setText(avulsoini::Label(next));
-        WriteFile(path, QString::number(next));
+        QString error;
+        if (!avulsoini::Write(next, &error))
+            TellFileError(error);
     }
     f->ComboBox3->hide();
 
@@ -544,7 +546,16 @@ void CounterPage::Edit27Exit() {
     const orders::CounterControls *f = &c_;
     if (!IsWhole(f->Edit27->text()))
         f->Edit27->setText(QStringLiteral("0"));
-    WriteFile(paths::RizavFile(QStringLiteral("Senha.INI")), f->Edit27->text());
+    QString error;
+    if (!senhaini::Write(f->Edit27->text(), &error))
+        TellFileError(error);
+}
+
+void CounterPage::TellFileError(const QString &error) {
+    if (toldFileErrors_.contains(error))
+        return;
+    toldFileErrors_ << error;
+    msg::Error(error);
 }
 
 // ---- the payment panel ------------------------------------------------------------------
@@ -766,7 +777,8 @@ void CounterPage::BitBtn5Click() {
         f->Edit27->setText(sale.nextTicketText);
     f->Panel6->hide();
     for (const QString &error : sale.fileErrors)
-        msg::Error(error);
+        TellFileError(error);
+    toldFileErrors_.clear();
     const closing::CounterPrintOutcome printed = closing::PrintCounterSale(sale, Window());
     if (!printed.ok())
         msg::Warn(printed.failures.join(QLatin1Char('\n')));

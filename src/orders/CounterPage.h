@@ -138,6 +138,10 @@ private:
     // Prints the slips of one item; false when one failed (already shown).
     bool PrintSlips(int count, const QString &name, const QString &sizeName, const QString &complement);
 
+    // A counter file (Senha.INI, AVULSO.INI) that could not be written: the
+    // cashier is told once in a sale, however often the file fails in it.
+    void TellFileError(const QString &error);
+
     QWidget *Window() const { return screen_.ScreenWindow(); }
 
     orders::OrderScreen &screen_;
@@ -150,4 +154,5 @@ private:
     bool labelQuantity_ = false;   // the quantity came from a scale label
     int paymentRow_ = 0;
     std::uint64_t panelToken_ = 0; // the closing's token, from the panel's opening
+    QStringList toldFileErrors_;   // the file failures told in this sale
 };

@@ -241,8 +241,8 @@ void TFormBalcao::FormCreate() {
     });
 
     // The counter's next ticket number.
-    const QString senha = paths::RizavFile(QStringLiteral("Senha.INI"));
-    const QString stored = QFileInfo(senha).isFile() ? settings::Line(senha, 0) : QString();
+    const QString senha = senhaini::Path();
+    const QString stored = QFileInfo(senha).isFile() ? settings::Line(senha, senhaini::Ticket) : QString();
     Edit27->setText(QString::number(counterfile::Next(stored.trimmed().isEmpty() ? QStringLiteral("0") : stored)));
 
     TabCozinha2.clear();

@@ -1,6 +1,7 @@
 #include "platform/LineFile.h"
 
 #include "platform/AnsiText.h"
+#include "platform/FileErrors.h"
 #include "platform/FileStamp.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ bool WriteBytes(const QString &path, const QByteArray &bytes, QString *error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = WriteFailure(path, f.errorString());
+            *error = WriteFailure(path, fileerror::Reason(f));
         f.cancelWriting();
         return false;
     }
@@ -160,7 +161,7 @@ bool WriteFirstLine(const QString &path, const QString &line, QString *error) {
         if (errno == ENOENT)
             return WriteLines(path, {line}, error);
         if (error)
-            *error = WriteFailure(path, qt_error_string(errno));
+            *error = WriteFailure(path, fileerror::Reason(errno));
         return false;
     }
     // The new bytes first, then the cut: stopped between the two, the file
@@ -179,7 +180,7 @@ bool WriteFirstLine(const QString &path, const QString &line, QString *error) {
         failure = errno;
     ::close(fd);
     if (failure && error)
-        *error = WriteFailure(path, qt_error_string(failure));
+        *error = WriteFailure(path, fileerror::Reason(failure));
     return failure == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/RawPort.h"
 
 #include "platform/DataPaths.h"
+#include "platform/FileErrors.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -42,7 +42,7 @@ QString DeviceFor(const QString &portName) {
     return {};
 }
 
-QString ErrnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString ErrnoText(int e) { return fileerror::Reason(e); }
 
 // Writing to a pipe or socket whose reader has gone raises SIGPIPE, which
 // would end the program. The signal is held back for the calling thread

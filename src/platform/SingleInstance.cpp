@@ -1,13 +1,13 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/DataPaths.h"
+#include "platform/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,19 +39,11 @@ QString SingleInstance::LockPath(const QString &name) {
 
 QString SingleInstance::WriteErrorText(int error) {
     switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("o disco está cheio");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("sem permissão de gravação");
-    case EROFS:
-        return QStringLiteral("o disco é somente leitura");
     case ENOTDIR:
     case ENOENT:
         return QStringLiteral("a pasta não existe e não pôde ser criada");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return fileerror::Reason(error);
     }
 }
 

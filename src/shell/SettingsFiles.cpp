@@ -60,7 +60,13 @@ QString Path() { return Rizav("banco.INI"); }
 namespace avulsoini {
 QString Path() { return Rizav("AVULSO.INI"); }
 QString Label(int number) { return QStringLiteral("AV%1").arg(number, 6, 10, QLatin1Char('0')); }
+bool Write(int number, QString *error) { return settings::WriteFirstLine(Path(), QString::number(number), error); }
 } // namespace avulsoini
+
+namespace senhaini {
+QString Path() { return Rizav("Senha.INI"); }
+bool Write(const QString &ticket, QString *error) { return settings::WriteFirstLine(Path(), ticket, error); }
+} // namespace senhaini
 
 namespace primeiroini {
 QString Path() { return Rizav("primeiro.INI"); }

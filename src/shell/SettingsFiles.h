@@ -130,7 +130,23 @@ QString Path();
 enum Entry : int { WalkInNumber = 0 };
 // The walk-in label of a number: "AV" and the number with six digits.
 QString Label(int number);
+// The file rewritten with `number` as its only line (settings::WriteFirstLine),
+// the one way the counter writes it: at a sale's first item and at its
+// closing. False, with the Portuguese message naming the file, when it could
+// not be written.
+bool Write(int number, QString *error);
 } // namespace avulsoini
+
+// Senha.INI (rizav): line 0 the counter's ticket number as the ticket field
+// last showed it (after a sale: the next number).
+namespace senhaini {
+QString Path();
+enum Entry : int { Ticket = 0 };
+// The file rewritten with `ticket` as its only line, as avulsoini::Write:
+// the one way the counter writes it, from the ticket field and at a sale's
+// closing.
+bool Write(const QString &ticket, QString *error);
+} // namespace senhaini
 
 // primeiro.INI (rizav): the first master user of an unattended installation,
 // taken off the disk when read.

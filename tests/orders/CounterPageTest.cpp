@@ -20,11 +20,13 @@
 #include "support/SizeChoice.h"
 #include "support/Settle.h"
 #include "support/TestDatabase.h"
+#include "support/Unwritable.h"
 #include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -689,6 +691,72 @@ TEST_F(CounterPageTest, AQuantityTypedReplacesTheOne) {
     ASSERT_EQ(form->TabMesa.size(), 1);
     EXPECT_EQ(form->TabMesa[0].Codigo, "000123");
     EXPECT_DOUBLE_EQ(form->TabMesa[0].Quant, 2);
+}
+
+// A counter file the workstation may not write - Senha.INI, AVULSO.INI, or
+// the folder that holds them - keeps no sale from being written whole: the
+// cashier is told once in the sale of each file that did not end right,
+// naming it and why, and never of one that did (in a read-only folder a file
+// that is there is still rewritten in place).
+TEST_F(CounterPageTest, ACounterFileNotWrittenIsToldOnceAndTheSaleKept) {
+    const QString rizav = db.root().path() + "/rizav";
+    const auto told = [&](const char *file) {
+        return "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(rizav + "/" + file) +
+               ": permissão negada";
+    };
+    const struct {
+        const char *what;
+        const char *unwritable;      // under rizav; "" the folder itself
+        bool filesThere;             // the files are there before the sale
+        QStringList messages;
+        const char *senha, *avulso;  // what the files hold after; null: still missing
+        const char *saleLabel, *nextLabel;  // the walk-in labels of the sale and of the next one
+    } cases[] = {
+        {"Senha.INI", "Senha.INI", true, {told("Senha.INI")}, "41\r\n", "43\r\n", "AV000042", "AV000043"},
+        {"AVULSO.INI", "AVULSO.INI", true, {told("AVULSO.INI")}, "42\r\n", "41\r\n", "AV000042", "AV000042"},
+        {"the folder", "", true, {}, "42\r\n", "43\r\n", "AV000042", "AV000043"},
+        {"the folder, files missing", "", false, {told("AVULSO.INI"), told("Senha.INI")}, nullptr, nullptr,
+         "AV000001", "AV000001"},
+    };
+    int sales = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rizav + "/Senha.INI");
+        QFile::remove(rizav + "/AVULSO.INI");
+        if (c.filesThere) {
+            db.root().writeBytes("rizav/Senha.INI", "41\r\n");
+            db.root().writeBytes("rizav/AVULSO.INI", "41\r\n");
+        }
+        form->Edit27->setText("41");
+        support::MessageRecorder messages;
+        {
+            support::Unwritable readOnly({rizav + (*c.unwritable ? "/" : "") + c.unwritable});
+            Item("300");
+            Item("124", "2");
+            EXPECT_EQ(form->Label47->text(), c.saleLabel);
+            Key(Qt::Key_F9);
+            Pay(0, "70");
+            Key(Qt::Key_F7);
+        }
+        EXPECT_EQ(messages.texts(), c.messages);
+        // The sale is written whole, and the page starts the next one.
+        ASSERT_EQ(Sales(), ++sales);
+        const QVariant sale = db.scalar("select max(nota) from fatura");
+        EXPECT_EQ(db.scalar("select count(*) from recarq where nfiscal = ?", {sale}).toInt(), 2);
+        EXPECT_EQ(db.scalar("select count(*) from estfic where nfiscal = ?", {sale}).toInt(), 2);
+        EXPECT_TRUE(form->TabMesa.isEmpty());
+        EXPECT_FALSE(form->Panel6->isVisible());
+        EXPECT_EQ(form->Edit27->text(), "42");
+        EXPECT_EQ(form->Label2->text(), c.nextLabel);
+        EXPECT_EQ(QFile::exists(rizav + "/Senha.INI"), c.senha != nullptr);
+        EXPECT_EQ(QFile::exists(rizav + "/AVULSO.INI"), c.avulso != nullptr);
+        if (c.senha) {
+            EXPECT_EQ(File("rizav/Senha.INI"), c.senha);
+        }
+        if (c.avulso) {
+            EXPECT_EQ(File("rizav/AVULSO.INI"), c.avulso);
+        }
+    }
 }
 
 // On an empty catalogue the finder hands back no product: closed by its box

@@ -3,6 +3,7 @@
 #include "platform/FileStamp.h"
 #include "platform/LineFile.h"
 #include "support/TempRoot.h"
+#include "support/Unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,49 @@ TEST(SettingsFile, FailedWriteLeavesOldFileAndSaysWhy) {
     EXPECT_FALSE(settings::WriteLines(root.path() + "/blocked/x.ini", {"N"}, &error));
     EXPECT_TRUE(error.startsWith("Não foi possível gravar o arquivo"));
     EXPECT_EQ(settings::Line(paths::RizavFile("junta.INI"), 0), "S");
+}
+
+// Why a settings file could not be written is said in Portuguese, both by the
+// whole rewrite and by the counter's rewrite in place; the old file stays.
+TEST(SettingsFile, AFailedWriteSaysWhyInPortuguese) {
+    TempRoot root;
+    root.writeBytes("blocked", "x");
+    QDir(root.path()).mkpath("pasta/arquivo.ini");
+    QDir(root.path()).mkpath("fechada");
+    root.writeBytes("rizav/Senha.INI", "41\r\n");
+    const QString senha = root.path() + "/rizav/Senha.INI";
+    const struct {
+        const char *what;
+        QString path;
+        QString unwritable;  // taken its write bits while writing
+        bool wholeRewrite;   // WriteLines also fails (root may replace a read-only file in a folder it may write)
+        const char *reason;
+    } cases[] = {
+        {"a file where a folder should be", root.path() + "/blocked/x.ini", {}, true,
+         "uma parte do caminho não é uma pasta"},
+        {"a folder where the file should be", root.path() + "/pasta/arquivo.ini", {}, true,
+         "o nome é de uma pasta, não de um arquivo"},
+        {"a read-only folder", root.path() + "/fechada/novo.ini", root.path() + "/fechada", true, "permissão negada"},
+        {"a read-only file", senha, senha, false, "permissão negada"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString expected = "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(c.path) + ": " +
+                                 QString::fromUtf8(c.reason);
+        QStringList unwritable;
+        if (!c.unwritable.isEmpty())
+            unwritable << c.unwritable;
+        support::Unwritable readOnly(unwritable);
+        QString error;
+        EXPECT_FALSE(settings::WriteFirstLine(c.path, "42", &error));
+        EXPECT_EQ(error, expected);
+        if (c.wholeRewrite) {
+            error.clear();
+            EXPECT_FALSE(settings::WriteLines(c.path, {"42"}, &error));
+            EXPECT_EQ(error, expected);
+        }
+    }
+    EXPECT_EQ(root.readBytes("rizav/Senha.INI"), "41\r\n");
 }
 
 // A counter's file rewritten in place: whatever the old file held, it ends as

@@ -95,11 +95,12 @@ private:
     QTimer timer_;
 };
 
-// Lets events run until the condition holds (or the program hangs).
+// Lets events run until the condition holds (or the program hangs, or the
+// test has failed).
 inline bool WaitFor(const std::function<bool()> &condition, int ms = support::kHangBoundMs) {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < ms) {
+    while (!condition() && !support::TestFailed() && t.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

@@ -428,5 +428,5 @@ TEST(StartMessages, UnwritableDataFolderIsNotTakenForAnotherCopy) {
     // The reasons a write fails, as the message words them.
     EXPECT_EQ(SingleInstance::WriteErrorText(ENOSPC), "o disco está cheio");
     EXPECT_EQ(SingleInstance::WriteErrorText(EROFS), "o disco é somente leitura");
-    EXPECT_EQ(SingleInstance::WriteErrorText(EACCES), "sem permissão de gravação");
+    EXPECT_EQ(SingleInstance::WriteErrorText(EACCES), "permissão negada");
 }

@@ -10,4 +10,12 @@ namespace support {
 
 inline constexpr int kHangBoundMs = 15 * 60 * 1000;
 
+// The bound of a modal window the test has answered (support::WhenShown) and
+// that still waits with nothing else arranged to answer it: the answer did
+// not close it (a button that no longer answers, a refusal that keeps the
+// window open), and no key will come. A window closing itself after its
+// answer (a print job, a list read again) does so within a few seconds on
+// any machine; this bound only stops a test that would hang.
+inline constexpr int kAnsweredWindowBoundMs = 30 * 1000;
+
 } // namespace support

@@ -4,9 +4,11 @@
 // shows up; the action runs from the event loop the modal window spins.
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include "support/Wait.h"
+#include <gtest/gtest.h>
 #include <functional>
 #include <algorithm>
 #include <memory>
@@ -37,10 +39,53 @@ inline void CancelPendingExpectations() {
     PendingExpectations().clear();
 }
 
+// True while an expectation arranged by the running test still waits for
+// its window.
+inline bool ExpectationWaiting() {
+    for (const auto &weak : PendingExpectations())
+        if (auto e = weak.lock(); e && !e->handled && !e->cancelled)
+            return true;
+    return false;
+}
+
+// A modal window the test answered and that still waits in its exec(): once
+// it has waited kAnsweredWindowBoundMs with no other expectation arranged,
+// the test fails
+// (and, failed, has the window closed, TestMain.cpp) rather than hang for a
+// key no one presses.
+inline void WatchAnsweredWindow(QWidget *window) {
+    QPointer<QWidget> answered(window);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        // Waiting: shown as a modal window while the test is held in an
+        // event loop of its own (exec()); a window the test showed and goes
+        // on with is the test's to close.
+        const bool waiting = answered && answered->isVisible() && answered->isModal() &&
+                             QThread::currentThread()->loopLevel() > 0;
+        if (!waiting || TestFailed() || ::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        *waited = ExpectationWaiting() ? 0 : *waited + 100;
+        if (*waited < kAnsweredWindowBoundMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ADD_FAILURE() << "a window of class " << answered->metaObject()->className()
+                      << " still waited after the test answered it";
+    });
+    timer->start();
+}
+
 // Waits (polling the event loop every 10 ms, up to timeoutMs of turns; 0 =
 // until it shows or the expectation is cancelled) for a visible top-level
-// widget of class T, then runs action on it once. The default only stops a
-// hung test: a loaded machine may be slow to get the window up. The action usually sets fields,
+// widget of class T, then runs action on it once; a test that has failed
+// stops waiting. The default only stops a hung test: a loaded machine may be
+// slow to get the window up. The action usually sets fields,
 // clicks a button or closes the window. The returned flag tells whether it
 // ran. A test that may not need the window waits without a limit and cancels
 // the expectation once the step is over, rather than waiting for a timeout.
@@ -67,11 +112,14 @@ std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int time
                 timer->stop();
                 timer->deleteLater();
                 flag->handled = true;
+                const QPointer<QWidget> answered(t);
                 action(t);
+                if (answered)
+                    WatchAnsweredWindow(answered);
                 return;
             }
         }
-        if (timeoutMs > 0 && *waited >= timeoutMs) {
+        if ((timeoutMs > 0 && *waited >= timeoutMs) || TestFailed()) {
             timer->stop();
             timer->deleteLater();
         }

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <QLocale>
 #include <QPointer>
+#include <QThread>
+#include <atomic>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,12 +51,80 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
+// A test that has failed must end at once, not wait for a person: from its
+// first failed assertion on, and for as long as it still runs, every modal
+// window, message box and menu it left open is closed every few
+// milliseconds, and every event loop that is running (a window's exec(), a
+// signal awaited) is ended, as is any the rest of the test starts (Qt's
+// quit flag stays up until the test is over). The waits of the support give
+// up as soon as the test has failed (support::TestFailed).
+class CloseAfterFailure {
+public:
+    void TestStarted() {
+        if (!timer_) {
+            timer_ = new QTimer(qApp);
+            timer_->setInterval(10);
+            QObject::connect(timer_, &QTimer::timeout, [] { CloseWhatWaits(); });
+        }
+        running_ = true;
+    }
+    // A failure was recorded, on whatever thread: the closing runs on the
+    // program's own thread, from the next turn of whatever loop is running.
+    void Failed() {
+        if (!running_ || !timer_)
+            return;
+        if (QThread::currentThread() != timer_->thread()) {
+            QMetaObject::invokeMethod(timer_, [this] { Failed(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!timer_->isActive())
+            timer_->start();
+    }
+    // The test is over: the next one starts with its event loops working.
+    void TestEnded() {
+        running_ = false;
+        if (!timer_ || !timer_->isActive())
+            return;
+        timer_->stop();
+        CloseWhatWaits();
+        // Qt lowers its quit flag only when the application's own loop
+        // starts: a turn of it, ended at once.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+private:
+    static void CloseWhatWaits() {
+        for (int guard = 0; guard < 100; ++guard) {
+            QWidget *open = QApplication::activePopupWidget();
+            if (!open)
+                open = QApplication::activeModalWidget();
+            if (!open)
+                break;
+            if (auto *dialog = qobject_cast<QDialog *>(open))
+                dialog->reject();
+            open->close();
+            open->hide();
+        }
+        QCoreApplication::exit(1);
+    }
+
+    QPointer<QTimer> timer_;
+    std::atomic<bool> running_ = false;
+};
+
 // What one test arranged does not outlive it, so that running the whole
 // program in one process sees each test as it would alone: expectations of
 // modal windows still waiting when the test ends are cancelled, and a window
 // the test left showing fails it and is closed.
 class EndOfTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { afterFailure_.TestStarted(); }
+    void OnTestPartResult(const ::testing::TestPartResult &result) override {
+        if (result.failed())
+            afterFailure_.Failed();
+    }
     void OnTestEnd(const ::testing::TestInfo &) override {
+        afterFailure_.TestEnded();
         support::CancelPendingExpectations();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
@@ -68,6 +138,8 @@ class EndOfTest : public ::testing::EmptyTestEventListener {
             w->close();
         }
     }
+
+    CloseAfterFailure afterFailure_;
 };
 } // namespace
 
