@@ -554,13 +554,18 @@ private:
     void watch(std::unique_ptr<fb::Attachment> own, qint64 buildingId) {
         const QString others = QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0 "
                                               "and mon$attachment_id <> current_connection and mon$attachment_id <> ?");
+        // Once cancelled, the cancel is sent again at each turn until the
+        // change ends: one that came between two of its calls would not end
+        // a wait begun after it.
         for (;;) {
-            bool seen = false;
-            try {
-                const fb::Result r = fb::Read(*own, others, {buildingId});
-                seen = r.rows.at(0).at(0).toLongLong() > 0;
-            } catch (const fb::Error &) {
-                return;  // the change goes on unwatched
+            bool seen = cancelled_;
+            if (!seen) {
+                try {
+                    const fb::Result r = fb::Read(*own, others, {buildingId});
+                    seen = r.rows.at(0).at(0).toLongLong() > 0;
+                } catch (const fb::Error &) {
+                    return;  // the change goes on unwatched
+                }
             }
             std::unique_lock<std::mutex> lock(mutex_);
             if (over_)
@@ -568,7 +573,6 @@ private:
             if (seen) {
                 cancelled_ = true;
                 building_.cancelOperation();
-                return;
             }
             if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return over_; }))
                 return;
