@@ -712,6 +712,8 @@ thread_local bool tNextSnapshot = false;
 // commit mark up), NoWait refuses at once (pruning the marks).
 enum class Versions { Usual, Waits, NoWait };
 thread_local Versions tNextVersions = Versions::Usual;
+// Tables the next Transaction started on this thread reserves (NoWaitTransaction).
+thread_local QStringList tNextReserved;
 
 thread_local testhook::CommitFault tNextCommitFault = testhook::CommitFault::None;
 thread_local std::function<void()> tBeforeCommit;
@@ -773,8 +775,9 @@ bool MarkNextSnapshot() {
     return true;
 }
 
-bool MarkNextNoWait() {
+bool MarkNextNoWait(const QStringList &reserved) {
     tNextVersions = Versions::NoWait;
+    tNextReserved = reserved;
     return true;
 }
 
@@ -875,6 +878,27 @@ std::unique_ptr<Attachment> Attachment::Create(const ConnectParams &p, int pageS
     }
     prov->release();
     return a;
+}
+
+void Attachment::cancelOperation() {
+    if (!att_)
+        return;
+    IStatus *st = Master()->getStatus();
+    CheckStatusWrapper w(st);
+    att_->cancelOperation(&w, fb_cancel_raise);
+    st->dispose();  // nothing running, or the connection gone: nothing to cancel
+}
+
+void Attachment::forgetCancel() {
+    if (!att_)
+        return;
+    IStatus *st = Master()->getStatus();
+    CheckStatusWrapper w(st);
+    // Turning cancelling off drops a cancel not yet met; on again at once.
+    att_->cancelOperation(&w, fb_cancel_disable);
+    w.init();
+    att_->cancelOperation(&w, fb_cancel_enable);
+    st->dispose();
 }
 
 void Attachment::reconnect(int connectTimeoutSeconds) {
@@ -1097,6 +1121,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
 Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(NextTransactionSerial()) {
     const bool snapshot = std::exchange(tNextSnapshot, false);
     const Versions versions = std::exchange(tNextVersions, Versions::Usual);
+    const QStringList reserved = std::exchange(tNextReserved, {});
     if (readOnly || snapshot)
         Kinds().note(serial_, {readOnly, snapshot});
     if (!att.att_)
@@ -1119,6 +1144,10 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
             tpb->insertInt(&s.w, isc_tpb_lock_timeout, att.lockTimeout_);
         }
         tpb->insertTag(&s.w, readOnly ? isc_tpb_read : isc_tpb_write);
+        for (const QString &table : reserved) {
+            tpb->insertString(&s.w, isc_tpb_lock_read, table.toUtf8().constData());
+            tpb->insertTag(&s.w, isc_tpb_protected);
+        }
         tra_ = att.att_->startTransaction(&s.w, tpb->getBufferLength(&s.w), tpb->getBuffer(&s.w));
         tpb->dispose();
         ++att.openTransactions_;
@@ -1353,7 +1382,8 @@ Result Read(Attachment &att, const QString &sql, const QVariantList &params, Tra
 SnapshotTransaction::SnapshotTransaction(Attachment &att, bool readOnly)
     : Transaction((MarkNextSnapshot(), att), readOnly) {}
 
-NoWaitTransaction::NoWaitTransaction(Attachment &att) : Transaction((MarkNextNoWait(), att)) {}
+NoWaitTransaction::NoWaitTransaction(Attachment &att, const QStringList &reserved)
+    : Transaction((MarkNextNoWait(reserved), att)) {}
 
 TransactionKind KindOf(quint64 serial) { return Kinds().of(serial); }
 

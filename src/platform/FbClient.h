@@ -187,6 +187,17 @@ public:
 
     Firebird::IAttachment *raw() const { return att_; }
     void markLost() { lost_ = true; }
+    // What it was attached with (for a second attachment of the same user).
+    const ConnectParams &connectParams() const { return params_; }
+
+    // Cancels the statement or commit running on this attachment now; called
+    // from another thread. It ends with an error and its transaction undoes
+    // what it did. A cancel that comes between two operations would end the
+    // next one: forgetCancel(), called by the thread that uses the
+    // attachment once the work the cancel was meant for is over, drops it.
+    // Neither throws.
+    void cancelOperation();
+    void forgetCancel();
 
     // True when this database keeps commit marks (looked up once).
     bool keepsCommitMarks();

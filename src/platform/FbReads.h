@@ -28,10 +28,12 @@ public:
 
 // A transaction that never waits on a lock: a row or a table another
 // transaction holds refuses at once (a lock conflict). For work that must
-// never hold up another workstation, nor wait for one.
+// never hold up another workstation, nor wait for one. The tables in
+// `reserved` are taken from its start against every other transaction's
+// writes (refused at once while one has written there and not ended).
 class NoWaitTransaction : public Transaction {
 public:
-    explicit NoWaitTransaction(Attachment &att);
+    explicit NoWaitTransaction(Attachment &att, const QStringList &reserved = {});
 };
 
 // The kind of a transaction of this run by its serial number

@@ -9,7 +9,11 @@
 #include <QSet>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // The upgrade runs at every start. Each change is made only when Firebird's
 // system tables show it missing, so an up-to-date database is only read, and
@@ -499,46 +503,159 @@ void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
     tra.commit();
 }
 
+std::function<void(fb::Attachment &, const QString &)> gTableChangeHook;
+
+// Watches, while a change that needs a table to itself runs on `building`,
+// for another workstation attaching: the engine builds an index as the
+// change commits, holding the table against every write until it is done
+// (seconds on a big ledger), so a workstation that attaches meanwhile would
+// wait that long for its first sale, or have it refused when its lock
+// timeout runs out. Such a workstation cancels the change at once; its
+// transaction undoes it and it is left for a later start. Looked at every
+// 100 ms through an attachment of the watcher's own, in read-only
+// transactions (the engine's list of attachments is read anew by each
+// one). The engine in this program (no server) keeps the database file to
+// this process, so there only an attachment of this process could come;
+// the watch is the same. A watcher that cannot attach or read leaves the
+// change to run unwatched, as it would without it.
+class ChangeWatch {
+public:
+    explicit ChangeWatch(fb::Attachment &building) : building_(building) {
+        try {
+            const fb::Result id = fb::Read(building, QStringLiteral("select current_connection from rdb$database"));
+            std::unique_ptr<fb::Attachment> own = fb::Attachment::Connect(building.connectParams());
+            thread_ = std::thread(&ChangeWatch::watch, this, std::move(own), id.rows.at(0).at(0).toLongLong());
+        } catch (const fb::Error &) {
+            // Unwatched.
+        }
+    }
+    // Ends the watch (it sends no cancel after this) and drops a cancel that
+    // came just as the change ended, so that it ends nothing else.
+    ~ChangeWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        if (cancelled_)
+            building_.forgetCancel();
+    }
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+    // True once another workstation attached and the change was cancelled.
+    bool cancelled() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cancelled_;
+    }
+
+private:
+    void watch(std::unique_ptr<fb::Attachment> own, qint64 buildingId) {
+        const QString others = QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0 "
+                                              "and mon$attachment_id <> current_connection and mon$attachment_id <> ?");
+        // Once cancelled, the cancel is sent again at each turn until the
+        // change ends: one that came between two of its calls would not end
+        // a wait begun after it.
+        for (;;) {
+            bool seen = cancelled_;
+            if (!seen) {
+                try {
+                    const fb::Result r = fb::Read(*own, others, {buildingId});
+                    seen = r.rows.at(0).at(0).toLongLong() > 0;
+                } catch (const fb::Error &) {
+                    return;  // the change goes on unwatched
+                }
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (over_)
+                return;
+            if (seen) {
+                cancelled_ = true;
+                building_.cancelOperation();
+            }
+            if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return over_; }))
+                return;
+        }
+    }
+
+    fb::Attachment &building_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool over_ = false;
+    bool cancelled_ = false;
+    std::thread thread_;
+};
+
+// Runs `sql`, a change that needs `table` to itself, in a transaction of its
+// own that never waits and holds the table from its start (see
+// ChangeWatch). False when another workstation attached meanwhile and it
+// was cancelled; throws what the database refused it with otherwise.
+bool ChangeAlone(fb::Attachment &att, const QString &sql, const QString &table) {
+    fb::NoWaitTransaction tra(att, {table});
+    {
+        ChangeWatch watch(att);
+        try {
+            att.execute(sql, {}, &tra);
+            if (gTableChangeHook)
+                gTableChangeHook(att, sql);
+            if (!watch.cancelled())
+                tra.commit();
+        } catch (const fb::Error &) {
+            if (!watch.cancelled())
+                throw;
+        }
+        if (watch.cancelled())
+            return false;
+    }
+    return true;
+}
+
+struct TableChange {
+    QString sql;
+    QString table;
+};
+
 // The program's indexes on an older database, made by a workstation alone on
-// it (see AloneOnTheDatabase); the waiter's narrower index goes once the
-// wider one is there, likewise. One the database refuses now (a table in use
-// by a workstation that attached meanwhile, or one an old database lacks)
-// only leaves its search slower and is tried again at the next start. A
-// workstation of an earlier version that makes the narrower index again at
-// its own start costs a later start one more drop, never a wait. Not
-// reported to the observer: none of them changes what a table holds.
+// it (see AloneOnTheDatabase and ChangeWatch); the waiter's narrower index
+// goes once the wider one is there, likewise. One the database refuses now
+// (a table in use by a workstation that attached meanwhile, or one an old
+// database lacks) only leaves its search slower and is tried again at the
+// next start. A workstation of an earlier version that makes the narrower
+// index again at its own start costs a later start one more drop, never a
+// wait. Not reported to the observer: none of them changes what a table
+// holds.
 void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
     QSet<QString> present;
-    QStringList work;
+    QVector<TableChange> work;
     for (const IndexDef &ix : kIndexes) {
         if (cat.HasIndex(ix.name))
             present.insert(QString::fromLatin1(ix.name));
         else
-            work << IndexStatement(ix);
+            work.append({IndexStatement(ix), QString::fromLatin1(ix.table)});
     }
     // One open delivery order per phone. A database that already holds two
     // orders for one phone refuses it until one of them is closed.
     if (!cat.HasIndex(kDeliveryPhoneIndex))
-        work << DeliveryPhoneIndexStatement();
-    const bool narrow = cat.HasIndex(kNarrowWaiterIndex);
+        work.append({DeliveryPhoneIndexStatement(), QStringLiteral("DELIVERE")});
+    if (cat.HasIndex(kNarrowWaiterIndex))
+        work.append({QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(kNarrowWaiterIndex)), QStringLiteral("ESTFIC")});
     // Looked at again before each one: a workstation that attached
     // meanwhile leaves the rest for a later start.
-    for (const QString &sql : work) {
+    for (const TableChange &change : work) {
         if (!AloneOnTheDatabase(att))
             return;
+        const bool drop = change.sql.startsWith(QLatin1String("DROP"));
+        if (drop && !present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")))
+            return;  // the narrower one serves until the wider one is there
         try {
-            ExecWithoutWaiting(att, sql);
-            present.insert(ObjectOf(sql).name);
+            if (!ChangeAlone(att, change.sql, change.table))
+                return;
+            if (!drop)
+                present.insert(ObjectOf(change.sql).name);
         } catch (const fb::Error &) {
             // Refused now (a table in use, two open delivery orders for one
             // phone): tried again at the next start.
-        }
-    }
-    if (narrow && present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")) && AloneOnTheDatabase(att)) {
-        try {
-            ExecWithoutWaiting(att, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(kNarrowWaiterIndex)));
-        } catch (const fb::Error &) {
-            // In use at a workstation that attached meanwhile: dropped at a later start.
         }
     }
 }
@@ -749,4 +866,8 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     if (turn)
         turn->rollback();  // the next workstation's turn
     EnsureIndexes(dm.Connection(), cat);
+}
+
+void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook) {
+    gTableChangeHook = std::move(hook);
 }

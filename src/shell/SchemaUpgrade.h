@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 class TLogon;
+namespace fb {
+class Attachment;
+}
 
 // A creation statement the database refused: the start cannot go on on a
 // half-made schema.
@@ -40,3 +43,8 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {});
 // The widening statements, in order (for tests).
 QStringList WideningStatements();
 int AddedColumnCount();
+
+// For tests: runs on the starting workstation's thread after each change
+// that needs a table to itself (an index built or dropped) ran and before it
+// commits, with the attachment it runs on and its statement; empty to stop.
+void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook);

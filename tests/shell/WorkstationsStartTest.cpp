@@ -306,6 +306,97 @@ TEST(WorkstationsStart, AStartNeverWaitsOnAnotherWorkstationNorHoldsUpItsSale) {
     }
 }
 
+// A workstation that attaches while a start builds an index on the ledger
+// (or drops one) would wait for its first sale until the change is done
+// (the change holds the ledger against every write meanwhile: seconds on a
+// big ledger), or have it refused when its lock timeout ran out. Its
+// attaching cancels the change at once: the sale goes through, the start
+// goes on, and a later start alone makes the change. The change is held open
+// here, its transaction holding the ledger, by a wait of the starting
+// workstation's connection on a row the newcomer keeps locked, the test's
+// stand-in for the engine's work on a big ledger: a cancel ends it as it
+// ends that work; else only the hang bound does.
+TEST(WorkstationsStart, AWorkstationAttachingDuringAnIndexChangeCancelsItAndSellsAtOnce) {
+    struct Case {
+        const char *what;
+        LegacyShape shape;
+        const char *held;   // the change held open
+        const char *index;  // its index
+        bool before;        // whether the index was there before the change
+    };
+    const Case cases[] = {
+        {"the ledger's index built", LegacyShape::BeforeStockTotals, "CREATE INDEX IX_ESTFIC_CODIGO", "IX_ESTFIC_CODIGO",
+         false},
+        {"the narrower waiter index dropped", LegacyShape::PreviousVersion, "DROP INDEX IX_ESTFIC_VENDEDOR_CAIXA",
+         "IX_ESTFIC_VENDEDOR_CAIXA", true},
+    };
+    TestFbServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    TempRoot root;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = MakeShape(server, QStringLiteral("held-%1.fdb").arg(LegacyShapeName(c.shape)), c.shape);
+        {
+            auto att = fb::Attachment::Connect(Params(name, server));
+            att->execute("create table parada (id integer)");
+            att->execute("insert into parada (id) values (1)");
+        }
+        std::unique_ptr<fb::Attachment> keeper, seller;
+        std::unique_ptr<fb::Transaction> kept;
+        std::future<void> sale;
+        QString held;  // how the held change's wait ended
+        SetTableChangeHook([&](fb::Attachment &building, const QString &sql) {
+            if (!sql.startsWith(QLatin1String(c.held)))
+                return;
+            // Two workstations attach: one keeps the row the change waits
+            // on, the other sells.
+            keeper = fb::Attachment::Connect(Params(name, server));
+            kept = std::make_unique<fb::Transaction>(*keeper);
+            keeper->execute("update parada set id = id", {}, kept.get());
+            seller = fb::Attachment::Connect(Params(name, server));
+            seller->setLockTimeout(support::kHangBoundMs / 1000);
+            sale = std::async(std::launch::async, [&] {
+                fb::Transaction tra(*seller);
+                seller->execute("insert into estfic (id, codigo, data, historico, saida, vendedor, caixa) "
+                                "values (1001, '000001', current_date, 'VENDA', 1, 1, 1)",
+                                {}, &tra);
+                tra.commit();
+            });
+            try {
+                fb::Transaction wait(building);
+                building.execute("update parada set id = id", {}, &wait);
+                held = QStringLiteral("not cancelled");
+            } catch (const fb::Error &e) {
+                held = e.message();
+            }
+        });
+        const auto restore = qScopeGuard([] { SetTableChangeHook({}); });
+
+        TLogon dm;
+        ASSERT_TRUE(dm.ConnectTo(name)) << dm.LastConnectError().toStdString();
+        dm.Connection().setLockTimeout(support::kHangBoundMs / 1000);
+        EXPECT_NO_THROW(UpgradeSchema(dm));
+        ASSERT_TRUE(sale.valid()) << "the change was not made";
+        EXPECT_TRUE(held.contains(QLatin1String("cancelled"))) << held.toStdString();
+        ASSERT_EQ(sale.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
+        EXPECT_NO_THROW(sale.get());
+        // Undone whole; the start's connection goes on as usual.
+        EXPECT_EQ(HasIndex(dm.Connection(), c.index), c.before);
+        EXPECT_EQ(Count(dm.Connection(), "select count(*) from estfic where id = 1001"), 1);
+
+        SetTableChangeHook({});
+        kept.reset();
+        keeper.reset();
+        seller.reset();
+        UpgradeSchema(dm);  // alone now
+        EXPECT_EQ(HasIndex(dm.Connection(), c.index), !c.before);
+        EXPECT_FALSE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_CAIXA"));
+        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_VENDAS"));
+        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO"));
+    }
+}
+
 namespace {
 
 // A server on "another computer": its data folder is the workstation's data
