@@ -420,15 +420,6 @@ private:
     QHash<QString, qint64> lengths_;
 };
 
-// Runs one statement through the shared query of that name, outside any
-// transaction (it commits by itself).
-void Exec(TLogon &dm, const char *queryName, const QString &sql) {
-    TQuery *q = dm.DatasetForRunSql(QString::fromLatin1(queryName));
-    q->Close();
-    q->SetSql(sql);
-    q->ExecSql(dm.Connection(), dm.CurrentTransaction());
-}
-
 // Times a change refused for a conflict with another workstation's change
 // under way (two workstations altering one table at once) is tried again.
 constexpr int kChangeAttempts = 5;
@@ -447,7 +438,7 @@ void Make(TLogon &dm, Catalogue &cat, const char *queryName, const QString &sql,
         if (observe)
             observe(sql, true);
         try {
-            Exec(dm, queryName, sql);
+            RunSql(dm, QString::fromLatin1(queryName), sql, QStringLiteral("exec"));
             cat.Read();
             return;
         } catch (const fb::Error &e) {

@@ -341,6 +341,11 @@ void RunSql(const QString &name, const QString &sql, const QString &mode, const 
     TLogon *dm = Logon();
     if (!dm)
         throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    RunSql(*dm, name, sql, mode, params);
+}
+
+void RunSql(TLogon &logon, const QString &name, const QString &sql, const QString &mode, const QVariantList &params) {
+    TLogon *dm = &logon;
     TQuery *q = dm->DatasetForRunSql(name);
     q->Close();
     q->SetSql(sql, params);

@@ -111,6 +111,10 @@ fb::Attachment &DataConnection();
 // the new connection. Inside a guard, the error reaches the caller and the
 // guard's transaction is lost whole.
 void RunSql(const QString &name, const QString &sql, const QString &mode, const QVariantList &params = {});
+// The same on the given data module rather than the program's own (a
+// workstation's start run beside others, as the tests do).
+void RunSql(TLogon &dm, const QString &name, const QString &sql, const QString &mode,
+            const QVariantList &params = {});
 // Closes the most used shared datasets; never fails.
 void CloseSharedQueries();
 
