@@ -64,10 +64,18 @@ Fixture &ThroughServer() {
     return Use(SharedBenchFixture<Server>());
 }
 
-void Check(benchmark::State &state, Fixture &f) {
+// With `unprepared`, the connection's prepared statements are dropped before
+// each run of either, as at a start, when none is prepared yet: each pays
+// its statements' preparation.
+void Check(benchmark::State &state, Fixture &f, bool unprepared = false) {
     fb::Attachment &att = f.logon->Connection();
     RunPaired(
-        state, att, [] {}, [&] { UpgradeSchema(*f.logon); },
+        state, att,
+        [&] {
+            if (unprepared)
+                att.clearStatementCache();
+        },
+        [&] { UpgradeSchema(*f.logon); },
         [&] {
             ReplayBare(att, f.recorded);
             fb::NoWaitTransaction prune(att);
@@ -77,7 +85,9 @@ void Check(benchmark::State &state, Fixture &f) {
     state.counters["statements"] = double(f.recorded.size() + 1);
 }
 void BM_UpgradeCheck(benchmark::State &state) { Check(state, Shared()); }
+void BM_UpgradeCheckUnprepared(benchmark::State &state) { Check(state, Shared(), true); }
 void BM_UpgradeCheckServer(benchmark::State &state) { Check(state, ThroughServer()); }
+void BM_UpgradeCheckServerUnprepared(benchmark::State &state) { Check(state, ThroughServer(), true); }
 
 class RatioReporter : public PairedReporter {
 public:
@@ -85,7 +95,10 @@ public:
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(described));
         Paired("schema check of an up-to-date database, embedded", "BM_UpgradeCheck");
+        Paired("the same, its statements prepared anew as at a start, embedded", "BM_UpgradeCheckUnprepared");
         Paired("schema check of an up-to-date database, server on 127.0.0.1", "BM_UpgradeCheckServer");
+        Paired("the same, its statements prepared anew as at a start, server on 127.0.0.1",
+               "BM_UpgradeCheckServerUnprepared");
     }
 };
 
@@ -96,7 +109,9 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_UpgradeCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheckUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_UpgradeCheckServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheckServerUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
             DropBenchFixture<Embedded>();
