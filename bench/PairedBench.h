@@ -260,20 +260,26 @@ public:
 
 protected:
     // "what: a ms against b ms bare (medians of their times), ratio r (median
-    // of the pairs' ratios), n pairs in turns over k repetitions; a pair, processor
-    // c against d ms, pages written p against q (means)", marked when n is
-    // under kLeastPairs.
+    // of the pairs' ratios; the middle half of them from r1 to r3), n pairs
+    // in turns over k repetitions; a pair's means: processor c against d ms,
+    // pages written p against q", marked when n is under kLeastPairs.
     void Paired(const char *what, const std::string &name) const {
         const auto all = allPairs.find(name);
         if (all == allPairs.end() || all->second.empty())
             return;
         const int pairs = int(all->second.size());
         const int runs = repetitions.at(name);
+        std::vector<double> ratios;
+        for (const PairFigures &p : all->second)
+            ratios.push_back(p.bareSeconds > 0 ? p.seconds / p.bareSeconds : 0);
+        std::sort(ratios.begin(), ratios.end());
+        // A quarter of the pairs at or below the first, a quarter at or above the second.
+        const double low = ratios[size_t(pairs - 1) / 4], high = ratios[size_t(pairs - 1) - size_t(pairs - 1) / 4];
         std::printf("%s: %.2f ms against %.2f ms bare (medians of their times), ratio %.2f (median of the pairs' "
-                    "ratios); %d pairs in turns over %d repetition%s%s; a pair's means: processor %.2f against "
-                    "%.2f ms, pages written %.1f against %.1f\n",
-                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"), pairs, runs,
-                    runs == 1 ? "" : "s", pairs < kLeastPairs ? " (too few pairs to state a ratio)" : "",
+                    "ratios; the middle half of them %.2f to %.2f); %d pairs in turns over %d repetition%s%s; a "
+                    "pair's means: processor %.2f against %.2f ms, pages written %.1f against %.1f\n",
+                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"), low, high, pairs,
+                    runs, runs == 1 ? "" : "s", pairs < kLeastPairs ? " (too few pairs to state a ratio)" : "",
                     Counter(name, "cpu_ms"), Counter(name, "bare_cpu_ms"), Counter(name, "pages"),
                     Counter(name, "bare_pages"));
     }
