@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -136,8 +137,11 @@ report::Rows RankPageRows(const QVector<RankRow> &rows) {
     report::Rows out;
     out.reserve(rows.size());
     for (const RankRow &r : rows) {
-        // The mean value: 0 when nothing left the stock.
-        const Money mean = r.quantity > 0 ? Money::fromDouble(r.total.toDouble() / r.quantity) : Money();
+        // The mean value: the amount over the quantity, below zero as well
+        // (kits returned); 0 when the quantity is 0 at the ledger's three
+        // decimals.
+        const bool none = std::round(r.quantity * 1000.0) == 0.0;
+        const Money mean = none ? Money() : Money::fromDouble(r.total.toDouble() / r.quantity);
         out.push_back({r.codigo, r.nome, r.data, r.quantity, report::MoneyCell(mean), report::MoneyCell(r.total)});
     }
     return out;
