@@ -51,10 +51,10 @@ QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QD
 
 QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to, const ProgressFn &progress) {
     // The kit rows are the ledger rows without a product code: found through
-    // the code index (null or blank: the database compares a code without
-    // its trailing blanks, so "= ''" holds for a code of blanks, as a trimmed
-    // one would, and can use the index where trim() cannot) and the date
-    // index, so the period's kit rows alone are read. "id + 0" sorts those
+    // the (code, date) index (null or blank: the database compares a code
+    // without its trailing blanks, so "= ''" holds for a code of blanks, as a
+    // trimmed one would, and can use the index where trim() cannot), so the
+    // period's kit rows alone are read. "id + 0" sorts those
     // few rows instead of walking the whole ledger in id order.
     const fb::Result r = ReadRows(
         att,
