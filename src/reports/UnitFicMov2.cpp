@@ -1,6 +1,7 @@
 #include "reports/UnitFicMov2.h"
 
 #include "catalog/StockLedger.h"
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
@@ -47,7 +48,9 @@ QString StockCardCode(const QString &typed) {
 }
 
 StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to) {
-    fb::Transaction tra(att, true);
+    // One snapshot: the opening balance (through the kept stock totals) and
+    // the period's rows agree.
+    fb::SnapshotTransaction tra(att, true);
     const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
     const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
     const fb::Result product =
