@@ -451,9 +451,10 @@ void TFormProd::ConnectControls() {
     OnEnter(DBEdit7, [this] { SpeedButton18->click(); });
     OnEnter(DBEdit16, [this] { SpeedButton18->click(); });
     OnEnter(Edit3, moveTo(BitBtn3));
-    OnEnter(Edit10, [this] { SpeedButton6Click(); });
+    // The accompaniment is added by its button only: Enter in its field moves
+    // on like the other fields, keeping what was typed and writing nothing.
     for (QWidget *w : std::initializer_list<QWidget *>{DBLookupComboBox3, DBEdit14, DBEdit8, DBEdit17, Edit4, Edit5,
-                                                       Edit6, Edit7, Edit8}) {
+                                                       Edit6, Edit7, Edit8, Edit10}) {
         OnEnter(w, [this] { focusNextChild(); });
     }
 
