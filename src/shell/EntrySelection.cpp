@@ -142,3 +142,7 @@ void InstallEntrySelection() {
     installed = true;
     qApp->installEventFilter(new EntrySelection(qApp));
 }
+
+bool FocusMovedWithinWindow(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}

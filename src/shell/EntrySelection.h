@@ -16,6 +16,14 @@
 // after the focus move deselects), and the first key typed before that still
 // replaces the whole text.
 
+#include <QtCore/qnamespace.h>
+
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). InstallKeyRules (KeyRules.h) calls it.
 void InstallEntrySelection();
+
+// The focus moved from one control of a window to another (the keyboard, a
+// click, the program's own move): not a window taking it or giving it back
+// (a message, a dialog, another program), nor a list popping up. A field's
+// own exit and entry handlers run on such moves only.
+bool FocusMovedWithinWindow(Qt::FocusReason reason);
