@@ -2,6 +2,7 @@
 
 #include "catalog/Pictures.h"
 #include "catalog/ProductStore.h"
+#include "shell/EntrySelection.h"
 #include "shell/RegisterKit.h"
 #include "catalog/StockLedger.h"
 #include "catalog/UnitKitItens.h"
@@ -646,7 +647,7 @@ bool TFormProd::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control of this window; a message
         // window taking the focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (FocusMovedWithinWindow(reason)) {
             leftByClick_ = reason == Qt::MouseFocusReason;
             QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
         }

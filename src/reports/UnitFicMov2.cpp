@@ -7,6 +7,7 @@
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "reports/StockReports.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Globals.h"
@@ -186,7 +187,7 @@ bool TFormFicMov2::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control; a message window taking the
         // focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
     }
     return ReportFrame::eventFilter(watched, event);
