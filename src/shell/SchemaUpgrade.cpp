@@ -507,6 +507,11 @@ void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
 }
 
 std::function<void(fb::Attachment &, const QString &)> gTableChangeHook;
+std::function<void(bool)> gUpgradeTurnHook;
+std::function<void(const ChangeWatchTurn &)> gChangeWatchHook;
+
+// How often the watch below looks for another workstation attached.
+constexpr std::chrono::milliseconds kWatchPeriod{100};
 
 // Watches, while a change that needs a table to itself runs on `building`,
 // for another workstation attaching: the engine builds an index as the
@@ -573,11 +578,18 @@ private:
             std::unique_lock<std::mutex> lock(mutex_);
             if (over_)
                 return;
+            bool cancelSent = false;
             if (seen) {
                 cancelled_ = true;
                 building_.cancelOperation();
+                cancelSent = true;
             }
-            if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return over_; }))
+            if (gChangeWatchHook) {
+                lock.unlock();
+                gChangeWatchHook({seen, cancelSent, kWatchPeriod});
+                lock.lock();
+            }
+            if (wake_.wait_for(lock, kWatchPeriod, [this] { return over_; }))
                 return;
         }
     }
@@ -819,8 +831,11 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     std::unique_ptr<fb::Transaction> turn;
     if (ChangesPending(cat)) {
         turn = WaitForTurn(dm.Connection());
-        if (turn)
+        if (turn) {
+            if (gUpgradeTurnHook)
+                gUpgradeTurnHook(true);
             cat.Read();
+        }
     }
 
     // Tables older databases lack (first three).
@@ -868,11 +883,18 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     dm.Atualiza->Close();
     EnsureStockTotals(dm, cat, observe);
     EnsureCommitMarks(dm.Connection());
-    if (turn)
+    if (turn) {
+        if (gUpgradeTurnHook)
+            gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
+    }
     EnsureIndexes(dm.Connection(), cat);
 }
 
 void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook) {
     gTableChangeHook = std::move(hook);
 }
+
+void SetUpgradeTurnHook(std::function<void(bool begins)> hook) { gUpgradeTurnHook = std::move(hook); }
+
+void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook) { gChangeWatchHook = std::move(hook); }
