@@ -33,7 +33,7 @@ namespace {
 // start's watch for other workstations many times over.
 constexpr int kLedgerRows = 300000;
 constexpr int kProducts = 5;
-const char *const kIndex = "IX_ESTFIC_CODIGO";
+const char *const kIndex = "IX_ESTFIC_CODIGO_DATA";
 
 struct Fixture {
     QTemporaryDir dir;

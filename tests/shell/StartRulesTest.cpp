@@ -263,7 +263,7 @@ TEST(StartRules, OneWorkstationAttachingCancelsAStartsIndexChange) {
         bool before;  // whether the index was there before the change
     };
     const Case cases[] = {
-        {"the ledger's index built", LegacyShape::BeforeStockTotals, "CREATE INDEX IX_ESTFIC_CODIGO", "IX_ESTFIC_CODIGO",
+        {"the ledger's index built", LegacyShape::BeforeStockTotals, "CREATE INDEX IX_ESTFIC_CODIGO_DATA", "IX_ESTFIC_CODIGO_DATA",
          false},
         {"the narrower waiter index dropped", LegacyShape::PreviousVersion, "DROP INDEX IX_ESTFIC_VENDEDOR_CAIXA",
          "IX_ESTFIC_VENDEDOR_CAIXA", true},
@@ -289,10 +289,10 @@ TEST(StartRules, OneWorkstationAttachingCancelsAStartsIndexChange) {
 TEST(StartRules, TheWatchLooksEvery100MsAndCancelsAgainAtEachTurn) {
     HeldIndexChange start;
     ASSERT_TRUE(start.start(LegacyShape::BeforeStockTotals)) << start.error.toStdString();
-    start.run("CREATE INDEX IX_ESTFIC_CODIGO", 2);
+    start.run("CREATE INDEX IX_ESTFIC_CODIGO_DATA", 2);
     ASSERT_TRUE(start.newcomer) << "the change was not made";
     EXPECT_TRUE(start.heldEnd.contains(QLatin1String("cancelled"))) << start.heldEnd.toStdString();
-    EXPECT_FALSE(start.hasIndex("IX_ESTFIC_CODIGO"));
+    EXPECT_FALSE(start.hasIndex("IX_ESTFIC_CODIGO_DATA"));
 
     std::lock_guard<std::mutex> lock(start.mutex);
     ASSERT_GE(start.turns.size(), 2u);
