@@ -761,7 +761,6 @@ const IndexDef kIndexes[] = {
     {"ACOMPANHA", "CODIGO"},
     {"KITPROD", "CODIGO"},
     {"KITMASTER", "CODIGO"},
-    {"ESTFIC", "CODIGO"},
     {"ESTFIC", "DATA"},
     {"ESTFIC", "NFISCAL"},
     {"ESTFIC", "PEDIDO"},
@@ -861,6 +860,9 @@ QStringList BaseSchemaStatements() {
     // A waiter's sales over a range of cash periods, in the order they are
     // summed and listed in.
     out << QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)");
+    // A product's rows, all of them (every stock figure) or those of a
+    // period (the stock card).
+    out << QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO_DATA ON ESTFIC (CODIGO, DATA)");
     out << StockTotalsSchema();
     out << fb::CommitMarkTableDefinition();
     return out;
