@@ -23,21 +23,32 @@ public:
 
     // The benchmark's figure in its time unit: the median of its repetitions
     // when they ran, else its one run; -1 when it did not run. `name` without
-    // the "/manual_time" Google Benchmark adds.
+    // what Google Benchmark adds to it (Plain).
     double Figure(const std::string &name) const {
         if (const auto m = medians.find(name); m != medians.end())
             return m->second;
-        for (const std::string &key : {name, name + "/manual_time"})
-            if (const auto t = times.find(key); t != times.end())
-                return t->second;
+        for (const auto &[run, time] : times)
+            if (Plain(run) == name)
+                return time;
         return -1;
     }
 
-    // The name without the "/manual_time" Google Benchmark adds.
+    // The name without what Google Benchmark adds to it: "/manual_time",
+    // and "/iterations:N" or "/repeats:N" when the benchmark was registered
+    // with them.
     static std::string Plain(std::string name) {
         const auto manual = name.find("/manual_time");
         if (manual != std::string::npos)
             name.erase(manual, std::strlen("/manual_time"));
+        for (const char *added : {"/iterations:", "/repeats:"}) {
+            const auto at = name.find(added);
+            if (at == std::string::npos)
+                continue;
+            auto end = at + std::strlen(added);
+            while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+                ++end;
+            name.erase(at, end - at);
+        }
         return name;
     }
 

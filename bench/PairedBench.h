@@ -2,11 +2,13 @@
 // A routine and its statements issued bare, measured in turns: each iteration
 // runs one of each (in alternating order), so that on a shared machine both
 // meet the same load of its processors and of its disk. The benchmark's time
-// is the routine's; its counters give the bare statements' time, the ratio of
-// the two sums, the processor time of each (of the whole process: an embedded
-// database's engine works in it) and the pages the database wrote for each,
-// by its own count (every page of a commit is one synchronous disk write
-// when the database's writes are forced).
+// is the routine's; its counters give, for that run, the bare statements'
+// time, the median of its pairs' ratios, the processor time of each (of the
+// whole process: an embedded database's engine works in it) and the pages the
+// database wrote for each, by its own count (every page of a commit is one
+// synchronous disk write when the database's writes are forced). Every pair
+// is also kept, so that PairedReporter prints its figures over all the pairs
+// of all the repetitions.
 #include "BenchDatabase.h"
 #include "FigureReporter.h"
 
@@ -69,55 +71,93 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A ratio stated from fewer pairs than this says little on a loaded machine
+// (five pairs spread from 0.7 to 1.8): a bench whose pair takes long
+// registers with ->Iterations(kLeastPairs), and PairedReporter marks a figure
+// that rests on fewer.
+constexpr int kLeastPairs = 15;
+
+// One pair: the routine's and the bare statements' seconds, processor
+// seconds and pages written.
+struct PairFigures {
+    double seconds = 0, bareSeconds = 0;
+    double cpu = 0, bareCpu = 0;
+    qint64 pages = 0, barePages = 0;
+};
+
+// The pairs of every run of RunPaired in this program, by the run's number
+// (its counter "run"): Google Benchmark hands the reporter the runs it keeps
+// (a first repetition's trial runs are dropped), and the reporter finds their
+// pairs here.
+inline std::map<int, std::vector<PairFigures>> &PairedRuns() {
+    static std::map<int, std::vector<PairFigures>> runs;
+    return runs;
+}
+
 // `prepare()` before each of the two runs (outside the times), then
 // `routine()` and `bare()` in turns. Register with ->UseManualTime(). The
-// counters are medians of the pairs: "ms" the routine's, "bare_ms" the bare
-// statements', "ratio" the median of each pair's ratio (a pair meets one
-// load, so its ratio is what the load moves least).
+// counters are those of this run, medians of its pairs: "ms" the routine's,
+// "bare_ms" the bare statements', "ratio" the median of each pair's ratio (a
+// pair meets one load, so its ratio is what the load moves least); "pairs"
+// how many; processor time and pages, means a pair. PairedReporter prints
+// the same over every pair of every repetition.
 template <class Prepare, class Routine, class Bare>
 void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
     using Clock = std::chrono::steady_clock;
-    struct Sums {
-        double cpu = 0;
+    std::vector<PairFigures> pairs;
+    struct One {
+        double seconds = 0, cpu = 0;
         qint64 pages = 0;
-        std::vector<double> seconds;
-    } routineSums, bareSums;
-    std::vector<double> ratios;
-    auto measure = [&](Sums &sums, auto &&run) {
+    };
+    auto measure = [&](auto &&run) {
         prepare();
+        One one;
         const qint64 pagesBefore = PageWrites(att);
         const double cpuBefore = ProcessSeconds();
         const auto start = Clock::now();
         run();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        sums.cpu += ProcessSeconds() - cpuBefore;
-        sums.pages += PageWrites(att) - pagesBefore;
-        sums.seconds.push_back(seconds);
-        return seconds;
+        one.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        one.cpu = ProcessSeconds() - cpuBefore;
+        one.pages = PageWrites(att) - pagesBefore;
+        return one;
     };
     for (auto _ : state) {
-        double routineSeconds = 0, bareSeconds = 0;
+        One r, b;
         if (NextPairTurn()++ % 2 == 0) {
-            routineSeconds = measure(routineSums, routine);
-            bareSeconds = measure(bareSums, bare);
+            r = measure(routine);
+            b = measure(bare);
         } else {
-            bareSeconds = measure(bareSums, bare);
-            routineSeconds = measure(routineSums, routine);
+            b = measure(bare);
+            r = measure(routine);
         }
-        ratios.push_back(bareSeconds > 0 ? routineSeconds / bareSeconds : 0);
-        state.SetIterationTime(routineSeconds);
+        pairs.push_back({r.seconds, b.seconds, r.cpu, b.cpu, r.pages, b.pages});
+        state.SetIterationTime(r.seconds);
     }
-    if (ratios.empty())
+    if (pairs.empty())
         return;
-    const double count = double(ratios.size());
-    state.counters["ms"] = Median(routineSums.seconds) * 1000;
-    state.counters["bare_ms"] = Median(bareSums.seconds) * 1000;
+    std::vector<double> seconds, bareSeconds, ratios;
+    double cpu = 0, bareCpu = 0, pages = 0, barePages = 0;
+    for (const PairFigures &p : pairs) {
+        seconds.push_back(p.seconds);
+        bareSeconds.push_back(p.bareSeconds);
+        ratios.push_back(p.bareSeconds > 0 ? p.seconds / p.bareSeconds : 0);
+        cpu += p.cpu;
+        bareCpu += p.bareCpu;
+        pages += double(p.pages);
+        barePages += double(p.barePages);
+    }
+    const double count = double(pairs.size());
+    state.counters["ms"] = Median(seconds) * 1000;
+    state.counters["bare_ms"] = Median(bareSeconds) * 1000;
     state.counters["ratio"] = Median(ratios);
     state.counters["pairs"] = count;
-    state.counters["cpu_ms"] = routineSums.cpu * 1000 / count;
-    state.counters["bare_cpu_ms"] = bareSums.cpu * 1000 / count;
-    state.counters["pages"] = double(routineSums.pages) / count;
-    state.counters["bare_pages"] = double(bareSums.pages) / count;
+    state.counters["cpu_ms"] = cpu * 1000 / count;
+    state.counters["bare_cpu_ms"] = bareCpu * 1000 / count;
+    state.counters["pages"] = pages / count;
+    state.counters["bare_pages"] = barePages / count;
+    const int run = int(PairedRuns().size()) + 1;
+    PairedRuns()[run] = std::move(pairs);
+    state.counters["run"] = run;
 }
 
 // With QUORVEL_BENCH_ASYNC_WRITES=1, the database's writes are no longer
@@ -143,27 +183,72 @@ inline void UnsyncedWhenAsked(TLogon &logon) {
     ApplyBenchCacheSetting(logon.Connection());
 }
 
-// Prints the figures of paired benchmarks after the table: medians of their
-// pairs; with --benchmark_repetitions, the medians of the repetitions'
-// medians (a benchmark of one pair a repetition: the median of its pairs).
+// Prints the figures of paired benchmarks after the table, over every pair
+// the benchmark ran in the runs Google Benchmark kept (all its repetitions):
+// the median of the routine's times, the median of the bare statements'
+// times, the median of the pairs' ratios, and the processor time and pages a
+// pair (means).
 class PairedReporter : public FigureReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        FigureReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            for (const auto &[counter, value] : r.counters)
-                counters[Plain(r.benchmark_name())][counter] = value.value;
-            if (r.run_type == Run::RT_Iteration) {
-                const auto pairs = r.counters.find("pairs");
-                if (pairs != r.counters.end())
-                    allPairs[Plain(r.benchmark_name())] += pairs->second.value;
+        std::vector<Run> shown = runs;
+        for (Run &r : shown) {
+            const std::string name = Plain(r.benchmark_name());
+            const auto run = r.counters.find("run");
+            if (run != r.counters.end()) {
+                if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                    const auto pairs = PairedRuns().find(int(run->second.value));
+                    if (pairs != PairedRuns().end()) {
+                        std::vector<PairFigures> &all = allPairs[name];
+                        all.insert(all.end(), pairs->second.begin(), pairs->second.end());
+                        ++repetitions[name];
+                    }
+                }
+                r.counters.erase(run);  // a number of this program's own, not a figure
             }
+            for (const auto &[counter, value] : r.counters)
+                counters[name][counter] = value.value;
         }
+        FigureReporter::ReportRuns(shown);
     }
 
-    // A counter of a paired benchmark (its repetitions' median when they
-    // ran); -1 when it did not run.
+    // A figure of a paired benchmark over all its pairs: "ms", "bare_ms"
+    // and "ratio" medians, "pairs" their number, "cpu_ms", "bare_cpu_ms",
+    // "pages" and "bare_pages" means a pair; another counter, its
+    // repetitions' median when they ran. -1 when it did not run.
     double Counter(const std::string &name, const char *counter) const {
+        const auto all = allPairs.find(name);
+        if (all != allPairs.end() && !all->second.empty()) {
+            const std::vector<PairFigures> &pairs = all->second;
+            std::vector<double> values;
+            const std::string c = counter;
+            for (const PairFigures &p : pairs) {
+                if (c == "ms")
+                    values.push_back(p.seconds * 1000);
+                else if (c == "bare_ms")
+                    values.push_back(p.bareSeconds * 1000);
+                else if (c == "ratio")
+                    values.push_back(p.bareSeconds > 0 ? p.seconds / p.bareSeconds : 0);
+                else if (c == "cpu_ms")
+                    values.push_back(p.cpu * 1000);
+                else if (c == "bare_cpu_ms")
+                    values.push_back(p.bareCpu * 1000);
+                else if (c == "pages")
+                    values.push_back(double(p.pages));
+                else if (c == "bare_pages")
+                    values.push_back(double(p.barePages));
+            }
+            if (c == "pairs")
+                return double(pairs.size());
+            if (c == "ms" || c == "bare_ms" || c == "ratio")
+                return Median(values);
+            if (!values.empty()) {
+                double sum = 0;
+                for (double v : values)
+                    sum += v;
+                return sum / double(values.size());
+            }
+        }
         auto it = counters.find(name + "_median");
         if (it == counters.end())
             it = counters.find(name);
@@ -174,19 +259,32 @@ public:
     }
 
 protected:
-    // "what: a ms against b ms bare, ratio r (median of n pairs); processor c
-    // against d ms; pages p against q".
+    // "what: a ms against b ms bare (medians of their times), ratio r (median
+    // of the pairs' ratios; the middle half of them from r1 to r3), n pairs
+    // in turns over k repetitions; a pair's means: processor c against d ms,
+    // pages written p against q", marked when n is under kLeastPairs.
     void Paired(const char *what, const std::string &name) const {
-        if (Counter(name, "ms") < 0)
+        const auto all = allPairs.find(name);
+        if (all == allPairs.end() || all->second.empty())
             return;
-        const auto pairs = allPairs.find(name);
-        std::printf("%s: %.2f ms against %.2f ms bare, ratio %.2f (medians of %.0f pairs in turns); processor %.2f "
-                    "against %.2f ms; pages written %.1f against %.1f\n",
-                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"),
-                    pairs == allPairs.end() ? 0.0 : pairs->second, Counter(name, "cpu_ms"),
-                    Counter(name, "bare_cpu_ms"), Counter(name, "pages"), Counter(name, "bare_pages"));
+        const int pairs = int(all->second.size());
+        const int runs = repetitions.at(name);
+        std::vector<double> ratios;
+        for (const PairFigures &p : all->second)
+            ratios.push_back(p.bareSeconds > 0 ? p.seconds / p.bareSeconds : 0);
+        std::sort(ratios.begin(), ratios.end());
+        // A quarter of the pairs at or below the first, a quarter at or above the second.
+        const double low = ratios[size_t(pairs - 1) / 4], high = ratios[size_t(pairs - 1) - size_t(pairs - 1) / 4];
+        std::printf("%s: %.2f ms against %.2f ms bare (medians of their times), ratio %.2f (median of the pairs' "
+                    "ratios; the middle half of them %.2f to %.2f); %d pairs in turns over %d repetition%s%s; a "
+                    "pair's means: processor %.2f against %.2f ms, pages written %.1f against %.1f\n",
+                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"), low, high, pairs,
+                    runs, runs == 1 ? "" : "s", pairs < kLeastPairs ? " (too few pairs to state a ratio)" : "",
+                    Counter(name, "cpu_ms"), Counter(name, "bare_cpu_ms"), Counter(name, "pages"),
+                    Counter(name, "bare_pages"));
     }
 
     std::map<std::string, std::map<std::string, double>> counters;
-    std::map<std::string, double> allPairs;  // pairs run, over all repetitions
+    std::map<std::string, std::vector<PairFigures>> allPairs;  // every pair of the runs kept
+    std::map<std::string, int> repetitions;                    // runs kept
 };

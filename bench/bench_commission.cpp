@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     return RunBenchProgram<CommissionReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CommissionYear)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CommissionYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
             BENCHMARK(BM_CommissionOneCash)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CommissionYearRowsRead)->Unit(benchmark::kMillisecond);
         },

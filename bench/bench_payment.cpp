@@ -215,8 +215,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_PayTab)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_PayTabServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_PayTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
+            BENCHMARK(BM_PayTabServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] {
             g_server.reset();

@@ -211,8 +211,14 @@ int main(int argc, char **argv) {
                 {"BM_WaiterSaleRowsYear", BM_WaiterSaleRowsYear},
                 {"BM_WaiterSalesYear", BM_WaiterSalesYear},
                 {"BM_BestSellersLast30Days", BM_BestSellersLast30Days}};
+            // kLeastPairs pairs a repetition: a pair of the year's reports
+            // takes a second or two, where Google Benchmark's half second of
+            // a run would make it one.
             for (const auto &[name, fn] : all)
-                benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name, fn)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(kLeastPairs);
         },
         [] {
             DropBenchFixture<ProgressRoad>();

@@ -1,115 +1,120 @@
-// Start-up cost of the schema upgrade on an up-to-date database, against the
-// same read statements issued bare through the data layer; embedded, and
-// through a Firebird server on this computer.
-#include "platform/MemoryTuning.h"
-#include "shell/NewDatabase.h"
+// The schema check of an up-to-date database at start (UpgradeSchema), on the
+// year database (YearDatabase.h), against every statement it runs issued
+// bare, the two in turns (PairedBench.h): embedded, and through a Firebird
+// server on this computer (ServerYear.h). The bare statements are those the
+// data layer records from a check, replayed in transactions of the same
+// kinds, and the one statement of the data layer's own that a check runs and
+// the recording leaves out: the pruning of commit marks older than two days,
+// in a transaction that never waits. (The data layer's look-up of the marks'
+// table, made once per connection, ran before the pairs: a check repeated on
+// one connection does not run it, nor does its bare counterpart.)
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include "BenchDatabase.h"
-#include "support/FbServer.h"
-#include "FigureReporter.h"
+#include "BenchProgram.h"
+#include "PairedBench.h"
+#include "ServerYear.h"
+#include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
-    QStringList reads;
-    Fixture() {
-        OpenBenchDatabase(dir, logon);
-        UpgradeSchema([this](const QString &sql, bool change) {
-            if (!change)
-                reads << sql;
-        });
+
+QString described;  // the year database, as measured
+
+// The data layer's own pruning of old commit marks, as it runs it.
+const QString kPruneMarks = QStringLiteral("delete from CONFGRAV where QUANDO < dateadd(-2 day to current_timestamp)");
+
+struct Fixture : YearDatabase {
+    std::unique_ptr<TestFbServer> server;
+    QVector<fb::RecordedStatement> recorded;
+
+    explicit Fixture(bool throughServer = false) {
+        UnsyncedWhenAsked(*this);
+        if (throughServer)
+            server = MoveToServer(*this);
+        else
+            described = Describe();
+        Use(*this);
+        UpgradeSchema(*logon);  // what a first check on this copy still does is not measured
+        recorded = RecordStatements(logon->Connection(), [&] { UpgradeSchema(*logon); });
+        DumpStatements("schema check", recorded);
+        std::printf("schema check%s: %d statement%s recorded through the data layer, and the pruning of the "
+                    "commit marks:\n",
+                    throughServer ? " through the server" : "", int(recorded.size()), recorded.size() == 1 ? "" : "s");
+        for (const fb::RecordedStatement &s : recorded)
+            std::printf("  %s\n", qPrintable(s.sql.simplified().left(110)));
+    }
+
+    ~Fixture() {
+        if (server)
+            logon->Disconnect();  // before the server goes
     }
 };
 
-Fixture &F() {
-    static Fixture f;
-    return f;
+struct Embedded : Fixture {};
+struct Server : Fixture {
+    Server() : Fixture(true) {}
+};
+Fixture &Shared() { return Use(SharedBenchFixture<Embedded>()); }
+Fixture &ThroughServer() {
+    DropBenchFixture<Embedded>();  // one year database on disk at a time
+    return Use(SharedBenchFixture<Server>());
 }
 
-void BM_UpgradeCheck(benchmark::State &state) {
-    F();
-    for (auto _ : state)
-        UpgradeSchema();
-}
-BENCHMARK(BM_UpgradeCheck)->Unit(benchmark::kMillisecond);
-
-void BM_BareReadStatements(benchmark::State &state) {
-    Fixture &f = F();
+// With `unprepared`, the connection's prepared statements are dropped before
+// each run of either, as at a start, when none is prepared yet: each pays
+// its statements' preparation.
+void Check(benchmark::State &state, Fixture &f, bool unprepared = false) {
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state)
-        for (const QString &sql : f.reads)
-            benchmark::DoNotOptimize(att.execute(sql));
-    state.counters["statements"] = double(f.reads.size());
+    RunPaired(
+        state, att,
+        [&] {
+            if (unprepared)
+                att.clearStatementCache();
+        },
+        [&] { UpgradeSchema(*f.logon); },
+        [&] {
+            ReplayBare(att, f.recorded);
+            fb::NoWaitTransaction prune(att);
+            att.execute(kPruneMarks, {}, &prune);
+            prune.commitUnmarked();
+        });
+    state.counters["statements"] = double(f.recorded.size() + 1);
 }
-BENCHMARK(BM_BareReadStatements)->Unit(benchmark::kMillisecond);
+void BM_UpgradeCheck(benchmark::State &state) { Check(state, Shared()); }
+void BM_UpgradeCheckUnprepared(benchmark::State &state) { Check(state, Shared(), true); }
+void BM_UpgradeCheckServer(benchmark::State &state) { Check(state, ThroughServer()); }
+void BM_UpgradeCheckServerUnprepared(benchmark::State &state) { Check(state, ThroughServer(), true); }
 
-// The same check through a server: the workstation set up for it.
-struct ServerFixture {
-    TestFbServer server;
-    QTemporaryDir dir;
-    std::unique_ptr<TLogon> logon;
-    bool ok = false;
-    ServerFixture() {
-        QString error;
-        if (!server.start(&error)) {
-            std::fprintf(stderr, "no server: %s\n", qPrintable(error));
-            return;
-        }
-        qputenv("QUORVEL_HOME", dir.path().toLocal8Bit());
-        QDir().mkpath(dir.path() + QStringLiteral("/rizav"));
-        QFile f(dir.path() + QStringLiteral("/rizav/SetupRede.Ini"));
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        f.write((server.address() + QStringLiteral("\r\n1\r\n")).toLatin1());
-        f.close();
-        logon = std::make_unique<TLogon>();
-        SetLogon(logon.get());
-        ok = logon->DataModuleCreate() == TLogon::StartResult::Connected;
-        if (ok)
-            UpgradeSchema();
-    }
-};
-
-void BM_UpgradeCheckThroughServer(benchmark::State &state) {
-    static ServerFixture f;
-    if (!f.ok) {
-        state.SkipWithError("the server could not be reached");
-        return;
-    }
-    SetLogon(f.logon.get());
-    for (auto _ : state)
-        UpgradeSchema();
-}
-BENCHMARK(BM_UpgradeCheckThroughServer)->Unit(benchmark::kMillisecond);
-
-// Prints the ratio of the two figures after the usual table.
-class RatioReporter : public FigureReporter {
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("upgrade check", "BM_UpgradeCheck", "BM_BareReadStatements");
+        std::printf("%s\n", qPrintable(described));
+        Paired("schema check of an up-to-date database, embedded", "BM_UpgradeCheck");
+        Paired("the same, its statements prepared anew as at a start, embedded", "BM_UpgradeCheckUnprepared");
+        Paired("schema check of an up-to-date database, server on 127.0.0.1", "BM_UpgradeCheckServer");
+        Paired("the same, its statements prepared anew as at a start, server on 127.0.0.1",
+               "BM_UpgradeCheckServerUnprepared");
     }
 };
+
 } // namespace
 
 int main(int argc, char **argv) {
-    platform::KeepFreedMemory();  // the heap as the program sets it
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    SetLogon(nullptr);
-    return 0;
+    return RunBenchProgram<RatioReporter>(
+        argc, argv,
+        [] {
+            BENCHMARK(BM_UpgradeCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheckUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheckServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheckServerUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
+        },
+        [] {
+            DropBenchFixture<Embedded>();
+            DropBenchFixture<Server>();
+        });
 }

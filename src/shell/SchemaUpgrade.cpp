@@ -330,24 +330,26 @@ QString IndexStatement(const IndexDef &ix) {
 }
 
 // What the upgrade decides from: every column of the database's tables with
-// its length in bytes, and the generators, triggers, primary keys and
-// indexes it makes, read in one statement (one transaction). Read again
-// after each change the upgrade makes, and after each change it could not
-// make, so every decision sees the database as it now is, changes another
-// workstation made meanwhile included.
+// its length in bytes, and the generators, triggers, primary keys (with
+// their constraints' names) and indexes it makes, read in one statement, in
+// a read-only transaction of its own (a read has no commit to write) unless
+// the data module has one open. Read again after each change the upgrade
+// makes, and after each change it could not make, so every decision sees
+// the database as it now is, changes another workstation made meanwhile
+// included.
 class Catalogue {
 public:
-    Catalogue(TLogon &dm, const UpgradeObserver &observe) : dm_(dm), observe_(observe), read_(ReadStatement()) {
-        Read();
-    }
+    Catalogue(TLogon &dm, const UpgradeObserver &observe) : dm_(dm), observe_(observe) { Read(); }
 
     void Read() {
-        const fb::Result r = dm_.Connection().execute(read_, {}, dm_.CurrentTransaction());
+        const QString &read = ReadStatement();
+        const fb::Result r = fb::Read(dm_.Connection(), read, {}, dm_.CurrentTransaction());
         if (observe_)
-            observe_(read_, false);
+            observe_(read, false);
         tables_.clear();
         lengths_.clear();
         objects_.clear();
+        keys_.clear();
         for (const auto &row : r.rows) {
             const QString kind = row[0].toString().trimmed();
             const QString name = row[1].toString().trimmed();
@@ -356,6 +358,8 @@ public:
                 lengths_.insert(Key(name, row[2].toString().trimmed()), row[3].isNull() ? 0 : row[3].toLongLong());
             } else {
                 objects_.insert(kind + QLatin1Char(':') + name);
+                if (kind == QLatin1String("K"))
+                    keys_.insert(name, row[2].toString().trimmed());
             }
         }
     }
@@ -373,13 +377,20 @@ public:
         return objects_.contains(QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name);
     }
     bool HasIndex(const char *name) const { return Has({'I', QString::fromLatin1(name)}); }
+    // The name of the table's primary key constraint; empty when it has none.
+    QString PrimaryKey(const char *table) const { return keys_.value(QString::fromLatin1(table)); }
 
 private:
     static QString Key(const QString &table, const QString &column) { return table + QLatin1Char('.') + column; }
 
     // The tables the upgrade looks at and the objects it makes; their names
-    // are the program's own constants.
-    static QString ReadStatement() {
+    // are the program's own constants, so the text is made once. Names come
+    // trimmed from the database.
+    static const QString &ReadStatement() {
+        static const QString read = MakeReadStatement();
+        return read;
+    }
+    static QString MakeReadStatement() {
         QStringList tables, generators, triggers, indexes;
         const auto add = [](QStringList &names, const QString &name) {
             const QString quoted = QLatin1Char('\'') + name + QLatin1Char('\'');
@@ -408,28 +419,29 @@ private:
         for (const ReplacedIndex &r : kReplacedIndexes)
             add(indexes, QString::fromLatin1(r.narrow));
         add(indexes, QString::fromLatin1(kDeliveryPhoneIndex));
-        const QString none = QStringLiteral("cast(null as char(63))");
-        return QStringLiteral("select 'C', r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
+        const QString none = QStringLiteral("cast(null as varchar(63))");
+        return QStringLiteral("select 'C', trim(r.rdb$relation_name), trim(r.rdb$field_name), f.rdb$field_length "
                               "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
                               "where r.rdb$relation_name in (%1) "
-                              "union all select 'K', rdb$relation_name, %5, cast(null as smallint) "
+                              "union all select 'K', trim(rdb$relation_name), trim(rdb$constraint_name), "
+                              "cast(null as smallint) "
                               "from rdb$relation_constraints where rdb$constraint_type = 'PRIMARY KEY' "
                               "and rdb$relation_name in (%1) "
-                              "union all select 'G', rdb$generator_name, %5, cast(null as smallint) "
+                              "union all select 'G', trim(rdb$generator_name), %5, cast(null as smallint) "
                               "from rdb$generators where rdb$generator_name in (%2) "
-                              "union all select 'T', rdb$trigger_name, %5, cast(null as smallint) "
+                              "union all select 'T', trim(rdb$trigger_name), %5, cast(null as smallint) "
                               "from rdb$triggers where rdb$trigger_name in (%3) "
-                              "union all select 'I', rdb$index_name, %5, cast(null as smallint) "
+                              "union all select 'I', trim(rdb$index_name), %5, cast(null as smallint) "
                               "from rdb$indices where rdb$index_name in (%4)")
             .arg(tables.join(QStringLiteral(", ")), generators.join(QStringLiteral(", ")),
                  triggers.join(QStringLiteral(", ")), indexes.join(QStringLiteral(", ")), none);
     }
     TLogon &dm_;
     UpgradeObserver observe_;
-    const QString read_;
     QSet<QString> tables_;
     QSet<QString> objects_;
     QHash<QString, qint64> lengths_;
+    QHash<QString, QString> keys_;  // primary key constraint by table
 };
 
 // Times a change refused for a conflict with another workstation's change
@@ -713,9 +725,9 @@ void EnsureStockTotals(TLogon &dm, Catalogue &cat, const UpgradeObserver &observ
 
 // The commit marks (platform/FbClient.h), on a database made before them;
 // old marks are pruned at each start. A table of marks made with a primary
-// key loses it: a mark is found by its record key, and the index only cost
-// every mark a second page.
-void EnsureCommitMarks(fb::Attachment &att) {
+// key loses it (the catalogue names the key): a mark is found by its record
+// key, and the index only cost every mark a second page.
+void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat) {
     try {
         if (!att.keepsCommitMarks())
             ExecWithoutWaiting(att, fb::CommitMarkTableDefinition());
@@ -725,15 +737,11 @@ void EnsureCommitMarks(fb::Attachment &att) {
         // told as unknown.
     }
     try {
-        const fb::Result keys =
-            fb::Read(att, QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints "
-                                         "where rdb$relation_name = ? and rdb$constraint_type = 'PRIMARY KEY'"),
-                     {QString::fromLatin1(fb::kCommitMarkTable)});
-        for (const QVector<QVariant> &row : keys.rows) {
-            QString name = row.at(0).toString();
-            name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        QString key = cat.PrimaryKey(fb::kCommitMarkTable);
+        if (!key.isEmpty()) {
+            key.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             ExecWithoutWaiting(att, QStringLiteral("alter table %1 drop constraint \"%2\"")
-                                        .arg(QString::fromLatin1(fb::kCommitMarkTable), name));
+                                        .arg(QString::fromLatin1(fb::kCommitMarkTable), key));
         }
     } catch (const fb::Error &) {
         // Tried again at the next start (a table in use at another
@@ -882,7 +890,7 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     }
     dm.Atualiza->Close();
     EnsureStockTotals(dm, cat, observe);
-    EnsureCommitMarks(dm.Connection());
+    EnsureCommitMarks(dm.Connection(), cat);
     if (turn) {
         if (gUpgradeTurnHook)
             gUpgradeTurnHook(false);

@@ -1,3 +1,4 @@
+#include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
@@ -46,6 +47,23 @@ TEST(SchemaUpgrade, NewDatabaseIsOnlyRead) {
     // columns and the enlargements.
     EXPECT_EQ(log.reads.size(), 1);
     EXPECT_EQ(AddedColumnCount(), 83);
+}
+
+// Each start checks the schema: on an up-to-date database that is one
+// statement of the check's own, the catalogue read (the commit marks' key
+// is seen in it), and it writes nothing: a read-only transaction, with no
+// commit to write.
+TEST(SchemaUpgrade, AnUpToDateDatabaseIsCheckedByOneReadOnlyStatement) {
+    TestDatabase db;
+    UpgradeSchema();
+    QVector<fb::RecordedStatement> statements;
+    db.conn().setStatementRecorder([&](const fb::RecordedStatement &s) { statements << s; });
+    const auto stop = qScopeGuard([&] { db.conn().setStatementRecorder({}); });
+    UpgradeSchema();
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].sql.contains("rdb$relation_fields"));
+    ASSERT_NE(statements[0].transaction, 0u) << "a transaction of its own, committed as a write";
+    EXPECT_TRUE(fb::KindOf(statements[0].transaction).readOnly);
 }
 
 TEST(SchemaUpgrade, LegacyDatabaseIsBroughtUpOverTwoStarts) {
