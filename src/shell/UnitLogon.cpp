@@ -241,8 +241,11 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
             QDir().mkpath(QFileInfo(name).absolutePath());
             conn_ = CreateNewDatabase(p);
         } else {
+            // A database this computer's engine opens itself (the server's
+            // own computer among them) is finished first when a start
+            // through the server was cut short while making it.
             try {
-                conn_ = fb::Attachment::Connect(p);
+                conn_ = OpenDatabaseFile(p);
             } catch (const fb::Error &e) {
                 if (e.kind() != fb::Error::Kind::FileMissing || local)
                     throw;
