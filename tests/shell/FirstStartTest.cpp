@@ -250,6 +250,44 @@ int CountFiles(const QString &folder, const QString &prefix) {
     return int(QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files).size());
 }
 
+// A first start in this process making the database, held at `step` until
+// another start (a process) has looked at the database.
+class HeldMaker {
+public:
+    HeldMaker(const QString &name, const QString &folder, int step) : folder_(folder) {
+        SetNewDatabaseStepHook([folder, step](int reached) {
+            if (reached == step)
+                AwaitFile(folder + QStringLiteral("/looked"));
+        });
+        making_ = std::async(std::launch::async, [this, name] { return dm_.ConnectTo(name); });
+    }
+    ~HeldMaker() {
+        GoOn();
+        if (making_.valid())
+            making_.wait();
+        SetNewDatabaseStepHook({});
+    }
+    HeldMaker(const HeldMaker &) = delete;
+    HeldMaker &operator=(const HeldMaker &) = delete;
+
+    // Once `other` looked at the database (or ended), the maker goes on.
+    bool GoOnOnceLooked(const Start &other) {
+        const bool looked = support::WaitUntil(
+            [&] { return CountFiles(folder_, QStringLiteral("looked-")) > 0 || !other.running(); });
+        GoOn();
+        return looked && CountFiles(folder_, QStringLiteral("looked-")) > 0;
+    }
+    // Whether it connected; its data module.
+    bool connected() { return making_.get(); }
+    TLogon &dm() { return dm_; }
+
+private:
+    void GoOn() { Touch(folder_ + QStringLiteral("/looked")); }
+    QString folder_;
+    TLogon dm_;
+    std::future<bool> making_;
+};
+
 } // namespace
 
 // A first start killed at any step of the making leaves the starts that
@@ -375,8 +413,8 @@ TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesS
 
 // A start that found the database unfinished while its maker was at work,
 // and was then held (a paused computer) while the maker finished and the
-// database was sold on, looks again in its turn: the database is whole and
-// is left so.
+// database was sold on and described by its owner, looks again in its turn:
+// the database is whole and is left as it is.
 TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinishedDatabase) {
     if (RunAsStart())
         return;
@@ -384,24 +422,17 @@ TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinish
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     const QString name = NameOn(remote, QStringLiteral("HELD.FDB"));
     QTemporaryDir folder;
-    const int half = MarkClearingStep() / 2;
-    SetNewDatabaseStepHook([&](int step) {
-        if (step == half)
-            AwaitFile(folder.filePath("looked"));
-    });
-    const auto restore = qScopeGuard([] { SetNewDatabaseStepHook({}); });
-    TLogon maker;
-    auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(name); });
+    HeldMaker maker(name, folder.path(), MarkClearingStep() / 2);
     Start held(name, folder.path(), {QStringLiteral("%1=1").arg(kStartHoldAfterLook)});
-    ASSERT_TRUE(support::WaitUntil([&] { return CountFiles(folder.path(), "looked-") > 0 || !held.running(); }));
-    Touch(folder.filePath("looked"));  // the maker goes on
-    ASSERT_TRUE(making.get()) << maker.LastConnectError().toStdString();
-    Sell(maker.Connection());
-    maker.Disconnect();
+    ASSERT_TRUE(maker.GoOnOnceLooked(held));
+    ASSERT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
+    Sell(maker.dm().Connection());
+    maker.dm().Connection().execute("COMMENT ON DATABASE IS 'MATRIZ'");  // the owner's own
+    maker.dm().Disconnect();
     Touch(folder.filePath("go-on"));
     EXPECT_EQ(held.told(), QString());
     ExpectSales(remote, name);
-    ExpectWhole(remote, name);
+    ExpectWhole(remote, name, QStringLiteral("MATRIZ"));
 }
 
 // A start that attaches after the maker created the file and before its
@@ -415,21 +446,14 @@ TEST(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEnd
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     const QString name = NameOn(remote, QStringLiteral("EARLY.FDB"));
     QTemporaryDir folder;
-    SetNewDatabaseStepHook([&](int step) {
-        if (step == -1)
-            AwaitFile(folder.filePath("looked"));
-    });
-    const auto restore = qScopeGuard([] { SetNewDatabaseStepHook({}); });
-    TLogon maker;
-    auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(name); });
+    HeldMaker maker(name, folder.path(), -1);
     Start early(name, folder.path());
-    ASSERT_TRUE(support::WaitUntil([&] { return CountFiles(folder.path(), "looked-") > 0 || !early.running(); }));
-    Touch(folder.filePath("looked"));
-    EXPECT_TRUE(making.get()) << maker.LastConnectError().toStdString();
+    ASSERT_TRUE(maker.GoOnOnceLooked(early));
+    EXPECT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
     EXPECT_EQ(early.told(), QString());
-    EXPECT_EQ(Count(maker.Connection(), "select count(*) from empresa"), 1);
+    EXPECT_EQ(Count(maker.dm().Connection(), "select count(*) from empresa"), 1);
     EXPECT_EQ(remote.serverFiles(), QStringList{"EARLY.FDB"});
-    maker.Disconnect();
+    maker.dm().Disconnect();
     ExpectWhole(remote, name);
 }
 
@@ -501,7 +525,7 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
             SetNewDatabaseStepHook([&](int step) {
                 if (step == half) {
                     reached.set_value();
-                    released.wait();
+                    released.wait_for(std::chrono::milliseconds(support::kHangBoundMs));
                 }
             });
             std::atomic<bool> waiting{false};
@@ -511,15 +535,22 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
                 SetServerDatabaseWaitHook({});
                 SetServerDatabaseWaitBounds(0, 0);
             });
-            TLogon maker;
+            TLogon maker, other;
             auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(name); });
-            reached.get_future().wait();
-            TLogon other;
+            std::once_flag once;
+            const auto goOn = [&] { std::call_once(once, [&] { release.set_value(); }); };
+            const auto letGo = qScopeGuard(goOn);  // before `making` waits for its end
+            if (reached.get_future().wait_for(std::chrono::milliseconds(support::kHangBoundMs)) !=
+                std::future_status::ready) {
+                ADD_FAILURE() << "the maker never reached half-way";
+                return QStringList();
+            }
             auto otherStart = std::async(std::launch::async, [&] { return other.ConnectTo(name); });
             EXPECT_TRUE(support::WaitUntil([&] { return waiting.load(); }));
             during(remote);
+            EXPECT_EQ(otherStart.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
             const bool otherConnected = otherStart.get();
-            release.set_value();
+            goOn();
             const bool makerConnected = making.get();
             QStringList told{otherConnected ? QStringLiteral("the other start connected") : other.LastConnectError()};
             if (makerToo)
