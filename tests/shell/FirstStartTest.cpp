@@ -216,7 +216,9 @@ void ExpectWhole(const RemoteServer &remote, const QString &name, const QVariant
     EXPECT_EQ(Count(*att, "select count(*) from moeda"), 5);
     EXPECT_EQ(Count(*att, "select count(*) from formapaga"), 1);
     EXPECT_EQ(Count(*att, "select count(*) from clientes"), 1);
-    EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0), description);
+    const QVariant described = fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0);
+    EXPECT_EQ(described.isNull(), description.isNull()) << described.toString().toStdString();
+    EXPECT_EQ(described.toString(), description.toString());
 }
 
 // The number of the creation step that clears the mark.
@@ -384,7 +386,7 @@ TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesS
         return;
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-    for (const int step : {MarkClearingStep() / 2, MarkClearingStep()}) {
+    for (const int step : {MarkClearingStep(), MarkClearingStep() / 2}) {
         SCOPED_TRACE(step);
         const QString file = QStringLiteral("LOCAL%1.FDB").arg(step);
         const QString name = NameOn(remote, file);
@@ -590,4 +592,34 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
                 EXPECT_FALSE(told.contains(QLatin1String(english))) << english << ": " << told.toStdString();
         }
     }
+}
+
+// An empty database an administrator prepared on the server (no table yet,
+// a user of its own as owner, another page size) is made into the program's
+// database in place: its owner and page size stay.
+TEST(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString name = NameOn(remote, QStringLiteral("PREPARED.FDB"));
+    fb::ConnectParams owner = Params(name, remote);
+    owner.user = QStringLiteral("GERENTE");
+    owner.password = QStringLiteral("gerente1");
+    {
+        // A user of the server's own, made through any database of it.
+        fb::ConnectParams any = Params(NameOn(remote, QStringLiteral("ANY.FDB")), remote);
+        auto att = fb::Attachment::Create(any);
+        att->execute("create user GERENTE password 'gerente1'");
+        att->execute("grant create database to user GERENTE");
+    }
+    fb::Attachment::Create(owner, 16384, QStringLiteral("WIN1252"));
+    QTemporaryDir folder;
+    Start start(name, folder.path());
+    EXPECT_EQ(start.told(), QString());
+    ExpectWhole(remote, name);
+    auto att = fb::Attachment::Connect(Params(name, remote));
+    const fb::Result r = fb::Read(*att, "select mon$page_size, trim(mon$owner) from mon$database");
+    EXPECT_EQ(r.rows.at(0).at(0).toInt(), 16384);
+    EXPECT_EQ(r.rows.at(0).at(1).toString(), QStringLiteral("GERENTE"));
 }
