@@ -89,6 +89,8 @@ private:
     bool embeddedLibrary_ = false;
     QString lastError_;
     long lastErrorCode_ = 0;  // Firebird's code of the last failed attempt
+    // Its kind: ConnectionLost when the server was not reached at all.
+    fb::Error::Kind lastErrorKind_ = fb::Error::Kind::Other;
     fb::Transaction *current_ = nullptr;
     std::vector<std::unique_ptr<TQuery>> owned_;
     QMap<QString, TQuery *> byName_;

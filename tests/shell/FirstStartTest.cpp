@@ -623,3 +623,33 @@ TEST(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) 
     EXPECT_EQ(r.rows.at(0).at(0).toInt(), 16384);
     EXPECT_EQ(r.rows.at(0).at(1).toString(), QStringLiteral("GERENTE"));
 }
+
+// A workstation set up for the server whose database there the server
+// answers for but cannot open is told why, naming the file on the server and
+// what to do; it is not offered this computer's own database as when the
+// server is not reached.
+TEST(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotReached) {
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    {
+        QFile bad(remote.serverFile());
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(8192, 'x'));
+    }
+    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+    SetServerDatabaseWaitBounds(0, 500);
+    const auto restore = qScopeGuard([] { SetServerDatabaseWaitBounds(0, 0); });
+    TLogon dm;
+    bool asked = false;
+    dm.askConnectionProblem = [&] {
+        asked = true;
+        return false;
+    };
+    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+    EXPECT_FALSE(asked);
+    const QString told = dm.LastConnectError();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(TLogon::LocalDatabasePath()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
+    EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+}
