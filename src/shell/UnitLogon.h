@@ -20,8 +20,10 @@ public:
 
     // The connection choice: SetupRede.ini, the address test, the database
     // name; then connects (creating the database when its file is missing).
-    // A failed server connection shows TFormErro: "Conectar" retries on the
-    // local file, "Abortar" answers Aborted.
+    // A server not reached shows TFormErro: "Conectar" retries on the local
+    // file, "Abortar" answers Aborted. A server that answered and refused (a
+    // password, a database it cannot open or that was not made in time)
+    // answers NotConnected with its reason in LastConnectError().
     StartResult DataModuleCreate();
     // The first half of DataModuleCreate: decides the database name (and
     // ServerAddress) without connecting.
