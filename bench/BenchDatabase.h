@@ -59,6 +59,22 @@ template <class F> F &SharedBenchFixture() {
 }
 template <class F> void DropBenchFixture() { BenchFixtureSlot<F>().reset(); }
 
+// What a counter sale needs, in `tra`: cash period 3 open today, the walk-in
+// customer (code 1) and products "1" to `products` ("PRODUTO n" at 2.50 x
+// n); product `composite` (0: none) is a kit, its parts left to the caller.
+inline void SeedCounterSales(fb::Attachment &att, fb::Transaction &tra, int products, int composite = 0) {
+    att.execute("delete from contcaixa", {}, &tra);
+    att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
+    att.execute("insert into contdata (id, caixa, data) values (gen_id(contcaixa, 1), 3, current_date)", {}, &tra);
+    att.execute("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 1, 'CONSUMIDOR')", {}, &tra);
+    for (int p = 1; p <= products; ++p)
+        att.execute("insert into produtos (id, codigo, nome, valor, custo, juntar, composicao) "
+                    "values (gen_id(produtos, 1), ?, ?, ?, 1, 'N', ?)",
+                    {QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 2.5 * p,
+                     p == composite ? QStringLiteral("S") : QStringLiteral("N")},
+                    &tra);
+}
+
 // The statements a routine really runs, recorded through the data layer, so
 // that a benchmark can compare the routine with the same statements issued
 // bare (no logic, no dataset, the values as the routine bound them).

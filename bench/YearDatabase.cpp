@@ -414,6 +414,19 @@ QString StatementPlan(fb::Attachment &att, const QString &sql) {
     return plan;
 }
 
+YearFigures MonthFigures() {
+    const YearFigures year;
+    const auto month = [&year](int figure) { return int(qint64(figure) * 30 / year.days); };
+    YearFigures f;
+    f.days = 30;
+    f.sales = month(year.sales);
+    f.paymentLines = month(year.paymentLines);
+    f.kitRows = month(year.kitRows);
+    f.stockEntries = month(year.stockEntries);
+    f.ledgerRows = f.stockEntries + f.kitRows + month(year.ledgerRows - year.stockEntries - year.kitRows);
+    return f;
+}
+
 QDate YearDatabase::LastDay() { return kLastDay; }
 
 QString YearDatabase::Code(int product) { return QStringLiteral("%1").arg(product, 6, 10, QLatin1Char('0')); }

@@ -52,6 +52,10 @@ struct YearFigures {
     int stockEntries = 18000;   // part of ledgerRows: the products' stock entries, the first one of each the largest
 };
 
+// One month of the year's days: the same products, and the same sales, sale
+// lines, payments, kits and stock entries a day.
+YearFigures MonthFigures();
+
 class YearDatabase {
 public:
     explicit YearDatabase(const YearFigures &figures = {});

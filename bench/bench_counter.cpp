@@ -54,17 +54,7 @@ struct Fixture : YearDatabase {
 
     static void Seed(fb::Attachment &att) {
         fb::Transaction tra(att);
-        att.execute("delete from contcaixa", {}, &tra);
-        att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
-        att.execute("insert into contdata (id, caixa, data) values (gen_id(contcaixa, 1), 3, current_date)", {}, &tra);
-        att.execute("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 1, 'CONSUMIDOR')", {},
-                    &tra);
-        for (int p = 1; p <= kProducts; ++p)
-            att.execute("insert into produtos (id, codigo, nome, valor, custo, juntar, composicao) "
-                        "values (gen_id(produtos, 1), ?, ?, ?, 1, 'N', ?)",
-                        {QString::number(p), QStringLiteral("PRODUTO %1").arg(p), 2.5 * p,
-                         p == kProducts ? QStringLiteral("S") : QStringLiteral("N")},
-                        &tra);
+        SeedCounterSales(att, tra, kProducts, kProducts);
         // Product 10 is a kit of products 1 and 2.
         att.execute("insert into kitprod (id, codigo, codprod, quant) values (gen_id(kitprod, 1), '10', '1', 2)", {},
                     &tra);

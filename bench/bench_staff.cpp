@@ -51,21 +51,6 @@ struct Fixture : YearDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
-// One month of the year's days: the same products, and the same sales, sale
-// lines, payments, kits and stock entries a day.
-YearFigures MonthFigures() {
-    const YearFigures year;
-    const auto month = [&year](int figure) { return int(qint64(figure) * 30 / year.days); };
-    YearFigures f;
-    f.days = 30;
-    f.sales = month(year.sales);
-    f.paymentLines = month(year.paymentLines);
-    f.kitRows = month(year.kitRows);
-    f.stockEntries = month(year.stockEntries);
-    f.ledgerRows = f.stockEntries + f.kitRows + month(year.ledgerRows - year.stockEntries - year.kitRows);
-    return f;
-}
-
 struct MonthFixture : YearDatabase {
     MonthFixture() : YearDatabase(MonthFigures()) {}
 };

@@ -2,14 +2,21 @@
 // before it for the opening balance) in a ledger of 600,000 rows of 2,000
 // products: the card read and made into report rows, against the same
 // statements run bare; and the current stock print's figures for the whole
-// catalogue.
+// catalogue. Then the best seller's card of the last 30 days on the year
+// database (YearDatabase.h) and on a database of one month of the same days,
+// in turns: a period's card should cost what the period holds, not what the
+// product's history holds. The plans the database takes for the card's
+// statements on the year database are printed.
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
+#include "shell/IndexStatistics.h"
 #include "shell/UnitLogon.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "FigureReporter.h"
+#include "PairedBench.h"
+#include "YearDatabase.h"
 
 #include <QApplication>
 #include <QDate>
@@ -70,6 +77,12 @@ struct Fixture : SeededBenchDatabase {
         // them, as the program's own writers would have left it.
         att.execute(QStringLiteral("select gen_id(estfic, %1) from rdb$database").arg(kLedgerRows), {}, &tra);
         tra.commit();
+        // The indexes' statistics as the program leaves them after closing a
+        // cash period (made on an empty table, they would say nothing of
+        // these rows).
+        const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(att);
+        if (!run.failure.isEmpty())
+            std::fprintf(stderr, "index statistics: %s\n", qPrintable(run.failure));
     }
 };
 
@@ -120,7 +133,45 @@ void BM_StockPrintBare(benchmark::State &state) {
         ReplayBare(att, statements);
 }
 
-class Reporter : public FigureReporter {
+// The best seller's card of the last 30 days of a database, made into
+// report rows; its number of lines.
+int BestSellerCardLast30Days(YearDatabase &db) {
+    const QDate last = db.lastDay();
+    const reports::StockCard card =
+        reports::ReadStockCard(db.logon->Connection(), db.bestSeller(), last.addDays(-29), last);
+    benchmark::DoNotOptimize(reports::StockCardRows(card));
+    return int(card.lines.size());
+}
+
+struct YearCard : YearDatabase {
+    YearCard() {
+        fb::Attachment &att = logon->Connection();
+        const QDate last = lastDay();
+        const auto statements =
+            RecordStatements(att, [&] { reports::ReadStockCard(att, bestSeller(), last.addDays(-29), last); });
+        for (const fb::RecordedStatement &s : statements)
+            std::printf("plan of the stock card's %s: %s\n", qPrintable(s.sql.left(60)),
+                        qPrintable(StatementPlan(att, s.sql)));
+    }
+};
+
+struct MonthCard : YearDatabase {
+    MonthCard() : YearDatabase(MonthFigures()) {}
+};
+
+// The pair's "bare" is the month's card.
+void BM_StockCardLast30Days(benchmark::State &state) {
+    YearDatabase &year = SharedBenchFixture<YearCard>();
+    YearDatabase &month = SharedBenchFixture<MonthCard>();
+    int lines = 0, monthLines = 0;
+    RunPaired(
+        state, year.logon->Connection(), [] {}, [&] { lines = BestSellerCardLast30Days(year); },
+        [&] { monthLines = BestSellerCardLast30Days(month); });
+    state.counters["lines"] = lines;
+    state.counters["month_lines"] = monthLines;
+}
+
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -128,6 +179,8 @@ public:
               "BM_StockCardBare");
         Ratio("current stock of 2,000 products (600,000 ledger rows)", "BM_StockPrintAllProducts",
               "BM_StockPrintBare");
+        Paired("stock card of the best seller over the last 30 days, on the year database against a month's",
+               "BM_StockCardLast30Days");
     }
 };
 
@@ -141,8 +194,11 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_StockCardYear)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_StockPrintAllProducts)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardLast30Days)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
             DropBenchFixture<Fixture>();
+            DropBenchFixture<YearCard>();
+            DropBenchFixture<MonthCard>();
         });
 }

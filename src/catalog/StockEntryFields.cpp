@@ -3,6 +3,7 @@
 #include "catalog/StockMovement.h"
 #include "catalog/UnitBuscaForne.h"
 #include "platform/NumberText.h"
+#include "shell/EntrySelection.h"
 #include "shell/FigureFields.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -27,7 +28,7 @@ bool UserFocus(const QEvent *event, QEvent::Type type) {
     if (event->type() != type)
         return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return FocusMovedWithinWindow(reason);
 }
 
 void ShowMarkup(QWidget *window, QLineEdit *markup) {

@@ -34,6 +34,14 @@ StockRow ReadRow(const QVector<QVariant> &r) {
     return row;
 }
 
+// A product's rows in the kept totals (codes, then the cut, three times):
+// its kept sum, the changes since to rows at or below the cut, and its rows
+// above the cut; columns e and s.
+const QString kKeptRows = QStringLiteral(
+    "select entrada e, saida s from estsaldo where codigo = ? "
+    "union all select entrada, saida from estsaldo_ajuste where codigo = ? and linha <= ? "
+    "union all select entrada, saida from estfic where codigo = ? and id > ?");
+
 double Difference(const fb::Result &r) {
     return r.rows.isEmpty() ? 0.0 : RoundQuantity(fb::NumberOf(r.rows[0][0]) - fb::NumberOf(r.rows[0][1]));
 }
@@ -173,13 +181,8 @@ double CurrentStock(fb::Attachment &att, const QString &code, fb::Transaction *t
         tra = &own.emplace(att, true);
     double stock = 0.0;
     if (const std::optional<qint64> cut = Cut(att, *tra)) {
-        stock = Difference(fb::Read(
-            att,
-            QStringLiteral("select sum(e), sum(s) from ("
-                           "select entrada e, saida s from estsaldo where codigo = ? "
-                           "union all select entrada, saida from estsaldo_ajuste where codigo = ? and linha <= ? "
-                           "union all select entrada, saida from estfic where codigo = ? and id > ?)"),
-            {code, code, *cut, code, *cut}, tra));
+        stock = Difference(fb::Read(att, QStringLiteral("select sum(e), sum(s) from (%1)").arg(kKeptRows),
+                                    {code, code, *cut, code, *cut}, tra));
     } else {
         stock = Difference(fb::Read(att, ledgerSql, {code}, tra));
     }
@@ -277,14 +280,33 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
     return true;
 }
 
-// A product's rows are found through the code index alone: "data + 0" keeps
-// the date index out of the plan, which otherwise ANDs a whole period of
-// every product's rows into the search when the index statistics are those
-// of an empty table (as on a database made by the program).
+// With the kept totals, the product's stock less its rows dated from `date`
+// on and its undated ones: a recent period's opening balance reads the rows
+// from its first day on through the (code, date) index, never the product's
+// whole history. Without them (a database not yet upgraded, or a caller's
+// read-committed transaction), its rows dated before `date`.
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra) {
-    return Difference(fb::Read(att, 
-        QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data + 0 < ?"), {code, date},
-        tra));
+    const QString earlierSql = QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data < ?");
+    if (tra && !fb::KindOf(tra->serial()).snapshot)
+        return Difference(fb::Read(att, earlierSql, {code, date}, tra));
+    std::optional<fb::SnapshotTransaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    double stock = 0.0;
+    if (const std::optional<qint64> cut = Cut(att, *tra)) {
+        stock = Difference(
+            fb::Read(att,
+                     QStringLiteral("select sum(e), sum(s) from (%1 "
+                                    "union all select -entrada, -saida from estfic where codigo = ? and data >= ? "
+                                    "union all select -entrada, -saida from estfic where codigo = ? and data is null)")
+                         .arg(kKeptRows),
+                     {code, code, *cut, code, *cut, code, date, code}, tra));
+    } else {
+        stock = Difference(fb::Read(att, earlierSql, {code, date}, tra));
+    }
+    if (own)
+        own->commit();
+    return stock;
 }
 
 QHash<QString, PeriodStock> PeriodStocks(fb::Attachment &att, const QDate &from, const QDate &to,
@@ -339,7 +361,7 @@ QVector<StockRow> LedgerRows(fb::Attachment &att, const QString &condition, cons
 
 QVector<StockRow> Movements(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
                             fb::Transaction *tra) {
-    return LedgerRows(att, QStringLiteral("codigo = ? and data + 0 between ? and ? order by data, id"),
+    return LedgerRows(att, QStringLiteral("codigo = ? and data between ? and ? order by data, id"),
                       {code, from, to}, tra);
 }
 

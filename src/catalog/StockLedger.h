@@ -125,7 +125,10 @@ QHash<QString, double> CurrentStocks(fb::Attachment &att, const QStringList &cod
 bool RebuildStockTotals(fb::Attachment &att, int waitMs = 3000);
 
 // The stock of one product from its rows dated before `date` (the opening
-// balance of a period); rows with no date are left out.
+// balance of a period); rows with no date are left out. Without `tra`, or in
+// a snapshot transaction, it reads the kept totals and the rows from `date`
+// on (the cost of a recent period is that of its rows); in a read-committed
+// one, the rows before `date`.
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra = nullptr);
 
 // One product's stock over a period: the stock before its first day, the

@@ -5,6 +5,7 @@
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/EntrySelection.h"
 #include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -90,7 +91,7 @@ void TFormAltLan::FormShow() {
 bool TFormAltLan::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             Edit1Exit();
     }
     return QDialog::eventFilter(watched, event);

@@ -1,4 +1,5 @@
 #include "catalog/UnitCompras.h"
+#include "shell/EntrySelection.h"
 #include "shell/FigureFields.h"
 
 #include "catalog/UnitBuscaForne.h"
@@ -59,7 +60,7 @@ bool Leaving(QEvent *event) {
         return false;
     // A message window taking the focus for a moment is not leaving it.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return FocusMovedWithinWindow(reason);
 }
 
 // A rate in percent: blank or not a number reads as 0; a fraction of a

@@ -358,6 +358,11 @@ bool TFormNFEntrada::BitBtn5Click() {
 bool TFormNFEntrada::BitBtn3Click() {
     catalog::SupplierInvoice invoice;
     invoice.number = Edit7->text().trimmed();
+    // An invoice whose date was left blank is entered today (the field then
+    // shows it); a date typed that does not exist is refused, so that a typo
+    // never posts the goods on a day nobody chose.
+    if (FieldDateEmpty(MaskEdit1))
+        MaskEdit1->setDate(QDate::currentDate());
     const std::optional<QDate> date = MaskEdit1->checkedDate();
     if (!date)
         return false;

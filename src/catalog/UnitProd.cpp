@@ -2,6 +2,7 @@
 
 #include "catalog/Pictures.h"
 #include "catalog/ProductStore.h"
+#include "shell/EntrySelection.h"
 #include "shell/RegisterKit.h"
 #include "catalog/StockLedger.h"
 #include "catalog/UnitKitItens.h"
@@ -451,9 +452,10 @@ void TFormProd::ConnectControls() {
     OnEnter(DBEdit7, [this] { SpeedButton18->click(); });
     OnEnter(DBEdit16, [this] { SpeedButton18->click(); });
     OnEnter(Edit3, moveTo(BitBtn3));
-    OnEnter(Edit10, [this] { SpeedButton6Click(); });
+    // The accompaniment is added by its button only: Enter in its field moves
+    // on like the other fields, keeping what was typed and writing nothing.
     for (QWidget *w : std::initializer_list<QWidget *>{DBLookupComboBox3, DBEdit14, DBEdit8, DBEdit17, Edit4, Edit5,
-                                                       Edit6, Edit7, Edit8}) {
+                                                       Edit6, Edit7, Edit8, Edit10}) {
         OnEnter(w, [this] { focusNextChild(); });
     }
 
@@ -645,7 +647,7 @@ bool TFormProd::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control of this window; a message
         // window taking the focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (FocusMovedWithinWindow(reason)) {
             leftByClick_ = reason == Qt::MouseFocusReason;
             QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
         }

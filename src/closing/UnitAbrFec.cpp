@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/FormKit.h"
@@ -134,7 +135,7 @@ bool TFormAbrFec::eventFilter(QObject *watched, QEvent *event) {
             // Only a move to another control of this window leaves the field;
             // a message window or another program taking the focus does not.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (FocusMovedWithinWindow(reason))
                 Edit4Exit();
         } else if (IsEnterKey(event)) {
             BitBtn6->setFocus(Qt::TabFocusReason);

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "shell/EnterRule.h"
+#include "shell/EntrySelection.h"
 #include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -280,7 +281,7 @@ bool TFormExcItemCom::eventFilter(QObject *watched, QEvent *event) {
     // no leaving of the field.
     if (watched == Edit2 && event->type() == QEvent::FocusOut && Edit2->isEnabled() && !closing_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!FocusMovedWithinWindow(reason))
             return QDialog::eventFilter(watched, event);
         QWidget *next = QApplication::focusWidget();
         if (next != SpeedButton1 && next != BitBtn2 && next != BitBtn1)

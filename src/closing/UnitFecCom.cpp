@@ -9,6 +9,7 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/EntrySelection.h"
 #include "shell/Refusal.h"
 #include "shell/Guarded.h"
 #include "shell/Pickers.h"
@@ -541,8 +542,7 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
     // Leaving a field for another of this window runs its exit handler; a
     // message or another window taking the focus does not.
     const bool leaving = event->type() == QEvent::FocusOut && !paying_ &&
-                         static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
-                         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+                         FocusMovedWithinWindow(static_cast<QFocusEvent *>(event)->reason());
     if (!leaving)
         return QDialog::eventFilter(watched, event);
     using Exit = void (TFormFecCom::*)();

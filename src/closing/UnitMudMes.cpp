@@ -4,6 +4,7 @@
 #include "orders/OrderScreen.h"
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
@@ -146,7 +147,7 @@ bool TFormMudMes::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == Edit1 || watched == Edit2) && (type == QEvent::FocusOut || type == QEvent::FocusIn)) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A message taking the keyboard is not leaving the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (FocusMovedWithinWindow(reason)) {
             if (watched == Edit1 && type == QEvent::FocusOut)
                 Edit1Exit();
             else if (watched == Edit2 && type == QEvent::FocusIn)

@@ -4,6 +4,7 @@
 #include "closing/TabMoves.h"
 #include "closing/UnitMudMes.h"
 #include "orders/OrderScreen.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -105,7 +106,7 @@ TFormMudaMesa::TFormMudaMesa(QWidget *parent, const QString &firstSource, const 
 bool TFormMudaMesa::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !BitBtn4->hasFocus()) {
+        if (FocusMovedWithinWindow(reason) && !BitBtn4->hasFocus()) {
             if (watched == Edit1)
                 Edit1Exit();
             else if (watched == Edit2)

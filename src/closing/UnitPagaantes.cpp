@@ -1,4 +1,5 @@
 #include "closing/UnitPagaantes.h"
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -272,7 +273,7 @@ bool TFormPagaantes::eventFilter(QObject *watched, QEvent *event) {
         // taking the focus is no leaving of the field.
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (FocusMovedWithinWindow(reason))
                 Edit1Exit();
         }
     } else if (watched == Edit2 && event->type() == QEvent::KeyPress) {

@@ -1,4 +1,5 @@
 #include "closing/UnitReabrirCom.h"
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -84,7 +85,7 @@ bool TFormReabrirCom::eventFilter(QObject *watched, QEvent *event) {
     // the keyboard is not leaving it.
     if (watched == Edit2 && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             Edit2Exit();
     }
     return QDialog::eventFilter(watched, event);

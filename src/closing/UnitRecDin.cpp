@@ -1,4 +1,5 @@
 #include "closing/UnitRecDin.h"
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -37,7 +38,7 @@ QString SetupNumber(const QString &line, const QString &mask, const QString &oth
 }
 
 bool LeftForAnotherWindow(const QFocusEvent *event) {
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    return !FocusMovedWithinWindow(event->reason());
 }
 
 bool IsZero(const QString &text) {

@@ -176,7 +176,7 @@ TFormDeb::TFormDeb(QWidget *parent)
             });
         });
     });
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
 }
 
 bool TFormDeb::Edit1Exit() {

@@ -102,7 +102,7 @@ TFormFicCli::TFormFicCli(QWidget *parent)
     RadioGroup1.group->setTitle(QStringLiteral("| Tipo de Filtro |"));
     RadioGroup1.item0->setChecked(true);
     ChainEnter({Edit3, cash.from, cash.to, ComboBox1});
-    connect(Edit3, &QLineEdit::editingFinished, this, [this] {
+    OnFieldExit(Edit3, this, [this] {
         if (!Edit3->text().trimmed().isEmpty())
             Edit3Exit();
     });

@@ -270,7 +270,7 @@ TFormPayablesListing::TFormPayablesListing(QWidget *parent, PayableListing listi
             connect(SpeedButton1, &QToolButton::clicked, this, [this] { SearchSupplier(); });
             // A code that is no number closes the window, as leaving the
             // field always did here.
-            connect(Edit1, &QLineEdit::editingFinished, this, [this] {
+            OnFieldExit(Edit1, this, [this] {
                 if (isVisible() && IsValidNumber(Edit1->text()) != QLatin1String("S"))
                     reject();
             });

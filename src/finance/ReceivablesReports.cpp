@@ -201,7 +201,7 @@ TFormRelEmi::TFormRelEmi(QWidget *parent)
     RadioGroup1.group->setTitle(QStringLiteral("Opção"));
     RadioGroup1.item1->setChecked(true);
     ChainEnter({Edit1});
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         PickAccountCustomer(this, Edit1, [this](int) { Edit1Exit(); });
         Edit1->setFocus();

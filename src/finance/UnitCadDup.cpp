@@ -119,7 +119,7 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
     OnEnter(Edit3, [this] { ComboBox2->setFocus(); });
     OnEnter(ComboBox2, [this] { Edit5->setFocus(); });
     OnEnter(Edit5, [this] { Edit4->setFocus(); });
-    connect(Edit2, &QLineEdit::editingFinished, this, [this] {
+    OnFieldExit(Edit2, this, [this] {
         if (!Edit2->text().trimmed().isEmpty())
             SpeedButton3Click();
     });

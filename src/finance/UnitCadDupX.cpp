@@ -1,5 +1,6 @@
 #include "finance/UnitCadDupX.h"
 
+#include "shell/EntrySelection.h"
 #include "shell/Pickers.h"
 #include "finance/Payables.h"
 #include "platform/NumberText.h"
@@ -157,7 +158,7 @@ bool TFormCadDupX::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::FocusOut && !busy_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (FocusMovedWithinWindow(reason)) {
             if (watched == Edit1)
                 Edit1Exit();
             else if (watched == Edit2)

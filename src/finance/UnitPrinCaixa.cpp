@@ -86,7 +86,7 @@ TFormLancamento::TFormLancamento(QWidget *parent, const char *name, const QStrin
     BitBtn2 = Button(Panel3, "BitBtn2", QStringLiteral("&2-Retornar"), QRect(Panel3->width() - 172, by, 160, 44),
                      "go-previous");
     EnterChain({MaskEdit1, Edit1, Edit2, Edit3, Edit4}, BitBtn1);
-    connect(Edit2, &QLineEdit::editingFinished, this, &TFormLancamento::Edit2Exit);
+    OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormLancamento::BitBtn3Click);
@@ -250,7 +250,7 @@ TFormDespesas::TFormDespesas(QWidget *parent)
     Edit1->installEventFilter(this);
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { BitBtn2->setFocus(Qt::TabFocusReason); });
-    connect(Edit1, &QLineEdit::editingFinished, this, &TFormDespesas::Edit1Exit);
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
     connect(DBGrid1, &QTableView::clicked, this, &TFormDespesas::ShowCurrent);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
         ShowCurrent();

@@ -352,7 +352,8 @@ void CounterPage::SpeedButton22Click() {
     // The first item of a sale draws its walk-in number.
     if (f->Label44->text().trimmed() == QLatin1String("0,00")) {
         // Counted on as the closing counts it: a damaged file starts again at 1.
-        toldFileErrors_.clear();
+        // What was told since the last sale ended (the ticket field left
+        // before this first item) belongs to this sale: not told again.
         const int next = counterfile::Next(settings::Line(avulsoini::Path(), avulsoini::WalkInNumber));
         f->Label47->setText(avulsoini::Label(next));
         QString error;

@@ -300,6 +300,10 @@ void TabItemEntry::Edit3Exit() {
                                         orders::SizePage::Tab};
         orders::RecalculatePrice(fields, lastProduct_ ? &lastProduct_->prices : nullptr, OptionMaskB);
         f->Label9->setText(PickedItemText);
+        // A pizza sold by size: its size is chosen next, whatever field the
+        // Enter that opened the flavours was heading for.
+        if (f->ComboBox1->isVisible())
+            f->ComboBox1->setFocus(Qt::OtherFocusReason);
         return;
     }
     case CodeForm::Finder:

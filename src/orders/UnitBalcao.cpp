@@ -484,7 +484,8 @@ bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
         ComboBox1KeyPress();
         return false;
     }
-    if (watched == DBGrid1 && !key->text().isEmpty())
+    // What is typed in the sale's list is dropped; Tab leaves it.
+    if (watched == DBGrid1 && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab)
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -50,10 +51,10 @@ QVector<RankRow> BestSellerRows(fb::Attachment &att, const QDate &from, const QD
 
 QVector<RankRow> KitRows(fb::Attachment &att, const QDate &from, const QDate &to, const ProgressFn &progress) {
     // The kit rows are the ledger rows without a product code: found through
-    // the code index (null or blank: the database compares a code without
-    // its trailing blanks, so "= ''" holds for a code of blanks, as a trimmed
-    // one would, and can use the index where trim() cannot) and the date
-    // index, so the period's kit rows alone are read. "id + 0" sorts those
+    // the (code, date) index (null or blank: the database compares a code
+    // without its trailing blanks, so "= ''" holds for a code of blanks, as a
+    // trimmed one would, and can use the index where trim() cannot), so the
+    // period's kit rows alone are read. "id + 0" sorts those
     // few rows instead of walking the whole ledger in id order.
     const fb::Result r = ReadRows(
         att,
@@ -136,8 +137,11 @@ report::Rows RankPageRows(const QVector<RankRow> &rows) {
     report::Rows out;
     out.reserve(rows.size());
     for (const RankRow &r : rows) {
-        // The mean value: 0 when nothing left the stock.
-        const Money mean = r.quantity > 0 ? Money::fromDouble(r.total.toDouble() / r.quantity) : Money();
+        // The mean value: the amount over the quantity, below zero as well
+        // (kits returned); 0 when the quantity is 0 at the ledger's three
+        // decimals.
+        const bool none = std::round(r.quantity * 1000.0) == 0.0;
+        const Money mean = none ? Money() : Money::fromDouble(r.total.toDouble() / r.quantity);
         out.push_back({r.codigo, r.nome, r.data, r.quantity, report::MoneyCell(mean), report::MoneyCell(r.total)});
     }
     return out;

@@ -103,8 +103,8 @@ TFormEtiqueta::TFormEtiqueta(QWidget *parent) : QDialog(parent) {
     BitBtn1 = MakeButton<QPushButton>(f, "BitBtn1", QStringLiteral("Retornar"), QRect(x + 360, y + 300, 160, 40), "go-previous");
     Edit1->setText(FirstCode(false));
     Edit2->setText(FirstCode(true));
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { NormaliseCode(Edit1); });
-    connect(Edit2, &QLineEdit::editingFinished, this, [this] { NormaliseCode(Edit2); });
+    OnFieldExit(Edit1, this, [this] { NormaliseCode(Edit1); });
+    OnFieldExit(Edit2, this, [this] { NormaliseCode(Edit2); });
     // Enter moves from the first code to the last and on to "Confirmar",
     // which it does not press; the key goes no further.
     OnEnter(Edit1, [this] { Edit2->setFocus(); });

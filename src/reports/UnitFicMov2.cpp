@@ -1,11 +1,13 @@
 #include "reports/UnitFicMov2.h"
 
 #include "catalog/StockLedger.h"
+#include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "reports/StockReports.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Globals.h"
@@ -47,7 +49,9 @@ QString StockCardCode(const QString &typed) {
 }
 
 StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to) {
-    fb::Transaction tra(att, true);
+    // One snapshot: the opening balance (through the kept stock totals) and
+    // the period's rows agree.
+    fb::SnapshotTransaction tra(att, true);
     const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
     const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
     const fb::Result product =
@@ -183,7 +187,7 @@ bool TFormFicMov2::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control; a message window taking the
         // focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
     }
     return ReportFrame::eventFilter(watched, event);

@@ -142,7 +142,7 @@ TFormGraficos::TFormGraficos(QWidget *parent) : QDialog(parent) {
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SelecionaCaixa(Edit2); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     // A code typed without the search shows its name as well.
-    connect(Edit3, &QLineEdit::editingFinished, this, [this] {
+    OnFieldExit(Edit3, this, [this] {
         Label4->clear();
         ReadName();
     });

@@ -1,6 +1,7 @@
 #include "reports/UnitMalaDir.h"
 
 #include "reportkit/engine/TFormPreview.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -81,7 +82,7 @@ bool TFormMalaDir::eventFilter(QObject *watched, QEvent *event) {
             // The list's own popup and a switch to another window are not
             // leaving the field.
             const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+            if (FocusMovedWithinWindow(why))
                 ComboBox1Exit();
         } else if (IsEnterKey(event)) {
             ComboBox1KeyEnter();

@@ -761,7 +761,6 @@ const IndexDef kIndexes[] = {
     {"ACOMPANHA", "CODIGO"},
     {"KITPROD", "CODIGO"},
     {"KITMASTER", "CODIGO"},
-    {"ESTFIC", "CODIGO"},
     {"ESTFIC", "DATA"},
     {"ESTFIC", "NFISCAL"},
     {"ESTFIC", "PEDIDO"},
@@ -930,6 +929,10 @@ QVector<SchemaStep> BaseSchemaSteps() {
     // summed and listed in.
     out.append({QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)"),
                 'I', QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")});
+    // A product's rows, all of them (every stock figure) or those of a
+    // period (the stock card).
+    out.append({QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO_DATA ON ESTFIC (CODIGO, DATA)"), 'I',
+                QStringLiteral("IX_ESTFIC_CODIGO_DATA")});
     out << StockTotalsSteps();
     out.append({fb::CommitMarkTableDefinition(), 'R', Latin(fb::kCommitMarkTable)});
     return out;

@@ -17,6 +17,10 @@ namespace {
 // the focus leaving it.
 constexpr const char *kEntered = "enteredSelectWhole";
 
+// Set on a window that stopped being the active one: the control that had
+// the focus in it then.
+constexpr const char *kLeftAt = "focusLeftAt";
+
 // The line edit a field types into: itself, or that of a spin box (a date
 // and time edit is one) or of an editable combo box.
 QLineEdit *EditorOf(QWidget *w) {
@@ -66,11 +70,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         switch (event->type()) {
         case QEvent::FocusIn:
-            Entered(watched, static_cast<QFocusEvent *>(event)->reason());
+            FocusIn(watched, static_cast<QFocusEvent *>(event)->reason());
             break;
         case QEvent::FocusOut:
             if (watched->property(kEntered).isValid())
                 watched->setProperty(kEntered, QVariant());
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+                if (auto *w = qobject_cast<QWidget *>(watched))
+                    w->window()->setProperty(kLeftAt, QVariant::fromValue(QPointer<QWidget>(w)));
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -97,9 +104,25 @@ protected:
     }
 
 private:
-    static void Entered(QObject *watched, Qt::FocusReason reason) {
+    static void FocusIn(QObject *watched, Qt::FocusReason reason) {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || !Typable(w))
+        if (!w)
+            return;
+        // The window active again gives the focus back to the control that
+        // had it as the window was left (for a message, a dialog, another
+        // program): that is no entry. A control the program moved the focus
+        // to while the window was not active is entered as it gets it.
+        QWidget *window = w->window();
+        const QVariant left = window->property(kLeftAt);
+        if (left.isValid())
+            window->setProperty(kLeftAt, QVariant());
+        if (reason == Qt::ActiveWindowFocusReason && left.value<QPointer<QWidget>>() == w)
+            return;
+        Entered(w, reason);
+    }
+
+    static void Entered(QWidget *w, Qt::FocusReason reason) {
+        if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || !Typable(w))
             return;
         w->setProperty(kEntered, true);
         QPointer<QWidget> guard(w);
@@ -118,4 +141,8 @@ void InstallEntrySelection() {
         return;
     installed = true;
     qApp->installEventFilter(new EntrySelection(qApp));
+}
+
+bool FocusMovedWithinWindow(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }

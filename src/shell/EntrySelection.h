@@ -3,16 +3,27 @@
 // what is typed replaces what it holds (a quantity typed over the "1", a
 // value over the "0"). A field is a line edit, a spin box, a date field or
 // an editable combo box, not read-only, of a window of the program's own.
-// Entered means from the keyboard (Tab, Backtab, a shortcut) or by the
-// program's own focus moves (Enter moving on, a window showing, a message
-// box closing); a mouse click places the cursor where it is clicked, and a
-// list or completer closing leaves the text as it was typed.
+// Entered means from another control: from the keyboard (Tab, Backtab, a
+// shortcut) or by the program's own focus moves (Enter moving on, a window
+// showing, the focus moved to another field after a message). A mouse click
+// places the cursor where it is clicked, a list or completer closing leaves
+// the text as it was typed, and a field the focus comes back to as its
+// window is active again (after a message, a dialog, another program) keeps
+// its text and cursor: what is typed next goes on from there.
 //
 // The selection is made once Qt's own handling of the focus is over (a line
 // edit entered by Tab puts the cursor at the start of a mask; a text set
 // after the focus move deselects), and the first key typed before that still
 // replaces the whole text.
 
+#include <QtCore/qnamespace.h>
+
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). InstallKeyRules (KeyRules.h) calls it.
 void InstallEntrySelection();
+
+// The focus moved from one control of a window to another (the keyboard, a
+// click, the program's own move): not a window taking it or giving it back
+// (a message, a dialog, another program), nor a list popping up. A field's
+// own exit and entry handlers run on such moves only.
+bool FocusMovedWithinWindow(Qt::FocusReason reason);

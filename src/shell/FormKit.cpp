@@ -506,6 +506,7 @@ QTableView *ReadOnlyList(QWidget *parent, const char *name, const QRect &geometr
     auto *grid = Child<QTableView>(parent, name, geometry);
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);  // Tab leaves the list
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
@@ -560,6 +561,15 @@ bool IsEnterKey(const QEvent *event) {
         return false;
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit) {
+    // The window's destructor has run once its dynamic type is no longer
+    // that class (QDialog's hides it, the focus leaving the field).
+    QObject::connect(field, &QLineEdit::editingFinished, window, [window, whole, exit = std::move(exit)] {
+        if (whole(window))
+            exit();
+    });
 }
 
 QScrollArea *ScreenScrollArea(const QWidget *window) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLatin1String>
+#include <QObject>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -124,7 +125,7 @@ ThemedWindowFrame OpenThemedWindow(QDialog *window, const char *objectName, cons
 QToolButton *TitleCloseButton(QLabel *titleBar, const char *name, int titleHeight);
 
 // A read-only list showing the model: whole rows, one at a time, no row
-// numbers.
+// numbers; Tab moves on to the next control.
 QTableView *ReadOnlyList(QWidget *parent, const char *name, const QRect &geometry, QAbstractItemModel *model);
 
 // A bar `height` high along the bottom of the body, and the part of the body
@@ -156,6 +157,21 @@ void OnEnter(QWidget *control, std::function<void()> action);
 
 // The event is Return or Enter pressed (for a window's own event filter).
 bool IsEnterKey(const QEvent *event);
+
+// Connects `exit` to the field being left with its text edited
+// (QLineEdit::editingFinished), for `window` whose parts `exit` uses
+// (OnFieldExit). `whole` answers whether the window still is one.
+void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit);
+
+// Runs `exit` each time the field is left with its text edited, while the
+// window is whole: a window destroyed while shown hides, and gives up the
+// focus, only once its own parts are gone, so leaving the field then runs
+// nothing. `Window` is the class whose parts `exit` uses (the class
+// connecting it).
+template <class Window> void OnFieldExit(QLineEdit *field, Window *window, std::function<void()> exit) {
+    ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
+                     std::move(exit));
+}
 
 // A window drawn larger than the available area of its screen keeps its
 // drawn layout: its children move, with their geometry, onto a page of the

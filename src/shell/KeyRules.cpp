@@ -3,9 +3,11 @@
 #include "shell/EnterRule.h"
 #include "shell/EntrySelection.h"
 #include "shell/EscapeRule.h"
+#include "shell/ListTabRule.h"
 
 void InstallKeyRules() {
     InstallEnterRule();
     InstallEscapeRule();
     InstallEntrySelection();
+    InstallListTabRule();
 }

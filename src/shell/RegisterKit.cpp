@@ -1,5 +1,6 @@
 #include "shell/RegisterKit.h"
 
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -59,7 +60,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            if (FocusMovedWithinWindow(reason) &&
                 static_cast<QWidget *>(watched)->window()->isVisible())
                 leave_();
         }

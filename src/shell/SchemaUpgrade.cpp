@@ -288,12 +288,13 @@ SchemaObject ObjectOf(const QString &sql) {
 //   customer by code;
 // - the payment form's check reads "RECARQ.DUPLICATA starting with" the
 //   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code;
-// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO, and a
-//   waiter's sales read the ledger by (VENDEDOR, CAIXA, DATA, CODIGO, VALOR),
-//   already in the order they are summed and listed in, so that a year of a
-//   waiter's rows needs no sort (new databases have these indexes from the
-//   start; older ones get them here, and lose the narrower (VENDEDOR, CAIXA)
-//   index this one replaces).
+// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO, and
+//   the stock card reads a product's rows of a period, both through
+//   (CODIGO, DATA); a waiter's sales read the ledger by (VENDEDOR, CAIXA,
+//   DATA, CODIGO, VALOR), already in the order they are summed and listed
+//   in, so that a year of a waiter's rows needs no sort (new databases have
+//   these indexes from the start; older ones get them here, and lose the
+//   narrower (CODIGO) and (VENDEDOR, CAIXA) indexes these replace).
 // Without them each check reads a year of rows.
 struct IndexDef {
     const char *name;
@@ -306,10 +307,20 @@ const IndexDef kIndexes[] = {
     {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
     {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
     {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
-    {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO", "ESTFIC", "CODIGO"},
+    {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO_DATA", "ESTFIC", "CODIGO, DATA"},
     {"IX_ESTFIC_VENDEDOR_VENDAS", "ESTFIC", "VENDEDOR, CAIXA, DATA, CODIGO, VALOR"},
 };
-const char *const kNarrowWaiterIndex = "IX_ESTFIC_VENDEDOR_CAIXA";
+// A narrower index dropped once the wider one that serves its searches is
+// there.
+struct ReplacedIndex {
+    const char *narrow;
+    const char *table;
+    const char *wide;
+};
+const ReplacedIndex kReplacedIndexes[] = {
+    {"IX_ESTFIC_VENDEDOR_CAIXA", "ESTFIC", "IX_ESTFIC_VENDEDOR_VENDAS"},
+    {"IX_ESTFIC_CODIGO", "ESTFIC", "IX_ESTFIC_CODIGO_DATA"},
+};
 const char *const kDeliveryPhoneIndex = "IX_DELIVERE_PHONE";
 
 QString IndexStatement(const IndexDef &ix) {
@@ -394,7 +405,8 @@ private:
         add(tables, QString::fromLatin1(fb::kCommitMarkTable));
         for (const IndexDef &ix : kIndexes)
             add(indexes, QString::fromLatin1(ix.name));
-        add(indexes, QString::fromLatin1(kNarrowWaiterIndex));
+        for (const ReplacedIndex &r : kReplacedIndexes)
+            add(indexes, QString::fromLatin1(r.narrow));
         add(indexes, QString::fromLatin1(kDeliveryPhoneIndex));
         const QString none = QStringLiteral("cast(null as char(63))");
         return QStringLiteral("select 'C', r.rdb$relation_name, r.rdb$field_name, f.rdb$field_length "
@@ -495,6 +507,11 @@ void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
 }
 
 std::function<void(fb::Attachment &, const QString &)> gTableChangeHook;
+std::function<void(bool)> gUpgradeTurnHook;
+std::function<void(const ChangeWatchTurn &)> gChangeWatchHook;
+
+// How often the watch below looks for another workstation attached.
+constexpr std::chrono::milliseconds kWatchPeriod{100};
 
 // Watches, while a change that needs a table to itself runs on `building`,
 // for another workstation attaching: the engine builds an index as the
@@ -561,11 +578,18 @@ private:
             std::unique_lock<std::mutex> lock(mutex_);
             if (over_)
                 return;
+            bool cancelSent = false;
             if (seen) {
                 cancelled_ = true;
                 building_.cancelOperation();
+                cancelSent = true;
             }
-            if (wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return over_; }))
+            if (gChangeWatchHook) {
+                lock.unlock();
+                gChangeWatchHook({seen, cancelSent, kWatchPeriod});
+                lock.lock();
+            }
+            if (wake_.wait_for(lock, kWatchPeriod, [this] { return over_; }))
                 return;
         }
     }
@@ -605,11 +629,12 @@ bool ChangeAlone(fb::Attachment &att, const QString &sql, const QString &table) 
 struct TableChange {
     QString sql;
     QString table;
+    QString needs;  // an index that must be there first (a drop's wider one)
 };
 
 // The program's indexes on an older database, made by a workstation alone on
-// it (see AloneOnTheDatabase and ChangeWatch); the waiter's narrower index
-// goes once the wider one is there, likewise. One the database refuses now
+// it (see AloneOnTheDatabase and ChangeWatch); a narrower index goes once
+// the wider one is there, likewise. One the database refuses now
 // (a table in use by a workstation that attached meanwhile, or one an old
 // database lacks) only leaves its search slower and is tried again at the
 // next start. A workstation of an earlier version that makes the narrower
@@ -623,26 +648,27 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
         if (cat.HasIndex(ix.name))
             present.insert(QString::fromLatin1(ix.name));
         else
-            work.append({IndexStatement(ix), QString::fromLatin1(ix.table)});
+            work.append({IndexStatement(ix), QString::fromLatin1(ix.table), QString()});
     }
     // One open delivery order per phone. A database that already holds two
     // orders for one phone refuses it until one of them is closed.
     if (!cat.HasIndex(kDeliveryPhoneIndex))
-        work.append({DeliveryPhoneIndexStatement(), QStringLiteral("DELIVERE")});
-    if (cat.HasIndex(kNarrowWaiterIndex))
-        work.append({QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(kNarrowWaiterIndex)), QStringLiteral("ESTFIC")});
+        work.append({DeliveryPhoneIndexStatement(), QStringLiteral("DELIVERE"), QString()});
+    for (const ReplacedIndex &r : kReplacedIndexes)
+        if (cat.HasIndex(r.narrow))
+            work.append({QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow)),
+                         QString::fromLatin1(r.table), QString::fromLatin1(r.wide)});
     // Looked at again before each one: a workstation that attached
     // meanwhile leaves the rest for a later start.
     for (const TableChange &change : work) {
         if (!AloneOnTheDatabase(att))
             return;
-        const bool drop = change.sql.startsWith(QLatin1String("DROP"));
-        if (drop && !present.contains(QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")))
-            return;  // the narrower one serves until the wider one is there
+        if (!change.needs.isEmpty() && !present.contains(change.needs))
+            continue;  // the narrower one serves until the wider one is there
         try {
             if (!ChangeAlone(att, change.sql, change.table))
                 return;
-            if (!drop)
+            if (change.needs.isEmpty())
                 present.insert(ObjectOf(change.sql).name);
         } catch (const fb::Error &) {
             // Refused now (a table in use, two open delivery orders for one
@@ -805,8 +831,11 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     std::unique_ptr<fb::Transaction> turn;
     if (ChangesPending(cat)) {
         turn = WaitForTurn(dm.Connection());
-        if (turn)
+        if (turn) {
+            if (gUpgradeTurnHook)
+                gUpgradeTurnHook(true);
             cat.Read();
+        }
     }
 
     // Tables older databases lack (first three).
@@ -854,11 +883,18 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     dm.Atualiza->Close();
     EnsureStockTotals(dm, cat, observe);
     EnsureCommitMarks(dm.Connection());
-    if (turn)
+    if (turn) {
+        if (gUpgradeTurnHook)
+            gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
+    }
     EnsureIndexes(dm.Connection(), cat);
 }
 
 void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook) {
     gTableChangeHook = std::move(hook);
 }
+
+void SetUpgradeTurnHook(std::function<void(bool begins)> hook) { gUpgradeTurnHook = std::move(hook); }
+
+void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook) { gChangeWatchHook = std::move(hook); }

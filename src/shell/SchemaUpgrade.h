@@ -2,6 +2,7 @@
 // Brings the database up to the schema the program expects, at every start.
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -48,3 +49,20 @@ int AddedColumnCount();
 // that needs a table to itself (an index built or dropped) ran and before it
 // commits, with the attachment it runs on and its statement; empty to stop.
 void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook);
+
+// For tests: runs on the starting workstation's thread when its turn to
+// upgrade begins (true: the turn taken, before any change) and just before it
+// hands the turn on (false). Not run by a start that finds nothing to change
+// or that goes on without a turn; empty to stop.
+void SetUpgradeTurnHook(std::function<void(bool begins)> hook);
+
+// One turn of the watch kept while such a change runs: whether its look saw
+// another workstation attached (or it had already seen one), whether it sent
+// the change its cancel at this turn, and how long it waits for its next turn.
+struct ChangeWatchTurn {
+    bool othersSeen = false;
+    bool cancelSent = false;
+    std::chrono::milliseconds nextTurnIn{0};
+};
+// For tests: runs on the watch's thread at each of its turns; empty to stop.
+void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook);

@@ -1,3 +1,4 @@
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/UnitManSen.h"
 
@@ -395,7 +396,7 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
         // Leaving the field for another control of this window; a message
         // window taking the focus for a moment is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             DBEdit1Exit();
     }
     return QDialog::eventFilter(watched, event);

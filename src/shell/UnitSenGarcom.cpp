@@ -1,3 +1,4 @@
+#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/UnitSenGarcom.h"
 #include "shell/Messages.h"
@@ -124,7 +125,7 @@ bool TFormSenGarcom::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusOut && watched == Edit42) {
         // Leaving the field, not the window (a message shown over it, a menu).
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (FocusMovedWithinWindow(reason))
             Edit42Exit();
     }
     return QDialog::eventFilter(watched, event);

@@ -1,6 +1,9 @@
 #include "EnterKeys.h"
 
+#include "shell/ListTabRule.h"
+#include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
+#include "support/Wait.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -369,6 +372,110 @@ bool Names(const Window &w, const QSet<QWidget *> &before, QList<QWidget *> (*li
     return opened;
 }
 
+// The digits of a text (a date field's mask and separators left out).
+QString Digits(const QString &text) {
+    QString out;
+    for (QChar c : text)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+// Tab in a list where nothing is typed moves the focus out of it and leaves
+// its current row: one line per difference.
+QStringList TabFromList(QWidget *window, QAbstractItemView *list, const QString &where) {
+    if (TypedInList(list))
+        return {};
+    const int row = list->currentIndex().row();
+    QStringList opened;
+    {
+        WindowCatcher catcher(window, &opened);
+        QTest::keyClick(list, Qt::Key_Tab);
+        Settle(catcher);
+    }
+    QStringList faults;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == list || Composite(focus, window) == list)
+        faults << where + QStringLiteral("Tab não saiu da lista");
+    if (list->currentIndex().row() != row)
+        faults << where + QStringLiteral("Tab mudou a linha atual de %1 para %2").arg(row).arg(list->currentIndex().row());
+    if (!opened.isEmpty())
+        faults << where + QStringLiteral("Tab abriu %1").arg(Listed(opened));
+    return faults;
+}
+
+// A message shown over the window as a refusal shows one, answered once it
+// has the keyboard (and any the focus leaving the field opened behind it);
+// then the window made active again, the focus given back as a window
+// manager gives it (the offscreen platform does not).
+void MessageOver(QWidget *window) {
+    const QSet<QWidget *> before = ShownWindows();
+    QSet<QWidget *> seen;
+    const auto newcomers = [&] {
+        QList<QWidget *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() && !before.contains(w) && !Ignored(w))
+                out << w;
+        return out;
+    };
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : newcomers()) {
+            // Answered once it has the keyboard (or a turn after it showed,
+            // when a message before it had it).
+            if (!w->isActiveWindow() && !seen.contains(w)) {
+                seen.insert(w);
+                continue;
+            }
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+    });
+    answer.start();
+    msg::Warn(QStringLiteral("Valor inválido."));
+    (void)support::WaitUntil([&] { return newcomers().isEmpty(); });
+    answer.stop();
+    window->activateWindow();
+    (void)support::WaitActive(window);
+}
+
+// Digits typed in the field entered by Tab, a message over the window, the
+// focus given back and a digit typed: it goes on after what was typed.
+// Empty when so (or when the field takes no digits, or what it holds is
+// changed by the message alone); else what it left.
+QString KeptAfterMessage(QWidget *window, QWidget *field) {
+    QLineEdit *edit = EditorOf(field);
+    if (!edit || edit->isReadOnly())
+        return {};
+    // Types the keys where the focus is; false when a window opened.
+    const auto type = [window](const QString &keys) {
+        QStringList opened;
+        WindowCatcher catcher(window, &opened);
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        Settle(catcher);
+        return opened.isEmpty();
+    };
+    if (!type(QStringLiteral("12")))
+        return {};
+    const QString before = edit->text();
+    if (!field->hasFocus() || Digits(before).isEmpty())
+        return {};
+    MessageOver(window);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    if (edit->text() != before || !(focus == field || Composite(focus, window) == field))
+        return {};  // the message left the field another text or the focus elsewhere
+    if (!type(QStringLiteral("3")))
+        return {};
+    const QString after = edit->text();
+    if (Digits(after).startsWith(Digits(before)))
+        return {};
+    return QStringLiteral("\"3\" digitado depois de uma mensagem sobre \"%1\" deixou \"%2\"").arg(before, after);
+}
+
 } // namespace
 
 QStringList Check(const Window &w) {
@@ -408,6 +515,31 @@ QStringList Check(const Window &w) {
                 if (!typed.isEmpty())
                     faults << where + QStringLiteral("levou o foco para %1: ").arg(NameOf(got.focus)) + typed;
             }
+        });
+    }
+
+    // Tab from each list; in each field a message raised as the person types,
+    // what was typed kept once the focus is back, and the window destroyed
+    // while shown with the field typed in.
+    for (int i = 0; i < names.size(); ++i) {
+        Afresh(w, before, [&](QWidget *window) {
+            QWidget *input = Focused(window, Inputs(window), names, i, label, &faults);
+            if (!input)
+                return;
+            const QString where = label + QStringLiteral(" / ") + names[i] + QStringLiteral(": ");
+            if (auto *list = qobject_cast<QAbstractItemView *>(input)) {
+                faults << TabFromList(window, list, where);
+                return;
+            }
+            if (!EditorOf(input))
+                return;
+            const QString kept = KeptAfterMessage(window, input);
+            if (!kept.isEmpty())
+                faults << where + kept;
+            QStringList opened;
+            WindowCatcher catcher(window, &opened);
+            delete window;  // shown, the field typed in and focused
+            Settle(catcher);
         });
     }
 

@@ -62,6 +62,11 @@ std::vector<Family> AllFamilies();
 // Opens the window afresh for each of its inputs, presses Enter there (and
 // types where it moves the focus), then once more for Escape, and answers
 // what they do against the table: one line per difference (empty when none).
+// Then afresh again for each input: Tab in a list where nothing is typed
+// leaves it, its current row kept; in a field, digits typed, a message
+// raised over the window as a refusal raises one, the focus given back as a
+// window manager gives it and a digit typed go on after what was typed; the
+// window is then destroyed while shown, that field typed in and focused.
 // Needs a test database installed (TestDatabase).
 QStringList Check(const Window &window);
 

@@ -233,19 +233,29 @@ TEST(CustomerSearch, AMissIsRememberedWhileTheTextGrowsAndTheListStopsAt78) {
 TEST(CustomerStore, TheUpgradeAddsTheIndexesOnce) {
     for (const auto kind : {TestDatabase::Kind::Current, TestDatabase::Kind::Legacy}) {
         TestDatabase db(kind);
-        // A database of an earlier version has the waiter's narrower index,
-        // which the wider one replaces.
-        if (kind == TestDatabase::Kind::Legacy)
+        // A database of an earlier version has the waiter's narrower index
+        // and the ledger's code index, which wider ones replace.
+        if (kind == TestDatabase::Kind::Legacy) {
             db.exec(QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_CAIXA ON ESTFIC (VENDEDOR, CAIXA)"));
+            db.exec(QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO ON ESTFIC (CODIGO)"));
+        }
         UpgradeSchema();
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = "
-                                           "'IX_ESTFIC_VENDEDOR_CAIXA'"))
-                      .toInt(),
-                  0);
+        for (const char *narrow : {"IX_ESTFIC_VENDEDOR_CAIXA", "IX_ESTFIC_CODIGO"})
+            EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ?"),
+                                {QString::fromLatin1(narrow)})
+                          .toInt(),
+                      0)
+                << narrow;
         EXPECT_EQ(db.query(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = "
                                           "'IX_ESTFIC_VENDEDOR_VENDAS' order by RDB$FIELD_POSITION"))
                       .rows.size(),
                   5);
+        const fb::Result codeDate =
+            db.query(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = "
+                                    "'IX_ESTFIC_CODIGO_DATA' order by RDB$FIELD_POSITION"));
+        ASSERT_EQ(codeDate.rows.size(), 2);
+        EXPECT_EQ(codeDate.rows[0][0].toString(), "CODIGO");
+        EXPECT_EQ(codeDate.rows[1][0].toString(), "DATA");
         for (const char *name : {"IX_CLIENTES_NOME", "IX_CLIENTES_FONE", "IX_RECARQ_CODIGO", "IX_CABMESA_CLIENTE",
                                  "IX_ESTFIC_CLIENTE", "IX_DELIVERE_CODIGO", "IX_ESTFIC_VENDEDOR_VENDAS"})
             EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ?"),

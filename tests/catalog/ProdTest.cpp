@@ -490,8 +490,17 @@ TEST(Prod, PizzaOptionAndAccompaniments) {
 
     Type(g->Edit10, "sem cebola");
     QTest::mouseClick(g->SpeedButton9, Qt::LeftButton);
+    EXPECT_TRUE(g->Edit10->text().isEmpty());
+    // Enter in the field moves on to the list of lines, keeping the line
+    // typed and writing nothing; the button adds it.
     Type(g->Edit10, "borda recheada");
     QTest::keyClick(g->Edit10, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(g->Edit10->text(), "BORDA RECHEADA");
+    EXPECT_EQ(g->focusWidget(), static_cast<QWidget *>(g->DBGrid3));
+    EXPECT_EQ(db.scalar("select count(*) from acompanha").toInt(), 1);
+    EXPECT_EQ(g->DBGrid3->model()->rowCount(), 1);
+    QTest::mouseClick(g->SpeedButton9, Qt::LeftButton);
     EXPECT_TRUE(g->Edit10->text().isEmpty());
     const fb::Result lines = db.query("select codigo, produto, quant from acompanha order by id");
     ASSERT_EQ(lines.rows.size(), 2u);

@@ -3,6 +3,7 @@
 #include "catalog/StockMovement.h"
 #include "closing/SaleWriter.h"
 #include "finance/SaleCancellation.h"
+#include "platform/FbReads.h"
 #include "shell/SchemaUpgrade.h"
 #include "support/OrderSeed.h"
 #include "support/SaleFixture.h"
@@ -515,8 +516,11 @@ TEST(StockLedger, OlderDatabasesGetTheLedgerCodeIndex) {
 // corrections, a cancellation, a product's row moved to another code, a
 // failed movement and a rolled-back delete, on either side of the cut,
 // every product's stock read through them equals its rows' own sum, one
-// product at a time and all at once. A rebuild while a transaction is still
-// writing rows gives up and leaves them exact.
+// product at a time and all at once; so does its stock before a date (the
+// stock card's opening balance), read without a transaction, in a snapshot
+// and in a read-committed one: the sum of its rows dated before it, rows
+// without a date (on either side of the cut) in none. A rebuild while a
+// transaction is still writing rows gives up and leaves them exact.
 TEST(StockLedger, KeptTotalsEqualTheLedger) {
     TestDatabase db;
     fb::Attachment &att = db.conn();
@@ -553,6 +557,24 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
             EXPECT_DOUBLE_EQ(onDay.value(code), StockBefore(att, code, to.addDays(1)))
                 << step << " " << code.toStdString();
         }
+        // The stock before a date against the sum of every earlier row.
+        for (const QDate &date : {QDate(2000, 1, 1), QDate(2024, 3, 1), QDate(2024, 3, 16), QDate(2024, 4, 1),
+                                  QDate(2024, 5, 11), QDate(2024, 5, 12), QDate(2030, 1, 1)}) {
+            fb::SnapshotTransaction snapshot(att);
+            fb::Transaction committed(att, true);
+            for (const QString &code : codes) {
+                const double earlier =
+                    db.scalar("select coalesce(sum(entrada), 0) - coalesce(sum(saida), 0) from estfic "
+                              "where codigo = ? and data < ?",
+                              {code, date})
+                        .toDouble();
+                const std::string where = std::string(step) + " " + code.toStdString() + " " +
+                                          date.toString(Qt::ISODate).toStdString();
+                EXPECT_DOUBLE_EQ(StockBefore(att, code, date), earlier) << where;
+                EXPECT_DOUBLE_EQ(StockBefore(att, code, date, &snapshot), earlier) << where;
+                EXPECT_DOUBLE_EQ(StockBefore(att, code, date, &committed), earlier) << where;
+            }
+        }
     };
     const auto sale = [&](const QString &code, double quantity, int number) {
         db.exec("insert into estfic (codigo, data, historico, saida, valor, nfiscal, pedido, vendedor, cliente, "
@@ -566,6 +588,9 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
     AddRows(db, "000002");
     mov.Record(Entry("000003", 20, 5));
     sale("000003", 2.5, 200);
+    // Rows without a date, to be at or below the cut.
+    db.exec("insert into estfic (id, codigo, historico, entrada) values (gen_id(estfic, 1), '000001', 'SEM DATA', 6)");
+    db.exec("insert into estfic (id, codigo, historico, saida) values (gen_id(estfic, 1), '000003', 'SEM DATA', 2)");
     check("before any totals");
     ASSERT_TRUE(RebuildStockTotals(att));
     EXPECT_EQ(db.scalar("select count(*) from estsaldo").toInt(), 3);
@@ -587,6 +612,9 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
     db.exec("update estfic set codigo = '000005' where codigo = '000002' and historico = 'AJUSTE'");
     db.exec("delete from estfic where nfiscal = 77");  // a sale cancelled
     db.exec("update estfic set caixa = 0");             // the maintenance reset: no quantity changes
+    // A row without a date below the cut changed; one dated loses its date.
+    db.exec("update estfic set saida = 4 where codigo = '000003' and historico = 'SEM DATA'");
+    db.exec("update estfic set data = null where codigo = '000001' and historico = 'parte'");
     check("corrections and a cancellation below the cut");
 
     // Nothing of a failed movement or a rolled-back delete counts.

@@ -2,12 +2,14 @@
 #include "catalog/UnitMovEst.h"
 #include "catalog/UnitNFEntrada.h"
 #include "finance/UnitTPagar.h"
+#include "shell/DateField.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -236,4 +238,42 @@ TEST(SupplierInvoiceWindow, AnInvoiceNumberNotAboveZeroIsRefused) {
         EXPECT_EQ(f.Lines().size(), 1);
         EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
     }
+}
+
+// A date left blank enters the invoice today; a date typed that does not
+// exist is refused, naming the field, and nothing is posted.
+TEST(SupplierInvoiceWindow, ABlankDateIsTodayAndADateThatDoesNotExistIsRefused) {
+    TestDatabase db;
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
+            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
+    db.exec("update empresa set contabil = 0");
+    TFormNFEntrada f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    Type(f.Edit1, "1");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    Type(f.Edit3, "2");
+    ASSERT_TRUE(f.BitBtn1Click());
+    Type(f.Edit7, "501");
+    Type(f.MaskEdit1, "31/02/26");
+    {
+        support::MessageRecorder messages;
+        EXPECT_FALSE(f.BitBtn3Click());
+        EXPECT_EQ(messages.texts(), QStringList{BadDateMessage(QStringLiteral("Data"))});
+    }
+    EXPECT_EQ(f.focusWidget(), static_cast<QWidget *>(f.MaskEdit1));
+    EXPECT_EQ(f.Lines().size(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 0);
+
+    f.MaskEdit1->setFocus();
+    f.MaskEdit1->selectAll();
+    QTest::keyClick(f.MaskEdit1, Qt::Key_Delete);
+    ASSERT_TRUE(FieldDateEmpty(f.MaskEdit1));
+    {
+        support::MessageRecorder messages;
+        EXPECT_TRUE(f.BitBtn3Click());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(db.scalar("select count(*) from estfic where nfiscal = 501").toInt(), 1);
+    EXPECT_EQ(db.scalar("select data from estfic where nfiscal = 501").toDate(), QDate::currentDate());
+    EXPECT_EQ(f.PostedInvoice().issued, QDate::currentDate());
 }

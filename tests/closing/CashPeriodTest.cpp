@@ -14,6 +14,7 @@
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 #include "RulesFixture.h"
 
@@ -190,6 +191,29 @@ TEST_F(CashTest, TheOpeningCashFieldRefusesWhatIsNotANumber) {
     QTest::keyClicks(f->Edit3, "7");
     EXPECT_EQ(messages.texts(), QStringList{"|    erro no preencimento    -> 12a  |"});
     EXPECT_EQ(f->Edit3->text(), "12");
+}
+
+// "Novo Mov. de Caixa", Tab to the opening cash, "12a7": the refusal's
+// message answered and the focus given back to the field as the window
+// manager gives it, the next key goes on after the "12" kept.
+TEST_F(CashTest, AfterTheRefusalTheNextKeyGoesOnAfterWhatWasKept) {
+    support::MessageRecorder messages;
+    auto f = Show();
+    f->BitBtn2->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->MaskEdit1->hasFocus());
+    QTest::keyClick(f->MaskEdit1, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Edit3->hasFocus());
+    QTest::keyClicks(f->Edit3, "12a7");
+    EXPECT_EQ(messages.texts(), QStringList{"|    erro no preencimento    -> 12a  |"});
+    EXPECT_EQ(f->Edit3->text(), "12");
+    f->activateWindow();
+    ASSERT_TRUE(support::WaitActive(f.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Edit3->hasFocus());
+    QTest::keyClicks(f->Edit3, "5");
+    EXPECT_EQ(f->Edit3->text(), "125");
 }
 
 TEST_F(CashTest, NumbersFollowTheLastIssuedWhateverWasReopened) {

@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -218,6 +219,44 @@ TEST_F(TabCancelItemsTest, TheWindowsSelectionAndTicket) {
                            "Garcom  :3", "Produto :REFRIGERANTE LATA", "Total R$:10,00", "Quant   :2", "",
                            "Observacao:", " CLIENTE RECLAMOU", "", "", "--------------------------------------",
                            "Ass. Gerencia", "", "", "", ""}));
+}
+
+// Opened with the focus in the list, a keyboard alone removes an item: the
+// arrow keys choose the line, Tab goes on to the quantity, its buttons and
+// the reason without changing the line, Enter confirms.
+TEST_F(TabCancelItemsTest, AKeyboardAloneRemovesAnItem) {
+    support::MessageRecorder messages([](const QString &) { return false; });
+    TFormExcItemCom f;
+    f.Label5->setText("000005");
+    f.Authoriser = "GERENTE";
+    ASSERT_TRUE(support::ShowActive(&f));
+    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    const QStringList before = Tabs();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(f.CurrentRow(), 2);
+    QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+    ASSERT_TRUE(f.Edit2->hasFocus());
+    QTest::keyClicks(f.Edit2, "2");
+    QStringList reached;
+    while (!f.Edit1->hasFocus() && reached.size() < 12) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(f.CurrentRow(), 2);
+    for (const char *name : {"BtnMais", "BtnTudo", "Edit1"})
+        EXPECT_TRUE(reached.contains(name)) << name << " " << reached.join(' ').toStdString();
+    // "-" is reached once there is a quantity to take from.
+    f.Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.Edit2, Qt::Key_Backtab);
+    EXPECT_TRUE(f.BtnMenos->hasFocus());
+    EXPECT_EQ(f.CurrentRow(), 2);
+    f.Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.Edit1, "cliente reclamou");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja imprimir comprovante ?"});
+    EXPECT_NE(Tabs(), before);
 }
 
 TEST_F(TabCancelItemsTest, AnEmptyTabOffersNothingToChoose) {

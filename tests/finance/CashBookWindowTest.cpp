@@ -1,17 +1,22 @@
 // The cash book's windows: the account label, the refusal without an
 // account, an account created and picked from the accounts window, the
 // insert window staying open for the next entry, and the alter window filled
-// from the entry under the cursor; a write the database refuses.
+// from the entry under the cursor; a write the database refuses; the codes
+// window's "Codigo" through a refusal and destroyed while shown.
 #include "finance/UnitPrinCaixa.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -181,6 +186,52 @@ TEST(CashBookWindowTest, DatabaseFailureKeepsWhatWasTyped) {
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from despesa").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from conta").toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The codes window shown, the focus in "Codigo" entered by Tab.
+std::unique_ptr<TFormDespesas> CodesWithFocusInCode() {
+    auto f = std::make_unique<TFormDespesas>();
+    EXPECT_TRUE(support::ShowActive(f.get()));
+    f->Edit1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return f;
+}
+
+// "Codigo" takes digits only: a key that is not one is dropped with a
+// message, and once the focus is back in the field (the window manager
+// giving it back) the next digit goes on after those kept.
+TEST(CashBookWindowTest, TheCodeKeepsItsDigitsThroughTheRefusal) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    auto f = CodesWithFocusInCode();
+    QTest::keyClicks(f->Edit1, "12x");
+    EXPECT_EQ(messages.texts(), QStringList{"  Somente codigo numerico...   "});
+    EXPECT_EQ(f->Edit1->text(), "12");
+    f->activateWindow();
+    ASSERT_TRUE(support::WaitActive(f.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Edit1->hasFocus());
+    QTest::keyClicks(f->Edit1, "3");
+    EXPECT_EQ(f->Edit1->text(), "123");
+}
+
+// Destroyed while shown with a code typed (a program ended with the window
+// open): the code is not settled as the window goes, its parts already gone.
+TEST(CashBookWindowTest, DestroyedWhileShownWithACodeTyped) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    auto f = CodesWithFocusInCode();
+    QTest::keyClicks(f->Edit1, "12");
+    f->Edit2->setText("NOVO");
+    bool settled = false;
+    QObject::connect(f->Edit2, &QLineEdit::textChanged, [&settled] { settled = true; });
+    f.reset();
+    EXPECT_FALSE(settled);
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 } // namespace

@@ -75,7 +75,11 @@ protected:
         OperatorName = "MARIA";
         company_ = CompanyName;
         CompanyName = "BOM PRATO";
-
+        OpenPage();
+    }
+    // The order screen opened afresh on its counter page.
+    void OpenPage() {
+        form.reset();
         form = std::make_unique<TFormBalcao>();
         form->show();
         form->activateWindow();
@@ -755,6 +759,64 @@ TEST_F(CounterPageTest, ACounterFileNotWrittenIsToldOnceAndTheSaleKept) {
         }
         if (c.avulso) {
             EXPECT_EQ(File("rizav/AVULSO.INI"), c.avulso);
+        }
+    }
+}
+
+// The ticket field left while Senha.INI cannot be written tells its own
+// failure at once; told before the sale's first item, it belongs to that
+// sale: the closing's failure of the same file is not told again. The next
+// sale tells it afresh.
+TEST_F(CounterPageTest, TheTicketFieldLeftBeforeTheFirstItemTellsItsFailureInThatSale) {
+    const QString rizav = db.root().path() + "/rizav";
+    const auto told = [&](const char *file) {
+        return "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(rizav + "/" + file) +
+               ": permissão negada";
+    };
+    const struct {
+        const char *what;
+        const char *unwritable;  // under rizav; "" the folder itself
+        bool filesThere;
+        QStringList atItems;     // told once the items are in, the ticket field's first
+    } cases[] = {
+        {"Senha.INI", "Senha.INI", true, {told("Senha.INI")}},
+        {"the folder, files missing", "", false, {told("Senha.INI"), told("AVULSO.INI")}},
+    };
+    const auto leaveTicketField = [&] {
+        form->Focus()->Enter(form->Edit27);
+        Settle();
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rizav + "/Senha.INI");
+        QFile::remove(rizav + "/AVULSO.INI");
+        if (c.filesThere) {
+            db.root().writeBytes("rizav/Senha.INI", "41\r\n");
+            db.root().writeBytes("rizav/AVULSO.INI", "41\r\n");
+        }
+        OpenPage();
+        form->Edit27->setText("41");
+        const int sales = Sales();
+        support::Unwritable readOnly({rizav + (*c.unwritable ? "/" : "") + c.unwritable});
+        support::MessageRecorder messages;
+        leaveTicketField();
+        EXPECT_EQ(messages.texts(), QStringList{told("Senha.INI")});
+        Item("300");
+        Item("124", "2");
+        EXPECT_EQ(messages.texts(), c.atItems);
+        Key(Qt::Key_F9);
+        Pay(0, "70");
+        Key(Qt::Key_F7);
+        EXPECT_EQ(Sales(), sales + 1);
+        EXPECT_EQ(messages.texts(), c.atItems);
+        // The next sale is told of the file again.
+        messages.seen.clear();
+        leaveTicketField();
+        EXPECT_EQ(messages.texts(), QStringList{told("Senha.INI")});
+        if (c.filesThere) {
+            EXPECT_EQ(File("rizav/Senha.INI"), "41\r\n");
         }
     }
 }

@@ -333,3 +333,28 @@ TEST_F(ItemEntryScreen, ASlashOpensTheFractionDialogAndPricesThePizza) {
     EXPECT_EQ(form->Acompanha[0].Produto, "BACON 3,50");
     EXPECT_TRUE(messages.seen.empty());
 }
+
+// A pizza of flavours sold by size: once the flavours are chosen, the size
+// list is where the cursor stands, not the quantity the Enter was heading for.
+TEST_F(ItemEntryScreen, AFractionWithSizesGoesOnToTheSizeList) {
+    db.exec("update produtos set vfamilia = 60 where codigo = '000200'");
+    db.exec("update produtos set vfamilia = 50 where codigo = '000123'");
+    support::MessageRecorder messages;
+    AtCodeField();
+    auto chosen = support::WhenShown<TFormFracao>([](TFormFracao *f) {
+        f->Edit1->setText("200");
+        f->EditExit(1);
+        f->Edit2->setText("123");
+        f->EditExit(2);
+        f->BitBtn1Click();
+    });
+    TypeEnter(form->Edit3, "/");
+    EXPECT_TRUE(chosen->handled);
+    EXPECT_EQ(form->Edit3->text(), "/200/123/");
+    EXPECT_TRUE(form->ComboBox1->isVisible());
+    EXPECT_TRUE(form->Label27->isVisible());
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(form->Edit5->text(), "55,00");  // both flavours at the first size
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->ComboBox1));
+    EXPECT_TRUE(messages.seen.empty()) << messages.texts().join('|').toStdString();
+}

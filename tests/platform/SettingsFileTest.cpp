@@ -2,14 +2,18 @@
 #include "platform/DataPaths.h"
 #include "platform/FileStamp.h"
 #include "platform/LineFile.h"
+#include "support/HangBound.h"
 #include "support/TempRoot.h"
 #include "support/Unwritable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(SettingsFile, MissingFileAndLinesReadEmpty) {
     TempRoot root;
@@ -83,7 +87,9 @@ TEST(SettingsFile, FailedWriteLeavesOldFileAndSaysWhy) {
 }
 
 // Why a settings file could not be written is said in Portuguese, both by the
-// whole rewrite and by the counter's rewrite in place; the old file stays.
+// whole rewrite and by the counter's rewrite in place; the old file stays. A
+// read-only file in a folder the program may write is refused by the whole
+// rewrite before it starts, and said the same way.
 TEST(SettingsFile, AFailedWriteSaysWhyInPortuguese) {
     TempRoot root;
     root.writeBytes("blocked", "x");
@@ -95,15 +101,13 @@ TEST(SettingsFile, AFailedWriteSaysWhyInPortuguese) {
         const char *what;
         QString path;
         QString unwritable;  // taken its write bits while writing
-        bool wholeRewrite;   // WriteLines also fails (root may replace a read-only file in a folder it may write)
         const char *reason;
     } cases[] = {
-        {"a file where a folder should be", root.path() + "/blocked/x.ini", {}, true,
-         "uma parte do caminho não é uma pasta"},
-        {"a folder where the file should be", root.path() + "/pasta/arquivo.ini", {}, true,
+        {"a file where a folder should be", root.path() + "/blocked/x.ini", {}, "uma parte do caminho não é uma pasta"},
+        {"a folder where the file should be", root.path() + "/pasta/arquivo.ini", {},
          "o nome é de uma pasta, não de um arquivo"},
-        {"a read-only folder", root.path() + "/fechada/novo.ini", root.path() + "/fechada", true, "permissão negada"},
-        {"a read-only file", senha, senha, false, "permissão negada"},
+        {"a read-only folder", root.path() + "/fechada/novo.ini", root.path() + "/fechada", "permissão negada"},
+        {"a read-only file", senha, senha, "permissão negada"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,11 +120,9 @@ TEST(SettingsFile, AFailedWriteSaysWhyInPortuguese) {
         QString error;
         EXPECT_FALSE(settings::WriteFirstLine(c.path, "42", &error));
         EXPECT_EQ(error, expected);
-        if (c.wholeRewrite) {
-            error.clear();
-            EXPECT_FALSE(settings::WriteLines(c.path, {"42"}, &error));
-            EXPECT_EQ(error, expected);
-        }
+        error.clear();
+        EXPECT_FALSE(settings::WriteLines(c.path, {"42"}, &error));
+        EXPECT_EQ(error, expected);
     }
     EXPECT_EQ(root.readBytes("rizav/Senha.INI"), "41\r\n");
 }
@@ -207,6 +209,56 @@ TEST(SettingsFile, KeptLinesGiveWayToEveryChange) {
         EXPECT_EQ(settings::ReadLines(f), c.lines);
         EXPECT_EQ(settings::ReadLines(f), c.lines);
     }
+}
+
+// An editor that rewrites a file in place at the same size and sets its
+// modification time back leaves only the change time to tell it: the file
+// is read again all the same.
+TEST(SettingsFile, ASameSizeRewriteWithItsTimeSetBackIsReadAgain) {
+    TempRoot root;
+    struct Settled {
+        qint64 former = platform::SetSettleMsForTests(0);
+        ~Settled() { platform::SetSettleMsForTests(former); }
+    } settled;
+    const QString f = paths::RizavFile("setup.INI");
+    const QByteArray native = QFile::encodeName(f);
+    root.writeBytes("rizav/setup.INI", "10\r\nS\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+    EXPECT_EQ(settings::Line(f, 1), "S");
+    EXPECT_EQ(settings::Line(f, 1), "S");
+
+    // The rewrite comes a step of the file system's clock after the first
+    // write, as an editor's does: a file touched meanwhile shows the step.
+    const QByteArray probe = QFile::encodeName(root.path() + "/probe");
+    root.writeBytes("probe", "x");
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        ASSERT_LT(waited.elapsed(), support::kHangBoundMs);
+        struct stat p {};
+        ASSERT_EQ(::utimensat(AT_FDCWD, probe.constData(), nullptr, 0), 0);
+        ASSERT_EQ(::stat(probe.constData(), &p), 0);
+        if (ns(p.st_ctim) > ns(before.st_ctim))
+            break;
+        QThread::usleep(200);
+    }
+    {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(4));
+        ASSERT_EQ(file.write("N"), 1);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(ns(after.st_mtim), ns(before.st_mtim));
+    EXPECT_EQ(settings::Line(f, 1), "N");
+    EXPECT_EQ(settings::ReadLines(f), QStringList({"10", "N"}));
 }
 
 // Two writes within one step of the file system's clock can leave the same

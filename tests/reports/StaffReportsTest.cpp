@@ -157,6 +157,27 @@ TEST_F(StaffReportsTest, KitsIssuedByHistoryText) {
     EXPECT_TRUE(KitRows(db.logon().Connection(), d1.addDays(5), d1.addDays(6)).isEmpty());
 }
 
+// A kit returned is a kit row with a negative quantity: it takes its
+// quantity and amount off its kit's line, and a kit only returned in the
+// period makes a line of its own, below zero. A row of quantity 0 counts in
+// none.
+TEST_F(StaffReportsTest, KitsIssuedTakeReturnedKitsOff) {
+    Row(1, d1, QVariant(), 3, 30.00, 1, 100, 0, "KIT FESTA");
+    Row(1, d1.addDays(1), QVariant(), -1, 30.00, 1, 101, 0, "KIT FESTA");
+    Row(1, d1, "", -2, 10.00, 1, 102, 0, "KIT LANCHE");
+    Row(1, d1, QVariant(), 0, 12.00, 1, 103, 0, "KIT VAZIO");
+    const QVector<RankRow> kits = KitRows(db.logon().Connection(), d1, d1.addDays(1));
+    QStringList lines;
+    for (const RankRow &k : kits)
+        lines << k.nome + u'|' + QString::number(k.quantity) + u'|' + QString::number(k.total.cents());
+    EXPECT_EQ(lines, (QStringList{"KIT FESTA|2|6000", "KIT LANCHE|-2|-2000"}));
+    QStringList summary;
+    const QStringList details =
+        FirstPageDetails(report::Paginate(KitPages({}, "10/04/26 a 11/04/26"), RankPageRows(kits)), &summary);
+    EXPECT_EQ(details, (QStringList{"10/04/26|KIT FESTA|2,0|30,00|60,00", "10/04/26|KIT LANCHE|-2,0|10,00|-20,00"}));
+    EXPECT_TRUE(summary.contains("40,00"));
+}
+
 // A kit row is one without a product code: null, empty or blanks (a code
 // with a blank before it is a code). The report of a period reads that
 // period's kit rows, not every ledger row of its days: the database's own

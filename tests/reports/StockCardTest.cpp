@@ -4,6 +4,7 @@
 // included and the day after left out; the code as typed padded to six
 // digits; and the window from the typed code to the preview.
 #include "reports/UnitFicMov2.h"
+#include "catalog/StockLedger.h"
 #include "ReportFixture.h"
 #include "reportkit/engine/Report.h"
 #include "reportkit/engine/TFormPreview.h"
@@ -100,6 +101,45 @@ TEST_F(StockCardTest, PeriodEdges) {
         for (const StockCardLine &l : card.lines)
             balances << l.saldo;
         EXPECT_DOUBLE_EQ(card.opening, c.opening) << c.from.toString().toStdString();
+        EXPECT_EQ(balances, c.balances) << c.from.toString().toStdString();
+    }
+}
+
+// Once the kept stock totals are made, the card's opening balance comes
+// from them less the rows from the period's first day on: still the sum of
+// every row dated before the period, rows without a date (below the totals'
+// cut and above it) in none; the lines are the same.
+TEST_F(StockCardTest, OpeningThroughTheKeptTotals) {
+    const auto undated = [this](double in, double out) {
+        db.exec("insert into estfic (id, codigo, historico, entrada, saida) "
+                "values (gen_id(estfic, 1), '000012', 'SEM DATA', ?, ?)",
+                {in, out});
+    };
+    undated(7, 0);
+    ASSERT_TRUE(catalog::RebuildStockTotals(db.conn()));
+    undated(0, 4);
+    Move("000012", QDate(2026, 3, 25), "->", 3, 0);  // above the cut, before April
+    const struct {
+        QDate from, to;
+        QVector<double> balances;
+    } cases[] = {
+        {QDate(2026, 4, 1), QDate(2026, 4, 30), {18, 15}},
+        {QDate(2026, 4, 30), QDate(2026, 4, 30), {15}},
+        {QDate(2026, 5, 2), QDate(2026, 5, 31), {}},
+        {QDate(2026, 3, 10), QDate(2026, 5, 1), {12, 10, 13, 18, 15, -85}},
+        {QDate(2026, 1, 1), QDate(2026, 1, 31), {}},
+    };
+    for (const auto &c : cases) {
+        const double earlier =
+            db.scalar("select coalesce(sum(entrada), 0) - coalesce(sum(saida), 0) from estfic "
+                      "where codigo = '000012' and data < ?",
+                      {c.from})
+                .toDouble();
+        const StockCard card = ReadStockCard(db.conn(), "000012", c.from, c.to);
+        QVector<double> balances;
+        for (const StockCardLine &l : card.lines)
+            balances << l.saldo;
+        EXPECT_DOUBLE_EQ(card.opening, earlier) << c.from.toString().toStdString();
         EXPECT_EQ(balances, c.balances) << c.from.toString().toStdString();
     }
 }

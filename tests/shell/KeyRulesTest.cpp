@@ -1,11 +1,14 @@
 // The key rules of the window kit, on a window of the program's own and on
 // Qt's own dialogs: a field entered from the keyboard or by the program has
-// its text replaced by what is typed (a click places the cursor); Enter on a
-// focused button presses that button only; Escape does nothing unless the
-// window asks for it, and still closes an open combo list or completer.
+// its text replaced by what is typed (a click places the cursor, the focus
+// given back after a message keeps it); Tab leaves a list where nothing is
+// typed; Enter on a focused button presses that button only; Escape does
+// nothing unless the window asks for it, and still closes an open combo list
+// or completer.
 #include "shell/DateField.h"
 #include "shell/EnterRule.h"
 #include "shell/EscapeRule.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QAbstractItemView>
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +58,28 @@ public:
 void Settle() {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+// A message over the window, shown as a refusal shows one (modal, taking the
+// focus) and answered; `meanwhile` runs as it closes. Then the window system
+// makes the window active again, giving the focus back (the offscreen
+// platform does not: the test does it as a window manager does).
+void MessageOver(QWidget *window, const std::function<void()> &meanwhile = {}) {
+    QDialog message(window);
+    message.setObjectName(QStringLiteral("TFormMensagem"));
+    auto *ok = new QPushButton(QStringLiteral("Ok"), &message);
+    QTimer::singleShot(0, &message, [&] {
+        (void)support::WaitActive(&message);
+        ok->click();
+    });
+    QObject::connect(ok, &QPushButton::clicked, &message, &QDialog::accept);
+    message.exec();
+    if (meanwhile)
+        meanwhile();
+    Settle();
+    window->activateWindow();
+    EXPECT_TRUE(support::WaitActive(window));
+    Settle();
 }
 
 // A kind of field, its text before, the keys typed and the text they leave.
@@ -122,6 +149,11 @@ const Entry kEntries[] = {
          if (auto *e = qobject_cast<QLineEdit *>(w); e && e->inputMask().isEmpty())
              e->setText(QStringLiteral("1"));
      }, true},
+    {"a message, then the program's focus move", [](TFormTeclas &f, QWidget *w) {
+         f.first->setFocus(Qt::TabFocusReason);
+         Settle();
+         MessageOver(&f, [w] { w->setFocus(); });
+     }, true},
     {"the window active again", [](TFormTeclas &f, QWidget *w) {
          w->setFocus();
          Settle();
@@ -151,6 +183,141 @@ TEST(KeyRules, WhatIsTypedInAFieldEnteredReplacesItsText) {
             QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(kind.typed));
             EXPECT_EQ(TextOf(field), QString::fromUtf8(kind.left));
         }
+    }
+}
+
+// A field the focus comes back to, once a message over its window is
+// answered, keeps what was typed in it and takes the next keys after it.
+TEST(KeyRules, AFieldTheFocusComesBackToKeepsItsText) {
+    struct Case {
+        const char *name;
+        std::function<QWidget *(TFormTeclas &)> make;
+        const char *before;  // typed as the field is entered
+        const char *after;   // typed once the focus is back
+        const char *left;
+    };
+    const Case cases[] = {
+        {"line edit", [](TFormTeclas &f) {
+             auto *e = f.Add<QLineEdit>();
+             e->setText(QStringLiteral("1"));
+             return e;
+         }, "12", "5", "125"},
+        {"date field", [](TFormTeclas &f) {
+             auto *e = f.Add<QLineEdit>();
+             MakeDateField(e);
+             SetFieldDate(e, QDate(2026, 12, 10));
+             return e;
+         }, "1412", "2026", "14/12/2026"},
+        {"spin box", [](TFormTeclas &f) {
+             auto *s = f.Add<QSpinBox>();
+             s->setMaximum(1000);
+             s->setValue(1);
+             return s;
+         }, "12", "5", "125"},
+        {"editable combo box", [](TFormTeclas &f) {
+             auto *c = f.Add<QComboBox>();
+             c->setEditable(true);
+             c->addItems({QStringLiteral("1"), QStringLiteral("3")});
+             return c;
+         }, "12", "5", "125"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormTeclas f;
+        QWidget *field = c.make(f);
+        ASSERT_TRUE(f.Show());
+        f.first->setFocus();
+        QTest::keyClick(f.first, Qt::Key_Tab);
+        Settle();
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.before));
+        Settle();
+        MessageOver(&f);
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.after));
+        Settle();
+        EXPECT_EQ(TextOf(field), QString::fromUtf8(c.left));
+    }
+}
+
+// Keys typed at once as the focus moves into a field replace its text, and
+// the event loop running after them selects nothing: the next keys go on
+// after them.
+TEST(KeyRules, KeysTypedAsAFieldIsEnteredAreNotSelectedLater) {
+    const std::function<QWidget *(TFormTeclas &)> makes[] = {
+        [](TFormTeclas &f) {
+            auto *e = f.Add<QLineEdit>();
+            e->setText(QStringLiteral("1"));
+            return e;
+        },
+        [](TFormTeclas &f) {
+            auto *s = f.Add<QSpinBox>();
+            s->setMaximum(1000);
+            s->setValue(1);
+            return s;
+        },
+        [](TFormTeclas &f) {
+            auto *c = f.Add<QComboBox>();
+            c->setEditable(true);
+            c->addItems({QStringLiteral("1"), QStringLiteral("3")});
+            return c;
+        },
+    };
+    for (const auto &make : makes) {
+        TFormTeclas f;
+        QWidget *field = make(f);
+        SCOPED_TRACE(field->metaObject()->className());
+        ASSERT_TRUE(f.Show());
+        f.first->setFocus();
+        Settle();
+        field->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        Settle();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        EXPECT_EQ(TextOf(field), "23");
+    }
+}
+
+// Tab in a list where nothing is typed moves to the next control, Shift+Tab
+// to the one before, the current row kept; the arrow keys move the rows. A
+// list whose cells are typed in keeps Tab for its cells.
+TEST(KeyRules, TabLeavesAListWhereNothingIsTyped) {
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed in" : "read-only");
+        TFormTeclas f;
+        auto *list = f.Add<QTableView>();
+        QStandardItemModel model(3, 2);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) {
+                auto *item = new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c));
+                item->setEditable(typed);
+                model.setItem(r, c, item);
+            }
+        list->setModel(&model);
+        auto *after = f.Add<QLineEdit>();
+        ASSERT_TRUE(f.Show());
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(model.index(1, 0));
+        Settle();
+        QTest::keyClick(list, Qt::Key_Tab);
+        Settle();
+        if (typed) {
+            EXPECT_TRUE(list->hasFocus());
+            EXPECT_EQ(list->currentIndex(), model.index(1, 1));
+            continue;
+        }
+        EXPECT_TRUE(after->hasFocus());
+        EXPECT_EQ(list->currentIndex(), model.index(1, 0));
+        list->setFocus(Qt::TabFocusReason);
+        Settle();
+        QTest::keyClick(list, Qt::Key_Backtab);
+        Settle();
+        EXPECT_TRUE(f.first->hasFocus());
+        EXPECT_EQ(list->currentIndex(), model.index(1, 0));
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 2);
+        EXPECT_TRUE(list->hasFocus());
     }
 }
 

@@ -253,7 +253,7 @@ TEST(WorkstationsStart, AStartNeverWaitsOnAnotherWorkstationNorHoldsUpItsSale) {
         int ledgerRows;  // written by the other workstation in all
     };
     const Case cases[] = {
-        {"a ledger row not yet committed", LegacyShape::BeforeStockTotals, "IX_ESTFIC_CODIGO",
+        {"a ledger row not yet committed", LegacyShape::BeforeStockTotals, "IX_ESTFIC_CODIGO_DATA",
          [](fb::Attachment &att, fb::Transaction &tra) {
              att.execute("insert into estfic (id, codigo, data, historico, saida, vendedor, caixa) "
                          "values (1, '000001', current_date, 'VENDA', 1, 1, 1)",
@@ -302,7 +302,8 @@ TEST(WorkstationsStart, AStartNeverWaitsOnAnotherWorkstationNorHoldsUpItsSale) {
         UpgradeSchema(dm);
         EXPECT_FALSE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_CAIXA"));
         EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_VENDAS"));
-        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO"));
+        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO_DATA"));
+        EXPECT_FALSE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO"));
         EXPECT_EQ(Count(dm.Connection(), "select count(*) from estfic"), c.ledgerRows);
     }
 }
@@ -326,8 +327,8 @@ TEST(WorkstationsStart, AWorkstationAttachingDuringAnIndexChangeCancelsItAndSell
         bool before;        // whether the index was there before the change
     };
     const Case cases[] = {
-        {"the ledger's index built", LegacyShape::BeforeStockTotals, "CREATE INDEX IX_ESTFIC_CODIGO", "IX_ESTFIC_CODIGO",
-         false},
+        {"the ledger's index built", LegacyShape::BeforeStockTotals, "CREATE INDEX IX_ESTFIC_CODIGO_DATA",
+         "IX_ESTFIC_CODIGO_DATA", false},
         {"the narrower waiter index dropped", LegacyShape::PreviousVersion, "DROP INDEX IX_ESTFIC_VENDEDOR_CAIXA",
          "IX_ESTFIC_VENDEDOR_CAIXA", true},
     };
@@ -394,7 +395,8 @@ TEST(WorkstationsStart, AWorkstationAttachingDuringAnIndexChangeCancelsItAndSell
         EXPECT_EQ(HasIndex(dm.Connection(), c.index), !c.before);
         EXPECT_FALSE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_CAIXA"));
         EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_VENDEDOR_VENDAS"));
-        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO"));
+        EXPECT_TRUE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO_DATA"));
+        EXPECT_FALSE(HasIndex(dm.Connection(), "IX_ESTFIC_CODIGO"));
     }
 }
 

@@ -299,6 +299,8 @@ QStringList LegacySeedStatements() {
 QStringList LegacyShapeStatements(LegacyShape shape) {
     const QString wide = QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)");
     const QString narrow = QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_CAIXA ON ESTFIC (VENDEDOR, CAIXA)");
+    const QString codeDate = QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO_DATA ON ESTFIC (CODIGO, DATA)");
+    const QString code = QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO ON ESTFIC (CODIGO)");
     switch (shape) {
     case LegacyShape::Oldest:
         return LegacySchemaStatements() + LegacySeedStatements();
@@ -324,9 +326,12 @@ QStringList LegacyShapeStatements(LegacyShape shape) {
                 continue;
             }
             if (shape == LegacyShape::BeforeStockTotals &&
-                (stockTotals.contains(sql) || sql == fb::CommitMarkTableDefinition() ||
-                 sql.startsWith(QLatin1String("CREATE INDEX IX_ESTFIC_CODIGO"))))
+                (stockTotals.contains(sql) || sql == fb::CommitMarkTableDefinition() || sql == codeDate))
                 continue;
+            if (sql == codeDate) {
+                out << code;
+                continue;
+            }
             out << sql;
         }
         return out + BaseSeedStatements();

@@ -24,7 +24,8 @@ enum class LegacyShape {
     // waiter's narrower ledger index and without the ledger's code index.
     BeforeStockTotals,
     // The previous version: the current schema with the waiter's narrower
-    // ledger index in place of the wider one.
+    // ledger index in place of the wider one, and the ledger's code index in
+    // place of its (code, date) one.
     PreviousVersion,
 };
 inline constexpr LegacyShape kLegacyShapes[] = {LegacyShape::Oldest, LegacyShape::UpgradeCutShort,

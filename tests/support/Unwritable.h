@@ -5,14 +5,18 @@
 // (as the continuous integration runs) would otherwise write through any
 // bits. Root's power to pass over the bits (CAP_DAC_OVERRIDE) is set aside
 // for this thread only, so the database engine's own threads keep theirs;
-// for any other user that power was never there. Everything is given back
-// when the object goes.
+// for any other user that power was never there. The thread's asking whether
+// it may write (access(), as QFileInfo::isWritable and QSaveFile ask) is held
+// to the same: root's access() otherwise answers with every power it may
+// take back. Everything is given back when the object goes.
 //
 //     support::Unwritable readOnly({root.path() + "/rizav/Senha.INI"});
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -36,8 +40,16 @@ public:
             held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
             syscall(SYS_capset, &header_, held);
         }
+        // access() answers for the thread's powers as they are now. Setting
+        // this bit needs a power root has; any other user has nothing here
+        // to set aside.
+        securebits_ = prctl(PR_GET_SECUREBITS);
+        fixupOff_ = securebits_ >= 0 && !(securebits_ & SECBIT_NO_SETUID_FIXUP) &&
+                    prctl(PR_SET_SECUREBITS, securebits_ | SECBIT_NO_SETUID_FIXUP) == 0;
     }
     ~Unwritable() {
+        if (fixupOff_)
+            prctl(PR_SET_SECUREBITS, securebits_);
         if (hadCaps_)
             syscall(SYS_capset, &header_, saved_);
         for (const auto &[path, permissions] : kept_)
@@ -51,6 +63,8 @@ private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2]{};
     bool hadCaps_ = false;
+    int securebits_ = -1;
+    bool fixupOff_ = false;
 };
 
 } // namespace support
