@@ -2,7 +2,21 @@
 // The schema of a new database: every table, generator, key, trigger and
 // index the program uses, and the rows a first start needs. The schema
 // upgrade that runs at every start finds nothing to change on it.
+#include <QString>
 #include <QStringList>
+#include <QVector>
+
+// One creation statement of a new database and the object it makes, as the
+// catalogue names it: kind 'R' a table, 'K' a table's primary key (named by
+// its table), 'I' an index, 'G' a generator, 'T' a trigger.
+struct SchemaStep {
+    QString sql;
+    char kind = 0;
+    QString name;
+};
+
+// BaseSchemaStatements() with the object of each.
+QVector<SchemaStep> BaseSchemaSteps();
 
 // Every statement, in execution order, that turns an empty database (page
 // size 8192, default character set WIN1252, dialect 3) into the full schema.
@@ -14,6 +28,14 @@ QStringList BaseSchemaStatements();
 // five pizza sizes, payment form 1 (cash) and customer 1 (the walk-in
 // customer). Literal constants only; the first user is asked at first start.
 QStringList BaseSeedStatements();
+
+// The same rows, each with the statement that counts it (more than 0 when it
+// is there).
+struct SeedRow {
+    QString insert;
+    QString present;
+};
+QVector<SeedRow> BaseSeedRows();
 
 // The unique index that keeps one open delivery order per phone (also made
 // by the schema upgrade on older databases).

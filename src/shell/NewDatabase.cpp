@@ -4,23 +4,51 @@
 #include "shell/BaseSchema.h"
 #include "shell/Startup.h"
 
-#include <firebird/Interface.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
 namespace {
 
 std::function<void(int)> g_stepHook;
 std::function<void()> g_waitHook;
+std::function<void()> g_unfinishedHook;
+
+// How long a start waits for another workstation making the database
+// through the server, while the database does not grow, before it gives up
+// (the making of a whole database on a busy server takes minutes).
+constexpr qint64 kWaitForMakerMs = 15 * 60 * 1000;
+// How long a file the server cannot read yet is looked at again: a file
+// being created has its header within moments; one still unreadable after
+// this stays so.
+constexpr qint64 kWaitForUnreadableMs = 60 * 1000;
+qint64 g_waitForMakerMs = kWaitForMakerMs;
+qint64 g_waitForUnreadableMs = kWaitForUnreadableMs;
+
+// The marks of a database being made, its whole description: the one
+// written now, and the one earlier versions wrote (a database they left
+// unfinished is finished the same way).
+const char *const kUnfinishedMark = "GARFIO 26: BANCO DE DADOS EM CRIACAO";
+const char *const kEarlierUnfinishedMark = "EM CRIACAO";
+
+// Firebird's codes of a file that is there but is no database (yet).
+constexpr long kWrongOds = 335544379;     // isc_wrong_ods: no header yet, or another version's
+constexpr long kBadDbFormat = 335544323;  // isc_bad_db_format
+constexpr long kIoError = 335544344;      // isc_io_error ("read": shorter than its header)
+constexpr long kLoginRefused = 335544472;  // isc_login
+
+void Step(int step) {
+    if (g_stepHook)
+        g_stepHook(step);
+}
 
 // The program was asked to end while it made the database: it stops between
-// two statements, and the unfinished file is dropped (the next start makes
-// it again from the beginning).
+// two statements. A database made in place keeps its mark and is finished
+// by the next start; a temporary file is removed.
 void StopWhenTerminationRequested() {
     if (TerminationRequested())
         throw fb::Error(QStringLiteral("A criação do banco de dados foi interrompida: o programa foi encerrado."));
@@ -42,125 +70,364 @@ SplitName Split(const QString &database) {
     return {database.left(colon + 1), database.mid(colon + 1)};
 }
 
-// Runs every creation statement and the seed rows on a new database.
-void BuildSchema(fb::Attachment &att) {
+// Where a database is, in the words of the messages.
+struct Place {
+    QString file;
+    QString server;  // empty for a file of this computer
+
+    explicit Place(const QString &database) {
+        const SplitName name = Split(database);
+        file = QDir::toNativeSeparators(name.path);
+        server = name.prefix.isEmpty() ? QString() : name.prefix.chopped(1);
+    }
+    // "o banco de dados <file> no servidor <server>"
+    QString database() const {
+        return server.isEmpty() ? QStringLiteral("o banco de dados %1").arg(file)
+                                : QStringLiteral("o banco de dados %1 no servidor %2").arg(file, server);
+    }
+};
+
+// An error already told in the user's words: passed on as it is.
+class Told : public fb::Error {
+public:
+    using fb::Error::Error;
+};
+
+Told Refusal(const QString &what, const Place &place, const fb::Error &e, const QString &reason) {
+    return Told(QStringLiteral("Não foi possível %1 %2: %3").arg(what, place.database(), reason), e.kind(),
+                e.gdsCode());
+}
+
+// A file that is there but is not a database the engine can open: one the
+// server is creating this moment (no header written yet), or one that stays
+// so (another program's file, a copy cut short).
+bool NotADatabase(const fb::Error &e) {
+    return e.gdsCode() == kWrongOds || e.gdsCode() == kBadDbFormat ||
+           (e.gdsCode() == kIoError && e.message().contains(QLatin1String("\"read\"")));
+}
+
+Told Unreadable(const Place &place, const fb::Error &e) {
+    const QString reason = e.gdsCode() == kBadDbFormat ? QStringLiteral("ele não é um banco de dados do Firebird")
+                           : e.gdsCode() == kWrongOds
+                               ? QStringLiteral("ele está vazio ou incompleto, ou foi gravado por outra versão do Firebird")
+                               : QStringLiteral("ele está incompleto");
+    if (place.server.isEmpty())
+        return Told(QStringLiteral("O arquivo %1 deste computador não pôde ser aberto como banco de dados: %2. "
+                                   "Ele não foi apagado nem substituído. Restaure-o de uma cópia de segurança ou, "
+                                   "se ele não guardar dados, apague-o; depois inicie o programa novamente.")
+                        .arg(place.file, reason),
+                    e.kind(), e.gdsCode());
+    return Told(QStringLiteral("O arquivo %1 no servidor %2 não pôde ser aberto como banco de dados: %3. "
+                               "Ele não foi apagado nem substituído. Peça a quem cuida do servidor que o restaure "
+                               "de uma cópia de segurança ou, se ele não guardar dados, que o apague; depois "
+                               "inicie o programa novamente.")
+                    .arg(place.file, place.server, reason),
+                e.kind(), e.gdsCode());
+}
+
+// What a look at a database finds: whether it carries the mark of one being
+// made, and how many tables of its own it has.
+struct Look {
+    bool marked = false;
+    qint64 tables = 0;
+    // Neither marked nor, when `emptyIsUnfinished`, empty (a file just
+    // created, before its first commit, or one prepared on a server with no
+    // table yet). A database made by an earlier version of the program has
+    // no mark and is whole. On this computer the program makes a database
+    // whole before it takes its name, so an empty one there is someone's own
+    // and is left so.
+    bool whole(bool emptyIsUnfinished) const { return !marked && (tables > 0 || !emptyIsUnfinished); }
+};
+
+// Read in a transaction of its own: what is committed now.
+Look LookAt(fb::Attachment &att) {
+    const fb::Result r = fb::Read(att, QStringLiteral("select rdb$description, (select count(*) from rdb$relations "
+                                                      "where coalesce(rdb$system_flag, 0) = 0) from rdb$database"));
+    const QVariant description = r.rows.at(0).at(0);
+    Look look;
+    look.marked = !description.isNull() && UnfinishedDatabaseMarks().contains(description.toString());
+    look.tables = r.rows.at(0).at(1).toLongLong();
+    return look;
+}
+
+QString Key(char kind, const QString &name) { return QString(QLatin1Char(kind)) + QLatin1Char(':') + name; }
+
+// The objects the database has, as Key() names them.
+QSet<QString> Catalogue(fb::Attachment &att) {
+    const fb::Result r = fb::Read(
+        att, QStringLiteral("select 'R', rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                            "union all select 'K', rdb$relation_name from rdb$relation_constraints "
+                            "where rdb$constraint_type = 'PRIMARY KEY' "
+                            "union all select 'I', rdb$index_name from rdb$indices "
+                            "union all select 'G', rdb$generator_name from rdb$generators "
+                            "where coalesce(rdb$system_flag, 0) = 0 "
+                            "union all select 'T', rdb$trigger_name from rdb$triggers "
+                            "where coalesce(rdb$system_flag, 0) = 0"));
+    QSet<QString> out;
+    for (const QVector<QVariant> &row : r.rows)
+        out.insert(Key(row.at(0).toString().at(0).toLatin1(), row.at(1).toString().trimmed()));
+    return out;
+}
+
+// Makes, in the order of a new database, every object of the schema the
+// database lacks, then every seed row it lacks (in one transaction): on an
+// empty database the whole of it, on one whose making was cut short the
+// rest, on a whole one nothing. An object the database refuses but has
+// (made meanwhile) counts as made.
+void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
     QString failed;
-    int step = 0;
     try {
-        for (const QString &sql : BaseSchemaStatements()) {
-            failed = sql;
+        QSet<QString> made = Catalogue(att);
+        int step = 0;
+        for (const SchemaStep &s : BaseSchemaSteps()) {
+            const int number = step++;
+            const QString key = Key(s.kind, s.name);
+            if (made.contains(key))
+                continue;
+            failed = s.sql;
             StopWhenTerminationRequested();
-            if (g_stepHook)
-                g_stepHook(step);
-            ++step;
-            att.execute(sql);
+            Step(number);
+            try {
+                att.execute(s.sql);
+            } catch (const fb::Error &e) {
+                if (e.kind() == fb::Error::Kind::ConnectionLost || !Catalogue(att).contains(key))
+                    throw;
+            }
+            made.insert(key);
         }
+        const QVector<SeedRow> rows = BaseSeedRows();
+        QStringList counts;
+        for (const SeedRow &row : rows)
+            counts << QLatin1Char('(') + row.present + QLatin1Char(')');
+        const fb::Result present =
+            fb::Read(att, QStringLiteral("select %1 from rdb$database").arg(counts.join(QStringLiteral(", "))));
         fb::Transaction seed(att);
-        for (const QString &sql : BaseSeedStatements()) {
-            failed = sql;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const int number = step++;
+            if (present.rows.at(0).at(i).toLongLong() > 0)
+                continue;
+            failed = rows.at(i).insert;
             StopWhenTerminationRequested();
-            if (g_stepHook)
-                g_stepHook(step);
-            ++step;
-            att.execute(sql, {}, &seed);
+            Step(number);
+            att.execute(rows.at(i).insert, {}, &seed);
         }
+        failed.clear();
         seed.commit();
     } catch (const fb::Error &e) {
-        throw fb::Error(QStringLiteral("Falha ao criar o banco de dados no comando:\n%1\n\n%2")
-                            .arg(failed.left(300), ServerReason(e)),
-                        e.kind(), e.gdsCode());
+        const QString command = failed.isEmpty() ? QString() : QStringLiteral(" no comando:\n%1\n").arg(failed.left(300));
+        throw Told(QStringLiteral("Falha ao criar %1%2\n\n%3").arg(place.database(), command, ServerReason(e)), e.kind(),
+                   e.gdsCode());
     }
 }
 
-std::unique_ptr<fb::Attachment> Build(const fb::ConnectParams &p) {
-    auto att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
-    BuildSchema(*att);
-    return att;
-}
+// One step after the schema and the seed rows: the mark cleared.
+int MarkClearingStep() { return int(BaseSchemaSteps().size() + BaseSeedRows().size()); }
 
-// The mark of a database being made through a server, in the database's
-// own description: written in the first commit after the file is created and
-// cleared in the last one, once the schema and the seed rows are whole.
-const char *const kUnfinishedMark = "EM CRIACAO";
+// The turn to make or finish a database. Workstations starting at once take
+// it one after the other; the one that has it looks at the database again
+// and makes what is missing, the others wait for it and then find the
+// database whole. It is the row of one of the schema's generators, one that
+// nothing draws from, written (its description, to nothing) in a
+// transaction kept open while the work goes on and then undone: neither the
+// database's own row (every table's creation writes it) nor a table's row
+// (there may be no table yet). Only that row is held: the values of the
+// generators and every other row stay free. A workstation that dies loses
+// its attachment on the server, and with it the turn.
+const char *const kTurnGenerator = "DESPESA";
+// How long one attempt waits for the workstation that has the turn; the
+// start looks again after each (whether it was asked to end, how long it
+// waited in all).
+constexpr int kTurnAttemptSeconds = 2;
 
-// True when the database is whole: neither marked as being made nor empty (a
-// file just created, before its first commit). A database made by an earlier
-// version of the program has no mark and is whole.
-bool Whole(fb::Attachment &att) {
-    const fb::Result r = fb::Read(
-        att, QStringLiteral("select (select count(*) from rdb$database "
-                            "where cast(rdb$description as varchar(40)) = ?), "
-                            "(select count(*) from rdb$relations where coalesce(rdb$system_flag, 0) = 0) "
-                            "from rdb$database"),
-        {QString::fromLatin1(kUnfinishedMark)});
-    return r.rows[0][0].toLongLong() == 0 && r.rows[0][1].toLongLong() > 0;
-}
+class Turn {
+public:
+    // True once it has the turn. Waits at most one attempt for the
+    // workstation that has it; false when that one still has it or ended
+    // meanwhile (the start looks at the database again).
+    bool Take(fb::Attachment &att) {
+        MakeGenerator(att);
+        const QString take = QStringLiteral("COMMENT ON SEQUENCE %1 IS NULL").arg(QString::fromLatin1(kTurnGenerator));
+        try {
+            atOnce_ = std::make_unique<fb::NoWaitTransaction>(att);
+            att.execute(take, {}, atOnce_.get());
+            return true;
+        } catch (const fb::Error &e) {
+            atOnce_.reset();
+            if (e.kind() != fb::Error::Kind::LockConflict)
+                throw;
+        }
+        // Another workstation is at work on it.
+        if (g_waitHook)
+            g_waitHook();
+        const int saved = att.lockTimeout();
+        att.setLockTimeout(kTurnAttemptSeconds);
+        try {
+            waited_ = std::make_unique<fb::Transaction>(att);
+        } catch (...) {
+            att.setLockTimeout(saved);
+            throw;
+        }
+        att.setLockTimeout(saved);
+        try {
+            att.execute(take, {}, waited_.get());
+            return true;
+        } catch (const fb::Error &e) {
+            waited_.reset();
+            if (e.kind() != fb::Error::Kind::LockConflict)
+                throw;
+        }
+        return false;
+    }
+    // The next workstation's turn; nothing of this one's is kept.
+    void Give() {
+        atOnce_.reset();
+        waited_.reset();
+    }
 
-// True when another attachment (not the engine's own) is on the database.
-bool OthersAttached(fb::Attachment &att) {
-    const fb::Result r = fb::Read(att, QStringLiteral("select count(*) from mon$attachments "
-                                                      "where mon$attachment_id <> current_connection "
-                                                      "and mon$system_flag = 0"));
-    return r.rows[0][0].toLongLong() > 0;
-}
-
-// Drops the database when nobody else is attached to it; any failure (one
-// came meanwhile) leaves it.
-void DropIfAlone(const fb::ConnectParams &p) {
-    using namespace Firebird;
-    IMaster *master = fb_get_master_interface();
-    IStatus *st = master->getStatus();
-    ThrowStatusWrapper status(st);
-    IXpbBuilder *dpb = nullptr;
-    IAttachment *att = nullptr;
-    try {
-        dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&status, isc_dpb_user_name, p.user.toUtf8().constData());
-        if (!p.password.isEmpty())
-            dpb->insertString(&status, isc_dpb_password, p.password.toUtf8().constData());
-        dpb->insertInt(&status, isc_dpb_utf8_filename, 1);
-        att = master->getDispatcher()->attachDatabase(&status, p.database.toUtf8().constData(),
-                                                      dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        IAttachment *dropping = att;
-        att = nullptr;
-        dropping->dropDatabase(&status);  // released when dropped
-    } catch (const FbException &) {
-        if (att) {
-            try {
-                att->detach(&status);
-            } catch (const FbException &) {
-                att->release();
-            }
+private:
+    // The generator of the turn is part of the schema: made first when the
+    // database has none yet (by the first of several starts at once).
+    static void MakeGenerator(fb::Attachment &att) {
+        const QString count = QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = ?");
+        const QVariantList name{QString::fromLatin1(kTurnGenerator)};
+        if (fb::Read(att, count, name).rows.at(0).at(0).toLongLong() > 0)
+            return;
+        try {
+            att.execute(QStringLiteral("CREATE GENERATOR %1").arg(QString::fromLatin1(kTurnGenerator)));
+        } catch (const fb::Error &) {
+            if (fb::Read(att, count, name).rows.at(0).at(0).toLongLong() == 0)
+                throw;  // not made by another workstation meanwhile either
         }
     }
-    if (dpb)
-        dpb->dispose();
-    st->dispose();
+
+    std::unique_ptr<fb::NoWaitTransaction> atOnce_;
+    std::unique_ptr<fb::Transaction> waited_;
+};
+
+// In its turn, looks at the database again and, unfinished, finishes it:
+// marked (when it was not yet) in a commit of its own, everything missing
+// made, and the mark cleared in a last commit. False when another
+// workstation had the turn (at work on it, or just done): look again.
+bool FinishInTurn(fb::Attachment &att, const Place &place, bool emptyIsUnfinished) {
+    Turn turn;
+    if (!turn.Take(att))
+        return false;
+    const Look look = LookAt(att);  // what the one before left
+    if (look.whole(emptyIsUnfinished))
+        return true;
+    if (!look.marked)
+        att.execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
+    MakeWhatIsMissing(att, place);
+    StopWhenTerminationRequested();
+    Step(MarkClearingStep());
+    att.execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
+    turn.Give();
+    return true;
 }
 
-// The database is made through the server under its own name: first the
-// mark that it is unfinished, then the schema and the seed rows, and last,
-// in a commit of its own, the mark cleared. Throws fb::Error; what was made
-// is dropped unless others are attached (they find it unfinished and make it
-// again once its maker is gone).
-std::unique_ptr<fb::Attachment> CreateOnServer(const fb::ConnectParams &p) {
-    std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
-    try {
-        att->execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
-        BuildSchema(*att);
-        att->execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
-    } catch (...) {
+// How many objects (tables, indexes, generators, triggers) the database
+// has: it grows while a workstation makes it.
+qint64 ObjectCount(fb::Attachment &att) {
+    return fb::Read(att, QStringLiteral("select (select count(*) from rdb$relations) + (select count(*) from rdb$indices) + "
+                                        "(select count(*) from rdb$generators) + (select count(*) from rdb$triggers) "
+                                        "from rdb$database"))
+        .rows.at(0)
+        .at(0)
+        .toLongLong();
+}
+
+void PauseBeforeLookingAgain() { QThread::msleep(100 + QRandomGenerator::global()->bounded(200)); }
+
+// Attaches to the database, finishing it first when it is unfinished. On a
+// server (`onServer`), a missing file is made and an unreadable one waited
+// for; on this computer both are thrown.
+std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) {
+    const Place place(p.database);
+    QElapsedTimer waited, unreadable;
+    waited.start();
+    qint64 seen = -1;
+    for (;;) {
+        StopWhenTerminationRequested();
+        std::unique_ptr<fb::Attachment> att;
+        bool created = false;
+        try {
+            att = fb::Attachment::Connect(p);
+        } catch (const fb::Error &e) {
+            if (NotADatabase(e)) {
+                // Being created by another workstation this moment, or not a
+                // database at all: looked at again for a while, never replaced.
+                if (!onServer)
+                    throw Unreadable(place, e);
+                if (!unreadable.isValid())
+                    unreadable.start();
+                if (unreadable.elapsed() > g_waitForUnreadableMs)
+                    throw Unreadable(place, e);
+                if (g_waitHook)
+                    g_waitHook();
+                PauseBeforeLookingAgain();
+                continue;
+            }
+            if (!onServer)
+                throw;
+            if (e.kind() == fb::Error::Kind::ConnectionLost)
+                throw Refusal(QStringLiteral("abrir"), place, e,
+                              QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este "
+                                             "computador está na rede."));
+            if (e.kind() != fb::Error::Kind::FileMissing)
+                throw Refusal(QStringLiteral("abrir"), place, e, ServerReason(e));
+            // No database yet: this workstation makes it, unless another one
+            // created the file first; then it looks at that one.
+            try {
+                att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+                created = true;
+            } catch (const fb::Error &refused) {
+                try {
+                    fb::Attachment::Connect(p);
+                } catch (const fb::Error &again) {
+                    if (again.kind() == fb::Error::Kind::FileMissing)
+                        throw Refusal(QStringLiteral("criar"), place, refused, ServerReason(refused));
+                }
+                continue;
+            }
+        }
+        unreadable.invalidate();
+        try {
+            if (created) {
+                Step(-1);
+            } else {
+                if (LookAt(*att).whole(onServer))
+                    return att;
+                if (g_unfinishedHook)
+                    g_unfinishedHook();
+            }
+            if (FinishInTurn(*att, place, onServer))
+                return att;
+            // Another workstation has the turn. Given up only once the
+            // database stopped growing for the whole bound (a maker that
+            // hangs); one made slowly on a busy server is waited for.
+            const qint64 made = ObjectCount(*att);
+            if (made != seen) {
+                seen = made;
+                waited.restart();
+            }
+        } catch (const Told &) {
+            throw;
+        } catch (const fb::Error &e) {
+            throw Refusal(QStringLiteral("abrir"), place, e, ServerReason(e));
+        }
         att.reset();
-        DropIfAlone(p);
-        throw;
+        if (waited.elapsed() > g_waitForMakerMs) {
+            if (onServer)
+                throw Told(QStringLiteral("O banco de dados %1 está sendo criado no servidor %2 por outra estação e "
+                                          "não ficou pronto. Inicie o programa novamente em alguns minutos.")
+                               .arg(place.file, place.server));
+            throw Told(QStringLiteral("O banco de dados %1 está sendo criado e não ficou pronto. Inicie o programa "
+                                      "novamente em alguns minutos.")
+                           .arg(place.file));
+        }
+        PauseBeforeLookingAgain();
     }
-    return att;
 }
-
-// How long a start waits for another workstation making the database
-// through the server before it gives up (the making of a whole database on
-// a busy server takes minutes).
-constexpr qint64 kWaitForMakerMs = 15 * 60 * 1000;
 
 } // namespace
 
@@ -176,6 +443,8 @@ QString ServerReason(const fb::Error &e) {
         return QStringLiteral("não há espaço livre no disco do servidor.");
     if (text.contains(QLatin1String("File exists")))
         return QStringLiteral("já existe no servidor um arquivo com esse nome que não é um banco de dados.");
+    if (e.gdsCode() == kLoginRefused)
+        return QStringLiteral("o servidor não aceitou a senha do administrador do banco de dados.");
     if (e.gdsCode() == 0)
         return text;  // the program's own words, not the server's
     return QStringLiteral("o servidor recusou a operação (código %1 do Firebird).").arg(e.gdsCode());
@@ -183,59 +452,13 @@ QString ServerReason(const fb::Error &e) {
 
 bool ThroughServer(const QString &database) { return !Split(database).prefix.isEmpty(); }
 
-std::unique_ptr<fb::Attachment> OpenServerDatabase(const fb::ConnectParams &p) {
-    const SplitName name = Split(p.database);
-    const auto creationError = [&](const fb::Error &e) {
-        return fb::Error(QStringLiteral("Não foi possível criar o banco de dados %1 no servidor %2: %3")
-                             .arg(QDir::toNativeSeparators(name.path), name.prefix.chopped(1), ServerReason(e)),
-                         e.kind(), e.gdsCode());
-    };
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        StopWhenTerminationRequested();
-        std::unique_ptr<fb::Attachment> att;
-        try {
-            att = fb::Attachment::Connect(p);
-        } catch (const fb::Error &e) {
-            if (e.kind() != fb::Error::Kind::FileMissing)
-                throw;
-            // No database yet: this workstation makes it, unless another
-            // one created the file first; then it attaches to that one.
-            try {
-                return CreateOnServer(p);
-            } catch (const fb::Error &refused) {
-                try {
-                    att = fb::Attachment::Connect(p);
-                } catch (const fb::Error &again) {
-                    if (again.kind() == fb::Error::Kind::FileMissing)
-                        throw creationError(refused);
-                    throw;
-                }
-            }
-        }
-        if (Whole(*att))
-            return att;
-        if (!OthersAttached(*att)) {
-            // Unfinished and nobody at work on it: a creation cut short. It
-            // is dropped (only while nobody is attached) and made again.
-            att.reset();
-            DropIfAlone(p);
-            continue;
-        }
-        // Another workstation is making it: looked at again in a moment,
-        // detached meanwhile so that the one alone can tell.
-        att.reset();
-        if (g_waitHook)
-            g_waitHook();
-        if (waited.elapsed() > kWaitForMakerMs)
-            throw fb::Error(QStringLiteral("O banco de dados %1 está sendo criado no servidor %2 por outra estação e "
-                                           "não ficou pronto. Inicie o programa novamente em alguns minutos.")
-                                .arg(QDir::toNativeSeparators(name.path), name.prefix.chopped(1)));
-        QThread::msleep(100 + QRandomGenerator::global()->bounded(200));
-    }
+QStringList UnfinishedDatabaseMarks() {
+    return {QString::fromLatin1(kUnfinishedMark), QString::fromLatin1(kEarlierUnfinishedMark)};
 }
 
+std::unique_ptr<fb::Attachment> OpenServerDatabase(const fb::ConnectParams &p) { return Open(p, true); }
+
+std::unique_ptr<fb::Attachment> OpenDatabaseFile(const fb::ConnectParams &p) { return Open(p, false); }
 
 QString UnfinishedDatabasePath(const QString &databaseFile) { return databaseFile + QStringLiteral(".criando"); }
 
@@ -248,18 +471,27 @@ void SetNewDatabaseStepHook(std::function<void(int)> hook) { g_stepHook = std::m
 
 void SetServerDatabaseWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
+void SetUnfinishedDatabaseHook(std::function<void()> hook) { g_unfinishedHook = std::move(hook); }
+
+void SetServerDatabaseWaitBounds(qint64 forTheMakerMs, qint64 forAnUnreadableFileMs) {
+    g_waitForMakerMs = forTheMakerMs > 0 ? forTheMakerMs : kWaitForMakerMs;
+    g_waitForUnreadableMs = forAnUnreadableFileMs > 0 ? forAnUnreadableFileMs : kWaitForUnreadableMs;
+}
+
 std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     if (ThroughServer(p.database))
         return OpenServerDatabase(p);
     const QString path = p.database;
-    // Only a file in a folder of this computer can be renamed.
+    const Place place(path);
+    // Only a file in a folder of this computer can be renamed; any other is
+    // made in place, marked until it is whole.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        try {
-            return Build(p);
-        } catch (...) {
-            QFile::remove(path);
-            throw;
-        }
+        std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+        Step(-1);
+        if (FinishInTurn(*att, place, true))
+            return att;
+        att.reset();
+        return OpenDatabaseFile(p);
     }
 
     const QString pending = UnfinishedDatabasePath(path);
@@ -267,7 +499,8 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     fb::ConnectParams building = p;
     building.database = pending;
     try {
-        Build(building);  // detached when it returns: the file is closed
+        // Detached when done: the file is closed.
+        MakeWhatIsMissing(*fb::Attachment::Create(building, 8192, QStringLiteral("WIN1252")), place);
     } catch (...) {
         QFile::remove(pending);
         throw;

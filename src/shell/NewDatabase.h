@@ -1,9 +1,11 @@
 #pragma once
 // Creation of a new database: page size 8192, character set WIN1252, the
-// whole schema and the rows a first start needs.
+// whole schema and the rows a first start needs; and the finishing of one
+// whose making was cut short.
 #include "platform/FbClient.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -11,9 +13,10 @@
 // computer ("path", the embedded engine) is built whole under a temporary
 // name in the same folder and takes its real name only once complete, so a
 // start interrupted at any point never leaves a half-made database under the
-// real name; on any error the half-made file is removed and the error is
-// thrown. A database on a server ("address:path") is opened or made as
-// OpenServerDatabase says.
+// real name; on any error the half-made temporary file is removed and the
+// error is thrown. A file that cannot be built that way (a name the engine
+// resolves itself) is made in place like a database on a server. A database
+// on a server ("address:path") is opened or made as OpenServerDatabase says.
 std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p);
 
 // True for a name of a database on a server ("address:path").
@@ -22,18 +25,38 @@ bool ThroughServer(const QString &database);
 // Attaches to a database on a server ("address:path"), making it when the
 // server has no such file. The server's files need not be this computer's:
 // the database is made through the server under its own name, marked
-// unfinished in its first commit and marked whole in its last one. Of
-// several workstations starting at once one makes it; the others wait,
-// detached, until it is whole. A database found unfinished with nobody
-// attached (a creation cut short) is dropped and made again. Errors are
-// thrown as fb::Error with a Portuguese message saying the reason, never
+// unfinished (UnfinishedDatabaseMarks) in its first commit and the mark
+// cleared in its last one. A database left unfinished (a start cut short, or
+// an empty database prepared on the server with no table yet) is finished in
+// place: every object and seed row it lacks is made, nothing it holds is
+// touched, and its mark is cleared. Never drops or replaces a database.
+//
+// Of several workstations starting at once one makes or finishes it, in its
+// turn; the others wait for that turn and then find it whole. A workstation
+// that dies meanwhile leaves the turn to the next at once (the server ends
+// its attachment). A file the server cannot read yet (being created) is
+// waited for; one that stays unreadable is told with its name and what to
+// do, and left as it is. Errors are thrown as fb::Error with a Portuguese
+// message naming the database and the server and saying the reason, never
 // the server's own text.
 std::unique_ptr<fb::Attachment> OpenServerDatabase(const fb::ConnectParams &p);
 
+// Attaches to a database file of this computer (a path, the embedded engine),
+// finishing it first as above when it is unfinished. A missing file is
+// thrown as fb::Error of kind FileMissing (the caller makes it); a file that
+// is not a database is told in Portuguese, with what to do, and left as it
+// is.
+std::unique_ptr<fb::Attachment> OpenDatabaseFile(const fb::ConnectParams &p);
+
 // The reason of a server's refusal in the user's words (the server's text is
 // English): a missing folder, no permission, a full disk, a lost connection,
-// else the engine's error code.
+// a password refused, else the engine's error code.
 QString ServerReason(const fb::Error &e);
+
+// The descriptions (COMMENT ON DATABASE) that mark a database as unfinished,
+// each compared whole: the one written now first, then the one earlier
+// versions wrote. Any other description is the owner's own.
+QStringList UnfinishedDatabaseMarks();
 
 // The temporary name a database file is built under ("<file>.criando").
 QString UnfinishedDatabasePath(const QString &databaseFile);
@@ -41,10 +64,25 @@ QString UnfinishedDatabasePath(const QString &databaseFile);
 // there was something to remove.
 bool RemoveUnfinishedDatabase(const QString &databaseFile);
 
-// Test hook: called with the number of each creation statement before it
-// runs (0, 1, ...); a hook that throws interrupts the creation there.
+// Test hook: called with the number of each creation step before it runs: -1
+// once a file made in place exists, before its first commit; 0, 1, ... for
+// each creation statement (BaseSchemaStatements) and then each seed row
+// (BaseSeedStatements) that is made; and, for a database made in place, one
+// more number after those, before its mark is cleared. A hook that throws
+// interrupts the creation there.
 void SetNewDatabaseStepHook(std::function<void(int step)> hook);
 
-// Test hook: called each time a start through a server finds the database
-// being made by another workstation and waits for it.
+// Test hook: called each time a start finds the database being made or
+// finished by another workstation and waits for it, or finds its file not
+// readable yet and waits.
 void SetServerDatabaseWaitHook(std::function<void()> hook);
+
+// Test hook: called each time a start has found the database unfinished,
+// before it waits for its turn to finish it.
+void SetUnfinishedDatabaseHook(std::function<void()> hook);
+
+// Test hook: how long a start waits for another workstation making the
+// database while the database does not grow, and for a file the server
+// cannot read to become a database, before it gives up; 0 restores the
+// program's own bound.
+void SetServerDatabaseWaitBounds(qint64 forTheMakerMs, qint64 forAnUnreadableFileMs);

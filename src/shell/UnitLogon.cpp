@@ -241,8 +241,11 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
             QDir().mkpath(QFileInfo(name).absolutePath());
             conn_ = CreateNewDatabase(p);
         } else {
+            // A database this computer's engine opens itself (the server's
+            // own computer among them) is finished first when a start
+            // through the server was cut short while making it.
             try {
-                conn_ = fb::Attachment::Connect(p);
+                conn_ = OpenDatabaseFile(p);
             } catch (const fb::Error &e) {
                 if (e.kind() != fb::Error::Kind::FileMissing || local)
                     throw;
@@ -254,6 +257,7 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
         conn_.reset();
         *error = e.message();
         lastErrorCode_ = e.gdsCode();
+        lastErrorKind_ = e.kind();
         return false;
     }
 }
@@ -263,6 +267,7 @@ bool TLogon::ConnectTo(const QString &databaseName) {
     databaseName_ = databaseName;
     lastError_.clear();
     lastErrorCode_ = 0;
+    lastErrorKind_ = fb::Error::Kind::Other;
     return OpenOrCreate(databaseName_, &lastError_);
 }
 
@@ -326,6 +331,11 @@ TLogon::StartResult TLogon::DataModuleCreate() {
         return StartResult::NotConnected;
     }
     if (!ServerAddress.trimmed().isEmpty()) {
+        // The server answered and refused (a database it cannot open, one
+        // not made in time): its reason is told as it is. This computer's
+        // own database is offered only when the server was not reached.
+        if (lastErrorKind_ != fb::Error::Kind::ConnectionLost)
+            return StartResult::NotConnected;
         if (!askConnectionProblem())
             return StartResult::Aborted;
         const QString local = LocalDatabasePath();

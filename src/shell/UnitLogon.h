@@ -20,8 +20,10 @@ public:
 
     // The connection choice: SetupRede.ini, the address test, the database
     // name; then connects (creating the database when its file is missing).
-    // A failed server connection shows TFormErro: "Conectar" retries on the
-    // local file, "Abortar" answers Aborted.
+    // A server not reached shows TFormErro: "Conectar" retries on the local
+    // file, "Abortar" answers Aborted. A server that answered and refused (a
+    // password, a database it cannot open or that was not made in time)
+    // answers NotConnected with its reason in LastConnectError().
     StartResult DataModuleCreate();
     // The first half of DataModuleCreate: decides the database name (and
     // ServerAddress) without connecting.
@@ -89,6 +91,8 @@ private:
     bool embeddedLibrary_ = false;
     QString lastError_;
     long lastErrorCode_ = 0;  // Firebird's code of the last failed attempt
+    // Its kind: ConnectionLost when the server was not reached at all.
+    fb::Error::Kind lastErrorKind_ = fb::Error::Kind::Other;
     fb::Transaction *current_ = nullptr;
     std::vector<std::unique_ptr<TQuery>> owned_;
     QMap<QString, TQuery *> byName_;

@@ -10,6 +10,7 @@
 #include "support/FbServer.h"
 #include "support/HangBound.h"
 #include "support/LegacySchema.h"
+#include "support/RemoteServer.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 
@@ -401,24 +402,6 @@ TEST(WorkstationsStart, AWorkstationAttachingDuringAnIndexChangeCancelsItAndSell
 
 namespace {
 
-// A server on "another computer": its data folder is the workstation's data
-// folder path, but a folder of its own that the workstation does not see.
-struct RemoteServer {
-    TempRoot root;
-    TestFbServer server;
-    QString error;
-    bool start(const QString &seenAs) {
-        QDir().mkpath(seenAs);
-        server.setOwnFolderAt(seenAs);
-        return server.start(&error);
-    }
-    QString rizav() const { return root.path() + QStringLiteral("/rizav"); }
-    QString name() const { return server.address() + QLatin1Char(':') + TLogon::LocalDatabasePath(); }
-    // The database file as the server keeps it.
-    QString serverFile() const { return server.ownFolder() + QStringLiteral("/QUORGARFIO26.FDB"); }
-    QStringList serverFiles() const { return QDir(server.ownFolder()).entryList(QDir::Files); }
-};
-
 void ExpectMadeOnceOnTheServer(RemoteServer &remote, TLogon &dm) {
     EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // not on this computer
     EXPECT_EQ(remote.serverFiles(), QStringList{"QUORGARFIO26.FDB"});
@@ -493,7 +476,7 @@ TEST(ServerFirstStart, AStartWaitsForTheOneMakingTheDatabase) {
 }
 
 // A first start through the server killed half-way leaves an unfinished
-// database there; the next start finds it, makes it again and connects.
+// database there; the next start finds it, finishes it and connects.
 TEST(ServerFirstStart, ACreationCutShortIsMadeAgainAtTheNextStart) {
     if (qEnvironmentVariableIsSet("GARFIO_SERVER_KILL_AT")) {
         // The child: a first start through the server, killed half-way.

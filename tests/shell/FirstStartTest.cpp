@@ -1,0 +1,655 @@
+// The first start through a server whose files the workstations cannot see:
+// workstations started as processes of their own (this test program run
+// again as one start, see RunAsStart), a maker killed at several steps, a
+// database left unfinished and finished later, a start held between its look
+// and its decision, a file not yet a database, and what the user is told.
+#include "platform/FbClient.h"
+#include "platform/FbReads.h"
+#include "shell/BaseSchema.h"
+#include "shell/NewDatabase.h"
+#include "shell/SchemaUpgrade.h"
+#include "shell/UnitLogon.h"
+#include "support/HangBound.h"
+#include "support/RemoteServer.h"
+#include "support/TestDatabase.h"
+#include "support/Wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What a start run as a process of its own is told to do (environment).
+constexpr const char *kStartDatabase = "GARFIO_FIRST_START_DATABASE";
+// The folder of the files the test and its starts signal each other with.
+constexpr const char *kStartFolder = "GARFIO_FIRST_START_FOLDER";
+// The creation step at which the start is killed: it writes "reached" there
+// and waits for "go" first.
+constexpr const char *kStartKillAt = "GARFIO_FIRST_START_KILL_AT";
+// Held once it found the database unfinished, until "go-on".
+constexpr const char *kStartHoldAfterLook = "GARFIO_FIRST_START_HOLD_AFTER_LOOK";
+// How long it waits for a maker whose database stopped growing.
+constexpr const char *kStartWaitBound = "GARFIO_FIRST_START_WAIT_BOUND_MS";
+constexpr const char *kResultLine = "FIRST-START-RESULT:";
+
+// A maker that makes no progress for this long is taken as stuck by the
+// starts waiting for it in these tests: far above what one statement takes
+// on a loaded machine, far below the program's own quarter of an hour.
+constexpr int kStuckMakerMs = 60 * 1000;
+
+void Touch(const QString &path) {
+    QFile f(path);
+    (void)f.open(QIODevice::WriteOnly);
+}
+
+// Waits, on any thread, for a file the other side writes; false at the hang
+// bound.
+bool AwaitFile(const QString &path) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(path)) {
+        if (clock.elapsed() > support::kHangBoundMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+QString Filter() {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
+                                                      QString::fromLatin1(info->name()));
+}
+
+// In a process run by one of the tests below: one workstation's start, its
+// connection to the database as the program makes it, and what it was told.
+// True when this process is such a start.
+bool RunAsStart() {
+    if (!qEnvironmentVariableIsSet(kStartDatabase))
+        return false;
+    const QString folder = qEnvironmentVariable(kStartFolder);
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    if (qEnvironmentVariableIsSet(kStartKillAt)) {
+        const int at = qEnvironmentVariableIntValue(kStartKillAt);
+        SetNewDatabaseStepHook([folder, at](int step) {
+            if (step != at)
+                return;
+            Touch(folder + QStringLiteral("/reached"));
+            AwaitFile(folder + QStringLiteral("/go"));
+            std::raise(SIGKILL);
+        });
+    }
+    SetServerDatabaseWaitHook([folder, me] { Touch(folder + QStringLiteral("/waiting-") + me); });
+    const bool hold = qEnvironmentVariableIsSet(kStartHoldAfterLook);
+    SetUnfinishedDatabaseHook([folder, me, hold] {
+        Touch(folder + QStringLiteral("/looked-") + me);
+        if (hold)
+            AwaitFile(folder + QStringLiteral("/go-on"));
+    });
+    if (qEnvironmentVariableIsSet(kStartWaitBound))
+        SetServerDatabaseWaitBounds(qEnvironmentVariableIntValue(kStartWaitBound), 0);
+    TLogon dm;
+    QString told;
+    if (!dm.ConnectTo(qEnvironmentVariable(kStartDatabase))) {
+        told = dm.LastConnectError();
+    } else {
+        // What it connected to is whole: the company's one row is there.
+        try {
+            const qint64 rows = fb::Read(dm.Connection(), "select count(*) from empresa").rows.at(0).at(0).toLongLong();
+            if (rows != 1)
+                told = QStringLiteral("connected to a database with %1 company rows").arg(rows);
+        } catch (const fb::Error &e) {
+            told = QStringLiteral("connected to an unfinished database: ") + e.message();
+        }
+    }
+    std::printf("%s%s\n", kResultLine, told.simplified().toUtf8().constData());
+    std::fflush(stdout);
+    return true;
+}
+
+// One workstation's start in a process of its own (RunAsStart).
+class Start {
+public:
+    Start(const QString &database, const QString &folder, const QStringList &settings = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kStartDatabase), database);
+        env.insert(QString::fromLatin1(kStartFolder), folder);
+        for (const QString &s : settings)
+            env.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
+        process_.setProcessEnvironment(env);
+        process_.start(QCoreApplication::applicationFilePath(), {Filter()});
+    }
+    ~Start() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    Start(const Start &) = delete;
+    Start &operator=(const Start &) = delete;
+
+    // What it was told; empty once it connected to a whole database.
+    QString told() {
+        if (!process_.waitForFinished(support::kHangBoundMs))
+            return QStringLiteral("still running at the hang bound");
+        const QString out = QString::fromUtf8(process_.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QLatin1String(kResultLine));
+        if (at < 0)
+            return QStringLiteral("ended without a result: ") + QString::fromUtf8(process_.readAllStandardError());
+        return out.mid(at + qsizetype(qstrlen(kResultLine))).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+    bool killed() {
+        return process_.waitForFinished(support::kHangBoundMs) && process_.exitStatus() == QProcess::CrashExit;
+    }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+
+private:
+    QProcess process_;
+};
+
+fb::ConnectParams Params(const QString &name, const RemoteServer &remote) {
+    fb::ConnectParams p;
+    p.database = name;
+    p.password = remote.server.password();
+    return p;
+}
+
+// A database on the server under its own file name in the data folder.
+QString NameOn(const RemoteServer &remote, const QString &file) {
+    return remote.server.address() + QLatin1Char(':') + remote.rizav() + QLatin1Char('/') + file;
+}
+
+qint64 Count(fb::Attachment &att, const QString &sql) { return fb::Read(att, sql).rows.at(0).at(0).toLongLong(); }
+
+// Every object of the database's own, by kind and name, sorted.
+QStringList Objects(fb::Attachment &att) {
+    QStringList out;
+    for (const auto &row :
+         fb::Read(att, "select 'R', rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                       "union all select 'I', rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
+                       "union all select 'G', rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
+                       "union all select 'T', rdb$trigger_name from rdb$triggers where coalesce(rdb$system_flag, 0) = 0")
+             .rows)
+        out << row.at(0).toString() + QLatin1Char(' ') + row.at(1).toString().trimmed();
+    out.sort();
+    return out;
+}
+
+// The objects of a database made whole in one go on this computer.
+const QStringList &WholeObjects() {
+    static const QStringList objects = [] {
+        fb::ConnectParams p;
+        p.database = TestDatabase::TemplateFor(TestDatabase::Kind::Current);
+        auto att = fb::Attachment::Connect(p);
+        return Objects(*att);
+    }();
+    return objects;
+}
+
+// One whole database: every object of a new one (and those a start's
+// upgrade adds), each seed row once, no mark; `description` is what it still
+// carries.
+void ExpectWhole(const RemoteServer &remote, const QString &name, const QVariant &description = {}) {
+    auto att = fb::Attachment::Connect(Params(name, remote));
+    const QStringList objects = Objects(*att);
+    QStringList missing;
+    for (const QString &object : WholeObjects())
+        if (!objects.contains(object))
+            missing << object;
+    EXPECT_EQ(missing, QStringList());
+    EXPECT_EQ(Count(*att, "select count(*) from geraid"), 1);
+    EXPECT_EQ(Count(*att, "select count(*) from empresa"), 1);
+    EXPECT_EQ(Count(*att, "select count(*) from moeda"), 5);
+    EXPECT_EQ(Count(*att, "select count(*) from formapaga"), 1);
+    EXPECT_EQ(Count(*att, "select count(*) from clientes"), 1);
+    const QVariant described = fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0);
+    EXPECT_EQ(described.isNull(), description.isNull()) << described.toString().toStdString();
+    EXPECT_EQ(described.toString(), description.toString());
+}
+
+// The number of the creation step that clears the mark.
+int MarkClearingStep() { return int(BaseSchemaStatements().size() + BaseSeedStatements().size()); }
+
+// Sales written on a whole database: waiters and sold tickets.
+constexpr int kWaiters = 20;
+constexpr int kTickets = 3;
+
+void Sell(fb::Attachment &att) {
+    for (int i = 1; i <= kWaiters; ++i)
+        att.execute("insert into vendedor (codigo, nome) values (?, 'GARCOM')", {i});
+    for (int i = 1; i <= kTickets; ++i)
+        att.execute("insert into fatura (nota, data, valor, caixa) values (?, current_date, ?, 1)", {i, 10.5 * i});
+}
+
+void ExpectSales(const RemoteServer &remote, const QString &name) {
+    auto att = fb::Attachment::Connect(Params(name, remote));
+    EXPECT_EQ(Count(*att, "select count(*) from vendedor"), kWaiters);
+    EXPECT_EQ(Count(*att, "select count(*) from fatura"), kTickets);
+    EXPECT_EQ(Count(*att, "select sum(nota) from fatura"), kTickets * (kTickets + 1) / 2);
+}
+
+// Made whole through the server by a start of this process, then left.
+void MakeWhole(const QString &name) {
+    TLogon dm;
+    ASSERT_TRUE(dm.ConnectTo(name)) << dm.LastConnectError().toStdString();
+}
+
+int CountFiles(const QString &folder, const QString &prefix) {
+    return int(QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files).size());
+}
+
+// A first start in this process making the database, held at `step` until
+// another start (a process) has looked at the database.
+class HeldMaker {
+public:
+    HeldMaker(const QString &name, const QString &folder, int step) : folder_(folder) {
+        SetNewDatabaseStepHook([folder, step](int reached) {
+            if (reached == step)
+                AwaitFile(folder + QStringLiteral("/looked"));
+        });
+        making_ = std::async(std::launch::async, [this, name] { return dm_.ConnectTo(name); });
+    }
+    ~HeldMaker() {
+        GoOn();
+        if (making_.valid())
+            making_.wait();
+        SetNewDatabaseStepHook({});
+    }
+    HeldMaker(const HeldMaker &) = delete;
+    HeldMaker &operator=(const HeldMaker &) = delete;
+
+    // Once `other` looked at the database (or ended), the maker goes on.
+    bool GoOnOnceLooked(const Start &other) {
+        const bool looked = support::WaitUntil(
+            [&] { return CountFiles(folder_, QStringLiteral("looked-")) > 0 || !other.running(); });
+        GoOn();
+        return looked && CountFiles(folder_, QStringLiteral("looked-")) > 0;
+    }
+    // Whether it connected; its data module.
+    bool connected() { return making_.get(); }
+    TLogon &dm() { return dm_; }
+
+private:
+    void GoOn() { Touch(folder_ + QStringLiteral("/looked")); }
+    QString folder_;
+    TLogon dm_;
+    std::future<bool> making_;
+};
+
+} // namespace
+
+// A first start killed at any step of the making leaves the starts that
+// waited for it one whole database: one of them takes over at once (the dead
+// start's turn ends with its attachment), finishes what is missing and
+// clears the mark; the others then find it whole. None of them waits for a
+// maker that is gone until it gives up.
+TEST(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWholeDatabase) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    struct Kill {
+        const char *where;
+        int step;
+    };
+    const Kill kills[] = {
+        {"before its first table", 0},
+        {"half-way", MarkClearingStep() / 2},
+        {"before its mark is cleared", MarkClearingStep()},
+    };
+    for (const Kill &kill : kills) {
+        for (int waiting = 1; waiting <= 3; ++waiting) {
+            SCOPED_TRACE(QStringLiteral("killed %1, %2 waiting").arg(kill.where).arg(waiting).toStdString());
+            const QString name = NameOn(remote, QStringLiteral("KILL%1-%2.FDB").arg(kill.step).arg(waiting));
+            QTemporaryDir folder;
+            Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(kill.step)});
+            ASSERT_TRUE(support::WaitUntil([&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); }));
+            ASSERT_TRUE(QFile::exists(folder.filePath("reached"))) << maker.told().toStdString();
+            std::vector<std::unique_ptr<Start>> starts;
+            for (int i = 0; i < waiting; ++i)
+                starts.push_back(std::make_unique<Start>(
+                    name, folder.path(), QStringList{QStringLiteral("%1=%2").arg(kStartWaitBound).arg(kStuckMakerMs)}));
+            EXPECT_TRUE(support::WaitUntil([&] { return CountFiles(folder.path(), "waiting-") == waiting; }));
+            Touch(folder.filePath("go"));
+            EXPECT_TRUE(maker.killed());
+            for (auto &start : starts)
+                EXPECT_EQ(start->told(), QString());
+            ExpectWhole(remote, name);
+        }
+    }
+}
+
+// A whole database that carries the mark of one being made (a start cut
+// short just before clearing it, by this version or an earlier one) and has
+// been sold on is kept whole: the starts that find it finish it (nothing is
+// missing) and clear the mark; the sales stay. A description that only holds
+// the mark's words, or is long, is the owner's own: the starts open the
+// database and leave it as it is.
+TEST(FirstStartThroughAServer, ADatabaseWithSalesIsKeptWhateverItsDescription) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    struct Case {
+        QString description;
+        bool mark;
+    };
+    const Case cases[] = {
+        {UnfinishedDatabaseMarks().at(0), true},
+        {QStringLiteral("EM CRIACAO"), true},
+        {QStringLiteral("EM CRIACAO DO CARDAPIO"), false},
+        {QStringLiteral("BASE EM CRIACAO"), false},
+        {QStringLiteral("Banco de dados do Restaurante Sabor da Serra - Matriz 01"), false},  // 56 characters
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        const QString name = NameOn(remote, QStringLiteral("DESC%1.FDB").arg(++n));
+        MakeWhole(name);
+        {
+            auto att = fb::Attachment::Connect(Params(name, remote));
+            Sell(*att);
+            att->execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(c.description));
+        }
+        QTemporaryDir folder;
+        std::vector<std::unique_ptr<Start>> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.push_back(std::make_unique<Start>(name, folder.path()));
+        for (auto &start : starts)
+            EXPECT_EQ(start->told(), QString());
+        ExpectSales(remote, name);
+        ExpectWhole(remote, name, c.mark ? QVariant() : QVariant(c.description));
+    }
+}
+
+// A start on the server's own computer opens the database file by its path
+// (the local road: "Conectar" when the server is not reached): one left
+// unfinished by a start through the server cut short is finished there the
+// same way before it is used, and a later start through the server finds it
+// whole, with what was sold on it.
+TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesStay) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    for (const int step : {MarkClearingStep(), MarkClearingStep() / 2}) {
+        SCOPED_TRACE(step);
+        const QString file = QStringLiteral("LOCAL%1.FDB").arg(step);
+        const QString name = NameOn(remote, file);
+        QTemporaryDir folder;
+        {
+            Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(step)});
+            ASSERT_TRUE(support::WaitUntil([&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); }));
+            Touch(folder.filePath("go"));
+            ASSERT_TRUE(maker.killed());
+        }
+        remote.server.halt();  // the server's computer opens the file itself
+        {
+            TLogon local;
+            ASSERT_TRUE(local.ConnectTo(remote.server.ownFolder() + QLatin1Char('/') + file))
+                << local.LastConnectError().toStdString();
+            EXPECT_NO_THROW(UpgradeSchema(local));
+            Sell(local.Connection());
+        }
+        ASSERT_TRUE(remote.server.resume(&remote.error)) << remote.error.toStdString();
+        Start through(name, folder.path());
+        EXPECT_EQ(through.told(), QString());
+        ExpectSales(remote, name);
+        ExpectWhole(remote, name);
+    }
+}
+
+// A start that found the database unfinished while its maker was at work,
+// and was then held (a paused computer) while the maker finished and the
+// database was sold on and described by its owner, looks again in its turn:
+// the database is whole and is left as it is.
+TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinishedDatabase) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString name = NameOn(remote, QStringLiteral("HELD.FDB"));
+    QTemporaryDir folder;
+    HeldMaker maker(name, folder.path(), MarkClearingStep() / 2);
+    Start held(name, folder.path(), {QStringLiteral("%1=1").arg(kStartHoldAfterLook)});
+    ASSERT_TRUE(maker.GoOnOnceLooked(held));
+    ASSERT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
+    Sell(maker.dm().Connection());
+    maker.dm().Connection().execute("COMMENT ON DATABASE IS 'MATRIZ'");  // the owner's own
+    maker.dm().Disconnect();
+    Touch(folder.filePath("go-on"));
+    EXPECT_EQ(held.told(), QString());
+    ExpectSales(remote, name);
+    ExpectWhole(remote, name, QStringLiteral("MATRIZ"));
+}
+
+// A start that attaches after the maker created the file and before its
+// first commit finds an empty database: it neither takes it for whole nor
+// makes a second one. Whichever of the two has the turn first makes it;
+// both end on the one whole database.
+TEST(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEndsOnTheOneDatabase) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString name = NameOn(remote, QStringLiteral("EARLY.FDB"));
+    QTemporaryDir folder;
+    HeldMaker maker(name, folder.path(), -1);
+    Start early(name, folder.path());
+    ASSERT_TRUE(maker.GoOnOnceLooked(early));
+    EXPECT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
+    EXPECT_EQ(early.told(), QString());
+    EXPECT_EQ(Count(maker.dm().Connection(), "select count(*) from empresa"), 1);
+    EXPECT_EQ(remote.serverFiles(), QStringList{"EARLY.FDB"});
+    maker.dm().Disconnect();
+    ExpectWhole(remote, name);
+}
+
+// A file on the server that is not a database yet (the server creating it
+// this moment has not written its header) is waited for like a database
+// being made, not reported nor replaced; once it is a database the start
+// connects to it.
+TEST(FirstStartThroughAServer, AFileNotYetADatabaseIsWaitedFor) {
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString whole = NameOn(remote, QStringLiteral("WHOLE.FDB"));
+    MakeWhole(whole);
+    const QString file = remote.server.ownFolder() + QStringLiteral("/BEING.FDB");
+    Touch(file);  // created, nothing written yet
+    int waits = 0;
+    SetServerDatabaseWaitHook([&] {
+        if (++waits == 1) {
+            QFile::remove(file);
+            QFile::copy(remote.server.ownFolder() + QStringLiteral("/WHOLE.FDB"), file);
+        }
+    });
+    const auto restore = qScopeGuard([] { SetServerDatabaseWaitHook({}); });
+    TLogon dm;
+    ASSERT_TRUE(dm.ConnectTo(NameOn(remote, QStringLiteral("BEING.FDB")))) << dm.LastConnectError().toStdString();
+    EXPECT_GE(waits, 1);
+    EXPECT_EQ(Count(dm.Connection(), "select count(*) from empresa"), 1);
+}
+
+// Every refusal of a first start through a server is told in Portuguese,
+// names the server, and says the reason; none carries the server's English
+// text. A file that stays unreadable is named, with what to do, and left as
+// it is; a maker that stops making progress is given up after the wait's
+// bound (shortened here).
+TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
+    struct Case {
+        const char *what;
+        const char *says;                                   // in every message; alternatives split by '|'
+        std::function<QStringList(RemoteServer &)> start;  // what each start was told
+        bool ownFolderAtRizav = true;
+    };
+    const auto startOn = [](const QString &name) {
+        TLogon dm;
+        return QStringList{dm.ConnectTo(name) ? QStringLiteral("connected") : dm.LastConnectError()};
+    };
+    const auto unreadable = [startOn](const QByteArray &bytes) {
+        return [startOn, bytes](RemoteServer &remote) {
+            const QString file = remote.server.ownFolder() + QStringLiteral("/BAD.FDB");
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+            f.close();
+            SetServerDatabaseWaitBounds(0, 500);
+            const QStringList told = startOn(NameOn(remote, QStringLiteral("BAD.FDB")));
+            SetServerDatabaseWaitBounds(0, 0);
+            QFile again(file);
+            EXPECT_TRUE(again.open(QIODevice::ReadOnly));
+            EXPECT_EQ(again.readAll(), bytes);  // neither removed nor replaced
+            return told;
+        };
+    };
+    // A maker held half-way while another start waits for it; `during`
+    // runs once the other start is seen waiting.
+    const auto beside = [](const std::function<void(RemoteServer &)> &during, bool makerToo) {
+        return [during, makerToo](RemoteServer &remote) {
+            const QString name = NameOn(remote, QStringLiteral("HELD.FDB"));
+            std::promise<void> reached, release;
+            std::shared_future<void> released = release.get_future().share();
+            const int half = MarkClearingStep() / 2;
+            SetNewDatabaseStepHook([&](int step) {
+                if (step == half) {
+                    reached.set_value();
+                    released.wait_for(std::chrono::milliseconds(support::kHangBoundMs));
+                }
+            });
+            std::atomic<bool> waiting{false};
+            SetServerDatabaseWaitHook([&] { waiting = true; });
+            const auto restore = qScopeGuard([] {
+                SetNewDatabaseStepHook({});
+                SetServerDatabaseWaitHook({});
+                SetServerDatabaseWaitBounds(0, 0);
+            });
+            TLogon maker, other;
+            auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(name); });
+            std::once_flag once;
+            const auto goOn = [&] { std::call_once(once, [&] { release.set_value(); }); };
+            const auto letGo = qScopeGuard(goOn);  // before `making` waits for its end
+            if (reached.get_future().wait_for(std::chrono::milliseconds(support::kHangBoundMs)) !=
+                std::future_status::ready) {
+                ADD_FAILURE() << "the maker never reached half-way";
+                return QStringList();
+            }
+            auto otherStart = std::async(std::launch::async, [&] { return other.ConnectTo(name); });
+            EXPECT_TRUE(support::WaitUntil([&] { return waiting.load(); }));
+            during(remote);
+            EXPECT_EQ(otherStart.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
+            const bool otherConnected = otherStart.get();
+            goOn();
+            const bool makerConnected = making.get();
+            QStringList told{otherConnected ? QStringLiteral("the other start connected") : other.LastConnectError()};
+            if (makerToo)
+                told << (makerConnected ? QStringLiteral("the maker connected") : maker.LastConnectError());
+            return told;
+        };
+    };
+    const Case cases[] = {
+        {"the data folder missing on the server", "Não foi possível criar",
+         [startOn](RemoteServer &remote) { return startOn(remote.name()); }, false},
+        {"the server not running", "o servidor não respondeu",
+         [startOn](RemoteServer &remote) {
+             remote.server.halt();
+             return startOn(remote.name());
+         }},
+        {"a file that is no database", "não pôde ser aberto como banco de dados", unreadable(QByteArray(8192, 'x'))},
+        {"an empty file that stays so", "não pôde ser aberto como banco de dados", unreadable(QByteArray())},
+        {"a maker that stopped making progress", "não ficou pronto",
+         beside([](RemoteServer &) { SetServerDatabaseWaitBounds(500, 0); }, false)},
+        {"the server killed while a start waits for the maker",
+         "a conexão com o servidor foi perdida|o servidor não respondeu",
+         beside([](RemoteServer &remote) { remote.server.halt(); }, true)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteServer remote;
+        ASSERT_TRUE(remote.start(c.ownFolderAtRizav ? remote.rizav() : remote.root.path())) << remote.error.toStdString();
+        const QString address = remote.server.address();
+        for (const QString &told : c.start(remote)) {
+            bool says = false;
+            for (const QString &words : QString::fromUtf8(c.says).split(QLatin1Char('|')))
+                says = says || told.contains(words);
+            EXPECT_TRUE(says) << told.toStdString();
+            EXPECT_TRUE(told.contains(address)) << told.toStdString();
+            for (const char *english : {"rror", "nsupported", "network", "equest", "onnection", "truncation",
+                                        "peration", "database", "file "})
+                EXPECT_FALSE(told.contains(QLatin1String(english))) << english << ": " << told.toStdString();
+        }
+    }
+}
+
+// An empty database an administrator prepared on the server (no table yet,
+// a user of its own as owner, another page size) is made into the program's
+// database in place: its owner and page size stay.
+TEST(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString name = NameOn(remote, QStringLiteral("PREPARED.FDB"));
+    fb::ConnectParams owner = Params(name, remote);
+    owner.user = QStringLiteral("GERENTE");
+    owner.password = QStringLiteral("gerente1");
+    {
+        // A user of the server's own, made through any database of it.
+        fb::ConnectParams any = Params(NameOn(remote, QStringLiteral("ANY.FDB")), remote);
+        auto att = fb::Attachment::Create(any);
+        att->execute("create user GERENTE password 'gerente1'");
+        att->execute("grant create database to user GERENTE");
+    }
+    fb::Attachment::Create(owner, 16384, QStringLiteral("WIN1252"));
+    QTemporaryDir folder;
+    Start start(name, folder.path());
+    EXPECT_EQ(start.told(), QString());
+    ExpectWhole(remote, name);
+    auto att = fb::Attachment::Connect(Params(name, remote));
+    const fb::Result r = fb::Read(*att, "select mon$page_size, trim(mon$owner) from mon$database");
+    EXPECT_EQ(r.rows.at(0).at(0).toInt(), 16384);
+    EXPECT_EQ(r.rows.at(0).at(1).toString(), QStringLiteral("GERENTE"));
+}
+
+// A workstation set up for the server whose database there the server
+// answers for but cannot open is told why, naming the file on the server and
+// what to do; it is not offered this computer's own database as when the
+// server is not reached.
+TEST(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotReached) {
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    {
+        QFile bad(remote.serverFile());
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(8192, 'x'));
+    }
+    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+    SetServerDatabaseWaitBounds(0, 500);
+    const auto restore = qScopeGuard([] { SetServerDatabaseWaitBounds(0, 0); });
+    TLogon dm;
+    bool asked = false;
+    dm.askConnectionProblem = [&] {
+        asked = true;
+        return false;
+    };
+    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+    EXPECT_FALSE(asked);
+    const QString told = dm.LastConnectError();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(TLogon::LocalDatabasePath()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
+    EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+}
