@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -189,11 +190,18 @@ QStringList Objects(fb::Attachment &att) {
     return out;
 }
 
-// The objects of a database made whole in one go on this computer.
+// The objects of a database made whole in one go on this computer. Read
+// from a copy of the shared template: the embedded engine holds the file it
+// opens for its own process alone, and other test programs copy the template
+// meanwhile.
 const QStringList &WholeObjects() {
     static const QStringList objects = [] {
+        QTemporaryDir dir;
         fb::ConnectParams p;
-        p.database = TestDatabase::TemplateFor(TestDatabase::Kind::Current);
+        p.database = dir.filePath(QStringLiteral("whole.fdb"));
+        if (!QFile::copy(TestDatabase::TemplateFor(TestDatabase::Kind::Current), p.database))
+            throw std::runtime_error("cannot copy the template database");
+        QFile(p.database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         auto att = fb::Attachment::Connect(p);
         return Objects(*att);
     }();
