@@ -783,99 +783,59 @@ const IndexDef kIndexes[] = {
 QString Latin(const char *text) { return QString::fromLatin1(text); }
 
 // The four triggers of the schema upgrade, line for line as it writes them.
-QVector<SchemaStep> UpgradeTriggers() {
+QStringList UpgradeTriggers() {
     return {
-        {QStringLiteral("CREATE trigger ANTECIPADO for ANTECIPADO\n"
-                        "active before insert position 0\n"
-                        "AS \n"
-                        "begin  \n"
-                        "   NEW.ID=Gen_ID(\"ANTECIPADO\",1); \n"
-                        "end  "),
-         'T', QStringLiteral("ANTECIPADO")},
-        {QStringLiteral("CREATE TRIGGER ACOMPDELI FOR ACOMPDELI\n"
-                        "ACTIVE BEFORE INSERT POSITION 0\n"
-                        "AS\n"
-                        "begin\n"
-                        "NEW.ID=Gen_ID(\"ACOMPDELI\",1);\n"
-                        "end"),
-         'T', QStringLiteral("ACOMPDELI")},
-        {QStringLiteral("CREATE TRIGGER DELIITEM FOR DELIITEM\n"
-                        "ACTIVE BEFORE INSERT POSITION 0\n"
-                        "AS\n"
-                        "begin\n"
-                        "NEW.ID=Gen_ID(\"DELIITEM\",1);\n"
-                        "end"),
-         'T', QStringLiteral("DELIITEM")},
-        {QStringLiteral("CREATE trigger cozinha2_bi0 for cozinha2\n"
-                        "active before insert position 0\n"
-                        "AS\n"
-                        "begin\n"
-                        "NEW.ID=Gen_ID(\"COZINHA2\",1);\n"
-                        "end"),
-         'T', QStringLiteral("COZINHA2_BI0")},
+        QStringLiteral("CREATE trigger ANTECIPADO for ANTECIPADO\n"
+                       "active before insert position 0\n"
+                       "AS \n"
+                       "begin  \n"
+                       "   NEW.ID=Gen_ID(\"ANTECIPADO\",1); \n"
+                       "end  "),
+        QStringLiteral("CREATE TRIGGER ACOMPDELI FOR ACOMPDELI\n"
+                       "ACTIVE BEFORE INSERT POSITION 0\n"
+                       "AS\n"
+                       "begin\n"
+                       "NEW.ID=Gen_ID(\"ACOMPDELI\",1);\n"
+                       "end"),
+        QStringLiteral("CREATE TRIGGER DELIITEM FOR DELIITEM\n"
+                       "ACTIVE BEFORE INSERT POSITION 0\n"
+                       "AS\n"
+                       "begin\n"
+                       "NEW.ID=Gen_ID(\"DELIITEM\",1);\n"
+                       "end"),
+        QStringLiteral("CREATE trigger cozinha2_bi0 for cozinha2\n"
+                       "active before insert position 0\n"
+                       "AS\n"
+                       "begin\n"
+                       "NEW.ID=Gen_ID(\"COZINHA2\",1);\n"
+                       "end"),
     };
-}
-
-// The stock totals' tables and the trigger that notes every change to a
-// ledger row (see StockTotalsSchema).
-QVector<SchemaStep> StockTotalsSteps() {
-    return {
-        {QStringLiteral("CREATE TABLE ESTSALDO (\n"
-                        "    ID              INTEGER NOT NULL,\n"
-                        "    CODIGO          VARCHAR(30),\n"
-                        "    ENTRADA         NUMERIC(18,3),\n"
-                        "    SAIDA           NUMERIC(18,3))"),
-         'R', QStringLiteral("ESTSALDO")},
-        {QStringLiteral("CREATE INDEX IX_ESTSALDO_CODIGO ON ESTSALDO (CODIGO)"), 'I',
-         QStringLiteral("IX_ESTSALDO_CODIGO")},
-        {QStringLiteral("CREATE GENERATOR ESTSALDO"), 'G', QStringLiteral("ESTSALDO")},
-        // One row, ID 1: ATE_ID the cut, the last ledger row id in the sums.
-        {QStringLiteral("CREATE TABLE ESTSALDO_CORTE (\n"
-                        "    ID              INTEGER NOT NULL PRIMARY KEY,\n"
-                        "    ATE_ID          BIGINT)"),
-         'R', QStringLiteral("ESTSALDO_CORTE")},
-        // LINHA: the ESTFIC.ID of the row changed.
-        {QStringLiteral("CREATE TABLE ESTSALDO_AJUSTE (\n"
-                        "    ID              INTEGER NOT NULL,\n"
-                        "    LINHA           BIGINT,\n"
-                        "    CODIGO          VARCHAR(30),\n"
-                        "    ENTRADA         NUMERIC(18,3),\n"
-                        "    SAIDA           NUMERIC(18,3))"),
-         'R', QStringLiteral("ESTSALDO_AJUSTE")},
-        {QStringLiteral("CREATE INDEX IX_ESTSALDO_AJUSTE_CODIGO ON ESTSALDO_AJUSTE (CODIGO)"), 'I',
-         QStringLiteral("IX_ESTSALDO_AJUSTE_CODIGO")},
-        {QStringLiteral("CREATE GENERATOR ESTSALDO_AJUSTE"), 'G', QStringLiteral("ESTSALDO_AJUSTE")},
-        // Every change to a row's product, quantities or id is noted as the
-        // old row taken out and the new one put in; the reader counts the
-        // notes of rows at or below the cut.
-        {QStringLiteral("CREATE TRIGGER ESTFIC_SALDO FOR ESTFIC\n"
-                        "ACTIVE AFTER UPDATE OR DELETE POSITION 10\n"
-                        "AS\n"
-                        "BEGIN\n"
-                        "  IF (DELETING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CODIGO IS DISTINCT FROM OLD.CODIGO\n"
-                        "      OR NEW.ENTRADA IS DISTINCT FROM OLD.ENTRADA OR NEW.SAIDA IS DISTINCT FROM OLD.SAIDA) THEN\n"
-                        "  BEGIN\n"
-                        "    INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
-                        "      VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), OLD.ID, OLD.CODIGO,\n"
-                        "              -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
-                        "    IF (UPDATING) THEN\n"
-                        "      INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
-                        "        VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), NEW.ID, NEW.CODIGO,\n"
-                        "                COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
-                        "  END\n"
-                        "END"),
-         'T', QStringLiteral("ESTFIC_SALDO")},
-    };
-}
-
-QStringList Statements(const QVector<SchemaStep> &steps) {
-    QStringList out;
-    for (const SchemaStep &s : steps)
-        out << s.sql;
-    return out;
 }
 
 } // namespace
+
+SchemaObject ObjectOf(const QString &sql) {
+    QString text = sql;
+    text.replace(QLatin1Char('('), QLatin1Char(' '));
+    const QStringList w = text.simplified().toUpper().split(QLatin1Char(' '));
+    const auto at = [&w](qsizetype i) { return i < w.size() ? w.at(i) : QString(); };
+    if (at(0) == QLatin1String("CREATE")) {
+        const qsizetype kindAt = at(1) == QLatin1String("UNIQUE") ? 2 : 1;
+        const QString kind = at(kindAt);
+        if (kind == QLatin1String("TABLE"))
+            return {'R', at(kindAt + 1)};
+        if (kind == QLatin1String("GENERATOR") || kind == QLatin1String("SEQUENCE"))
+            return {'G', at(kindAt + 1)};
+        if (kind == QLatin1String("TRIGGER"))
+            return {'T', at(kindAt + 1)};
+        if (kind == QLatin1String("INDEX"))
+            return {'I', at(kindAt + 1)};
+    }
+    if (at(0) == QLatin1String("ALTER") && at(1) == QLatin1String("TABLE") && at(3) == QLatin1String("ADD") &&
+        at(4) == QLatin1String("PRIMARY"))
+        return {'K', at(2)};
+    return {};
+}
 
 QString DeliveryPhoneIndexStatement() {
     // One open delivery order per phone: the desk's orders (rows with a FONE)
@@ -885,60 +845,51 @@ QString DeliveryPhoneIndexStatement() {
                           "COMPUTED BY (IIF(FONE IS NULL, NULL, CODIGO))");
 }
 
-QVector<SchemaStep> BaseSchemaSteps() {
-    QVector<SchemaStep> out;
+QStringList BaseSchemaStatements() {
+    QStringList out;
     for (const TableDef &t : kTables) {
-        const QString name = Latin(t.name);
-        out.append({QStringLiteral("CREATE TABLE %1 (%2\n)").arg(name, Latin(t.columns)), 'R', name});
+        out << QStringLiteral("CREATE TABLE %1 (%2\n)").arg(Latin(t.name), Latin(t.columns));
         // Rows are found by ID everywhere; only the two tables below get a
         // primary key, every other ID gets a plain index so that no write is
         // ever refused for a key.
         if (t.primaryKey) {
+            const QString name = Latin(t.name);
             if (name == QLatin1String("ACOMPDELI") || name == QLatin1String("DELIITEM"))
-                out.append({QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (ID)").arg(name), 'K', name});
+                out << QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (ID)").arg(name);
             else
-                out.append({QStringLiteral("CREATE INDEX IX_%1_ID ON %1 (ID)").arg(name), 'I',
-                            QStringLiteral("IX_%1_ID").arg(name)});
+                out << QStringLiteral("CREATE INDEX IX_%1_ID ON %1 (ID)").arg(name);
         }
     }
     for (const char *g : kGenerators)
-        out.append({QStringLiteral("CREATE GENERATOR %1").arg(Latin(g)), 'G', Latin(g)});
+        out << QStringLiteral("CREATE GENERATOR %1").arg(Latin(g));
 
     out << UpgradeTriggers();
     for (const IdTrigger &t : kIdWhenNull) {
-        out.append({QStringLiteral("CREATE TRIGGER %1 FOR %2\n"
-                                   "ACTIVE BEFORE INSERT POSITION 0\n"
-                                   "AS\n"
-                                   "BEGIN\n"
-                                   "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(%3, 1);\n"
-                                   "END")
-                        .arg(Latin(t.trigger), Latin(t.table), Latin(t.generator)),
-                    'T', Latin(t.trigger)});
+        out << QStringLiteral("CREATE TRIGGER %1 FOR %2\n"
+                              "ACTIVE BEFORE INSERT POSITION 0\n"
+                              "AS\n"
+                              "BEGIN\n"
+                              "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(%3, 1);\n"
+                              "END")
+                   .arg(Latin(t.trigger), Latin(t.table), Latin(t.generator));
     }
 
     // One open tab per label: two workstations opening the same new label at
     // once get one tab (the second insert is refused and selects the first).
-    out.append({QStringLiteral("CREATE UNIQUE INDEX UX_CABMESA_MESA ON CABMESA (MESA)"), 'I',
-                QStringLiteral("UX_CABMESA_MESA")});
-    out.append({DeliveryPhoneIndexStatement(), 'I', QStringLiteral("IX_DELIVERE_PHONE")});
-    for (const IndexDef &i : kIndexes) {
-        const QString name = QStringLiteral("IX_%1_%2").arg(Latin(i.table), Latin(i.column));
-        out.append({QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, Latin(i.table), Latin(i.column)), 'I', name});
-    }
+    out << QStringLiteral("CREATE UNIQUE INDEX UX_CABMESA_MESA ON CABMESA (MESA)");
+    out << DeliveryPhoneIndexStatement();
+    for (const IndexDef &i : kIndexes)
+        out << QStringLiteral("CREATE INDEX IX_%1_%2 ON %1 (%2)").arg(Latin(i.table), Latin(i.column));
     // A waiter's sales over a range of cash periods, in the order they are
     // summed and listed in.
-    out.append({QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)"),
-                'I', QStringLiteral("IX_ESTFIC_VENDEDOR_VENDAS")});
+    out << QStringLiteral("CREATE INDEX IX_ESTFIC_VENDEDOR_VENDAS ON ESTFIC (VENDEDOR, CAIXA, DATA, CODIGO, VALOR)");
     // A product's rows, all of them (every stock figure) or those of a
     // period (the stock card).
-    out.append({QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO_DATA ON ESTFIC (CODIGO, DATA)"), 'I',
-                QStringLiteral("IX_ESTFIC_CODIGO_DATA")});
-    out << StockTotalsSteps();
-    out.append({fb::CommitMarkTableDefinition(), 'R', Latin(fb::kCommitMarkTable)});
+    out << QStringLiteral("CREATE INDEX IX_ESTFIC_CODIGO_DATA ON ESTFIC (CODIGO, DATA)");
+    out << StockTotalsSchema();
+    out << fb::CommitMarkTableDefinition();
     return out;
 }
-
-QStringList BaseSchemaStatements() { return Statements(BaseSchemaSteps()); }
 
 QVector<SeedRow> BaseSeedRows() {
     const auto size = [](int id, const char *name) {
@@ -980,4 +931,46 @@ QStringList BaseSeedStatements() {
     return out;
 }
 
-QStringList StockTotalsSchema() { return Statements(StockTotalsSteps()); }
+QStringList StockTotalsSchema() {
+    return {
+        QStringLiteral("CREATE TABLE ESTSALDO (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_CODIGO ON ESTSALDO (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO"),
+        // One row, ID 1: ATE_ID the cut, the last ledger row id in the sums.
+        QStringLiteral("CREATE TABLE ESTSALDO_CORTE (\n"
+                       "    ID              INTEGER NOT NULL PRIMARY KEY,\n"
+                       "    ATE_ID          BIGINT)"),
+        // LINHA: the ESTFIC.ID of the row changed.
+        QStringLiteral("CREATE TABLE ESTSALDO_AJUSTE (\n"
+                       "    ID              INTEGER NOT NULL,\n"
+                       "    LINHA           BIGINT,\n"
+                       "    CODIGO          VARCHAR(30),\n"
+                       "    ENTRADA         NUMERIC(18,3),\n"
+                       "    SAIDA           NUMERIC(18,3))"),
+        QStringLiteral("CREATE INDEX IX_ESTSALDO_AJUSTE_CODIGO ON ESTSALDO_AJUSTE (CODIGO)"),
+        QStringLiteral("CREATE GENERATOR ESTSALDO_AJUSTE"),
+        // Every change to a row's product, quantities or id is noted as the
+        // old row taken out and the new one put in; the reader counts the
+        // notes of rows at or below the cut.
+        QStringLiteral("CREATE TRIGGER ESTFIC_SALDO FOR ESTFIC\n"
+                       "ACTIVE AFTER UPDATE OR DELETE POSITION 10\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (DELETING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.CODIGO IS DISTINCT FROM OLD.CODIGO\n"
+                       "      OR NEW.ENTRADA IS DISTINCT FROM OLD.ENTRADA OR NEW.SAIDA IS DISTINCT FROM OLD.SAIDA) THEN\n"
+                       "  BEGIN\n"
+                       "    INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "      VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), OLD.ID, OLD.CODIGO,\n"
+                       "              -COALESCE(OLD.ENTRADA, 0), -COALESCE(OLD.SAIDA, 0));\n"
+                       "    IF (UPDATING) THEN\n"
+                       "      INSERT INTO ESTSALDO_AJUSTE (ID, LINHA, CODIGO, ENTRADA, SAIDA)\n"
+                       "        VALUES (GEN_ID(ESTSALDO_AJUSTE, 1), NEW.ID, NEW.CODIGO,\n"
+                       "                COALESCE(NEW.ENTRADA, 0), COALESCE(NEW.SAIDA, 0));\n"
+                       "  END\n"
+                       "END"),
+    };
+}

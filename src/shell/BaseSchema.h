@@ -6,17 +6,14 @@
 #include <QStringList>
 #include <QVector>
 
-// One creation statement of a new database and the object it makes, as the
-// catalogue names it: kind 'R' a table, 'K' a table's primary key (named by
-// its table), 'I' an index, 'G' a generator, 'T' a trigger.
-struct SchemaStep {
-    QString sql;
+// The object a creation statement makes, as the catalogue names it: 'R' a
+// table, 'K' a table's primary key (named by its table), 'G' a generator,
+// 'T' a trigger, 'I' an index. Kind 0 for any other statement.
+struct SchemaObject {
     char kind = 0;
     QString name;
 };
-
-// BaseSchemaStatements() with the object of each.
-QVector<SchemaStep> BaseSchemaSteps();
+SchemaObject ObjectOf(const QString &sql);
 
 // Every statement, in execution order, that turns an empty database (page
 // size 8192, default character set WIN1252, dialect 3) into the full schema.

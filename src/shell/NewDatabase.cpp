@@ -179,16 +179,17 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
     try {
         QSet<QString> made = Catalogue(att);
         int step = 0;
-        for (const SchemaStep &s : BaseSchemaSteps()) {
+        for (const QString &sql : BaseSchemaStatements()) {
             const int number = step++;
-            const QString key = Key(s.kind, s.name);
+            const SchemaObject object = ObjectOf(sql);
+            const QString key = Key(object.kind, object.name);
             if (made.contains(key))
                 continue;
-            failed = s.sql;
+            failed = sql;
             StopWhenTerminationRequested();
             Step(number);
             try {
-                att.execute(s.sql);
+                att.execute(sql);
             } catch (const fb::Error &e) {
                 if (e.kind() == fb::Error::Kind::ConnectionLost || !Catalogue(att).contains(key))
                     throw;
@@ -221,7 +222,7 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
 }
 
 // One step after the schema and the seed rows: the mark cleared.
-int MarkClearingStep() { return int(BaseSchemaSteps().size() + BaseSeedRows().size()); }
+int MarkClearingStep() { return int(BaseSchemaStatements().size() + BaseSeedRows().size()); }
 
 // The turn to make or finish a database. Workstations starting at once take
 // it one after the other; the one that has it looks at the database again

@@ -251,37 +251,6 @@ const Enlargement kEnlargements[] = {
     {"EXCLUIDOS", "CUPOM", 60, "alter table EXCLUIDOS alter CUPOM type varchar(60)"},
 };
 
-// The object a creation statement of the upgrade makes, as the catalogue
-// names it: 'R' a table, 'K' a table's primary key (named by its table), 'G'
-// a generator, 'T' a trigger, 'I' an index. Kind 0 for any other statement.
-struct SchemaObject {
-    char kind = 0;
-    QString name;
-};
-
-SchemaObject ObjectOf(const QString &sql) {
-    QString text = sql;
-    text.replace(QLatin1Char('('), QLatin1Char(' '));
-    const QStringList w = text.simplified().toUpper().split(QLatin1Char(' '));
-    const auto at = [&w](qsizetype i) { return i < w.size() ? w.at(i) : QString(); };
-    if (at(0) == QLatin1String("CREATE")) {
-        const qsizetype kindAt = at(1) == QLatin1String("UNIQUE") ? 2 : 1;
-        const QString kind = at(kindAt);
-        if (kind == QLatin1String("TABLE"))
-            return {'R', at(kindAt + 1)};
-        if (kind == QLatin1String("GENERATOR") || kind == QLatin1String("SEQUENCE"))
-            return {'G', at(kindAt + 1)};
-        if (kind == QLatin1String("TRIGGER"))
-            return {'T', at(kindAt + 1)};
-        if (kind == QLatin1String("INDEX"))
-            return {'I', at(kindAt + 1)};
-    }
-    if (at(0) == QLatin1String("ALTER") && at(1) == QLatin1String("TABLE") && at(3) == QLatin1String("ADD") &&
-        at(4) == QLatin1String("PRIMARY"))
-        return {'K', at(2)};
-    return {};
-}
-
 // The indexes the program's searches and deletion checks read through:
 // - the customer search looks for names and telephones by their beginning,
 //   and the check before deleting a customer asks each table that names a
