@@ -266,8 +266,10 @@ class HeldMaker {
 public:
     HeldMaker(const QString &name, const QString &folder, int step) : folder_(folder) {
         SetNewDatabaseStepHook([folder, step](int reached) {
-            if (reached == step)
-                AwaitFile(folder + QStringLiteral("/looked"));
+            if (reached != step)
+                return;
+            Touch(folder + QStringLiteral("/held"));
+            AwaitFile(folder + QStringLiteral("/looked"));
         });
         making_ = std::async(std::launch::async, [this, name] { return dm_.ConnectTo(name); });
     }
@@ -280,6 +282,15 @@ public:
     HeldMaker(const HeldMaker &) = delete;
     HeldMaker &operator=(const HeldMaker &) = delete;
 
+    // Once the maker is held at its step (the file is its own, made by
+    // it): the other start may only be started then, or it could find no
+    // file yet and make the database itself.
+    bool held() {
+        return support::WaitUntil([&] {
+            return QFile::exists(folder_ + QStringLiteral("/held")) ||
+                   making_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }) && QFile::exists(folder_ + QStringLiteral("/held"));
+    }
     // Once `other` looked at the database (or ended), the maker goes on.
     bool GoOnOnceLooked(const Start &other) {
         const bool looked = support::WaitUntil(
@@ -433,6 +444,7 @@ TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinish
     const QString name = NameOn(remote, QStringLiteral("HELD.FDB"));
     QTemporaryDir folder;
     HeldMaker maker(name, folder.path(), MarkClearingStep() / 2);
+    ASSERT_TRUE(maker.held()) << maker.dm().LastConnectError().toStdString();
     Start held(name, folder.path(), {QStringLiteral("%1=1").arg(kStartHoldAfterLook)});
     ASSERT_TRUE(maker.GoOnOnceLooked(held));
     ASSERT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
@@ -457,6 +469,7 @@ TEST(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEnd
     const QString name = NameOn(remote, QStringLiteral("EARLY.FDB"));
     QTemporaryDir folder;
     HeldMaker maker(name, folder.path(), -1);
+    ASSERT_TRUE(maker.held()) << maker.dm().LastConnectError().toStdString();
     Start early(name, folder.path());
     ASSERT_TRUE(maker.GoOnOnceLooked(early));
     EXPECT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
