@@ -35,6 +35,10 @@ Step ClosedByEscape(const char *button) {
     return s;
 }
 
+QString Label(const Window &w) {
+    return w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + QLatin1Char(')');
+}
+
 std::vector<Family> AllFamilies() {
     return {ShellWindows(),   OrderWindows(),   ClosingWindows(), DeliveryWindows(),
             CatalogWindows(), FinanceWindows(), ReportWindows()};
@@ -340,10 +344,6 @@ QWidget *Focused(QWidget *window, const QList<QWidget *> &now, const QStringList
     QApplication::processEvents();
     QWidget *focus = QApplication::focusWidget();
     return focus == w || Composite(focus, window) == w ? w : nullptr;
-}
-
-QString Label(const Window &w) {
-    return w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + QLatin1Char(')');
 }
 
 QSet<QWidget *> ShownWindows() {

@@ -56,6 +56,9 @@ Family CatalogWindows();
 Family FinanceWindows();
 Family ReportWindows();
 
+// The window's name in the faults: its class, and its variant when it has one.
+QString Label(const Window &window);
+
 // Every family, in order.
 std::vector<Family> AllFamilies();
 

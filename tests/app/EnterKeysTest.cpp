@@ -76,18 +76,34 @@ protected:
     }
     // The windows in turn on one database; then the buttons of each window
     // on a database of its own, as a button does what it does (a tab
-    // cancelled, a record deleted).
+    // cancelled, a record deleted). Once the test has failed, the test
+    // program closes every window that opens and ends every event loop at
+    // once: a message a window shows after that closes before it is seen,
+    // and would be told as "abriu nada" under the first fault. The windows
+    // after the first fault are named, not driven.
     void Drive(const Family &family) {
+        QStringList undriven;
         for (const Window &w : family) {
+            if (HasFailure()) {
+                undriven << Label(w);
+                continue;
+            }
             const QStringList faults = Check(w);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
         for (const Window &w : family) {
+            if (HasFailure()) {
+                undriven << Label(w) + QStringLiteral(" (botões)");
+                continue;
+            }
             TestDatabase own;
             Seed(own);
             const QStringList faults = CheckButtons(w);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
+        if (!undriven.isEmpty())
+            ADD_FAILURE() << "não conferidas depois da primeira falha: "
+                          << undriven.join(QStringLiteral(", ")).toStdString();
     }
     support::SavedGlobals globals;
     TestDatabase db;

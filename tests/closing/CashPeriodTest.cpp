@@ -12,6 +12,7 @@
 #include "shell/UnitAcessos.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/Wait.h"
@@ -434,24 +435,27 @@ TEST_F(CashTest, TwoWorkstationsOpeningAtOnceNeverShareANumber) {
 // gets the next number.
 TEST_F(CashTest, AnOpeningRacingAnotherIsToldThePeriodIsOpen) {
     SetCash(0, 41);
-    TLogon other;
-    other.askConnectionProblem = [] { return false; };
-    other.showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
-    ASSERT_TRUE(other.ConnectTo(db.path()));
-    CashPeriod mine(db.logon()), theirs(other);
+    OtherStation other(db.path());
+    other.logon().askConnectionProblem = [] { return false; };
+    other.logon().showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+    CashPeriod mine(db.logon()), theirs(other.logon());
     std::optional<CashPeriodRefused> raced;
-    std::thread racer;
     mine.afterIssue = [&](int) {
-        racer = std::thread([&] {
-            try {
-                theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
-            } catch (const CashPeriodRefused &e) {
-                raced = e;
-            }
-        });
+        // This opening commits only once the other one waits on its number.
+        other.Start(
+            [&](TLogon &) {
+                try {
+                    theirs.Open(QDate(2024, 5, 2), 0, "MARIA", "CAIXA", QDateTime::currentDateTime());
+                } catch (const CashPeriodRefused &e) {
+                    raced = e;
+                }
+            },
+            QStringLiteral("contcaixa"));
     };
     EXPECT_EQ(mine.Open(QDate(2024, 5, 1), 0, "JOSE", "GERENTE", QDateTime::currentDateTime()), 42);
-    racer.join();
+    other.Join();
+    EXPECT_TRUE(other.waited());
+    EXPECT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
     ASSERT_TRUE(raced);
     EXPECT_EQ(raced->reason(), CashPeriodRefused::Reason::AlreadyOpen);
     EXPECT_EQ(raced->number(), 42);

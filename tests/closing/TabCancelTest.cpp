@@ -183,6 +183,7 @@ TEST_F(TabCancelTest, TheCommandRecordsWhoAuthorisedIt) {
         OrderSeed::Options(db, 0, c.scc4);
         LoginRights = CurrentRights = 0;
         TFormBalcao screen;
+        screen.Timer1Timer();  // its first refresh, which empties the tab field, is over
         AuthoriserName = "ANTIGO";  // left over from an earlier prompt
         screen.Edit1->setText("000005");
         std::shared_ptr<support::Expectation> prompt;

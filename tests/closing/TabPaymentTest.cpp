@@ -6,6 +6,7 @@
 #include "closing/TabPayment.h"
 #include "platform/NumberText.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SaleFixture.h"
 
 #include <QDate>
@@ -502,18 +503,17 @@ TEST_F(TabPaymentTest, APaymentWaitingOnAnotherFindsTheTabPaid) {
     OrderSeed::Line(db, "000080", "10", "REFRIGERANTE LATA", 2, 5.00, 3);
     TabPaymentInput in = Input("000080");
     in.lines = {{1, "DINHEIRO", R(10), true}};
-    TLogon other;
-    other.askConnectionProblem = [] { return false; };
-    ASSERT_TRUE(other.ConnectTo(db.path()));
+    OtherStation other(db.path());
+    other.logon().askConnectionProblem = [] { return false; };
 
     std::atomic<bool> claimed{false};
-    std::thread second;
     std::atomic<int> secondResult{-1};
     closing::PayTabHooks hooks;
     hooks.afterClaim = [&] {
-        second = std::thread([&] {
+        // The first one commits only once the second one waits on its claim.
+        other.Start([&](TLogon &logon) {
             try {
-                closing::PayTab(other, in);
+                closing::PayTab(logon, in);
                 secondResult = 0;
             } catch (const PaymentRefused &e) {
                 secondResult = int(e.reason());
@@ -524,8 +524,9 @@ TEST_F(TabPaymentTest, APaymentWaitingOnAnotherFindsTheTabPaid) {
         claimed = true;
     };
     closing::PayTab(db.logon(), in, hooks);
-    second.join();
+    other.Join();
     EXPECT_TRUE(claimed);
+    EXPECT_TRUE(other.waited());
     EXPECT_TRUE(secondResult == int(PaymentRefused::Reason::TabGone) ||
                 secondResult == int(PaymentRefused::Reason::TabBusy))
         << secondResult;

@@ -6,10 +6,13 @@
 #include "orders/OrderTabs.h"
 #include "shell/UnitLogon.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -83,6 +86,26 @@ TEST(OrderTabs, TwoConnectionsOpeningTheSameLabelGetOneTab) {
     p.database = db.path();
     p.password = TLogon::DbaPassword();
     auto other = fb::Attachment::Connect(p);
+    auto watcher = fb::Attachment::Connect(p);
+    const int mine = AttachmentId(db.conn());
+
+    // The other workstation's transaction ends once this one's opening is
+    // seen waiting for it (or has ended without waiting); whether it waited.
+    struct EndOnceWaitedFor {
+        std::atomic<bool> over{false}, waited{false};
+        std::thread thread;
+        EndOnceWaitedFor(fb::Attachment &watcher, int mine, std::function<void()> end) {
+            thread = std::thread([this, &watcher, mine, end = std::move(end)] {
+                while (!over && !(waited = StatementUnderWay(watcher, mine, QStringLiteral("insert into cabmesa"))))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                end();
+            });
+        }
+        void Join() {
+            over = true;
+            thread.join();
+        }
+    };
 
     // The other workstation's insert is still uncommitted when this one
     // opens the label: this one waits for it and then finds the tab open.
@@ -90,12 +113,10 @@ TEST(OrderTabs, TwoConnectionsOpeningTheSameLabelGetOneTab) {
     other->execute("insert into cabmesa (id, mesa, cliente, taxa, couver, vendedor) "
                    "values (gen_id(cabmesa, 1), '000020', 0, 'N', 'N', 5)",
                    {}, &theirs);
-    std::thread commitLater([&theirs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        theirs.commit();
-    });
+    EndOnceWaitedFor committed(*watcher, mine, [&theirs] { theirs.commit(); });
     const OrderTabs::OpenResult result = OrderTabs::OpenTab("000020", QDateTime::currentDateTime());
-    commitLater.join();
+    committed.Join();
+    EXPECT_TRUE(committed.waited);
     EXPECT_EQ(result, OrderTabs::OpenResult::AlreadyOpen);
     EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000020'").toInt(), 1);
     EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '000020'").toInt(), 5);
@@ -103,12 +124,10 @@ TEST(OrderTabs, TwoConnectionsOpeningTheSameLabelGetOneTab) {
     // Their attempt rolled back instead: this one opens it.
     fb::Transaction undone(*other);
     other->execute("insert into cabmesa (id, mesa, cliente) values (gen_id(cabmesa, 1), '000021', 0)", {}, &undone);
-    std::thread rollbackLater([&undone] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        undone.rollback();
-    });
+    EndOnceWaitedFor rolledBack(*watcher, mine, [&undone] { undone.rollback(); });
     EXPECT_EQ(OrderTabs::OpenTab("000021", QDateTime::currentDateTime()), OrderTabs::OpenResult::Opened);
-    rollbackLater.join();
+    rolledBack.Join();
+    EXPECT_TRUE(rolledBack.waited);
     EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000021'").toInt(), 1);
 }
 

@@ -170,7 +170,9 @@ TEST_F(ScaleTest, ReadingsOfBothModelsReachTheAskingFieldWithTheirMessages) {
         window->ReleaseWeight(&field);
         EXPECT_FALSE(window->ACBrBAL1->IsActive());
     }
-    // One ENQ per reading, nothing else on the line.
+    // One ENQ per reading, nothing else on the line. The last reading ended
+    // by its timeout, not by the scale: its request may still be on its way.
+    EXPECT_TRUE(support::WaitUntil([&] { return scale.received().size() >= qsizetype(std::size(cases)); }));
     EXPECT_EQ(scale.received(), QByteArray(std::size(cases), scale::kENQ));
 }
 

@@ -19,18 +19,21 @@ OtherStation::OtherStation(const QString &databasePath) {
     fb::ConnectParams p;
     p.database = databasePath;
     watcher_ = fb::Attachment::Connect(p);
-    attachmentId_ =
-        logon_->Connection().execute(QStringLiteral("select current_connection from rdb$database")).rows[0][0].toInt();
+    attachmentId_ = AttachmentId(logon_->Connection());
 }
 
 OtherStation::~OtherStation() { Join(); }
 
-bool OtherStation::Waiting(const QString &fragment) {
-    const fb::Result r = watcher_->execute(
+bool StatementUnderWay(fb::Attachment &watcher, int attachmentId, const QString &fragment) {
+    const fb::Result r = watcher.execute(
         QStringLiteral("select count(*) from mon$statements where mon$attachment_id = ? and mon$state = 1 "
                        "and mon$sql_text containing ?"),
-        {attachmentId_, fragment});
+        {attachmentId, fragment});
     return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
+}
+
+int AttachmentId(fb::Attachment &att) {
+    return att.execute(QStringLiteral("select current_connection from rdb$database")).rows[0][0].toInt();
 }
 
 void OtherStation::Start(std::function<void(TLogon &)> work, const QString &waitsOn) {
@@ -47,7 +50,7 @@ void OtherStation::Start(std::function<void(TLogon &)> work, const QString &wait
         done_ = true;
     });
     while (!done_) {
-        if (Waiting(waitsOn)) {
+        if (StatementUnderWay(*watcher_, attachmentId_, waitsOn)) {
             waited_ = true;
             return;
         }

@@ -17,6 +17,14 @@
 #include <memory>
 #include <thread>
 
+// Whether a statement of the attachment `attachmentId` whose text contains
+// `fragment` is under way (as one waiting on a row another transaction
+// holds is), as the attachment `watcher` sees the database.
+bool StatementUnderWay(fb::Attachment &watcher, int attachmentId, const QString &fragment);
+
+// The attachment's own number, as the monitoring tables name it.
+int AttachmentId(fb::Attachment &att);
+
 class OtherStation {
 public:
     explicit OtherStation(const QString &databasePath);
@@ -39,7 +47,6 @@ public:
     const QString &failure() const { return failure_; }
 
 private:
-    bool Waiting(const QString &fragment);
     std::unique_ptr<TLogon> logon_;
     std::unique_ptr<fb::Attachment> watcher_;
     int attachmentId_ = 0;
