@@ -28,6 +28,21 @@ void Type(QLineEdit *edit, const QString &text) {
     QTest::keyClicks(edit, text);
 }
 
+// One product, FARINHA (code 1), and no accounting.
+void SeedFlour(TestDatabase &db) {
+    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
+            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
+    db.exec("update empresa set contabil = 0");
+}
+
+// The invoice's line of 2 FARINHA, typed and added; whether it was.
+bool TypeFlourLine(TFormNFEntrada &f) {
+    Type(f.Edit1, "1");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    Type(f.Edit3, "2");
+    return f.BitBtn1Click();
+}
+
 } // namespace
 
 // The movement and the invoice windows share their supplier and markup
@@ -218,15 +233,10 @@ TEST(SupplierInvoiceWindow, RetornarLeavesFromAFieldThatIsNotAccepted) {
 // posting; the window tells it, keeps its lines and puts the cursor there.
 TEST(SupplierInvoiceWindow, AnInvoiceNumberNotAboveZeroIsRefused) {
     TestDatabase db;
-    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
-            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
-    db.exec("update empresa set contabil = 0");
+    SeedFlour(db);
     TFormNFEntrada f;
     ASSERT_TRUE(support::ShowActive(&f));
-    Type(f.Edit1, "1");
-    QTest::keyClick(f.Edit1, Qt::Key_Return);
-    Type(f.Edit3, "2");
-    ASSERT_TRUE(f.BitBtn1Click());
+    ASSERT_TRUE(TypeFlourLine(f));
     for (const char *number : {"-5", "0"}) {
         SCOPED_TRACE(number);
         Type(f.Edit7, number);
@@ -244,15 +254,10 @@ TEST(SupplierInvoiceWindow, AnInvoiceNumberNotAboveZeroIsRefused) {
 // exist is refused, naming the field, and nothing is posted.
 TEST(SupplierInvoiceWindow, ABlankDateIsTodayAndADateThatDoesNotExistIsRefused) {
     TestDatabase db;
-    db.exec("insert into produtos (id, codigo, nome, medio, custo, valor, contabil) "
-            "values (gen_id(produtos, 1), '000001', 'FARINHA', 0, 3, 6, 6)");
-    db.exec("update empresa set contabil = 0");
+    SeedFlour(db);
     TFormNFEntrada f;
     ASSERT_TRUE(support::ShowActive(&f));
-    Type(f.Edit1, "1");
-    QTest::keyClick(f.Edit1, Qt::Key_Return);
-    Type(f.Edit3, "2");
-    ASSERT_TRUE(f.BitBtn1Click());
+    ASSERT_TRUE(TypeFlourLine(f));
     Type(f.Edit7, "501");
     Type(f.MaskEdit1, "31/02/26");
     {

@@ -44,6 +44,12 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("Digite 0 [zero] para pesquisar produto");
 
+// What the cashier is told of a counter file under `rizav` that could not
+// be written.
+QString NotWritten(const QString &rizav, const char *file) {
+    return "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(rizav + "/" + file) + ": permissão negada";
+}
+
 QByteArray Crlf(const QStringList &lines) {
     QByteArray out;
     for (const QString &l : lines)
@@ -704,10 +710,7 @@ TEST_F(CounterPageTest, AQuantityTypedReplacesTheOne) {
 // that is there is still rewritten in place).
 TEST_F(CounterPageTest, ACounterFileNotWrittenIsToldOnceAndTheSaleKept) {
     const QString rizav = db.root().path() + "/rizav";
-    const auto told = [&](const char *file) {
-        return "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(rizav + "/" + file) +
-               ": permissão negada";
-    };
+    const auto told = [&](const char *file) { return NotWritten(rizav, file); };
     const struct {
         const char *what;
         const char *unwritable;      // under rizav; "" the folder itself
@@ -769,10 +772,7 @@ TEST_F(CounterPageTest, ACounterFileNotWrittenIsToldOnceAndTheSaleKept) {
 // sale tells it afresh.
 TEST_F(CounterPageTest, TheTicketFieldLeftBeforeTheFirstItemTellsItsFailureInThatSale) {
     const QString rizav = db.root().path() + "/rizav";
-    const auto told = [&](const char *file) {
-        return "Não foi possível gravar o arquivo " + QDir::toNativeSeparators(rizav + "/" + file) +
-               ": permissão negada";
-    };
+    const auto told = [&](const char *file) { return NotWritten(rizav, file); };
     const struct {
         const char *what;
         const char *unwritable;  // under rizav; "" the folder itself

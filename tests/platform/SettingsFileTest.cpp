@@ -23,6 +23,15 @@ TEST(SettingsFile, MissingFileAndLinesReadEmpty) {
     EXPECT_EQ(settings::LineOr(f, 3, "S"), "S");
 }
 
+// Every file counts as settled at once while it lives, so that what was
+// read is kept from the first read on.
+namespace {
+struct SettledAtOnce {
+    qint64 former = platform::SetSettleMsForTests(0);
+    ~SettledAtOnce() { platform::SetSettleMsForTests(former); }
+};
+} // namespace
+
 TEST(SettingsFile, WritesAnsiCrLfAndReadsBackAnyLineEnd) {
     TempRoot root;
     const QString f = paths::RizavFile("portas.INI");
@@ -181,10 +190,7 @@ TEST(DataPaths, WindowsPathsMapUnderTheRootWithoutRegardToCase) {
 // are kept after the first read.
 TEST(SettingsFile, KeptLinesGiveWayToEveryChange) {
     TempRoot root;
-    struct Settled {
-        qint64 former = platform::SetSettleMsForTests(0);
-        ~Settled() { platform::SetSettleMsForTests(former); }
-    } settled;
+    const SettledAtOnce settled;
     const QString f = paths::RizavFile("setup.INI");
     root.writeBytes("rizav/setup.INI", "10\r\nS\r\n");
     EXPECT_EQ(settings::Line(f, 1), "S");
@@ -216,10 +222,7 @@ TEST(SettingsFile, KeptLinesGiveWayToEveryChange) {
 // is read again all the same.
 TEST(SettingsFile, ASameSizeRewriteWithItsTimeSetBackIsReadAgain) {
     TempRoot root;
-    struct Settled {
-        qint64 former = platform::SetSettleMsForTests(0);
-        ~Settled() { platform::SetSettleMsForTests(former); }
-    } settled;
+    const SettledAtOnce settled;
     const QString f = paths::RizavFile("setup.INI");
     const QByteArray native = QFile::encodeName(f);
     root.writeBytes("rizav/setup.INI", "10\r\nS\r\n");
@@ -279,10 +282,7 @@ TEST(SettingsFile, QuickSameSizeChangesInPlaceAreRead) {
 // next look, the folder's entries being kept only while it is unchanged.
 TEST(DataPaths, NamesFoundWithoutRegardToCaseFollowTheFolder) {
     TempRoot root;
-    struct Settled {
-        qint64 former = platform::SetSettleMsForTests(0);
-        ~Settled() { platform::SetSettleMsForTests(former); }
-    } settled;
+    const SettledAtOnce settled;
     // Each change a step of the file system's clock after the last one, as
     // changes made by hand are: the folder's times tell them apart.
     const auto later = [] { QThread::msleep(30); };
