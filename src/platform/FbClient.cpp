@@ -601,15 +601,16 @@ QString Error::userMessage() const {
     switch (kind_) {
     case Kind::LockConflict:
         return QStringLiteral("O registro está em uso em outra estação. Aguarde e tente novamente.\n\n%1").arg(message_);
+    // A lost connection is said whole in Portuguese: Firebird's text
+    // ("Error reading data from the connection.") only repeats it in English.
     case Kind::ConnectionLost:
         return QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado nesta operação; "
-                              "verifique a rede ou o servidor e tente novamente.\n\n%1").arg(message_);
+                              "verifique a rede ou o servidor e tente novamente.");
     case Kind::CommitUnknown:
         return QStringLiteral("A conexão com o banco de dados caiu enquanto a operação era confirmada, e não voltou "
                               "a tempo de saber se ela foi gravada: ela pode ter sido gravada ou não. Antes de "
                               "repeti-la, confira se ela já consta (na mesa ou comanda, na lista de vendas, no "
-                              "movimento do estoque ou no lançamento).\n\n%1")
-            .arg(message_);
+                              "movimento do estoque ou no lançamento).");
     case Kind::FileMissing:
         return QStringLiteral("O arquivo do banco de dados não foi encontrado.\n\n%1").arg(message_);
     case Kind::NotConnected:

@@ -32,7 +32,7 @@ public:
     const QString &message() const { return message_; }
     Kind kind() const { return kind_; }
     long gdsCode() const { return gds_; }
-    // A Portuguese sentence for the user, with Firebird's text appended.
+    // A Portuguese sentence for the user, with Firebird's text appended (not for a lost connection).
     QString userMessage() const;
     // True when what the operation wrote may be in the database although it
     // failed (CommitUnknown): the user must look before doing it again.

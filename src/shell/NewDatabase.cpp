@@ -2,6 +2,7 @@
 #include "platform/FbReads.h"
 
 #include "shell/BaseSchema.h"
+#include "shell/SchemaUpgrade.h"
 #include "shell/Startup.h"
 
 #include <QDir>
@@ -93,9 +94,55 @@ public:
     using fb::Error::Error;
 };
 
+// The reason of a refusal in the user's words (the engine's text is
+// English), of a server or of the engine in this computer (the embedded one).
+QString ReasonOf(const fb::Error &e, bool server) {
+    // The connection lost as a commit was answered counts as lost: the next
+    // start finds what it wrote or not, and makes what is missing.
+    if (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown)
+        return QStringLiteral("a conexão com o servidor foi perdida.");
+    struct Words {
+        const char *engine;
+        const char *server;
+        const char *here;
+    };
+    static const Words kWords[] = {
+        {"No such file or directory", "a pasta do banco de dados não existe no servidor.",
+         "a pasta do banco de dados não existe neste computador."},
+        {"Permission denied", "o servidor não tem permissão para gravar na pasta do banco de dados.",
+         "este computador não permite abrir ou gravar arquivos na pasta do banco de dados."},
+        {"No space left", "não há espaço livre no disco do servidor.", "não há espaço livre no disco deste computador."},
+        {"File exists", "já existe no servidor um arquivo com esse nome que não é um banco de dados.",
+         "já existe neste computador um arquivo com esse nome que não é um banco de dados."},
+    };
+    const QString text = e.message();
+    for (const Words &w : kWords)
+        if (text.contains(QLatin1String(w.engine)))
+            return QString::fromUtf8(server ? w.server : w.here);
+    if (e.gdsCode() == kLoginRefused)
+        return QStringLiteral("o servidor não aceitou a senha do administrador do banco de dados.");
+    if (e.gdsCode() == 0)
+        return text;  // the program's own words
+    return (server ? QStringLiteral("o servidor recusou a operação (código %1 do Firebird).")
+                   : QStringLiteral("o banco de dados recusou a operação (código %1 do Firebird)."))
+        .arg(e.gdsCode());
+}
+
+QString Reason(const fb::Error &e, const Place &place) { return ReasonOf(e, !place.server.isEmpty()); }
+
 Told Refusal(const QString &what, const Place &place, const fb::Error &e, const QString &reason) {
     return Told(QStringLiteral("Não foi possível %1 %2: %3").arg(what, place.database(), reason), e.kind(),
                 e.gdsCode());
+}
+
+// What went wrong once the server had answered: a connection lost then (a
+// server that ended while it made the database, or the network meanwhile)
+// is told as it is, never taken for a server not reached, for which the
+// start offers this computer's own database.
+Told Answered(const Told &told) {
+    if (told.kind() != fb::Error::Kind::ConnectionLost)
+        return told;
+    return Told(told.message(), fb::Error::Kind::Other, told.gdsCode());
 }
 
 // A file that is there but is not a database the engine can open: one the
@@ -125,24 +172,54 @@ Told Unreadable(const Place &place, const fb::Error &e) {
                 e.kind(), e.gdsCode());
 }
 
+// The tables of the program's own: those a new database has.
+const QStringList &OwnTables() {
+    static const QStringList tables = [] {
+        QStringList out;
+        for (const QString &sql : BaseSchemaStatements()) {
+            const SchemaObject object = ObjectOf(sql);
+            if (object.kind == 'R')
+                out << object.name;
+        }
+        return out;
+    }();
+    return tables;
+}
+
+// "?, ?, ..." for each of the program's own tables, and their names.
+QString OwnTableMarks() {
+    QStringList marks;
+    for (qsizetype i = 0; i < OwnTables().size(); ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+QVariantList OwnTableNames() {
+    QVariantList names;
+    for (const QString &table : OwnTables())
+        names << table;
+    return names;
+}
+
 // What a look at a database finds: whether it carries the mark of one being
-// made, and how many tables of its own it has.
+// made, and how many tables of the program's own it has.
 struct Look {
     bool marked = false;
     qint64 tables = 0;
-    // Neither marked nor, when `emptyIsUnfinished`, empty (a file just
-    // created, before its first commit, or one prepared on a server with no
-    // table yet). A database made by an earlier version of the program has
-    // no mark and is whole. On this computer the program makes a database
-    // whole before it takes its name, so an empty one there is someone's own
-    // and is left so.
-    bool whole(bool emptyIsUnfinished) const { return !marked && (tables > 0 || !emptyIsUnfinished); }
+    // Neither marked nor without a table of the program's own (a file just
+    // created, before its first commit, or one an administrator prepared with
+    // no table yet, or with tables of his own only), on any road: a database
+    // made by an earlier version of the program has no mark and is whole.
+    bool whole() const { return !marked && tables > 0; }
 };
 
 // Read in a transaction of its own: what is committed now.
 Look LookAt(fb::Attachment &att) {
-    const fb::Result r = fb::Read(att, QStringLiteral("select rdb$description, (select count(*) from rdb$relations "
-                                                      "where coalesce(rdb$system_flag, 0) = 0) from rdb$database"));
+    const fb::Result r = fb::Read(att,
+                                  QStringLiteral("select rdb$description, (select count(*) from rdb$relations "
+                                                 "where coalesce(rdb$system_flag, 0) = 0 and rdb$relation_name in (%1)) "
+                                                 "from rdb$database")
+                                      .arg(OwnTableMarks()),
+                                  OwnTableNames());
     const QVariant description = r.rows.at(0).at(0);
     Look look;
     look.marked = !description.isNull() && UnfinishedDatabaseMarks().contains(description.toString());
@@ -152,10 +229,13 @@ Look LookAt(fb::Attachment &att) {
 
 QString Key(char kind, const QString &name) { return QString(QLatin1Char(kind)) + QLatin1Char(':') + name; }
 
-// The objects the database has, as Key() names them.
+// The objects the database has, as Key() names them. A table counts once
+// its creation was committed whole: the engine gives it a format then (see
+// CutTables).
 QSet<QString> Catalogue(fb::Attachment &att) {
     const fb::Result r = fb::Read(
         att, QStringLiteral("select 'R', rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                            "and rdb$format is not null "
                             "union all select 'K', rdb$relation_name from rdb$relation_constraints "
                             "where rdb$constraint_type = 'PRIMARY KEY' "
                             "union all select 'I', rdb$index_name from rdb$indices "
@@ -169,15 +249,67 @@ QSet<QString> Catalogue(fb::Attachment &att) {
     return out;
 }
 
+// The program's tables whose creation's commit was cut (a server ended while
+// it committed): the catalogue names them, but without the format the engine
+// gives a table as its creation commits. Such a table can hold no row, and
+// the engine cannot work on it: an index built on it ends the server.
+QSet<QString> CutTables(fb::Attachment &att) {
+    const fb::Result r =
+        fb::Read(att,
+                 QStringLiteral("select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                                "and rdb$format is null and rdb$view_blr is null and rdb$relation_name in (%1)")
+                     .arg(OwnTableMarks()),
+                 OwnTableNames());
+    QSet<QString> out;
+    for (const QVector<QVariant> &row : r.rows)
+        out.insert(row.at(0).toString());
+    return out;
+}
+
+// A database whose making was cut in a way its finishing cannot mend.
+Told Damaged(const Place &place, const QString &table) {
+    if (place.server.isEmpty())
+        return Told(QStringLiteral("O banco de dados %1 deste computador foi danificado enquanto era criado (a tabela %2 "
+                                   "ficou incompleta) e ainda não guarda vendas. Ele não foi apagado nem substituído. "
+                                   "Restaure-o de uma cópia de segurança ou apague-o, para que o programa o crie de "
+                                   "novo; depois inicie o programa novamente.")
+                        .arg(place.file, table));
+    return Told(QStringLiteral("O banco de dados %1 no servidor %2 foi danificado enquanto era criado (a tabela %3 "
+                               "ficou incompleta) e ainda não guarda vendas. Ele não foi apagado nem substituído. Peça "
+                               "a quem cuida do servidor que o restaure de uma cópia de segurança ou que o apague, "
+                               "para que o programa o crie de novo; depois inicie o programa novamente.")
+                    .arg(place.file, place.server, table));
+}
+
+// A cut table (CutTables) is dropped, to be made again in its place. One
+// the engine will not drop (another object depends on it), or that holds
+// rows after all, is left as it is and the database told damaged.
+void DropCutTable(fb::Attachment &att, const Place &place, const QString &table) {
+    // The name is one of the program's own tables.
+    try {
+        if (fb::Read(att, QStringLiteral("select count(*) from %1").arg(table)).rows.at(0).at(0).toLongLong() == 0) {
+            att.execute(QStringLiteral("DROP TABLE %1").arg(table));
+            return;
+        }
+    } catch (const fb::Error &e) {
+        if (e.kind() == fb::Error::Kind::ConnectionLost)
+            throw;
+    }
+    throw Damaged(place, table);
+}
+
 // Makes, in the order of a new database, every object of the schema the
-// database lacks, then every seed row it lacks (in one transaction): on an
-// empty database the whole of it, on one whose making was cut short the
-// rest, on a whole one nothing. An object the database refuses but has
-// (made meanwhile) counts as made.
+// database lacks, brings the tables it had to today's shape (a database of
+// an earlier version carrying its mark), then makes every seed row it lacks
+// (in one transaction): on an empty database the whole of it, on one whose
+// making was cut short the rest, on a whole one nothing. An object the
+// database refuses but has (made meanwhile) counts as made; a table whose
+// creation was cut is made again (DropCutTable).
 void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
     QString failed;
     try {
         QSet<QString> made = Catalogue(att);
+        const QSet<QString> cut = CutTables(att);
         int step = 0;
         for (const QString &sql : BaseSchemaStatements()) {
             const int number = step++;
@@ -188,6 +320,10 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
             failed = sql;
             StopWhenTerminationRequested();
             Step(number);
+            if (object.kind == 'R' && cut.contains(object.name)) {
+                DropCutTable(att, place, object.name);
+                made = Catalogue(att);  // its indexes and triggers went with it
+            }
             try {
                 att.execute(sql);
             } catch (const fb::Error &e) {
@@ -195,6 +331,13 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
                     throw;
             }
             made.insert(key);
+        }
+        failed.clear();
+        try {
+            UpgradeSchema(att);
+        } catch (const SchemaUpgradeError &e) {
+            failed = e.statement();
+            throw e.refusal();
         }
         const QVector<SeedRow> rows = BaseSeedRows();
         QStringList counts;
@@ -214,9 +357,11 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
         }
         failed.clear();
         seed.commit();
+    } catch (const Told &) {
+        throw;
     } catch (const fb::Error &e) {
         const QString command = failed.isEmpty() ? QString() : QStringLiteral(" no comando:\n%1\n").arg(failed.left(300));
-        throw Told(QStringLiteral("Falha ao criar %1%2\n\n%3").arg(place.database(), command, ServerReason(e)), e.kind(),
+        throw Told(QStringLiteral("Falha ao criar %1%2\n\n%3").arg(place.database(), command, Reason(e, place)), e.kind(),
                    e.gdsCode());
     }
 }
@@ -309,12 +454,12 @@ private:
 // marked (when it was not yet) in a commit of its own, everything missing
 // made, and the mark cleared in a last commit. False when another
 // workstation had the turn (at work on it, or just done): look again.
-bool FinishInTurn(fb::Attachment &att, const Place &place, bool emptyIsUnfinished) {
+bool FinishInTurn(fb::Attachment &att, const Place &place) {
     Turn turn;
     if (!turn.Take(att))
         return false;
     const Look look = LookAt(att);  // what the one before left
-    if (look.whole(emptyIsUnfinished))
+    if (look.whole())
         return true;
     if (!look.marked)
         att.execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
@@ -326,12 +471,13 @@ bool FinishInTurn(fb::Attachment &att, const Place &place, bool emptyIsUnfinishe
     return true;
 }
 
-// How many objects (tables, indexes, generators, triggers) the database
-// has: it grows while a workstation makes it.
+// How many objects (tables and their columns, indexes, generators,
+// triggers) the database has: it grows while a workstation makes it, or
+// brings the tables an older version made to today's shape.
 qint64 ObjectCount(fb::Attachment &att) {
     return fb::Read(att, QStringLiteral("select (select count(*) from rdb$relations) + (select count(*) from rdb$indices) + "
-                                        "(select count(*) from rdb$generators) + (select count(*) from rdb$triggers) "
-                                        "from rdb$database"))
+                                        "(select count(*) from rdb$generators) + (select count(*) from rdb$triggers) + "
+                                        "(select count(*) from rdb$relation_fields) from rdb$database"))
         .rows.at(0)
         .at(0)
         .toLongLong();
@@ -368,8 +514,11 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                 PauseBeforeLookingAgain();
                 continue;
             }
-            if (!onServer)
-                throw;
+            if (!onServer) {
+                if (e.kind() == fb::Error::Kind::FileMissing)
+                    throw;  // the caller makes it
+                throw Refusal(QStringLiteral("abrir"), place, e, Reason(e, place));
+            }
             if (e.kind() == fb::Error::Kind::ConnectionLost)
                 throw Refusal(QStringLiteral("abrir"), place, e,
                               QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este "
@@ -396,12 +545,12 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             if (created) {
                 Step(-1);
             } else {
-                if (LookAt(*att).whole(onServer))
+                if (LookAt(*att).whole())
                     return att;
                 if (g_unfinishedHook)
                     g_unfinishedHook();
             }
-            if (FinishInTurn(*att, place, onServer))
+            if (FinishInTurn(*att, place))
                 return att;
             // Another workstation has the turn. Given up only once the
             // database stopped growing for the whole bound (a maker that
@@ -411,10 +560,10 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                 seen = made;
                 waited.restart();
             }
-        } catch (const Told &) {
-            throw;
+        } catch (const Told &told) {
+            throw Answered(told);
         } catch (const fb::Error &e) {
-            throw Refusal(QStringLiteral("abrir"), place, e, ServerReason(e));
+            throw Answered(Refusal(QStringLiteral("abrir"), place, e, Reason(e, place)));
         }
         att.reset();
         if (waited.elapsed() > g_waitForMakerMs) {
@@ -432,24 +581,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
 
 } // namespace
 
-QString ServerReason(const fb::Error &e) {
-    const QString text = e.message();
-    if (e.kind() == fb::Error::Kind::ConnectionLost)
-        return QStringLiteral("a conexão com o servidor foi perdida.");
-    if (text.contains(QLatin1String("No such file or directory")))
-        return QStringLiteral("a pasta do banco de dados não existe no servidor.");
-    if (text.contains(QLatin1String("Permission denied")))
-        return QStringLiteral("o servidor não tem permissão para gravar na pasta do banco de dados.");
-    if (text.contains(QLatin1String("No space left")))
-        return QStringLiteral("não há espaço livre no disco do servidor.");
-    if (text.contains(QLatin1String("File exists")))
-        return QStringLiteral("já existe no servidor um arquivo com esse nome que não é um banco de dados.");
-    if (e.gdsCode() == kLoginRefused)
-        return QStringLiteral("o servidor não aceitou a senha do administrador do banco de dados.");
-    if (e.gdsCode() == 0)
-        return text;  // the program's own words, not the server's
-    return QStringLiteral("o servidor recusou a operação (código %1 do Firebird).").arg(e.gdsCode());
-}
+QString ServerReason(const fb::Error &e) { return ReasonOf(e, true); }
 
 bool ThroughServer(const QString &database) { return !Split(database).prefix.isEmpty(); }
 
@@ -489,7 +621,7 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
         Step(-1);
-        if (FinishInTurn(*att, place, true))
+        if (FinishInTurn(*att, place))
             return att;
         att.reset();
         return OpenDatabaseFile(p);
@@ -502,6 +634,12 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     try {
         // Detached when done: the file is closed.
         MakeWhatIsMissing(*fb::Attachment::Create(building, 8192, QStringLiteral("WIN1252")), place);
+    } catch (const Told &) {
+        QFile::remove(pending);
+        throw;
+    } catch (const fb::Error &e) {
+        QFile::remove(pending);
+        throw Refusal(QStringLiteral("criar"), place, e, Reason(e, place));
     } catch (...) {
         QFile::remove(pending);
         throw;

@@ -27,9 +27,14 @@ bool ThroughServer(const QString &database);
 // the database is made through the server under its own name, marked
 // unfinished (UnfinishedDatabaseMarks) in its first commit and the mark
 // cleared in its last one. A database left unfinished (a start cut short, or
-// an empty database prepared on the server with no table yet) is finished in
-// place: every object and seed row it lacks is made, nothing it holds is
-// touched, and its mark is cleared. Never drops or replaces a database.
+// a database prepared on the server with no table of the program's own yet)
+// is finished in place with the statements of a new database: every object
+// it lacks is made, the tables it has are brought to today's shape, the seed
+// rows it lacks are written, nothing it holds is touched, and its mark is
+// cleared. A table whose creation a server crash cut (named in the
+// catalogue, without a format) is made again; where the engine cannot, the
+// database is told damaged while it was made, with what its administrator
+// does. Never drops or replaces a database.
 //
 // Of several workstations starting at once one makes or finishes it, in its
 // turn; the others wait for that turn and then find it whole. A workstation
@@ -38,11 +43,15 @@ bool ThroughServer(const QString &database);
 // waited for; one that stays unreadable is told with its name and what to
 // do, and left as it is. Errors are thrown as fb::Error with a Portuguese
 // message naming the database and the server and saying the reason, never
-// the server's own text.
+// the server's own text; of kind ConnectionLost only when the server was not
+// reached (a connection lost once it answered is no reason to offer this
+// computer's own database).
 std::unique_ptr<fb::Attachment> OpenServerDatabase(const fb::ConnectParams &p);
 
 // Attaches to a database file of this computer (a path, the embedded engine),
-// finishing it first as above when it is unfinished. A missing file is
+// finishing it first as above when it is unfinished (marked, or without a
+// table of the program's own: never taken for an older version's database,
+// which the schema upgrade would only add its own tables to). A missing file is
 // thrown as fb::Error of kind FileMissing (the caller makes it); a file that
 // is not a database is told in Portuguese, with what to do, and left as it
 // is.

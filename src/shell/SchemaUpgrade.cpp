@@ -292,6 +292,30 @@ const ReplacedIndex kReplacedIndexes[] = {
 };
 const char *const kDeliveryPhoneIndex = "IX_DELIVERE_PHONE";
 
+// Where the upgrade runs: the data module's shared queries (a start), or a
+// bare attachment (a database being finished, before its seed rows).
+struct Site {
+    std::function<fb::Attachment &()> connection;
+    std::function<fb::Transaction *()> transaction;  // the one the reads join, if any
+    // Runs a change through the shared query of that name, committed by itself.
+    std::function<void(const char *queryName, const QString &sql)> run;
+    // Once the columns are made: the shared query of the reads closed.
+    std::function<void()> columnsDone;
+};
+
+Site OnDataModule(TLogon &dm) {
+    return {[&dm]() -> fb::Attachment & { return dm.Connection(); }, [&dm] { return dm.CurrentTransaction(); },
+            [&dm](const char *queryName, const QString &sql) {
+                RunSql(dm, QString::fromLatin1(queryName), sql, QStringLiteral("exec"));
+            },
+            [&dm] { dm.Atualiza->Close(); }};
+}
+
+Site OnAttachment(fb::Attachment &att) {
+    return {[&att]() -> fb::Attachment & { return att; }, [] { return static_cast<fb::Transaction *>(nullptr); },
+            [&att](const char *, const QString &sql) { att.execute(sql); }, [] {}};
+}
+
 QString IndexStatement(const IndexDef &ix) {
     // Index, table and column names are the program's own constants.
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
@@ -308,11 +332,11 @@ QString IndexStatement(const IndexDef &ix) {
 // included.
 class Catalogue {
 public:
-    Catalogue(TLogon &dm, const UpgradeObserver &observe) : dm_(dm), observe_(observe) { Read(); }
+    Catalogue(const Site &site, const UpgradeObserver &observe) : site_(site), observe_(observe) { Read(); }
 
     void Read() {
         const QString &read = ReadStatement();
-        const fb::Result r = fb::Read(dm_.Connection(), read, {}, dm_.CurrentTransaction());
+        const fb::Result r = fb::Read(site_.connection(), read, {}, site_.transaction());
         if (observe_)
             observe_(read, false);
         tables_.clear();
@@ -405,7 +429,7 @@ private:
             .arg(tables.join(QStringLiteral(", ")), generators.join(QStringLiteral(", ")),
                  triggers.join(QStringLiteral(", ")), indexes.join(QStringLiteral(", ")), none);
     }
-    TLogon &dm_;
+    const Site &site_;
     UpgradeObserver observe_;
     QSet<QString> tables_;
     QSet<QString> objects_;
@@ -423,7 +447,7 @@ constexpr int kChangeAttempts = 5;
 // tables) is there, and counts as made. A conflict with a change under way
 // elsewhere is tried again once that change has ended; any other refusal
 // reaches the caller as fb::Error.
-void Make(TLogon &dm, Catalogue &cat, const char *queryName, const QString &sql, const std::function<bool()> &done,
+void Make(const Site &site, Catalogue &cat, const char *queryName, const QString &sql, const std::function<bool()> &done,
           const UpgradeObserver &observe) {
     for (int attempt = 1;; ++attempt) {
         if (done())
@@ -431,7 +455,7 @@ void Make(TLogon &dm, Catalogue &cat, const char *queryName, const QString &sql,
         if (observe)
             observe(sql, true);
         try {
-            RunSql(dm, QString::fromLatin1(queryName), sql, QStringLiteral("exec"));
+            site.run(queryName, sql);
             cat.Read();
             return;
         } catch (const fb::Error &e) {
@@ -450,14 +474,14 @@ void Make(TLogon &dm, Catalogue &cat, const char *queryName, const QString &sql,
 // a block (the table, its key, its generator, its trigger) is made when the
 // database lacks its object, so a block another workstation is making at the
 // same moment, or one an interrupted start left half-made, ends whole.
-void RunBlocks(TLogon &dm, Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
+void RunBlocks(const Site &site, Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
     for (const CreationBlock &b : blocks) {
         for (const QString &sql : b.statements) {
             const SchemaObject object = ObjectOf(sql);
             try {
-                Make(dm, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
+                Make(site, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
             } catch (const fb::Error &e) {
-                throw SchemaUpgradeError(sql, e.message());
+                throw SchemaUpgradeError(sql, e);
             }
         }
     }
@@ -666,12 +690,12 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
 // database refuses now (the ledger in use at another workstation) is tried
 // again at the next start; until then stock figures come from the ledger
 // alone.
-void EnsureStockTotals(TLogon &dm, Catalogue &cat, const UpgradeObserver &observe) {
+void EnsureStockTotals(const Site &site, Catalogue &cat, const UpgradeObserver &observe) {
     QStringList statements, last;
     for (const QString &sql : StockTotalsSchema())
         (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? last : statements) << sql;
     statements << last;
-    fb::Attachment &att = dm.Connection();
+    fb::Attachment &att = site.connection();
     try {
         for (const QString &sql : statements) {
             const SchemaObject object = ObjectOf(sql);
@@ -775,13 +799,19 @@ std::unique_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att) {
 
 } // namespace
 
-SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const QString &firebirdMessage)
-    : std::runtime_error(firebirdMessage.toStdString()), statement_(statement), firebird_(firebirdMessage) {}
+SchemaUpgradeError::SchemaUpgradeError(const QString &statement, const fb::Error &refusal)
+    : std::runtime_error(refusal.message().toStdString()), statement_(statement), refusal_(refusal) {}
 
 QString SchemaUpgradeError::userMessage() const {
+    // A lost connection is no refusal of the database: said in Portuguese
+    // alone, as everywhere.
+    if (refusal_.kind() == fb::Error::Kind::ConnectionLost || refusal_.kind() == fb::Error::Kind::CommitUnknown)
+        return QStringLiteral("A atualização do banco de dados falhou e o programa será encerrado.\n\n"
+                              "Comando:\n%1\n\n%2")
+            .arg(statement_, refusal_.userMessage());
     return QStringLiteral("A atualização do banco de dados falhou e o programa será encerrado.\n\n"
                           "Comando:\n%1\n\nErro do Firebird:\n%2")
-        .arg(statement_, firebird_);
+        .arg(statement_, refusal_.message());
 }
 
 QStringList WideningStatements() {
@@ -800,14 +830,17 @@ void UpgradeSchema(const UpgradeObserver &observe) {
     UpgradeSchema(*dm, observe);
 }
 
-void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
-    Catalogue cat(dm, observe);
+namespace {
+
+// With `indexes`, the program's indexes too (EnsureIndexes).
+void Upgrade(const Site &site, const UpgradeObserver &observe, bool indexes) {
+    Catalogue cat(site, observe);
     // Workstations starting together upgrade one after the other: the
     // first makes the changes, the others then find them made. (Firebird
     // can hang two transactions that make the same generator at once.)
     std::unique_ptr<fb::Transaction> turn;
     if (ChangesPending(cat)) {
-        turn = WaitForTurn(dm.Connection());
+        turn = WaitForTurn(site.connection());
         if (turn) {
             if (gUpgradeTurnHook)
                 gUpgradeTurnHook(true);
@@ -816,7 +849,7 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
     }
 
     // Tables older databases lack (first three).
-    RunBlocks(dm, cat, FirstBlocks(), observe);
+    RunBlocks(site, cat, FirstBlocks(), observe);
 
     // Text columns widened to what the screens accept.
     for (const Widening &w : kWidenings) {
@@ -825,14 +858,14 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
             return w.belowOnly ? size >= w.target : size == w.target;
         };
         try {
-            Make(dm, cat, "atualiza", QString::fromLatin1(w.statement), done, observe);
+            Make(site, cat, "atualiza", QString::fromLatin1(w.statement), done, observe);
         } catch (const fb::Error &) {
             // A widening that the database refuses is left for good.
         }
     }
 
     // The other nine tables.
-    RunBlocks(dm, cat, OtherBlocks(), observe);
+    RunBlocks(site, cat, OtherBlocks(), observe);
 
     // Added columns: the first failure ends the list until the next start.
     try {
@@ -840,7 +873,7 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
             const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
                                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
                                            QString::fromLatin1(c.type));
-            Make(dm, cat, "atualiza2", alter, [&] { return cat.HasColumn(c.table, c.column); }, observe);
+            Make(site, cat, "atualiza2", alter, [&] { return cat.HasColumn(c.table, c.column); }, observe);
         }
     } catch (const fb::Error &) {
         // The columns left are added at the next start.
@@ -852,21 +885,28 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) {
             return size == 0 || size >= e.target;
         };
         try {
-            Make(dm, cat, "atualiza", QString::fromLatin1(e.statement), done, observe);
+            Make(site, cat, "atualiza", QString::fromLatin1(e.statement), done, observe);
         } catch (const fb::Error &) {
             // An enlargement the database refuses is tried again at the next start.
         }
     }
-    dm.Atualiza->Close();
-    EnsureStockTotals(dm, cat, observe);
-    EnsureCommitMarks(dm.Connection(), cat);
+    site.columnsDone();
+    EnsureStockTotals(site, cat, observe);
+    EnsureCommitMarks(site.connection(), cat);
     if (turn) {
         if (gUpgradeTurnHook)
             gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
     }
-    EnsureIndexes(dm.Connection(), cat);
+    if (indexes)
+        EnsureIndexes(site.connection(), cat);
 }
+
+} // namespace
+
+void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) { Upgrade(OnDataModule(dm), observe, true); }
+
+void UpgradeSchema(fb::Attachment &att, const UpgradeObserver &observe) { Upgrade(OnAttachment(att), observe, false); }
 
 void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook) {
     gTableChangeHook = std::move(hook);

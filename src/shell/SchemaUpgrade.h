@@ -1,5 +1,7 @@
 #pragma once
 // Brings the database up to the schema the program expects, at every start.
+#include "platform/FbClient.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -7,22 +9,21 @@
 #include <stdexcept>
 
 class TLogon;
-namespace fb {
-class Attachment;
-}
 
 // A creation statement the database refused: the start cannot go on on a
 // half-made schema.
 class SchemaUpgradeError : public std::runtime_error {
 public:
-    SchemaUpgradeError(const QString &statement, const QString &firebirdMessage);
+    SchemaUpgradeError(const QString &statement, const fb::Error &refusal);
     const QString &statement() const { return statement_; }
-    const QString &firebirdMessage() const { return firebird_; }
+    const QString &firebirdMessage() const { return refusal_.message(); }
+    // What the database refused it with.
+    const fb::Error &refusal() const { return refusal_; }
     QString userMessage() const;
 
 private:
     QString statement_;
-    QString firebird_;
+    fb::Error refusal_;
 };
 
 // Sees every statement the upgrade issues: (text, true) for a change,
@@ -40,6 +41,11 @@ using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 void UpgradeSchema(const UpgradeObserver &observe = {});
 // The same on the given data module (Logon() above).
 void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {});
+// The same on a bare attachment, each change committed by itself, but for
+// the indexes (left to the start's own upgrade, which builds them alone on
+// the database): a database being finished brought to today's shape before
+// its seed rows, a new one left exactly as its statements make it.
+void UpgradeSchema(fb::Attachment &att, const UpgradeObserver &observe = {});
 
 // The widening statements, in order (for tests).
 QStringList WideningStatements();

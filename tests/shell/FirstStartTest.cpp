@@ -1,15 +1,20 @@
 // The first start through a server whose files the workstations cannot see:
 // workstations started as processes of their own (this test program run
 // again as one start, see RunAsStart), a maker killed at several steps, a
-// database left unfinished and finished later, a start held between its look
-// and its decision, a file not yet a database, and what the user is told.
+// database left unfinished and finished later (a table whose creation a
+// server crash cut among them), a start held between its look and its
+// decision, a file not yet a database, and what the user is told. Every
+// start here gives up waiting for a workstation that makes no progress
+// within support::kStuckStartBoundMs, so a failing test ends within a minute.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/FbTestHooks.h"
 #include "shell/BaseSchema.h"
 #include "shell/NewDatabase.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
 #include "support/HangBound.h"
+#include "support/LegacySchema.h"
 #include "support/RemoteServer.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
@@ -30,6 +35,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,14 +49,23 @@ constexpr const char *kStartFolder = "GARFIO_FIRST_START_FOLDER";
 constexpr const char *kStartKillAt = "GARFIO_FIRST_START_KILL_AT";
 // Held once it found the database unfinished, until "go-on".
 constexpr const char *kStartHoldAfterLook = "GARFIO_FIRST_START_HOLD_AFTER_LOOK";
-// How long it waits for a maker whose database stopped growing.
-constexpr const char *kStartWaitBound = "GARFIO_FIRST_START_WAIT_BOUND_MS";
 constexpr const char *kResultLine = "FIRST-START-RESULT:";
 
-// A maker that makes no progress for this long is taken as stuck by the
-// starts waiting for it in these tests: far above what one statement takes
-// on a loaded machine, far below the program's own quarter of an hour.
-constexpr int kStuckMakerMs = 60 * 1000;
+// Every start of these tests, in this process or one of its own (which runs
+// the same test), gives up a maker that stopped making progress, or a file
+// the server cannot read, after the tests' bound; the program keeps its own.
+// A test of several cases ends at its first failed case, so that a failing
+// test ends within a minute.
+class FirstStartThroughAServer : public ::testing::Test {
+public:
+    static void BoundTheWaits() {
+        SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, support::kStuckStartBoundMs);
+    }
+
+protected:
+    void SetUp() override { BoundTheWaits(); }
+    void TearDown() override { SetServerDatabaseWaitBounds(0, 0); }
+};
 
 void Touch(const QString &path) {
     QFile f(path);
@@ -101,8 +116,6 @@ bool RunAsStart() {
         if (hold)
             AwaitFile(folder + QStringLiteral("/go-on"));
     });
-    if (qEnvironmentVariableIsSet(kStartWaitBound))
-        SetServerDatabaseWaitBounds(qEnvironmentVariableIntValue(kStartWaitBound), 0);
     TLogon dm;
     QString told;
     if (!dm.ConnectTo(qEnvironmentVariable(kStartDatabase))) {
@@ -250,6 +263,35 @@ void ExpectSales(const RemoteServer &remote, const QString &name) {
     EXPECT_EQ(Count(*att, "select sum(nota) from fatura"), kTickets * (kTickets + 1) / 2);
 }
 
+// Unpacks one of the databases left by a server killed while a start made
+// the schema through it (tests/data/first-start) to `to`.
+bool Unpack(const QString &fixture, const QString &to) {
+    QProcess gzip;
+    gzip.setStandardOutputFile(to);
+    gzip.start(QStringLiteral("gzip"),
+               {QStringLiteral("-dc"), QStringLiteral(GARFIO_SOURCE_DIR "/tests/data/first-start/%1.fdb.gz").arg(fixture)});
+    return gzip.waitForFinished(support::kHangBoundMs) && gzip.exitStatus() == QProcess::NormalExit &&
+           gzip.exitCode() == 0;
+}
+
+// The tables whose creation's commit was cut: named in the catalogue, without
+// a format.
+QStringList CutTables(fb::Attachment &att) {
+    QStringList out;
+    for (const auto &row : fb::Read(att, "select trim(rdb$relation_name) from rdb$relations "
+                                         "where coalesce(rdb$system_flag, 0) = 0 and rdb$format is null")
+                               .rows)
+        out << row.at(0).toString();
+    return out;
+}
+
+// A message of the start in Portuguese alone: none of the server's English.
+void ExpectPortugueseOnly(const QString &told) {
+    for (const char *english : {"rror", "nsupported", "network", "equest", "onnection", "truncation", "peration",
+                                "database", "file "})
+        EXPECT_FALSE(told.contains(QLatin1String(english))) << english << ": " << told.toStdString();
+}
+
 // Made whole through the server by a start of this process, then left.
 void MakeWhole(const QString &name) {
     TLogon dm;
@@ -316,7 +358,7 @@ private:
 // start's turn ends with its attachment), finishes what is missing and
 // clears the mark; the others then find it whole. None of them waits for a
 // maker that is gone until it gives up.
-TEST(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWholeDatabase) {
+TEST_F(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWholeDatabase) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -332,6 +374,8 @@ TEST(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWho
     };
     for (const Kill &kill : kills) {
         for (int waiting = 1; waiting <= 3; ++waiting) {
+            if (HasFailure())
+                return;
             SCOPED_TRACE(QStringLiteral("killed %1, %2 waiting").arg(kill.where).arg(waiting).toStdString());
             const QString name = NameOn(remote, QStringLiteral("KILL%1-%2.FDB").arg(kill.step).arg(waiting));
             QTemporaryDir folder;
@@ -340,8 +384,7 @@ TEST(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWho
             ASSERT_TRUE(QFile::exists(folder.filePath("reached"))) << maker.told().toStdString();
             std::vector<std::unique_ptr<Start>> starts;
             for (int i = 0; i < waiting; ++i)
-                starts.push_back(std::make_unique<Start>(
-                    name, folder.path(), QStringList{QStringLiteral("%1=%2").arg(kStartWaitBound).arg(kStuckMakerMs)}));
+                starts.push_back(std::make_unique<Start>(name, folder.path()));
             EXPECT_TRUE(support::WaitUntil([&] { return CountFiles(folder.path(), "waiting-") == waiting; }));
             Touch(folder.filePath("go"));
             EXPECT_TRUE(maker.killed());
@@ -358,7 +401,7 @@ TEST(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneWho
 // missing) and clear the mark; the sales stay. A description that only holds
 // the mark's words, or is long, is the owner's own: the starts open the
 // database and leave it as it is.
-TEST(FirstStartThroughAServer, ADatabaseWithSalesIsKeptWhateverItsDescription) {
+TEST_F(FirstStartThroughAServer, ADatabaseWithSalesIsKeptWhateverItsDescription) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -376,6 +419,8 @@ TEST(FirstStartThroughAServer, ADatabaseWithSalesIsKeptWhateverItsDescription) {
     };
     int n = 0;
     for (const Case &c : cases) {
+        if (HasFailure())
+            return;
         SCOPED_TRACE(c.description.toStdString());
         const QString name = NameOn(remote, QStringLiteral("DESC%1.FDB").arg(++n));
         MakeWhole(name);
@@ -397,21 +442,43 @@ TEST(FirstStartThroughAServer, ADatabaseWithSalesIsKeptWhateverItsDescription) {
 
 // A start on the server's own computer opens the database file by its path
 // (the local road: "Conectar" when the server is not reached): one left
-// unfinished by a start through the server cut short is finished there the
-// same way before it is used, and a later start through the server finds it
-// whole, with what was sold on it.
-TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesStay) {
+// unfinished by a start through the server cut short, or without a table of
+// the program's own (a start killed before its first commit, one an
+// administrator prepared), is finished there the same way before it is used,
+// never taken for an older version's database; a later start through the
+// server finds it whole, with what was sold on it.
+TEST_F(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortOrEmptyAndItsSalesStay) {
     if (RunAsStart())
         return;
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-    for (const int step : {MarkClearingStep(), MarkClearingStep() / 2}) {
-        SCOPED_TRACE(step);
-        const QString file = QStringLiteral("LOCAL%1.FDB").arg(step);
+    constexpr int kPrepared = -2;  // made by an administrator, not by a start
+    struct Case {
+        const char *what;
+        int killAt;
+        const char *ownTable;  // an administrator's own table in it
+    };
+    const Case cases[] = {
+        {"killed before its mark is cleared", MarkClearingStep(), nullptr},
+        {"killed half-way", MarkClearingStep() / 2, nullptr},
+        {"killed before its first commit", -1, nullptr},
+        {"prepared empty on the server", kPrepared, nullptr},
+        {"prepared on the server with a table of its own", kPrepared, "create table NOTAS (TEXTO varchar(40))"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(c.what);
+        const QString file = QStringLiteral("LOCAL%1.FDB").arg(++n);
         const QString name = NameOn(remote, file);
         QTemporaryDir folder;
-        {
-            Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(step)});
+        if (c.killAt == kPrepared) {
+            auto att = fb::Attachment::Create(Params(name, remote), 8192, QStringLiteral("WIN1252"));
+            if (c.ownTable)
+                att->execute(QString::fromLatin1(c.ownTable));
+        } else {
+            Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(c.killAt)});
             ASSERT_TRUE(support::WaitUntil([&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); }));
             Touch(folder.filePath("go"));
             ASSERT_TRUE(maker.killed());
@@ -422,7 +489,7 @@ TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesS
             ASSERT_TRUE(local.ConnectTo(remote.server.ownFolder() + QLatin1Char('/') + file))
                 << local.LastConnectError().toStdString();
             EXPECT_NO_THROW(UpgradeSchema(local));
-            Sell(local.Connection());
+            EXPECT_NO_THROW(Sell(local.Connection()));
         }
         ASSERT_TRUE(remote.server.resume(&remote.error)) << remote.error.toStdString();
         Start through(name, folder.path());
@@ -436,7 +503,7 @@ TEST(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortAndItsSalesS
 // and was then held (a paused computer) while the maker finished and the
 // database was sold on and described by its owner, looks again in its turn:
 // the database is whole and is left as it is.
-TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinishedDatabase) {
+TEST_F(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinishedDatabase) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -461,7 +528,7 @@ TEST(FirstStartThroughAServer, AStartHeldBetweenItsLookAndItsTurnLeavesTheFinish
 // first commit finds an empty database: it neither takes it for whole nor
 // makes a second one. Whichever of the two has the turn first makes it;
 // both end on the one whole database.
-TEST(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEndsOnTheOneDatabase) {
+TEST_F(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEndsOnTheOneDatabase) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -484,7 +551,7 @@ TEST(FirstStartThroughAServer, AStartBetweenTheFilesCreationAndItsFirstCommitEnd
 // this moment has not written its header) is waited for like a database
 // being made, not reported nor replaced; once it is a database the start
 // connects to it.
-TEST(FirstStartThroughAServer, AFileNotYetADatabaseIsWaitedFor) {
+TEST_F(FirstStartThroughAServer, AFileNotYetADatabaseIsWaitedFor) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     const QString whole = NameOn(remote, QStringLiteral("WHOLE.FDB"));
@@ -510,7 +577,7 @@ TEST(FirstStartThroughAServer, AFileNotYetADatabaseIsWaitedFor) {
 // text. A file that stays unreadable is named, with what to do, and left as
 // it is; a maker that stops making progress is given up after the wait's
 // bound (shortened here).
-TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
+TEST_F(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
     struct Case {
         const char *what;
         const char *says;                                   // in every message; alternatives split by '|'
@@ -528,9 +595,9 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
             if (f.open(QIODevice::WriteOnly))
                 f.write(bytes);
             f.close();
-            SetServerDatabaseWaitBounds(0, 500);
+            SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
             const QStringList told = startOn(NameOn(remote, QStringLiteral("BAD.FDB")));
-            SetServerDatabaseWaitBounds(0, 0);
+            BoundTheWaits();
             QFile again(file);
             EXPECT_TRUE(again.open(QIODevice::ReadOnly));
             EXPECT_EQ(again.readAll(), bytes);  // neither removed nor replaced
@@ -556,7 +623,7 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
             const auto restore = qScopeGuard([] {
                 SetNewDatabaseStepHook({});
                 SetServerDatabaseWaitHook({});
-                SetServerDatabaseWaitBounds(0, 0);
+                BoundTheWaits();
             });
             TLogon maker, other;
             auto making = std::async(std::launch::async, [&] { return maker.ConnectTo(name); });
@@ -592,12 +659,31 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
         {"a file that is no database", "não pôde ser aberto como banco de dados", unreadable(QByteArray(8192, 'x'))},
         {"an empty file that stays so", "não pôde ser aberto como banco de dados", unreadable(QByteArray())},
         {"a maker that stopped making progress", "não ficou pronto",
-         beside([](RemoteServer &) { SetServerDatabaseWaitBounds(500, 0); }, false)},
+         beside([](RemoteServer &) { SetServerDatabaseWaitBounds(500, support::kStuckStartBoundMs); }, false)},
         {"the server killed while a start waits for the maker",
          "a conexão com o servidor foi perdida|o servidor não respondeu",
          beside([](RemoteServer &remote) { remote.server.halt(); }, true)},
+        {"the server killed as the seed rows commit", "a conexão com o servidor foi perdida",
+         [startOn](RemoteServer &remote) {
+             bool seeding = false;
+             SetNewDatabaseStepHook([&](int step) { seeding = seeding || step >= int(BaseSchemaStatements().size()); });
+             fb::testhook::SetBeforeCommit([&] {
+                 if (std::exchange(seeding, false))
+                     remote.server.halt();
+             });
+             const int checkWait = fb::CommitCheckWait();
+             fb::SetCommitCheckWait(300);  // the commit looked up on a server that stays gone
+             const auto restore = qScopeGuard([checkWait] {
+                 SetNewDatabaseStepHook({});
+                 fb::testhook::SetBeforeCommit({});
+                 fb::SetCommitCheckWait(checkWait);
+             });
+             return startOn(NameOn(remote, QStringLiteral("SEED.FDB")));
+         }},
     };
     for (const Case &c : cases) {
+        if (HasFailure())
+            return;
         SCOPED_TRACE(c.what);
         RemoteServer remote;
         ASSERT_TRUE(remote.start(c.ownFolderAtRizav ? remote.rizav() : remote.root.path())) << remote.error.toStdString();
@@ -608,9 +694,7 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
                 says = says || told.contains(words);
             EXPECT_TRUE(says) << told.toStdString();
             EXPECT_TRUE(told.contains(address)) << told.toStdString();
-            for (const char *english : {"rror", "nsupported", "network", "equest", "onnection", "truncation",
-                                        "peration", "database", "file "})
-                EXPECT_FALSE(told.contains(QLatin1String(english))) << english << ": " << told.toStdString();
+            ExpectPortugueseOnly(told);
         }
     }
 }
@@ -618,7 +702,7 @@ TEST(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
 // An empty database an administrator prepared on the server (no table yet,
 // a user of its own as owner, another page size) is made into the program's
 // database in place: its owner and page size stay.
-TEST(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) {
+TEST_F(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -649,7 +733,7 @@ TEST(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace) 
 // answers for but cannot open is told why, naming the file on the server and
 // what to do; it is not offered this computer's own database as when the
 // server is not reached.
-TEST(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotReached) {
+TEST_F(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotReached) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     {
@@ -658,8 +742,8 @@ TEST(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotRea
         bad.write(QByteArray(8192, 'x'));
     }
     remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
-    SetServerDatabaseWaitBounds(0, 500);
-    const auto restore = qScopeGuard([] { SetServerDatabaseWaitBounds(0, 0); });
+    SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
+    const auto restore = qScopeGuard([] { BoundTheWaits(); });
     TLogon dm;
     bool asked = false;
     dm.askConnectionProblem = [&] {
@@ -673,4 +757,197 @@ TEST(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotRea
     EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
     EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+}
+
+namespace {
+
+// The databases a server killed while a start made the schema through it
+// left (tests/data/first-start): the table whose creation's commit was cut,
+// and a row it takes once it is made again.
+struct HalfMade {
+    const char *fixture;
+    const char *table;
+    const char *row;
+};
+const HalfMade kHalfMade[] = {
+    {"half-made-reserva", "RESERVA", "insert into RESERVA (ID, DATA, MESA) values (1, current_date, '12')"},
+    {"half-made-confgrav", "CONFGRAV", "insert into CONFGRAV (MARCA) values (1)"},
+};
+
+// One of them as a start reaches it: through the server, or as a file of
+// this computer (the server's own computer, the embedded engine).
+struct Road {
+    const char *what;
+    QString name;  // as a start opens it
+    QString file;  // where this process puts it
+};
+
+} // namespace
+
+// A table whose creation's commit a server crash cut (named in the catalogue,
+// without a format) in a database still marked unfinished is made again by
+// the start that finishes it, through the server and on this computer: the
+// engine never meets the table as it is (an index built on it ends the
+// engine) and runs on afterwards.
+TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDatabaseIsFinished) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    QTemporaryDir here;
+    for (const HalfMade &half : kHalfMade) {
+        const QString file = QString::fromLatin1(half.fixture).toUpper() + QStringLiteral(".FDB");
+        const Road roads[] = {
+            {"through the server", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file},
+            {"on this computer", here.filePath(file), here.filePath(file)},
+        };
+        for (const Road &road : roads) {
+            if (HasFailure())
+                return;
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(half.fixture), QString::fromLatin1(road.what))
+                             .toStdString());
+            ASSERT_TRUE(Unpack(QString::fromLatin1(half.fixture), road.file));
+            QTemporaryDir folder;
+            Start start(road.name, folder.path());
+            EXPECT_EQ(start.told(), QString());
+            ExpectWhole(remote, road.name);
+            auto att = fb::Attachment::Connect(Params(road.name, remote));
+            EXPECT_EQ(CutTables(*att), QStringList());
+            EXPECT_NO_THROW(att->execute(QString::fromLatin1(half.row)));
+            EXPECT_NO_THROW(Sell(*att));  // through the server each commit writes its mark in CONFGRAV
+        }
+    }
+}
+
+// Where the engine cannot make a cut table again (here a procedure depends on
+// it, so it cannot be dropped), the start says, in Portuguese alone, that the
+// database was damaged while it was made, holds no sales yet, and what its
+// administrator does. The file stays as it was, the server runs on, and this
+// computer's own database is not offered for it.
+TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhatToDo) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+    QTemporaryDir here;
+    const QString local = here.filePath(QStringLiteral("HALF.FDB"));
+    const Road roads[] = {
+        {"through the server", remote.name(), remote.serverFile()},
+        {"on this computer", local, local},
+    };
+    for (const Road &road : roads) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(road.what);
+        const bool onServer = road.name != road.file;
+        ASSERT_TRUE(Unpack(QStringLiteral("half-made-reserva"), road.file));
+        fb::Attachment::Connect(Params(road.name, remote))
+            ->execute("create procedure RESERVAS returns (N integer) as "
+                      "begin select count(*) from RESERVA into :N; suspend; end");
+        QString told;
+        if (onServer) {
+            TLogon dm;
+            bool asked = false;
+            dm.askConnectionProblem = [&] {
+                asked = true;
+                return false;
+            };
+            EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+            EXPECT_FALSE(asked);
+            EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+            told = dm.LastConnectError();
+        } else {
+            QTemporaryDir folder;
+            Start start(road.name, folder.path());
+            told = start.told();
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("ainda não guarda vendas"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("RESERVA"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
+            << told.toStdString();
+        ExpectPortugueseOnly(told);
+        // The engine runs on, and the database is as it was.
+        auto att = fb::Attachment::Connect(Params(road.name, remote));
+        EXPECT_EQ(CutTables(*att), QStringList{"RESERVA"});
+        EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
+                  UnfinishedDatabaseMarks().at(0));
+        EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+    }
+}
+
+// A database of an older version's shape whose description is that version's
+// mark of a database being made ("EM CRIACAO") is finished to today's shape
+// before its seed rows: a start finds it whole, with the rows it held, and it
+// takes sales.
+TEST_F(FirstStartThroughAServer, AnOlderDatabaseCarryingTheOldMarkIsFinishedToTodaysShape) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    for (const LegacyShape shape : kLegacyShapes) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(LegacyShapeName(shape));
+        const QString name = NameOn(remote, QStringLiteral("OLD-%1.FDB").arg(QString::fromLatin1(LegacyShapeName(shape))));
+        {
+            auto att = fb::Attachment::Create(Params(name, remote), 8192, QStringLiteral("WIN1252"));
+            for (const QString &sql : LegacyShapeStatements(shape))
+                att->execute(sql);
+            att->execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(UnfinishedDatabaseMarks().at(1)));
+        }
+        QTemporaryDir folder;
+        Start start(name, folder.path());
+        EXPECT_EQ(start.told(), QString());
+        ExpectWhole(remote, name);
+        {
+            auto att = fb::Attachment::Connect(Params(name, remote));
+            EXPECT_NO_THROW(Sell(*att));
+        }
+        ExpectSales(remote, name);
+    }
+}
+
+// A connection lost once the database is there, while the start goes on (its
+// upgrade, then the login), is told in Portuguese alone: none of the
+// server's English after the sentence.
+TEST_F(FirstStartThroughAServer, AConnectionLostAfterTheDatabaseIsThereIsToldInPortugueseAlone) {
+    struct Case {
+        const char *what;
+        bool older;  // an older database, whose upgrade creates tables
+    };
+    for (const Case c : {Case{"the upgrade's first look", false}, Case{"a table the upgrade creates", true}}) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(c.what);
+        RemoteServer remote;
+        ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+        const QString name = NameOn(remote, QStringLiteral("LOST.FDB"));
+        if (c.older) {
+            auto att = fb::Attachment::Create(Params(name, remote), 8192, QStringLiteral("WIN1252"));
+            for (const QString &sql : LegacyShapeStatements(LegacyShape::Oldest))
+                att->execute(sql);
+        }
+        TLogon dm;
+        dm.SetReconnectInterval(0);
+        ASSERT_TRUE(dm.ConnectTo(name)) << dm.LastConnectError().toStdString();
+        if (!c.older)
+            remote.server.halt();
+        QString told;
+        try {
+            UpgradeSchema(dm, [&](const QString &, bool change) {
+                if (change)
+                    remote.server.halt();
+            });
+            ADD_FAILURE() << "the server is gone";
+        } catch (const SchemaUpgradeError &e) {
+            told = e.userMessage();
+        } catch (const fb::Error &e) {
+            told = e.userMessage();
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("A conexão com o banco de dados foi perdida"))) << told.toStdString();
+        ExpectPortugueseOnly(told);
+    }
 }

@@ -1,7 +1,9 @@
 // The rules a start keeps on a database shared by several workstations, each
 // one watched where it acts: the upgrade's turns on the GERAID row, and the
 // watch that cancels an index change when another workstation attaches
-// (looking every 100 ms, sending its cancel again at each turn).
+// (looking every 100 ms, sending its cancel again at each turn). A wait for a
+// start that makes no progress ends at support::kStuckStartBoundMs, so a
+// failing test ends within a minute.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
 #include "shell/SchemaUpgrade.h"
@@ -56,10 +58,10 @@ bool HasIndex(fb::Attachment &att, const char *name) {
 }
 
 // Waits, off the event loop (on a workstation's thread), until `done` holds;
-// false at the hang bound.
+// false at the bound of a start that makes no progress.
 template <class Done>
 bool PollUntil(Done done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(support::kHangBoundMs);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(support::kStuckStartBoundMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > bound)
             return false;
@@ -180,7 +182,8 @@ struct HeldIndexChange {
         std::call_once(released, [this] { kept->rollback(); });
     }
 
-    // Runs the start (its connection's lock timeout the hang bound); the
+    // Runs the start (its connection's lock timeout the bound of a start that
+    // makes no progress: a wait the watch does not cancel ends there); the
     // change `held` waits, once the newcomer is attached, until the watch
     // has seen it at `seenTurnsFirst` turns.
     void run(const char *held, int seenTurnsFirst) {
@@ -193,7 +196,7 @@ struct HeldIndexChange {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 recording = true;
-                turnSeen.wait_for(lock, std::chrono::milliseconds(support::kHangBoundMs), [&] {
+                turnSeen.wait_for(lock, std::chrono::milliseconds(support::kStuckStartBoundMs), [&] {
                     return failedTurn || std::count_if(turns.begin(), turns.end(), [](const ChangeWatchTurn &t) {
                                              return t.othersSeen;
                                          }) >= seenTurnsFirst;
@@ -230,7 +233,7 @@ struct HeldIndexChange {
         });
         TLogon dm;
         ASSERT_TRUE(dm.ConnectTo(name)) << dm.LastConnectError().toStdString();
-        dm.Connection().setLockTimeout(support::kHangBoundMs / 1000);
+        dm.Connection().setLockTimeout(support::kStuckStartBoundMs / 1000);
         EXPECT_NO_THROW(UpgradeSchema(dm));
     }
 

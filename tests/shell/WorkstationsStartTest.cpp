@@ -203,16 +203,12 @@ TEST(WorkstationsStart, WhatAnotherWorkstationMakesFirstIsTakenAsMade) {
         SCOPED_TRACE(LegacyShapeName(shape));
         QStringList expected;
         {
-            TestDatabase alone(TestDatabase::Kind::Empty);
-            for (const QString &sql : LegacyShapeStatements(shape))
-                alone.exec(sql);
+            TestDatabase alone(TestDatabase::Kind::Empty, LegacyShapeStatements(shape));
             UpgradeSchema();
             UpgradeSchema();
             expected = Snapshot(alone.conn());
         }
-        TestDatabase db(TestDatabase::Kind::Empty);
-        for (const QString &sql : LegacyShapeStatements(shape))
-            db.exec(sql);
+        TestDatabase db(TestDatabase::Kind::Empty, LegacyShapeStatements(shape));
         fb::ConnectParams p;
         p.database = db.path();
         auto other = fb::Attachment::Connect(p);

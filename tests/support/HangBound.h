@@ -18,4 +18,12 @@ inline constexpr int kHangBoundMs = 15 * 60 * 1000;
 // any machine; this bound only stops a test that would hang.
 inline constexpr int kAnsweredWindowBoundMs = 30 * 1000;
 
+// The bound, in the tests of starts on a shared database, of a wait for
+// another workstation that makes no progress: a start waiting for the maker
+// of a database that stopped growing, or for a turn never handed on, an
+// index change its watch should have cancelled. Far above what one statement
+// takes on a loaded machine, while the program's own bounds are minutes: a
+// test whose start would wait that long fails within a minute instead.
+inline constexpr int kStuckStartBoundMs = 30 * 1000;
+
 } // namespace support

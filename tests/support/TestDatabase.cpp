@@ -67,12 +67,19 @@ QString TestDatabase::TemplateFor(Kind kind) {
     return path;
 }
 
-TestDatabase::TestDatabase(Kind kind) {
+TestDatabase::TestDatabase(Kind kind, const QStringList &madeFirst) {
     const QString target = TLogon::LocalDatabasePath();
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFile::copy(TemplateFor(kind), target))
         throw std::runtime_error("cannot copy the template database");
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!madeFirst.isEmpty()) {
+        fb::ConnectParams p;
+        p.database = target;
+        auto att = fb::Attachment::Connect(p);
+        for (const QString &sql : madeFirst)
+            att->execute(sql);
+    }
     logon_ = std::make_unique<TLogon>();
     logon_->askConnectionProblem = [] { return false; };
     logon_->showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };

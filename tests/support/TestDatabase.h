@@ -11,7 +11,10 @@
 class TestDatabase {
 public:
     enum class Kind { Current, Legacy, Empty };
-    explicit TestDatabase(Kind kind = Kind::Current);
+    // `madeFirst` runs on the file before the data module connects, which
+    // finishes an empty database as a new one and finds one of an older
+    // version's shape (LegacyShapeStatements) whole.
+    explicit TestDatabase(Kind kind = Kind::Current, const QStringList &madeFirst = {});
     ~TestDatabase();
 
     TLogon &logon() { return *logon_; }
