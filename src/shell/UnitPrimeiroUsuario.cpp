@@ -4,7 +4,6 @@
 #include "platform/AnsiText.h"
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
-#include "platform/Retry.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
@@ -85,26 +84,23 @@ bool AnyUserCanLogIn() {
 
 bool CreateFirstMasterUser(fb::Attachment &att, const QString &name, const QString &password) {
     const QString hash = HashPassword(password);  // takes a moment: before anything is locked
-    return fb::RetryOnConflict([&] {
-        fb::Transaction tra(att);
-        // Workstations storing a first master at once take turns on the one
-        // GERAID row, and each looks again in its turn: the second finds the
-        // first one's user. (It waits on the row while the first one's
-        // transaction is under way, and meets a conflict once it committed:
-        // the next attempt reads again.)
-        att.execute(QStringLiteral("select ID from GERAID with lock"), {}, &tra);
-        const fb::Result masters =
-            att.execute(QStringLiteral("select count(*) from QUORVEL where ") + kUsableMaster, {}, &tra);
-        if (masters.rows.at(0).at(0).toLongLong() > 0)
-            return false;
-        att.execute(QStringLiteral("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) "
-                                   "values (GEN_ID(SENHA, 1), ?, ?, 'S', ?)"),
-                    {StoredName(name), hash, kAllRights}, &tra);
-        if (g_beforeCommitHook)
-            g_beforeCommitHook();
-        tra.commit();
-        return true;
-    });
+    fb::Transaction tra(att);
+    // Workstations storing a first master at once take turns on the one
+    // GERAID row, and each looks again in its turn: one that comes while
+    // another one's transaction is under way waits for its end on the row,
+    // then reads what that one committed.
+    att.execute(QStringLiteral("select ID from GERAID with lock"), {}, &tra);
+    const fb::Result masters =
+        att.execute(QStringLiteral("select count(*) from QUORVEL where ") + kUsableMaster, {}, &tra);
+    if (masters.rows.at(0).at(0).toLongLong() > 0)
+        return false;
+    att.execute(QStringLiteral("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) "
+                               "values (GEN_ID(SENHA, 1), ?, ?, 'S', ?)"),
+                {StoredName(name), hash, kAllRights}, &tra);
+    if (g_beforeCommitHook)
+        g_beforeCommitHook();
+    tra.commit();
+    return true;
 }
 
 bool CreateFirstMasterUser(const QString &name, const QString &password) {
