@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
+
 namespace {
 
 std::function<void(int)> g_stepHook;
@@ -29,6 +32,23 @@ constexpr qint64 kWaitForMakerMs = 15 * 60 * 1000;
 constexpr qint64 kWaitForUnreadableMs = 60 * 1000;
 qint64 g_waitForMakerMs = kWaitForMakerMs;
 qint64 g_waitForUnreadableMs = kWaitForUnreadableMs;
+std::atomic<qint64> g_clockAheadMs{0};
+
+// How long a start has waited for the maker, on the monotonic clock (which a
+// test may set ahead).
+class WaitClock {
+public:
+    void start() { since_ = Now(); }
+    void restart() { since_ = Now(); }
+    qint64 elapsed() const { return Now() - since_; }
+
+private:
+    static qint64 Now() {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + g_clockAheadMs;
+    }
+    qint64 since_ = 0;
+};
 
 // The marks of a database being made, its whole description: the one
 // written now, and the one earlier versions wrote (a database they left
@@ -490,7 +510,8 @@ void PauseBeforeLookingAgain() { QThread::msleep(100 + QRandomGenerator::global(
 // for; on this computer both are thrown.
 std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) {
     const Place place(p.database);
-    QElapsedTimer waited, unreadable;
+    WaitClock waited;
+    QElapsedTimer unreadable;
     waited.start();
     qint64 seen = -1;
     for (;;) {
@@ -610,6 +631,8 @@ void SetServerDatabaseWaitBounds(qint64 forTheMakerMs, qint64 forAnUnreadableFil
     g_waitForMakerMs = forTheMakerMs > 0 ? forTheMakerMs : kWaitForMakerMs;
     g_waitForUnreadableMs = forAnUnreadableFileMs > 0 ? forAnUnreadableFileMs : kWaitForUnreadableMs;
 }
+
+void SetServerDatabaseClockAhead(qint64 ms) { g_clockAheadMs = ms; }
 
 std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     if (ThroughServer(p.database))

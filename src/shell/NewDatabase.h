@@ -95,3 +95,7 @@ void SetUnfinishedDatabaseHook(std::function<void()> hook);
 // cannot read to become a database, before it gives up; 0 restores the
 // program's own bound.
 void SetServerDatabaseWaitBounds(qint64 forTheMakerMs, qint64 forAnUnreadableFileMs);
+
+// Test hook: the clock a start reads while it waits for another workstation
+// making the database runs this far ahead of the real one; 0 restores it.
+void SetServerDatabaseClockAhead(qint64 ms);

@@ -21,6 +21,12 @@ namespace {
 
 constexpr int kTitleHeight = 41;  // Panel7
 
+// A user who can log in as master.
+const QString kUsableMaster = QStringLiteral("upper(trim(MASTER)) = 'S' and trim(coalesce(NOME, '')) <> '' "
+                                             "and trim(coalesce(SENHA, '')) <> ''");
+
+std::function<void()> g_beforeCommitHook;
+
 // The name as the users window stores it.
 QString StoredName(const QString &typed) { return typed.trimmed().toUpper(); }
 
@@ -59,9 +65,7 @@ bool TakeUnattendedUser(QString *name, QString *password) {
 } // namespace
 
 bool HasMasterUser() {
-    RunSql(QStringLiteral("pesquisa"),
-           QStringLiteral("select count(*) as N from QUORVEL where upper(trim(MASTER)) = 'S' "
-                          "and trim(coalesce(NOME, '')) <> '' and trim(coalesce(SENHA, '')) <> ''"),
+    RunSql(QStringLiteral("pesquisa"), QStringLiteral("select count(*) as N from QUORVEL where ") + kUsableMaster,
            QStringLiteral("open"));
     const bool any = Logon()->Pesquisa->FieldByName(QStringLiteral("N")).AsInteger() > 0;
     Logon()->Pesquisa->Close();
@@ -78,12 +82,37 @@ bool AnyUserCanLogIn() {
     return any;
 }
 
-void CreateMasterUser(const QString &name, const QString &password) {
-    RunSql(QStringLiteral("atualiza"),
-           QStringLiteral("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) "
-                          "values (GEN_ID(SENHA, 1), ?, ?, 'S', ?)"),
-           QStringLiteral("exec"), {StoredName(name), HashPassword(password), kAllRights});
+bool CreateFirstMasterUser(fb::Attachment &att, const QString &name, const QString &password) {
+    const QString hash = HashPassword(password);  // takes a moment: before anything is locked
+    fb::Transaction tra(att);
+    // Workstations storing a first master at once take turns on the one
+    // GERAID row, and each looks again in its turn: one that comes while
+    // another one's transaction is under way waits for its end on the row,
+    // then reads what that one committed.
+    att.execute(QStringLiteral("select ID from GERAID with lock"), {}, &tra);
+    const fb::Result masters =
+        att.execute(QStringLiteral("select count(*) from QUORVEL where ") + kUsableMaster, {}, &tra);
+    if (masters.rows.at(0).at(0).toLongLong() > 0)
+        return false;
+    att.execute(QStringLiteral("insert into QUORVEL (ID, NOME, SENHA, MASTER, SISTEMA) "
+                               "values (GEN_ID(SENHA, 1), ?, ?, 'S', ?)"),
+                {StoredName(name), hash, kAllRights}, &tra);
+    if (g_beforeCommitHook)
+        g_beforeCommitHook();
+    tra.commit();
+    return true;
 }
+
+bool CreateFirstMasterUser(const QString &name, const QString &password) {
+    return CreateFirstMasterUser(DataConnection(), name, password);
+}
+
+QString MasterMadeElsewhereText() {
+    return QStringLiteral("O primeiro usuário MASTER acabou de ser cadastrado em outra estação; "
+                          "este não foi gravado.\nEntre com o usuário cadastrado lá.");
+}
+
+void SetFirstMasterBeforeCommitHook(std::function<void()> hook) { g_beforeCommitHook = std::move(hook); }
 
 QString FirstUserSettingsFile() { return primeiroini::Path(); }
 
@@ -94,11 +123,15 @@ FirstUserResult EnsureFirstMasterUser() {
         return FirstUserResult::AlreadyThere;
     // A usable file makes the user without asking; otherwise somebody is asked.
     if (unattended && Problem(name, password).isEmpty()) {
-        CreateMasterUser(name, password);
-        return FirstUserResult::Created;
+        if (CreateFirstMasterUser(name, password))
+            return FirstUserResult::Created;
+        msg::Warn(MasterMadeElsewhereText());
+        return FirstUserResult::AlreadyThere;
     }
     TFormPrimeiroUsuario form;
     form.exec();
+    if (form.MadeElsewhere)
+        return FirstUserResult::AlreadyThere;
     return form.CreatedName.isEmpty() ? FirstUserResult::Cancelled : FirstUserResult::Created;
 }
 
@@ -180,10 +213,19 @@ void TFormPrimeiroUsuario::BitBtn1Click() {
         EditSenha->setFocus(Qt::OtherFocusReason);
         return;
     }
+    bool stored = false;
     try {
-        CreateMasterUser(EditNome->text(), EditSenha->text());
+        stored = CreateFirstMasterUser(EditNome->text(), EditSenha->text());
     } catch (const fb::Error &e) {
         msg::Warn(QStringLiteral("Não foi possível gravar o usuário.\n\n%1").arg(e.userMessage()), msg::kBancoDeDados);
+        return;
+    }
+    if (!stored) {
+        // Another workstation stored its first master meanwhile: that one
+        // logs in.
+        msg::Warn(MasterMadeElsewhereText());
+        MadeElsewhere = true;
+        reject();
         return;
     }
     CreatedName = StoredName(EditNome->text());

@@ -3,10 +3,16 @@
 // users table has no master who can log in, the start-up takes the name and
 // password from "c:\Quorvel\rizav\primeiro.INI" (an unattended install: line
 // 0 the name, line 1 the password; the file is deleted once read) or asks
-// for them in TFormPrimeiroUsuario (the password twice).
+// for them in TFormPrimeiroUsuario (the password twice). Of workstations
+// starting at once on a new database one stores its master; the others are
+// told so and go to the login.
 #include <QDialog>
 #include <QString>
+#include <functional>
 
+namespace fb {
+class Attachment;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -20,7 +26,7 @@ constexpr int kUserNameLength = 15;
 constexpr int kUserPasswordLength = 10;
 
 enum class FirstUserResult {
-    AlreadyThere,  // a master user exists: nothing asked
+    AlreadyThere,  // a master user exists (made by another workstation meanwhile, too)
     Created,       // the first master user was stored
     Cancelled,     // asked, and the window was closed without one
 };
@@ -29,9 +35,21 @@ enum class FirstUserResult {
 bool HasMasterUser();
 // True when some user has a name and a password.
 bool AnyUserCanLogIn();
-// Stores a master user with every right and the password hashed. The name is
-// stored trimmed and in capitals. Database errors reach the caller as fb::Error.
-void CreateMasterUser(const QString &name, const QString &password);
+// Stores the first master user, with every right and the password hashed,
+// unless a master user is there by then: the look and the insert are one
+// transaction, taken in turns with every other workstation storing one at
+// the same moment. False when one was there (nothing stored). The name is
+// stored trimmed and in capitals. Database errors reach the caller as
+// fb::Error.
+bool CreateFirstMasterUser(const QString &name, const QString &password);
+// The same on the given connection (another workstation's, in tests).
+bool CreateFirstMasterUser(fb::Attachment &att, const QString &name, const QString &password);
+// What a workstation is told when another one stored the first master user
+// while it was asking for one; it then goes on to the login.
+QString MasterMadeElsewhereText();
+// For tests: runs after the first master user's insert, before its commit;
+// empty to stop.
+void SetFirstMasterBeforeCommitHook(std::function<void()> hook);
 // The unattended install's file.
 QString FirstUserSettingsFile();
 // Makes sure a master user exists before the login (see the top of this file).
@@ -57,6 +75,9 @@ public:
 
     // The name stored by "Confirmar" (empty until then).
     QString CreatedName;
+    // True when "Confirmar" found a master user stored by another
+    // workstation meanwhile: the window closed without storing its own.
+    bool MadeElsewhere = false;
 
     static QString MismatchText();
 

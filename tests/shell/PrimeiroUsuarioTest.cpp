@@ -26,18 +26,6 @@ struct PrimeiroUsuarioTest : ::testing::Test {
     int Users() { return db.scalar("select count(*) from QUORVEL").toInt(); }
 };
 
-void TypeFirstUser(TFormPrimeiroUsuario *f, const QString &name, const QString &password, const QString &again) {
-    f->EditNome->clear();
-    f->EditSenha->clear();
-    f->EditConfirma->clear();
-    QTest::keyClicks(f->EditNome, name);
-    QTest::keyClick(f->EditNome, Qt::Key_Return);
-    QTest::keyClicks(f->EditSenha, password);
-    QTest::keyClick(f->EditSenha, Qt::Key_Return);
-    QTest::keyClicks(f->EditConfirma, again);
-    QTest::keyClick(f->EditConfirma, Qt::Key_Return);  // presses "Confirmar"
-}
-
 } // namespace
 
 TEST_F(PrimeiroUsuarioTest, NewDatabaseAsksForTheFirstMasterTwice) {

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers shared by the start-up, login and first-user tests: a clean run
 // (globals as at program start), a responder for windows of a class, and
-// typing into the login window. Message windows are answered by
-// support::MessageRecorder, users added by support::InsertUser.
+// typing into the login window and the first master user's window. Message
+// windows are answered by support::MessageRecorder, users added by
+// support::InsertUser.
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Passwords.h"
@@ -116,6 +117,22 @@ inline void TypeLogin(TFormProtecao *f, const QString &name, const QString &pass
     QTest::keyClick(f->EditNome, Qt::Key_Return);
     QTest::keyClicks(f->EditSenha, password);
     QTest::keyClick(f->EditSenha, Qt::Key_Return);
+}
+
+// Types the first master user's name and password (twice) into its window
+// (TFormPrimeiroUsuario, whose header is left to the tests that drive it) the
+// way a user does, Enter after each; the last Enter presses "Confirmar".
+template <class FirstUserWindow>
+void TypeFirstUser(FirstUserWindow *f, const QString &name, const QString &password, const QString &again) {
+    f->EditNome->clear();
+    f->EditSenha->clear();
+    f->EditConfirma->clear();
+    QTest::keyClicks(f->EditNome, name);
+    QTest::keyClick(f->EditNome, Qt::Key_Return);
+    QTest::keyClicks(f->EditSenha, password);
+    QTest::keyClick(f->EditSenha, Qt::Key_Return);
+    QTest::keyClicks(f->EditConfirma, again);
+    QTest::keyClick(f->EditConfirma, Qt::Key_Return);
 }
 
 } // namespace startup_test
