@@ -117,8 +117,9 @@ void FirstUserRace::Race(bool whileUnderWay) {
     ASSERT_TRUE(aStored.valid()) << "the first master user's window was not shown";
     ASSERT_EQ(aStored.wait_for(kStepBound), std::future_status::ready);
     EXPECT_TRUE(aStored.get());
-    if (whileUnderWay)
+    if (whileUnderWay) {
         EXPECT_TRUE(sawBWaiting) << "B's insert did not wait for A's";
+    }
     EXPECT_EQ(first.shown, 1);
     EXPECT_EQ(login.shown, 1);
     EXPECT_EQ(messages.texts(), QStringList{MasterMadeElsewhereText()});
