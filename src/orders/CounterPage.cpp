@@ -504,6 +504,10 @@ void CounterPage::SpeedButton33Click() {
         }
     }
     sale_.TabMesa.removeAt(row);
+    // Every item removed gives the sale up: the next one is a new sale, told
+    // afresh of a counter file it cannot write.
+    if (sale_.TabMesa.isEmpty())
+        toldFileErrors_.clear();
     ShowItems();
     if (!sale_.TabMesa.isEmpty())
         f->DBGrid1->setCurrentIndex(items_->index(qMin(row, int(sale_.TabMesa.size()) - 1), 0));
