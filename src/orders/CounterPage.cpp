@@ -23,6 +23,7 @@
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/TypedKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,8 +162,8 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
     const orders::CounterControls *f = &c_;
     // At most 13 characters are typed into the code field (a scale label);
     // a pizza's code from its dialog may be longer.
-    if (watched == f->Edit16 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-        f->Edit16->text().size() >= 13 && !f->Edit16->hasSelectedText())
+    if (watched == f->Edit16 && IsTypedKey(key) && f->Edit16->text().size() >= 13 &&
+        !f->Edit16->hasSelectedText())
         return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QObject::eventFilter(watched, event);
