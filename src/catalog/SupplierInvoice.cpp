@@ -107,18 +107,28 @@ InvoicePostResult SupplierInvoicePosting::Post(const SupplierInvoice &in) {
         // same product averages over the stock this invoice leaves.
         const fb::Result locked = att_.execute(
             QStringLiteral("update produtos set medio = medio where codigo = ?"), {line.code}, &tra);
-        if (locked.affected <= 0)
-            throw Refused(Refused::Reason::NotFound,
-                          QStringLiteral("Produto %1 não localizado.\nNada foi lançado no estoque.").arg(line.code));
-        const fb::Result product = att_.execute(
-            QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {line.code}, &tra);
-        const Money oldAverage = fb::FirstRow(product).money(0);
-        const double stockBefore = CurrentStock(att_, line.code, &tra);
+        const bool productThere = locked.affected > 0;
+        Money oldAverage;
+        double stockBefore = 0.0;
+        if (productThere) {
+            const fb::Result product = att_.execute(
+                QStringLiteral("select first 1 medio from produtos where codigo = ? order by id"), {line.code}, &tra);
+            oldAverage = fb::FirstRow(product).money(0);
+            stockBefore = CurrentStock(att_, line.code, &tra);
+        }
 
         att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada, nfiscal, valor) "
                                     "values (gen_id(estfic, 1), ?, ?, ?, ?, ?, ?)"),
                      {line.code, date, history, quantity, number, line.cost.toDouble()}, &tra);
         ++result.rows;
+        // A code no product has (the line was added after "Produto Nao
+        // Localizado") enters the ledger as typed; there is no product to
+        // update.
+        if (!productThere) {
+            if (afterLine)
+                afterLine(i);
+            continue;
+        }
 
         const AverageCost average = NewAverageCost(oldAverage, stockBefore, line.cost, quantity);
         // A line without a sale price or book value (one received from a

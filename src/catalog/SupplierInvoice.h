@@ -16,13 +16,16 @@
 // Two lines of the same product are averaged one after the other, the second
 // over the stock and average the first left.
 //
+// A line whose code no product has (the window adds it after "Produto Nao
+// Localizado") gets its ESTFIC row with the code as typed; no product is
+// touched and nothing is told.
+//
 // Refusals (catalog::Refused, nothing written): an empty invoice (a purchase
 // order is never removed for an invoice that received nothing), an invoice
 // number that is not a whole number above zero (it names the window's Edit7),
-// a quantity not above zero, a product
-// code no product has, a received order no longer there (another
-// workstation received or deleted it). Database errors reach the caller as fb::Error after
-// the rollback.
+// a quantity not above zero, an empty code or one longer than a product code,
+// a received order no longer there (another workstation received or deleted
+// it). Database errors reach the caller as fb::Error after the rollback.
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
 #include "platform/Money.h"

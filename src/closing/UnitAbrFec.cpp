@@ -11,6 +11,7 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/TypedKey.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -126,7 +127,7 @@ bool TFormAbrFec::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit3 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = IsEnterKey(event);
-        if ((enter || !key->text().isEmpty()) && Edit3KeyPress(key->text(), enter))
+        if ((enter || IsTypedKey(key)) && Edit3KeyPress(key->text(), enter))
             return true;
     } else if (watched == Edit4) {
         if (event->type() == QEvent::FocusIn) {

@@ -9,6 +9,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/TypedKey.h"
 #include "shell/UnitLogon.h"
 
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <algorithm>
 
 using namespace finance;
 
@@ -269,8 +271,13 @@ TFormDespesas::TFormDespesas(QWidget *parent)
 
 bool TFormDespesas::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent *>(event)->text();
-        if (t.size() == 1 && t[0].unicode() >= 0x20 && t[0] != u' ' && !t[0].isDigit()) {
+        // Control keys (Delete, Backspace, Enter...), the blank and the
+        // digits go through; any other character typed is dropped.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString t = key->text();
+        const bool codeCharacters =
+            std::all_of(t.begin(), t.end(), [](QChar c) { return c == u' ' || (c >= u'0' && c <= u'9'); });
+        if (IsTypedKey(key) && !codeCharacters) {
             msg::Warn(QStringLiteral("  Somente codigo numerico...   "));
             Edit1->setFocus(Qt::OtherFocusReason);
             return true;

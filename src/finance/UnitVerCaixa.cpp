@@ -7,6 +7,7 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
+#include "shell/TypedKey.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,8 +102,9 @@ void TFormVerCaixa::FormShow() {
 bool TFormVerCaixa::eventFilter(QObject *watched, QEvent *event) {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool character = !key->text().isEmpty() || key->key() == Qt::Key_Escape ||
-                               key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // A character typed, Enter or Escape picks; the arrows, Tab and
+        // Delete do not.
+        const bool character = IsTypedKey(key) || key->key() == Qt::Key_Escape || IsEnterKey(key);
         if (character) {
             Pick(true);
             return true;

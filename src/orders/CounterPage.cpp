@@ -23,6 +23,7 @@
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/TypedKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,8 +162,8 @@ bool CounterPage::eventFilter(QObject *watched, QEvent *event) {
     const orders::CounterControls *f = &c_;
     // At most 13 characters are typed into the code field (a scale label);
     // a pizza's code from its dialog may be longer.
-    if (watched == f->Edit16 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-        f->Edit16->text().size() >= 13 && !f->Edit16->hasSelectedText())
+    if (watched == f->Edit16 && IsTypedKey(key) && f->Edit16->text().size() >= 13 &&
+        !f->Edit16->hasSelectedText())
         return true;
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QObject::eventFilter(watched, event);
@@ -504,6 +505,10 @@ void CounterPage::SpeedButton33Click() {
         }
     }
     sale_.TabMesa.removeAt(row);
+    // Every item removed gives the sale up: the next one is a new sale, told
+    // afresh of a counter file it cannot write.
+    if (sale_.TabMesa.isEmpty())
+        toldFileErrors_.clear();
     ShowItems();
     if (!sale_.TabMesa.isEmpty())
         f->DBGrid1->setCurrentIndex(items_->index(qMin(row, int(sale_.TabMesa.size()) - 1), 0));

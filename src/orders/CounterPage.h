@@ -154,5 +154,5 @@ private:
     bool labelQuantity_ = false;   // the quantity came from a scale label
     int paymentRow_ = 0;
     std::uint64_t panelToken_ = 0; // the closing's token, from the panel's opening
-    QStringList toldFileErrors_;   // the file failures told since the last sale was written
+    QStringList toldFileErrors_;   // the file failures told since the last sale ended (written or given up)
 };

@@ -27,6 +27,7 @@
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitMensagem.h"
+#include "shell/TypedKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -473,19 +474,22 @@ bool TFormBalcao::eventFilter(QObject *watched, QEvent *event) {
         Edit1KeyPress();
         return true;
     }
+    // A character typed, or one of the keys a character key also is on a
+    // keyboard (Enter, Escape, Backspace); not Tab, Delete or an arrow.
+    const bool character = IsTypedKey(key) || enter || k == Qt::Key_Escape || k == Qt::Key_Backspace;
     if (watched == Edit2) {
-        const bool typed = enter || !key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
-                           key->key() == Qt::Key_Delete;
-        if (typed && !Edit2KeyPress(key->key(), enter))
+        // Whatever edits the waiter: a character, Backspace or Delete.
+        const bool typed = IsTypedKey(key) || enter || k == Qt::Key_Backspace || k == Qt::Key_Delete;
+        if (typed && !Edit2KeyPress(k, enter))
             return true;
         return false;
     }
-    if (watched == ComboBox1 && !key->text().isEmpty()) {
+    if (watched == ComboBox1 && character) {
         ComboBox1KeyPress();
         return false;
     }
     // What is typed in the sale's list is dropped; Tab leaves it.
-    if (watched == DBGrid1 && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab)
+    if (watched == DBGrid1 && character)
         return true;
     return QDialog::eventFilter(watched, event);
 }

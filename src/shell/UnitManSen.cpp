@@ -9,6 +9,7 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 #include "shell/UserStore.h"
+#include "shell/TypedKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -373,7 +374,7 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
         if (IsNavigationKey(key->key()))
             return false;  // moves the selection; the release locates it
         // Typed keys are swallowed: the list is used only by choosing from it.
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+        if (IsTypedKey(key)) {
             ComboBox1Click();
             return true;
         }
@@ -386,8 +387,7 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
     }
     if (type == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == BitBtn3 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-            key->key() != Qt::Key_Space) {
+        if (watched == BitBtn3 && IsTypedKey(key) && key->key() != Qt::Key_Space) {
             DBEdit1->setFocus();
             return true;
         }

@@ -8,6 +8,7 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitPorta.h"
+#include "shell/TypedKey.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -402,9 +403,9 @@ void TFormSetCom::Timer1Timer() {
 bool TFormSetCom::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == ComboBox8 && !key->text().isEmpty())
+        if (watched == ComboBox8 && IsTypedKey(key))
             return true;  // chosen from its list only
-        if (!key->text().isEmpty()) {
+        if (IsTypedKey(key)) {
             if (watched == Edit1 && !DecimalNumber(Edit1->text()))
                 Edit1->setText(QStringLiteral("1"));
             else if (watched == Edit2 && !DecimalNumber(Edit2->text()))

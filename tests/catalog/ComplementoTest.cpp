@@ -21,10 +21,7 @@ void AddComplement(TestDatabase &db, int code, const QString &name, int group, d
 }
 
 void SetText(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 struct Window {

@@ -19,10 +19,7 @@ void AddForm(TestDatabase &db, int code, const QString &name, const QString &bx,
 }
 
 void Fill(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 struct Window {

@@ -21,10 +21,7 @@
 namespace {
 
 void Type(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 class KitWindowsTest : public ::testing::Test {

@@ -26,10 +26,7 @@ void AddProduct(TestDatabase &db, const QString &code, double cost) {
 }
 
 void Type(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 // Types the code and leaves the field with Enter, as a user does.

@@ -149,6 +149,61 @@ TEST(SupplierInvoice, TypedLinesSetPricesAndAverageOneAfterTheOther) {
     EXPECT_EQ(db.scalar("select first 1 historico from estfic").toString(), "NF:77 OBS:");
 }
 
+// A line whose code no product has (added in the window after "Produto Nao
+// Localizado") is posted with the rest: its ledger row carries the code as
+// typed, no product is created or changed for it, and nothing is refused.
+// The other lines and the order are posted as ever, in the same transaction.
+TEST(SupplierInvoice, ALineOfACodeNoProductHasEntersTheLedgerAsTyped) {
+    const struct {
+        const char *what;
+        int at;           // where the line goes in the order's two lines
+        bool withPrice;   // typed with a sale price and book value
+    } cases[] = {
+        {"first, typed with prices", 0, true},
+        {"between the order's lines", 1, false},
+        {"last", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        SupplierInvoice inv = f.FromOrder();
+        InvoiceLine unknown{"000999", "", 3, Money::fromCents(250)};
+        if (c.withPrice) {
+            unknown.price = Money::fromCents(500);
+            unknown.bookValue = Money::fromCents(400);
+        }
+        inv.lines.insert(c.at, unknown);
+
+        // A failure right after the line rolls the whole invoice back.
+        const QString before = f.Snapshot();
+        SupplierInvoicePosting failing(f.db.conn());
+        failing.afterLine = [&](int i) {
+            if (i == c.at)
+                throw std::runtime_error("disco cheio");
+        };
+        EXPECT_THROW(failing.Post(inv), std::runtime_error);
+        EXPECT_EQ(f.Snapshot(), before);
+
+        const auto result = SupplierInvoicePosting(f.db.conn()).Post(inv);
+        EXPECT_EQ(result.rows, 3);
+        EXPECT_TRUE(result.orderRemoved);
+        const fb::Result row = f.db.query("select entrada, valor, nfiscal, data, historico from estfic "
+                                          "where codigo = '000999'");
+        ASSERT_EQ(row.rows.size(), 1);
+        EXPECT_DOUBLE_EQ(row.rows[0][0].toDouble(), 3);
+        EXPECT_DOUBLE_EQ(row.rows[0][1].toDouble(), 2.5);
+        EXPECT_EQ(row.rows[0][2].toInt(), 123456);
+        EXPECT_EQ(row.rows[0][3].toDate(), QDate(2024, 5, 10));
+        EXPECT_EQ(row.rows[0][4].toString(), "NF:123456 OBS:ENTREGA PARCIAL");
+        EXPECT_EQ(Count(f.db, "select count(*) from produtos where codigo = '000999'"), 0);
+        // The order's products are posted as without the line.
+        EXPECT_DOUBLE_EQ(Col(f.db, "medio", "000001"), 9.5);
+        EXPECT_DOUBLE_EQ(Col(f.db, "medio", "000002"), 4);
+        EXPECT_EQ(Count(f.db, "select count(*) from estfic where nfiscal = 123456"), 3);
+        EXPECT_EQ(Count(f.db, "select count(*) from compras"), 0);
+    }
+}
+
 TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
     Fixture f;
     const QString before = f.Snapshot();
@@ -166,7 +221,6 @@ TEST(SupplierInvoice, RefusalsAndFailuresLeaveEverythingAsBefore) {
         {"invoice number 0", [](SupplierInvoice &i) { i.number = "0"; },
          "Número da nota fiscal inválido: informe um número maior que zero."},
         {"zero quantity", [](SupplierInvoice &i) { i.lines[1].quantity = 0; }},
-        {"unknown product in the last line", [](SupplierInvoice &i) { i.lines[1].code = "999999"; }},
         // Figures a second caller might hand over, whatever the window lets through.
         {"negative quantity", [](SupplierInvoice &i) { i.lines[1].quantity = -2; },
          "Quantidade inválida no produto 000002: informe um número maior que zero."},

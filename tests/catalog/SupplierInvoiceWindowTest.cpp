@@ -4,7 +4,9 @@
 #include "finance/UnitTPagar.h"
 #include "shell/DateField.h"
 #include "support/ModalDriver.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -22,10 +24,7 @@
 namespace {
 
 void Type(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 // One product, FARINHA (code 1), and no accounting.
@@ -46,12 +45,15 @@ bool TypeFlourLine(TFormNFEntrada &f) {
 } // namespace
 
 // The movement and the invoice windows share their supplier and markup
-// fields: each looks the supplier up, refuses an unknown one and keeps the
-// markup as the company's, alike.
+// fields: each looks the supplier up, refuses an unknown one once and keeps
+// the markup as the company's, alike. The fields are driven as a user drives
+// them: clicked into, their text replaced key by key as the window system
+// sends the keys, and left by Enter or Tab (the markup by a click on the
+// supplier field).
 TEST(SupplierInvoiceWindow, SupplierAndMarkupFieldsBehaveAlikeInBothEntryWindows) {
     TestDatabase db;
+    SeedFlour(db);
     db.exec("insert into fornecedor (id, codigo, nome) values (1, 7, 'MOINHO SUL')");
-    db.exec("update empresa set contabil = 0");
     TFormMovEst movement;
     movement.ComboBox1->setCurrentIndex(1);  // an entry shows the supplier
     TFormNFEntrada invoice;
@@ -60,47 +62,68 @@ TEST(SupplierInvoiceWindow, SupplierAndMarkupFieldsBehaveAlikeInBothEntryWindows
         QDialog *dialog;
         QLineEdit *supplier;
         QLabel *name;
-        std::function<void()> leaveSupplier;
         QLineEdit *markup;
-        std::function<void()> leaveMarkup;
+        std::function<void()> start;  // what the user does before the markup
     };
     const std::vector<Window> windows = {
-        {"movement", &movement, movement.Edit6, movement.Label18, [&] { movement.Edit6Exit(); }, movement.Edit8,
-         [&] { movement.Edit8Exit(); }},
-        {"invoice", &invoice, invoice.Edit6, invoice.Label18, [&] { invoice.Edit6Exit(); }, invoice.Edit9,
-         [&] { invoice.Edit9Exit(); }},
+        // A movement starts with its product; a blank code would send the
+        // focus to "Retornar".
+        {"movement", &movement, movement.Edit6, movement.Label18, movement.Edit8,
+         [&] { support::SendKeys(movement.Edit1, "1\r"); }},
+        {"invoice", &invoice, invoice.Edit6, invoice.Label18, invoice.Edit9, [] {}},
     };
     struct Case {
         QString typed;
+        Qt::Key leaveBy;
         QString code, name;  // what the fields show after leaving
         bool refused;
     };
     const std::vector<Case> cases = {
-        {"7", "7", "MOINHO SUL", false},
-        {" 7 ", "7", "MOINHO SUL", false},
-        {"99", "", "", true},
-        {"7X", "", "", true},
+        {"7", Qt::Key_Return, "7", "MOINHO SUL", false},
+        {" 7 ", Qt::Key_Tab, "7", "MOINHO SUL", false},
+        {"99", Qt::Key_Return, "", "", true},
+        {"7X", Qt::Key_Tab, "", "", true},
+        {"7", Qt::Key_Tab, "7", "MOINHO SUL", false},
+    };
+    // The window active again (a message may just have closed), as the user
+    // finds it.
+    const auto active = [](QWidget *window) {
+        window->activateWindow();
+        return support::WaitActive(window);
+    };
+    const auto click = [](QWidget *field) { QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4)); };
+    const auto replace = [](QLineEdit *field, const QString &text) {
+        support::SendKey(field, Qt::Key_A, Qt::ControlModifier);
+        support::SendKey(field, Qt::Key_Delete);
+        support::SendKeys(field, text);
     };
     for (const Window &w : windows) {
         SCOPED_TRACE(w.label);
         ASSERT_TRUE(support::ShowActive(w.dialog));
         support::MessageRecorder messages;
-        w.markup->setText("25");
-        w.leaveMarkup();
+        w.start();
+        click(w.markup);
+        ASSERT_TRUE(w.markup->hasFocus());
+        replace(w.markup, "25");
+        click(w.supplier);
+        ASSERT_TRUE(w.supplier->hasFocus());
         EXPECT_DOUBLE_EQ(db.scalar("select contabil from empresa").toDouble(), 25);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
         for (const Case &c : cases) {
             SCOPED_TRACE(c.typed.toStdString());
+            ASSERT_TRUE(active(w.dialog));
+            if (!w.supplier->hasFocus())
+                click(w.supplier);
+            ASSERT_TRUE(w.supplier->hasFocus());
             w.name->setText(QStringLiteral("ANTES"));
             messages.seen.clear();
-            w.supplier->setText(c.typed);
-            w.leaveSupplier();
+            replace(w.supplier, c.typed);
+            support::SendKey(w.supplier, c.leaveBy);
             EXPECT_EQ(w.supplier->text(), c.code);
             EXPECT_EQ(w.name->text(), c.name);
             EXPECT_EQ(messages.texts(),
                       c.refused ? QStringList{"        Fornecedor não Localizado          "} : QStringList{});
-            if (c.refused) {
-                EXPECT_EQ(w.dialog->focusWidget(), w.supplier);
-            }
+            EXPECT_EQ(w.dialog->focusWidget() == w.supplier, c.refused);
         }
         db.exec("update empresa set contabil = 0");
         w.dialog->hide();
@@ -229,6 +252,39 @@ TEST(SupplierInvoiceWindow, RetornarLeavesFromAFieldThatIsNotAccepted) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
+// A code no product has is told once, as it is typed; the line is still
+// added with that code and no name, and the invoice is then processed with
+// it as with any line: its ledger row written with the code, nothing told.
+TEST(SupplierInvoiceWindow, ALineOfACodeNoProductHasIsProcessedWithTheRest) {
+    TestDatabase db;
+    SeedFlour(db);
+    TFormNFEntrada f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    support::MessageRecorder messages;
+    Type(f.Edit7, "501");
+    ASSERT_TRUE(TypeFlourLine(f));
+    Type(f.Edit1, "999");
+    support::SendKey(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{"        Produto Nao Localizado          "});
+    EXPECT_TRUE(f.Label2->text().isEmpty());
+    f.Edit3->setText("3");
+    f.Edit5->setText("2,50");
+    ASSERT_TRUE(f.BitBtn1Click());
+    ASSERT_EQ(f.Lines().size(), 2);
+    EXPECT_EQ(f.Lines()[1].code, "000999");
+    EXPECT_TRUE(f.Lines()[1].name.isEmpty());
+
+    messages.seen.clear();
+    EXPECT_TRUE(f.BitBtn3Click());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(f.Lines().isEmpty());
+    EXPECT_EQ(db.scalar("select count(*) from estfic where nfiscal = 501").toInt(), 2);
+    EXPECT_DOUBLE_EQ(db.scalar("select entrada from estfic where codigo = '000999'").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(db.scalar("select valor from estfic where codigo = '000999'").toDouble(), 2.5);
+    EXPECT_EQ(db.scalar("select count(*) from produtos").toInt(), 1);
+    EXPECT_DOUBLE_EQ(db.scalar("select custo from produtos where codigo = '000001'").toDouble(), 3);
+}
+
 // An invoice number that is not a whole number above zero is refused by the
 // posting; the window tells it, keeps its lines and puts the cursor there.
 TEST(SupplierInvoiceWindow, AnInvoiceNumberNotAboveZeroIsRefused) {
@@ -271,7 +327,7 @@ TEST(SupplierInvoiceWindow, ABlankDateIsTodayAndADateThatDoesNotExistIsRefused) 
 
     f.MaskEdit1->setFocus();
     f.MaskEdit1->selectAll();
-    QTest::keyClick(f.MaskEdit1, Qt::Key_Delete);
+    support::SendKey(f.MaskEdit1, Qt::Key_Delete);
     ASSERT_TRUE(FieldDateEmpty(f.MaskEdit1));
     {
         support::MessageRecorder messages;

@@ -25,10 +25,7 @@ void AddGroup(TestDatabase &db, int code, const QString &name, const QVariant &a
 }
 
 void Type(QLineEdit *edit, const QString &text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    support::Retype(edit, text);  // as the window system sends the keys
 }
 
 void ClickRow(QTableView *grid, int row) {

@@ -13,6 +13,7 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/Wait.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 using closing::CashPeriod;
@@ -192,6 +194,23 @@ TEST_F(CashTest, TheOpeningCashFieldRefusesWhatIsNotANumber) {
     QTest::keyClicks(f->Edit3, "7");
     EXPECT_EQ(messages.texts(), QStringList{"|    erro no preencimento    -> 12a  |"});
     EXPECT_EQ(f->Edit3->text(), "12");
+    // Delete and Backspace, as the window system sends them (Delete with the
+    // text "\x7f"), are no characters typed: they delete, unchecked.
+    const struct {
+        Qt::Key key;
+        int cursor;
+        const char *before, *after;
+    } deletions[] = {{Qt::Key_Delete, 2, "12a", "12"}, {Qt::Key_Backspace, 3, "12a", "12"},
+                     {Qt::Key_Delete, 0, "", ""}};
+    for (const auto &d : deletions) {
+        SCOPED_TRACE(std::to_string(d.key) + " in '" + d.before + "'");
+        messages.seen.clear();
+        f->Edit3->setText(d.before);
+        support::CursorTo(f->Edit3, d.cursor);
+        support::SendKey(f->Edit3, d.key);
+        EXPECT_EQ(f->Edit3->text(), d.after);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
 }
 
 // "Novo Mov. de Caixa", Tab to the opening cash, "12a7": the refusal's
@@ -554,7 +573,7 @@ TEST_F(CashTest, TheDateTypedWithOrWithoutSeparators) {
         f->BitBtn2->click();
         ASSERT_EQ(QApplication::focusWidget(), f->MaskEdit1);
         f->MaskEdit1->selectAll();
-        QTest::keyClick(f->MaskEdit1, Qt::Key_Delete);
+        support::SendKey(f->MaskEdit1, Qt::Key_Delete);
         f->MaskEdit1->setCursorPosition(0);
         QTest::keyClicks(f->MaskEdit1, c.typed);
         f->BitBtn4->click();

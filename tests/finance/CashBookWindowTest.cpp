@@ -5,6 +5,7 @@
 // window's "Codigo" through a refusal and destroyed while shown.
 #include "finance/UnitPrinCaixa.h"
 #include "support/ModalDriver.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
@@ -217,6 +218,41 @@ TEST(CashBookWindowTest, TheCodeKeepsItsDigitsThroughTheRefusal) {
     ASSERT_TRUE(f->Edit1->hasFocus());
     QTest::keyClicks(f->Edit1, "3");
     EXPECT_EQ(f->Edit1->text(), "123");
+}
+
+// "Codigo" takes the control keys as the window system sends them (Delete
+// with its text "\x7f", Backspace "\b"), the blank and the digits: each
+// does its own work and nothing is refused; a letter is refused.
+TEST(CashBookWindowTest, TheCodeTakesControlKeysTheBlankAndDigits) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    auto f = CodesWithFocusInCode();
+    const struct {
+        const char *what;
+        Qt::Key key;
+        int cursor;
+        const char *after;
+        bool refused;
+    } cases[] = {
+        {"Delete", Qt::Key_Delete, 1, "13", false},
+        {"Backspace", Qt::Key_Backspace, 3, "12", false},
+        {"blank", Qt::Key_Space, 3, "123 ", false},
+        {"digit", Qt::Key_4, 3, "1234", false},
+        {"letter", Qt::Key_X, 3, "123", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        f->activateWindow();
+        ASSERT_TRUE(support::WaitActive(f.get()));
+        f->Edit1->setFocus(Qt::OtherFocusReason);
+        f->Edit1->setText("123");
+        support::CursorTo(f->Edit1, c.cursor);
+        messages.seen.clear();
+        support::SendKey(f->Edit1, c.key);
+        EXPECT_EQ(f->Edit1->text(), c.after);
+        EXPECT_EQ(messages.texts(),
+                  c.refused ? QStringList{"  Somente codigo numerico...   "} : QStringList{});
+    }
 }
 
 // Destroyed while shown with a code typed (a program ended with the window

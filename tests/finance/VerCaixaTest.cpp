@@ -2,6 +2,7 @@
 // and date, the last 60 or all; a click picks and stays, a double click or
 // a key picks and closes.
 #include "finance/UnitVerCaixa.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -60,6 +61,35 @@ TEST(VerCaixa, ClickPicksAndStaysDoubleClickCloses) {
     EXPECT_TRUE(form.isVisible());
     QTest::mouseDClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_FALSE(form.isVisible());
+}
+
+// A character typed in the list, Enter or Escape picks the current period
+// and closes; Delete (with the text "\x7f" the window system gives it), Tab
+// and the arrows pick nothing and leave the list open.
+TEST(VerCaixa, ACharacterKeyPicksAndCloses) {
+    TestDatabase db;
+    db.exec("insert into contdata (id, caixa, data) values (1, 3, ?)", {QDate(2026, 2, 1)});
+    db.exec("insert into contdata (id, caixa, data) values (2, 4, ?)", {QDate(2026, 2, 2)});
+    const struct {
+        const char *what;
+        Qt::Key key;
+        const char *picked;  // null: nothing picked, the list open
+    } cases[] = {
+        {"Delete", Qt::Key_Delete, nullptr},   {"Tab", Qt::Key_Tab, nullptr},
+        {"Down", Qt::Key_Down, nullptr},       {"digit", Qt::Key_7, "4"},
+        {"letter", Qt::Key_A, "4"},            {"Enter", Qt::Key_Return, "4"},
+        {"Escape", Qt::Key_Escape, "4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormVerCaixa form;
+        ASSERT_TRUE(support::ShowActive(&form));
+        form.DBGrid1->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(form.DBGrid1->hasFocus());
+        support::SendKey(form.DBGrid1, c.key);
+        EXPECT_EQ(form.Label1->text(), c.picked ? QString::fromLatin1(c.picked) : QString());
+        EXPECT_EQ(form.isVisible(), !c.picked);
+    }
 }
 
 TEST(VerCaixa, FieldTextIsFirstFiveDigitsOrZero) {

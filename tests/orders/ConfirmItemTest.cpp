@@ -15,6 +15,7 @@
 #include "support/ProductCatalogue.h"
 #include "support/Settle.h"
 #include "support/SizeChoice.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
@@ -91,6 +92,11 @@ protected:
         form->Edit1->setText(label);
         form->Edit3->setFocus();
         Settle();
+    }
+    // The pizza's code 200 typed on tab 000005 by waiter 3, and Enter: its
+    // size list open.
+    void AtSizeList() {
+        AtSizeList();
     }
     // The entry fields as the code entry leaves them (an empty name keeps the
     // placeholder, so the confirmation looks the product up).
@@ -306,12 +312,7 @@ TEST_F(ConfirmScreen, AQuantityTypedReplacesTheOne) {
 }
 
 TEST_F(ConfirmScreen, ASizeGoesBeforeTheName) {
-    AtCodeField();
-    form->Edit2->setText("3");
-    form->Edit3->clear();
-    QTest::keyClicks(form->Edit3, "200");
-    QTest::keyClick(form->Edit3, Qt::Key_Return);
-    Settle();
+    AtSizeList();
     ASSERT_TRUE(form->ComboBox1->isVisible());
     form->ComboBox1->setCurrentIndex(form->ComboBox1->findText("3 GRANDE"));
     form->Edit4->setFocus();
@@ -324,6 +325,21 @@ TEST_F(ConfirmScreen, ASizeGoesBeforeTheName) {
     EXPECT_EQ(Col(r, "NOMEP").toString(), "GRANDE  PIZZA MUSSARELA");
     EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), 50);
     EXPECT_FALSE(form->ComboBox1->isVisible());
+}
+
+// A key typed in the size list goes on to the quantity; Delete, as the
+// window system sends it (with the text "\x7f"), types nothing and leaves
+// the focus in the list.
+TEST_F(ConfirmScreen, OnlyAKeyTypedInTheSizeListGoesOnToTheQuantity) {
+    AtSizeList();
+    ASSERT_TRUE(form->ComboBox1->isVisible());
+    ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->ComboBox1));
+    support::SendKey(form->ComboBox1, Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->ComboBox1));
+    support::SendKeys(form->ComboBox1, "5");
+    Settle();
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit4));
 }
 
 // Whatever key or click chooses the size and confirms the item, the line is
@@ -350,12 +366,7 @@ TEST_F(ConfirmScreen, TheSizeShownPricesTheLineWhateverConfirmsIt) {
     int lines = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        AtCodeField();
-        form->Edit2->setText("3");
-        form->Edit3->clear();
-        QTest::keyClicks(form->Edit3, "200");
-        QTest::keyClick(form->Edit3, Qt::Key_Return);
-        Settle();
+        AtSizeList();
         ASSERT_TRUE(form->ComboBox1->isVisible());
         EXPECT_EQ(form->ComboBox1->currentText(), "1 FAMILIA");
         EXPECT_EQ(form->Edit5->text(), "60,00");

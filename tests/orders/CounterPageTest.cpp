@@ -144,6 +144,22 @@ protected:
         Settle();
     }
     QString File(const QString &name) { return QString::fromLatin1(db.root().readBytes(name)); }
+    // Senha.INI and AVULSO.INI in rizav holding 41, or missing.
+    void CounterFiles(bool there) {
+        QFile::remove(db.root().path() + "/rizav/Senha.INI");
+        QFile::remove(db.root().path() + "/rizav/AVULSO.INI");
+        if (there) {
+            db.root().writeBytes("rizav/Senha.INI", "41\r\n");
+            db.root().writeBytes("rizav/AVULSO.INI", "41\r\n");
+        }
+    }
+    // The ticket field entered and left for the code field.
+    void LeaveTicketField() {
+        form->Focus()->Enter(form->Edit27);
+        Settle();
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+    }
     int Sales() { return db.scalar("select count(*) from fatura").toInt(); }
 
     support::SavedGlobals globals;
@@ -728,12 +744,7 @@ TEST_F(CounterPageTest, ACounterFileNotWrittenIsToldOnceAndTheSaleKept) {
     int sales = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(rizav + "/Senha.INI");
-        QFile::remove(rizav + "/AVULSO.INI");
-        if (c.filesThere) {
-            db.root().writeBytes("rizav/Senha.INI", "41\r\n");
-            db.root().writeBytes("rizav/AVULSO.INI", "41\r\n");
-        }
+        CounterFiles(c.filesThere);
         form->Edit27->setText("41");
         support::MessageRecorder messages;
         {
@@ -782,26 +793,15 @@ TEST_F(CounterPageTest, TheTicketFieldLeftBeforeTheFirstItemTellsItsFailureInTha
         {"Senha.INI", "Senha.INI", true, {told("Senha.INI")}},
         {"the folder, files missing", "", false, {told("Senha.INI"), told("AVULSO.INI")}},
     };
-    const auto leaveTicketField = [&] {
-        form->Focus()->Enter(form->Edit27);
-        Settle();
-        form->Focus()->Enter(form->Edit16);
-        Settle();
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(rizav + "/Senha.INI");
-        QFile::remove(rizav + "/AVULSO.INI");
-        if (c.filesThere) {
-            db.root().writeBytes("rizav/Senha.INI", "41\r\n");
-            db.root().writeBytes("rizav/AVULSO.INI", "41\r\n");
-        }
+        CounterFiles(c.filesThere);
         OpenPage();
         form->Edit27->setText("41");
         const int sales = Sales();
         support::Unwritable readOnly({rizav + (*c.unwritable ? "/" : "") + c.unwritable});
         support::MessageRecorder messages;
-        leaveTicketField();
+        LeaveTicketField();
         EXPECT_EQ(messages.texts(), QStringList{told("Senha.INI")});
         Item("300");
         Item("124", "2");
@@ -813,11 +813,67 @@ TEST_F(CounterPageTest, TheTicketFieldLeftBeforeTheFirstItemTellsItsFailureInTha
         EXPECT_EQ(messages.texts(), c.atItems);
         // The next sale is told of the file again.
         messages.seen.clear();
-        leaveTicketField();
+        LeaveTicketField();
         EXPECT_EQ(messages.texts(), QStringList{told("Senha.INI")});
         if (c.filesThere) {
             EXPECT_EQ(File("rizav/Senha.INI"), "41\r\n");
         }
+    }
+}
+
+// A sale given up (every item removed, F5 and "Sim") ends like a sale
+// written: the next sale is told afresh of the counter file it cannot write,
+// at its first item (drawing the same walk-in number again, the file not
+// advanced when it cannot be written) and at its closing.
+TEST_F(CounterPageTest, ASaleGivenUpLeavesTheNextOneToBeToldAfresh) {
+    const QString rizav = db.root().path() + "/rizav";
+    const auto told = [&](const char *file) { return NotWritten(rizav, file); };
+    const QString question = QStringLiteral("Deseja Excluir Este Registro ?");
+    const struct {
+        const char *what;
+        const char *unwritable;  // under rizav; "" the folder itself
+        bool filesThere;
+        QStringList givenUp;     // told in the sale given up
+        QStringList next;        // told in the next sale, items then closing
+        const char *walkIn, *nextWalkIn;  // the walk-in numbers of the two sales
+    } cases[] = {
+        {"Senha.INI", "Senha.INI", true, {told("Senha.INI")}, {told("Senha.INI")}, "AV000042", "AV000043"},
+        {"AVULSO.INI", "AVULSO.INI", true, {told("AVULSO.INI")}, {told("AVULSO.INI")}, "AV000042", "AV000042"},
+        {"the folder, files missing", "", false, {told("Senha.INI"), told("AVULSO.INI")},
+         {told("AVULSO.INI"), told("Senha.INI")}, "AV000001", "AV000001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CounterFiles(c.filesThere);
+        OpenPage();
+        OptionMaskB |= 1;  // items are removed without a supervisor
+        form->Edit27->setText("41");
+        const int sales = Sales();
+        support::Unwritable readOnly({rizav + (*c.unwritable ? "/" : "") + c.unwritable});
+        support::MessageRecorder messages;
+        const auto toldOfFiles = [&] {
+            QStringList texts = messages.texts();
+            texts.removeAll(question);
+            return texts;
+        };
+        // The ticket field left, two items, then both removed.
+        LeaveTicketField();
+        Item("300");
+        Item("124", "2");
+        EXPECT_EQ(form->Label47->text(), c.walkIn);
+        Key(Qt::Key_F5);
+        Key(Qt::Key_F5);
+        ASSERT_TRUE(form->TabMesa.isEmpty());
+        EXPECT_EQ(toldOfFiles(), c.givenUp);
+
+        messages.seen.clear();
+        Item("300");
+        EXPECT_EQ(form->Label47->text(), c.nextWalkIn);
+        Key(Qt::Key_F9);
+        Pay(0, "50");
+        Key(Qt::Key_F7);
+        EXPECT_EQ(Sales(), sales + 1);
+        EXPECT_EQ(toldOfFiles(), c.next);
     }
 }
 

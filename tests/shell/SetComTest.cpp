@@ -5,6 +5,7 @@
 #include "shell/UnitPorta.h"
 #include "shell/UnitSetCom.h"
 #include "support/RecordingPrinter.h"
+#include "support/SystemKeys.h"
 #include "support/TempRoot.h"
 #include "support/WindowDriver.h"
 #include "support/Wait.h"
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTimer>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +45,7 @@ protected:
     QByteArray read(const QString &name) const { return root.readBytes("rizav/" + name); }
 
     // Shows the window and gives it the keyboard, as a user opening it.
-    static void Show(TFormSetCom &w) {
-        w.show();
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(support::WaitActive(&w));
-    }
+    static void Show(TFormSetCom &w) { ASSERT_TRUE(support::ShowActive(&w)); }
 
     TempRoot root;
     RecordingPrinter printer;
@@ -229,10 +227,29 @@ TEST_F(SetComTest, TypingFollowsTheFieldRules) {
     w.Edit1->setText("1.5");
     w.Edit4->setFocus();
     EXPECT_EQ(w.Edit1->text(), "0");
+    // Delete and Backspace, as the window system sends them (Delete with the
+    // text "\x7f"), type nothing: they delete, and repair nothing first.
+    const struct {
+        QLineEdit *field;
+        Qt::Key key;
+        int cursor;
+        const char *after;
+    } deletions[] = {
+        {w.Edit1, Qt::Key_Delete, 0, "5"}, {w.Edit1, Qt::Key_Backspace, 2, "x"},
+        {w.Edit2, Qt::Key_Delete, 0, "5"}, {w.Edit2, Qt::Key_Backspace, 2, "x"},
+    };
+    for (const auto &d : deletions) {
+        SCOPED_TRACE(d.field->objectName().toStdString() + " " + std::to_string(d.key));
+        d.field->setFocus();
+        d.field->setText("x5");
+        support::CursorTo(d.field, d.cursor);
+        support::SendKey(d.field, d.key);
+        EXPECT_EQ(d.field->text(), d.after);
+    }
 
     // The pitch list takes no typed key.
     w.ComboBox8->setFocus();
-    QTest::keyClicks(w.ComboBox8, "2");
+    support::SendKeys(w.ComboBox8, "2");
     EXPECT_EQ(w.ComboBox8->currentIndex(), 0);
 
     // Enter moves along the chain, through the fields outside the window.

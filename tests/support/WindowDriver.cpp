@@ -1,4 +1,5 @@
 #include "support/WindowDriver.h"
+#include "support/SystemKeys.h"
 #include "support/Wait.h"
 
 #include "shell/UnitMensagem.h"
@@ -25,9 +26,9 @@ void Retype(QLineEdit *edit, const QString &text, bool activate) {
         EXPECT_TRUE(WaitActive(edit->window()));
     }
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    SendKey(edit, Qt::Key_A, Qt::ControlModifier);
+    SendKey(edit, Qt::Key_Delete);
+    SendKeys(edit, text);
 }
 
 BlindTypist::BlindTypist(const QString &text) : rest_(text) {
