@@ -167,7 +167,7 @@ TEST(SupplierInvoice, ALineOfACodeNoProductHasEntersTheLedgerAsTyped) {
         SCOPED_TRACE(c.what);
         Fixture f;
         SupplierInvoice inv = f.FromOrder();
-        InvoiceLine unknown{"000999", "", 3, Money::fromCents(250)};
+        InvoiceLine unknown{"000999", "", 3, Money::fromCents(250), std::nullopt, std::nullopt};
         if (c.withPrice) {
             unknown.price = Money::fromCents(500);
             unknown.bookValue = Money::fromCents(400);

@@ -96,7 +96,12 @@ protected:
     // The pizza's code 200 typed on tab 000005 by waiter 3, and Enter: its
     // size list open.
     void AtSizeList() {
-        AtSizeList();
+        AtCodeField();
+        form->Edit2->setText("3");
+        form->Edit3->clear();
+        QTest::keyClicks(form->Edit3, "200");
+        QTest::keyClick(form->Edit3, Qt::Key_Return);
+        Settle();
     }
     // The entry fields as the code entry leaves them (an empty name keeps the
     // placeholder, so the confirmation looks the product up).
