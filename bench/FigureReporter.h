@@ -1,8 +1,9 @@
 #pragma once
 // The console table of Google Benchmark, keeping each benchmark's real time so
-// that a program can print its figures and ratios after the table. With
+// that a program can print its figures after the table. With
 // --benchmark_repetitions, a benchmark's figure is the median of its
-// repetitions, never the last one.
+// repetitions, never the last one. Benchmarks measured apart give times; a
+// ratio rests on pairs run in turns (PairedBench.h).
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -53,22 +54,15 @@ public:
     }
 
 protected:
-    // Prints "what: measured ms, bare statements ... ms, ratio r" when both
-    // benchmarks ran. Two benchmarks run one after the other: a routine and
-    // its bare statements measured in turns are paired benchmarks
-    // (PairedBench.h).
-    void Ratio(const char *what, const char *measured, const char *bareName) const {
-        const double m = Figure(measured), bare = Figure(bareName);
-        if (m >= 0 && bare > 0)
-            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m, bare, m / bare);
-    }
-
-    // Prints "what: before ... ms, after ... ms, n times faster" when both
-    // benchmarks ran.
-    void Speedup(const std::string &what, const std::string &before, const std::string &after) const {
+    // Prints "what: before ... ms, after ... ms" when both benchmarks ran:
+    // two benchmarks run one after the other meet different loads, so
+    // their figures are given as times, with no ratio. A routine against its
+    // statements bare is measured in turns (PairedBench.h).
+    void BeforeAfter(const std::string &what, const std::string &before, const std::string &after) const {
         const double b = Figure(before), a = Figure(after);
-        if (b >= 0 && a > 0)
-            std::printf("%s: before %.3f ms, after %.3f ms, %.0f times faster\n", what.c_str(), b, a, b / a);
+        if (b >= 0 && a >= 0)
+            std::printf("%s: before %.3f ms, after %.3f ms (times measured one after the other)\n", what.c_str(), b,
+                        a);
     }
 
     std::map<std::string, double> times;    // by benchmark name, in its time unit

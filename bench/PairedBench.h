@@ -25,21 +25,23 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The database's own count of the pages it wrote since it was opened; -1
-// when it does not say.
-inline qint64 PageWrites(fb::Attachment &att) {
+// One of the database's own counts for this attachment since it was opened
+// (isc_info_writes: pages written; isc_info_fetches: pages fetched from its
+// cache); -1 when it does not say.
+inline qint64 AttachmentCount(fb::Attachment &att, unsigned char item) {
     using namespace Firebird;
     IMaster *master = fb_get_master_interface();
     IStatus *st = master->getStatus();
     ThrowStatusWrapper w(st);
-    const unsigned char items[] = {isc_info_writes, isc_info_end};
+    const unsigned char items[] = {item, isc_info_end};
     unsigned char buf[64] = {};
     qint64 value = -1;
     try {
         att.raw()->getInfo(&w, sizeof items, items, sizeof buf, buf);
-        if (buf[0] == isc_info_writes) {
+        if (buf[0] == item) {
             const short len = short(isc_portable_integer(buf + 1, 2));
             value = isc_portable_integer(buf + 3, len);
         }
@@ -48,6 +50,9 @@ inline qint64 PageWrites(fb::Attachment &att) {
     st->dispose();
     return value;
 }
+
+// The pages the database wrote since it was opened.
+inline qint64 PageWrites(fb::Attachment &att) { return AttachmentCount(att, isc_info_writes); }
 
 inline double ProcessSeconds() {
     timespec t{};
@@ -73,8 +78,8 @@ inline double Median(std::vector<double> values) {
 
 // A ratio stated from fewer pairs than this says little on a loaded machine
 // (five pairs spread from 0.7 to 1.8): a bench whose pair takes long
-// registers with ->Iterations(kLeastPairs), and PairedReporter marks a figure
-// that rests on fewer.
+// registers with ->Iterations(kLeastPairs), and neither RunPaired nor
+// PairedReporter states a ratio from fewer.
 constexpr int kLeastPairs = 15;
 
 // One pair: the routine's and the bare statements' seconds, processor
@@ -95,12 +100,15 @@ inline std::map<int, std::vector<PairFigures>> &PairedRuns() {
 }
 
 // `prepare()` before each of the two runs (outside the times), then
-// `routine()` and `bare()` in turns. Register with ->UseManualTime(). The
-// counters are those of this run, medians of its pairs: "ms" the routine's,
-// "bare_ms" the bare statements', "ratio" the median of each pair's ratio (a
-// pair meets one load, so its ratio is what the load moves least); "pairs"
-// how many; processor time and pages, means a pair. PairedReporter prints
-// the same over every pair of every repetition.
+// `routine()` and `bare()` in turns. Register with ->UseManualTime(), and
+// with ->Iterations(kLeastPairs) when a pair may take more than some 20 ms
+// (Google Benchmark's half second of the routine's time would run fewer).
+// The counters are those of this run, medians of its pairs: "ms" the
+// routine's, "bare_ms" the bare statements', "ratio" the median of each
+// pair's ratio (a pair meets one load, so its ratio is what the load moves
+// least; left out under kLeastPairs pairs); "pairs" how many; processor
+// time and pages, means a pair. PairedReporter prints the same over every
+// pair of every repetition.
 template <class Prepare, class Routine, class Bare>
 void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
     using Clock = std::chrono::steady_clock;
@@ -149,7 +157,8 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
     const double count = double(pairs.size());
     state.counters["ms"] = Median(seconds) * 1000;
     state.counters["bare_ms"] = Median(bareSeconds) * 1000;
-    state.counters["ratio"] = Median(ratios);
+    if (pairs.size() >= size_t(kLeastPairs))
+        state.counters["ratio"] = Median(ratios);
     state.counters["pairs"] = count;
     state.counters["cpu_ms"] = cpu * 1000 / count;
     state.counters["bare_cpu_ms"] = bareCpu * 1000 / count;
@@ -158,6 +167,29 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
     const int run = int(PairedRuns().size()) + 1;
     PairedRuns()[run] = std::move(pairs);
     state.counters["run"] = run;
+}
+
+// A routine against the statements recorded from it (RecordStatements),
+// replayed bare, in turns.
+template <class Routine>
+void RunPairedBare(benchmark::State &state, fb::Attachment &att, const QVector<fb::RecordedStatement> &statements,
+                   Routine &&routine) {
+    RunPaired(state, att, [] {}, std::forward<Routine>(routine), [&] { ReplayBare(att, statements); });
+}
+
+// A routine on a fresh input each run (`f.Input()`, made outside the times)
+// against the statements `f.Record()` recorded from one (`f.recorded`),
+// replayed bare, in turns; the counter "statements" says how many.
+template <class Fixture, class Routine>
+void RunPairedOnFreshInput(benchmark::State &state, Fixture &f, Routine &&routine) {
+    if (f.recorded.isEmpty())
+        f.Record();
+    decltype(f.Input()) in;
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(
+        state, att, [&] { in = f.Input(); }, [&] { benchmark::DoNotOptimize(routine(*f.logon, in)); },
+        [&] { ReplayBare(att, f.recorded); });
+    state.counters["statements"] = double(f.recorded.size());
 }
 
 // With QUORVEL_BENCH_ASYNC_WRITES=1, the database's writes are no longer
@@ -262,7 +294,8 @@ protected:
     // "what: a ms against b ms bare (medians of their times), ratio r (median
     // of the pairs' ratios; the middle half of them from r1 to r3), n pairs
     // in turns over k repetitions; a pair's means: processor c against d ms,
-    // pages written p against q", marked when n is under kLeastPairs.
+    // pages written p against q"; under kLeastPairs pairs the times alone,
+    // with no ratio.
     void Paired(const char *what, const std::string &name) const {
         const auto all = allPairs.find(name);
         if (all == allPairs.end() || all->second.empty())
@@ -275,13 +308,26 @@ protected:
         std::sort(ratios.begin(), ratios.end());
         // A quarter of the pairs at or below the first, a quarter at or above the second.
         const double low = ratios[size_t(pairs - 1) / 4], high = ratios[size_t(pairs - 1) - size_t(pairs - 1) / 4];
-        std::printf("%s: %.2f ms against %.2f ms bare (medians of their times), ratio %.2f (median of the pairs' "
-                    "ratios; the middle half of them %.2f to %.2f); %d pairs in turns over %d repetition%s%s; a "
-                    "pair's means: processor %.2f against %.2f ms, pages written %.1f against %.1f\n",
-                    what, Counter(name, "ms"), Counter(name, "bare_ms"), Counter(name, "ratio"), low, high, pairs,
-                    runs, runs == 1 ? "" : "s", pairs < kLeastPairs ? " (too few pairs to state a ratio)" : "",
+        char ratio[160];
+        if (pairs >= kLeastPairs)
+            std::snprintf(ratio, sizeof ratio,
+                          "ratio %.2f (median of the pairs' ratios; the middle half of them %.2f to %.2f)",
+                          Counter(name, "ratio"), low, high);
+        else
+            std::snprintf(ratio, sizeof ratio, "too few pairs to state a ratio (%d wanted)", kLeastPairs);
+        std::printf("%s: %.2f ms against %.2f ms bare (medians of their times), %s; %d pairs in turns over %d "
+                    "repetition%s; a pair's means: processor %.2f against %.2f ms, pages written %.1f against %.1f\n",
+                    what, Counter(name, "ms"), Counter(name, "bare_ms"), ratio, pairs, runs, runs == 1 ? "" : "s",
                     Counter(name, "cpu_ms"), Counter(name, "bare_cpu_ms"), Counter(name, "pages"),
                     Counter(name, "bare_pages"));
+    }
+
+    // "what: server a ms, embedded b ms": the routine's times of two paired
+    // benchmarks, which ran apart, so with no ratio.
+    void ServerAndEmbedded(const char *what, const std::string &server, const std::string &embedded) const {
+        const double s = Counter(server, "ms"), e = Counter(embedded, "ms");
+        if (s > 0 && e > 0)
+            std::printf("%s: server %.2f ms, embedded %.2f ms (measured apart: times only)\n", what, s, e);
     }
 
     std::map<std::string, std::map<std::string, double>> counters;

@@ -1,10 +1,8 @@
 #pragma once
 // The year database (YearDatabase.h) through a private Firebird server on
 // this computer (tests/support/FbServer.h): every statement a round trip on
-// 127.0.0.1, as at a workstation of a restaurant with a server. And the
-// figures such a bench prints: with --benchmark_repetitions, the medians.
+// 127.0.0.1, as at a workstation of a restaurant with a server.
 #include "BenchDatabase.h"
-#include "FigureReporter.h"
 #include "YearDatabase.h"
 #include "support/FbServer.h"
 
@@ -66,26 +64,3 @@ template <class F> F &Use(F &f) {
     qputenv("QUORVEL_HOME", f.dir.path().toLocal8Bit());
     return f;
 }
-
-class ServerFigureReporter : public FigureReporter {
-protected:
-    // A benchmark's figure: its median over the repetitions when there were
-    // some, else its one run; 0 when it did not run.
-    double Figure(const std::string &name) const {
-        auto it = times.find(name + "_median");
-        if (it == times.end())
-            it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    void Ratio(const char *what, const char *measured, const char *bareName) const {
-        const double m = Figure(measured), bare = Figure(bareName);
-        if (m > 0 && bare > 0)
-            std::printf("%s: %.2f ms, bare statements %.2f ms, ratio %.2f\n", what, m, bare, m / bare);
-    }
-    // "what: server ... ms, embedded ... ms, server / embedded r".
-    void ServerRatio(const char *what, const char *server, const char *embedded) const {
-        const double s = Figure(server), e = Figure(embedded);
-        if (s > 0 && e > 0)
-            std::printf("%s: server %.2f ms, embedded %.2f ms, server / embedded %.2f\n", what, s, e, s / e);
-    }
-};

@@ -1,11 +1,11 @@
 // The cash book statement of a year: 50,000 entries of one account read,
 // balanced and laid out as the A4 statement, against the same rows read
-// bare.
+// bare, in turns (PairedBench.h).
 #include "finance/CashBookReports.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,50 +35,48 @@ struct Fixture : SeededBenchDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
+// The statement's rows read bare.
+void ReadBare(Fixture &f) {
+    benchmark::DoNotOptimize(
+        fb::Read(f.logon->Connection(),
+                 QStringLiteral("select id, data, historico, debito, credito, desp, conta from caixa where conta = ? "
+                                "and data <= ? order by data, id"),
+                 {f.conta, kTo}));
+}
+
+// The statement laid out, against its rows read bare, in turns.
 void BM_CashStatementYear(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state) {
-        const finance::CashStatement st = finance::BuildCashStatement(f.logon->Connection(), f.conta, kFrom, kTo);
-        const auto rows = finance::CashStatementRows(st);
-        const auto form = finance::CashStatementPages(report::Company{}, QStringLiteral("00001 - BANCO"), kFrom, kTo,
-                                                      st.saldoFinal);
-        const report::Layout l = form.layout(rows);
-        if (int(rows.size()) != kEntries || l.pageCount() == 0)
-            state.SkipWithError("every entry expected");
-    }
+    bool whole = true;
+    RunPaired(
+        state, f.logon->Connection(), [] {},
+        [&] {
+            const finance::CashStatement st = finance::BuildCashStatement(f.logon->Connection(), f.conta, kFrom, kTo);
+            const auto rows = finance::CashStatementRows(st);
+            const auto form = finance::CashStatementPages(report::Company{}, QStringLiteral("00001 - BANCO"), kFrom,
+                                                          kTo, st.saldoFinal);
+            const report::Layout l = form.layout(rows);
+            whole = whole && int(rows.size()) == kEntries && l.pageCount() > 0;
+        },
+        [&] { ReadBare(f); });
+    if (!whole)
+        state.SkipWithError("every entry expected");
 }
-// The statement's figures alone, without the layout.
+// The statement's figures alone, without the layout, against the same.
 void BM_CashStatementYearFigures(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(finance::BuildCashStatement(f.logon->Connection(), f.conta, kFrom, kTo));
-}
-void BM_CashStatementYearBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fb::Read(
-            f.logon->Connection(),
-            QStringLiteral("select id, data, historico, debito, credito, desp, conta from caixa where conta = ? "
-                           "and data <= ? order by data, id"),
-            {f.conta, kTo}));
+    RunPaired(
+        state, f.logon->Connection(), [] {},
+        [&] { benchmark::DoNotOptimize(finance::BuildCashStatement(f.logon->Connection(), f.conta, kFrom, kTo)); },
+        [&] { ReadBare(f); });
 }
 
-class CashBookReporter : public FigureReporter {
+class CashBookReporter : public PairedReporter {
 public:
-    // With --benchmark_repetitions the ratios are of the medians, not of the
-    // last repetition.
-    void UseMedians() {
-        const std::string suffix = "_median";
-        for (const auto &[name, time] : std::map<std::string, double>(times))
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                times[name.substr(0, name.size() - suffix.size())] = time;
-    }
-
     void Finalize() override {
         ConsoleReporter::Finalize();
-        UseMedians();
-        Ratio("cash book statement of 50,000 entries laid out", "BM_CashStatementYear", "BM_CashStatementYearBare");
-        Ratio("cash book statement figures of 50,000 entries", "BM_CashStatementYearFigures", "BM_CashStatementYearBare");
+        Paired("cash book statement of 50,000 entries laid out", "BM_CashStatementYear");
+        Paired("cash book statement figures of 50,000 entries", "BM_CashStatementYearFigures");
     }
 };
 
@@ -88,9 +86,11 @@ int main(int argc, char **argv) {
     return RunBenchProgram<CashBookReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CashStatementYear)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CashStatementYearFigures)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CashStatementYearBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CashStatementYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
+            BENCHMARK(BM_CashStatementYearFigures)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

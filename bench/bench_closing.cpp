@@ -2,7 +2,8 @@
 // cash periods, 150,000 sales, 600,000 stock ledger rows, 181,000 payment
 // lines).
 //   - the closing report of one cash period, gathered and composed, against
-//     the same statements run bare; and its sale-line statement as written
+//     the same statements run bare, in turns (PairedBench.h), as the other
+//     pairs; and its sale-line statement as written
 //     here (cash period index alone) against the condition "NFISCAL > 0",
 //     which lets the engine combine the sale-number index with it;
 //   - the closing by payment type of one cash period, against its statements
@@ -16,7 +17,7 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "YearDatabase.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
@@ -109,29 +110,25 @@ void PrintPlans(Fixture &f) {
                                                       "where CAIXA = ? and NFISCAL > 0 and TERMINAL = ? and VEND is null"))));
 }
 
+// Each report against the statements recorded from it (the summary and the
+// figures alone against those of the complete report), in turns.
 void BM_ClosingReport(benchmark::State &state) {
     Fixture &f = F();
     int lines = 0;
-    for (auto _ : state)
-        lines = int(f.Closing().size());
+    RunPairedBare(state, f.logon->Connection(), f.closing, [&] { lines = int(f.Closing().size()); });
     state.counters["lines"] = lines;
 }
 void BM_ClosingSummary(benchmark::State &state) {
     Fixture &f = F();
     int lines = 0;
-    for (auto _ : state)
-        lines = int(f.Closing(cashclosing::ClosingKind::Summary).size());
+    RunPairedBare(state, f.logon->Connection(), f.closing,
+                  [&] { lines = int(f.Closing(cashclosing::ClosingKind::Summary).size()); });
     state.counters["lines"] = lines;
 }
 void BM_ClosingGatherOnly(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cashclosing::GatherClosing(f.logon->Connection(), f.Request()));
-}
-void BM_ClosingBare(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.closing);
+    RunPairedBare(state, f.logon->Connection(), f.closing,
+                  [&] { benchmark::DoNotOptimize(cashclosing::GatherClosing(f.logon->Connection(), f.Request())); });
 }
 void SaleLines(benchmark::State &state, const char *condition) {
     Fixture &f = F();
@@ -151,39 +148,28 @@ void BM_SaleLinesBothIndexes(benchmark::State &state) { SaleLines(state, "NFISCA
 void BM_ByPaymentType(benchmark::State &state) {
     Fixture &f = F();
     std::size_t sales = 0;
-    for (auto _ : state)
-        sales = f.ByType().size();
+    RunPairedBare(state, f.logon->Connection(), f.byType, [&] { sales = f.ByType().size(); });
     state.counters["sales"] = double(sales);
-}
-void BM_ByPaymentTypeBare(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.byType);
 }
 void BM_TakingsYear(benchmark::State &state) {
     Fixture &f = F();
     int lines = 0;
-    for (auto _ : state)
-        lines = int(f.Takings().size());
+    RunPairedBare(state, f.logon->Connection(), f.takings, [&] { lines = int(f.Takings().size()); });
     state.counters["lines"] = lines;
 }
-void BM_TakingsYearBare(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.takings);
-}
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("closing report of one cash period (complete, codes, cancellations)", "BM_ClosingReport",
-              "BM_ClosingBare");
-        Ratio("closing report of one cash period (summary)", "BM_ClosingSummary", "BM_ClosingBare");
-        Ratio("closing report figures gathered", "BM_ClosingGatherOnly", "BM_ClosingBare");
-        Speedup("sale lines of one cash period", "BM_SaleLinesBothIndexes", "BM_SaleLinesCashIndexAlone");
-        Ratio("closing by payment type", "BM_ByPaymentType", "BM_ByPaymentTypeBare");
-        Ratio("takings over a year", "BM_TakingsYear", "BM_TakingsYearBare");
+        Paired("closing report of one cash period (complete, codes, cancellations)", "BM_ClosingReport");
+        Paired("closing report of one cash period (summary), against the complete report's statements",
+               "BM_ClosingSummary");
+        Paired("closing report figures gathered, against the complete report's statements", "BM_ClosingGatherOnly");
+        BeforeAfter("sale lines of one cash period, through both indexes and through the cash period's alone",
+                    "BM_SaleLinesBothIndexes", "BM_SaleLinesCashIndexAlone");
+        Paired("closing by payment type", "BM_ByPaymentType");
+        Paired("takings over a year", "BM_TakingsYear");
         PrintPlans(F());
     }
 };
@@ -194,16 +180,13 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_ClosingReport)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ClosingSummary)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ClosingGatherOnly)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ClosingBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingReport)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingSummary)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingGatherOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_SaleLinesCashIndexAlone)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_SaleLinesBothIndexes)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ByPaymentType)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ByPaymentTypeBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_TakingsYear)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_TakingsYearBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ByPaymentType)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_TakingsYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

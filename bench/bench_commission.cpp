@@ -69,9 +69,9 @@ public:
         Paired("commission of one cash period", "BM_CommissionOneCash");
         const double rows = Figure("BM_CommissionYearRowsRead"), year = Counter("BM_CommissionYear", "ms");
         if (rows >= 0 && year > 0)
-            std::printf("commission over the year against reading its sale rows: before %.3f ms, after %.3f ms, "
-                        "%.0f times faster\n",
-                        rows, year, rows / year);
+            std::printf("commission over the year against reading its sale rows: before %.3f ms, after %.3f ms "
+                        "(measured apart: times only)\n",
+                        rows, year);
     }
 };
 

@@ -210,12 +210,12 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_ConfirmTenItems)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
-            BENCHMARK(BM_F2Press)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_F2Press)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 3);
             BENCHMARK(BM_ConfirmTenItemsServer)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(kLeastPairs);
-            BENCHMARK(BM_F2PressServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_F2PressServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 3);
         },
         [] {
             DropBenchFixture<Server>();

@@ -8,7 +8,7 @@
 // statements.
 // On a year of data (YearDatabase.h), the bench's own products added; then
 // the same pair through a private Firebird server on 127.0.0.1 holding a
-// copy of that database (ServerYear.h), and the ratio server / embedded.
+// copy of that database (ServerYear.h), and the two times side by side.
 #include "closing/CounterSale.h"
 #include "platform/LineFile.h"
 #include "shell/UnitLogon.h"
@@ -113,15 +113,8 @@ Fixture &ThroughServer() {
 // A closing against the statements recorded from a closing issued bare, in
 // turns (PairedBench.h).
 void Close(benchmark::State &state, Fixture &f) {
-    if (f.recorded.isEmpty())
-        f.Record();
-    closing::CounterSaleInput in;
-    fb::Attachment &att = f.logon->Connection();
-    RunPaired(
-        state, att, [&] { in = f.Input(); },
-        [&] { benchmark::DoNotOptimize(closing::CloseCounterSale(*f.logon, in)); },
-        [&] { ReplayBare(att, f.recorded); });
-    state.counters["statements"] = double(f.recorded.size());
+    RunPairedOnFreshInput(state, f,
+                          [](TLogon &logon, const auto &in) { return closing::CloseCounterSale(logon, in); });
 }
 void BM_CloseCounterSale(benchmark::State &state) { Close(state, Shared()); }
 void BM_CloseCounterSaleServer(benchmark::State &state) { Close(state, ThroughServer()); }
@@ -146,11 +139,7 @@ public:
         std::printf("%s\n", qPrintable(described));
         Paired("closing a 20-item counter sale, embedded", "BM_CloseCounterSale");
         Paired("closing a 20-item counter sale, server on 127.0.0.1", "BM_CloseCounterSaleServer");
-        const double server = Counter("BM_CloseCounterSaleServer", "ms");
-        const double embedded = Counter("BM_CloseCounterSale", "ms");
-        if (server > 0 && embedded > 0)
-            std::printf("closing a 20-item counter sale: server %.2f ms, embedded %.2f ms, server / embedded %.2f\n",
-                        server, embedded, server / embedded);
+        ServerAndEmbedded("closing a 20-item counter sale", "BM_CloseCounterSaleServer", "BM_CloseCounterSale");
     }
 };
 
@@ -160,9 +149,12 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CloseCounterSale)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 3);
             BENCHMARK(BM_CounterFiles)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CloseCounterSaleServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CloseCounterSaleServer)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs * 3);
         },
         [] {
             DropBenchFixture<Embedded>();

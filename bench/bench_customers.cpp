@@ -153,8 +153,8 @@ public:
 
 private:
     void Pair(const char *what, const std::string &name) const {
-        Speedup(std::string(what) + " at " + std::to_string(kCustomers) + " customers", name + "Before",
-                name + "After");
+        BeforeAfter(std::string(what) + " at " + std::to_string(kCustomers) + " customers", name + "Before",
+                    name + "After");
     }
 };
 

@@ -2,16 +2,16 @@
 // desk's open orders (40) and the pending courier deliveries (30), and one
 // product's stock (the best seller), each as the program reads it (a
 // read-only transaction), against the same statements replayed bare the
-// same way and against the same statements in read-write transactions, as
-// they were read before (each commit of a read-write transaction is a write
-// to disk).
+// same way, in turns (PairedBench.h); and the same statements in read-write
+// transactions, as they were read before (each commit of a read-write
+// transaction is a write to disk), measured apart.
 #include "catalog/StockLedger.h"
 #include "delivery/CourierSettlement.h"
 #include "delivery/DeliveryStore.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -50,15 +50,12 @@ struct Fixture : YearDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
+// Each list as the program reads it against its statements replayed bare, in
+// turns; and the statements in read-write transactions, measured apart.
 void BM_DeskOrders(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(delivery::LoadOrders(f.logon->Connection()));
-}
-void BM_DeskOrdersBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.orders);
+    RunPairedBare(state, f.logon->Connection(), f.orders,
+                  [&] { benchmark::DoNotOptimize(delivery::LoadOrders(f.logon->Connection())); });
 }
 void BM_DeskOrdersReadWrite(benchmark::State &state) {
     Fixture &f = Shared();
@@ -67,13 +64,8 @@ void BM_DeskOrdersReadWrite(benchmark::State &state) {
 }
 void BM_PendingDeliveries(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(delivery::PendingDeliveries(f.logon->Connection()));
-}
-void BM_PendingDeliveriesBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.pending);
+    RunPairedBare(state, f.logon->Connection(), f.pending,
+                  [&] { benchmark::DoNotOptimize(delivery::PendingDeliveries(f.logon->Connection())); });
 }
 void BM_PendingDeliveriesReadWrite(benchmark::State &state) {
     Fixture &f = Shared();
@@ -82,13 +74,8 @@ void BM_PendingDeliveriesReadWrite(benchmark::State &state) {
 }
 void BM_ProductStock(benchmark::State &state) {
     Fixture &f = Shared();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(catalog::CurrentStock(f.logon->Connection(), f.bestSeller()));
-}
-void BM_ProductStockBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.stock);
+    RunPairedBare(state, f.logon->Connection(), f.stock,
+                  [&] { benchmark::DoNotOptimize(catalog::CurrentStock(f.logon->Connection(), f.bestSeller())); });
 }
 void BM_ProductStockReadWrite(benchmark::State &state) {
     Fixture &f = Shared();
@@ -96,19 +83,20 @@ void BM_ProductStockReadWrite(benchmark::State &state) {
         f.ReadWrite(f.stock);
 }
 
-class DeskReporter : public FigureReporter {
+class DeskReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(Shared().Describe()));
-        Ratio("delivery desk's 40 orders", "BM_DeskOrders", "BM_DeskOrdersBare");
-        Ratio("30 pending deliveries", "BM_PendingDeliveries", "BM_PendingDeliveriesBare");
-        Ratio("stock of the best seller", "BM_ProductStock", "BM_ProductStockBare");
-        Speedup("desk's orders against a read-write transaction", "BM_DeskOrdersReadWrite", "BM_DeskOrders");
-        Speedup("pending deliveries against a read-write transaction", "BM_PendingDeliveriesReadWrite",
-                "BM_PendingDeliveries");
-        Speedup("best seller's stock against a read-write transaction", "BM_ProductStockReadWrite",
-                "BM_ProductStock");
+        Paired("delivery desk's 40 orders", "BM_DeskOrders");
+        Paired("30 pending deliveries", "BM_PendingDeliveries");
+        Paired("stock of the best seller", "BM_ProductStock");
+        const double orders = Figure("BM_DeskOrdersReadWrite"), pending = Figure("BM_PendingDeliveriesReadWrite"),
+                     stock = Figure("BM_ProductStockReadWrite");
+        if (orders >= 0 && pending >= 0 && stock >= 0)
+            std::printf("in read-write transactions, measured apart: desk's orders %.3f ms, pending deliveries "
+                        "%.3f ms, best seller's stock %.3f ms\n",
+                        orders, pending, stock);
     }
 };
 
@@ -118,17 +106,16 @@ int main(int argc, char **argv) {
     return RunBenchProgram<DeskReporter>(
         argc, argv,
         [] {
-            const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
-                {"BM_DeskOrders", BM_DeskOrders},
-                {"BM_DeskOrdersBare", BM_DeskOrdersBare},
-                {"BM_DeskOrdersReadWrite", BM_DeskOrdersReadWrite},
-                {"BM_PendingDeliveries", BM_PendingDeliveries},
-                {"BM_PendingDeliveriesBare", BM_PendingDeliveriesBare},
-                {"BM_PendingDeliveriesReadWrite", BM_PendingDeliveriesReadWrite},
-                {"BM_ProductStock", BM_ProductStock},
-                {"BM_ProductStockBare", BM_ProductStockBare},
-                {"BM_ProductStockReadWrite", BM_ProductStockReadWrite}};
-            for (const auto &[name, fn] : all)
+            using Entry = std::pair<const char *, void (*)(benchmark::State &)>;
+            const Entry paired[] = {{"BM_DeskOrders", BM_DeskOrders},
+                                    {"BM_PendingDeliveries", BM_PendingDeliveries},
+                                    {"BM_ProductStock", BM_ProductStock}};
+            for (const auto &[name, fn] : paired)
+                benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+            const Entry apart[] = {{"BM_DeskOrdersReadWrite", BM_DeskOrdersReadWrite},
+                                   {"BM_PendingDeliveriesReadWrite", BM_PendingDeliveriesReadWrite},
+                                   {"BM_ProductStockReadWrite", BM_ProductStockReadWrite}};
+            for (const auto &[name, fn] : apart)
                 benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });

@@ -1,13 +1,14 @@
 // The customer list export of 100,000 customers: the file written as the
 // rows are fetched, its time and how much the process's memory grew while
-// it ran (peak resident size over the size before), against the same list
-// read whole into memory and composed in one text, and the bare read.
+// it ran (peak resident size over the size before), against its statements
+// replayed bare, in turns (PairedBench.h); and, measured apart, the same
+// list read whole into memory and composed in one text.
 #include "reports/UnitExpExcel.h"
 #include "shell/UnitLogon.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,15 +91,35 @@ template <class Work> void MeasureGrowth(benchmark::State &state, Work &&work) {
     state.counters["peak_growth_MB"] = growthMb;
 }
 
+// The export against its statements replayed bare, in turns; the growth is
+// the routine's: the freed heap given back and the peak started again before
+// each run, outside the times.
 void BM_ExportCustomers(benchmark::State &state) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
     const QString path = f.FilePath();
-    MeasureGrowth(state, [&] {
-        const reports::ExportOutcome out = reports::ExportListFile(att, reports::ExportList::Customers, path);
-        if (!out.written)
-            state.SkipWithError(qPrintable(out.error));
-    });
+    const auto statements =
+        RecordStatements(att, [&] { reports::ExportListFile(att, reports::ExportList::Customers, path); });
+    DumpStatements("customer export", statements);
+    long before = 0;
+    double growthMb = 0;
+    RunPaired(
+        state, att,
+        [&] {
+            malloc_trim(0);
+            ResetPeak();
+            before = StatusKb("VmRSS");
+        },
+        [&] {
+            const reports::ExportOutcome out = reports::ExportListFile(att, reports::ExportList::Customers, path);
+            if (!out.written)
+                state.SkipWithError(qPrintable(out.error));
+            const long peak = StatusKb("VmHWM");
+            if (before > 0 && peak > 0)
+                growthMb = std::max(growthMb, double(peak - before) / 1024.0);
+        },
+        [&] { ReplayBare(att, statements); });
+    state.counters["peak_growth_MB"] = growthMb;
     state.counters["rows"] = kCustomers;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
@@ -118,22 +139,11 @@ void BM_ExportCustomersHeldWhole(benchmark::State &state) {
     });
 }
 
-void BM_ExportCustomersBare(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    const auto statements = RecordStatements(
-        att, [&] { reports::ExportListFile(att, reports::ExportList::Customers, f.FilePath()); });
-    DumpStatements("customer export", statements);
-    for (auto _ : state)
-        ReplayBare(att, statements);
-}
-
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("customer export of 100,000 customers", "BM_ExportCustomers/iterations:3",
-              "BM_ExportCustomersBare/iterations:3");
+        Paired("customer export of 100,000 customers", "BM_ExportCustomers");
     }
 };
 
@@ -143,8 +153,7 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_ExportCustomersBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-            BENCHMARK(BM_ExportCustomers)->Unit(benchmark::kMillisecond)->Iterations(3);
+            BENCHMARK(BM_ExportCustomers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
             BENCHMARK(BM_ExportCustomersHeldWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
         },
         [] { DropBenchFixture<Fixture>(); });

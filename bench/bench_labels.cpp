@@ -1,6 +1,6 @@
 // Barcode price labels: 2,000 labels read, made into sheet rows with their
 // barcode pictures and laid out in pages, against their products read bare
-// (the statements the label window runs). Two sheets: 2,000 products one
+// (the statements the label window runs), in turns (PairedBench.h). Two sheets: 2,000 products one
 // label each, and 500 products four labels each ("04 de cada"); the codes
 // are half EAN-13, half short codes (Code 39).
 #include "reports/LabelSheet.h"
@@ -9,7 +9,7 @@
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,39 +62,19 @@ std::size_t LaySheet(fb::Attachment &att, const QString &from, const QString &to
     return rows.size();
 }
 
-void BM_LabelsEach(benchmark::State &state) {
+// A sheet against the statements of its products' read, replayed bare, in
+// turns.
+void Sheet(benchmark::State &state, const QString &from, const QString &to, int copiesItem) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
-    std::size_t rows = LaySheet(att, f.first, f.last, 0);  // fonts and libraries loaded once, untimed
-    for (auto _ : state)
-        rows = LaySheet(att, f.first, f.last, 0);
+    std::size_t rows = LaySheet(att, from, to, copiesItem);  // fonts and libraries loaded once, untimed
+    const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, from, to, true); });
+    RunPairedBare(state, att, statements, [&] { rows = LaySheet(att, from, to, copiesItem); });
     state.counters["labels"] = double(rows * 4);
 }
 
-void BM_LabelsEachBare(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, f.first, f.last, true); });
-    for (auto _ : state)
-        ReplayBare(att, statements);
-}
-
-void BM_LabelsFourOfEach(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    std::size_t rows = LaySheet(att, f.midFrom, f.midTo, 1);
-    for (auto _ : state)
-        rows = LaySheet(att, f.midFrom, f.midTo, 1);
-    state.counters["labels"] = double(rows * 4);
-}
-
-void BM_LabelsFourOfEachBare(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    const auto statements = RecordStatements(att, [&] { reports::LabelProducts(att, f.midFrom, f.midTo, true); });
-    for (auto _ : state)
-        ReplayBare(att, statements);
-}
+void BM_LabelsEach(benchmark::State &state) { Sheet(state, F().first, F().last, 0); }
+void BM_LabelsFourOfEach(benchmark::State &state) { Sheet(state, F().midFrom, F().midTo, 1); }
 
 // The parts of the sheet apart: the products read, the printed rows (the
 // barcodes chosen) and the page layout of rows already made.
@@ -137,13 +117,12 @@ void BM_LabelsEachFirstPage(benchmark::State &state) {
     }
 }
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("2,000 barcode labels of 2,000 products laid out", "BM_LabelsEach", "BM_LabelsEachBare");
-        Ratio("2,000 barcode labels of 500 products (04 de cada) laid out", "BM_LabelsFourOfEach",
-              "BM_LabelsFourOfEachBare");
+        Paired("2,000 barcode labels of 2,000 products laid out", "BM_LabelsEach");
+        Paired("2,000 barcode labels of 500 products (04 de cada) laid out", "BM_LabelsFourOfEach");
     }
 };
 
@@ -153,10 +132,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_LabelsEachBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LabelsEach)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LabelsFourOfEachBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LabelsFourOfEach)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEach)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsFourOfEach)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachReadOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,8 @@
 // lines read, like lines merged, the waiter, times and advance payments
 // read, and the grid and totals shown), and the screen's refresh of its
 // table map, each against the same statements issued bare through the data
-// layer. The restaurant has 150 open tabs besides the one reloaded.
+// layer, in turns (PairedBench.h). The restaurant has 150 open tabs besides
+// the one reloaded.
 #include "orders/UnitBalcao.h"
 #include "shell/UnitLogon.h"
 
@@ -11,7 +12,7 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -83,74 +84,65 @@ struct Fixture {
 // Made on first use, freed before the application ends.
 Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
+// The statements the reload needs, issued bare.
+void ReloadBare(fb::Attachment &att) {
+    att.execute("delete FROM MESA WHERE MESA = ? and (quant = 0 or quant is null)", {kTab});
+    benchmark::DoNotOptimize(att.execute(
+        "SELECT m.*, (select first 1 p.juntar from produtos p where p.codigo = m.codigo) as JUNTARPROD "
+        "FROM MESA m WHERE m.MESA = ? order by m.id ",
+        {kTab}));
+    const fb::Result header = att.execute(
+        "select me.*, (select first 1 vd.nome from vendedor vd where vd.codigo = me.vendedor) as NOME, "
+        "(select first 1 cl.nome from clientes cl where cl.codigo = me.cliente) as NOMECLIENTE from cabmesa me "
+        "where me.mesa = ?  order by me.mesa",
+        {kTab});
+    benchmark::DoNotOptimize(att.execute("select * from Antecipado where IDMESA = ?", {header.rows[0][0]}));
+}
+
+// The reload against its statements bare, in turns (PairedBench.h).
 void BM_ReloadTab(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state)
-        f.form->AtuaMesaClick();
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(state, att, [] {}, [&] { f.form->AtuaMesaClick(); }, [&] { ReloadBare(att); });
     state.counters["rows"] = double(f.form->QTabMesa.size());
 }
-BENCHMARK(BM_ReloadTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadTab)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The statements the reload needs, issued bare.
-void BM_BareStatements(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
-        att.execute("delete FROM MESA WHERE MESA = ? and (quant = 0 or quant is null)", {kTab});
-        benchmark::DoNotOptimize(att.execute(
-            "SELECT m.*, (select first 1 p.juntar from produtos p where p.codigo = m.codigo) as JUNTARPROD "
-            "FROM MESA m WHERE m.MESA = ? order by m.id ",
-            {kTab}));
-        const fb::Result header = att.execute(
-            "select me.*, (select first 1 vd.nome from vendedor vd where vd.codigo = me.vendedor) as NOME, "
-            "(select first 1 cl.nome from clientes cl where cl.codigo = me.cliente) as NOMECLIENTE from cabmesa me "
-            "where me.mesa = ?  order by me.mesa",
-            {kTab});
-        benchmark::DoNotOptimize(att.execute("select * from Antecipado where IDMESA = ?", {header.rows[0][0]}));
-    }
+void TableMapBare(fb::Attachment &att) {
+    att.execute("update CabMesa set status = '0'  where status is null");
+    att.execute("delete from CabMesa c where c.Mesa = '' "
+                "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
+                "and not exists (select 1 from antecipado a where a.idmesa = c.id)");
+    benchmark::DoNotOptimize(att.execute(
+        "select me.*, (select first 1 vd.nome from vendedor vd where vd.codigo = me.vendedor) as NOME, "
+        "(select first 1 cl.nome from clientes cl where cl.codigo = me.cliente) as NOMECLIENTE from cabmesa me "
+        "order by me.mesa"));
 }
-BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond);
 
 // The screen's refresh of the table map (BitBtn24: new tabs opened, empty
 // unlabelled ones dropped, every tab read with its names, the buttons of
-// the page in view given their faces) with 151 open tabs.
+// the page in view given their faces) with 151 open tabs, against its
+// statements bare, in turns.
 void BM_TableMapRefresh(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state)
-        f.form->BitBtn24Click();
-}
-BENCHMARK(BM_TableMapRefresh)->Unit(benchmark::kMillisecond);
-
-void BM_TableMapBareStatements(benchmark::State &state) {
-    Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
-        att.execute("update CabMesa set status = '0'  where status is null");
-        att.execute("delete from CabMesa c where c.Mesa = '' "
-                    "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
-                    "and not exists (select 1 from antecipado a where a.idmesa = c.id)");
-        benchmark::DoNotOptimize(att.execute(
-            "select me.*, (select first 1 vd.nome from vendedor vd where vd.codigo = me.vendedor) as NOME, "
-            "(select first 1 cl.nome from clientes cl where cl.codigo = me.cliente) as NOMECLIENTE from cabmesa me "
-            "order by me.mesa"));
-    }
+    RunPaired(state, att, [] {}, [&] { f.form->BitBtn24Click(); }, [&] { TableMapBare(att); });
 }
-BENCHMARK(BM_TableMapBareStatements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the two figures after the usual table.
-class RatioReporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("reload of a 60-line tab", "BM_ReloadTab", "BM_BareStatements");
-        Ratio("table map refresh, 151 tabs", "BM_TableMapRefresh", "BM_TableMapBareStatements");
+        Paired("reload of a 60-line tab", "BM_ReloadTab");
+        Paired("table map refresh, 151 tabs", "BM_TableMapRefresh");
     }
 };
 
 } // namespace
 
 int main(int argc, char **argv) {
-    return RunBenchProgram<RatioReporter>(
+    return RunBenchProgram<Reporter>(
         argc, argv,
         {},
         [] {

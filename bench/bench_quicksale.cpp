@@ -3,10 +3,10 @@
 // delivery fee: the checks, the sale's rows in one transaction (payment rows,
 // the discount expense, header, stock issues, sale dates) and the order's
 // removal, against the statements an invoicing runs, recorded through the
-// data layer and replayed bare in one transaction.
+// data layer and replayed bare in one transaction, in turns (PairedBench.h).
 // On a year of data (YearDatabase.h), the bench's own products added; then
 // the same pair through a private Firebird server on 127.0.0.1 holding a
-// copy of that database (ServerYear.h), and the ratio server / embedded.
+// copy of that database (ServerYear.h), and the two times side by side.
 #include "delivery/QuickSale.h"
 #include "shell/UnitLogon.h"
 
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "ServerYear.h"
 #include "YearDatabase.h"
 
@@ -119,26 +119,23 @@ Fixture &ThroughServer() {
     return Use(SharedBenchFixture<Server>());
 }
 
+// An invoicing against the statements recorded from an invoicing, replayed
+// bare, in turns (PairedBench.h).
 void Invoice(benchmark::State &state, Fixture &f) {
-    RunOnFreshInput(state, [&] { return f.Input(); }, [&](const delivery::QuickSaleInput &in) { return delivery::InvoiceQuickSale(*f.logon, in); });
+    RunPairedOnFreshInput(state, f,
+                          [](TLogon &logon, const auto &in) { return delivery::InvoiceQuickSale(logon, in); });
 }
 void BM_InvoiceQuickSale(benchmark::State &state) { Invoice(state, Shared()); }
-// The statements recorded from an invoicing, issued bare.
-void BM_InvoiceQuickSaleBareStatements(benchmark::State &state) {
-    RunRecordedBare(state, Shared());
-}
 void BM_InvoiceQuickSaleServer(benchmark::State &state) { Invoice(state, ThroughServer()); }
-void BM_InvoiceQuickSaleServerBareStatements(benchmark::State &state) { RunRecordedBare(state, ThroughServer()); }
 
-class RatioReporter : public ServerFigureReporter {
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(described));
-        Ratio("invoicing a 15-line quick sale, embedded", "BM_InvoiceQuickSale", "BM_InvoiceQuickSaleBareStatements");
-        Ratio("invoicing a 15-line quick sale, server on 127.0.0.1", "BM_InvoiceQuickSaleServer",
-              "BM_InvoiceQuickSaleServerBareStatements");
-        ServerRatio("invoicing a 15-line quick sale", "BM_InvoiceQuickSaleServer", "BM_InvoiceQuickSale");
+        Paired("invoicing a 15-line quick sale, embedded", "BM_InvoiceQuickSale");
+        Paired("invoicing a 15-line quick sale, server on 127.0.0.1", "BM_InvoiceQuickSaleServer");
+        ServerAndEmbedded("invoicing a 15-line quick sale", "BM_InvoiceQuickSaleServer", "BM_InvoiceQuickSale");
     }
 };
 
@@ -148,10 +145,11 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_InvoiceQuickSale)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_InvoiceQuickSaleBareStatements)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_InvoiceQuickSaleServer)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_InvoiceQuickSaleServerBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_InvoiceQuickSale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 3);
+            BENCHMARK(BM_InvoiceQuickSaleServer)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs * 3);
         },
         [] {
             DropBenchFixture<Embedded>();

@@ -1,14 +1,15 @@
 // One customer's current account among 600,000 RECARQ rows (5,000 of them
 // the customer's: open sale lines, debit entries and payments), listed with
 // its running balance, against its statement run bare; and the debt listing
-// of every customer against its statement bare.
+// of every customer against its statement bare; each pair in turns
+// (PairedBench.h).
 #include "finance/CustomerAccount.h"
 #include "finance/ReceivablesReports.h"
 #include "shell/UnitLogon.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,44 +49,42 @@ struct Fixture : SeededBenchDatabase {
 
 Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
+// The account against its statement bare, and the debt listing laid out
+// against its lines read alone, each in turns (PairedBench.h).
 void BM_AccountLines(benchmark::State &state) {
     Fixture &f = F();
-    std::size_t lines = 0;
-    for (auto _ : state)
-        lines = std::size_t(finance::AccountLines(f.logon->Connection(), f.customer).size());
-    state.counters["lines"] = double(lines);
-}
-void BM_AccountLinesBare(benchmark::State &state) {
-    Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
-        fb::Transaction tra(att, true);
-        benchmark::DoNotOptimize(att.execute(
-            QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
-                           "where CODIGO = ? order by ID"),
-            {kCustomer}, &tra));
-        tra.commit();
-    }
+    std::size_t lines = 0;
+    RunPaired(
+        state, att, [] {}, [&] { lines = std::size_t(finance::AccountLines(att, f.customer).size()); },
+        [&] {
+            fb::Transaction tra(att, true);
+            benchmark::DoNotOptimize(att.execute(
+                QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
+                               "where CODIGO = ? order by ID"),
+                {kCustomer}, &tra));
+            tra.commit();
+        });
+    state.counters["lines"] = double(lines);
 }
 void BM_DebtListing(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state) {
-        const auto lines = finance::DebtLines(f.logon->Connection());
-        benchmark::DoNotOptimize(finance::DebtListingPages(QStringLiteral("EMPRESA")).layout(lines).pageCount());
-    }
-}
-void BM_DebtListingBare(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(finance::DebtLines(f.logon->Connection()));
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(
+        state, att, [] {},
+        [&] {
+            const auto lines = finance::DebtLines(att);
+            benchmark::DoNotOptimize(finance::DebtListingPages(QStringLiteral("EMPRESA")).layout(lines).pageCount());
+        },
+        [&] { benchmark::DoNotOptimize(finance::DebtLines(att)); });
 }
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("one customer's account (5,000 entries among 600,000 rows)", "BM_AccountLines", "BM_AccountLinesBare");
-        Ratio("debt listing laid out", "BM_DebtListing", "BM_DebtListingBare");
+        Paired("one customer's account (5,000 entries among 600,000 rows)", "BM_AccountLines");
+        Paired("debt listing laid out, against its lines read alone", "BM_DebtListing");
     }
 };
 
@@ -95,11 +94,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            // The bare statement first, so that both run on a warm cache.
-            BENCHMARK(BM_AccountLinesBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_AccountLines)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_DebtListing)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_DebtListingBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_AccountLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
+            BENCHMARK(BM_DebtListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

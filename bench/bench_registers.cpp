@@ -81,10 +81,10 @@ class IndexReporter : public FigureReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Speedup("payment form deletion check over 200000 payment lines (before and after the index)",
-                "BM_PaymentFormCheckNoIndex", "BM_PaymentFormCheckIndexed");
-        Speedup("cost centre deletion check over 200000 expenses (before and after the index)",
-                "BM_CostCentreCheckNoIndex", "BM_CostCentreCheckIndexed");
+        BeforeAfter("payment form deletion check over 200000 payment lines (before and after the index)",
+                    "BM_PaymentFormCheckNoIndex", "BM_PaymentFormCheckIndexed");
+        BeforeAfter("cost centre deletion check over 200000 expenses (before and after the index)",
+                    "BM_CostCentreCheckNoIndex", "BM_CostCentreCheckIndexed");
     }
 };
 

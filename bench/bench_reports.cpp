@@ -1,8 +1,8 @@
 // A 20,000-row expenses report grouped by cost centre: the rows read from
-// Firebird and laid out into pages, against the same rows read bare, the
-// first time in the process and repeated; the time from the start of a
-// build (rows in hand) to its first page painted into an image, as the
-// preview shows it; and the peak memory of a 200,000-row report built as the
+// Firebird and laid out into pages, the first time in the process, and
+// repeated against the same rows read bare, in turns (PairedBench.h); the
+// time from the start of a build (rows in hand) to its first page painted
+// into an image, as the preview shows it; and the peak memory of a 200,000-row report built as the
 // preview builds it. Then the text preview of a text report of half a
 // million lines (a waiter's year): the window opened on the report's lines
 // with its first page painted, and the memory it holds, against the same
@@ -19,7 +19,7 @@
 #include <QThread>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,12 +89,6 @@ struct Fixture : SeededBenchDatabase {
 
 Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
-void BM_ReadRowsBare(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.Read());
-}
-
 double firstReadMs = 0, firstLayOutMs = 0;
 
 // The first read and layout of the process: code and allocator cold. The
@@ -113,15 +107,20 @@ void BM_FirstReadAndLayOut(benchmark::State &state) {
     }
 }
 
+// Read and laid out, against the same rows read bare, in turns
+// (PairedBench.h).
 void BM_ReadAndLayOut20000Rows(benchmark::State &state) {
     Fixture &f = F();
     const report::Definition d = Fixture::Expenses();
     int pages = 0;
-    for (auto _ : state) {
-        const report::Layout l = report::Paginate(d, Fixture::ToRows(f.Read()));
-        pages = l.pageCount();
-        benchmark::DoNotOptimize(l);
-    }
+    RunPaired(
+        state, f.logon->Connection(), [] {},
+        [&] {
+            const report::Layout l = report::Paginate(d, Fixture::ToRows(f.Read()));
+            pages = l.pageCount();
+            benchmark::DoNotOptimize(l);
+        },
+        [&] { benchmark::DoNotOptimize(f.Read()); });
     state.counters["pages"] = pages;
 }
 
@@ -294,10 +293,10 @@ void BM_TextInEditorFirstPage(benchmark::State &state) {
     state.counters["peak MB"] = editorPeakMb;
 }
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
-    // With --benchmark_repetitions the ratios are of the medians, not of the
-    // last repetition.
+    // With --benchmark_repetitions the figures are the medians, not the last
+    // repetition's.
     void UseMedians() {
         const std::string suffix = "_median";
         for (const auto &[name, time] : std::map<std::string, double>(times))
@@ -318,14 +317,10 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         UseMedians();
-        Alias("BM_FirstReadAndLayOut");
-        Ratio("20,000 expenses read and laid out in pages", "BM_ReadAndLayOut20000Rows", "BM_ReadRowsBare");
-        Ratio("the same, first time in the process", "BM_FirstReadAndLayOut", "BM_ReadRowsBare");
-        const auto bare = times.find("BM_ReadRowsBare");
-        if (firstReadMs > 0 && bare != times.end() && bare->second > 0)
-            std::printf("first time in the process: the read %.2f ms, the rows laid out %.2f ms (ratio %.2f to the "
-                        "rows read bare)\n",
-                        firstReadMs, firstLayOutMs, firstLayOutMs / bare->second);
+        Paired("20,000 expenses read and laid out in pages", "BM_ReadAndLayOut20000Rows");
+        if (firstReadMs > 0)
+            std::printf("the same, first time in the process (one run): the read %.2f ms, the rows laid out %.2f ms\n",
+                        firstReadMs, firstLayOutMs);
         if (peakMb > 0)
             std::printf("200,000-row report built: peak resident memory %.0f MB (%.0f MB over the start)\n", peakMb,
                         peakDeltaMb);
@@ -351,8 +346,10 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_FirstReadAndLayOut)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
-            BENCHMARK(BM_ReadRowsBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ReadAndLayOut20000Rows)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ReadAndLayOut20000Rows)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs);
             BENCHMARK(BM_LayOutOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_FirstPagePainted)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_Peak200000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);

@@ -2,7 +2,7 @@
 // among them, two payment lines, a service charge and a discount) on the
 // year-sized database, against the statements it ran replayed bare in one
 // transaction; and the cash listings of a year of cash periods laid out,
-// against reading their rows alone.
+// against reading their rows alone; each pair in turns (PairedBench.h).
 #include "closing/SaleWriter.h"
 #include "finance/SaleCancellation.h"
 #include "reports/UnitComissao.h"
@@ -11,7 +11,7 @@
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
 #include "YearDatabase.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,55 +77,49 @@ Fixture &F() {
     return f;
 }
 
+// A cancellation against its statements replayed bare, each on a sale
+// written for it outside the times, in turns (PairedBench.h).
 void BM_CancelSale(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.WriteSale();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(finance::CancelSale(f.logon->Connection(), f.Request()));
-    }
-}
-void BM_CancelSaleBareStatements(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.WriteSale();
-        state.ResumeTiming();
-        ReplayBare(f.logon->Connection(), f.cancel, [&f](const QVariant &v) -> QVariant {
-            return IdValue(v) == f.recordedNumber ? QVariant(f.number) : v;
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(
+        state, att, [&] { f.WriteSale(); },
+        [&] { benchmark::DoNotOptimize(finance::CancelSale(att, f.Request())); },
+        [&] {
+            ReplayBare(att, f.cancel, [&f](const QVariant &v) -> QVariant {
+                return IdValue(v) == f.recordedNumber ? QVariant(f.number) : v;
+            });
         });
-    }
 }
 
-// A year of cash periods: the withdrawals listing and the service charge.
+// A year of cash periods: the withdrawals listing and the service charge,
+// laid out, against their rows read alone, in turns.
 void BM_YearListings(benchmark::State &state) {
     Fixture &f = F();
+    fb::Attachment &att = f.logon->Connection();
     const QString to = QString::number(f.lastCash());
-    for (auto _ : state) {
-        TicketBuffer a, b, c;
-        reports::ComposeOpenings(a, reports::OpeningLines(f.logon->Connection(), "1", to));
-        reports::ComposeDrawerMoves(b, reports::DrawerMoveLines(f.logon->Connection(), "1", to));
-        reports::ComposeServiceCharge(c, reports::ServiceChargeLines(f.logon->Connection(), "1", to, 0), "00000  Todos");
-        benchmark::DoNotOptimize(c.lines().size());
-    }
-}
-void BM_YearListingsRowsAlone(benchmark::State &state) {
-    Fixture &f = F();
-    const QString to = QString::number(f.lastCash());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(reports::OpeningLines(f.logon->Connection(), "1", to).size());
-        benchmark::DoNotOptimize(reports::DrawerMoveLines(f.logon->Connection(), "1", to).size());
-        benchmark::DoNotOptimize(reports::ServiceChargeLines(f.logon->Connection(), "1", to, 0).size());
-    }
+    RunPaired(
+        state, att, [] {},
+        [&] {
+            TicketBuffer a, b, c;
+            reports::ComposeOpenings(a, reports::OpeningLines(att, "1", to));
+            reports::ComposeDrawerMoves(b, reports::DrawerMoveLines(att, "1", to));
+            reports::ComposeServiceCharge(c, reports::ServiceChargeLines(att, "1", to, 0), "00000  Todos");
+            benchmark::DoNotOptimize(c.lines().size());
+        },
+        [&] {
+            benchmark::DoNotOptimize(reports::OpeningLines(att, "1", to).size());
+            benchmark::DoNotOptimize(reports::DrawerMoveLines(att, "1", to).size());
+            benchmark::DoNotOptimize(reports::ServiceChargeLines(att, "1", to, 0).size());
+        });
 }
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("cancelling a 30-line sale", "BM_CancelSale", "BM_CancelSaleBareStatements");
-        Ratio("cash listings of a year laid out", "BM_YearListings", "BM_YearListingsRowsAlone");
+        Paired("cancelling a 30-line sale", "BM_CancelSale");
+        Paired("cash listings of a year laid out, against their rows read alone", "BM_YearListings");
     }
 };
 
@@ -135,10 +129,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CancelSale)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CancelSaleBareStatements)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_YearListings)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_YearListingsRowsAlone)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CancelSale)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_YearListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

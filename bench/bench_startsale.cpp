@@ -214,7 +214,10 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_SaleBesideACancelledIndexBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_SaleBesideACancelledIndexBuild)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });
 }

@@ -4,14 +4,15 @@
 // runs, recorded and replayed bare; the ledger's plain sums (every row
 // added up, through the code index and in stored order) for comparison; the
 // making of the kept totals from the ledger; the best seller's stock card
-// and the current stock print, against their statements bare.
+// and the current stock print, against their statements bare. Each routine
+// and its statements bare run in turns (PairedBench.h); the rest apart.
 #include "catalog/StockLedger.h"
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -35,21 +36,19 @@ struct Fixture : YearDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
+// Each routine against its statements replayed bare, in turns
+// (PairedBench.h).
 void BM_CatalogueStock(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
+    bool every = true;
+    RunPairedBare(state, att, f.catalogue, [&] {
         const QHash<QString, double> stocks = catalog::CurrentStocks(att, f.all);
-        if (stocks.size() != f.all.size())
-            state.SkipWithError("stock of every product expected");
+        every = every && stocks.size() == f.all.size();
         benchmark::DoNotOptimize(stocks);
-    }
-}
-
-void BM_CatalogueStockBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.catalogue);
+    });
+    if (!every)
+        state.SkipWithError("stock of every product expected");
 }
 
 // Every row added up through the code index, as the stock of every product
@@ -75,14 +74,7 @@ void BM_BestSellerStock(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
     const QString code = f.bestSeller();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(catalog::CurrentStock(att, code));
-}
-
-void BM_BestSellerStockBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.product);
+    RunPairedBare(state, att, f.product, [&] { benchmark::DoNotOptimize(catalog::CurrentStock(att, code)); });
 }
 
 // The best seller's rows added up through the code index.
@@ -109,28 +101,19 @@ void BM_ProductStock(benchmark::State &state) {
 void BM_StockCardBestSeller(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state)
+    RunPairedBare(state, att, f.card, [&] {
         benchmark::DoNotOptimize(
             reports::StockCardRows(reports::ReadStockCard(att, f.bestSeller(), f.from, f.lastDay())));
-}
-void BM_StockCardBestSellerBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.card);
+    });
 }
 
 // The current stock print of every product.
 void BM_StockPrint(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            reports::StockPrintRows(reports::StockPrintLines(att, reports::StockPrintOptions{})));
-}
-void BM_StockPrintBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.print);
+    RunPairedBare(state, att, f.print, [&] {
+        benchmark::DoNotOptimize(reports::StockPrintRows(reports::StockPrintLines(att, reports::StockPrintOptions{})));
+    });
 }
 
 // The kept totals made again from the ledger (the first reading of every
@@ -142,19 +125,19 @@ void BM_RebuildStockTotals(benchmark::State &state) {
             state.SkipWithError("the totals were not made");
 }
 
-class StockReporter : public FigureReporter {
+class StockReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(Shared().Describe()));
-        Ratio("stock of 2000 products", "BM_CatalogueStock", "BM_CatalogueStockBare");
-        Ratio("stock of the best seller", "BM_BestSellerStock", "BM_BestSellerStockBare");
-        Ratio("stock card of the best seller over the year", "BM_StockCardBestSeller", "BM_StockCardBestSellerBare");
-        Ratio("current stock print of 2000 products", "BM_StockPrint", "BM_StockPrintBare");
-        Speedup("stock of 2000 products against the ledger through the code index",
-                "BM_CatalogueStockLedgerByCode", "BM_CatalogueStock");
-        Speedup("stock of the best seller against its ledger rows", "BM_BestSellerStockLedger",
-                "BM_BestSellerStock");
+        Paired("stock of 2000 products", "BM_CatalogueStock");
+        Paired("stock of the best seller", "BM_BestSellerStock");
+        Paired("stock card of the best seller over the year", "BM_StockCardBestSeller");
+        Paired("current stock print of 2000 products", "BM_StockPrint");
+        BeforeAfter("stock of 2000 products: the ledger through the code index, then the stock module",
+                    "BM_CatalogueStockLedgerByCode", "BM_CatalogueStock");
+        BeforeAfter("stock of the best seller: its ledger rows, then the stock module", "BM_BestSellerStockLedger",
+                    "BM_BestSellerStock");
     }
 };
 
@@ -164,18 +147,14 @@ int main(int argc, char **argv) {
     return RunBenchProgram<StockReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CatalogueStock)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CatalogueStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CatalogueStock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
             BENCHMARK(BM_CatalogueStockLedgerByCode)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CatalogueStockLedgerScan)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_BestSellerStock)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_BestSellerStockBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_BestSellerStock)->UseManualTime()->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_BestSellerStockLedger)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockCardBestSeller)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockCardBestSellerBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockPrint)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardBestSeller)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
+            BENCHMARK(BM_StockPrint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
             BENCHMARK(BM_RebuildStockTotals)->Unit(benchmark::kMillisecond)->Iterations(2);
         },
         [] { DropBenchFixture<Fixture>(); });

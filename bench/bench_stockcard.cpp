@@ -2,11 +2,14 @@
 // before it for the opening balance) in a ledger of 600,000 rows of 2,000
 // products: the card read and made into report rows, against the same
 // statements run bare; and the current stock print's figures for the whole
-// catalogue. Then the best seller's card of the last 30 days on the year
-// database (YearDatabase.h) and on a database of one month of the same days,
-// in turns: a period's card should cost what the period holds, not what the
-// product's history holds. The plans the database takes for the card's
-// statements on the year database are printed.
+// catalogue. Then the best seller's card of the first 30 days, of 30 days
+// from the middle and of the last 30 days of the year database
+// (YearDatabase.h), each against the card of a database of one month (the
+// last 30 days), in turns: a period's card should cost what the period
+// holds, not what the product's history holds. Each pair's routine and bare
+// side run in turns (PairedBench.h); the pages each card fetches and the
+// plans the database takes for its statements on the year database are
+// printed.
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
 #include "shell/IndexStatistics.h"
@@ -14,7 +17,6 @@
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
 #include "PairedBench.h"
 #include "YearDatabase.h"
 
@@ -88,39 +90,25 @@ struct Fixture : SeededBenchDatabase {
 
 Fixture &F() { return SharedBenchFixture<Fixture>(); }
 
+// The card over a year made into report rows, against its statements
+// replayed bare, in turns (PairedBench.h).
 void BM_StockCardYear(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    std::size_t lines = 0;
-    for (auto _ : state) {
-        const reports::StockCard card = reports::ReadStockCard(att, QStringLiteral("000001"), kFrom, kTo);
-        const report::Rows rows = reports::StockCardRows(card);
-        lines = card.lines.size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["lines"] = double(lines);
-}
-
-void BM_StockCardBare(benchmark::State &state) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
     const auto statements = RecordStatements(
         att, [&] { reports::ReadStockCard(att, QStringLiteral("000001"), kFrom, kTo); });
     DumpStatements("stock card", statements);
-    for (auto _ : state)
-        ReplayBare(att, statements);
+    std::size_t lines = 0;
+    RunPairedBare(state, att, statements, [&] {
+        const reports::StockCard card = reports::ReadStockCard(att, QStringLiteral("000001"), kFrom, kTo);
+        benchmark::DoNotOptimize(reports::StockCardRows(card));
+        lines = card.lines.size();
+    });
+    state.counters["lines"] = double(lines);
 }
 
+// The current stock print of every product, against its statements bare.
 void BM_StockPrintAllProducts(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    reports::StockPrintOptions options;
-    options.onlyInStock = false;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(reports::StockPrintRows(reports::StockPrintLines(att, options)));
-}
-
-void BM_StockPrintBare(benchmark::State &state) {
     Fixture &f = F();
     fb::Attachment &att = f.logon->Connection();
     reports::StockPrintOptions options;
@@ -129,29 +117,58 @@ void BM_StockPrintBare(benchmark::State &state) {
     // yet); the one recorded reads through them, as every later print does.
     reports::StockPrintLines(att, options);
     const auto statements = RecordStatements(att, [&] { reports::StockPrintLines(att, options); });
-    for (auto _ : state)
-        ReplayBare(att, statements);
+    RunPairedBare(state, att, statements, [&] {
+        benchmark::DoNotOptimize(reports::StockPrintRows(reports::StockPrintLines(att, options)));
+    });
 }
 
-// The best seller's card of the last 30 days of a database, made into
-// report rows; its number of lines.
-int BestSellerCardLast30Days(YearDatabase &db) {
-    const QDate last = db.lastDay();
-    const reports::StockCard card =
-        reports::ReadStockCard(db.logon->Connection(), db.bestSeller(), last.addDays(-29), last);
+// The periods of the best seller's card: the year database's first 30 days,
+// 30 days from the middle of its year and its last 30 days; a month's
+// database holds the last 30 days alone.
+enum class Period { First, Middle, Last };
+
+std::pair<QDate, QDate> Days(const YearDatabase &db, Period period) {
+    const QDate first = db.lastDay().addDays(1 - db.figures().days);
+    const QDate from = period == Period::First    ? first
+                       : period == Period::Middle ? first.addDays(db.figures().days / 2 - 15)
+                                                  : db.lastDay().addDays(-29);
+    return {from, from.addDays(29)};
+}
+
+// The best seller's card of a period of a database, made into report rows;
+// its number of lines.
+int BestSellerCard(YearDatabase &db, Period period) {
+    const auto [from, to] = Days(db, period);
+    const reports::StockCard card = reports::ReadStockCard(db.logon->Connection(), db.bestSeller(), from, to);
     benchmark::DoNotOptimize(reports::StockCardRows(card));
     return int(card.lines.size());
 }
 
+// The pages the database fetched from its cache for one such card (its
+// statements prepared already): a count the machine's load does not move.
+qint64 CardFetches(YearDatabase &db, Period period) {
+    fb::Attachment &att = db.logon->Connection();
+    BestSellerCard(db, period);
+    const qint64 before = AttachmentCount(att, isc_info_fetches);
+    BestSellerCard(db, period);
+    return AttachmentCount(att, isc_info_fetches) - before;
+}
+
+const char *const kPeriodNames[] = {"first 30 days", "30 days from the middle of the year", "last 30 days"};
+
 struct YearCard : YearDatabase {
     YearCard() {
         fb::Attachment &att = logon->Connection();
-        const QDate last = lastDay();
-        const auto statements =
-            RecordStatements(att, [&] { reports::ReadStockCard(att, bestSeller(), last.addDays(-29), last); });
-        for (const fb::RecordedStatement &s : statements)
-            std::printf("plan of the stock card's %s: %s\n", qPrintable(s.sql.left(60)),
-                        qPrintable(StatementPlan(att, s.sql)));
+        for (const Period period : {Period::First, Period::Middle, Period::Last}) {
+            const auto [from, to] = Days(*this, period);
+            const auto statements =
+                RecordStatements(att, [&] { reports::ReadStockCard(att, bestSeller(), from, to); });
+            std::printf("the stock card of the %s (%s to %s):\n", kPeriodNames[int(period)],
+                        qPrintable(from.toString(Qt::ISODate)), qPrintable(to.toString(Qt::ISODate)));
+            for (const fb::RecordedStatement &s : statements)
+                std::printf("  plan of %s: %s\n", qPrintable(s.sql.simplified().left(60)),
+                            qPrintable(StatementPlan(att, s.sql)));
+        }
     }
 };
 
@@ -159,28 +176,43 @@ struct MonthCard : YearDatabase {
     MonthCard() : YearDatabase(MonthFigures()) {}
 };
 
-// The pair's "bare" is the month's card.
-void BM_StockCardLast30Days(benchmark::State &state) {
+// A period's card on the year database against the month's database's card,
+// in turns: the pair's "bare" is the month's card.
+void CardAgainstMonth(benchmark::State &state, Period period) {
     YearDatabase &year = SharedBenchFixture<YearCard>();
     YearDatabase &month = SharedBenchFixture<MonthCard>();
     int lines = 0, monthLines = 0;
     RunPaired(
-        state, year.logon->Connection(), [] {}, [&] { lines = BestSellerCardLast30Days(year); },
-        [&] { monthLines = BestSellerCardLast30Days(month); });
+        state, year.logon->Connection(), [] {}, [&] { lines = BestSellerCard(year, period); },
+        [&] { monthLines = BestSellerCard(month, Period::Last); });
     state.counters["lines"] = lines;
     state.counters["month_lines"] = monthLines;
+    state.counters["fetches"] = double(CardFetches(year, period));
+    state.counters["month_fetches"] = double(CardFetches(month, Period::Last));
 }
+void BM_StockCardFirst30Days(benchmark::State &state) { CardAgainstMonth(state, Period::First); }
+void BM_StockCardMiddle30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Middle); }
+void BM_StockCardLast30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Last); }
 
 class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("stock card of one product over a year (600,000 ledger rows)", "BM_StockCardYear",
-              "BM_StockCardBare");
-        Ratio("current stock of 2,000 products (600,000 ledger rows)", "BM_StockPrintAllProducts",
-              "BM_StockPrintBare");
-        Paired("stock card of the best seller over the last 30 days, on the year database against a month's",
-               "BM_StockCardLast30Days");
+        Paired("stock card of one product over a year (600,000 ledger rows)", "BM_StockCardYear");
+        Paired("current stock of 2,000 products (600,000 ledger rows)", "BM_StockPrintAllProducts");
+        const std::pair<Period, const char *> cards[] = {{Period::First, "BM_StockCardFirst30Days"},
+                                                         {Period::Middle, "BM_StockCardMiddle30Days"},
+                                                         {Period::Last, "BM_StockCardLast30Days"}};
+        for (const auto &[period, name] : cards) {
+            const std::string what = std::string("stock card of the best seller, the year's ") +
+                                     kPeriodNames[int(period)] + " against a month's database";
+            Paired(what.c_str(), name);
+            if (Counter(name, "fetches") > 0)
+                std::printf("  pages fetched for one card: %.0f on the year (%.0f lines), %.0f on the month (%.0f "
+                            "lines)\n",
+                            Counter(name, "fetches"), Counter(name, "lines"), Counter(name, "month_fetches"),
+                            Counter(name, "month_lines"));
+        }
     }
 };
 
@@ -190,11 +222,20 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_StockCardBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockCardYear)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockPrintBare)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockPrintAllProducts)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_StockCardLast30Days)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_StockCardYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
+            BENCHMARK(BM_StockPrintAllProducts)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kLeastPairs * 2);
+            const std::pair<const char *, void (*)(benchmark::State &)> cards[] = {
+                {"BM_StockCardFirst30Days", BM_StockCardFirst30Days},
+                {"BM_StockCardMiddle30Days", BM_StockCardMiddle30Days},
+                {"BM_StockCardLast30Days", BM_StockCardLast30Days}};
+            for (const auto &[name, fn] : cards)
+                benchmark::RegisterBenchmark(name, fn)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(kLeastPairs * 4);
         },
         [] {
             DropBenchFixture<Fixture>();

@@ -1,15 +1,15 @@
 // The stock reports on a year of data (YearDatabase.h: 2,000 products,
 // 600,000 ledger rows): the monthly stock balance of every product for the
 // current month, read and laid out into pages, against its statements
-// replayed bare and against the ledger added up by date the plain way (the
-// stock before the month and the month's movement, two aggregate queries
-// over the whole ledger); the sale price list of every product, read and
-// laid out.
+// replayed bare (in turns, PairedBench.h) and, measured apart, the ledger
+// added up by date the plain way (the stock before the month and the
+// month's movement, two aggregate queries over the whole ledger); the sale
+// price list of every product, read and laid out.
 #include "reports/StockReports.h"
 
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 #include "YearDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -30,22 +30,20 @@ struct Fixture : YearDatabase {
 
 Fixture &Shared() { return SharedBenchFixture<Fixture>(); }
 
+// The balance laid out against its statements replayed bare, in turns
+// (PairedBench.h).
 void BM_MonthlyBalance(benchmark::State &state) {
     Fixture &f = Shared();
     fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state) {
+    bool made = true;
+    RunPairedBare(state, att, f.balance, [&] {
         const std::vector<reports::BalanceLine> lines = reports::BalanceLines(att, 0, f.from, f.to);
         const report::Layout layout = reports::BalancePages(f.company).layout(lines);
-        if (lines.empty() || layout.pageCount() == 0)
-            state.SkipWithError("a balance expected");
+        made = made && !lines.empty() && layout.pageCount() > 0;
         benchmark::DoNotOptimize(layout);
-    }
-}
-
-void BM_MonthlyBalanceBare(benchmark::State &state) {
-    Fixture &f = Shared();
-    for (auto _ : state)
-        ReplayBare(f.logon->Connection(), f.balance);
+    });
+    if (!made)
+        state.SkipWithError("a balance expected");
 }
 
 // The stock before the month and the month's movement, each added up over
@@ -77,14 +75,14 @@ void BM_PriceList(benchmark::State &state) {
     }
 }
 
-class Reporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("%s\n", qPrintable(Shared().Describe()));
-        Ratio("monthly stock balance of 2000 products, laid out", "BM_MonthlyBalance", "BM_MonthlyBalanceBare");
-        Speedup("monthly stock balance against the ledger added up by date", "BM_MonthlyBalanceLedgerByDate",
-                "BM_MonthlyBalance");
+        Paired("monthly stock balance of 2000 products, laid out", "BM_MonthlyBalance");
+        BeforeAfter("monthly stock balance: the ledger added up by date, then the balance laid out",
+                    "BM_MonthlyBalanceLedgerByDate", "BM_MonthlyBalance");
     }
 };
 
@@ -94,8 +92,7 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_MonthlyBalance)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_MonthlyBalanceBare)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_MonthlyBalance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
             BENCHMARK(BM_MonthlyBalanceLedgerByDate)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_PriceList)->Unit(benchmark::kMillisecond);
         },

@@ -2,7 +2,7 @@
 // one transaction) and removing one unit from each of its 30 lines (an event,
 // an audit line, the quantity and the kitchen monitor row cut per line),
 // each against the statements it ran, recorded through the data layer and
-// replayed bare in one transaction.
+// replayed bare in one transaction, in turns (PairedBench.h).
 #include "closing/TabMaintenance.h"
 #include "shell/UnitLogon.h"
 
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
 #include "BenchProgram.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,50 +100,36 @@ Fixture &F() {
     return *g_fixture;
 }
 
+// Each routine against its statements replayed bare, on a fresh tab opened
+// outside the times, in turns (PairedBench.h).
 void BM_CancelTab(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.OpenTab();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(closing::CancelTab(*f.logon, {kTab, "BENCH", "GERENTE", QDateTime::currentDateTime()}));
-    }
-}
-void BM_CancelTabBareStatements(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.OpenTab();
-        state.ResumeTiming();
-        f.Bare(f.cancel);
-    }
+    RunPaired(
+        state, f.logon->Connection(), [&] { f.OpenTab(); },
+        [&] {
+            benchmark::DoNotOptimize(
+                closing::CancelTab(*f.logon, {kTab, "BENCH", "GERENTE", QDateTime::currentDateTime()}));
+        },
+        [&] { f.Bare(f.cancel); });
 }
 void BM_RemoveItems(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.OpenTab();
-        const closing::RemoveItemsInput in = f.Removal();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(closing::RemoveItems(*f.logon, in));
-    }
-}
-void BM_RemoveItemsBareStatements(benchmark::State &state) {
-    Fixture &f = F();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.OpenTab();
-        state.ResumeTiming();
-        f.Bare(f.removal);
-    }
+    closing::RemoveItemsInput in;
+    RunPaired(
+        state, f.logon->Connection(),
+        [&] {
+            f.OpenTab();
+            in = f.Removal();
+        },
+        [&] { benchmark::DoNotOptimize(closing::RemoveItems(*f.logon, in)); }, [&] { f.Bare(f.removal); });
 }
 
-class RatioReporter : public FigureReporter {
+class RatioReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        Ratio("cancelling a 30-line tab", "BM_CancelTab", "BM_CancelTabBareStatements");
-        Ratio("removing one unit of each of 30 lines", "BM_RemoveItems", "BM_RemoveItemsBareStatements");
+        Paired("cancelling a 30-line tab", "BM_CancelTab");
+        Paired("removing one unit of each of 30 lines", "BM_RemoveItems");
     }
 };
 
@@ -153,10 +139,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CancelTab)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CancelTabBareStatements)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_RemoveItems)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_RemoveItemsBareStatements)->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CancelTab)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_RemoveItems)->UseManualTime()->Unit(benchmark::kMillisecond);
         },
         [] {
             g_fixture.reset();

@@ -1,8 +1,9 @@
 // The table map's refresh with 200 tables and 150 open tabs (a third of them
 // pre-billed): the shared query and the filling of the buttons, against the
-// same select issued bare through the data layer. The steady refresh finds
-// every face unchanged; the refresh after a reset rewrites every button. The
-// shared query also reads the waiter and customer names of its lookups.
+// same select issued bare through the data layer, in turns (PairedBench.h).
+// The steady refresh finds every face unchanged; the refresh after a reset
+// rewrites every button. The shared query also reads the waiter and
+// customer names of its lookups.
 #include "platform/MemoryTuning.h"
 #include "orders/MapaMesas.h"
 #include "platform/IconTheme.h"
@@ -13,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include "BenchDatabase.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -62,22 +63,28 @@ void Refresh(Fixture &f) {
     f.map->Refresh(*f.logon->CabMesa);
 }
 
+// Each refresh against the same select issued bare, in turns
+// (PairedBench.h).
 void BM_MapRefresh(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state)
-        Refresh(f);
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(state, att, [] {}, [&] { Refresh(f); }, [&] { benchmark::DoNotOptimize(att.execute(kSelect)); });
     state.counters["tabs"] = double(f.logon->CabMesa->RecordCount());
 }
-BENCHMARK(BM_MapRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MapRefreshAfterReset(benchmark::State &state) {
     Fixture &f = F();
-    for (auto _ : state) {
-        f.map->Reset();
-        Refresh(f);
-    }
+    fb::Attachment &att = f.logon->Connection();
+    RunPaired(
+        state, att, [] {},
+        [&] {
+            f.map->Reset();
+            Refresh(f);
+        },
+        [&] { benchmark::DoNotOptimize(att.execute(kSelect)); });
 }
-BENCHMARK(BM_MapRefreshAfterReset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRefreshAfterReset)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The buttons alone, every one rewritten, from the dataset already read.
 void BM_FillAfterReset(benchmark::State &state) {
@@ -90,28 +97,12 @@ void BM_FillAfterReset(benchmark::State &state) {
 }
 BENCHMARK(BM_FillAfterReset)->Unit(benchmark::kMillisecond);
 
-void BM_BareQuery(benchmark::State &state) {
-    Fixture &f = F();
-    fb::Attachment &att = f.logon->Connection();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(att.execute(kSelect));
-}
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
-
-// Prints the figures and their ratios after the usual table.
-class RatioReporter : public FigureReporter {
+class Reporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double bare = Figure("BM_BareQuery");
-        if (bare <= 0)
-            return;
-        for (const char *name : {"BM_MapRefresh", "BM_MapRefreshAfterReset"}) {
-            const double figure = Figure(name);
-            if (figure >= 0)
-                std::printf("%s %.2f ms, bare query %.2f ms, ratio %.2f (target: under 30 ms)\n", name, figure,
-                            bare, figure / bare);
-        }
+        Paired("table map refresh, 150 open tabs (target: under 30 ms)", "BM_MapRefresh");
+        Paired("table map refresh after a reset, every button rewritten", "BM_MapRefreshAfterReset");
     }
 };
 } // namespace
@@ -123,7 +114,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     EnsureIconTheme();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     SetLogon(nullptr);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -34,13 +35,68 @@ StockRow ReadRow(const QVector<QVariant> &r) {
     return row;
 }
 
-// A product's rows in the kept totals (codes, then the cut, three times):
-// its kept sum, the changes since to rows at or below the cut, and its rows
-// above the cut; columns e and s.
-const QString kKeptRows = QStringLiteral(
-    "select entrada e, saida s from estsaldo where codigo = ? "
-    "union all select entrada, saida from estsaldo_ajuste where codigo = ? and linha <= ? "
-    "union all select entrada, saida from estfic where codigo = ? and id > ?");
+// A product's rows in the kept totals: its kept sum, the changes since to
+// rows at or below the cut, and its rows above the cut; columns e and s.
+// Written with the names of the stock-before block's variables; kKeptRows
+// is the same with a marker for each (the code, the code, the cut, the code,
+// the cut).
+const QString kKeptRowsNamed = QStringLiteral(
+    "select entrada e, saida s from estsaldo where codigo = :code "
+    "union all select entrada, saida from estsaldo_ajuste where codigo = :code and linha <= :cut "
+    "union all select entrada, saida from estfic where codigo = :code and id > :cut");
+const QString kKeptRows = QString(kKeptRowsNamed).replace(QStringLiteral(":code"), QStringLiteral("?"))
+                              .replace(QStringLiteral(":cut"), QStringLiteral("?"));
+
+// A product's stock before `first_day` (the kept totals' cut given), for a
+// caller that holds its rows dated first_day..last_day (last_day the day
+// before first_day when it holds none), read from the side of the period
+// that spans fewer days of the product's rows, as two entries of the
+// (CODIGO, DATA) index tell: its first row dated before first_day, and
+// whether it has a row dated further after last_day than that one lies
+// before first_day. Side 0: entradas and saidas sum its rows before
+// first_day (nothing read when there are none). Side 1: they are the kept
+// totals less its rows after last_day and its undated ones; the caller
+// takes the rows it holds off them.
+const QString kStockBeforeBlock = QStringLiteral(
+    "execute block (code varchar(30) = ?, first_day date = ?, last_day date = ?, cut bigint = ?)\n"
+    "returns (side smallint, entradas numeric(18,3), saidas numeric(18,3))\n"
+    "as\n"
+    "  declare first_dated date;\n"
+    "  declare part_in numeric(18,3);\n"
+    "  declare part_out numeric(18,3);\n"
+    "begin\n"
+    "  side = 0;\n"
+    "  entradas = 0;\n"
+    "  saidas = 0;\n"
+    "  select first 1 data from estfic where codigo = :code and data < :first_day order by codigo, data\n"
+    "    into :first_dated;\n"
+    "  if (first_dated is null) then begin\n"
+    "    suspend;\n"
+    "    exit;\n"
+    "  end\n"
+    "  side = 1;\n"
+    "  if (first_day - first_dated < date '9999-12-31' - last_day) then begin\n"
+    "    if (exists (select 1 from estfic where codigo = :code\n"
+    "                and data > dateadd(:first_day - :first_dated day to :last_day))) then\n"
+    "      side = 0;\n"
+    "  end\n"
+    "  if (side = 0) then\n"
+    "    select coalesce(sum(entrada), 0), coalesce(sum(saida), 0) from estfic\n"
+    "      where codigo = :code and data < :first_day into :entradas, :saidas;\n"
+    "  else begin\n"
+    "    select coalesce(sum(e), 0), coalesce(sum(s), 0) from (%1) into :entradas, :saidas;\n"
+    "    select coalesce(sum(entrada), 0), coalesce(sum(saida), 0) from estfic\n"
+    "      where codigo = :code and data > :last_day into :part_in, :part_out;\n"
+    "    entradas = entradas - part_in;\n"
+    "    saidas = saidas - part_out;\n"
+    "    select coalesce(sum(entrada), 0), coalesce(sum(saida), 0) from estfic\n"
+    "      where codigo = :code and data is null into :part_in, :part_out;\n"
+    "    entradas = entradas - part_in;\n"
+    "    saidas = saidas - part_out;\n"
+    "  end\n"
+    "  suspend;\n"
+    "end")
+                                        .arg(kKeptRowsNamed);
 
 double Difference(const fb::Result &r) {
     return r.rows.isEmpty() ? 0.0 : RoundQuantity(fb::NumberOf(r.rows[0][0]) - fb::NumberOf(r.rows[0][1]));
@@ -280,33 +336,60 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs) {
     return true;
 }
 
-// With the kept totals, the product's stock less its rows dated from `date`
-// on and its undated ones: a recent period's opening balance reads the rows
-// from its first day on through the (code, date) index, never the product's
-// whole history. Without them (a database not yet upgraded, or a caller's
-// read-committed transaction), its rows dated before `date`.
-double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra) {
+namespace {
+
+// The stock before `from` of a product whose rows dated from..last the
+// caller holds, their entries and exits summing to heldIn and heldOut
+// (last the day before `from` when it holds none). In a read-committed
+// transaction, or without kept totals, its rows dated before `from`; else
+// the kept-totals block, which reads the fewer of the rows before `from`
+// and those after `last`.
+double StockBeforeHeld(fb::Attachment &att, const QString &code, const QDate &from, const QDate &last, double heldIn,
+                       double heldOut, fb::Transaction *tra) {
     const QString earlierSql = QStringLiteral("select sum(entrada), sum(saida) from estfic where codigo = ? and data < ?");
     if (tra && !fb::KindOf(tra->serial()).snapshot)
-        return Difference(fb::Read(att, earlierSql, {code, date}, tra));
+        return Difference(fb::Read(att, earlierSql, {code, from}, tra));
     std::optional<fb::SnapshotTransaction> own;
     if (!tra)
         tra = &own.emplace(att, true);
     double stock = 0.0;
     if (const std::optional<qint64> cut = Cut(att, *tra)) {
-        stock = Difference(
-            fb::Read(att,
-                     QStringLiteral("select sum(e), sum(s) from (%1 "
-                                    "union all select -entrada, -saida from estfic where codigo = ? and data >= ? "
-                                    "union all select -entrada, -saida from estfic where codigo = ? and data is null)")
-                         .arg(kKeptRows),
-                     {code, code, *cut, code, *cut, code, date, code}, tra));
+        const fb::Result r = fb::Read(att, kStockBeforeBlock, {code, from, last, *cut}, tra);
+        const fb::Row row = fb::FirstRow(r);
+        stock = row.integer(0) == 0 ? RoundQuantity(row.number(1) - row.number(2))
+                                    : RoundQuantity((row.number(1) - heldIn) - (row.number(2) - heldOut));
     } else {
-        stock = Difference(fb::Read(att, earlierSql, {code, date}, tra));
+        stock = Difference(fb::Read(att, earlierSql, {code, from}, tra));
     }
     if (own)
         own->commit();
     return stock;
+}
+
+} // namespace
+
+double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra) {
+    return StockBeforeHeld(att, code, date, date.addDays(-1), 0.0, 0.0, tra);
+}
+
+PeriodMovements MovementsAndStockBefore(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
+                                        fb::Transaction *tra) {
+    std::optional<fb::SnapshotTransaction> own;
+    if (!tra)
+        tra = &own.emplace(att, true);
+    PeriodMovements out;
+    out.rows = Movements(att, code, from, to, tra);
+    // The period's rows summed in thousandths, as they are stored.
+    qint64 inMilli = 0, outMilli = 0;
+    for (const StockRow &r : out.rows) {
+        inMilli += std::llround(r.entrada * 1000.0);
+        outMilli += std::llround(r.saida * 1000.0);
+    }
+    out.before = StockBeforeHeld(att, code, from, std::max(to, from.addDays(-1)), double(inMilli) / 1000.0,
+                                 double(outMilli) / 1000.0, tra);
+    if (own)
+        own->commit();
+    return out;
 }
 
 QHash<QString, PeriodStock> PeriodStocks(fb::Attachment &att, const QDate &from, const QDate &to,

@@ -126,10 +126,25 @@ bool RebuildStockTotals(fb::Attachment &att, int waitMs = 3000);
 
 // The stock of one product from its rows dated before `date` (the opening
 // balance of a period); rows with no date are left out. Without `tra`, or in
-// a snapshot transaction, it reads the kept totals and the rows from `date`
-// on (the cost of a recent period is that of its rows); in a read-committed
-// one, the rows before `date`.
+// a snapshot transaction, with the kept totals, it reads whichever has fewer
+// rows: its rows before `date`, or those from `date` on (the kept totals less
+// them and the undated ones), the two walked in turns until one ends, so
+// that it reads at most twice the smaller; in a read-committed one, or
+// without kept totals, the rows before `date`.
 double StockBefore(fb::Attachment &att, const QString &code, const QDate &date, fb::Transaction *tra = nullptr);
+
+// One product's rows dated from..to, by date then id (Movements), and its
+// stock before `from` (StockBefore), read in `tra` (else in a snapshot of
+// their own). The rows read serve the opening balance: from the kept totals
+// it reads, beside the rows before `from`, only those after `to`, so that
+// the balance of a period at either end of the product's history costs
+// what the period holds.
+struct PeriodMovements {
+    double before = 0.0;
+    QVector<StockRow> rows;
+};
+PeriodMovements MovementsAndStockBefore(fb::Attachment &att, const QString &code, const QDate &from, const QDate &to,
+                                        fb::Transaction *tra = nullptr);
 
 // One product's stock over a period: the stock before its first day, the
 // entries and exits dated within it, and the closing stock.

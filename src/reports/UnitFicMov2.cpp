@@ -52,8 +52,9 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     // One snapshot: the opening balance (through the kept stock totals) and
     // the period's rows agree.
     fb::SnapshotTransaction tra(att, true);
-    const qint64 opening = Milli(catalog::StockBefore(att, code, from, &tra));
-    const QVector<catalog::StockRow> rows = catalog::Movements(att, code, from, to, &tra);
+    const catalog::PeriodMovements period = catalog::MovementsAndStockBefore(att, code, from, to, &tra);
+    const qint64 opening = Milli(period.before);
+    const QVector<catalog::StockRow> &rows = period.rows;
     const fb::Result product =
         att.execute(QStringLiteral("select first 1 nome from produtos where codigo = ? order by id"), {code}, &tra);
     tra.commit();

@@ -6,6 +6,9 @@
 #include "reports/UnitFicMov2.h"
 #include "catalog/StockLedger.h"
 #include "ReportFixture.h"
+#include "platform/FbReads.h"
+#include "platform/Rows.h"
+#include "shell/IndexStatistics.h"
 #include "reportkit/engine/Report.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "support/QtPrinters.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace reports;
 
@@ -141,6 +145,92 @@ TEST_F(StockCardTest, OpeningThroughTheKeptTotals) {
             balances << l.saldo;
         EXPECT_DOUBLE_EQ(card.opening, earlier) << c.from.toString().toStdString();
         EXPECT_EQ(balances, c.balances) << c.from.toString().toStdString();
+    }
+}
+
+// The ledger rows this connection has read so far, through an index or in
+// stored order, by the database's own count.
+double LedgerRowsRead(fb::Attachment &att) {
+    return fb::FirstRow(fb::Read(att, "select coalesce(sum(r.mon$record_idx_reads + r.mon$record_seq_reads), 0) "
+                                      "from mon$attachments a join mon$table_stats t on t.mon$stat_id = a.mon$stat_id "
+                                      "join mon$record_stats r on r.mon$stat_id = t.mon$record_stat_id "
+                                      "where a.mon$attachment_id = current_connection "
+                                      "and t.mon$table_name = 'ESTFIC'"))
+        .number(0);
+}
+
+// A period's card costs what the period holds, wherever it lies in a long
+// history: the kept totals made, it reads the period's rows and the fewer
+// of the product's rows before it and after it (a few more: the look that
+// chooses, the undated rows, the rows above the totals' cut), never the
+// whole history for a period near its start. Its opening balance is still
+// the sum of every earlier row, its last balance that of every row up to
+// the period's end.
+TEST_F(StockCardTest, PeriodReadsTheFewerRowsAroundIt) {
+    // Two years of three movements a day for 000020 beside another product's.
+    db.exec("execute block as declare i integer = 0; begin "
+            "while (i < 730 * 3) do begin "
+            "insert into estfic (id, codigo, data, historico, entrada, saida, pedido) values (gen_id(estfic, 1), "
+            "'000020', dateadd(:i / 3 day to date '2024-01-01'), iif(mod(:i, 3) = 0, 'NF:1', 'Cli: 1'), "
+            "iif(mod(:i, 3) = 0, 9, 0), iif(mod(:i, 3) = 0, 0, 2 + mod(:i, 2)), iif(mod(:i, 3) = 0, null, :i)); "
+            "insert into estfic (id, codigo, data, historico, entrada, saida) values (gen_id(estfic, 1), "
+            "'000021', dateadd(:i / 3 day to date '2024-01-01'), '->', 1, 0); "
+            "i = i + 1; end end");
+    const auto undated = [this](double in, double out) {
+        db.exec("insert into estfic (id, codigo, historico, entrada, saida) "
+                "values (gen_id(estfic, 1), '000020', 'SEM DATA', ?, ?)",
+                {in, out});
+    };
+    undated(40, 0);
+    ASSERT_TRUE(catalog::RebuildStockTotals(db.conn()));
+    // Above the cut: the last days, one dated in the first month, one undated.
+    Move("000020", QDate(2025, 12, 29), "->", 0, 4);
+    Move("000020", QDate(2025, 12, 30), "->", 6, 0);
+    Move("000020", QDate(2024, 1, 15), "->", 0, 5);
+    undated(0, 3);
+    db.exec("update estfic set saida = saida + 1 where codigo = '000020' and data = '2024-06-01' and saida > 0");
+    fb::Attachment &att = db.conn();
+    ASSERT_TRUE(stats::RecomputeIndexStatistics(att).failure.isEmpty());
+    const auto count = [this](const char *condition, const QVariantList &params) {
+        return db.scalar(QStringLiteral("select count(*) from estfic where codigo = '000020' and ") +
+                             QLatin1String(condition),
+                         params)
+            .toDouble();
+    };
+    const auto stock = [this](const char *condition, const QVariantList &params) {
+        return db.scalar(QStringLiteral("select coalesce(sum(entrada), 0) - coalesce(sum(saida), 0) from estfic "
+                                        "where codigo = '000020' and ") +
+                             QLatin1String(condition),
+                         params)
+            .toDouble();
+    };
+    const double history = count("data is not null", {});
+    const struct {
+        const char *what;
+        QDate from, to;
+    } cases[] = {
+        {"first month", QDate(2024, 1, 1), QDate(2024, 1, 31)},
+        {"second month", QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {"last 30 days", QDate(2025, 12, 1), QDate(2025, 12, 30)},
+        {"a month in the middle", QDate(2024, 12, 1), QDate(2024, 12, 31)},
+        {"a month before the history", QDate(2023, 12, 1), QDate(2023, 12, 31)},
+        {"a month after it", QDate(2026, 1, 1), QDate(2026, 1, 31)},
+        {"the whole history", QDate(2024, 1, 1), QDate(2025, 12, 30)},
+    };
+    ReadStockCard(att, "000020", QDate(2024, 3, 1), QDate(2024, 3, 31));  // its statements prepared
+    for (const auto &c : cases) {
+        const double before = LedgerRowsRead(att);
+        const StockCard card = ReadStockCard(att, "000020", c.from, c.to);
+        const double read = LedgerRowsRead(att) - before;
+        const double period = count("data between ? and ?", {c.from, c.to});
+        const double fewer = std::min(count("data < ?", {c.from}), count("data > ?", {c.to}));
+        EXPECT_LE(read, period + fewer + 20) << c.what << ": " << read << " ledger rows read for " << period
+                                             << " in the period, " << fewer << " on its lighter side, "
+                                             << history << " in the history";
+        EXPECT_DOUBLE_EQ(card.opening, stock("data < ?", {c.from})) << c.what;
+        EXPECT_DOUBLE_EQ(card.lines.empty() ? card.opening : card.lines.back().saldo,
+                         stock("data <= ?", {c.to}))
+            << c.what;
     }
 }
 
