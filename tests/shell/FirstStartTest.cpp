@@ -28,9 +28,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -385,7 +387,11 @@ TEST_F(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneW
             std::vector<std::unique_ptr<Start>> starts;
             for (int i = 0; i < waiting; ++i)
                 starts.push_back(std::make_unique<Start>(name, folder.path()));
-            EXPECT_TRUE(support::WaitUntil([&] { return CountFiles(folder.path(), "waiting-") == waiting; }));
+            // Until each one waits for the maker, or one ended without waiting.
+            EXPECT_TRUE(support::WaitUntil([&] {
+                return CountFiles(folder.path(), "waiting-") == waiting ||
+                       std::any_of(starts.begin(), starts.end(), [](const auto &start) { return !start->running(); });
+            }) && CountFiles(folder.path(), "waiting-") == waiting);
             Touch(folder.filePath("go"));
             EXPECT_TRUE(maker.killed());
             for (auto &start : starts)
@@ -630,13 +636,16 @@ TEST_F(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
             std::once_flag once;
             const auto goOn = [&] { std::call_once(once, [&] { release.set_value(); }); };
             const auto letGo = qScopeGuard(goOn);  // before `making` waits for its end
-            if (reached.get_future().wait_for(std::chrono::milliseconds(support::kHangBoundMs)) !=
-                std::future_status::ready) {
+            const auto ready = [](const auto &future) {
+                return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            };
+            const std::future<void> reachedHalfWay = reached.get_future();
+            if (!support::WaitUntil([&] { return ready(reachedHalfWay) || ready(making); }) || !ready(reachedHalfWay)) {
                 ADD_FAILURE() << "the maker never reached half-way";
                 return QStringList();
             }
             auto otherStart = std::async(std::launch::async, [&] { return other.ConnectTo(name); });
-            EXPECT_TRUE(support::WaitUntil([&] { return waiting.load(); }));
+            EXPECT_TRUE(support::WaitUntil([&] { return waiting.load() || ready(otherStart); }) && waiting.load());
             during(remote);
             EXPECT_EQ(otherStart.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
             const bool otherConnected = otherStart.get();
@@ -730,33 +739,60 @@ TEST_F(FirstStartThroughAServer, AnEmptyDatabasePreparedOnTheServerIsMadeInPlace
 }
 
 // A workstation set up for the server whose database there the server
-// answers for but cannot open is told why, naming the file on the server and
-// what to do; it is not offered this computer's own database as when the
+// answers for but cannot open, or whose server ends while the start makes
+// the database through it, is told why, naming the file on the server (and
+// what to do); it is not offered this computer's own database as when the
 // server is not reached.
 TEST_F(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotReached) {
-    RemoteServer remote;
-    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-    {
-        QFile bad(remote.serverFile());
-        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write(QByteArray(8192, 'x'));
-    }
-    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
-    SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
-    const auto restore = qScopeGuard([] { BoundTheWaits(); });
-    TLogon dm;
-    bool asked = false;
-    dm.askConnectionProblem = [&] {
-        asked = true;
-        return false;
+    struct Case {
+        const char *what;
+        std::function<void(RemoteServer &)> arrange;
+        const char *says;
     };
-    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
-    EXPECT_FALSE(asked);
-    const QString told = dm.LastConnectError();
-    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(TLogon::LocalDatabasePath()))) << told.toStdString();
-    EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
-    EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+    const Case cases[] = {
+        {"a file the server cannot open",
+         [](RemoteServer &remote) {
+             QFile bad(remote.serverFile());
+             ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+             bad.write(QByteArray(8192, 'x'));
+             SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
+         },
+         "cópia de segurança"},
+        {"the server ended while the start makes the database",
+         [](RemoteServer &remote) {
+             SetNewDatabaseStepHook([&remote](int step) {
+                 if (step == MarkClearingStep() / 2)
+                     remote.server.halt();
+             });
+         },
+         "a conexão com o servidor foi perdida"},
+    };
+    for (const Case &c : cases) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(c.what);
+        RemoteServer remote;
+        ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+        remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+        const auto restore = qScopeGuard([] {
+            BoundTheWaits();
+            SetNewDatabaseStepHook({});
+        });
+        c.arrange(remote);
+        TLogon dm;
+        bool asked = false;
+        dm.askConnectionProblem = [&] {
+            asked = true;
+            return false;
+        };
+        EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+        EXPECT_FALSE(asked);
+        const QString told = dm.LastConnectError();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(TLogon::LocalDatabasePath()))) << told.toStdString();
+        EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
+        EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
+    }
 }
 
 namespace {
