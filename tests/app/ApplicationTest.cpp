@@ -47,7 +47,7 @@ TEST(ApplicationTest, AnExceptionEscapingAnEventHandlerBecomesAMessageAndTheWind
     };
     const std::vector<Case> cases = {
         {"database", [] { throw fb::Error(QStringLiteral("connection shutdown"), fb::Error::Kind::ConnectionLost); },
-         QStringLiteral("Banco de Dados"), QStringLiteral("connection shutdown")},
+         QStringLiteral("Banco de Dados"), QStringLiteral("A conexão com o banco de dados foi perdida")},
         {"other", [] { throw std::out_of_range("indice fora do intervalo"); }, QStringLiteral("ERRO"),
          QStringLiteral("indice fora do intervalo")},
     };
