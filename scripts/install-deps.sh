@@ -10,6 +10,7 @@ firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev libxlsxwriter-dev
 libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
 cups cups-bsd poppler-utils
+xvfb openbox
 fonts-dejavu-core fonts-liberation2 fonts-wine fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 
 missing=""
@@ -28,5 +29,7 @@ if [ -n "$missing" ]; then
     echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
     # cups (a private scheduler per print test) starts no service where
     # there is no systemd; the tests never use the system's scheduler.
+    # xvfb and openbox: the key tests run once more under an X server of
+    # their own with a window manager (scripts/test-x11.sh).
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi

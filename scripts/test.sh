@@ -8,6 +8,9 @@
 #                                    expectation) fails the tests after it there.
 #                                    The programs run side by side; each one's
 #                                    output is kept in build/whole/<program>.log.
+#                                    Beside them the key tests run once more
+#                                    under a real X server with a window manager
+#                                    (scripts/test-x11.sh; output in build/x11/).
 #   sh scripts/test.sh --ctest-only  the first step alone
 set -e
 cd "$(dirname "$0")/.."
@@ -32,6 +35,15 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 3600
 
 rm -rf whole
 mkdir -p whole
+# The key tests under a window system, beside the programs run whole.
+(
+    if sh ../scripts/test-x11.sh >whole/x11.log 2>&1; then
+        echo passed >whole/x11.result
+    else
+        echo "failed ($?)" >whole/x11.result
+    fi
+) &
+x11=$!
 pids=""
 for program in tests/test_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
@@ -45,7 +57,7 @@ for program in tests/test_*; do
     ) &
     pids="$pids $!"
 done
-for pid in $pids; do
+for pid in $pids $x11; do
     wait "$pid"
 done
 
@@ -55,7 +67,11 @@ for result in whole/*.result; do
         echo "whole $name: passed"
     else
         echo "whole $name: $(cat "$result")"
-        grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "whole/$name.log" | head -40 || true
+        if [ "$name" = x11 ]; then
+            tail -n 60 whole/x11.log
+        else
+            grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "whole/$name.log" | head -40 || true
+        fi
         status=1
     fi
 done

@@ -67,6 +67,7 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAltLan::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    ClosesWindow(BitBtn3);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
     Edit1->installEventFilter(this);
     OnEnter(Edit1, [this] { MaskEdit1->setFocus(); });

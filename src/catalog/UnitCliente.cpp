@@ -104,6 +104,7 @@ TFormCliente::TFormCliente(QWidget *parent)
     NavLast = navigator.NavLast;
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"),
                                       QRect(bodyWidth - 119, 0, 115, kBarHeight), "go-previous");
+    ClosesWindow(BitBtn4);
 
     // Fields: a label at the left of each box; some rows hold two.
     const int top = kBarHeight + 8;

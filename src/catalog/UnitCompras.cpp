@@ -148,6 +148,7 @@ TFormCompras::TFormCompras(QWidget *parent)
                                       "edit-delete");
     BitBtn5 = MakeButton<QPushButton>(Panel3, "BitBtn5", QStringLiteral("&R-Retornar"), QRect(bx, 128, 130, 36),
                                       "go-previous");
+    ClosesWindow(BitBtn5);
 
     Panel4 = FilledPanel(Panel1, "Panel4", QRect(body.x(), body.y() + 176, body.width(), body.height() - 176));
     const int w = Panel4->width();
@@ -473,6 +474,7 @@ TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *paren
                                       QRect(body->width() - 280, body->height() - 46, 130, 36), "dialog-ok-apply");
     BitBtn2 = MakeButton<QPushButton>(body, "BitBtn2", QStringLiteral("Retornar"),
                                       QRect(body->width() - 140, body->height() - 46, 130, 36), "go-previous");
+    ClosesWindow(BitBtn2);
 
     if (line) {
         Edit1->setText(line->code);

@@ -79,6 +79,7 @@ TFormForne::TFormForne(QWidget *parent)
     NavLast = navigator.NavLast;
     BitBtn4 = MakeButton<QPushButton>(Panel4, "BitBtn4", QStringLiteral("Retornar"), QRect(w - 124, 0, 120, 44),
                                       "go-previous");
+    ClosesWindow(BitBtn4);
 
     // Fields.
     Panel5 = regkit::MakePanel(Panel3, "Panel5", QRect(0, 44, w, 250));

@@ -121,6 +121,7 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
                                       QRect(12 + 2 * (bw + 8), by, bw, 50), "dialog-ok-apply");
     BitBtn2 = MakeButton<QPushButton>(Panel3, "BitBtn2", QStringLiteral("&Retornar"),
                                       QRect(12 + 3 * (bw + 8), by, bw, 50), "go-previous");
+    ClosesWindow(BitBtn2);
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         b->setFont(PixelFont(12, true));
 

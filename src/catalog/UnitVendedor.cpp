@@ -61,6 +61,7 @@ TFormVendedor::TFormVendedor(QWidget *parent)
                                       "edit-delete");
     BitBtn3 = MakeButton<QPushButton>(Panel4, "BitBtn3", QStringLiteral("&Retornar"), QRect(w - 119, 0, 115, 44),
                                       "go-previous");
+    ClosesWindow(BitBtn3);
 
     GroupBox1 = Child<QGroupBox>(Panel3, "GroupBox1", QRect(0, 48, w, 262));
     GroupBox1->setTitle(QStringLiteral("| Funcionarios |"));

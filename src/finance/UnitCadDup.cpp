@@ -69,6 +69,7 @@ TFormCadDup::TFormCadDup(QWidget *parent) : QDialog(parent) {
                                       QRect(w - 330, 20, 170, 40), "edit-delete");
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4", QStringLiteral("F8/&Retornar"), QRect(w - 150, 20, 140, 40),
                                       "go-previous");
+    ClosesWindow(BitBtn4);
 
     DBGrid1 = Child<QTableWidget>(Panel3, "DBGrid1", QRect(10, 68, w - 20, h - 228));
     DBGrid1->setColumnCount(8);

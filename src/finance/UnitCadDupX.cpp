@@ -99,6 +99,7 @@ TFormCadDupX::TFormCadDupX(QWidget *parent) : QDialog(parent) {
                                       QRect(12 + 2 * (bw + 6), by, bw, 44), "dialog-ok-apply");
     BitBtn4 = MakeButton<QPushButton>(Panel3, "BitBtn4", QStringLiteral("F8/&Retornar"),
                                       QRect(12 + 3 * (bw + 6), by, bw, 44), "go-previous");
+    ClosesWindow(BitBtn4);
     for (QPushButton *b : {BitBtn5, BitBtn2, BitBtn3, BitBtn4}) {
         b->setFont(PixelFont(12, true));
         b->setAutoDefault(false);

@@ -204,6 +204,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
 int Ribbon::AddTab(const QString &caption) {
     auto *scroll = new QScrollArea(pages_);
     scroll->setObjectName(QStringLiteral("RibbonPageScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // the arrows scroll it; the focus goes to the window's inputs
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/OpeningFocus.h"
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
@@ -145,15 +146,19 @@ ReportFrame::ReportFrame(QWidget *parent, const char *objectName, const QString 
     const int w = Panel1->width();
     const int h = Panel1->height();
 
-    BitBtn3 = MakeButton<QPushButton>(Panel1, "BitBtn3", QStringLiteral("&Retornar"),
-                                      QRect(12, h - kButtonBar + 6, 140, 44), "go-previous");
+    // Made before the member's inputs, "Imprimir" first: Tab goes from the
+    // last input to "Imprimir", then "Retornar", then the first input. The
+    // window opens on its first input (FirstField), not on a button.
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("&Imprimir"),
                                       QRect(w - 152, h - kButtonBar + 6, 140, 44), "document-print");
+    BitBtn3 = MakeButton<QPushButton>(Panel1, "BitBtn3", QStringLiteral("&Retornar"),
+                                      QRect(12, h - kButtonBar + 6, 140, 44), "go-previous");
     BitBtn2->setToolTip(PrintHint());
     for (QPushButton *b : {BitBtn2, BitBtn3}) {
         b->setFont(PixelFont(13, true));
         b->setAutoDefault(false);  // Enter is the window's (keyPressEvent)
     }
+    ClosesWindow(BitBtn3);
     ProgressBar1 = Child<QProgressBar>(Panel1, "ProgressBar1", QRect(164, h - kButtonBar + 18, w - 328, 20));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -381,6 +386,11 @@ QWidget *ReportFrame::NextField(QWidget *field) const {
     return BitBtn2;
 }
 
+QWidget *ReportFrame::FirstField() const {
+    QWidget *first = FirstInput(this);
+    return first ? first : BitBtn2;
+}
+
 void ReportFrame::keyPressEvent(QKeyEvent *event) {
     if (!IsEnterKey(event)) {
         QDialog::keyPressEvent(event);
@@ -523,6 +533,19 @@ void ReportFrame::showEvent(QShowEvent *event) {
         shown_ = true;
         FormShow();
     }
+}
+
+bool ReportFrame::event(QEvent *event) {
+    const bool done = QDialog::event(event);
+    // Once the member's own showing is over (it may disable an input): the
+    // focus on the first input, unless the member put it somewhere itself.
+    if (event->type() == QEvent::Show && !focusPlaced_) {
+        focusPlaced_ = true;
+        QWidget *focus = focusWidget();
+        if (!focus || focus == BitBtn2 || focus == BitBtn3)
+            FirstField()->setFocus(Qt::TabFocusReason);
+    }
+    return done;
 }
 
 void ReportFrame::FormShow() {

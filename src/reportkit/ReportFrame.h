@@ -213,6 +213,9 @@ public:
     // the focus from the keyboard (picker buttons passed over, a group of
     // choices one stop, at its chosen item), and "Imprimir" after the last.
     QWidget *NextField(QWidget *field) const;
+    // Where the focus is as the window opens: its first input (OpeningFocus.h),
+    // "Imprimir" where it has none.
+    QWidget *FirstField() const;
 
     // Runs Build() as "Imprimir" does; answers whether it ended normally.
     bool BitBtn2Click();
@@ -268,6 +271,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
     fb::Attachment &Connection();
@@ -289,6 +293,7 @@ private:
     bool RequiredDatesHeld();
     std::vector<DateField *> requiredDates_;
     bool shown_ = false;
+    bool focusPlaced_ = false;
     int labelWidth_ = 170;
     int rowsShare_ = 100;  // the per cent of the bar the rows fill
 };

@@ -21,6 +21,17 @@ constexpr const char *kEntered = "enteredSelectWhole";
 // the focus in it then.
 constexpr const char *kLeftAt = "focusLeftAt";
 
+// The control that last received the focus (not a dialog's own FocusIn,
+// sent to its first control before it has the focus). A control the focus
+// is moved to may lose it before it gets it: the field left asks a question
+// as it is left (its exit check), and the question takes the window's
+// activation from the control on its way in. That control never had the
+// focus.
+QPointer<QWidget> &FocusedIn() {
+    static QPointer<QWidget> focused;
+    return focused;
+}
+
 // The line edit a field types into: itself, or that of a spin box (a date
 // and time edit is one) or of an editable combo box.
 QLineEdit *EditorOf(QWidget *w) {
@@ -73,11 +84,7 @@ protected:
             FocusIn(watched, static_cast<QFocusEvent *>(event)->reason());
             break;
         case QEvent::FocusOut:
-            if (watched->property(kEntered).isValid())
-                watched->setProperty(kEntered, QVariant());
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
-                if (auto *w = qobject_cast<QWidget *>(watched))
-                    w->window()->setProperty(kLeftAt, QVariant::fromValue(QPointer<QWidget>(w)));
+            FocusOut(watched, static_cast<QFocusEvent *>(event)->reason());
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -104,10 +111,28 @@ protected:
     }
 
 private:
+    static void FocusOut(QObject *watched, Qt::FocusReason reason) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w)
+            return;
+        if (w->property(kEntered).isValid())
+            w->setProperty(kEntered, QVariant());
+        const bool had = FocusedIn() == w;
+        if (had)
+            FocusedIn() = nullptr;
+        // The window stops being the active one: only a control that had
+        // the focus is given it back; one on its way in is entered when
+        // the window is active again.
+        if (reason == Qt::ActiveWindowFocusReason)
+            w->window()->setProperty(kLeftAt, had ? QVariant::fromValue(QPointer<QWidget>(w)) : QVariant());
+    }
+
     static void FocusIn(QObject *watched, Qt::FocusReason reason) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w)
             return;
+        if (w->hasFocus())
+            FocusedIn() = w;
         // The window active again gives the focus back to the control that
         // had it as the window was left (for a message, a dialog, another
         // program): that is no entry. A control the program moved the focus

@@ -9,7 +9,11 @@
 // places the cursor where it is clicked, a list or completer closing leaves
 // the text as it was typed, and a field the focus comes back to as its
 // window is active again (after a message, a dialog, another program) keeps
-// its text and cursor: what is typed next goes on from there.
+// its text and cursor: what is typed next goes on from there. Only a field
+// that had the focus as its window was left is given it back so: a field the
+// focus was on its way into when the field left asked something (its exit
+// check's question took the window first) is entered once the window is
+// active again.
 //
 // The selection is made once Qt's own handling of the focus is over (a line
 // edit entered by Tab puts the cursor at the start of a mask; a text set

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStringList>
@@ -565,11 +566,19 @@ bool IsEnterKey(const QEvent *event) {
 
 void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit) {
     // The window's destructor has run once its dynamic type is no longer
-    // that class (QDialog's hides it, the focus leaving the field).
-    QObject::connect(field, &QLineEdit::editingFinished, window, [window, whole, exit = std::move(exit)] {
-        if (whole(window))
+    // that class (QDialog's hides it, the focus leaving the field). A window
+    // closing (its close box, Escape, "Retornar") is hidden before it gives
+    // up the focus: a shown window hidden again is not left for another
+    // control of its own.
+    QObject::connect(field, &QLineEdit::editingFinished, window, [field, window, whole, exit = std::move(exit)] {
+        const QWidget *shown = field->window();
+        if (whole(window) && !(shown->isHidden() && shown->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             exit();
     });
+}
+
+void ClosesWindow(QAbstractButton *button) {
+    button->setFocusPolicy(Qt::TabFocus);
 }
 
 QScrollArea *ScreenScrollArea(const QWidget *window) {
@@ -607,12 +616,18 @@ void FitToScreen(QWidget *window) {
         // designed size that scrolls inside the window.
         area = new QScrollArea(window);
         area->setObjectName(QLatin1String(kScreenScrollName));
+        // It follows the focus; it takes none (the window opens on its first
+        // input, not on the area).
+        area->setFocusPolicy(Qt::NoFocus);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(false);
         area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto *page = new QWidget;
         page->setObjectName(QLatin1String(kScreenContentName));
         page->setFixedSize(designed);
+        // The control the window opens on (or has the focus) keeps it: a
+        // child moved to another parent gives its focus up.
+        const QPointer<QWidget> focus = window->focusWidget();
         const auto children = window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget *child : children) {
             if (child == area || child->isWindow())
@@ -624,6 +639,8 @@ void FitToScreen(QWidget *window) {
             child->setVisible(!hidden);
         }
         area->setWidget(page);
+        if (focus && window->focusWidget() != focus)
+            focus->setFocus(Qt::OtherFocusReason);
         // A field reached by Enter or by the program, not only by Tab, is
         // scrolled into view.
         QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {

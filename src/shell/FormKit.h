@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QAbstractItemModel;
 class QColor;
 class QDialog;
@@ -172,6 +173,12 @@ template <class Window> void OnFieldExit(QLineEdit *field, Window *window, std::
     ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
                      std::move(exit));
 }
+
+// The button gives its window up, as "Retornar" does: a click on it closes
+// the window as it stands, without leaving the field being typed in first,
+// so no exit check of that field runs on the way (it takes no focus from the
+// mouse). Tab still reaches it, and Enter or Space there press it.
+void ClosesWindow(QAbstractButton *button);
 
 // A window drawn larger than the available area of its screen keeps its
 // drawn layout: its children move, with their geometry, onto a page of the

@@ -4,10 +4,12 @@
 #include "shell/EntrySelection.h"
 #include "shell/EscapeRule.h"
 #include "shell/ListTabRule.h"
+#include "shell/OpeningFocus.h"
 
 void InstallKeyRules() {
     InstallEnterRule();
     InstallEscapeRule();
     InstallEntrySelection();
     InstallListTabRule();
+    InstallOpeningFocus();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The keys of every window of the program, each rule in its own file:
 // Enter and the buttons (EnterRule.h), Escape (EscapeRule.h), the text of a
-// field selected as it is entered (EntrySelection.h) and Tab in a list
-// (ListTabRule.h).
+// field selected as it is entered (EntrySelection.h), Tab in a list
+// (ListTabRule.h) and the focus on a window's first input as it opens
+// (OpeningFocus.h).
 
-// Puts the four rules in force, once per program (later calls do nothing;
+// Puts the five rules in force, once per program (later calls do nothing;
 // needs the QApplication). The program block, the window fonts and the
 // tests' main call it.
 void InstallKeyRules();

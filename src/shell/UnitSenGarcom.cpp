@@ -87,6 +87,7 @@ TFormSenGarcom::TFormSenGarcom(QWidget *parent) : QDialog(parent) {
 
     BitBtn2 = MakeButton<QPushButton>(Panel1, "BitBtn2", QStringLiteral("Retornar"), QRect(32, 172, 140, 44),
                                       "go-previous");
+    ClosesWindow(BitBtn2);
     BitBtn1 = MakeButton<QPushButton>(Panel1, "BitBtn1", QStringLiteral("Confirma"), QRect(325, 172, 140, 44),
                                       "dialog-ok");
     for (QPushButton *button : {BitBtn1, BitBtn2})

@@ -4,6 +4,7 @@
 #include "shell/Messages.h"
 #include "shell/UnitMensagem.h"
 #include "support/Wait.h"
+#include "support/WindowDriver.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -33,6 +35,16 @@ Step ClosedByEscape(const char *button) {
     if (button)
         s.presses = {QLatin1String(button)};
     return s;
+}
+
+Window OpensOn(const char *control, Window window) {
+    window.first = QLatin1String(control);
+    return window;
+}
+
+Window FirstEnterCloses(Window window) {
+    window.firstEnterCloses = true;
+    return window;
 }
 
 QString Label(const Window &w) {
@@ -247,15 +259,16 @@ QStringList Classes(const QStringList &opened) {
     return out;
 }
 
-// Opens the window as a person finds it: shown, active, used.
-std::unique_ptr<QWidget> Open(const Window &w) {
+// Opens the window as a person finds it: shown, active, used (unless
+// `used` is false: as it opens).
+std::unique_ptr<QWidget> Open(const Window &w, bool used = true) {
     std::unique_ptr<QWidget> window(w.make());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window.get());
     QApplication::processEvents();
-    if (w.use) {
+    if (w.use && used) {
         // A message that answers what the person does (on the database of
         // the buttons' turn, which the windows before did not change) is
         // closed.
@@ -295,8 +308,9 @@ void TypeInto(QWidget *window, const char *field, const QString &text) {
 namespace {
 
 // Opens the window afresh, hands it to `act` and closes what is left open.
-void Afresh(const Window &w, const QSet<QWidget *> &before, const std::function<void(QWidget *)> &act) {
-    std::unique_ptr<QWidget> window = Open(w);
+void Afresh(const Window &w, const QSet<QWidget *> &before, const std::function<void(QWidget *)> &act,
+            bool used = true) {
+    std::unique_ptr<QWidget> window = Open(w, used);
     QPointer<QWidget> alive(window.get());
     act(window.get());
     if (!alive)
@@ -385,6 +399,14 @@ QString Digits(const QString &text) {
 // its current row: one line per difference.
 QStringList TabFromList(QWidget *window, QAbstractItemView *list, const QString &where) {
     if (TypedInList(list))
+        return {};
+    // Where no other control takes the focus (a page showing the list
+    // alone), Tab has nowhere to go.
+    const auto others = window->findChildren<QWidget *>();
+    if (std::none_of(others.cbegin(), others.cend(), [&](const QWidget *w) {
+            return w != list && !list->isAncestorOf(w) && w->window() == window && w->isVisible() &&
+                   w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+        }))
         return {};
     const int row = list->currentIndex().row();
     QStringList opened;
@@ -476,6 +498,108 @@ QString KeptAfterMessage(QWidget *window, QWidget *field) {
     return QStringLiteral("\"3\" digitado depois de uma mensagem sobre \"%1\" deixou \"%2\"").arg(before, after);
 }
 
+// The control the focus is in (a composite control for its parts); null
+// when it is in no control of the window.
+QWidget *FocusOf(QWidget *window) {
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window)
+        return nullptr;
+    QWidget *outer = Composite(focus, window);
+    return outer ? outer : focus;
+}
+
+// A field a person cannot type in (the company's name shown, a message's text).
+bool ReadOnly(const QWidget *w) {
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return spin->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(w))
+        return text->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return text->isReadOnly();
+    return false;
+}
+
+// The first input Tab reaches, not read-only: the first of the window's
+// focus chain (a group of choices at its chosen item).
+QWidget *FirstInput(QWidget *window) {
+    const QList<QWidget *> inputs = Inputs(window);
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        QWidget *outer = Composite(w, window);
+        QWidget *input = outer ? outer : w;
+        if (!inputs.contains(input) || ReadOnly(input))
+            continue;
+        if (auto *radio = qobject_cast<QRadioButton *>(input); radio && radio->autoExclusive() && !radio->isChecked()) {
+            const auto items = radio->parentWidget()->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly);
+            if (std::any_of(items.cbegin(), items.cend(), [](const QRadioButton *r) { return r->isChecked(); }))
+                continue;
+        }
+        return input;
+    }
+    return nullptr;
+}
+
+// The button that gives the window up ("Retornar", "2-Retornar",
+// "F8/&Retornar", "Sair", "VOLTAR"...), shown and enabled; null when it has
+// none.
+QAbstractButton *ReturnButton(QWidget *window) {
+    static const QRegularExpression key(QStringLiteral(R"(^(F\d+\s*[-/]\s*|\d+\s*-\s*|R-))"));
+    static const QStringList captions = {
+        QStringLiteral("retornar"), QStringLiteral("retorna"), QStringLiteral("sair"), QStringLiteral("voltar"),
+        QStringLiteral("retornar ao menu principal"), QStringLiteral("retorna ao menu principal")};
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b) || Composite(b, window) ||
+            !b->isVisible() || !b->isEnabled() || b->window() != window)
+            continue;
+        QString caption = b->text();
+        caption.remove(QLatin1Char('&'));
+        caption = caption.simplified();
+        caption.remove(key);
+        if (captions.contains(caption.toLower()))
+            return b;
+    }
+    return nullptr;
+}
+
+// The ways a window is closed with a field half typed.
+enum class Closing { CloseBox, Escape, ReturnButton };
+
+// Digits typed in the field, then the window closed: what showed on the way
+// (empty when nothing did, or when the window cannot be closed so, or the
+// field takes no digits).
+QStringList ClosedWithFieldTyped(QWidget *window, QWidget *field, Closing how) {
+    QLineEdit *edit = EditorOf(field);
+    if (!edit || edit->isReadOnly())
+        return {};
+    {
+        QStringList opened;
+        WindowCatcher catcher(window, &opened);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        Settle(catcher);
+        if (!opened.isEmpty() || (Composite(QApplication::focusWidget(), window) != field && !field->hasFocus()))
+            return {};  // typing opened a window or moved the focus: not half typed
+    }
+    QAbstractButton *button = how == Closing::ReturnButton ? ReturnButton(window) : nullptr;
+    if (how == Closing::ReturnButton && !button)
+        return {};
+    QStringList opened;
+    WindowCatcher catcher(window, &opened);
+    switch (how) {
+    case Closing::CloseBox:
+        support::CloseBox(window);
+        break;
+    case Closing::Escape:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        break;
+    case Closing::ReturnButton:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    }
+    Settle(catcher);
+    return opened;
+}
+
 } // namespace
 
 QStringList Check(const Window &w) {
@@ -541,6 +665,49 @@ QStringList Check(const Window &w) {
             delete window;  // shown, the field typed in and focused
             Settle(catcher);
         });
+    }
+
+    // The focus as the window opens, and the first Enter there.
+    Afresh(
+        w, before,
+        [&](QWidget *window) {
+            QWidget *focus = FocusOf(window);
+            QWidget *first = FirstInput(window);
+            const QString expected = !w.first.isEmpty() ? w.first : first ? NameOf(first) : QString();
+            if (!expected.isEmpty() && NameOf(focus) != expected)
+                faults << label + QStringLiteral(": abriu com o foco em %1 (a tabela: %2)").arg(NameOf(focus), expected);
+            // A button the table names: its Enter is the window's own.
+            if (!first || !focus || !Inputs(window).contains(focus))
+                return;
+            const auto step = std::find_if(w.steps.cbegin(), w.steps.cend(),
+                                           [&](const Step &s) { return s.field == NameOf(focus); });
+            const bool closes = w.firstEnterCloses || (step != w.steps.cend() && step->closes);
+            if (PressKey(window, focus, Qt::Key_Return).closed && !closes)
+                faults << label + QStringLiteral(" / ") + NameOf(focus) + QStringLiteral(": o primeiro Enter fechou a janela");
+        },
+        false);
+
+    // Each field half typed as the window is closed: by its close box, by
+    // Escape where it closes it, by its "Retornar" clicked.
+    const std::pair<Closing, QString> closings[] = {
+        {Closing::CloseBox, QStringLiteral("a caixa de fechar")},
+        {Closing::Escape, QStringLiteral("Esc")},
+        {Closing::ReturnButton, QStringLiteral("o botão de retornar")},
+    };
+    for (const auto &[how, by] : closings) {
+        if (how == Closing::Escape && !w.escape.closes)
+            continue;
+        for (int i = 0; i < names.size(); ++i) {
+            Afresh(w, before, [&](QWidget *window) {
+                QWidget *input = Focused(window, Inputs(window), names, i, label, &faults);
+                if (!input)
+                    return;
+                const QStringList opened = ClosedWithFieldTyped(window, input, how);
+                if (!opened.isEmpty())
+                    faults << label + QStringLiteral(" / ") + names[i] +
+                                  QStringLiteral(": fechar por %1 com o campo digitado abriu %2").arg(by, Listed(opened));
+            });
+        }
     }
 
     // Escape where the focus is as the window opens.

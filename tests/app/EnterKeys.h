@@ -8,7 +8,11 @@
 // the focus to a field, a key typed there replaces what the field held.
 // Enter on each button that takes the focus presses that button and no
 // other. Escape, pressed where the focus is as the window opens, does
-// nothing unless the table says so. EnterKeysTest.cpp checks that every
+// nothing unless the table says so. The window opens with the focus on its
+// first input, and the first Enter there closes it only where the table
+// says so. A window closed with a field half typed (its close box, Escape
+// where it closes, its "Retornar") shows nothing on the way: leaving a
+// window is not leaving its field. EnterKeysTest.cpp checks that every
 // window class of the sources is in a table (or driven elsewhere, with the
 // reason).
 #include <QString>
@@ -40,10 +44,22 @@ struct Window {
     std::function<void(QWidget *)> use = {};
     QString variant = {};  // a second entry of the same class: what differs
     Step escape = {};      // what Escape does: by default nothing
+    // Where the focus is as the window opens (a control's name): by default
+    // its first input, the first that Tab reaches and not read-only.
+    QString first = {};
+    // Enter there, as the window opens, closes it (a field left blank does).
+    bool firstEnterCloses = false;
 };
 
 // Escape closes the window; pressing `button` when one is named.
 Step ClosedByEscape(const char *button = nullptr);
+
+// The window opens on `control`, not on its first input: where it puts the
+// focus itself.
+Window OpensOn(const char *control, Window window);
+
+// Enter where the window opens closes it (its first field left blank does).
+Window FirstEnterCloses(Window window);
 
 using Family = std::vector<Window>;
 
@@ -70,7 +86,10 @@ std::vector<Family> AllFamilies();
 // raised over the window as a refusal raises one, the focus given back as a
 // window manager gives it and a digit typed go on after what was typed; the
 // window is then destroyed while shown, that field typed in and focused.
-// Needs a test database installed (TestDatabase).
+// Then, opened as a person finds it, the focus on its first input and the
+// first Enter there; and for each field, digits typed in it and the window
+// closed by its close box, by Escape where it closes and by its "Retornar"
+// clicked: nothing shows. Needs a test database installed (TestDatabase).
 QStringList Check(const Window &window);
 
 // Opens the window afresh for each button that takes the focus and presses

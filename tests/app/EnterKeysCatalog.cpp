@@ -179,12 +179,14 @@ Family CatalogWindows() {
              return steps;
          }()},
         // Down the form; "I Estadual" and "Telefone" go to "Retornar/Salvar".
-        {QStringLiteral("TFormEmpresa"), Make<TFormEmpresa>(),
-         [] {
-             std::vector<Step> steps = Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "BitBtn1"});
-             steps.push_back(To("DBEdit7", "BitBtn1"));
-             return steps;
-         }()},
+        // It opens on the first field it edits, the company's tax id.
+        OpensOn("DBEdit5", {QStringLiteral("TFormEmpresa"), Make<TFormEmpresa>(),
+                            [] {
+                                std::vector<Step> steps =
+                                    Chain({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "BitBtn1"});
+                                steps.push_back(To("DBEdit7", "BitBtn1"));
+                                return steps;
+                            }()}),
         // Nome -> Valor -> "Confirma".
         {QStringLiteral("TFormKit"), Make<TFormKit>(), Chain({"DBEdit2", "DBEdit6", "BitBtn6"})},
         // "Novo Kit": a new code asks whether to create it ("Não" here), then

@@ -100,30 +100,33 @@ Family ClosingWindows() {
              TypeInto(w, "Edit4", QStringLiteral("7"));
          },
          QStringLiteral("reabrir caixa")},
-        // Mesa -> Num. Clientes -> "Confirma".
-        {QStringLiteral("TFormCliMesa"), Make<TFormCliMesa>(),
-         {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn1")}},
-         [](QWidget *w) {
-             TypeInto(w, "Edit1", kTab);
-             TypeInto(w, "Edit2", QStringLiteral("4"));
-         }},
+        // Mesa -> Num. Clientes -> "Confirma"; it opens on "Mesa", not on
+        // the list.
+        OpensOn("Edit1",
+                {QStringLiteral("TFormCliMesa"), Make<TFormCliMesa>(),
+                 {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn1")}},
+                 [](QWidget *w) {
+                     TypeInto(w, "Edit1", kTab);
+                     TypeInto(w, "Edit2", QStringLiteral("4"));
+                 }}),
         // Valor -> "&Confirmar".
         {QStringLiteral("TFormConsumacao"), Make<TFormConsumacao>(),
          {{QStringLiteral("Edit1"), QStringLiteral("BitBtn1")}},
          [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("50,00")); }},
         // Comanda -> Motivo -> "Confirmar"; the print choice -> "Confirmar".
-        {QStringLiteral("TFormExcCom"),
-         [] {
-             auto *w = new TFormExcCom;
-             w->Edit2->setText(kTab);
-             w->Label6->setText(kTab);
-             return w;
-         },
-         {{QStringLiteral("Edit2"), QStringLiteral("Edit1")},
-          {QStringLiteral("Edit1"), QStringLiteral("BitBtn2")},
-          {QStringLiteral("RadioSim"), QStringLiteral("BitBtn2")},
-          {QStringLiteral("RadioNao"), QStringLiteral("BitBtn2")}},
-         [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("CLIENTE DESISTIU")); }},
+        // The opener puts the tab in: it opens on "Motivo".
+        OpensOn("Edit1", {QStringLiteral("TFormExcCom"),
+                          [] {
+                              auto *w = new TFormExcCom;
+                              w->Edit2->setText(kTab);
+                              w->Label6->setText(kTab);
+                              return w;
+                          },
+                          {{QStringLiteral("Edit2"), QStringLiteral("Edit1")},
+                           {QStringLiteral("Edit1"), QStringLiteral("BitBtn2")},
+                           {QStringLiteral("RadioSim"), QStringLiteral("BitBtn2")},
+                           {QStringLiteral("RadioNao"), QStringLiteral("BitBtn2")}},
+                          [](QWidget *w) { TypeInto(w, "Edit1", QStringLiteral("CLIENTE DESISTIU")); }}),
         // "Confirmar remocao" is the window's default: Enter anywhere confirms;
         // with nothing chosen to remove it asks for a product.
         {QStringLiteral("TFormExcItemCom"),
@@ -142,6 +145,8 @@ Family ClosingWindows() {
         // -> Cod -> Valor Recebido, which adds the payment line ("F2- Confirma");
         // the customer -> Vencimento -> Descontos; the days -> Cod; the list of
         // payment forms -> Valor Recebido.
+        // It opens on the payment form's code.
+        OpensOn("Edit24",
         {QStringLiteral("TFormFecCom"),
          [] {
              SelectedCode = kTab;
@@ -162,7 +167,7 @@ Family ClosingWindows() {
           {QStringLiteral("MaskEdit2"), QStringLiteral("Edit9")},
           {QStringLiteral("Edit6"), QStringLiteral("Edit24")},
           {QStringLiteral("ComboBox1"), QStringLiteral("Edit31")}},
-         [](QWidget *w) { TypeInto(w, "Edit9", QStringLiteral("5,00")); }},
+         [](QWidget *w) { TypeInto(w, "Edit9", QStringLiteral("5,00")); }}),
         // Mesa/Comanda -> Cliente a mesa -> Couver -> Tx Serviço -> "&Fechar/Imprimir".
         {QStringLiteral("TFormFecSimples"),
          [] {

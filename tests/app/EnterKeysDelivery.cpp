@@ -172,35 +172,38 @@ Family DeliveryWindows() {
         // The quick sale and the delivery note: Enter moves to the next field
         // in the tab order: the payment rows (one here), "(F3) Imprimir", the
         // observation, the fee, the first row.
-        {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
-         Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
-               Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
-         [](QWidget *w) { TypeInto(w, "Edit13", QStringLiteral("TROCO PARA 50")); }, {}, ClosedByEscape()},
+        // They open on the first row's amount.
+        OpensOn("Edit2", {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
+                          Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
+                                Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
+                          [](QWidget *w) { TypeInto(w, "Edit13", QStringLiteral("TROCO PARA 50")); }, {},
+                          ClosedByEscape()}),
         // With the discount opened (F5): the percentage -> the amount ->
         // "(F3) Imprimir".
-        {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
-         Chain({QStringLiteral("Edit1"), QStringLiteral("Edit12"), QStringLiteral("BitBtn1")}),
-         [](QWidget *w) {
-             for (const char *name : {"Edit1", "Edit12"})
-                 w->findChild<QLineEdit *>(QLatin1String(name))->setEnabled(true);
-             TypeInto(w, "Edit1", QStringLiteral("10"));
-         },
-         QStringLiteral("desconto"), ClosedByEscape()},
-        {QStringLiteral("TFormVenRapidaPre"), Make<TFormVenRapidaPre>(),
-         Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
-               Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
-         {}, {}, ClosedByEscape()},
+        OpensOn("Edit2", {QStringLiteral("TFormVenRapida"), Make<TFormVenRapida>(),
+                          Chain({QStringLiteral("Edit1"), QStringLiteral("Edit12"), QStringLiteral("BitBtn1")}),
+                          [](QWidget *w) {
+                              for (const char *name : {"Edit1", "Edit12"})
+                                  w->findChild<QLineEdit *>(QLatin1String(name))->setEnabled(true);
+                              TypeInto(w, "Edit1", QStringLiteral("10"));
+                          },
+                          QStringLiteral("desconto"), ClosedByEscape()}),
+        OpensOn("Edit2", {QStringLiteral("TFormVenRapidaPre"), Make<TFormVenRapidaPre>(),
+                          Chain({QStringLiteral("Edit2"), QStringLiteral("BitBtn1")},
+                                Chain({QStringLiteral("Edit13"), QStringLiteral("Edit14"), QStringLiteral("Edit2")})),
+                          {}, {}, ClosedByEscape()}),
         // The older order form: Enter moves to the next field, the district
         // fee to the code, the code to the quantity, which confirms the item
         // while the price cannot be typed (the item line empties for the
-        // next item).
-        {QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
-         OldOrder({{QStringLiteral("Edit4"), QStringLiteral("Edit2"), {QStringLiteral("SpeedButton1")}, {}, false, true},
-                   {QStringLiteral("CheckBox1"), QStringLiteral("Edit1")}}),
-         OldOrderItem},
+        // next item). It opens on the phone, which left blank closes it.
+        FirstEnterCloses({QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
+                          OldOrder({{QStringLiteral("Edit4"), QStringLiteral("Edit2"), {QStringLiteral("SpeedButton1")}, {},
+                                     false, true},
+                                    {QStringLiteral("CheckBox1"), QStringLiteral("Edit1")}}),
+                          OldOrderItem}),
         // With the price open to typing: the quantity -> the price, which
         // confirms the item.
-        {QStringLiteral("TFormCadPedDeli"),
+        FirstEnterCloses({QStringLiteral("TFormCadPedDeli"),
          [] {
              Delivery();
              OptionMaskA = 4;
@@ -209,11 +212,11 @@ Family DeliveryWindows() {
          OldOrder({{QStringLiteral("Edit4"), QStringLiteral("Edit5")},
                    {QStringLiteral("Edit5"), QStringLiteral("Edit2"), {QStringLiteral("SpeedButton1")}, {}, false, true},
                    {QStringLiteral("CheckBox1"), QStringLiteral("Edit1")}}),
-         OldOrderItem, QStringLiteral("preço")},
+         OldOrderItem, QStringLiteral("preço")}),
         // The complements ("Poçoes"): a typed complement is added to the list
         // and the field empties for the next; the list -> the quantity (the
         // price cannot be typed).
-        {QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
+        FirstEnterCloses({QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
          OldOrder({{QStringLiteral("Edit4"), QStringLiteral("Edit2"), {QStringLiteral("SpeedButton1")}, {}, false, true},
                    {QStringLiteral("CheckBox1"), QStringLiteral("Edit44")},
                    {QStringLiteral("Edit44"), QStringLiteral("Edit44"), {}, {}, false, true},
@@ -223,10 +226,10 @@ Family DeliveryWindows() {
              w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton4"))->click();
              TypeInto(w, "Edit44", QStringLiteral("SEM CEBOLA"));
          },
-         QStringLiteral("complementos")},
+         QStringLiteral("complementos")}),
         // The payment panel ("Forma de Pagamento"): the forms and amounts in
         // turn, the third amount -> the code.
-        {QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
+        FirstEnterCloses({QStringLiteral("TFormCadPedDeli"), MakeWith<TFormCadPedDeli>(Delivery),
          OldOrder(Chain({QStringLiteral("CheckBox1"), QStringLiteral("DBLookupComboBox3"), QStringLiteral("DBEdit10"),
                          QStringLiteral("DBLookupComboBox4"), QStringLiteral("DBEdit12"),
                          QStringLiteral("DBLookupComboBox5"), QStringLiteral("DBEdit13"), QStringLiteral("Edit2")},
@@ -236,7 +239,7 @@ Family DeliveryWindows() {
              OldOrderItem(w);
              w->findChild<QAbstractButton *>(QStringLiteral("SpeedButton11"))->click();
          },
-         QStringLiteral("pagamento")},
+         QStringLiteral("pagamento")}),
         {QStringLiteral("TFormPedDeliLista"), Make<TFormPedDeliLista>()},
         // Couriers, district and payment -> the amount -> the time -> the
         // observations -> "&Confirmar".

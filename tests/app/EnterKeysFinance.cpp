@@ -105,9 +105,10 @@ Family FinanceWindows() {
          {{QStringLiteral("Edit1"), QStringLiteral("MaskEdit1")},
           {QStringLiteral("MaskEdit1"), QStringLiteral("Edit2")},
           {QStringLiteral("Edit2"), QStringLiteral("BitBtn1")}}},
-        // Any key in the list, Escape too, takes its cash period and closes.
-        {QStringLiteral("TFormVerCaixa"), Make<TFormVerCaixa>(), {{QStringLiteral("DBGrid1"), {}, {}, {}, true}}, {}, {},
-         ClosedByEscape()},
+        // Any key in the list, Escape too, takes its cash period and closes;
+        // it opens on the list.
+        OpensOn("DBGrid1", {QStringLiteral("TFormVerCaixa"), Make<TFormVerCaixa>(),
+                            {{QStringLiteral("DBGrid1"), {}, {}, {}, true}}, {}, {}, ClosedByEscape()}),
     };
 }
 

@@ -116,8 +116,9 @@ Family ShellWindows() {
           {QStringLiteral("ComboBox8"), QStringLiteral("Edit9")}}},
         // "SALVAR CONFIGURAÇÃO" is the window's default button: Enter anywhere
         // saves (a terminal whose address is not typed whole yet: refused,
-        // told, the window open; a save would end the program).
-        {QStringLiteral("TFormSetupRede"), Make<TFormSetupRede>(),
+        // told, the window open; a save would end the program). A server's
+        // window opens on it, the address field disabled.
+        OpensOn("btnSave", {QStringLiteral("TFormSetupRede"), Make<TFormSetupRede>(),
          {{QStringLiteral("rbTerminal"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}},
           {QStringLiteral("rbServer"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}},
           {QStringLiteral("edtServerIP"), {}, {QStringLiteral("btnSave")}, {QStringLiteral("QMessageBox")}}},
@@ -126,11 +127,12 @@ Family ShellWindows() {
              TypeInto(w, "edtServerIP", QStringLiteral("192.168.0"));
          },
          {},
-         ClosedByEscape("btnCancel")},  // "VOLTAR" is the cancel button
+         ClosedByEscape("btnCancel")}),  // "VOLTAR" is the cancel button
         // No Enter of their own.
         {QStringLiteral("TFormConfSis"), Make<TFormConfSis>()},
         {QStringLiteral("TFormConfCor"), Make<TFormConfCor>()},
-        {QStringLiteral("TFormMensagem"), Question},
+        // A question opens on its first answer.
+        OpensOn("BitBtn1", {QStringLiteral("TFormMensagem"), Question}),
         {QStringLiteral("TFormVisao"), Preview},
         {QStringLiteral("TFormErro"), Make<TFormErro>()},
         {QStringLiteral("TFormAjuda"), Make<TFormAjuda>()},

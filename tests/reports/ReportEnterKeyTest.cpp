@@ -63,6 +63,8 @@ struct EnterWalk {
     // Enter stays in every field).
     QStringList walk;
     bool stays = false;
+    // The input the window opens on when it is not the first of the walk.
+    const char *first = nullptr;
 };
 
 template <class W>
@@ -106,7 +108,8 @@ const std::vector<EnterWalk> &Windows() {
         {"TFormRelVenGar", Make<TFormRelVenGar>(), {"ComboBox1", "Edit1", "Edit2", "Edit3", "BitBtn2"}},
         {"TFormVendGarcom", Make<TFormVendGarcom>(),
          {"DBLookupComboBox2", "DBLookupComboBox1", "DBLookupComboBox3", "DBLookupComboBox4", "BitBtn2"}},
-        {"TFormBalCli", Make<TFormBalCli>(), {"MaskEdit1", "MaskEdit2", "RadioItem0", "BitBtn2"}},
+        // The customer list first: its Enter goes to "Imprimir".
+        {"TFormBalCli", Make<TFormBalCli>(), {"MaskEdit1", "MaskEdit2", "RadioItem0", "BitBtn2"}, false, "ComboBox1"},
         {"TFormVendaCancelada", Make<TFormVendaCancelada>(), {"RadioItem0", "BitBtn2"}},
         {"TFormRelDesp", Make<TFormRelDesp>(), {}, true},
         {"TFormRelCli", Make<TFormRelCli>(), {}},
@@ -195,6 +198,86 @@ TEST_F(ReportEnterKeyTest, EnterWalksTheFieldsAndNeverClosesTheWindow) {
         }
         EXPECT_EQ(walked, c.walk);
     }
+}
+
+// Every window opens with the focus on its first field (the first of its
+// walk), on "Imprimir" where it has none: the first Enter moves on to the
+// next field, never closing the window ("Retornar" first in the focus chain
+// closed it without a word).
+TEST_F(ReportEnterKeyTest, EveryWindowOpensOnItsFirstField) {
+    for (const EnterWalk &c : Windows()) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<reports::ReportFrame> form(c.make());
+        ASSERT_TRUE(support::ShowActive(form.get()));
+        // A field whose leaving reads what it holds may tell it is not
+        // found, as its window's description says.
+        support::MessageRecorder messages;
+        QWidget *first = form->focusWidget();
+        const QList<QWidget *> inputs = Inputs(*form);
+        const QString expected = c.first                ? QString::fromLatin1(c.first)
+                                 : !c.walk.isEmpty()    ? c.walk.first()
+                                 : inputs.isEmpty()     ? QStringLiteral("BitBtn2")
+                                                        : Name(inputs.first());
+        ASSERT_EQ(Name(first), expected);
+        if (first == form->BitBtn2)
+            continue;  // Enter prints: the report's own tests
+        QTest::keyClick(first, Qt::Key_Return);
+        ASSERT_TRUE(form->isVisible());
+        if (c.stays)
+            EXPECT_EQ(form->focusWidget(), first);
+        else if (!c.first && c.walk.size() > 1)
+            EXPECT_EQ(Name(form->focusWidget()), c.walk.at(1));
+        else
+            EXPECT_TRUE(form->focusWidget() == form->BitBtn2 || inputs.contains(form->focusWidget()));
+    }
+}
+
+// A window closed with a field half typed shows nothing on the way: by its
+// close box, or "Retornar" clicked. Leaving the window is not leaving the
+// field for another control ("Cliente não Localizado", "| Não Localizado |"
+// showed as the window closed).
+TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
+    const std::pair<const char *, std::function<void(reports::ReportFrame &)>> closings[] = {
+        {"close box", [](reports::ReportFrame &f) { support::CloseBox(&f); }},
+        {"Retornar clicked", [](reports::ReportFrame &f) { QTest::mouseClick(f.BitBtn3, Qt::LeftButton); }},
+    };
+    QStringList faults;
+    for (const EnterWalk &c : Windows()) {
+        QStringList fields;
+        {
+            std::unique_ptr<reports::ReportFrame> probe(c.make());
+            support::MessageRecorder messages;
+            EXPECT_TRUE(support::ShowActive(probe.get())) << c.window;
+            for (QWidget *input : Inputs(*probe))
+                if (auto *edit = qobject_cast<QLineEdit *>(input); edit && !edit->isReadOnly())
+                    fields << Name(input);
+        }
+        for (const QString &field : fields) {
+            for (const auto &[how, close] : closings) {
+                std::unique_ptr<reports::ReportFrame> form(c.make());
+                support::MessageRecorder messages;
+                EXPECT_TRUE(support::ShowActive(form.get())) << c.window;
+                auto *edit = form->findChild<QLineEdit *>(field);
+                // The field left on the way may tell something (its code not
+                // found): answered, the window active again.
+                edit->setFocus(Qt::TabFocusReason);
+                form->activateWindow();
+                EXPECT_TRUE(support::WaitActive(form.get())) << c.window;
+                messages.seen.clear();
+                QTest::keyClicks(edit, QStringLiteral("12"));
+                if (!messages.seen.empty() || !edit->hasFocus())
+                    continue;  // the field took the keys elsewhere
+                close(*form);
+                QApplication::processEvents();
+                if (form->isVisible())
+                    faults << QStringLiteral("%1 / %2, %3: não fechou").arg(QLatin1String(c.window), field, QLatin1String(how));
+                if (!messages.seen.empty())
+                    faults << QStringLiteral("%1 / %2, %3: mostrou %4")
+                                  .arg(QLatin1String(c.window), field, QLatin1String(how), messages.texts().join(u'|'));
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // Every date field of every selection window takes a date typed over the one

@@ -8,6 +8,9 @@
 #include "shell/DateField.h"
 #include "shell/EnterRule.h"
 #include "shell/EscapeRule.h"
+#include "shell/EntrySelection.h"
+#include "shell/FormKit.h"
+#include "shell/Messages.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
@@ -17,9 +20,11 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -455,6 +460,207 @@ TEST(KeyRules, EscapeClosesOnlyWhereTheWindowAsks) {
         QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(box.isVisible());
         EXPECT_EQ(box.result(), QDialog::Rejected);
+    }
+}
+
+namespace {
+
+// A window whose code field checks what it holds as it is left, asking a
+// question, followed by a reason that holds a text, and a "Retornar" that
+// gives the window up. The check is the kit's (OnFieldExit) or the
+// window's own, on the field's focus leaving it for another control.
+class TFormTroca : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormTroca(bool kitExit) {
+        setObjectName(QStringLiteral("TFormTroca"));
+        auto *column = new QVBoxLayout(this);
+        Edit2 = new QLineEdit(this);
+        Edit3 = new QLineEdit(this);
+        Edit3->setText(QStringLiteral("JUNTOU MESAS"));
+        BitBtn4 = new QPushButton(QStringLiteral("&Retornar"), this);
+        for (QWidget *w : std::initializer_list<QWidget *>{Edit2, Edit3, BitBtn4})
+            column->addWidget(w);
+        OnEnter(Edit2, [this] { Edit3->setFocus(Qt::TabFocusReason); });
+        connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+        ClosesWindow(BitBtn4);
+        if (kitExit)
+            OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
+        else
+            Edit2->installEventFilter(this);
+    }
+    // Shown and active, the code typed in its field.
+    bool ShowTyped(const QString &code) {
+        show();
+        if (!support::ShowActive(this))
+            return false;
+        Edit2->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(Edit2, code);
+        return true;
+    }
+    void Edit2Exit() {
+        if (!Edit2->text().isEmpty())
+            asked << (msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?")) ? "S" : "N");
+    }
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QPushButton *BitBtn4;
+    QStringList asked;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == Edit2 && event->type() == QEvent::FocusOut &&
+            FocusMovedWithinWindow(static_cast<QFocusEvent *>(event)->reason()) && !BitBtn4->hasFocus())
+            Edit2Exit();
+        return QDialog::eventFilter(watched, event);
+    }
+};
+
+// While it lives, answers every message over `window` as a person does:
+// once the message has the keyboard, Enter on its focused button.
+class KeyAnswerer {
+public:
+    explicit KeyAnswerer(QWidget *window) {
+        timer_.setInterval(2);
+        QObject::connect(&timer_, &QTimer::timeout, [this, window] {
+            QWidget *message = QApplication::activeModalWidget();
+            QWidget *focus = QApplication::focusWidget();
+            if (message && message != window && message->isActiveWindow() && focus && focus->window() == message) {
+                ++answered;
+                QTest::keyClick(focus, Qt::Key_Return);
+            }
+        });
+        timer_.start();
+    }
+    int answered = 0;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+// A field the focus is moved to while the field left asks a question (its
+// exit check, kit's or the window's own) is entered once the question is
+// answered and its window is active again: what is typed replaces its text.
+// The question took the window's activation from it on its way in; it is not
+// a field given back.
+TEST(KeyRules, AFieldEnteredWhileTheFieldLeftAsksHasItsTextReplaced) {
+    for (bool kitExit : {true, false}) {
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(kitExit ? "kit exit" : "window's exit") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            TFormTroca f(kitExit);
+            ASSERT_TRUE(f.ShowTyped(QStringLiteral("97")));
+            {
+                KeyAnswerer answerer(&f);
+                QTest::keyClick(f.Edit2, key);
+                ASSERT_EQ(f.asked.size(), 1);
+                // The window active again, as a window manager makes it.
+                f.activateWindow();
+                ASSERT_TRUE(support::WaitActive(&f));
+                Settle();
+            }
+            ASSERT_TRUE(f.Edit3->hasFocus());
+            QTest::keyClicks(f.Edit3, QStringLiteral("XY"));
+            EXPECT_EQ(f.Edit3->text(), "XY");
+        }
+    }
+}
+
+// Closing a window with its field half typed runs no exit check of the
+// field: by its close box, by Escape where it closes, by its "Retornar"
+// (its shortcut, or a click). Leaving the field for another control still
+// runs it.
+TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
+    const std::pair<const char *, std::function<void(TFormTroca &)>> closings[] = {
+        {"close box", [](TFormTroca &f) { support::CloseBox(&f); }},
+        {"Escape", [](TFormTroca &f) {
+             EscapeCloses(&f);
+             QTest::keyClick(f.Edit2, Qt::Key_Escape);
+         }},
+        {"Retornar's shortcut", [](TFormTroca &f) {
+             QTest::keyClick(f.Edit2, Qt::Key_R, Qt::AltModifier);
+             (void)support::WaitUntil([&] { return !f.isVisible(); });
+         }},
+        {"Retornar clicked", [](TFormTroca &f) { QTest::mouseClick(f.BitBtn4, Qt::LeftButton); }},
+    };
+    for (const auto &[name, close] : closings) {
+        SCOPED_TRACE(name);
+        TFormTroca f(true);
+        ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
+        KeyAnswerer answerer(&f);
+        close(f);
+        Settle();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(answerer.answered, 0);
+        EXPECT_TRUE(f.asked.isEmpty());
+    }
+    TFormTroca f(true);
+    ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
+    KeyAnswerer answerer(&f);
+    QTest::keyClick(f.Edit2, Qt::Key_Tab);
+    EXPECT_EQ(f.asked.size(), 1);
+}
+
+// A window opens with the focus on its first input: not on a button made
+// before it (Enter or Space there would act before anything is typed), nor
+// on a field that cannot be typed in; a group of choices at its chosen item.
+// A window that puts the focus somewhere itself keeps it; one without an
+// input opens on its first button.
+TEST(KeyRules, AWindowOpensOnItsFirstInput) {
+    struct Case {
+        const char *name;
+        // Fills the window; answers the control it must open on.
+        std::function<QWidget *(TFormTeclas &)> fill;
+    };
+    const Case cases[] = {
+        {"a button made before the fields", [](TFormTeclas &f) {
+             auto *retornar = f.Add<QPushButton>();
+             retornar->setText(QStringLiteral("Retornar"));
+             auto *code = f.Add<QLineEdit>();
+             f.layout()->removeWidget(f.first);
+             delete f.first;
+             f.first = code;
+             return code;
+         }},
+        {"a read-only field first", [](TFormTeclas &f) {
+             f.first->setReadOnly(true);
+             return f.Add<QLineEdit>();
+         }},
+        {"a group of choices", [](TFormTeclas &f) {
+             f.layout()->removeWidget(f.first);
+             delete f.first;
+             auto *group = f.Add<QWidget>();
+             auto *row = new QVBoxLayout(group);
+             auto *sim = new QRadioButton(QStringLiteral("Sim"), group);
+             auto *nao = new QRadioButton(QStringLiteral("Não"), group);
+             row->addWidget(sim);
+             row->addWidget(nao);
+             nao->setChecked(true);
+             f.first = f.Add<QLineEdit>();
+             return nao;
+         }},
+        {"the window's own choice", [](TFormTeclas &f) {
+             auto *reason = f.Add<QLineEdit>();
+             reason->setFocus();
+             return reason;
+         }},
+        {"no input", [](TFormTeclas &f) {
+             f.layout()->removeWidget(f.first);
+             delete f.first;
+             f.first = nullptr;
+             auto *ok = f.Add<QPushButton>();
+             f.Add<QPushButton>();
+             return ok;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormTeclas f;
+        QWidget *expected = c.fill(f);
+        ASSERT_TRUE(f.Show());
+        EXPECT_EQ(QApplication::focusWidget(), expected);
     }
 }
 

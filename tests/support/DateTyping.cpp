@@ -1,6 +1,7 @@
 #include "support/DateTyping.h"
 
 #include "shell/DateField.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QDate>
@@ -83,6 +84,13 @@ QStringList TypedDateFaults(QWidget *window, const QString &label) {
                     field->clearFocus();
                 field->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
+                // The field left may have asked something on the way (a
+                // code not found): the window is active again once it is
+                // answered, as a window manager makes it.
+                if (!window->isActiveWindow()) {
+                    window->activateWindow();
+                    (void)WaitActive(window);
+                }
             }
             if (c.selectAll)
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);

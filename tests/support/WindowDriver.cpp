@@ -6,10 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace support {
@@ -18,6 +20,16 @@ bool ShowActive(QWidget *window) {
     window->show();
     window->activateWindow();
     return WaitActive(window);
+}
+
+void CloseBox(QWidget *window) {
+    QWindow *native = window->windowHandle();
+    if (!native) {
+        window->close();
+        return;
+    }
+    QCloseEvent request;
+    QCoreApplication::sendEvent(native, &request);
 }
 
 void Retype(QLineEdit *edit, const QString &text, bool activate) {

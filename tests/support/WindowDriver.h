@@ -18,6 +18,10 @@ namespace support {
 // when it did not become active.
 bool ShowActive(QWidget *window);
 
+// Closes the window as its close box does (Alt+F4 through a window manager):
+// the close request of the window system, sent to its native window.
+void CloseBox(QWidget *window);
+
 // Replaces a field's text as a user does: the focus into it, all of it
 // selected and deleted, the new text typed key by key. With `activate`, the
 // field's window is made the active one first (a message window may just
