@@ -93,7 +93,8 @@ TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
                                       QRect(x, Panel3->height() - 56, 180, 44), "go-previous");
     for (QPushButton *b : {BitBtn2, BitBtn4, BitBtn1, BitBtn5, BitBtn6, BitBtn3})
         b->setFont(PixelFont(13, true));
-    ClosesWindow(BitBtn3);
+    // "&Retornar" clicked takes the focus like any button: leaving the
+    // number being typed is what reopens, so it reopens before closing.
 
     SetOpeningFields(false);
     Edit4->setEnabled(false);

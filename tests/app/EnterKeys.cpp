@@ -47,6 +47,11 @@ Window FirstEnterCloses(Window window) {
     return window;
 }
 
+Window ReturnLeavesField(Window window) {
+    window.returnLeavesField = true;
+    return window;
+}
+
 QString Label(const Window &w) {
     return w.variant.isEmpty() ? w.name : w.name + QStringLiteral(" (") + w.variant + QLatin1Char(')');
 }
@@ -695,7 +700,7 @@ QStringList Check(const Window &w) {
         {Closing::ReturnButton, QStringLiteral("o botão de retornar")},
     };
     for (const auto &[how, by] : closings) {
-        if (how == Closing::Escape && !w.escape.closes)
+        if ((how == Closing::Escape && !w.escape.closes) || (how == Closing::ReturnButton && w.returnLeavesField))
             continue;
         for (int i = 0; i < names.size(); ++i) {
             Afresh(w, before, [&](QWidget *window) {

@@ -49,6 +49,9 @@ struct Window {
     QString first = {};
     // Enter there, as the window opens, closes it (a field left blank does).
     bool firstEnterCloses = false;
+    // Its "Retornar" clicked leaves the field first, as its description
+    // says (leaving the field is what acts): not closed so with a field typed.
+    bool returnLeavesField = false;
 };
 
 // Escape closes the window; pressing `button` when one is named.
@@ -60,6 +63,9 @@ Window OpensOn(const char *control, Window window);
 
 // Enter where the window opens closes it (its first field left blank does).
 Window FirstEnterCloses(Window window);
+
+// Its "Retornar" clicked leaves the field being typed in first.
+Window ReturnLeavesField(Window window);
 
 using Family = std::vector<Window>;
 

@@ -88,18 +88,19 @@ Family ClosingWindows() {
          },
          QStringLiteral("novo caixa")},
         // With the cash period closed, "Reabrir Mov. Caixa" opens the number:
-        // Enter -> "Confirmar", and leaving the field reopens.
-        {QStringLiteral("TFormAbrFec"),
-         [] {
-             Logon()->Connection().execute(QStringLiteral("update contcaixa set caixa = 0"));
-             return new TFormAbrFec;
-         },
-         {{QStringLiteral("Edit4"), QStringLiteral("BitBtn6")}},
-         [](QWidget *w) {
-             Click(w, "BitBtn5");
-             TypeInto(w, "Edit4", QStringLiteral("7"));
-         },
-         QStringLiteral("reabrir caixa")},
+        // Enter -> "Confirmar", and leaving the field reopens ("&Retornar"
+        // clicked too: it reopens first).
+        ReturnLeavesField({QStringLiteral("TFormAbrFec"),
+                           [] {
+                               Logon()->Connection().execute(QStringLiteral("update contcaixa set caixa = 0"));
+                               return new TFormAbrFec;
+                           },
+                           {{QStringLiteral("Edit4"), QStringLiteral("BitBtn6")}},
+                           [](QWidget *w) {
+                               Click(w, "BitBtn5");
+                               TypeInto(w, "Edit4", QStringLiteral("7"));
+                           },
+                           QStringLiteral("reabrir caixa")}),
         // Mesa -> Num. Clientes -> "Confirma"; it opens on "Mesa", not on
         // the list.
         OpensOn("Edit1",
