@@ -14,9 +14,9 @@
 set -e
 cd "$(dirname "$0")/../build"
 
-# The programs and the tests of each run here: the key rules, the Enter table
-# of every window, the report windows' keys.
-RUNS="test_shell:KeyRules.*
+# The programs and the tests of each run here: the key rules, the ribbon's
+# keys, the Enter table of every window, the report windows' keys.
+RUNS="test_shell:KeyRules.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
 test_app:EnterKeys*
 test_reports:ReportEnterKey*"
 

@@ -1,6 +1,8 @@
 #include "platform/Ribbon.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -91,8 +93,8 @@ void RibbonButton::paintEvent(QPaintEvent *) {
         p.setPen(Tint(accent, 0.45));
         p.setBrush(Tint(accent, 0.68));
         p.drawRoundedRect(frame, 3, 3);
-    } else if (isEnabled() && underMouse()) {
-        p.setPen(Tint(accent, 0.6));
+    } else if (isEnabled() && (underMouse() || hasFocus())) {
+        p.setPen(hasFocus() ? accent : Tint(accent, 0.6));
         p.setBrush(Tint(accent, 0.84));
         p.drawRoundedRect(frame, 3, 3);
     }
@@ -135,6 +137,12 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QWidget(pare
 
 RibbonButton *RibbonGroup::AddButton(const QString &caption, const QString &iconName) {
     auto *button = new RibbonButton(caption, QIcon::fromTheme(iconName), this);
+    // A ribbon whose buttons are in the Tab order has them all there.
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+        if (auto *ribbon = qobject_cast<Ribbon *>(p)) {
+            button->setFocusPolicy(ribbon->InTabOrder() ? Qt::TabFocus : Qt::NoFocus);
+            break;
+        }
     row_->addWidget(button);
     buttons_ << button;
     return button;
@@ -191,6 +199,10 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
     }
     connect(left_, &QToolButton::clicked, this, [this] { ScrollBy(-160); });
     connect(right_, &QToolButton::clicked, this, [this] { ScrollBy(160); });
+
+    // The keys that reach the ribbon from anywhere in its window (Alt alone)
+    // and those of its buttons.
+    qApp->installEventFilter(this);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && tab < pages_->count())
@@ -323,11 +335,13 @@ void Ribbon::ApplyColours() {
     stripPal.setColor(QPalette::Window, accent);
     strip_->setPalette(stripPal);
 
+    // The chosen tab of a strip that has the focus is underlined.
     tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { color: white; background: transparent; border: none;"
                                         " padding: 4px 14px 5px 14px; margin: 0px 1px 0px 0px; }"
-                                        "QTabBar::tab:selected { color: %1; background: %2; }"
+                                        "QTabBar::tab:selected { color: %1; background: %2; text-decoration: %4; }"
                                         "QTabBar::tab:hover:!selected { background: %3; }")
-                             .arg(accent.name(), kBody.name(), accent.lighter(118).name()));
+                             .arg(accent.name(), kBody.name(), accent.lighter(118).name(),
+                                  tabs_->hasFocus() ? QStringLiteral("underline") : QStringLiteral("none")));
     update();
 }
 
@@ -365,7 +379,132 @@ void Ribbon::ScrollBy(int pixels) {
         scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->value() + pixels);
 }
 
+void Ribbon::SetInTabOrder(bool on) {
+    inTabOrder_ = on;
+    const Qt::FocusPolicy policy = on ? Qt::TabFocus : Qt::NoFocus;
+    tabs_->setFocusPolicy(policy);
+    for (const QList<RibbonGroup *> &groups : groups_)
+        for (RibbonGroup *group : groups)
+            for (RibbonButton *button : group->Buttons())
+                button->setFocusPolicy(policy);
+}
+
+void Ribbon::FocusTabs() {
+    if (tabs_->isVisible())
+        tabs_->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool Ribbon::Owns(const QWidget *w) const {
+    return w && (w == tabs_ || (qobject_cast<const RibbonButton *>(w) && isAncestorOf(w)));
+}
+
+QList<RibbonButton *> Ribbon::PageButtons() const {
+    QList<RibbonButton *> buttons;
+    for (RibbonGroup *group : Groups(CurrentIndex()))
+        for (RibbonButton *button : group->Buttons())
+            if (button->isVisibleTo(this) && button->isEnabled())
+                buttons << button;
+    return buttons;
+}
+
+bool Ribbon::KeyboardEvent(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        break;
+    default:
+        return false;
+    }
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w)
+        return false;
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        if (w == tabs_) {
+            ApplyColours();
+        } else if (type == QEvent::FocusIn && Owns(w)) {
+            // A button reached by the keyboard is scrolled into view.
+            if (QScrollArea *scroll = ScrollOf(CurrentIndex()); scroll && scroll->widget()->isAncestorOf(w))
+                scroll->ensureWidgetVisible(w, 0, 0);
+        }
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        altAlone_ = false;
+        return false;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // A key that may be a shortcut (Alt+R) comes here first, and does not
+        // come as a key press when it is one.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt)
+            altAlone_ = false;
+        return false;
+    }
+    QWidget *window = this->window();
+    if (w->window() != window || !window->isActiveWindow())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+
+    // Alt pressed and released with no other key between: the strip, or
+    // back where the focus was.
+    if (key->key() == Qt::Key_Alt) {
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            altAlone_ = others == Qt::NoModifier;
+        else if (type == QEvent::KeyRelease && altAlone_ && !key->isAutoRepeat()) {
+            altAlone_ = false;
+            QWidget *focus = QApplication::focusWidget();
+            if (Owns(focus)) {
+                if (before_ && before_->isVisible() && before_->isEnabled() && before_->window() == window)
+                    before_->setFocus(Qt::ShortcutFocusReason);
+            } else if (isVisible()) {
+                before_ = focus;
+                FocusTabs();
+            }
+            return true;
+        }
+        return false;
+    }
+    if (type != QEvent::KeyPress)
+        return false;
+    altAlone_ = false;
+    if (others != Qt::NoModifier || (key->modifiers() & Qt::AltModifier) || !Owns(w) || !w->hasFocus())
+        return false;
+
+    const QList<RibbonButton *> buttons = PageButtons();
+    if (w == tabs_) {
+        // Left and Right are the strip's own.
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!buttons.isEmpty())
+                buttons.first()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+    const int at = buttons.indexOf(static_cast<RibbonButton *>(w));
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = at + (key->key() == Qt::Key_Left ? -1 : 1);
+        if (next >= 0 && next < buttons.size())
+            buttons[next]->setFocus(key->key() == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Up:
+        FocusTabs();
+        return true;
+    default:
+        return false;  // Enter and Space press the button (the window kit's rule, the button's own)
+    }
+}
+
 bool Ribbon::eventFilter(QObject *watched, QEvent *event) {
+    if (KeyboardEvent(watched, event))
+        return true;
     // The wheel moves a page that is wider than the ribbon sideways.
     if (event->type() == QEvent::Wheel) {
         for (QScrollArea *scroll : scrolls_) {

@@ -8,6 +8,14 @@
 // The ribbon only lays out and paints; what a button does is connected by its
 // owner to the button's clicked() signal.
 //
+// The keyboard reaches it too. Alt pressed and released alone, in the
+// ribbon's window, puts the focus on the tab strip (pressed so again, the
+// focus goes back where it was). On the strip, Left and Right change the tab
+// and Down (or Enter) goes to the page's first button; on a button, Left and
+// Right go to the buttons beside it, Up back to the strip, and Enter or Space
+// press it. In a window that holds nothing else (SetInTabOrder) the strip and
+// the buttons take the focus by Tab as well, and the window opens on the strip.
+//
 //     Ribbon *ribbon = new Ribbon(window);
 //     const int tab = ribbon->AddTab("Principal");
 //     RibbonGroup *group = ribbon->AddGroup(tab, "Vendas");
@@ -16,6 +24,7 @@
 //     ribbon->SetAccentByName("2");   // orange
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
@@ -110,6 +119,13 @@ public:
     // True while the current page is wider than the ribbon (its arrows show).
     bool PageScrolls() const;
 
+    // The tab strip and the buttons (those added later too) join the
+    // window's Tab order: for a window that holds nothing else.
+    void SetInTabOrder(bool on);
+    bool InTabOrder() const { return inTabOrder_; }
+    // The focus on the tab strip, as Alt pressed alone puts it.
+    void FocusTabs();
+
 signals:
     void currentChanged(int tab);
 
@@ -123,6 +139,16 @@ private:
     void UpdateArrows();
     void ScrollBy(int pixels);
     QScrollArea *ScrollOf(int tab) const;
+    // The keyboard (see above): the Alt key in the ribbon's window, the
+    // arrows on the strip and on the buttons.
+    bool KeyboardEvent(QObject *watched, QEvent *event);
+    // The shown and enabled buttons of the current page, left to right.
+    QList<RibbonButton *> PageButtons() const;
+    bool Owns(const QWidget *w) const;
+
+    bool inTabOrder_ = false;
+    bool altAlone_ = false;         // Alt is down and no other key was pressed since
+    QPointer<QWidget> before_;      // where the focus was when Alt put it on the strip
 
     QWidget *strip_;
     QTabBar *tabs_;

@@ -184,6 +184,9 @@ void TPrincipal::BuildRibbon() {
     commands_->Build(dxRibbon, Parts().commands ? Parts().commands(*this) : std::vector<Command>());
     rbCadastro = dxRibbon->TabPage(4);
     dxRibbon->SetCurrentIndex(0);
+    // The ribbon is all the window holds: its tabs and buttons are what Tab
+    // and the arrows go through, and the window opens on its tabs.
+    dxRibbon->SetInTabOrder(true);
 }
 
 const std::vector<Command> &TPrincipal::Commands() const { return commands_->Rows(); }
@@ -473,6 +476,8 @@ void TPrincipal::showEvent(QShowEvent *event) {
     PlaceDatePanel();
     if (!shown_) {
         shown_ = true;
+        if (!focusWidget())
+            dxRibbon->FocusTabs();
         // After the window is on screen, so that a restricted start's window
         // opens over it.
         QTimer::singleShot(0, this, &TPrincipal::FormShow);

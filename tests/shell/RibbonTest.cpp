@@ -16,10 +16,12 @@
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include "StartupSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace startup_test;
@@ -596,6 +599,133 @@ TEST_F(RibbonTest, EveryTabsExitButtonClosesTheMainWindow) {
     EXPECT_EQ(db.scalar("select count(*) from HISTORICO where ACAO = 'Saiu Programa'").toInt(), 1);
 }
 
+// The keyboard alone opens every command of the main window: it opens on
+// the tab strip; Right and Left change the tab, Down goes to the page's
+// first button, Right and Left through the buttons, Up back to the strip;
+// Tab goes through the strip and the page's buttons; Enter presses the
+// button with the focus.
+TEST_F(RibbonTest, TheKeyboardAloneReachesEveryButton) {
+    AddUser("MESTRE", "S", 0);
+    TPrincipal w;
+    LogIn("MESTRE", "S", 0);
+    Ribbon *ribbon = w.dxRibbon;
+    auto *tabs = ribbon->findChild<QTabBar *>("RibbonTabs");
+    ASSERT_TRUE(support::ShowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    ASSERT_EQ(ribbon->CurrentIndex(), 0);
+
+    for (int t = 0; t < ribbon->Count(); ++t) {
+        SCOPED_TRACE(kTabs[t]);
+        if (t > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        ASSERT_EQ(ribbon->CurrentIndex(), t);
+        QList<RibbonButton *> page;
+        for (RibbonGroup *group : ribbon->Groups(t))
+            for (RibbonButton *button : group->Buttons())
+                if (button->isEnabled())
+                    page << button;
+        // By the arrows: every button in turn, then back to the strip.
+        QTest::keyClick(tabs, Qt::Key_Down);
+        for (int i = 0; i < page.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            ASSERT_EQ(QApplication::focusWidget(), page[i]) << page[i]->text().toStdString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // the last stays
+        EXPECT_EQ(QApplication::focusWidget(), page.last());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), page.size() > 1 ? page[page.size() - 2] : page.last());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        ASSERT_EQ(QApplication::focusWidget(), tabs);
+        // By Tab: the same buttons, then the strip again.
+        for (RibbonButton *button : page) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), button) << button->text().toStdString();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tabs);
+    }
+
+    // Enter on a button opens its window, once; the focus is back on the
+    // button after it.
+    ribbon->SetCurrentIndex(8);
+    RibbonButton *looks = w.CommandButton(QStringLiteral("Aparência do Sistema"), ribbon->TabCaption(8));
+    ASSERT_NE(looks, nullptr);
+    QStringList opened;
+    Responder<QDialog> windows([&](QDialog *d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+    });
+    QTest::keyClick(tabs, Qt::Key_Down);
+    while (QApplication::focusWidget() != looks && opened.isEmpty()) {
+        QWidget *before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Right);
+        ASSERT_NE(QApplication::focusWidget(), before);
+    }
+    QTest::keyClick(looks, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{"TFormConfCor"});
+    // The window active again, as a window manager makes it.
+    w.activateWindow();
+    ASSERT_TRUE(support::WaitActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), looks);
+}
+
+// In a window with fields (the order screen, the delivery desk) the ribbon is
+// out of the Tab order; Alt pressed and released alone puts the focus on its
+// strip, and again back on the field. Alt with another key (a button's
+// shortcut) does not.
+namespace {
+// A window of the program's own (the kit's key rules apply to those).
+class TFormRibbonKeys : public QDialog {
+    Q_OBJECT
+};
+} // namespace
+
+TEST(RibbonKeys, AltAloneGoesToTheRibbonAndBack) {
+    TFormRibbonKeys window;
+    auto *column = new QVBoxLayout(&window);
+    auto *ribbon = new Ribbon(&window);
+    column->addWidget(ribbon);
+    const int tab = ribbon->AddTab(QStringLiteral("Caixa"));
+    RibbonGroup *group = ribbon->AddGroup(tab, QStringLiteral("Relatorios"));
+    RibbonButton *first = group->AddButton(QStringLiteral("Abrir/Fechar Mov. do Caixa"), QString());
+    RibbonButton *second = group->AddButton(QStringLiteral("Imprimir Mov. Caixa"), QString());
+    int pressed = 0;
+    QObject::connect(second, &QToolButton::clicked, [&] { ++pressed; });
+    auto *mesa = new QLineEdit(&window);
+    auto *codigo = new QLineEdit(&window);
+    auto *retornar = new QPushButton(QStringLiteral("&Retornar"), &window);
+    for (QWidget *w : std::initializer_list<QWidget *>{mesa, codigo, retornar})
+        column->addWidget(w);
+    int returned = 0;
+    QObject::connect(retornar, &QPushButton::clicked, [&] { ++returned; });
+    auto *tabs = ribbon->findChild<QTabBar *>("RibbonTabs");
+
+    ASSERT_TRUE(support::ShowActive(&window));
+    mesa->setFocus();
+    // Tab never stops on the ribbon.
+    for (QWidget *expected : std::initializer_list<QWidget *>{codigo, retornar, mesa}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected);
+    }
+    QTest::keyClick(mesa, Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    QTest::keyClick(second, Qt::Key_Alt);
+    EXPECT_EQ(QApplication::focusWidget(), mesa);
+
+    // Alt held for a shortcut (Alt pressed, R, Alt released): the button
+    // pressed, the focus kept.
+    QTest::keyClick(mesa, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(support::WaitUntil([&] { return returned == 1; }));  // a shortcut's click comes a moment later
+    EXPECT_EQ(QApplication::focusWidget(), mesa);
+}
+
 // The picture of the main window in the documentation: written when
 // GARFIO_SCREENS names a folder.
 TEST_F(RibbonTest, Screenshot) {
@@ -622,3 +752,5 @@ TEST_F(RibbonTest, Screenshot) {
     QTest::qWait(50);
     ASSERT_TRUE(w.grab().save(folder + "/principal-ribbon.png"));
 }
+
+#include "RibbonTest.moc"
