@@ -42,6 +42,22 @@
 
 namespace {
 
+// A start through the server (SetupRede.Ini names it) that ends without a
+// connection and without offering the network dialog, and makes no database
+// of this computer instead: what it told.
+QString RefusedWithoutTheNetworkDialog() {
+    TLogon dm;
+    bool asked = false;
+    dm.askConnectionProblem = [&] {
+        asked = true;
+        return false;
+    };
+    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));
+    return dm.LastConnectError();
+}
+
 // What a start run as a process of its own is told to do (environment).
 constexpr const char *kStartDatabase = "GARFIO_FIRST_START_DATABASE";
 // The folder of the files the test and its starts signal each other with.
@@ -779,19 +795,10 @@ TEST_F(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotR
             SetNewDatabaseStepHook({});
         });
         c.arrange(remote);
-        TLogon dm;
-        bool asked = false;
-        dm.askConnectionProblem = [&] {
-            asked = true;
-            return false;
-        };
-        EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
-        EXPECT_FALSE(asked);
-        const QString told = dm.LastConnectError();
+        const QString told = RefusedWithoutTheNetworkDialog();
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(TLogon::LocalDatabasePath()))) << told.toStdString();
         EXPECT_TRUE(told.contains(remote.server.address())) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.says))) << told.toStdString();
-        EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
     }
 }
 
@@ -883,16 +890,7 @@ TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhat
                       "begin select count(*) from RESERVA into :N; suspend; end");
         QString told;
         if (onServer) {
-            TLogon dm;
-            bool asked = false;
-            dm.askConnectionProblem = [&] {
-                asked = true;
-                return false;
-            };
-            EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
-            EXPECT_FALSE(asked);
-            EXPECT_FALSE(QFile::exists(TLogon::LocalDatabasePath()));  // no database of this computer made instead
-            told = dm.LastConnectError();
+            told = RefusedWithoutTheNetworkDialog();
         } else {
             QTemporaryDir folder;
             Start start(road.name, folder.path());
