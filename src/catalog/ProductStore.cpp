@@ -1,5 +1,6 @@
 #include "catalog/ProductStore.h"
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
 
 #include "catalog/StockLedger.h"
@@ -85,11 +86,25 @@ bool ProductStore::HasStockRows(const QString &code) {
 }
 
 void ProductStore::AddInitialStock(const QString &code, double quantity, const QDate &date) {
-    fb::Transaction tra(att_);
-    att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada) "
-                                "values (gen_id(estfic, 1), ?, ?, ?, ?)"),
-                 {code, date, QStringLiteral("Estoque Inicial"), quantity}, &tra);
-    tra.commit();
+    // A deletion of the product committed while this one waited for its row:
+    // tried again, it finds the product gone.
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att_);
+        // Locks the product's row, so a deletion at another workstation
+        // either ends before (and the row is refused) or waits for this one
+        // and then finds the product's history.
+        const fb::Result locked =
+            att_.execute(QStringLiteral("update produtos set codigo = codigo where codigo = ?"), {code}, &tra);
+        if (locked.affected <= 0)
+            throw Refused(Refused::Reason::Gone,
+                          QStringLiteral("O produto %1 não existe mais: foi excluído em outra estação.\n"
+                                         "O estoque inicial não foi gravado.")
+                              .arg(code));
+        att_.execute(QStringLiteral("insert into estfic (id, codigo, data, historico, entrada) "
+                                    "values (gen_id(estfic, 1), ?, ?, ?, ?)"),
+                     {code, date, QStringLiteral("Estoque Inicial"), quantity}, &tra);
+        tra.commit();
+    });
 }
 
 void ProductStore::Save(const ProductEdits &e) {

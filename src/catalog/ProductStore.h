@@ -101,7 +101,9 @@ public:
     // ENTRADA minus SAIDA of the product's ledger rows.
     double Stock(const QString &code);
     bool HasStockRows(const QString &code);
-    // The initial stock row: "Estoque Inicial", the quantity as ENTRADA.
+    // The initial stock row of the product `code`: "Estoque Inicial", the
+    // quantity as ENTRADA, written with the product's row locked. Refused:
+    // Gone when no product has the code any more; nothing written.
     void AddInitialStock(const QString &code, double quantity, const QDate &date);
 
     // Writes the edits and the size names. Refused: Gone when no row has

@@ -528,6 +528,9 @@ bool TFormProd::LoadShown(const QString &code) {
 }
 
 void TFormProd::ShowProduct() {
+    // The initial stock box belongs to the product it was opened for.
+    if (!initialStockCode_.isEmpty() && (!hasShown_ || ShownCode() != initialStockCode_))
+        CloseInitialStock();
     Edit1->setText(ShownCode());
     for (const BoundField &f : kBound)
         (this->*f.edit)->setText(ShownText(shown_.value(QString::fromLatin1(f.column)), f.kind));
@@ -720,6 +723,7 @@ void TFormProd::Edit1Exit() {
 
 void TFormProd::SpeedButton1Click() {
     ShowProduct();  // the shown row's edits are dropped
+    CloseInitialStock();  // on to a new product
     Edit1->clear();
     proposedCode_.clear();
     msg::Guarded(this, [&] {
@@ -812,12 +816,13 @@ void TFormProd::SpeedButton7Click() {
     LoadShown(code);
     ShowProduct();
     if (noStockRows)
-        ShowInitialStock();
+        ShowInitialStock(code);
     else
         Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormProd::ShowInitialStock() {
+void TFormProd::ShowInitialStock(const QString &code) {
+    initialStockCode_ = code;
     Panel9->move(88, 176);
     Edit3->setText(QStringLiteral("0"));
     Panel9->show();
@@ -826,9 +831,14 @@ void TFormProd::ShowInitialStock() {
     Edit3->selectAll();
 }
 
+void TFormProd::CloseInitialStock() {
+    initialStockCode_.clear();
+    Panel9->hide();
+}
+
 void TFormProd::BitBtn3Click() {
-    if (!hasShown_) {
-        Panel9->hide();
+    if (initialStockCode_.isEmpty() || !Panel9->isVisible()) {
+        CloseInitialStock();
         return;
     }
     double quantity = 0;
@@ -837,13 +847,21 @@ void TFormProd::BitBtn3Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
+    bool gone = false;
     if (!msg::Guarded(this, [&] {
-            Store().AddInitialStock(ShownCode(), quantity, QDate::currentDate());
+            try {
+                Store().AddInitialStock(initialStockCode_, quantity, QDate::currentDate());
+            } catch (const catalog::Refused &refused) {
+                gone = refused.reason() == catalog::Refused::Reason::Gone;
+                throw;
+            }
         })) {
-        Edit3->setFocus(Qt::OtherFocusReason);
-        return;
+        if (!gone) {
+            Edit3->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
-    Panel9->hide();
+    CloseInitialStock();
     LoadStock();
     Edit1->setFocus(Qt::OtherFocusReason);
 }
@@ -894,6 +912,8 @@ void TFormProd::SpeedButton2Click() {
         }) ||
         !deleted)
         return;
+    if (initialStockCode_ == code)
+        CloseInitialStock();
     const QString next = FirstCode(this, false);
     LoadShown(next);
     LoadList();

@@ -7,7 +7,9 @@
 // minimum, location, cost, sale and promotion prices, the five pizza size
 // prices and size names (MOEDA), kitchen printer, composite, scale and
 // "não juntar" flags. A product without stock rows is offered its initial
-// stock row after the save. The window also keeps the accompaniment lines
+// stock row after the save, in a box that belongs to that product: showing,
+// creating ("&Novo" included) or deleting another product closes it with
+// nothing written. The window also keeps the accompaniment lines
 // (ACOMPANHA), the product picture, the product list with its navigator,
 // the quick search box and the pizza option (EMPRESA.VENDA).
 //
@@ -179,7 +181,11 @@ private:
     // saying why, when it could not.
     // *changed tells whether a column other than IPI was written.
     bool PostShown(bool *changed = nullptr);
-    void ShowInitialStock();
+    // Opens the initial stock box for the product `code`: the box belongs to
+    // it, and "Confirme" writes to it whatever the window shows meanwhile.
+    void ShowInitialStock(const QString &code);
+    // Closes the box without writing anything.
+    void CloseInitialStock();
     // The empty catalogue's hint line and placeholder, shown while the list
     // has no product.
     void ShowEmptyCatalogHint();
@@ -197,6 +203,7 @@ private:
         QString caption;
     };
     QVector<NumberField> NumberFields() const;
+    QString initialStockCode_;  // the product the open initial stock box belongs to
     QString proposedCode_;   // the code "&Novo" proposed, until a product has it
     bool leftByClick_ = false;  // "Codigo" was left by a click on another control
     bool closed_ = false;

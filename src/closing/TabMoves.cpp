@@ -87,18 +87,15 @@ template <class Result, class Body> Result InTransaction(fb::Attachment &att, Bo
         [](const fb::Error &) { Refuse(MoveRefused::Reason::Busy, BusyText()); });
 }
 
-QStringList TicketHead(const QString &mesa, const QString &reason, const QString &target) {
-    return {QStringLiteral("******      TROCA DE MESA      ******"),
-            CompanyName,
-            CompanyAddress,
-            CompanyCity + QStringLiteral("  -  ") + CompanyState,
-            kRule,
-            QStringLiteral("Mesa :") + mesa,
-            QStringLiteral("Garcom :"),
-            QStringLiteral("Observacao:"),
-            QStringLiteral(" ") + reason,
-            kRule,
-            QStringLiteral("****  Transferido da MESA :") + target + QStringLiteral("****")};
+// The head of both move tickets: `tabLines` follow the first rule ("Mesa :"
+// and what goes with it on each ticket).
+QStringList TicketHead(const QStringList &tabLines, const QString &reason, const QString &target) {
+    QStringList head{QStringLiteral("******      TROCA DE MESA      ******"), CompanyName, CompanyAddress,
+                     CompanyCity + QStringLiteral("  -  ") + CompanyState, kRule};
+    head << tabLines;
+    head << QStringLiteral("Observacao:") << QStringLiteral(" ") + reason << kRule
+         << QStringLiteral("****  Transferido da MESA :") + target + QStringLiteral("****");
+    return head;
 }
 
 } // namespace
@@ -264,7 +261,9 @@ ItemsMoved MoveItems(fb::Attachment &att, const MoveItemsInput &in, const MoveHo
 }
 
 QStringList MoveItemsTicket(const MoveItemsInput &in, const ItemsMoved &moved) {
-    QStringList t = TicketHead(in.origin, in.reason, in.target);
+    // The items ticket has a waiter's line, always printed empty.
+    QStringList t = TicketHead({QStringLiteral("Mesa :") + in.origin, QStringLiteral("Garcom :")}, in.reason,
+                               in.target);
     Money total;
     for (const MovedLine &l : moved.lines) {
         const Money amount = l.valor.times(l.quant);
@@ -351,7 +350,7 @@ QStringList MoveTabsTicket(const MoveTabsInput &in) {
     QStringList fields = in.sources;
     while (fields.size() < 5)
         fields << QString();
-    return TicketHead(fields.join(QLatin1Char(' ')), in.reason, in.target);
+    return TicketHead({QStringLiteral("Mesa :") + fields.join(QLatin1Char(' '))}, in.reason, in.target);
 }
 
 } // namespace closing

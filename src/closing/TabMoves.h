@@ -134,7 +134,8 @@ struct TabsMoved {
 
 TabsMoved MoveTabs(fb::Attachment &att, const MoveTabsInput &in, const MoveHooks &hooks = {});
 
-// The ticket of a tabs move; "Mesa :" shows the five source fields as given.
+// The ticket of a tabs move; "Mesa :" shows the five source fields as given,
+// with no waiter's line after it.
 QStringList MoveTabsTicket(const MoveTabsInput &in);
 
 } // namespace closing

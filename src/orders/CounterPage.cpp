@@ -210,6 +210,7 @@ void CounterPage::Edit16Enter() {
     f->Panel6->hide();
     f->ComboBox3->hide();
     f->Label32->setText(kPlaceholder);
+    readCode_.clear();  // what is typed now is read again
 }
 
 void CounterPage::Edit16Exit() {
@@ -222,6 +223,7 @@ void CounterPage::Edit16Exit() {
 bool CounterPage::ReadCode() {
     const orders::CounterControls *f = &c_;
     labelQuantity_ = false;
+    readCode_.clear();
     if (f->Edit16->text().trimmed() == QLatin1String("/")) {
         TFormFracao dialog(Window());
         dialog.exec();
@@ -247,6 +249,7 @@ bool CounterPage::ReadCode() {
     case orders::CounterCodeForm::Fraction:
         f->Edit16->setText(parsed.code);
         ApplyFraction();
+        readCode_ = parsed.code;  // its flavours are checked by "Confirma [F4]"
         return true;
     case orders::CounterCodeForm::ScaleLabel:
     case orders::CounterCodeForm::Product:
@@ -285,6 +288,8 @@ bool CounterPage::ReadCode() {
         SpeedButton13Click();
         f->ComboBox3->setFocus(Qt::OtherFocusReason);
     }
+    if (out.found)
+        readCode_ = f->Edit16->text().trimmed();
     return out.found;
 }
 
@@ -310,8 +315,10 @@ void CounterPage::SpeedButton22Click() {
         msg::Warn(kCashClosed);
         return;
     }
-    // F4 inside the code field: the code was not read yet.
-    if (f->Label32->text() == kPlaceholder) {
+    // A code other than the one read last (F4 inside the code field, or a
+    // code the finder left and the cashier typed on) is read now: only a
+    // code that names a product, kit or pizza goes onto the sale.
+    if (f->Edit16->text().trimmed() != readCode_) {
         const orders::CounterCodeForm form = orders::ParseCounterCode(f->Edit16->text()).form;
         const bool readable = form == orders::CounterCodeForm::Product || form == orders::CounterCodeForm::ScaleLabel ||
                               form == orders::CounterCodeForm::Fraction;
@@ -403,6 +410,7 @@ void CounterPage::SpeedButton22Click() {
     f->Edit17->setText(QStringLiteral("1"));
     lastProduct_.reset();
     labelQuantity_ = false;
+    readCode_.clear();
     ResetEntry();
 }
 
@@ -520,6 +528,7 @@ void CounterPage::SpeedButton33Click() {
 void CounterPage::SpeedButton32Click() {
     const orders::CounterControls *f = &c_;
     f->Edit16->clear();
+    readCode_.clear();  // the finder's choice is read when the field is left, or by F4
     if (pick::ProductFinderOpen())
         return;
     PickedItemText.clear();

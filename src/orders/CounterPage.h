@@ -151,6 +151,9 @@ private:
     RowsModel *items_;
     RowsModel *payments_;
     std::optional<orders::ProductInfo> lastProduct_;
+    // The code field's text as last read and found (empty when what it holds
+    // was not read, or named nothing): "Confirma [F4]" reads any other.
+    QString readCode_;
     bool labelQuantity_ = false;   // the quantity came from a scale label
     int paymentRow_ = 0;
     std::uint64_t panelToken_ = 0; // the closing's token, from the panel's opening

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -43,13 +44,17 @@ std::unique_ptr<TFormProd> OpenForm() {
     return f;
 }
 
-// Types the code as a user does and leaves the field with Enter.
-void TypeCode(TFormProd &f, const QString &code) {
-    // Back to the window, as after a message window closed.
+// Back to the window, as after a message window closed.
+void Activate(TFormProd &f) {
     if (!f.isActiveWindow()) {
         f.activateWindow();
         EXPECT_TRUE(support::WaitActive(&f));
     }
+}
+
+// Types the code as a user does and leaves the field with Enter.
+void TypeCode(TFormProd &f, const QString &code) {
+    Activate(f);
     f.Edit1->setFocus(Qt::MouseFocusReason);
     f.Edit1->selectAll();
     f.Edit1->del();
@@ -83,6 +88,14 @@ void ClickListRow(TFormProd &f, int row) {
     const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(row, 1));
     QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     Settle();
+}
+
+// The ledger's rows as "code|history|entry", in the order written.
+QStringList Ledger(TestDatabase &db) {
+    QStringList out;
+    for (const auto &r : db.query("select codigo, historico, entrada from estfic order by id").rows)
+        out << r[0].toString() + '|' + r[1].toString() + '|' + QString::number(r[2].toDouble());
+    return out;
 }
 
 } // namespace
@@ -197,6 +210,90 @@ TEST(Prod, CreateEditSaveAndReopenWithEveryColumn) {
     EXPECT_TRUE(g->CheckBox2->isChecked());
     EXPECT_TRUE(g->SpeedButton17->isEnabled());  // a composite opens its composition
     EXPECT_EQ(g->Label31->text(), "4,5");
+}
+
+// The initial stock box belongs to the product whose save opened it: the
+// quantity goes to that product only, and showing, creating or deleting
+// another product closes the box with nothing written.
+TEST(Prod, TheInitialStockGoesOnlyToTheProductItWasAskedFor) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    auto f = OpenForm();
+    TypeCode(*f, "1");
+    Type(f->DBEdit2, "CAFE");
+    QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(f->Panel9->isVisible());
+    ASSERT_EQ(f->focusWidget(), f->Edit3);
+    QTest::keyClicks(f->Edit3, "100");
+
+    // Alt+N, Tab, Enter create 000002 while 100 is typed for 000001.
+    Activate(*f);
+    QTest::keyClick(f->focusWidget(), Qt::Key_N, Qt::AltModifier);
+    // A button's shortcut clicks it a moment later, as a key press shows it.
+    ASSERT_TRUE(support::WaitUntil([&] { return f->Edit1->text() == "000002"; }));
+    Settle();
+    QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    Settle();
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(f->ShownCode(), "000002");
+    EXPECT_FALSE(f->Panel9->isVisible());
+    f->BitBtn3Click();  // what "Confirme" of a box left open did
+    EXPECT_EQ(Ledger(db), QStringList{});
+
+    // Back on 000001, a save asks again, and the quantity goes to it.
+    TypeCode(*f, "1");
+    QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(f->Panel9->isVisible());
+    QTest::keyClicks(f->Edit3, "100");
+    QTest::keyClick(f->Edit3, Qt::Key_Return);
+    ASSERT_EQ(f->focusWidget(), f->BitBtn3);
+    QTest::keyClick(f->BitBtn3, Qt::Key_Return);
+    EXPECT_FALSE(f->Panel9->isVisible());
+    EXPECT_EQ(Ledger(db), QStringList{"000001|Estoque Inicial|100"});
+    EXPECT_EQ(f->Label31->text(), "100");
+    EXPECT_EQ(messages.texts(), QStringList{"Produto nao Localizado, Cadastra?"});
+}
+
+TEST(Prod, AnotherProductShownOrTheProductDeletedClosesTheInitialStockBox) {
+    const struct {
+        const char *road;
+        std::function<void(TFormProd &, TestDatabase &)> act;
+        const char *message;   // what the user is told, beyond the question of a deletion
+    } roads[] = {
+        {"a click on another product of the list",
+         [](TFormProd &f, TestDatabase &) { ClickListRow(f, ListRow(f, "000002")); }, ""},
+        {"another code typed", [](TFormProd &f, TestDatabase &) { TypeCode(f, "2"); }, ""},
+        {"the product deleted", [](TFormProd &f, TestDatabase &) { QTest::mouseClick(f.SpeedButton14, Qt::LeftButton); },
+         "Deseja Excluir Este Registro ?\n000001 - CAFE"},
+        {"the product deleted at another workstation, then \"Confirme\"",
+         [](TFormProd &f, TestDatabase &db) {
+             db.exec("delete from produtos where codigo = '000001'");
+             QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+         },
+         "O produto 000001 não existe mais: foi excluído em outra estação.\nO estoque inicial não foi gravado."},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        TestDatabase db;
+        AddProduct(db, "000001", "CAFE");
+        AddProduct(db, "000002", "PAO");
+        support::MessageRecorder messages;
+        auto f = OpenForm();
+        ASSERT_EQ(f->ShownCode(), "000001");
+        QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(f->Panel9->isVisible());
+        QTest::keyClicks(f->Edit3, "100");
+        r.act(*f, db);
+        Settle();
+        EXPECT_FALSE(f->Panel9->isVisible());
+        f->BitBtn3Click();
+        EXPECT_EQ(Ledger(db), QStringList{});
+        EXPECT_EQ(messages.texts().join('|'), QString::fromUtf8(r.message));
+    }
 }
 
 TEST(Prod, CodesTypedIntoTheCodeField) {

@@ -179,6 +179,14 @@ TEST(ProductStore, StockRowsAccompanimentsAndPostedColumns) {
     EXPECT_DOUBLE_EQ(store.Stock("000003"), 10.5);
     EXPECT_EQ(db.scalar("select historico || '|' || data from estfic where entrada = 12.5").toString(),
               "Estoque Inicial|2026-03-01");
+    // The initial stock of a product deleted meanwhile (at another
+    // workstation) is refused and writes nothing.
+    const std::optional<Refused> gone = RefusalOf([&] { store.AddInitialStock("000004", 3, QDate(2026, 3, 1)); });
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->reason(), Refused::Reason::Gone);
+    EXPECT_EQ(gone->message(), "O produto 000004 não existe mais: foi excluído em outra estação.\n"
+                               "O estoque inicial não foi gravado.");
+    EXPECT_EQ(db.scalar("select count(*) from estfic where codigo = '000004'").toInt(), 0);
 
     store.AddAccompaniment("000003", "GELO");
     store.AddAccompaniment("000003", "LIMAO");

@@ -19,9 +19,11 @@
 #include "RulesFixture.h"
 #include "SlipFixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <optional>
@@ -503,13 +505,43 @@ TEST_F(TabMoveTicket, ItemsTicketWeighsByTheQuantityMoved) {
     EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = '000007'").toInt(), 3);
 }
 
-TEST_F(TabMoveTicket, TabsTicket) {
-    const closing::MoveTabsInput in{{"000001", "", "000003", "", ""}, "000009", "ANIVERSARIO", "ANA"};
-    EXPECT_EQ(closing::MoveTabsTicket(in),
-              QStringList({"******      TROCA DE MESA      ******", "PIZZARIA BELLA", "RUA DAS FLORES, 10",
-                           "SANTOS  -  SP", "--------------------------------------", "Mesa :000001  000003  ",
-                           "Garcom :", "Observacao:", " ANIVERSARIO", "--------------------------------------",
-                           "****  Transferido da MESA :000009****"}));
+// The ticket of a tabs move: the head, "Mesa :" with the five source
+// fields, the reason and the target; no waiter's line. Typed into the window
+// by keys and printed, the port gets it byte for byte.
+TEST_F(TabMoveTicket, TabsTicketLineForLine) {
+    TabsSeed seed(db);
+    const QStringList expected{"******      TROCA DE MESA      ******",
+                               "PIZZARIA BELLA",
+                               "RUA DAS FLORES, 10",
+                               "SANTOS  -  SP",
+                               "--------------------------------------",
+                               "Mesa :000001  000002  ",
+                               "Observacao:",
+                               " ANIVERSARIO",
+                               "--------------------------------------",
+                               "****  Transferido da MESA :000009****"};
+    EXPECT_EQ(closing::MoveTabsTicket({{"000001", "", "000002", "", ""}, "000009", "ANIVERSARIO", "ANA"}), expected);
+
+    support::MessageRecorder messages;  // "Deseja imprimir comprovante ?": Sim
+    TFormMudaMesa window(nullptr, "000001", "ANA");
+    ASSERT_TRUE(support::ShowActive(&window));
+    window.Edit1->setFocus(Qt::OtherFocusReason);
+    for (const char *typed : {"", "", "2", "", "", "9", "aniversario"}) {
+        QWidget *field = window.focusWidget();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    ASSERT_EQ(window.focusWidget(), window.BitBtn1);
+    QTest::keyClick(window.BitBtn1, Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja imprimir comprovante ?"});
+    EXPECT_FALSE(window.isVisible());
+    QByteArray bytes;
+    for (const QString &line : expected)
+        bytes += line.toLatin1() + "\r\n";
+    QFile printed(port());
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), bytes);
+    EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = '000009'").toInt(), 5);
 }
 
 // Through the order screen: the audit names the supervisor of this command's

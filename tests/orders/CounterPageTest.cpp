@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using support::OrderSeed;
@@ -124,6 +125,13 @@ protected:
         QTest::keyClick(Focused(), Qt::Key(key));
         Settle();
     }
+    // The key once the screen has the keyboard again: a window manager gives
+    // it back in its own time after a message or the finder closed, and the
+    // screen's function keys reach only the active window.
+    void KeyWhenActive(int key) {
+        EXPECT_TRUE(support::WaitActive(form.get()));
+        Key(key);
+    }
     // An item: its code, its quantity (and a price typed over the product's), F4.
     void Item(const QString &code, const QString &quantity = "1", const QString &price = QString()) {
         TypeCode(code);
@@ -167,6 +175,17 @@ protected:
     std::unique_ptr<TFormBalcao> form;
     QString company_;
 };
+
+// The product finder as a cashier closes it with no row: "1" typed (no
+// product's name has it), Enter to the empty list, Enter.
+std::shared_ptr<support::Expectation> FinderClosedEmpty() {
+    return support::WhenShown<TFormLcPro>([](TFormLcPro *f) {
+        QTest::keyClicks(f->Edit1, "1");
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        EXPECT_EQ(f->DBGrid1->model()->rowCount(), 0);
+        QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+    });
+}
 
 } // namespace
 
@@ -923,6 +942,116 @@ TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
     }
     EXPECT_TRUE(form->TabMesa.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// F6, the finder closed with no row ("0" left in the code), "2" typed on
+// ("02", a code no product has), F4: refused as a typed code is, and the
+// sale paid afterwards holds only what was sold.
+TEST_F(CounterPageTest, TheFinderClosedEmptyLeavesNoLineOfAnUnknownCode) {
+    support::MessageRecorder messages;
+    form->Focus()->Enter(form->Edit16);
+    Settle();
+    auto finder = FinderClosedEmpty();
+    KeyWhenActive(Qt::Key_F6);
+    EXPECT_TRUE(finder->handled);
+    EXPECT_EQ(form->Edit16->text(), "0");
+    ASSERT_EQ(Focused(), form->Edit16);
+    QTest::keyClick(form->Edit16, Qt::Key_End);
+    QTest::keyClicks(form->Edit16, "2");
+    EXPECT_EQ(form->Edit16->text(), "02");
+    KeyWhenActive(Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), QStringList{orders::CounterNotFoundMessage()});
+    EXPECT_TRUE(form->TabMesa.isEmpty());
+    EXPECT_EQ(File("rizav/AVULSO.INI"), "41\r\n");
+    EXPECT_EQ(Focused(), form->Edit16);
+
+    messages.seen.clear();
+    TypeCode("123");
+    KeyWhenActive(Qt::Key_F4);
+    KeyWhenActive(Qt::Key_F9);
+    Pay(0, "25");
+    KeyWhenActive(Qt::Key_F7);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(Sales(), 1);
+    const fb::Result ledger = db.query("select codigo, saida from estfic");
+    ASSERT_EQ(ledger.rows.size(), 1u);
+    EXPECT_EQ(ledger.rows[0][0].toString(), "000123");
+    EXPECT_DOUBLE_EQ(ledger.rows[0][1].toDouble(), 1);
+}
+
+// Every road by which a code reaches "Confirma [F4]" reads it first: a code
+// no product has is refused with the message of a typed code, never added.
+TEST_F(CounterPageTest, NoRoadAddsALineOfACodeNoProductHas) {
+    support::MessageRecorder messages;
+    const QString notFound = orders::CounterNotFoundMessage();
+    const QString noProduct = QStringLiteral("|             Produto não selecionado           |");
+    const auto enterCode = [&] {
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+        form->Edit16->clear();
+    };
+    // F6, the finder closed with no row, and `typed` typed on after its "0".
+    const auto finderLeft = [&](const char *typed) {
+        enterCode();
+        auto finder = FinderClosedEmpty();
+        KeyWhenActive(Qt::Key_F6);
+        EXPECT_TRUE(finder->handled);
+        QTest::keyClick(form->Edit16, Qt::Key_End);
+        QTest::keyClicks(form->Edit16, typed);
+        EXPECT_EQ(form->Edit16->text(), "0" + QString::fromLatin1(typed));
+    };
+    const struct {
+        const char *road;
+        bool automatic;                // "Venda Automatica" checked
+        std::function<void()> act;
+        QStringList told;
+    } roads[] = {
+        {"the finder closed with no row, F4", false,
+         [&] {
+             finderLeft("");
+             KeyWhenActive(Qt::Key_F4);
+         },
+         {noProduct}},
+        {"the finder closed with no row, a digit typed on, Enter, F4", false,
+         [&] {
+             finderLeft("2");
+             KeyWhenActive(Qt::Key_Return);
+             KeyWhenActive(Qt::Key_F4);
+         },
+         {notFound, notFound}},
+        {"the same with \"Venda Automatica\"", true,
+         [&] {
+             finderLeft("2");
+             KeyWhenActive(Qt::Key_Return);
+         },
+         {notFound}},
+        {"typed, F4 inside the field", false,
+         [&] {
+             enterCode();
+             QTest::keyClicks(form->Edit16, "02");
+             KeyWhenActive(Qt::Key_F4);
+         },
+         {notFound}},
+        {"a product read, then the code typed over, F4", false,
+         [&] {
+             TypeCode("123");
+             enterCode();
+             QTest::keyClicks(form->Edit16, "02");
+             KeyWhenActive(Qt::Key_F4);
+         },
+         {notFound}},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        OpenPage();
+        messages.seen.clear();
+        form->CheckBox6->setChecked(r.automatic);
+        r.act();
+        EXPECT_EQ(messages.texts(), r.told);
+        EXPECT_TRUE(form->TabMesa.isEmpty());
+        EXPECT_EQ(form->Label44->text().trimmed(), "0,00");
+        EXPECT_EQ(File("rizav/AVULSO.INI"), "41\r\n");
+    }
 }
 
 TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
