@@ -181,6 +181,17 @@ void BM_BestSellersLast30Days(benchmark::State &state) {
     state.counters["products"] = rows;
 }
 
+// What the bench does and roughly how long, before it starts: its reports
+// of the year take a second or two a pair.
+void SayPlan() {
+    std::fprintf(stderr,
+                 "bench_staff: a copy of the year database and of a month's (each made first when not kept yet, "
+                 "some minutes), then 7 reports of the year, %d pairs each of the report and its statements bare, "
+                 "a pair 0.1 to 3 s: about 3 minutes on a quiet machine, 6 to 8 at a load of 30; each report's "
+                 "row shows when it ends, and a report still running says every %lld s how many pairs are left\n",
+                 kLeastPairs, static_cast<long long>(kProgressEvery.count()));
+}
+
 class StaffReporter : public PairedReporter {
 public:
     void Finalize() override {
@@ -215,10 +226,8 @@ int main(int argc, char **argv) {
             // takes a second or two, where Google Benchmark's half second of
             // a run would make it one.
             for (const auto &[name, fn] : all)
-                benchmark::RegisterBenchmark(name, fn)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(kLeastPairs);
+                RegisterPaired(name, fn, kLeastPairs);
+            SayPlan();
         },
         [] {
             DropBenchFixture<ProgressRoad>();

@@ -194,6 +194,17 @@ void BM_StockCardFirst30Days(benchmark::State &state) { CardAgainstMonth(state, 
 void BM_StockCardMiddle30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Middle); }
 void BM_StockCardLast30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Last); }
 
+// What the bench does and roughly how long, before it starts: most of it
+// is making its databases, not measuring.
+void SayPlan() {
+    std::fprintf(stderr,
+                 "bench_stockcard: a ledger of %d rows written and its index statistics recomputed, a copy of the "
+                 "year database and of a month's (each made first when not kept yet, some minutes), then 5 "
+                 "benchmarks of %d to %d pairs, a pair some 10 to 60 ms: about 2 minutes on a quiet machine, 4 to "
+                 "6 at a load of 30; each benchmark's row shows when it ends\n",
+                 kLedgerRows, kLeastPairs * 2, kLeastPairs * 4);
+}
+
 class Reporter : public PairedReporter {
 public:
     void Finalize() override {
@@ -222,20 +233,15 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_StockCardYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
-            BENCHMARK(BM_StockPrintAllProducts)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(kLeastPairs * 2);
+            RegisterPaired("BM_StockCardYear", BM_StockCardYear, kLeastPairs * 2);
+            RegisterPaired("BM_StockPrintAllProducts", BM_StockPrintAllProducts, kLeastPairs * 2);
             const std::pair<const char *, void (*)(benchmark::State &)> cards[] = {
                 {"BM_StockCardFirst30Days", BM_StockCardFirst30Days},
                 {"BM_StockCardMiddle30Days", BM_StockCardMiddle30Days},
                 {"BM_StockCardLast30Days", BM_StockCardLast30Days}};
             for (const auto &[name, fn] : cards)
-                benchmark::RegisterBenchmark(name, fn)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(kLeastPairs * 4);
+                RegisterPaired(name, fn, kLeastPairs * 4);
+            SayPlan();
         },
         [] {
             DropBenchFixture<Fixture>();
