@@ -185,10 +185,11 @@ void BM_BestSellersLast30Days(benchmark::State &state) {
 // of the year take a second or two a pair.
 void SayPlan() {
     std::fprintf(stderr,
-                 "bench_staff: a copy of the year database and of a month's (each made first when not kept yet, "
-                 "some minutes), then 7 reports of the year, %d pairs each of the report and its statements bare, "
-                 "a pair 0.1 to 3 s: about 3 minutes on a quiet machine, 6 to 8 at a load of 30; each report's "
-                 "row shows when it ends, and a report still running says every %lld s how many pairs are left\n",
+                 "bench_staff: 7 reports of the year, %d pairs each of the report and its statements bare, a pair "
+                 "0.1 to 3 s, on copies of the year database and of a month's: about 2 1/2 minutes at a load of 10 "
+                 "to 16, 3 at a load of 25 to 40 (when the two databases are not kept yet, they are made first: "
+                 "some 5 minutes more on a quiet machine, 10 to 12 under load); each report's row shows when it "
+                 "ends, and a report still running notes every %lld s how many pairs are left\n",
                  kLeastPairs, static_cast<long long>(kProgressEvery.count()));
 }
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,9 @@ const QDate kTo(2025, 12, 31);
 
 struct Fixture : SeededBenchDatabase {
     Fixture() {
+        QElapsedTimer clock;
+        clock.start();
+        std::fprintf(stderr, "bench_stockcard: writing a ledger of %d rows\n", kLedgerRows);
         Upgrade();
         fb::Attachment &att = logon->Connection();
         fb::Transaction tra(att);
@@ -85,6 +89,8 @@ struct Fixture : SeededBenchDatabase {
         const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(att);
         if (!run.failure.isEmpty())
             std::fprintf(stderr, "index statistics: %s\n", qPrintable(run.failure));
+        std::fprintf(stderr, "bench_stockcard: the ledger written and its index statistics recomputed in %lld s\n",
+                     static_cast<long long>(clock.elapsed() / 1000));
     }
 };
 
@@ -198,10 +204,11 @@ void BM_StockCardLast30Days(benchmark::State &state) { CardAgainstMonth(state, P
 // is making its databases, not measuring.
 void SayPlan() {
     std::fprintf(stderr,
-                 "bench_stockcard: a ledger of %d rows written and its index statistics recomputed, a copy of the "
-                 "year database and of a month's (each made first when not kept yet, some minutes), then 5 "
-                 "benchmarks of %d to %d pairs, a pair some 10 to 60 ms: about 2 minutes on a quiet machine, 4 to "
-                 "6 at a load of 30; each benchmark's row shows when it ends\n",
+                 "bench_stockcard: a ledger of %d rows written and its index statistics recomputed, then 5 "
+                 "benchmarks of %d to %d pairs, a pair some 10 to 60 ms, on it and on copies of the year database "
+                 "and of a month's: about 40 s at a load of 10, 2 1/4 minutes at a load of 40 to 45, most of it "
+                 "writing the ledger (when the two databases are not kept yet, they are made first: some 5 minutes "
+                 "more on a quiet machine, 10 to 12 under load); each benchmark's row shows when it ends\n",
                  kLedgerRows, kLeastPairs * 2, kLeastPairs * 4);
 }
 
