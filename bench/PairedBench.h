@@ -77,10 +77,63 @@ inline double Median(std::vector<double> values) {
 }
 
 // A ratio stated from fewer pairs than this says little on a loaded machine
-// (five pairs spread from 0.7 to 1.8): a bench whose pair takes long
-// registers with ->Iterations(kLeastPairs), and neither RunPaired nor
-// PairedReporter states a ratio from fewer.
+// (five pairs spread from 0.7 to 1.8): every paired benchmark registers
+// with ->Iterations(kLeastPairs) or a multiple of it, and neither RunPaired
+// nor PairedReporter states a ratio from fewer. A number of pairs left to
+// Google Benchmark's half second falls under it when the machine is busy
+// (a pair of 40 ms runs 12 times).
 constexpr int kLeastPairs = 15;
+
+// The paired benchmark running now, for the notes RunPaired prints while a
+// long one runs; empty when it was registered without a name (BENCHMARK).
+inline std::string &RunningPairedName() {
+    static std::string name;
+    return name;
+}
+
+// Registers `fn` under `name` as a paired benchmark of `pairs` pairs
+// (UseManualTime, milliseconds), its notes of progress named.
+inline benchmark::internal::Benchmark *RegisterPaired(const char *name, void (*fn)(benchmark::State &), int pairs) {
+    return benchmark::RegisterBenchmark(name,
+                                        [name = std::string(name), fn](benchmark::State &state) {
+                                            RunningPairedName() = name;
+                                            fn(state);
+                                            RunningPairedName().clear();
+                                        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(pairs);
+}
+
+// How long the pairs of a benchmark have run and have left, on the standard
+// error every `kProgressEvery` while they run, so that whoever waits on a
+// long bench on a busy machine sees it move and when it ends.
+constexpr std::chrono::seconds kProgressEvery{10};
+
+class PairProgress {
+public:
+    explicit PairProgress(qint64 pairs) : pairs_(pairs) {}
+    void PairDone() {
+        ++done_;
+        const auto now = Clock::now();
+        if (now - lastNote_ < kProgressEvery || done_ >= pairs_)
+            return;
+        lastNote_ = now;
+        const double spent = std::chrono::duration<double>(now - start_).count();
+        const double each = spent / double(done_);
+        const std::string &name = RunningPairedName();
+        std::fprintf(stderr, "  %s%s%lld of %lld pairs in %.0f s, %.2f s a pair: about %.0f s left\n", name.c_str(),
+                     name.empty() ? "" : ": ", static_cast<long long>(done_), static_cast<long long>(pairs_), spent,
+                     each, each * double(pairs_ - done_));
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const qint64 pairs_;
+    qint64 done_ = 0;
+    const Clock::time_point start_ = Clock::now();
+    Clock::time_point lastNote_ = start_;
+};
 
 // One pair: the routine's and the bare statements' seconds, processor
 // seconds and pages written.
@@ -100,9 +153,9 @@ inline std::map<int, std::vector<PairFigures>> &PairedRuns() {
 }
 
 // `prepare()` before each of the two runs (outside the times), then
-// `routine()` and `bare()` in turns. Register with ->UseManualTime(), and
-// with ->Iterations(kLeastPairs) when a pair may take more than some 20 ms
-// (Google Benchmark's half second of the routine's time would run fewer).
+// `routine()` and `bare()` in turns. Register with ->UseManualTime() and
+// ->Iterations(kLeastPairs) or a multiple of it (or RegisterPaired): the
+// number of pairs is then the same whatever the machine's load.
 // The counters are those of this run, medians of its pairs: "ms" the
 // routine's, "bare_ms" the bare statements', "ratio" the median of each
 // pair's ratio (a pair meets one load, so its ratio is what the load moves
@@ -129,6 +182,7 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
         one.pages = PageWrites(att) - pagesBefore;
         return one;
     };
+    PairProgress progress(state.max_iterations);
     for (auto _ : state) {
         One r, b;
         if (NextPairTurn()++ % 2 == 0) {
@@ -140,6 +194,7 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
         }
         pairs.push_back({r.seconds, b.seconds, r.cpu, b.cpu, r.pages, b.pages});
         state.SetIterationTime(r.seconds);
+        progress.PairDone();
     }
     if (pairs.empty())
         return;

@@ -447,7 +447,10 @@ YearDatabase::YearDatabase(const YearFigures &figures) : figures_(figures) {
         const QString part = kept + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
         QDir(part).removeRecursively();
         QDir().mkpath(part);
-        std::fprintf(stderr, "year database: building %s\n", qPrintable(kept));
+        std::fprintf(stderr,
+                     "year database: building %s, %d days (made once and kept for later runs: a year takes some 5 "
+                     "minutes on a quiet machine and 10 to 12 at a load of 25, a month under a minute)\n",
+                     qPrintable(kept), figures.days);
         Build(figures, part, recorded);
         QFile done(part + QStringLiteral("/.complete"));
         if (!done.open(QIODevice::WriteOnly))

@@ -180,12 +180,12 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_ClosingReport)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ClosingSummary)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ClosingGatherOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ClosingReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
+            BENCHMARK(BM_ClosingSummary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
+            BENCHMARK(BM_ClosingGatherOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
             BENCHMARK(BM_SaleLinesCashIndexAlone)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_SaleLinesBothIndexes)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_ByPaymentType)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_ByPaymentType)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 3);
             BENCHMARK(BM_TakingsYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });

@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
         argc, argv,
         [] {
             BENCHMARK(BM_CommissionYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
-            BENCHMARK(BM_CommissionOneCash)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CommissionOneCash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
             BENCHMARK(BM_CommissionYearRowsRead)->Unit(benchmark::kMillisecond);
         },
         [] { DropBenchFixture<Fixture>(); });

@@ -112,10 +112,10 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_Commit)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommitKeyedMark)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommitServer)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_CommitKeyedMarkServer)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_Commit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 8);
+            BENCHMARK(BM_CommitKeyedMark)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 8);
+            BENCHMARK(BM_CommitServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 8);
+            BENCHMARK(BM_CommitKeyedMarkServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 8);
         },
         [] {
             g_server.reset();

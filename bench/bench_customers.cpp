@@ -149,6 +149,11 @@ public:
         Pair("name found nowhere", "BM_NameNowhere");
         Pair("phone prefix", "BM_Phone");
         Pair("delete check", "BM_DeleteCheck");
+        const double typingOn = Figure("BM_NameNowhereTypingOnAfter");
+        if (typingOn >= 0)
+            std::printf("name found nowhere, then typed on, at %d customers: %.4f ms a keystroke (after the index; "
+                        "answered without the database)\n",
+                        kCustomers, typingOn);
     }
 
 private:

@@ -111,7 +111,10 @@ int main(int argc, char **argv) {
                                     {"BM_PendingDeliveries", BM_PendingDeliveries},
                                     {"BM_ProductStock", BM_ProductStock}};
             for (const auto &[name, fn] : paired)
-                benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name, fn)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(kLeastPairs * 10);
             const Entry apart[] = {{"BM_DeskOrdersReadWrite", BM_DeskOrdersReadWrite},
                                    {"BM_PendingDeliveriesReadWrite", BM_PendingDeliveriesReadWrite},
                                    {"BM_ProductStockReadWrite", BM_ProductStockReadWrite}};

@@ -132,8 +132,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_LabelsEach)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_LabelsFourOfEach)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_LabelsEach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
+            BENCHMARK(BM_LabelsFourOfEach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
             BENCHMARK(BM_LabelsEachReadOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachRowsOnly)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_LabelsEachLayoutOnly)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // One login check (the user looked up by name, the password verified against
-// its stored hash at libsodium's interactive limits), against its two parts
-// alone: the bare look-up statement and one hash verification.
+// its stored hash at libsodium's interactive limits) against what it is
+// made of, issued bare: its look-up statement and one verification of the
+// hash found, in turns (PairedBench.h); then the two parts measured apart.
 #include "platform/MemoryTuning.h"
 #include "shell/Passwords.h"
 #include "shell/UnSenha.h"
@@ -9,7 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include "BenchDatabase.h"
-#include "FigureReporter.h"
+#include "PairedBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -43,14 +44,29 @@ Fixture &F() {
     return f;
 }
 
-void BM_LoginCheck(benchmark::State &state) {
-    F();
-    LoginUser user;
-    for (auto _ : state)
-        if (!CheckLogin(QStringLiteral(" gerente"), QStringLiteral("123"), &user))
-            state.SkipWithError("login refused");
+// The look-up statement and one verification of the hash it found; false
+// when the password did not match.
+bool BareLogin(fb::Attachment &att) {
+    const fb::Result found = att.execute(QString::fromLatin1(kLookup), {QStringLiteral("GERENTE")});
+    return !found.rows.isEmpty() && VerifyPassword(found.rows.at(0).at(2).toString(), QStringLiteral("123"));
 }
-BENCHMARK(BM_LoginCheck)->Unit(benchmark::kMillisecond);
+
+void BM_LoginCheck(benchmark::State &state) {
+    fb::Attachment &att = F().logon->Connection();
+    LoginUser user;
+    RunPaired(
+        state, att, [] {},
+        [&] {
+            if (!CheckLogin(QStringLiteral(" gerente"), QStringLiteral("123"), &user))
+                state.SkipWithError("login refused");
+        },
+        [&] {
+            if (!BareLogin(att))
+                state.SkipWithError("bare verification refused");
+        });
+}
+// A pair takes some 0.3 s (two verifications).
+BENCHMARK(BM_LoginCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
 
 void BM_BareLookup(benchmark::State &state) {
     fb::Attachment &att = F().logon->Connection();
@@ -66,16 +82,20 @@ void BM_VerifyOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_VerifyOnly)->Unit(benchmark::kMillisecond);
 
-// Prints the login figure against its parts after the usual table.
-class LoginReporter : public FigureReporter {
+// Prints the login against its statement and verification bare, then its
+// parts measured apart, after the usual table.
+class LoginReporter : public PairedReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double login = Figure("BM_LoginCheck"), lookup = Figure("BM_BareLookup"),
-                     verify = Figure("BM_VerifyOnly");
-        if (login >= 0 && lookup >= 0 && verify >= 0)
-            std::printf("login %.2f ms (limit 300 ms), bare look-up %.2f ms + one verification %.2f ms = %.2f ms\n",
-                        login, lookup, verify, lookup + verify);
+        Paired("login check (look-up by name and password verification), against its look-up and one "
+               "verification bare",
+               "BM_LoginCheck");
+        const double lookup = Figure("BM_BareLookup"), verify = Figure("BM_VerifyOnly");
+        if (lookup >= 0 && verify >= 0)
+            std::printf("login check's parts measured apart: bare look-up %.2f ms, one verification %.2f ms "
+                        "(the whole check's limit 300 ms)\n",
+                        lookup, verify);
     }
 };
 } // namespace

@@ -106,7 +106,7 @@ void BM_ReloadTab(benchmark::State &state) {
     RunPaired(state, att, [] {}, [&] { f.form->AtuaMesaClick(); }, [&] { ReloadBare(att); });
     state.counters["rows"] = double(f.form->QTabMesa.size());
 }
-BENCHMARK(BM_ReloadTab)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
 
 void TableMapBare(fb::Attachment &att) {
     att.execute("update CabMesa set status = '0'  where status is null");
@@ -128,7 +128,7 @@ void BM_TableMapRefresh(benchmark::State &state) {
     fb::Attachment &att = f.logon->Connection();
     RunPaired(state, att, [] {}, [&] { f.form->BitBtn24Click(); }, [&] { TableMapBare(att); });
 }
-BENCHMARK(BM_TableMapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
 
 class Reporter : public PairedReporter {
 public:

@@ -3,6 +3,8 @@
 // same bytes opened, written and closed with nothing else.
 #include "shell/TicketBuffer.h"
 
+#include "FigureReporter.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,25 @@ void BM_BareDeviceWrite(benchmark::State &state) {
 }
 BENCHMARK(BM_BareDeviceWrite)->Unit(benchmark::kMicrosecond);
 
+// Prints the ticket's figure beside the device's after the usual table.
+class PrintingReporter : public FigureReporter {
+public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double routed = Figure("BM_ComposeAndRouteToPort"), bare = Figure("BM_BareDeviceWrite");
+        if (routed >= 0 && bare >= 0)
+            std::printf("40-line ticket composed and routed to a port: %.3f ms; the same bytes written alone "
+                        "%.3f ms (measured apart: times only)\n",
+                        routed / 1000, bare / 1000);
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    PrintingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -129,7 +129,7 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CancelSale)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CancelSale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
             BENCHMARK(BM_YearListings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);
         },
         [] { DropBenchFixture<Fixture>(); });

@@ -181,6 +181,18 @@ void BM_BestSellersLast30Days(benchmark::State &state) {
     state.counters["products"] = rows;
 }
 
+// What the bench does and roughly how long, before it starts: its reports
+// of the year take a second or two a pair.
+void SayPlan() {
+    std::fprintf(stderr,
+                 "bench_staff: 7 reports of the year, %d pairs each of the report and its statements bare, a pair "
+                 "0.1 to 3 s, on copies of the year database and of a month's: about 2 1/2 minutes at a load of 10 "
+                 "to 16, 3 at a load of 25 to 40 (when the two databases are not kept yet, they are made first: "
+                 "some 5 minutes more on a quiet machine, 10 to 12 under load); each report's row shows when it "
+                 "ends, and a report still running notes every %lld s how many pairs are left\n",
+                 kLeastPairs, static_cast<long long>(kProgressEvery.count()));
+}
+
 class StaffReporter : public PairedReporter {
 public:
     void Finalize() override {
@@ -215,10 +227,8 @@ int main(int argc, char **argv) {
             // takes a second or two, where Google Benchmark's half second of
             // a run would make it one.
             for (const auto &[name, fn] : all)
-                benchmark::RegisterBenchmark(name, fn)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(kLeastPairs);
+                RegisterPaired(name, fn, kLeastPairs);
+            SayPlan();
         },
         [] {
             DropBenchFixture<ProgressRoad>();

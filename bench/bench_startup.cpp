@@ -108,10 +108,10 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_UpgradeCheck)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_UpgradeCheckUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_UpgradeCheckServer)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_UpgradeCheckServerUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_UpgradeCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
+            BENCHMARK(BM_UpgradeCheckUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
+            BENCHMARK(BM_UpgradeCheckServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
+            BENCHMARK(BM_UpgradeCheckServerUnprepared)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
         },
         [] {
             DropBenchFixture<Embedded>();

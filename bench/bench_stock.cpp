@@ -150,7 +150,7 @@ int main(int argc, char **argv) {
             BENCHMARK(BM_CatalogueStock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
             BENCHMARK(BM_CatalogueStockLedgerByCode)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_CatalogueStockLedgerScan)->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_BestSellerStock)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_BestSellerStock)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
             BENCHMARK(BM_BestSellerStockLedger)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_ProductStock)->Unit(benchmark::kMillisecond);
             BENCHMARK(BM_StockCardBestSeller)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs);

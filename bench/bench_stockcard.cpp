@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,9 @@ const QDate kTo(2025, 12, 31);
 
 struct Fixture : SeededBenchDatabase {
     Fixture() {
+        QElapsedTimer clock;
+        clock.start();
+        std::fprintf(stderr, "bench_stockcard: writing a ledger of %d rows\n", kLedgerRows);
         Upgrade();
         fb::Attachment &att = logon->Connection();
         fb::Transaction tra(att);
@@ -85,6 +89,8 @@ struct Fixture : SeededBenchDatabase {
         const stats::IndexStatisticsRun run = stats::RecomputeIndexStatistics(att);
         if (!run.failure.isEmpty())
             std::fprintf(stderr, "index statistics: %s\n", qPrintable(run.failure));
+        std::fprintf(stderr, "bench_stockcard: the ledger written and its index statistics recomputed in %lld s\n",
+                     static_cast<long long>(clock.elapsed() / 1000));
     }
 };
 
@@ -194,6 +200,18 @@ void BM_StockCardFirst30Days(benchmark::State &state) { CardAgainstMonth(state, 
 void BM_StockCardMiddle30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Middle); }
 void BM_StockCardLast30Days(benchmark::State &state) { CardAgainstMonth(state, Period::Last); }
 
+// What the bench does and roughly how long, before it starts: most of it
+// is making its databases, not measuring.
+void SayPlan() {
+    std::fprintf(stderr,
+                 "bench_stockcard: a ledger of %d rows written and its index statistics recomputed, then 5 "
+                 "benchmarks of %d to %d pairs, a pair some 10 to 60 ms, on it and on copies of the year database "
+                 "and of a month's: about 40 s at a load of 10, 2 1/4 minutes at a load of 40 to 45, most of it "
+                 "writing the ledger (when the two databases are not kept yet, they are made first: some 5 minutes "
+                 "more on a quiet machine, 10 to 12 under load); each benchmark's row shows when it ends\n",
+                 kLedgerRows, kLeastPairs * 2, kLeastPairs * 4);
+}
+
 class Reporter : public PairedReporter {
 public:
     void Finalize() override {
@@ -222,20 +240,15 @@ int main(int argc, char **argv) {
     return RunBenchProgram<Reporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_StockCardYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 2);
-            BENCHMARK(BM_StockPrintAllProducts)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(kLeastPairs * 2);
+            RegisterPaired("BM_StockCardYear", BM_StockCardYear, kLeastPairs * 2);
+            RegisterPaired("BM_StockPrintAllProducts", BM_StockPrintAllProducts, kLeastPairs * 2);
             const std::pair<const char *, void (*)(benchmark::State &)> cards[] = {
                 {"BM_StockCardFirst30Days", BM_StockCardFirst30Days},
                 {"BM_StockCardMiddle30Days", BM_StockCardMiddle30Days},
                 {"BM_StockCardLast30Days", BM_StockCardLast30Days}};
             for (const auto &[name, fn] : cards)
-                benchmark::RegisterBenchmark(name, fn)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(kLeastPairs * 4);
+                RegisterPaired(name, fn, kLeastPairs * 4);
+            SayPlan();
         },
         [] {
             DropBenchFixture<Fixture>();

@@ -83,6 +83,9 @@ public:
         Paired("monthly stock balance of 2000 products, laid out", "BM_MonthlyBalance");
         BeforeAfter("monthly stock balance: the ledger added up by date, then the balance laid out",
                     "BM_MonthlyBalanceLedgerByDate", "BM_MonthlyBalance");
+        const double prices = Figure("BM_PriceList");
+        if (prices >= 0)
+            std::printf("sale price list of 2000 products, laid out: %.2f ms (measured alone)\n", prices);
     }
 };
 

@@ -139,8 +139,8 @@ int main(int argc, char **argv) {
     return RunBenchProgram<RatioReporter>(
         argc, argv,
         [] {
-            BENCHMARK(BM_CancelTab)->UseManualTime()->Unit(benchmark::kMillisecond);
-            BENCHMARK(BM_RemoveItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+            BENCHMARK(BM_CancelTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 6);
+            BENCHMARK(BM_RemoveItems)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 4);
         },
         [] {
             g_fixture.reset();

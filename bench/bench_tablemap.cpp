@@ -71,7 +71,7 @@ void BM_MapRefresh(benchmark::State &state) {
     RunPaired(state, att, [] {}, [&] { Refresh(f); }, [&] { benchmark::DoNotOptimize(att.execute(kSelect)); });
     state.counters["tabs"] = double(f.logon->CabMesa->RecordCount());
 }
-BENCHMARK(BM_MapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
 
 void BM_MapRefreshAfterReset(benchmark::State &state) {
     Fixture &f = F();
@@ -84,7 +84,7 @@ void BM_MapRefreshAfterReset(benchmark::State &state) {
         },
         [&] { benchmark::DoNotOptimize(att.execute(kSelect)); });
 }
-BENCHMARK(BM_MapRefreshAfterReset)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapRefreshAfterReset)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLeastPairs * 10);
 
 // The buttons alone, every one rewritten, from the dataset already read.
 void BM_FillAfterReset(benchmark::State &state) {
