@@ -60,6 +60,11 @@ const char *const kEarlierUnfinishedMark = "EM CRIACAO";
 constexpr long kWrongOds = 335544379;     // isc_wrong_ods: no header yet, or another version's
 constexpr long kBadDbFormat = 335544323;  // isc_bad_db_format
 constexpr long kIoError = 335544344;      // isc_io_error ("read": shorter than its header)
+// A file whose making the engine did not finish (a server ended while it
+// created it): its pages are there, but not all of those its header names.
+constexpr long kBugCheck = 335544333;      // isc_bug_check, through a server ("cannot find tip page")
+constexpr long kBadDpbContent = 335544325;  // isc_bad_dpb_content, on this computer: its catalogue
+                                            // lacks the character set every database defines
 constexpr long kLoginRefused = 335544472;  // isc_login
 
 void Step(int step) {
@@ -165,19 +170,30 @@ Told Answered(const Told &told) {
     return Told(told.message(), fb::Error::Kind::Other, told.gdsCode());
 }
 
+// A file the engine began as a database and did not finish: it refuses to
+// attach to it with an internal error (a page its header names is missing),
+// or finds no definition of the character set every database has.
+bool Incomplete(const fb::Error &e) {
+    return e.gdsCode() == kBugCheck ||
+           (e.gdsCode() == kBadDpbContent && e.message().contains(QLatin1String("is not defined")));
+}
+
 // A file that is there but is not a database the engine can open: one the
 // server is creating this moment (no header written yet), or one that stays
 // so (another program's file, a copy cut short).
 bool NotADatabase(const fb::Error &e) {
     return e.gdsCode() == kWrongOds || e.gdsCode() == kBadDbFormat ||
-           (e.gdsCode() == kIoError && e.message().contains(QLatin1String("\"read\"")));
+           (e.gdsCode() == kIoError && e.message().contains(QLatin1String("\"read\""))) || Incomplete(e);
 }
 
 Told Unreadable(const Place &place, const fb::Error &e) {
-    const QString reason = e.gdsCode() == kBadDbFormat ? QStringLiteral("ele não é um banco de dados do Firebird")
-                           : e.gdsCode() == kWrongOds
-                               ? QStringLiteral("ele está vazio ou incompleto, ou foi gravado por outra versão do Firebird")
-                               : QStringLiteral("ele está incompleto");
+    QString reason = QStringLiteral("ele está incompleto");
+    if (e.gdsCode() == kBadDbFormat)
+        reason = QStringLiteral("ele não é um banco de dados do Firebird");
+    else if (e.gdsCode() == kWrongOds)
+        reason = QStringLiteral("ele está vazio ou incompleto, ou foi gravado por outra versão do Firebird");
+    else if (Incomplete(e))
+        reason = QStringLiteral("ele está incompleto ou corrompido");
     if (place.server.isEmpty())
         return Told(QStringLiteral("O arquivo %1 deste computador não pôde ser aberto como banco de dados: %2. "
                                    "Ele não foi apagado nem substituído. Restaure-o de uma cópia de segurança ou, "

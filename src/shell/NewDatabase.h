@@ -40,8 +40,9 @@ bool ThroughServer(const QString &database);
 // turn; the others wait for that turn and then find it whole. A workstation
 // that dies meanwhile leaves the turn to the next at once (the server ends
 // its attachment). A file the server cannot read yet (being created) is
-// waited for; one that stays unreadable is told with its name and what to
-// do, and left as it is. Errors are thrown as fb::Error with a Portuguese
+// waited for; one that stays unreadable (a file whose making the engine did
+// not finish among them) is told with its name and what to do, and left as
+// it is. Errors are thrown as fb::Error with a Portuguese
 // message naming the database and the server and saying the reason, never
 // the server's own text; of kind ConnectionLost only when the server was not
 // reached (a connection lost once it answered is no reason to offer this

@@ -3,7 +3,8 @@
 // again as one start, see RunAsStart), a maker killed at several steps, a
 // database left unfinished and finished later (a table whose creation a
 // server crash cut among them), a start held between its look and its
-// decision, a file not yet a database, and what the user is told. Every
+// decision, a file not yet a database or one the engine never finished, and
+// what the user is told. Every
 // start here gives up waiting for a workstation that makes no progress
 // within support::kStuckStartBoundMs, so a failing test ends within a minute.
 #include "platform/FbClient.h"
@@ -909,6 +910,61 @@ TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhat
         EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
                   UnfinishedDatabaseMarks().at(0));
         EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+    }
+}
+
+namespace {
+
+QByteArray Bytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A file whose making the engine did not finish (the server killed while it
+// created the file) is told, through the server and on this computer, as a
+// file that cannot be opened as a database, with its name, the server and
+// what its administrator does; it stays as it was.
+TEST_F(FirstStartThroughAServer, AFileCutWhileTheEngineCreatedItIsToldWithWhatToDo) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+    QTemporaryDir here;
+    const QString local = here.filePath(QStringLiteral("CUT.FDB"));
+    const Road roads[] = {
+        {"through the server", remote.name(), remote.serverFile()},
+        {"on this computer", local, local},
+    };
+    for (const Road &road : roads) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(road.what);
+        const bool onServer = road.name != road.file;
+        ASSERT_TRUE(Unpack(QStringLiteral("creation-cut"), road.file));
+        const QByteArray bytes = Bytes(road.file);
+        QString told;
+        if (onServer) {
+            SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
+            const auto restore = qScopeGuard([] { BoundTheWaits(); });
+            told = RefusedWithoutTheNetworkDialog();
+        } else {
+            QTemporaryDir folder;
+            Start start(road.name, folder.path());
+            told = start.told();
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("não pôde ser aberto como banco de dados: ele está incompleto ou corrompido")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(onServer ? TLogon::LocalDatabasePath() : road.file)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
+            << told.toStdString();
+        for (const char *words : {"Ele não foi apagado nem substituído", "cópia de segurança", "inicie o programa novamente"})
+            EXPECT_TRUE(told.contains(QString::fromUtf8(words))) << told.toStdString();
+        ExpectPortugueseOnly(told);
+        EXPECT_TRUE(Bytes(road.file) == bytes) << "the file changed";
     }
 }
 
