@@ -879,14 +879,21 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
     }
 }
 
-// Where the engine cannot make a cut table again (here a procedure depends on
-// it, so it cannot be dropped), the start says, in Portuguese alone, that the
-// database was damaged while it was made, holds no sales yet, and what its
-// administrator does. The file stays as it was, the server runs on, and this
-// computer's own database is not offered for it.
-TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhatToDo) {
-    if (RunAsStart())
-        return;
+namespace {
+
+QByteArray Bytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts refused on a copy of `fixture`, by both roads: through the server,
+// at the program's own database there (this computer set up for it; the
+// network dialog is not offered), and as a file of this computer, by a start
+// in a process of its own. A file the server cannot read is told after half
+// a second here. `prepare` changes each copy first; `check` reads what the
+// start told.
+void RefusedOnBothRoads(const QString &fixture, const std::function<void(RemoteServer &, const Road &)> &prepare,
+                        const std::function<void(RemoteServer &, const Road &, const QString &)> &check) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
@@ -897,36 +904,57 @@ TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhat
         {"on this computer", local, local},
     };
     for (const Road &road : roads) {
-        if (HasFailure())
+        if (::testing::Test::HasFailure())
             return;
         SCOPED_TRACE(road.what);
-        const bool onServer = road.name != road.file;
-        ASSERT_TRUE(Unpack(QStringLiteral("half-made-reserva"), road.file));
-        fb::Attachment::Connect(Params(road.name, remote))
-            ->execute("create procedure RESERVAS returns (N integer) as "
-                      "begin select count(*) from RESERVA into :N; suspend; end");
+        ASSERT_TRUE(Unpack(fixture, road.file));
+        prepare(remote, road);
         QString told;
-        if (onServer) {
+        if (road.name != road.file) {
+            SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
+            const auto restore = qScopeGuard([] { FirstStartThroughAServer::BoundTheWaits(); });
             told = RefusedWithoutTheNetworkDialog();
         } else {
             QTemporaryDir folder;
             Start start(road.name, folder.path());
             told = start.told();
         }
-        EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("ainda não guarda vendas"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("RESERVA"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
-            << told.toStdString();
-        ExpectPortugueseOnly(told);
-        // The engine runs on, and the database is as it was.
-        auto att = fb::Attachment::Connect(Params(road.name, remote));
-        EXPECT_EQ(CutTables(*att), QStringList{"RESERVA"});
-        EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
-                  UnfinishedDatabaseMarks().at(0));
-        EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+        check(remote, road, told);
     }
+}
+
+} // namespace
+
+// Where the engine cannot make a cut table again (here a procedure depends on
+// it, so it cannot be dropped), the start says, in Portuguese alone, that the
+// database was damaged while it was made, holds no sales yet, and what its
+// administrator does. The file stays as it was, the server runs on, and this
+// computer's own database is not offered for it.
+TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhatToDo) {
+    if (RunAsStart())
+        return;
+    RefusedOnBothRoads(
+        QStringLiteral("half-made-reserva"),
+        [](RemoteServer &remote, const Road &road) {
+            fb::Attachment::Connect(Params(road.name, remote))
+                ->execute("create procedure RESERVAS returns (N integer) as "
+                          "begin select count(*) from RESERVA into :N; suspend; end");
+        },
+        [](RemoteServer &remote, const Road &road, const QString &told) {
+            EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("ainda não guarda vendas"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("RESERVA"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(road.name != road.file ? remote.server.address() : QStringLiteral("deste computador")))
+                << told.toStdString();
+            ExpectPortugueseOnly(told);
+            // The engine runs on, and the database is as it was.
+            auto att = fb::Attachment::Connect(Params(road.name, remote));
+            EXPECT_EQ(CutTables(*att), QStringList{"RESERVA"});
+            EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
+                      UnfinishedDatabaseMarks().at(0));
+            EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+        });
 }
 
 // A start beside the one that finishes the database, attached before the
@@ -1018,15 +1046,6 @@ TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALos
     }
 }
 
-namespace {
-
-QByteArray Bytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 // A file whose making the engine did not finish (the server killed while it
 // created the file) is told, through the server and on this computer, as a
 // file that cannot be opened as a database, with its name, the server and
@@ -1034,43 +1053,24 @@ QByteArray Bytes(const QString &path) {
 TEST_F(FirstStartThroughAServer, AFileCutWhileTheEngineCreatedItIsToldWithWhatToDo) {
     if (RunAsStart())
         return;
-    RemoteServer remote;
-    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
-    QTemporaryDir here;
-    const QString local = here.filePath(QStringLiteral("CUT.FDB"));
-    const Road roads[] = {
-        {"through the server", remote.name(), remote.serverFile()},
-        {"on this computer", local, local},
-    };
-    for (const Road &road : roads) {
-        if (HasFailure())
-            return;
-        SCOPED_TRACE(road.what);
-        const bool onServer = road.name != road.file;
-        ASSERT_TRUE(Unpack(QStringLiteral("creation-cut"), road.file));
-        const QByteArray bytes = Bytes(road.file);
-        QString told;
-        if (onServer) {
-            SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
-            const auto restore = qScopeGuard([] { BoundTheWaits(); });
-            told = RefusedWithoutTheNetworkDialog();
-        } else {
-            QTemporaryDir folder;
-            Start start(road.name, folder.path());
-            told = start.told();
-        }
-        EXPECT_TRUE(told.contains(QStringLiteral("não pôde ser aberto como banco de dados: ele está incompleto ou corrompido")))
-            << told.toStdString();
-        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(onServer ? TLogon::LocalDatabasePath() : road.file)))
-            << told.toStdString();
-        EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
-            << told.toStdString();
-        for (const char *words : {"Ele não foi apagado nem substituído", "cópia de segurança", "inicie o programa novamente"})
-            EXPECT_TRUE(told.contains(QString::fromUtf8(words))) << told.toStdString();
-        ExpectPortugueseOnly(told);
-        EXPECT_TRUE(Bytes(road.file) == bytes) << "the file changed";
-    }
+    QByteArray bytes;
+    RefusedOnBothRoads(
+        QStringLiteral("creation-cut"), [&](RemoteServer &, const Road &road) { bytes = Bytes(road.file); },
+        [&](RemoteServer &remote, const Road &road, const QString &told) {
+            const bool onServer = road.name != road.file;
+            EXPECT_TRUE(
+                told.contains(QStringLiteral("não pôde ser aberto como banco de dados: ele está incompleto ou corrompido")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(onServer ? TLogon::LocalDatabasePath() : road.file)))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
+                << told.toStdString();
+            for (const char *words :
+                 {"Ele não foi apagado nem substituído", "cópia de segurança", "inicie o programa novamente"})
+                EXPECT_TRUE(told.contains(QString::fromUtf8(words))) << told.toStdString();
+            ExpectPortugueseOnly(told);
+            EXPECT_TRUE(Bytes(road.file) == bytes) << "the file changed";
+        });
 }
 
 // A database of an older version's shape whose description is that version's
