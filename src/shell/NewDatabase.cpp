@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
@@ -60,6 +61,11 @@ const char *const kEarlierUnfinishedMark = "EM CRIACAO";
 constexpr long kWrongOds = 335544379;     // isc_wrong_ods: no header yet, or another version's
 constexpr long kBadDbFormat = 335544323;  // isc_bad_db_format
 constexpr long kIoError = 335544344;      // isc_io_error ("read": shorter than its header)
+// A file whose making the engine did not finish (a server ended while it
+// created it): its pages are there, but not all of those its header names.
+constexpr long kBugCheck = 335544333;      // isc_bug_check, through a server ("cannot find tip page")
+constexpr long kBadDpbContent = 335544325;  // isc_bad_dpb_content, on this computer: its catalogue
+                                            // lacks the character set every database defines
 constexpr long kLoginRefused = 335544472;  // isc_login
 
 void Step(int step) {
@@ -165,19 +171,30 @@ Told Answered(const Told &told) {
     return Told(told.message(), fb::Error::Kind::Other, told.gdsCode());
 }
 
+// A file the engine began as a database and did not finish: it refuses to
+// attach to it with an internal error (a page its header names is missing),
+// or finds no definition of the character set every database has.
+bool Incomplete(const fb::Error &e) {
+    return e.gdsCode() == kBugCheck ||
+           (e.gdsCode() == kBadDpbContent && e.message().contains(QLatin1String("is not defined")));
+}
+
 // A file that is there but is not a database the engine can open: one the
 // server is creating this moment (no header written yet), or one that stays
 // so (another program's file, a copy cut short).
 bool NotADatabase(const fb::Error &e) {
     return e.gdsCode() == kWrongOds || e.gdsCode() == kBadDbFormat ||
-           (e.gdsCode() == kIoError && e.message().contains(QLatin1String("\"read\"")));
+           (e.gdsCode() == kIoError && e.message().contains(QLatin1String("\"read\""))) || Incomplete(e);
 }
 
 Told Unreadable(const Place &place, const fb::Error &e) {
-    const QString reason = e.gdsCode() == kBadDbFormat ? QStringLiteral("ele não é um banco de dados do Firebird")
-                           : e.gdsCode() == kWrongOds
-                               ? QStringLiteral("ele está vazio ou incompleto, ou foi gravado por outra versão do Firebird")
-                               : QStringLiteral("ele está incompleto");
+    QString reason = QStringLiteral("ele está incompleto");
+    if (e.gdsCode() == kBadDbFormat)
+        reason = QStringLiteral("ele não é um banco de dados do Firebird");
+    else if (e.gdsCode() == kWrongOds)
+        reason = QStringLiteral("ele está vazio ou incompleto, ou foi gravado por outra versão do Firebird");
+    else if (Incomplete(e))
+        reason = QStringLiteral("ele está incompleto ou corrompido");
     if (place.server.isEmpty())
         return Told(QStringLiteral("O arquivo %1 deste computador não pôde ser aberto como banco de dados: %2. "
                                    "Ele não foi apagado nem substituído. Restaure-o de uma cópia de segurança ou, "
@@ -301,9 +318,37 @@ Told Damaged(const Place &place, const QString &table) {
                     .arg(place.file, place.server, table));
 }
 
+// A table the engine has not finished (CutTables), met on this attachment:
+// a server crash cut its creation's commit, or the engine made it on this
+// attachment without a format (it does so where a creation of the same
+// table was cut by a crash before). The engine's view of a table is the
+// attachment's own: an attachment made after it drops the table and makes
+// it again where this one cannot. The start tries again on a new attachment
+// before anything else; the table is told damaged (Damaged) only once the
+// engine refused it on new attachments too.
+class CutTable : public Told {
+public:
+    CutTable(const Place &place, const QString &table)
+        : Told(QStringLiteral("Falha ao criar %1: a tabela %2 ficou incompleta.").arg(place.database(), table)),
+          table_(table) {}
+    const QString &table() const { return table_; }
+
+private:
+    QString table_;
+};
+
+// How many attachments of one start meet a table the engine has not
+// finished before the start tells it damaged: the one that met it first,
+// then two that try to make it again, the second a moment later (an
+// attachment that still holds the table, as one that gave it up a moment
+// ago may, keeps the engine from dropping it).
+constexpr int kCutTableAttachments = 3;
+
 // A cut table (CutTables) is dropped, to be made again in its place. One
-// the engine will not drop (another object depends on it), or that holds
-// rows after all, is left as it is and the database told damaged.
+// that holds rows after all is left as it is and the database told damaged;
+// one the engine will not drop on this attachment (another object depends
+// on it, or the engine's view of it is not whole here) is tried again on a
+// new one. A connection lost meanwhile is thrown as it is.
 void DropCutTable(fb::Attachment &att, const Place &place, const QString &table) {
     // The name is one of the program's own tables.
     try {
@@ -312,10 +357,18 @@ void DropCutTable(fb::Attachment &att, const Place &place, const QString &table)
             return;
         }
     } catch (const fb::Error &e) {
-        if (e.kind() == fb::Error::Kind::ConnectionLost)
+        if (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown)
             throw;
+        throw CutTable(place, table);
     }
     throw Damaged(place, table);
+}
+
+// True when the table's creation was committed whole (it has its format).
+bool HasFormat(fb::Attachment &att, const QString &table) {
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select rdb$format from rdb$relations where rdb$relation_name = ?"), {table});
+    return !r.rows.isEmpty() && !r.rows.at(0).at(0).isNull();
 }
 
 // Makes, in the order of a new database, every object of the schema the
@@ -323,13 +376,19 @@ void DropCutTable(fb::Attachment &att, const Place &place, const QString &table)
 // an earlier version carrying its mark), then makes every seed row it lacks
 // (in one transaction): on an empty database the whole of it, on one whose
 // making was cut short the rest, on a whole one nothing. An object the
-// database refuses but has (made meanwhile) counts as made; a table whose
-// creation was cut is made again (DropCutTable).
-void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
+// database refuses but has (made meanwhile) counts as made. A table the
+// engine has not finished (CutTables) is made again (DropCutTable) on an
+// attachment made after an earlier one of this start met it (`metBefore`);
+// met here first, or left without its format here, it is thrown as CutTable
+// for the start to try again on a new attachment.
+void MakeWhatIsMissing(fb::Attachment &att, const Place &place, const QSet<QString> &metBefore = {}) {
     QString failed;
     try {
         QSet<QString> made = Catalogue(att);
         const QSet<QString> cut = CutTables(att);
+        for (const QString &table : cut)
+            if (!metBefore.contains(table))
+                throw CutTable(place, table);
         int step = 0;
         for (const QString &sql : BaseSchemaStatements()) {
             const int number = step++;
@@ -347,9 +406,17 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place) {
             try {
                 att.execute(sql);
             } catch (const fb::Error &e) {
-                if (e.kind() == fb::Error::Kind::ConnectionLost || !Catalogue(att).contains(key))
+                if (e.kind() == fb::Error::Kind::ConnectionLost)
+                    throw;
+                // The table's creation refused, yet left in the catalogue
+                // without its format.
+                if (object.kind == 'R' && CutTables(att).contains(object.name))
+                    throw CutTable(place, object.name);
+                if (!Catalogue(att).contains(key))
                     throw;
             }
+            if (object.kind == 'R' && !HasFormat(att, object.name))
+                throw CutTable(place, object.name);
             made.insert(key);
         }
         failed.clear();
@@ -474,7 +541,7 @@ private:
 // marked (when it was not yet) in a commit of its own, everything missing
 // made, and the mark cleared in a last commit. False when another
 // workstation had the turn (at work on it, or just done): look again.
-bool FinishInTurn(fb::Attachment &att, const Place &place) {
+bool FinishInTurn(fb::Attachment &att, const Place &place, const QSet<QString> &cutMetBefore = {}) {
     Turn turn;
     if (!turn.Take(att))
         return false;
@@ -483,7 +550,7 @@ bool FinishInTurn(fb::Attachment &att, const Place &place) {
         return true;
     if (!look.marked)
         att.execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
-    MakeWhatIsMissing(att, place);
+    MakeWhatIsMissing(att, place, cutMetBefore);
     StopWhenTerminationRequested();
     Step(MarkClearingStep());
     att.execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
@@ -514,6 +581,12 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
     QElapsedTimer unreadable;
     waited.start();
     qint64 seen = -1;
+    // The server answered this start: a connection lost after that is told
+    // as lost, never as a server not reached.
+    bool answered = false;
+    // Tables the engine has not finished, and how many attachments of this
+    // start met each (CutTable).
+    QHash<QString, int> cutMet;
     for (;;) {
         StopWhenTerminationRequested();
         std::unique_ptr<fb::Attachment> att;
@@ -540,6 +613,8 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                     throw;  // the caller makes it
                 throw Refusal(QStringLiteral("abrir"), place, e, Reason(e, place));
             }
+            if (e.kind() == fb::Error::Kind::ConnectionLost && answered)
+                throw Answered(Refusal(QStringLiteral("abrir"), place, e, Reason(e, place)));
             if (e.kind() == fb::Error::Kind::ConnectionLost)
                 throw Refusal(QStringLiteral("abrir"), place, e,
                               QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este "
@@ -562,6 +637,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             }
         }
         unreadable.invalidate();
+        answered = true;
         try {
             if (created) {
                 Step(-1);
@@ -571,7 +647,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                 if (g_unfinishedHook)
                     g_unfinishedHook();
             }
-            if (FinishInTurn(*att, place))
+            if (FinishInTurn(*att, place, QSet<QString>(cutMet.keyBegin(), cutMet.keyEnd())))
                 return att;
             // Another workstation has the turn. Given up only once the
             // database stopped growing for the whole bound (a maker that
@@ -581,6 +657,16 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                 seen = made;
                 waited.restart();
             }
+        } catch (const CutTable &cut) {
+            // Tried again on a new attachment (this one detached first), at
+            // once the first time.
+            const int met = ++cutMet[cut.table()];
+            if (met >= kCutTableAttachments)
+                throw Damaged(place, cut.table());
+            att.reset();
+            if (met > 1)
+                PauseBeforeLookingAgain();
+            continue;
         } catch (const Told &told) {
             throw Answered(told);
         } catch (const fb::Error &e) {

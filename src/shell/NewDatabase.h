@@ -32,20 +32,24 @@ bool ThroughServer(const QString &database);
 // it lacks is made, the tables it has are brought to today's shape, the seed
 // rows it lacks are written, nothing it holds is touched, and its mark is
 // cleared. A table whose creation a server crash cut (named in the
-// catalogue, without a format) is made again; where the engine cannot, the
-// database is told damaged while it was made, with what its administrator
-// does. Never drops or replaces a database.
+// catalogue, without a format), or that the engine makes without a format
+// where a crash cut its creation before, is made again on a new attachment
+// (the attachment that met it may not drop it); only where the engine
+// refuses it on new attachments too is the database told damaged while it
+// was made, with what its administrator does. Never drops or replaces a
+// database.
 //
 // Of several workstations starting at once one makes or finishes it, in its
 // turn; the others wait for that turn and then find it whole. A workstation
 // that dies meanwhile leaves the turn to the next at once (the server ends
 // its attachment). A file the server cannot read yet (being created) is
-// waited for; one that stays unreadable is told with its name and what to
-// do, and left as it is. Errors are thrown as fb::Error with a Portuguese
-// message naming the database and the server and saying the reason, never
-// the server's own text; of kind ConnectionLost only when the server was not
-// reached (a connection lost once it answered is no reason to offer this
-// computer's own database).
+// waited for; one that stays unreadable (a file whose making the engine did
+// not finish among them) is told with its name and what to do, and left as
+// it is. Errors are thrown as fb::Error with a Portuguese message naming the
+// database and the server and saying the reason, never the server's own
+// text; of kind ConnectionLost only when the server was not reached by this
+// start (a connection lost once it answered, or the server not reached again
+// after that, is no reason to offer this computer's own database).
 std::unique_ptr<fb::Attachment> OpenServerDatabase(const fb::ConnectParams &p);
 
 // Attaches to a database file of this computer (a path, the embedded engine),

@@ -2,10 +2,12 @@
 // workstations started as processes of their own (this test program run
 // again as one start, see RunAsStart), a maker killed at several steps, a
 // database left unfinished and finished later (a table whose creation a
-// server crash cut among them), a start held between its look and its
-// decision, a file not yet a database, and what the user is told. Every
-// start here gives up waiting for a workstation that makes no progress
-// within support::kStuckStartBoundMs, so a failing test ends within a minute.
+// server crash cut among them, and one the engine makes without a format
+// after such a crash), a start held between its look and its decision, a
+// file not yet a database or one the engine never finished, and what the
+// user is told. Every start here gives up waiting for a workstation that
+// makes no progress within support::kStuckStartBoundMs, so a failing test
+// ends within a minute.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
@@ -806,7 +808,9 @@ namespace {
 
 // The databases a server killed while a start made the schema through it
 // left (tests/data/first-start): the table whose creation's commit was cut,
-// and a row it takes once it is made again.
+// and a row it takes once it is made again. In the last one the table is
+// not there yet: the engine makes it without a format on the attachment that
+// makes it again first.
 struct HalfMade {
     const char *fixture;
     const char *table;
@@ -815,7 +819,18 @@ struct HalfMade {
 const HalfMade kHalfMade[] = {
     {"half-made-reserva", "RESERVA", "insert into RESERVA (ID, DATA, MESA) values (1, current_date, '12')"},
     {"half-made-confgrav", "CONFGRAV", "insert into CONFGRAV (MARCA) values (1)"},
+    {"reserva-creation-crashed", "RESERVA", "insert into RESERVA (ID, DATA, MESA) values (1, current_date, '12')"},
 };
+const HalfMade &kCrashedCreation = kHalfMade[2];
+
+// The step of the making that creates `table`.
+int StepOfTable(const QString &table) {
+    const QStringList statements = BaseSchemaStatements();
+    for (int i = 0; i < statements.size(); ++i)
+        if (ObjectOf(statements.at(i)).kind == 'R' && ObjectOf(statements.at(i)).name == table)
+            return i;
+    return -1;
+}
 
 // One of them as a start reaches it: through the server, or as a file of
 // this computer (the server's own computer, the embedded engine).
@@ -831,7 +846,9 @@ struct Road {
 // without a format) in a database still marked unfinished is made again by
 // the start that finishes it, through the server and on this computer: the
 // engine never meets the table as it is (an index built on it ends the
-// engine) and runs on afterwards.
+// engine) and runs on afterwards. So is one the engine makes without a format
+// where a crash cut its creation before (the next statement on it refused):
+// the start makes it again on a new attachment, and says nothing.
 TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDatabaseIsFinished) {
     if (RunAsStart())
         return;
@@ -862,14 +879,21 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
     }
 }
 
-// Where the engine cannot make a cut table again (here a procedure depends on
-// it, so it cannot be dropped), the start says, in Portuguese alone, that the
-// database was damaged while it was made, holds no sales yet, and what its
-// administrator does. The file stays as it was, the server runs on, and this
-// computer's own database is not offered for it.
-TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhatToDo) {
-    if (RunAsStart())
-        return;
+namespace {
+
+QByteArray Bytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts refused on a copy of `fixture`, by both roads: through the server,
+// at the program's own database there (this computer set up for it; the
+// network dialog is not offered), and as a file of this computer, by a start
+// in a process of its own. A file the server cannot read is told after half
+// a second here. `prepare` changes each copy first; `check` reads what the
+// start told.
+void RefusedOnBothRoads(const QString &fixture, const std::function<void(RemoteServer &, const Road &)> &prepare,
+                        const std::function<void(RemoteServer &, const Road &, const QString &)> &check) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
@@ -880,36 +904,173 @@ TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhat
         {"on this computer", local, local},
     };
     for (const Road &road : roads) {
-        if (HasFailure())
+        if (::testing::Test::HasFailure())
             return;
         SCOPED_TRACE(road.what);
-        const bool onServer = road.name != road.file;
-        ASSERT_TRUE(Unpack(QStringLiteral("half-made-reserva"), road.file));
-        fb::Attachment::Connect(Params(road.name, remote))
-            ->execute("create procedure RESERVAS returns (N integer) as "
-                      "begin select count(*) from RESERVA into :N; suspend; end");
+        ASSERT_TRUE(Unpack(fixture, road.file));
+        prepare(remote, road);
         QString told;
-        if (onServer) {
+        if (road.name != road.file) {
+            SetServerDatabaseWaitBounds(support::kStuckStartBoundMs, 500);
+            const auto restore = qScopeGuard([] { FirstStartThroughAServer::BoundTheWaits(); });
             told = RefusedWithoutTheNetworkDialog();
         } else {
             QTemporaryDir folder;
             Start start(road.name, folder.path());
             told = start.told();
         }
-        EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("ainda não guarda vendas"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("RESERVA"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
-            << told.toStdString();
-        ExpectPortugueseOnly(told);
-        // The engine runs on, and the database is as it was.
-        auto att = fb::Attachment::Connect(Params(road.name, remote));
-        EXPECT_EQ(CutTables(*att), QStringList{"RESERVA"});
-        EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
-                  UnfinishedDatabaseMarks().at(0));
-        EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+        check(remote, road, told);
     }
+}
+
+} // namespace
+
+// Where the engine cannot make a cut table again (here a procedure depends on
+// it, so it cannot be dropped), the start says, in Portuguese alone, that the
+// database was damaged while it was made, holds no sales yet, and what its
+// administrator does. The file stays as it was, the server runs on, and this
+// computer's own database is not offered for it.
+TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhatToDo) {
+    if (RunAsStart())
+        return;
+    RefusedOnBothRoads(
+        QStringLiteral("half-made-reserva"),
+        [](RemoteServer &remote, const Road &road) {
+            fb::Attachment::Connect(Params(road.name, remote))
+                ->execute("create procedure RESERVAS returns (N integer) as "
+                          "begin select count(*) from RESERVA into :N; suspend; end");
+        },
+        [](RemoteServer &remote, const Road &road, const QString &told) {
+            EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("ainda não guarda vendas"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("RESERVA"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("cópia de segurança"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(road.name != road.file ? remote.server.address() : QStringLiteral("deste computador")))
+                << told.toStdString();
+            ExpectPortugueseOnly(told);
+            // The engine runs on, and the database is as it was.
+            auto att = fb::Attachment::Connect(Params(road.name, remote));
+            EXPECT_EQ(CutTables(*att), QStringList{"RESERVA"});
+            EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
+                      UnfinishedDatabaseMarks().at(0));
+            EXPECT_EQ(Count(*att, "select count(*) from rdb$procedures where rdb$procedure_name = 'RESERVAS'"), 1);
+        });
+}
+
+// A start beside the one that finishes the database, attached before the
+// engine left a table without its format there, finds the table so in its
+// turn: it too makes it again on a new attachment. Both end on the one whole
+// database, neither told that it was damaged.
+TEST_F(FirstStartThroughAServer, AStartBesideATableLeftWithoutItsFormatEndsOnTheWholeDatabase) {
+    if (RunAsStart())
+        return;
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    const QString file = QStringLiteral("CRASHED.FDB");
+    ASSERT_TRUE(Unpack(QString::fromLatin1(kCrashedCreation.fixture), remote.server.ownFolder() + QLatin1Char('/') + file));
+    const QString name = NameOn(remote, file);
+    QTemporaryDir folder;
+    HeldMaker maker(name, folder.path(), StepOfTable(QString::fromLatin1(kCrashedCreation.table)));
+    ASSERT_TRUE(maker.held()) << maker.dm().LastConnectError().toStdString();
+    Start beside(name, folder.path());
+    ASSERT_TRUE(maker.GoOnOnceLooked(beside));
+    EXPECT_TRUE(maker.connected()) << maker.dm().LastConnectError().toStdString();
+    EXPECT_EQ(beside.told(), QString());
+    maker.dm().Disconnect();
+    ExpectWhole(remote, name);
+}
+
+// The server lost while a start makes again a table the engine left without
+// its format, on its new attachment or before it (the server not reached
+// again), is told as a lost connection (this computer's own database not
+// offered), never as a damaged database; the next start finishes the
+// database whole.
+TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALostConnection) {
+    const QString table = QString::fromLatin1(kCrashedCreation.table);
+    const int step = StepOfTable(table);
+    struct Case {
+        const char *what;
+        // At the table's step: true once the server is lost.
+        std::function<bool(RemoteServer &)> atTheStep;
+        std::function<bool(RemoteServer &)> back;
+    };
+    const Case cases[] = {
+        {"the server killed before the table is dropped",
+         [&](RemoteServer &remote) {
+             // Once the table is there without its format.
+             if (CutTables(*fb::Attachment::Connect(Params(remote.name(), remote))) != QStringList{table})
+                 return false;
+             remote.server.halt();
+             return true;
+         },
+         [](RemoteServer &remote) { return remote.server.resume(&remote.error); }},
+        {"the server not reached again for a new attachment",
+         [](RemoteServer &) {
+             fb::testhook::SetDatabaseUnreachable(true);
+             return true;
+         },
+         [](RemoteServer &) {
+             fb::testhook::SetDatabaseUnreachable(false);
+             return true;
+         }},
+    };
+    for (const Case &c : cases) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(c.what);
+        RemoteServer remote;
+        ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+        remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+        ASSERT_TRUE(Unpack(QString::fromLatin1(kCrashedCreation.fixture), remote.serverFile()));
+        bool lost = false;
+        SetNewDatabaseStepHook([&](int reached) {
+            if (reached == step && !lost)
+                lost = c.atTheStep(remote);
+        });
+        const auto restore = qScopeGuard([] {
+            SetNewDatabaseStepHook({});
+            fb::testhook::SetDatabaseUnreachable(false);
+        });
+        const QString told = RefusedWithoutTheNetworkDialog();
+        EXPECT_TRUE(lost);
+        EXPECT_TRUE(told.contains(QStringLiteral("a conexão com o servidor foi perdida"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("danificado"))) << told.toStdString();
+        ExpectPortugueseOnly(told);
+        SetNewDatabaseStepHook({});
+        ASSERT_TRUE(c.back(remote)) << remote.error.toStdString();
+        {
+            TLogon again;
+            EXPECT_TRUE(again.ConnectTo(remote.name())) << again.LastConnectError().toStdString();
+        }
+        ExpectWhole(remote, remote.name());
+    }
+}
+
+// A file whose making the engine did not finish (the server killed while it
+// created the file) is told, through the server and on this computer, as a
+// file that cannot be opened as a database, with its name, the server and
+// what its administrator does; it stays as it was.
+TEST_F(FirstStartThroughAServer, AFileCutWhileTheEngineCreatedItIsToldWithWhatToDo) {
+    if (RunAsStart())
+        return;
+    QByteArray bytes;
+    RefusedOnBothRoads(
+        QStringLiteral("creation-cut"), [&](RemoteServer &, const Road &road) { bytes = Bytes(road.file); },
+        [&](RemoteServer &remote, const Road &road, const QString &told) {
+            const bool onServer = road.name != road.file;
+            EXPECT_TRUE(
+                told.contains(QStringLiteral("não pôde ser aberto como banco de dados: ele está incompleto ou corrompido")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(onServer ? TLogon::LocalDatabasePath() : road.file)))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(onServer ? remote.server.address() : QStringLiteral("deste computador")))
+                << told.toStdString();
+            for (const char *words :
+                 {"Ele não foi apagado nem substituído", "cópia de segurança", "inicie o programa novamente"})
+                EXPECT_TRUE(told.contains(QString::fromUtf8(words))) << told.toStdString();
+            ExpectPortugueseOnly(told);
+            EXPECT_TRUE(Bytes(road.file) == bytes) << "the file changed";
+        });
 }
 
 // A database of an older version's shape whose description is that version's
