@@ -1,0 +1,49 @@
+#include "shell/ModifiedKeyRule.h"
+
+#include "shell/EnterRule.h"
+#include "shell/TypedKey.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+// The text a key event carries, which QKeyEvent keeps for its subclasses and
+// gives no setter: reached through a pointer to that member.
+struct KeyEventText : QKeyEvent {
+    static constexpr QString QKeyEvent::*text = &KeyEventText::m_text;
+};
+
+class ModifiedKeyRule : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // The rules are installed before any window's own filter, so they see a
+    // key after those filters: a window's filter still sees the key as it
+    // came (and takes it for no character, IsTypedKey); the control gets it
+    // without its text.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+            !IsTypedText(key->text()))
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && InProgramWindow(w))
+            (key->*KeyEventText::text).clear();
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallModifiedKeyRule() {
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new ModifiedKeyRule(qApp));
+}
