@@ -4,7 +4,7 @@
 // field selected as it is entered (EntrySelection.h), Tab in a list
 // (ListTabRule.h), the focus on a window's first input as it opens
 // (OpeningFocus.h) and no key held with Ctrl, Alt or Meta typed into a field
-// (ModifiedKeyRule.h).
+// or turning a window's page (ModifiedKeyRule.h).
 
 // Puts the six rules in force, once per program (later calls do nothing;
 // needs the QApplication). The program block, the window fonts and the

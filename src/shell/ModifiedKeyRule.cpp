@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -28,11 +29,19 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
-            !IsTypedText(key->text()))
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && InProgramWindow(w))
+        if (!w || !InProgramWindow(w))
+            return false;
+        // Ctrl+Tab left unanswered by the field reaches the tab widget
+        // around it, which would turn the page.
+        if (qobject_cast<QTabWidget *>(w) && (key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            key->accept();
+            return true;
+        }
+        if (IsTypedText(key->text()))
             (key->*KeyEventText::text).clear();
         return false;
     }

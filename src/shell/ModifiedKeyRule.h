@@ -12,6 +12,9 @@
 // - a character of the keyboard's third level (AltGr+Q giving "/" on a
 //   Brazilian keyboard, AltGr+E giving "€" on others) is typed: the X11
 //   platform gives it with Qt::GroupSwitchModifier, not with Alt or Ctrl.
+// Nor does Ctrl+Tab or Ctrl+Shift+Tab turn the page of a window's tabs, as
+// Qt's tab widget has them do: the field being typed in would be left, and
+// its exit check run, by a key that no window names.
 // Qt's own dialogs (file, colour, print, input) keep their own.
 
 // Puts the rule in force, once per program (later calls do nothing; needs

@@ -801,10 +801,11 @@ TEST(RibbonKeys, InAWindowWithFieldsNoKeyGoesToTheRibbon) {
 }
 
 // The order screen and the delivery desk: Alt pressed and released alone, or
-// with a letter that no control underlines, changes no field, moves the
-// focus nowhere and runs no field's exit (the order screen's tab field would
-// read "000077" and ask whether to open table 77).
-TEST(RibbonKeys, AltAloneOrWithAnUnusedLetterLeavesTheFieldAsItIs) {
+// with a letter that no control underlines, Ctrl+Tab (which turns the page
+// of Qt's tab widgets) and the other modifier keys alone change no field,
+// move the focus nowhere and run no field's exit (the order screen's tab
+// field would read "000077" and ask whether to open table 77).
+TEST(RibbonKeys, AltOrAKeyNoCommandNamesLeavesTheFieldAsItIs) {
     // The order screen as the cashier finds it: a restaurant's catalogue, a
     // cash period open, no tab open.
     support::SavedGlobals globals;
@@ -819,26 +820,33 @@ TEST(RibbonKeys, AltAloneOrWithAnUnusedLetterLeavesTheFieldAsItIs) {
         {"Alt pressed, its release kept by the window manager", [](QWidget *w) { AltPress(w); }},
         {"Alt+X", [](QWidget *w) { support::SendKey(w, Qt::Key_X, Qt::AltModifier); }},
         {"Alt+Q", [](QWidget *w) { support::SendKey(w, Qt::Key_Q, Qt::AltModifier); }},
+        {"Ctrl+Tab", [](QWidget *w) { support::SendKey(w, Qt::Key_Tab, Qt::ControlModifier); }},
+        {"Ctrl+Shift+Tab", [](QWidget *w) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"Shift alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Shift, Qt::ShiftModifier); }},
+        {"Ctrl alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Control, Qt::ControlModifier); }},
+        {"Meta alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Meta, Qt::MetaModifier); }},
+        {"AltGr alone", [](QWidget *w) { support::SendKey(w, Qt::Key_AltGr, Qt::GroupSwitchModifier); }},
     };
     support::MessageRecorder messages([](const QString &) { return false; });
-    {
+    for (const auto &[name, press] : keys) {
+        SCOPED_TRACE(name);
         TFormBalcao screen;
         support::StartOrderScreen(&screen);
         ASSERT_EQ(screen.PageControl1->currentIndex(), 0);  // "Comandas"
-        for (const auto &[name, press] : keys) {
-            SCOPED_TRACE(name);
-            screen.Edit1->setFocus();
-            support::Settle(&screen);
-            screen.Edit1->clear();
-            support::SendKeys(screen.Edit1, QStringLiteral("77"));
-            press(screen.Edit1);
-            support::Settle(&screen);
-            EXPECT_EQ(screen.Edit1->text(), "77");
-            EXPECT_EQ(QApplication::focusWidget(), screen.Edit1);
-            support::SendKeys(QApplication::focusWidget(), QStringLiteral("8"));
-            EXPECT_EQ(screen.Edit1->text(), "778");
-            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-        }
+        screen.Edit1->setFocus();
+        support::Settle(&screen);
+        support::SendKeys(screen.Edit1, QStringLiteral("77"));
+        press(screen.Edit1);
+        support::Settle(&screen);
+        EXPECT_EQ(screen.Edit1->text(), "77");
+        EXPECT_EQ(QApplication::focusWidget(), screen.Edit1);
+        EXPECT_EQ(screen.PageControl1->currentIndex(), 0);
+        support::SendKeys(QApplication::focusWidget(), QStringLiteral("8"));
+        EXPECT_EQ(screen.Edit1->text(), "778");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        messages.seen.clear();
     }
     {
         TFormPedDelivery desk;
