@@ -178,6 +178,11 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
     tabs_->setFocusPolicy(Qt::NoFocus);
+    // The arrows of a strip wider than the window are the mouse's: the
+    // strip's own Left and Right go through its tabs, and Tab goes on from
+    // the strip to the page's buttons.
+    for (QToolButton *arrow : tabs_->findChildren<QToolButton *>())
+        arrow->setFocusPolicy(Qt::NoFocus);
     stripRow->addWidget(tabs_, 0, Qt::AlignBottom);
     stripRow->addStretch(1);
     column->addWidget(strip_);
@@ -200,8 +205,8 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
     connect(left_, &QToolButton::clicked, this, [this] { ScrollBy(-160); });
     connect(right_, &QToolButton::clicked, this, [this] { ScrollBy(160); });
 
-    // The keys that reach the ribbon from anywhere in its window (Alt alone)
-    // and those of its buttons.
+    // The keys that reach the ribbon from anywhere in its window (Alt alone,
+    // where the ribbon is in the Tab order) and those of its buttons.
     qApp->installEventFilter(this);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
@@ -451,8 +456,12 @@ bool Ribbon::KeyboardEvent(QObject *watched, QEvent *event) {
     const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
 
     // Alt pressed and released with no other key between: the strip, or
-    // back where the focus was.
+    // back where the focus was, in a window that holds only the ribbon. In a
+    // window with fields it is nothing: the focus stays in the field, which
+    // is not left (its exit check would run).
     if (key->key() == Qt::Key_Alt) {
+        if (!inTabOrder_)
+            return false;
         if (type == QEvent::KeyPress && !key->isAutoRepeat())
             altAlone_ = others == Qt::NoModifier;
         else if (type == QEvent::KeyRelease && altAlone_ && !key->isAutoRepeat()) {

@@ -8,13 +8,16 @@
 // The ribbon only lays out and paints; what a button does is connected by its
 // owner to the button's clicked() signal.
 //
-// The keyboard reaches it too. Alt pressed and released alone, in the
-// ribbon's window, puts the focus on the tab strip (pressed so again, the
-// focus goes back where it was). On the strip, Left and Right change the tab
-// and Down (or Enter) goes to the page's first button; on a button, Left and
-// Right go to the buttons beside it, Up back to the strip, and Enter or Space
-// press it. In a window that holds nothing else (SetInTabOrder) the strip and
-// the buttons take the focus by Tab as well, and the window opens on the strip.
+// In a window that holds nothing else (SetInTabOrder) the keyboard reaches
+// it too: the strip and the buttons take the focus by Tab, the window opens
+// on the strip, and Alt pressed and released alone puts the focus on the
+// strip (pressed so again, back where it was). On the strip, Left and Right
+// change the tab and Down (or Enter) goes to the page's first button; on a
+// button, Left and Right go to the buttons beside it, Up back to the strip,
+// and Enter or Space press it. In a window with fields the ribbon is the
+// mouse's: no key moves the focus to it (the window's commands have keys of
+// their own), so Alt alone, or the Alt of a window moved by Alt+drag, leaves
+// the focus and the field's text where they are.
 //
 //     Ribbon *ribbon = new Ribbon(window);
 //     const int tab = ribbon->AddTab("Principal");
@@ -120,10 +123,11 @@ public:
     bool PageScrolls() const;
 
     // The tab strip and the buttons (those added later too) join the
-    // window's Tab order: for a window that holds nothing else.
+    // window's Tab order, and Alt alone reaches the strip: for a window that
+    // holds nothing else.
     void SetInTabOrder(bool on);
     bool InTabOrder() const { return inTabOrder_; }
-    // The focus on the tab strip, as Alt pressed alone puts it.
+    // The focus on the tab strip (where the main window opens).
     void FocusTabs();
 
 signals:
@@ -139,8 +143,8 @@ private:
     void UpdateArrows();
     void ScrollBy(int pixels);
     QScrollArea *ScrollOf(int tab) const;
-    // The keyboard (see above): the Alt key in the ribbon's window, the
-    // arrows on the strip and on the buttons.
+    // The keyboard (see above): the Alt key in the window of a ribbon in the
+    // Tab order, the arrows on the strip and on the buttons.
     bool KeyboardEvent(QObject *watched, QEvent *event);
     // The shown and enabled buttons of the current page, left to right.
     QList<RibbonButton *> PageButtons() const;

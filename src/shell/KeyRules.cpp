@@ -4,6 +4,7 @@
 #include "shell/EntrySelection.h"
 #include "shell/EscapeRule.h"
 #include "shell/ListTabRule.h"
+#include "shell/ModifiedKeyRule.h"
 #include "shell/OpeningFocus.h"
 
 void InstallKeyRules() {
@@ -12,4 +13,5 @@ void InstallKeyRules() {
     InstallEntrySelection();
     InstallListTabRule();
     InstallOpeningFocus();
+    InstallModifiedKeyRule();
 }

@@ -42,10 +42,12 @@ QWidget *Preview() {
 Family ReportWindows() {
     return {
         // First code -> last code -> "Confirmar", pressing nothing; the other
-        // choices have no Enter of their own.
-        {QStringLiteral("TFormEtiqueta"), Make<TFormEtiqueta>(),
-         {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn2")}},
-         [](QWidget *w) { TypeInto(w, "Edit3", QStringLiteral("RESTAURANTE")); }},
+        // choices have no Enter of their own. It opens on the first code,
+        // where that chain starts, not on the company line.
+        OpensOn("Edit1",
+                {QStringLiteral("TFormEtiqueta"), Make<TFormEtiqueta>(),
+                 {{QStringLiteral("Edit1"), QStringLiteral("Edit2")}, {QStringLiteral("Edit2"), QStringLiteral("BitBtn2")}},
+                 [](QWidget *w) { TypeInto(w, "Edit3", QStringLiteral("RESTAURANTE")); }}),
         {QStringLiteral("TFormAjuEti1"), Make<TFormAjuEti1>()},
         {QStringLiteral("TFormExpExcel"), Make<TFormExpExcel>()},
         // Enter moves between the fields as Tab does.

@@ -5,12 +5,15 @@
 // typed; Enter on a focused button presses that button only; Escape does
 // nothing unless the window asks for it, and still closes an open combo list
 // or completer.
+#include "catalog/UnitCliente.h"
+#include "catalog/UnitVendedor.h"
 #include "shell/DateField.h"
 #include "shell/EnterRule.h"
 #include "shell/EscapeRule.h"
 #include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
+#include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
@@ -21,10 +24,12 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -603,6 +608,130 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
     EXPECT_EQ(f.asked.size(), 1);
 }
 
+namespace {
+
+// A key as the X11 platform gives it: its code, the modifiers held and its
+// text. Alt+C comes with "c", Ctrl+A with "\x01", Ctrl+Alt+1 with "1"; a
+// character of the keyboard's third level (AltGr+Q giving "/" on a
+// Brazilian keyboard) with Qt::GroupSwitchModifier, after the AltGr key
+// itself, which types nothing.
+struct SystemKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char *text;
+};
+
+constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kAltGr = Qt::GroupSwitchModifier;
+
+void Press(QWidget *w, const std::vector<SystemKey> &keys) {
+    for (const SystemKey &k : keys)
+        QTest::sendKeyEvent(QTest::Click, w, k.key, QString::fromUtf8(k.text), k.modifiers);
+}
+
+// The keys of a case, and what they leave in a line edit that held a text
+// with the cursor at its end ("@": that text).
+struct ModifiedKeyCase {
+    const char *name;
+    std::vector<SystemKey> keys;
+    const char *after;
+};
+
+const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
+    static const std::vector<ModifiedKeyCase> cases = {
+        {"Alt+C", {{Qt::Key_C, kAlt, "c"}}, "@"},
+        {"Alt+Shift+X", {{Qt::Key_X, kAlt | Qt::ShiftModifier, "X"}}, "@"},
+        {"Alt+5", {{Qt::Key_5, kAlt, "5"}}, "@"},
+        {"Ctrl+Alt+1", {{Qt::Key_1, kCtrl | kAlt, "1"}}, "@"},
+        {"Meta+X", {{Qt::Key_X, Qt::MetaModifier, "x"}}, "@"},
+        {"Ctrl+B", {{Qt::Key_B, kCtrl, "\x02"}}, "@"},
+        {"Ctrl+B as the offscreen platform gives it", {{Qt::Key_B, kCtrl, "b"}}, "@"},
+        {"Ctrl+1", {{Qt::Key_1, kCtrl, "1"}}, "@"},
+        {"a digit", {{Qt::Key_9, Qt::NoModifier, "9"}}, "@9"},
+        {"AltGr+Q", {{Qt::Key_AltGr, kAltGr, ""}, {Qt::Key_Slash, kAltGr, "/"}}, "@/"},
+        {"AltGr+E", {{Qt::Key_AltGr, kAltGr, ""}, {Qt::Key(0x20ac), kAltGr, "\u20ac"}}, "@\u20ac"},
+        // The editing keys of a field still work.
+        {"Ctrl+A, then a digit", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_5, Qt::NoModifier, "5"}}, "5"},
+        {"Ctrl+A, Ctrl+X, a digit, Ctrl+V",
+         {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_V, kCtrl, "\x16"}},
+         "9@"},
+        {"Ctrl+A, Ctrl+X, a digit, Ctrl+V as the offscreen platform gives them",
+         {{Qt::Key_A, kCtrl, "a"}, {Qt::Key_X, kCtrl, "x"}, {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_V, kCtrl, "v"}},
+         "9@"},
+        {"Ctrl+A, Ctrl+X, Ctrl+Z", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}}, "@"},
+        {"Ctrl+Left, then a digit", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_9, Qt::NoModifier, "9"}}, "9@"},
+    };
+    return cases;
+}
+
+} // namespace
+
+// A key held with Alt, Ctrl or Meta types nothing into a field of the
+// program, whatever the window: the customer register's phone and contact,
+// the employee register's name, a window's spin box and lists of choices.
+// The field's editing keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z,
+// Ctrl+Left) still work, a character of AltGr is typed, and a button's Alt
+// shortcut presses its button.
+TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    TFormCliente cliente;
+    ASSERT_TRUE(support::ShowActive(&cliente));
+    const std::pair<QLineEdit *, QString> fields[] = {
+        {cliente.DBEdit8, QStringLiteral("11988887777")},  // "Fax/Celular"
+        {cliente.DBEdit12, QStringLiteral("MARIA")},       // "Contato"
+    };
+    for (const auto &[field, before] : fields) {
+        for (const ModifiedKeyCase &c : ModifiedKeyCases()) {
+            SCOPED_TRACE(field->objectName().toStdString() + " / " + c.name);
+            support::Retype(field, before);
+            ASSERT_EQ(field->text(), before);
+            Press(field, c.keys);
+            EXPECT_EQ(field->text(), QString::fromUtf8(c.after).replace(QLatin1Char('@'), before));
+            EXPECT_TRUE(field->hasFocus());
+        }
+    }
+    cliente.close();
+
+    // A button's Alt shortcut presses it; Alt with a letter no button has
+    // types nothing.
+    TFormVendedor vendedor;
+    ASSERT_TRUE(support::ShowActive(&vendedor));
+    int novo = 0;
+    QObject::connect(vendedor.BitBtn1, &QPushButton::clicked, [&] { ++novo; });
+    support::Retype(vendedor.DBEdit1, QStringLiteral("ANA"));
+    Press(vendedor.DBEdit1, {{Qt::Key_X, kAlt, "x"}, {Qt::Key_Q, kAlt, "q"}});
+    EXPECT_EQ(vendedor.DBEdit1->text(), "ANA");
+    EXPECT_EQ(novo, 0);
+    Press(vendedor.DBEdit1, {{Qt::Key_N, kAlt, "n"}});
+    EXPECT_TRUE(support::WaitUntil([&] { return novo == 1; }));  // a shortcut's click comes a moment later
+    vendedor.close();
+
+    // A spin box, an editable list of choices and one that is not.
+    TFormTeclas f;
+    auto *spin = f.Add<QSpinBox>();
+    spin->setMaximum(1000);
+    spin->setValue(12);
+    auto *editable = f.Add<QComboBox>();
+    editable->setEditable(true);
+    editable->addItems({QStringLiteral("12"), QStringLiteral("3")});
+    auto *choices = f.Add<QComboBox>();
+    choices->addItems({QStringLiteral("AVULSO"), QStringLiteral("CARTAO"), QStringLiteral("DINHEIRO")});
+    ASSERT_TRUE(f.Show());
+    for (QWidget *w : std::initializer_list<QWidget *>{spin, editable, choices}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->setFocus();
+        Settle();
+        Press(w, {{Qt::Key_End, Qt::NoModifier, ""}});  // the cursor after the text
+        const QString before = TextOf(w);
+        Press(w, {{Qt::Key_C, kAlt, "c"}, {Qt::Key_D, Qt::MetaModifier, "d"}, {Qt::Key_3, kCtrl | kAlt, "3"},
+                  {Qt::Key_4, kAlt, "4"}});
+        EXPECT_EQ(TextOf(w), before);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 // A window opens with the focus on its first input: not on a button made
 // before it (Enter or Space there would act before anything is typed), nor
 // on a field that cannot be typed in; a group of choices at its chosen item.
@@ -646,6 +775,19 @@ TEST(KeyRules, AWindowOpensOnItsFirstInput) {
              reason->setFocus();
              return reason;
          }},
+        {"the window's own choice, the window larger than the screen", [](TFormTeclas &f) {
+             // Drawn larger than the screen, without a layout: placed, it is
+             // cut to the screen, its controls moved into a scroll area.
+             delete f.layout();
+             const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+             f.resize(screen + QSize(200, 200));
+             f.first->setGeometry(10, 10, 120, 24);
+             auto *reason = new QLineEdit(&f);
+             reason->setGeometry(10, screen.height() + 100, 120, 24);
+             reason->setFocus();
+             CenterOnScreen(&f);
+             return ScreenScrollArea(&f) ? reason : nullptr;
+         }},
         {"no input", [](TFormTeclas &f) {
              f.layout()->removeWidget(f.first);
              delete f.first;
@@ -659,6 +801,7 @@ TEST(KeyRules, AWindowOpensOnItsFirstInput) {
         SCOPED_TRACE(c.name);
         TFormTeclas f;
         QWidget *expected = c.fill(f);
+        ASSERT_NE(expected, nullptr);
         ASSERT_TRUE(f.Show());
         EXPECT_EQ(QApplication::focusWidget(), expected);
     }

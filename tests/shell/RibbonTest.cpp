@@ -3,6 +3,8 @@
 // holds its right and one who does not, the windows it opens today, the
 // commands that open no window (terminal.ini, templogo.ini, loyalty points,
 // the backup message), the accent and the exit buttons.
+#include "delivery/UnitPedDelivery.h"
+#include "orders/UnitBalcao.h"
 #include "platform/Ribbon.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
@@ -13,6 +15,10 @@
 #include "shell/UnitConfCor.h"
 #include "shell/UnitMensagem.h"
 #include "shell/UnitPrincipal.h"
+#include "support/OrderSeed.h"
+#include "support/SavedGlobals.h"
+#include "support/Settle.h"
+#include "support/SystemKeys.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
@@ -31,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -603,7 +610,8 @@ TEST_F(RibbonTest, EveryTabsExitButtonClosesTheMainWindow) {
 // the tab strip; Right and Left change the tab, Down goes to the page's
 // first button, Right and Left through the buttons, Up back to the strip;
 // Tab goes through the strip and the page's buttons; Enter presses the
-// button with the focus.
+// button with the focus. In a window narrower than a page, the button the
+// arrows or Tab reach is scrolled into view.
 TEST_F(RibbonTest, TheKeyboardAloneReachesEveryButton) {
     AddUser("MESTRE", "S", 0);
     TPrincipal w;
@@ -614,36 +622,65 @@ TEST_F(RibbonTest, TheKeyboardAloneReachesEveryButton) {
     ASSERT_EQ(QApplication::focusWidget(), tabs);
     ASSERT_EQ(ribbon->CurrentIndex(), 0);
 
-    for (int t = 0; t < ribbon->Count(); ++t) {
-        SCOPED_TRACE(kTabs[t]);
-        if (t > 0)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        ASSERT_EQ(ribbon->CurrentIndex(), t);
-        QList<RibbonButton *> page;
-        for (RibbonGroup *group : ribbon->Groups(t))
-            for (RibbonButton *button : group->Buttons())
-                if (button->isEnabled())
-                    page << button;
-        // By the arrows: every button in turn, then back to the strip.
-        QTest::keyClick(tabs, Qt::Key_Down);
-        for (int i = 0; i < page.size(); ++i) {
-            if (i > 0)
+    // The button with the focus is wholly in view on its page.
+    const auto inView = [](QWidget *button) {
+        QWidget *viewport = button->parentWidget();
+        while (viewport && !qobject_cast<QScrollArea *>(viewport->parentWidget()))
+            viewport = viewport->parentWidget();
+        return viewport && viewport->rect().contains(QRect(button->mapTo(viewport, QPoint(0, 0)), button->size()));
+    };
+    // As the window opens, then as narrow as it goes, narrower than most
+    // pages: a button reached by the arrows or by Tab is scrolled into view.
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "narrow" : "as it opens");
+        int scrolling = 0;  // pages wider than the window
+        if (narrow) {
+            const int width = w.minimumSizeHint().width();
+            w.resize(width, w.height());
+            ASSERT_TRUE(support::WaitUntil([&] { return w.width() == width; }));
+            ribbon->SetCurrentIndex(0);
+            tabs->setFocus(Qt::TabFocusReason);
+        }
+        for (int t = 0; t < ribbon->Count(); ++t) {
+            SCOPED_TRACE(kTabs[t]);
+            if (t > 0)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-            ASSERT_EQ(QApplication::focusWidget(), page[i]) << page[i]->text().toStdString();
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // the last stays
-        EXPECT_EQ(QApplication::focusWidget(), page.last());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-        EXPECT_EQ(QApplication::focusWidget(), page.size() > 1 ? page[page.size() - 2] : page.last());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        ASSERT_EQ(QApplication::focusWidget(), tabs);
-        // By Tab: the same buttons, then the strip again.
-        for (RibbonButton *button : page) {
+            ASSERT_EQ(ribbon->CurrentIndex(), t);
+            scrolling += ribbon->PageScrolls() ? 1 : 0;
+            QList<RibbonButton *> page;
+            for (RibbonGroup *group : ribbon->Groups(t))
+                for (RibbonButton *button : group->Buttons())
+                    if (button->isEnabled())
+                        page << button;
+            // By the arrows: every button in turn, then back to the strip.
+            QTest::keyClick(tabs, Qt::Key_Down);
+            for (int i = 0; i < page.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                ASSERT_EQ(QApplication::focusWidget(), page[i]) << page[i]->text().toStdString();
+                EXPECT_TRUE(inView(page[i])) << page[i]->text().toStdString();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // the last stays
+            EXPECT_EQ(QApplication::focusWidget(), page.last());
+            for (int i = int(page.size()) - 2; i >= 0; --i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+                ASSERT_EQ(QApplication::focusWidget(), page[i]) << page[i]->text().toStdString();
+                EXPECT_TRUE(inView(page[i])) << page[i]->text().toStdString();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            ASSERT_EQ(QApplication::focusWidget(), tabs);
+            // By Tab: the same buttons, then the strip again.
+            for (RibbonButton *button : page) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), button) << button->text().toStdString();
+                EXPECT_TRUE(inView(button)) << button->text().toStdString();
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), button) << button->text().toStdString();
+            ASSERT_EQ(QApplication::focusWidget(), tabs);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), tabs);
+        if (narrow) {
+            EXPECT_GT(scrolling, ribbon->Count() / 2);
+        }
     }
 
     // Enter on a button opens its window, once; the focus is back on the
@@ -670,36 +707,55 @@ TEST_F(RibbonTest, TheKeyboardAloneReachesEveryButton) {
     EXPECT_EQ(QApplication::focusWidget(), looks);
 }
 
-// In a window with fields (the order screen, the delivery desk) the ribbon is
-// out of the Tab order; Alt pressed and released alone puts the focus on its
-// strip, and again back on the field. Alt with another key (a button's
-// shortcut) does not.
 namespace {
 // A window of the program's own (the kit's key rules apply to those).
 class TFormRibbonKeys : public QDialog {
     Q_OBJECT
 };
-} // namespace
 
-TEST(RibbonKeys, AltAloneGoesToTheRibbonAndBack) {
-    TFormRibbonKeys window;
-    auto *column = new QVBoxLayout(&window);
-    auto *ribbon = new Ribbon(&window);
+// The Alt key pressed, as the X11 platform gives it (with the Alt modifier).
+void AltPress(QWidget *w) { QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Alt, QString(), Qt::AltModifier); }
+
+// The Alt key pressed and released alone, as a person taps it or as a
+// window manager hands it on after moving the window with Alt+drag (the
+// drag itself never reaches the program).
+void AltAlone(QWidget *w) {
+    AltPress(w);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Alt, QString(), Qt::NoModifier);
+}
+
+// A ribbon of one page, "Caixa", of two buttons, at the top of the window.
+Ribbon *AddRibbon(QDialog *window, int *pressed) {
+    auto *column = new QVBoxLayout(window);
+    auto *ribbon = new Ribbon(window);
     column->addWidget(ribbon);
     const int tab = ribbon->AddTab(QStringLiteral("Caixa"));
     RibbonGroup *group = ribbon->AddGroup(tab, QStringLiteral("Relatorios"));
-    RibbonButton *first = group->AddButton(QStringLiteral("Abrir/Fechar Mov. do Caixa"), QString());
+    group->AddButton(QStringLiteral("Abrir/Fechar Mov. do Caixa"), QString());
     RibbonButton *second = group->AddButton(QStringLiteral("Imprimir Mov. Caixa"), QString());
+    QObject::connect(second, &QToolButton::clicked, [pressed] { ++*pressed; });
+    return ribbon;
+}
+} // namespace
+
+// In a window with fields (the order screen, the delivery desk) no key moves
+// the focus to the ribbon, which is the mouse's: Tab never stops on it, and
+// Alt pressed and released alone - or pressed for a window manager's
+// Alt+drag, its release reaching the program or not - leaves the focus in
+// the field and what it holds; Alt with a letter presses the button that
+// underlines it. A window that holds only the ribbon (the main window) keeps
+// Alt alone for reaching its strip and back.
+TEST(RibbonKeys, InAWindowWithFieldsNoKeyGoesToTheRibbon) {
+    TFormRibbonKeys window;
     int pressed = 0;
-    QObject::connect(second, &QToolButton::clicked, [&] { ++pressed; });
+    AddRibbon(&window, &pressed);
     auto *mesa = new QLineEdit(&window);
     auto *codigo = new QLineEdit(&window);
     auto *retornar = new QPushButton(QStringLiteral("&Retornar"), &window);
     for (QWidget *w : std::initializer_list<QWidget *>{mesa, codigo, retornar})
-        column->addWidget(w);
+        window.layout()->addWidget(w);
     int returned = 0;
     QObject::connect(retornar, &QPushButton::clicked, [&] { ++returned; });
-    auto *tabs = ribbon->findChild<QTabBar *>("RibbonTabs");
 
     ASSERT_TRUE(support::ShowActive(&window));
     mesa->setFocus();
@@ -708,22 +764,107 @@ TEST(RibbonKeys, AltAloneGoesToTheRibbonAndBack) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), expected);
     }
-    QTest::keyClick(mesa, Qt::Key_Alt);
-    ASSERT_EQ(QApplication::focusWidget(), tabs);
-    QTest::keyClick(tabs, Qt::Key_Down);
-    ASSERT_EQ(QApplication::focusWidget(), first);
-    QTest::keyClick(first, Qt::Key_Right);
-    ASSERT_EQ(QApplication::focusWidget(), second);
-    QTest::keyClick(second, Qt::Key_Return);
-    EXPECT_EQ(pressed, 1);
-    QTest::keyClick(second, Qt::Key_Alt);
+    QTest::keyClicks(mesa, QStringLiteral("77"));
+    AltAlone(mesa);
     EXPECT_EQ(QApplication::focusWidget(), mesa);
+    AltAlone(mesa);
+    EXPECT_EQ(QApplication::focusWidget(), mesa);
+    // Alt pressed for a window manager's Alt+drag, its release kept by it:
+    // the next keys go on into the field.
+    AltPress(mesa);
+    QTest::keyClicks(mesa, QStringLiteral("8"));
+    EXPECT_EQ(QApplication::focusWidget(), mesa);
+    EXPECT_EQ(mesa->text(), "778");
+    EXPECT_EQ(pressed, 0);
 
     // Alt held for a shortcut (Alt pressed, R, Alt released): the button
     // pressed, the focus kept.
     QTest::keyClick(mesa, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(support::WaitUntil([&] { return returned == 1; }));  // a shortcut's click comes a moment later
     EXPECT_EQ(QApplication::focusWidget(), mesa);
+
+    // A window that holds only the ribbon (and a text to read): Alt alone
+    // goes to its strip, and again back.
+    TFormRibbonKeys main;
+    Ribbon *mainRibbon = AddRibbon(&main, &pressed);
+    mainRibbon->SetInTabOrder(true);
+    auto *memo = new QLineEdit(QStringLiteral("Data do sistema"), &main);
+    memo->setReadOnly(true);
+    main.layout()->addWidget(memo);
+    auto *tabs = mainRibbon->findChild<QTabBar *>("RibbonTabs");
+    ASSERT_TRUE(support::ShowActive(&main));
+    memo->setFocus();
+    AltAlone(memo);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+    AltAlone(tabs);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+}
+
+// The order screen and the delivery desk: Alt pressed and released alone, or
+// with a letter that no control underlines, Ctrl+Tab (which turns the page
+// of Qt's tab widgets) and the other modifier keys alone change no field,
+// move the focus nowhere and run no field's exit (the order screen's tab
+// field would read "000077" and ask whether to open table 77).
+TEST(RibbonKeys, AltOrAKeyNoCommandNamesLeavesTheFieldAsItIs) {
+    // The order screen as the cashier finds it: a restaurant's catalogue, a
+    // cash period open, no tab open.
+    support::SavedGlobals globals;
+    TestDatabase db;
+    support::OrderSeed::Restaurant(db);
+    const std::pair<const char *, std::function<void(QWidget *)>> keys[] = {
+        {"Alt alone", [](QWidget *w) { AltAlone(w); }},
+        {"Alt alone twice", [](QWidget *w) {
+             AltAlone(w);
+             AltAlone(w);
+         }},
+        {"Alt pressed, its release kept by the window manager", [](QWidget *w) { AltPress(w); }},
+        {"Alt+X", [](QWidget *w) { support::SendKey(w, Qt::Key_X, Qt::AltModifier); }},
+        {"Alt+Q", [](QWidget *w) { support::SendKey(w, Qt::Key_Q, Qt::AltModifier); }},
+        {"Ctrl+Tab", [](QWidget *w) { support::SendKey(w, Qt::Key_Tab, Qt::ControlModifier); }},
+        {"Ctrl+Shift+Tab", [](QWidget *w) {
+             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"Shift alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Shift, Qt::ShiftModifier); }},
+        {"Ctrl alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Control, Qt::ControlModifier); }},
+        {"Meta alone", [](QWidget *w) { support::SendKey(w, Qt::Key_Meta, Qt::MetaModifier); }},
+        {"AltGr alone", [](QWidget *w) { support::SendKey(w, Qt::Key_AltGr, Qt::GroupSwitchModifier); }},
+    };
+    support::MessageRecorder messages([](const QString &) { return false; });
+    for (const auto &[name, press] : keys) {
+        SCOPED_TRACE(name);
+        TFormBalcao screen;
+        support::StartOrderScreen(&screen);
+        ASSERT_EQ(screen.PageControl1->currentIndex(), 0);  // "Comandas"
+        screen.Edit1->setFocus();
+        support::Settle(&screen);
+        support::SendKeys(screen.Edit1, QStringLiteral("77"));
+        press(screen.Edit1);
+        support::Settle(&screen);
+        EXPECT_EQ(screen.Edit1->text(), "77");
+        EXPECT_EQ(QApplication::focusWidget(), screen.Edit1);
+        EXPECT_EQ(screen.PageControl1->currentIndex(), 0);
+        support::SendKeys(QApplication::focusWidget(), QStringLiteral("8"));
+        EXPECT_EQ(screen.Edit1->text(), "778");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        messages.seen.clear();
+    }
+    {
+        TFormPedDelivery desk;
+        ASSERT_TRUE(support::ShowActive(&desk));
+        support::SendKey(&desk, Qt::Key_F2);  // "F2-Novo Pedido": the phone field
+        ASSERT_TRUE(desk.Panel5->isVisible());
+        for (const auto &[name, press] : keys) {
+            SCOPED_TRACE(std::string("desk / ") + name);
+            desk.Edit1->setFocus();
+            desk.Edit1->clear();
+            support::SendKeys(desk.Edit1, QStringLiteral("98765"));
+            press(desk.Edit1);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), desk.Edit1);
+            EXPECT_EQ(desk.Edit1->text(), "98765");
+        }
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 // The picture of the main window in the documentation: written when
