@@ -165,6 +165,18 @@ Told Answered(const Told &told) {
     return Told(told.message(), fb::Error::Kind::Other, told.gdsCode());
 }
 
+// Why a server was not reached: it did not answer, or it took the
+// connection and did not answer it in time (a server coming back, or too
+// busy to serve; the engine calls it "connection rejected").
+QString NotReached(const fb::Error &e) {
+    constexpr long kConnectRejected = 335544421;  // isc_connect_reject
+    if (e.gdsCode() == kConnectRejected)
+        return QStringLiteral("o servidor recebeu a conexão mas não a atendeu a tempo (ele pode estar sendo iniciado "
+                              "ou muito ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique "
+                              "o servidor.");
+    return QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este computador está na rede.");
+}
+
 // A file that is there but is not a database the engine can open: one the
 // server is creating this moment (no header written yet), or one that stays
 // so (another program's file, a copy cut short).
@@ -541,9 +553,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                 throw Refusal(QStringLiteral("abrir"), place, e, Reason(e, place));
             }
             if (e.kind() == fb::Error::Kind::ConnectionLost)
-                throw Refusal(QStringLiteral("abrir"), place, e,
-                              QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este "
-                                             "computador está na rede."));
+                throw Refusal(QStringLiteral("abrir"), place, e, NotReached(e));
             if (e.kind() != fb::Error::Kind::FileMissing)
                 throw Refusal(QStringLiteral("abrir"), place, e, ServerReason(e));
             // No database yet: this workstation makes it, unless another one

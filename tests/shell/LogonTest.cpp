@@ -1,6 +1,8 @@
 #include "shell/Globals.h"
+#include "shell/NewDatabase.h"
 #include "shell/UnitErro.h"
 #include "shell/UnitLogon.h"
+#include "support/FbServer.h"
 #include "support/ModalDriver.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +86,35 @@ TEST(Logon, UnreachableServerAsksAndConnectRetriesOnTheLocalFile) {
         EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::Aborted);
         EXPECT_TRUE(shown->handled);
         EXPECT_FALSE(dm.Connected());
+    }
+}
+
+// A server that takes the connection and does not answer it in time (one
+// coming back, or too busy to serve; the engine's "connection rejected by
+// remote interface") is a server not reached yet: the start says so in
+// Portuguese, naming the database and the server, and its kind is the one
+// that offers the network dialog above.
+TEST(Logon, AServerThatDoesNotAnswerInTimeIsNotReachedYet) {
+    TestFbServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    fb::ConnectParams p;
+    p.database = server.databaseName(QStringLiteral("GARFIO.FDB"));
+    p.password = server.password();
+    p.connectTimeout = 1;
+    server.pause();
+    const auto proceed = qScopeGuard([&] { server.proceed(); });
+    try {
+        OpenServerDatabase(p);
+        ADD_FAILURE() << "the server answered";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::ConnectionLost);
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não foi possível abrir o banco de dados %1/GARFIO.FDB no servidor %2: o servidor "
+                                 "recebeu a conexão mas não a atendeu a tempo (ele pode estar sendo iniciado ou muito "
+                                 "ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique o "
+                                 "servidor.")
+                      .arg(server.dir(), server.address()));
     }
 }
 
