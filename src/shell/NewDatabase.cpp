@@ -614,6 +614,17 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
 
 QString ServerReason(const fb::Error &e) { return ReasonOf(e, true); }
 
+namespace {
+// Why a file of this computer could not be made: a folder that is not there
+// is named.
+QString CreationReason(const QString &path, const fb::Error &e, const Place &place) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(path).isAbsolute() && !QFileInfo::exists(folder))
+        return QStringLiteral("a pasta %1 não existe neste computador.").arg(QDir::toNativeSeparators(folder));
+    return Reason(e, place);
+}
+} // namespace
+
 bool ThroughServer(const QString &database) { return !Split(database).prefix.isEmpty(); }
 
 QStringList UnfinishedDatabaseMarks() {
@@ -652,11 +663,16 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     // Only a file in a folder of this computer can be renamed; any other is
     // made in place, marked until it is whole.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
-        Step(-1);
-        if (FinishInTurn(*att, place))
-            return att;
-        att.reset();
+        try {
+            std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+            Step(-1);
+            if (FinishInTurn(*att, place))
+                return att;
+        } catch (const Told &) {
+            throw;
+        } catch (const fb::Error &e) {
+            throw Refusal(QStringLiteral("criar"), place, e, CreationReason(path, e, place));
+        }
         return OpenDatabaseFile(p);
     }
 
@@ -683,5 +699,9 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
             throw fb::Error(QStringLiteral("O banco de dados novo não pôde receber o nome %1.")
                                 .arg(QDir::toNativeSeparators(path)));
     }
-    return fb::Attachment::Connect(p);
+    try {
+        return fb::Attachment::Connect(p);
+    } catch (const fb::Error &e) {
+        throw Refusal(QStringLiteral("abrir"), place, e, Reason(e, place));
+    }
 }

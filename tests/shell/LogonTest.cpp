@@ -8,9 +8,11 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,22 @@ TEST(Logon, AServerThatDoesNotAnswerInTimeIsNotReachedYet) {
                                  "servidor.")
                       .arg(server.dir(), server.address()));
     }
+}
+
+// A database of this computer named in a folder it does not have is told in
+// Portuguese, naming the folder that is missing (the engine says
+// 'I/O error during "open O_CREAT" operation'); no folder is made.
+TEST(Logon, ADatabaseInAFolderThatIsNotThereIsToldWithTheFolder) {
+    TempRoot root;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/dados/garfio");
+    const QString name = folder + QStringLiteral("/GARFIO.FDB");
+    TLogon dm;
+    EXPECT_FALSE(dm.ConnectTo(name));
+    EXPECT_EQ(dm.LastConnectError(),
+              QStringLiteral("Não foi possível criar o banco de dados %1: a pasta %2 não existe neste computador.")
+                  .arg(name, folder));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/dados")));
 }
 
 TEST(Logon, UnreadableDatabaseFileIsReportedNotCreatedOver) {
