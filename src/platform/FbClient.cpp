@@ -39,16 +39,26 @@ IMaster *Master() {
     return m;
 }
 
-Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
+// What a failure's status says: its kind, its first code and, for a file
+// the engine could not open, the file's name.
+struct Classified {
     Error::Kind kind = Error::Kind::Other;
+    long gds = 0;
+    QString file;
+};
+
+Classified Classify(const ISC_STATUS *v) {
+    Classified out;
     bool ioOpen = false, noEntry = false;
-    *firstGds = 0;
+    // The arguments of an I/O error: the operation, then the file.
+    int ioStrings = -1;
     for (const ISC_STATUS *p = v; p && *p != isc_arg_end;) {
         const ISC_STATUS arg = *p++;
         const ISC_STATUS val = *p++;
         if (arg == isc_arg_gds) {
-            if (!*firstGds)
-                *firstGds = static_cast<long>(val);
+            if (!out.gds)
+                out.gds = static_cast<long>(val);
+            ioStrings = val == isc_io_error ? 0 : -1;
             switch (val) {
             case isc_lock_conflict:
             case isc_deadlock:
@@ -58,8 +68,8 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             // writing it: another workstation's delete committed meanwhile,
             // the same conflict as "cannot update erased record".
             case isc_no_cur_rec:
-                if (kind == Error::Kind::Other)
-                    kind = Error::Kind::LockConflict;
+                if (out.kind == Error::Kind::Other)
+                    out.kind = Error::Kind::LockConflict;
                 break;
             case isc_network_error:
             case isc_net_read_err:
@@ -69,7 +79,11 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             case isc_shutdown:
             case isc_conn_lost:
             case isc_bad_db_handle:
-                kind = Error::Kind::ConnectionLost;
+            // A server that takes the network connection and refuses the
+            // attachment: one coming back, not serving yet. A server not
+            // reached yet, as one that does not answer.
+            case isc_connect_reject:
+                out.kind = Error::Kind::ConnectionLost;
                 break;
             case isc_io_open_err:
                 ioOpen = true;
@@ -77,6 +91,9 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             default:
                 break;
             }
+        } else if (arg == isc_arg_string) {
+            if (ioStrings >= 0 && ++ioStrings == 2 && val)
+                out.file = QString::fromUtf8(reinterpret_cast<const char *>(val));
         } else if (arg == isc_arg_unix && val == 2) {
             noEntry = true;  // ENOENT, from the engine in this process
         } else if (arg == isc_arg_interpreted && val &&
@@ -86,18 +103,22 @@ Error::Kind Classify(const ISC_STATUS *v, long *firstGds) {
             ++p;  // cstring carries a length and a pointer
         }
     }
-    if (ioOpen && noEntry && kind == Error::Kind::Other)
-        kind = Error::Kind::FileMissing;
-    return kind;
+    if (ioOpen && noEntry && out.kind == Error::Kind::Other)
+        out.kind = Error::Kind::FileMissing;
+    return out;
 }
 
-[[noreturn]] void Rethrow(const FbException &e) {
-    char buf[2048];
-    Master()->getUtilInterface()->formatStatus(buf, sizeof(buf), e.getStatus());
-    long gds = 0;
-    const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
-    throw Error(QString::fromUtf8(buf).trimmed(), kind, gds);
+// The error a failure's status describes, with the engine's own text.
+Error ErrorOf(IStatus *status) {
+    char text[2048];
+    Master()->getUtilInterface()->formatStatus(text, sizeof(text), status);
+    const Classified c = Classify(status->getErrors());
+    Error error(QString::fromUtf8(text).trimmed(), c.kind, c.gds);
+    error.setFile(c.file);
+    return error;
 }
+
+[[noreturn]] void Rethrow(const FbException &e) { throw ErrorOf(e.getStatus()); }
 
 struct Status {
     IStatus *st = Master()->getStatus();
@@ -598,11 +619,12 @@ Error::Error(const QString &message, Kind kind, long gdsCode)
 bool Error::duplicateKey() const { return gds_ == isc_no_dup || gds_ == isc_unique_key_violation; }
 
 QString Error::userMessage() const {
+    // The engine's own text is English: where it only says again what the
+    // sentence says (a row in use, a lost connection, a missing file), the
+    // sentence stands alone.
     switch (kind_) {
     case Kind::LockConflict:
-        return QStringLiteral("O registro está em uso em outra estação. Aguarde e tente novamente.\n\n%1").arg(message_);
-    // A lost connection is said whole in Portuguese: Firebird's text
-    // ("Error reading data from the connection.") only repeats it in English.
+        return QStringLiteral("O registro está em uso em outra estação. Aguarde e tente novamente.");
     case Kind::ConnectionLost:
         return QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado nesta operação; "
                               "verifique a rede ou o servidor e tente novamente.");
@@ -612,14 +634,20 @@ QString Error::userMessage() const {
                               "repeti-la, confira se ela já consta (na mesa ou comanda, na lista de vendas, no "
                               "movimento do estoque ou no lançamento).");
     case Kind::FileMissing:
-        return QStringLiteral("O arquivo do banco de dados não foi encontrado.\n\n%1").arg(message_);
+        return file_.isEmpty() ? QStringLiteral("O arquivo do banco de dados não foi encontrado.")
+                               : QStringLiteral("O arquivo do banco de dados %1 não foi encontrado.").arg(file_);
     case Kind::NotConnected:
+        // Raised by the program itself, its text Portuguese: the reason the
+        // database could not be opened, when it says one.
+        if (message_.isEmpty() || message_ == QStringLiteral("Banco de dados não conectado."))
+            return QStringLiteral("Sem conexão com o banco de dados.");
         return QStringLiteral("Sem conexão com o banco de dados.\n\n%1").arg(message_);
     case Kind::ValueTooLong:
         return message_;
     case Kind::Other:
         break;
     }
+    // A refusal of the database: its text says what the sentence cannot.
     return QStringLiteral("Erro no banco de dados:\n\n%1").arg(message_);
 }
 
@@ -1079,10 +1107,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         if (own)
             own->commit();
     } catch (const FbException &e) {
-        char text[2048];
-        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
-        long gds = 0;
-        const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
+        Error error = ErrorOf(e.getStatus());
+        const Error::Kind kind = error.kind();
         if (rs) {
             Status cs;
             try {
@@ -1095,7 +1121,6 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             Cache::Release(entry);
         if (kind == Error::Kind::ConnectionLost)
             lost_ = true;
-        Error error(QString::fromUtf8(text).trimmed(), kind, gds);
         error.setNothingDone(!sent && own);
         // A conflict after a wait of the whole lock timeout (less a margin
         // for the clocks) is a lock still held, not a row changed meanwhile.
@@ -1154,13 +1179,10 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
         ++att.openTransactions_;
     } catch (const FbException &e) {
         tpb->dispose();
-        char text[2048];
-        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
-        long gds = 0;
-        const Error::Kind kind = Classify(e.getStatus()->getErrors(), &gds);
-        if (kind == Error::Kind::ConnectionLost)
+        const Error error = ErrorOf(e.getStatus());
+        if (error.kind() == Error::Kind::ConnectionLost)
             att.lost_ = true;
-        throw Error(QString::fromUtf8(text).trimmed(), kind, gds);
+        throw error;
     }
 }
 
@@ -1220,16 +1242,14 @@ void Transaction::commit(bool marked) {
         tra_ = nullptr;
         --att_.openTransactions_;
     } catch (const FbException &e) {
-        long gds = 0;
-        if (Classify(e.getStatus()->getErrors(), &gds) != Error::Kind::ConnectionLost)
-            Rethrow(e);
-        char text[2048];
-        Master()->getUtilInterface()->formatStatus(text, sizeof(text), e.getStatus());
+        const Error error = ErrorOf(e.getStatus());
+        if (error.kind() != Error::Kind::ConnectionLost)
+            throw error;
         att_.lost_ = true;
         rollback();  // lets the handle go; the database keeps or drops the transaction by itself
         if (!wrote_)
-            throw Error(QString::fromUtf8(text).trimmed(), Error::Kind::ConnectionLost, gds);
-        commitAnswerLost(QString::fromUtf8(text).trimmed(), gds, mark);
+            throw error;
+        commitAnswerLost(error.message(), error.gdsCode(), mark);
         return;
     }
     if (mark.value && ++att_.marksSincePrune_ >= kPruneEvery)

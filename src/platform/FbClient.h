@@ -32,7 +32,14 @@ public:
     const QString &message() const { return message_; }
     Kind kind() const { return kind_; }
     long gdsCode() const { return gds_; }
-    // A Portuguese sentence for the user, with Firebird's text appended (not for a lost connection).
+    // The file an I/O error names (a missing database file), as the engine
+    // gave it; empty for any other error.
+    const QString &file() const { return file_; }
+    void setFile(const QString &file) { file_ = file; }
+    // A Portuguese sentence for the user. Firebird's text (English) follows
+    // it only where it says what the sentence does not: a refusal of the
+    // database's own (Kind::Other), never a row in use, a lost connection or
+    // a missing file, which the sentence says whole.
     QString userMessage() const;
     // True when what the operation wrote may be in the database although it
     // failed (CommitUnknown): the user must look before doing it again.
@@ -55,6 +62,7 @@ private:
     QString message_;
     Kind kind_;
     long gds_;
+    QString file_;
     bool nothingDone_ = false;
     bool waitedOut_ = false;
 };

@@ -179,6 +179,18 @@ bool Incomplete(const fb::Error &e) {
            (e.gdsCode() == kBadDpbContent && e.message().contains(QLatin1String("is not defined")));
 }
 
+// Why a server was not reached: it did not answer, or it took the
+// connection and did not answer it in time (a server coming back, or too
+// busy to serve; the engine calls it "connection rejected").
+QString NotReached(const fb::Error &e) {
+    constexpr long kConnectRejected = 335544421;  // isc_connect_reject
+    if (e.gdsCode() == kConnectRejected)
+        return QStringLiteral("o servidor recebeu a conexão mas não a atendeu a tempo (ele pode estar sendo iniciado "
+                              "ou muito ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique "
+                              "o servidor.");
+    return QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este computador está na rede.");
+}
+
 // A file that is there but is not a database the engine can open: one the
 // server is creating this moment (no header written yet), or one that stays
 // so (another program's file, a copy cut short).
@@ -616,9 +628,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             if (e.kind() == fb::Error::Kind::ConnectionLost && answered)
                 throw Answered(Refusal(QStringLiteral("abrir"), place, e, Reason(e, place)));
             if (e.kind() == fb::Error::Kind::ConnectionLost)
-                throw Refusal(QStringLiteral("abrir"), place, e,
-                              QStringLiteral("o servidor não respondeu. Verifique se ele está ligado e se este "
-                                             "computador está na rede."));
+                throw Refusal(QStringLiteral("abrir"), place, e, NotReached(e));
             if (e.kind() != fb::Error::Kind::FileMissing)
                 throw Refusal(QStringLiteral("abrir"), place, e, ServerReason(e));
             // No database yet: this workstation makes it, unless another one
@@ -690,6 +700,17 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
 
 QString ServerReason(const fb::Error &e) { return ReasonOf(e, true); }
 
+namespace {
+// Why a file of this computer could not be made: a folder that is not there
+// is named.
+QString CreationReason(const QString &path, const fb::Error &e, const Place &place) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(path).isAbsolute() && !QFileInfo::exists(folder))
+        return QStringLiteral("a pasta %1 não existe neste computador.").arg(QDir::toNativeSeparators(folder));
+    return Reason(e, place);
+}
+} // namespace
+
 bool ThroughServer(const QString &database) { return !Split(database).prefix.isEmpty(); }
 
 QStringList UnfinishedDatabaseMarks() {
@@ -728,11 +749,16 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     // Only a file in a folder of this computer can be renamed; any other is
     // made in place, marked until it is whole.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
-        Step(-1);
-        if (FinishInTurn(*att, place))
-            return att;
-        att.reset();
+        try {
+            std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+            Step(-1);
+            if (FinishInTurn(*att, place))
+                return att;
+        } catch (const Told &) {
+            throw;
+        } catch (const fb::Error &e) {
+            throw Refusal(QStringLiteral("criar"), place, e, CreationReason(path, e, place));
+        }
         return OpenDatabaseFile(p);
     }
 
@@ -759,5 +785,9 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
             throw fb::Error(QStringLiteral("O banco de dados novo não pôde receber o nome %1.")
                                 .arg(QDir::toNativeSeparators(path)));
     }
-    return fb::Attachment::Connect(p);
+    try {
+        return fb::Attachment::Connect(p);
+    } catch (const fb::Error &e) {
+        throw Refusal(QStringLiteral("abrir"), place, e, Reason(e, place));
+    }
 }

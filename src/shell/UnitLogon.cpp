@@ -255,7 +255,9 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
         return true;
     } catch (const fb::Error &e) {
         conn_.reset();
-        *error = e.message();
+        // Told in the user's words by the opening, but for a missing file,
+        // which it leaves to its caller.
+        *error = e.kind() == fb::Error::Kind::FileMissing ? e.userMessage() : e.message();
         lastErrorCode_ = e.gdsCode();
         lastErrorKind_ = e.kind();
         return false;
@@ -283,7 +285,9 @@ bool TLogon::Reconnect() {
         lastError_.clear();
         return true;
     } catch (const fb::Error &e) {
-        lastError_ = e.message();
+        // In the user's words: the engine's text (a server refusing the
+        // connection as it comes back, one not answering) is English.
+        lastError_ = e.userMessage();
         return false;
     }
 }

@@ -357,8 +357,22 @@ TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNoth
         QString exit;  // what "Saida" holds when confirmed
         QString told;  // the start of the one message
         int kept;      // the row as it was: still there (1) or deleted meanwhile (0)
+        bool whole = false;  // `told` is the whole message: nothing follows it
     };
     const auto nothing = [](TestDatabase &) {};
+    // Another workstation changing the row, its transaction open while this
+    // one confirms; this one waits a second for it.
+    std::unique_ptr<fb::Attachment> other;
+    std::unique_ptr<fb::Transaction> otherChange;
+    const auto changedElsewhere = [&](TestDatabase &d) {
+        fb::ConnectParams p;
+        p.database = d.path();
+        other = fb::Attachment::Connect(p);
+        otherChange = std::make_unique<fb::Transaction>(*other);
+        other->execute("update estfic set historico = 'OUTRA ESTACAO' where historico = 'QUEBRA'", {},
+                       otherChange.get());
+        d.conn().setLockTimeout(1);
+    };
     const std::vector<Case> cases = {
         {"deleted at another workstation",
          [](TestDatabase &d) { d.exec("delete from estfic where historico = 'QUEBRA'"); }, "OUTRO", "2,5",
@@ -366,6 +380,11 @@ TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNoth
         {"the database refuses", nothing, "RECUSADO", "2,5", "O lançamento não foi alterado.\nErro no banco de dados:", 1},
         {"an exit that is no number", nothing, "OUTRO", "1O",
          "Saída inválida: informe um número (ex.: 2,5).\nNada foi alterado.", 1},
+        // The engine's English ("lock time-out ... update conflicts with
+        // concurrent update ...") only says it again: not shown.
+        {"being changed at another workstation", changedElsewhere, "OUTRO", "2,5",
+         "O lançamento não foi alterado.\nO registro está em uso em outra estação. Aguarde e tente novamente.", 1,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -389,8 +408,13 @@ TEST(StockWindows, CorrectionListShowsTheRowsAndAFailedChangeIsToldAndWritesNoth
         support::MessageRecorder messages;
         EXPECT_FALSE(l.BitBtn2Click());
         ASSERT_EQ(messages.texts().size(), 1);
-        EXPECT_TRUE(messages.texts()[0].startsWith(c.told)) << messages.texts()[0].toStdString();
+        if (c.whole)
+            EXPECT_EQ(messages.texts()[0], c.told);
+        else
+            EXPECT_TRUE(messages.texts()[0].startsWith(c.told)) << messages.texts()[0].toStdString();
         EXPECT_TRUE(l.isVisible());
+        otherChange.reset();  // undone
+        other.reset();
         EXPECT_EQ(db.scalar("select count(*) from estfic where historico = ?", {c.history}).toInt(), 0);
         EXPECT_EQ(db.scalar("select count(*) from estfic where historico = 'QUEBRA' and saida = 2.5").toInt(), c.kept);
     }

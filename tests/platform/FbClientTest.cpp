@@ -1,16 +1,21 @@
 // The data layer on a real database: long texts and bytes reach their column
 // whole or are refused by name, prepared statements are kept and dropped at
-// the right moments, and the statements a routine runs can be recorded.
+// the right moments, the statements a routine runs can be recorded, and
+// each failure is told in the user's words.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 #include "shell/UnitLogon.h"
+#include "support/FbServer.h"
 #include "support/TestDatabase.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -200,4 +205,94 @@ TEST(FbClient, TypedReadersByColumn) {
     EXPECT_EQ(fb::MoneyOf(QVariant()).cents(), 0);
     EXPECT_EQ(fb::IntOf(QVariant(2.5)), 3);
     EXPECT_THROW(fb::MoneyOf(QVariant(std::nan(""))), MoneyOverflow);
+}
+
+// What the user reads of each failure, each made happen on the real engine,
+// in this process and through a server: the Portuguese sentence alone where
+// the engine's English only says it again (a row in use, a missing file, a
+// server gone or not answering, no database); the engine's text below the
+// sentence only where it says what the sentence cannot (a refusal of the
+// database's own).
+TEST(FbClient, EachFailureIsToldInPortugueseWithTheEnginesTextOnlyWhereItSaysMore) {
+    TestDatabase db;
+    db.exec("create table linhas (id integer not null primary key, n integer)");
+    db.exec("insert into linhas (id, n) values (1, 0)");
+    TestFbServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    fb::ConnectParams onServer;
+    onServer.database = server.databaseName(QStringLiteral("FALHAS.FDB"));
+    onServer.password = server.password();
+    const std::unique_ptr<fb::Attachment> remote = fb::Attachment::Create(onServer);
+    QTemporaryDir dir;
+    fb::ConnectParams here;
+    here.database = dir.path() + QStringLiteral("/NAOHA.FDB");
+    fb::ConnectParams notOnServer = onServer;
+    notOnServer.database = server.databaseName(QStringLiteral("NAOHA.FDB"));
+
+    const QString lost = QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado nesta operação; "
+                                        "verifique a rede ou o servidor e tente novamente.");
+    struct Case {
+        const char *what;
+        std::function<void()> fail;
+        fb::Error::Kind kind;
+        QString told;     // what the user reads, whole, or before the engine's text
+        bool engineText;  // the engine's own text follows, below it
+    };
+    const std::vector<Case> cases = {
+        {"a row another workstation is changing",
+         [&] {
+             fb::Transaction holder(db.conn());
+             db.conn().execute(QStringLiteral("update linhas set n = 1 where id = 1"), {}, &holder);
+             fb::ConnectParams p;
+             p.database = db.path();
+             const std::unique_ptr<fb::Attachment> other = fb::Attachment::Connect(p);
+             fb::NoWaitTransaction t(*other);
+             other->execute(QStringLiteral("update linhas set n = 2 where id = 1"), {}, &t);
+         },
+         fb::Error::Kind::LockConflict, QStringLiteral("O registro está em uso em outra estação. Aguarde e tente novamente."),
+         false},
+        {"a database file of this computer that is not there", [&] { fb::Attachment::Connect(here); },
+         fb::Error::Kind::FileMissing,
+         QStringLiteral("O arquivo do banco de dados %1 não foi encontrado.").arg(here.database), false},
+        {"a database file the server does not have", [&] { fb::Attachment::Connect(notOnServer); },
+         fb::Error::Kind::FileMissing,
+         QStringLiteral("O arquivo do banco de dados %1/NAOHA.FDB não foi encontrado.").arg(server.dir()), false},
+        {"a server that takes the connection and does not answer it in time",
+         [&] {
+             server.pause();
+             const auto proceed = qScopeGuard([&] { server.proceed(); });
+             fb::ConnectParams p = onServer;
+             p.connectTimeout = 1;
+             fb::Attachment::Connect(p);
+         },
+         fb::Error::Kind::ConnectionLost, lost, false},
+        {"a server that ended under a connection",
+         [&] {
+             server.halt();
+             remote->execute(QStringLiteral("select 1 from rdb$database"));
+         },
+         fb::Error::Kind::ConnectionLost, lost, false},
+        {"a server that is not there", [&] { fb::Attachment::Connect(onServer); }, fb::Error::Kind::ConnectionLost, lost,
+         false},
+        {"no database", [] { TLogon().Connection(); }, fb::Error::Kind::NotConnected,
+         QStringLiteral("Sem conexão com o banco de dados."), false},
+        {"a refusal of the database's own",
+         [&] { db.conn().execute(QStringLiteral("insert into linhas (id, n) values (1, 0)")); }, fb::Error::Kind::Other,
+         QStringLiteral("Erro no banco de dados:"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.fail();
+            ADD_FAILURE() << "nothing failed";
+        } catch (const fb::Error &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            const QString told = e.userMessage();
+            if (c.engineText)
+                EXPECT_EQ(told, c.told + QStringLiteral("\n\n") + e.message());
+            else
+                EXPECT_EQ(told, c.told) << e.message().toStdString();
+        }
+    }
 }

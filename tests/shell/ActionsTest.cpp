@@ -26,7 +26,7 @@ TEST(ActionsTest, AnEscapingFailureIsShownNamingTheActionAndNothingElseStops) {
     };
     const std::vector<Case> cases = {
         {"database", [] { throw fb::Error(QStringLiteral("lock conflict on no wait transaction"), fb::Error::Kind::LockConflict); },
-         QStringLiteral("Banco de Dados"), QStringLiteral("lock conflict"), false},
+         QStringLiteral("Banco de Dados"), QStringLiteral("O registro está em uso em outra estação."), false},
         {"other", [] { throw std::runtime_error("disco cheio"); }, QStringLiteral("ERRO"), QStringLiteral("disco cheio"), false},
         {"anything", [] { throw 42; }, QStringLiteral("ERRO"), QStringLiteral("Erro desconhecido."), false},
         {"normal", [] {}, QString(), QString(), true},

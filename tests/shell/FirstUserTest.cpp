@@ -15,6 +15,7 @@
 
 #include "StartupSupport.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -137,3 +138,61 @@ void FirstUserRace::Race(bool whileUnderWay) {
 TEST_F(FirstUserRace, AMasterStoredWhileTheWindowIsOpenIsToldAndTheStartGoesToTheLogin) { Race(false); }
 
 TEST_F(FirstUserRace, TwoWorkstationsConfirmingAtOnceStoreOneMaster) { Race(true); }
+
+// The unattended install (primeiro.INI) meeting a master that another
+// workstation stores meanwhile: A's master inserted and held before its
+// commit as this workstation's start reads the file and finds no master; A
+// commits once this one's insert is seen waiting on A's turn. This
+// workstation stores nothing, says why, and goes on to the login; the file
+// with its password is gone from the disk all the same.
+TEST_F(FirstUserRace, TheUnattendedInstallMeetingAMasterStoredMeanwhileSaysSo) {
+    db.root().writeBytes("rizav/primeiro.INI", "dono\r\n5678\r\n");
+    const std::thread::id workstationB = std::this_thread::get_id();
+    OtherStation a(db.path());
+    fb::ConnectParams p;
+    p.database = db.path();
+    const std::unique_ptr<fb::Attachment> watcher = fb::Attachment::Connect(p);
+    // B waits on A's turn as long as the step bound, whatever the load.
+    db.conn().setLockTimeout(int(kStepBound.count()));
+    const int attachmentB = AttachmentId(db.conn());
+
+    std::atomic<bool> sawBWaiting{false};
+    std::promise<void> aHolds;
+    std::once_flag held;
+    SetFirstMasterBeforeCommitHook([&] {
+        if (std::this_thread::get_id() == workstationB)
+            return;
+        std::call_once(held, [&] { aHolds.set_value(); });
+        const auto bound = std::chrono::steady_clock::now() + kStepBound;
+        while (std::chrono::steady_clock::now() < bound) {
+            if (StatementUnderWay(*watcher, attachmentB, QStringLiteral("GERAID with lock"))) {
+                sawBWaiting = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto restore = qScopeGuard([] { SetFirstMasterBeforeCommitHook({}); });
+    std::future<bool> aStored =
+        std::async(std::launch::async, [&] { return CreateFirstMasterUser(a.conn(), QStringLiteral("gerente"), "1234"); });
+    ASSERT_EQ(aHolds.get_future().wait_for(kStepBound), std::future_status::ready)
+        << "workstation A did not get as far as its commit";
+
+    MessageRecorder messages;
+    Responder<TFormPrimeiroUsuario> asked([](TFormPrimeiroUsuario *f) {
+        ADD_FAILURE() << "the unattended install asked for the user";
+        f->reject();
+    });
+    EXPECT_EQ(EnsureFirstMasterUser(), FirstUserResult::AlreadyThere);
+    ASSERT_EQ(aStored.wait_for(kStepBound), std::future_status::ready);
+    EXPECT_TRUE(aStored.get());
+    EXPECT_TRUE(sawBWaiting) << "B's insert did not wait for A's";
+    EXPECT_EQ(messages.texts(), QStringList{MasterMadeElsewhereText()});
+    EXPECT_FALSE(QFile::exists(FirstUserSettingsFile()));
+
+    // A's one master.
+    const fb::Result r = db.query("select NOME, SENHA from QUORVEL");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString().trimmed(), "GERENTE");
+    EXPECT_TRUE(VerifyPassword(r.rows[0][1].toString(), "1234"));
+}

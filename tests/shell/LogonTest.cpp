@@ -1,13 +1,18 @@
 #include "shell/Globals.h"
+#include "shell/NewDatabase.h"
 #include "shell/UnitErro.h"
 #include "shell/UnitLogon.h"
+#include "support/FbServer.h"
 #include "support/ModalDriver.h"
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +89,51 @@ TEST(Logon, UnreachableServerAsksAndConnectRetriesOnTheLocalFile) {
         EXPECT_TRUE(shown->handled);
         EXPECT_FALSE(dm.Connected());
     }
+}
+
+// A server that takes the connection and does not answer it in time (one
+// coming back, or too busy to serve; the engine's "connection rejected by
+// remote interface") is a server not reached yet: the start says so in
+// Portuguese, naming the database and the server, and its kind is the one
+// that offers the network dialog above.
+TEST(Logon, AServerThatDoesNotAnswerInTimeIsNotReachedYet) {
+    TestFbServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    fb::ConnectParams p;
+    p.database = server.databaseName(QStringLiteral("GARFIO.FDB"));
+    p.password = server.password();
+    p.connectTimeout = 1;
+    server.pause();
+    const auto proceed = qScopeGuard([&] { server.proceed(); });
+    try {
+        OpenServerDatabase(p);
+        ADD_FAILURE() << "the server answered";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::ConnectionLost);
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não foi possível abrir o banco de dados %1/GARFIO.FDB no servidor %2: o servidor "
+                                 "recebeu a conexão mas não a atendeu a tempo (ele pode estar sendo iniciado ou muito "
+                                 "ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique o "
+                                 "servidor.")
+                      .arg(server.dir(), server.address()));
+    }
+}
+
+// A database of this computer named in a folder it does not have is told in
+// Portuguese, naming the folder that is missing (the engine says
+// 'I/O error during "open O_CREAT" operation'); no folder is made.
+TEST(Logon, ADatabaseInAFolderThatIsNotThereIsToldWithTheFolder) {
+    TempRoot root;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/dados/garfio");
+    const QString name = folder + QStringLiteral("/GARFIO.FDB");
+    TLogon dm;
+    EXPECT_FALSE(dm.ConnectTo(name));
+    EXPECT_EQ(dm.LastConnectError(),
+              QStringLiteral("Não foi possível criar o banco de dados %1: a pasta %2 não existe neste computador.")
+                  .arg(name, folder));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/dados")));
 }
 
 TEST(Logon, UnreadableDatabaseFileIsReportedNotCreatedOver) {

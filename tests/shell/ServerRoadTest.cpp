@@ -171,9 +171,25 @@ TEST(ServerRoad, AWorkstationComesBackByItselfWhenTheServerReturns) {
         ExpectConnectionLost([&] { Transaction guard(ws.dm.get()); }, "a new transaction");
     }
 
+    // Back, but taking connections without answering them in time (a
+    // server coming back on a busy machine; the engine's "connection
+    // rejected by remote interface"): still a server not reached, said in
+    // Portuguese only; the next command, the server answering, comes back.
+    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
+    ws.server.pause();
+    try {
+        ws.count("select count(*) from vendedor");
+        ADD_FAILURE() << "the server does not answer";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::ConnectionLost) << e.message().toStdString();
+        EXPECT_EQ(e.message(), e.userMessage());
+        EXPECT_TRUE(e.userMessage().startsWith("A conexão com o banco de dados foi perdida"))
+            << e.userMessage().toStdString();
+    }
+    ws.server.proceed();
+
     // Back: the same program objects work again, on the same connection
     // object, and the cut transaction left nothing.
-    ASSERT_TRUE(ws.server.resume(&error)) << error.toStdString();
     EXPECT_EQ(ws.count("select count(*) from vendedor"), 1);
     EXPECT_EQ(&ws.dm->Connection(), connection);
     EXPECT_TRUE(ws.dm->Connected());

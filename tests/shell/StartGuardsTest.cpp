@@ -23,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -188,17 +189,30 @@ namespace {
 constexpr qint64 kQuarterOfAnHourMs = 15 * 60 * 1000;
 constexpr qint64 kMinuteMs = 60 * 1000;
 
-// A first start through a server making the database, in this process on a
-// thread of its own, held at a step of its making until the test lets it
-// on; and a second start, on another thread, waiting for it under the
-// program's own bounds. The test moves the clock the waiting start reads
-// and counts its looks at the database (each one the wait hook's call).
+// The step numbers of the making, as the step hook has them: each creation
+// statement, then each seed row, then the mark cleared. The turn of the
+// schema upgrade, in a database being finished, comes between the creation
+// statements and the seed rows: it counts here as the first seed row's
+// number (a step held there is the upgrade's turn, before any change).
+int UpgradeStep() { return int(BaseSchemaStatements().size()); }
+int MarkClearingStep() { return int(BaseSchemaStatements().size() + BaseSeedRows().size()); }
+
+// A first start through a server making the database (or finishing the
+// one the test put in its place), in this process on a thread of its own,
+// held at a step of its making until the test lets it on; and a second
+// start, on another thread, waiting for it under the program's own bounds.
+// The test moves the clock the waiting start reads and counts its looks at
+// the database (each one the wait hook's call).
 class MakerAndWaiter {
 public:
     MakerAndWaiter() {
         SetServerDatabaseWaitBounds(0, 0);
         SetServerDatabaseClockAhead(0);
         SetNewDatabaseStepHook([this](int step) { OnStep(step); });
+        SetUpgradeTurnHook([this](bool begins) {
+            if (begins)
+                OnStep(UpgradeStep());
+        });
         SetServerDatabaseWaitHook([this] {
             std::lock_guard<std::mutex> lock(mutex_);
             ++looks_;
@@ -219,6 +233,7 @@ public:
         if (making_.valid())
             making_.wait();
         SetNewDatabaseStepHook({});
+        SetUpgradeTurnHook({});
         SetServerDatabaseWaitHook({});
         SetServerDatabaseClockAhead(0);
     }
@@ -231,6 +246,9 @@ public:
         name_ = server_.databaseName(QStringLiteral("HELD.FDB"));
         return true;
     }
+    // The database's file, as this process sees it (the test may put one
+    // there before the maker starts).
+    QString file() const { return server_.dir() + QStringLiteral("/HELD.FDB"); }
     // Starts the maker; true once it is held at `step`.
     bool holdMakerAt(int step) {
         {
@@ -254,6 +272,14 @@ public:
         }
         changed_.notify_all();
         return heldAt(step);
+    }
+    // Lets the maker make the rest and end.
+    void letMakerFinish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            goUntil_ = std::numeric_limits<int>::max();
+        }
+        changed_.notify_all();
     }
     void startWaiter() {
         waiting_ = std::async(std::launch::async, [this] { return waiter_.ConnectTo(name_); });
@@ -354,26 +380,56 @@ TEST(StartGuards, AStartWaitsAQuarterOfAnHourForAMakerThatStopped) {
 }
 
 // A maker that goes on making, however slowly, is waited for: the quarter
-// of an hour is counted again from each look that finds the database grown.
+// of an hour is counted again from each look that finds the database grown,
+// by a table of a new database or by the columns an older one lacked, added
+// as the maker brings it to today's shape (a database an earlier version
+// left marked, all of its tables there).
 TEST(StartGuards, TheWaitStartsAgainWhileTheDatabaseGrows) {
-    MakerAndWaiter s;
-    QString error;
-    ASSERT_TRUE(s.start(&error)) << error.toStdString();
-    const int step = TableStep();
-    ASSERT_TRUE(s.holdMakerAt(step));
-    s.startWaiter();
-    ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
-    const qint64 grownAt = kQuarterOfAnHourMs - kMinuteMs;
-    SetServerDatabaseClockAhead(grownAt);
-    ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
-    ASSERT_TRUE(s.letMakerOnTo(step + 1));  // one more table
-    ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();  // the waiting start has seen it
-    SetServerDatabaseClockAhead(grownAt + 2 * kMinuteMs);
-    EXPECT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
-    SetServerDatabaseClockAhead(grownAt + kQuarterOfAnHourMs + kMinuteMs);
-    ASSERT_TRUE(s.waiterEnds());
-    const QString told = s.told();
-    EXPECT_TRUE(told.contains(QStringLiteral("não ficou pronto"))) << told.toStdString();
+    struct Case {
+        const char *what;
+        QStringList older;  // the database the maker finishes; none: it makes one
+        int heldAt;         // where the maker is held while the waiting start looks
+        int grownTo;        // where it is held again, the database grown
+    };
+    const int table = TableStep();
+    const QString earlierMark = UnfinishedDatabaseMarks().at(1);
+    const Case cases[] = {
+        {"one more table of a new database", {}, table, table + 1},
+        {"the columns an older database lacked",
+         {QStringLiteral("ALTER TABLE EMPRESA DROP WIFI"), QStringLiteral("ALTER TABLE DELIPED DROP FP3"),
+          QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(earlierMark)},
+         UpgradeStep(),
+         MarkClearingStep()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MakerAndWaiter s;
+        QString error;
+        ASSERT_TRUE(s.start(&error)) << error.toStdString();
+        if (!c.older.isEmpty())
+            MakeOlder(s.file(), c.older);
+        ASSERT_TRUE(s.holdMakerAt(c.heldAt));
+        s.startWaiter();
+        ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
+        const qint64 grownAt = kQuarterOfAnHourMs - kMinuteMs;
+        SetServerDatabaseClockAhead(grownAt);
+        ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
+        ASSERT_TRUE(s.letMakerOnTo(c.grownTo));
+        ASSERT_TRUE(s.waiterLooks(2)) << s.told().toStdString();  // the waiting start has seen it
+        SetServerDatabaseClockAhead(grownAt + 2 * kMinuteMs);
+        EXPECT_TRUE(s.waiterLooks(2)) << s.told().toStdString();
+        if (c.older.isEmpty()) {
+            SetServerDatabaseClockAhead(grownAt + kQuarterOfAnHourMs + kMinuteMs);
+            ASSERT_TRUE(s.waiterEnds());
+            const QString told = s.told();
+            EXPECT_TRUE(told.contains(QStringLiteral("não ficou pronto"))) << told.toStdString();
+        } else {
+            // Let on, the maker finishes it and the waiting start opens it.
+            s.letMakerFinish();
+            ASSERT_TRUE(s.waiterEnds());
+            EXPECT_EQ(s.told(), QStringLiteral("connected"));
+        }
+    }
 }
 
 // While an index is built, the watch for another workstation attaching

@@ -1,7 +1,9 @@
 #include "support/FbServer.h"
+#include "platform/FbClient.h"
 #include "support/HangBound.h"
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -342,7 +344,7 @@ bool TestFbServer::start(QString *error) {
     if (isRunning())
         return true;
     if (prepare(error) && writeConfig(error) && createSecurityDatabase(error) &&
-        launchServer(error) && waitUntilListening(error))
+        launchServer(error) && waitUntilListening(error) && waitUntilServing(error))
         return true;
     cleanup();
     return false;
@@ -355,6 +357,21 @@ void TestFbServer::halt() {
     pid_ = 0;
 }
 
+namespace {
+// A signal to the server: to the group it made for itself, when it did.
+void SignalServer(pid_t pid, int signal) {
+    if (pid <= 0)
+        return;
+    if (getpgid(pid) == pid)
+        kill(-pid, signal);
+    kill(pid, signal);
+}
+} // namespace
+
+void TestFbServer::pause() { SignalServer(pid_, SIGSTOP); }
+
+void TestFbServer::proceed() { SignalServer(pid_, SIGCONT); }
+
 bool TestFbServer::resume(QString *error) {
     if (isRunning())
         return true;
@@ -362,7 +379,7 @@ bool TestFbServer::resume(QString *error) {
         SetError(error, QStringLiteral("the server was never started or was stopped"));
         return false;
     }
-    if (launchServer(error) && waitUntilListening(error))
+    if (launchServer(error) && waitUntilListening(error) && waitUntilServing(error))
         return true;
     halt();
     return false;
@@ -538,6 +555,49 @@ bool TestFbServer::waitUntilListening(QString *error) {
                                 .arg(port_)
                                 .arg(kListenTimeoutMs)
                                 .arg(Tail(root() + QStringLiteral("/server.log"))));
+            return false;
+        }
+        QThread::msleep(5);
+    }
+}
+
+// Listening is not serving: a server just started takes connections a
+// while before it answers them, and on a loaded machine a workstation
+// waiting the few seconds of its reconnection is refused meanwhile
+// ("connection rejected by remote interface"). Ready once it answers an
+// attachment; the one asked for is of a file that is not there, so any
+// answer of the engine's, that refusal included, is one. Only a connection
+// refused, dropped or not answered is waited out: any other failure is told.
+bool TestFbServer::waitUntilServing(QString *error) {
+    fb::ConnectParams p;
+    p.database = databaseName(QStringLiteral("no-such-database.fdb"));
+    p.user = user();
+    p.password = password_;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        try {
+            fb::Attachment::Connect(p);
+            return true;
+        } catch (const fb::Error &e) {
+            if (e.kind() == fb::Error::Kind::FileMissing)
+                return true;
+            const bool notAnswered = e.gdsCode() == isc_network_error || e.gdsCode() == isc_net_read_err ||
+                                     e.gdsCode() == isc_net_write_err || e.gdsCode() == isc_connect_reject;
+            if (!notAnswered || clock.elapsed() >= kListenTimeoutMs) {
+                SetError(error, QStringLiteral("the Firebird server on port %1 did not answer an attachment "
+                                               "(%2 ms): %3: %4")
+                                    .arg(port_)
+                                    .arg(clock.elapsed())
+                                    .arg(e.message(), Tail(root() + QStringLiteral("/server.log"))));
+                return false;
+            }
+        }
+        int status = 0;
+        if (WaitExit(pid_, 0, &status)) {
+            pid_ = 0;
+            SetError(error, QStringLiteral("the Firebird server ended at start (%1): %2")
+                                .arg(DescribeStatus(status), Tail(root() + QStringLiteral("/server.log"))));
             return false;
         }
         QThread::msleep(5);

@@ -30,7 +30,8 @@ public:
     TestFbServer(const TestFbServer &) = delete;
     TestFbServer &operator=(const TestFbServer &) = delete;
 
-    // Prepares the folder and starts the server; true once it listens. On
+    // Prepares the folder and starts the server; true once it serves (it
+    // answers an attachment, not only listens). On
     // failure everything made so far is removed and *error (when given) says
     // what went wrong, with the server's own output when there is some.
     bool start(QString *error = nullptr);
@@ -41,8 +42,13 @@ public:
     // keeping its folder, port and databases, so that resume() brings the same
     // server back. Connections to it break.
     void halt();
-    // Starts the halted server again on the same port; true once it listens.
+    // Starts the halted server again on the same port; true once it serves.
     bool resume(QString *error = nullptr);
+    // Stops the running server's process (SIGSTOP) as a server too busy to
+    // answer would be: connections to it are taken and not answered, until
+    // proceed() lets it on (SIGCONT). halt() and stop() end a paused one too.
+    void pause();
+    void proceed();
 
     // "127.0.0.1/<port>": the address part of a database name.
     QString address() const;
@@ -78,6 +84,7 @@ private:
     bool createSecurityDatabase(QString *error);
     bool launchServer(QString *error);
     bool waitUntilListening(QString *error);
+    bool waitUntilServing(QString *error);
     QStringList childEnvironment() const;
     QString root() const;
     void cleanup();

@@ -82,9 +82,13 @@ inline void WatchAnsweredWindow(QWidget *window) {
 }
 
 // Waits (polling the event loop every 10 ms, up to timeoutMs of turns; 0 =
-// until it shows or the expectation is cancelled) for a visible top-level
-// widget of class T, then runs action on it once; a test that has failed
-// stops waiting. The default only stops a hung test: a loaded machine may be
+// until it shows or the expectation is cancelled) for a top-level widget of
+// class T shown and active, then runs action on it once; a test that has
+// failed stops waiting. Active: the window system has given it the focus, as
+// a person sees it before typing; a key sent before that reaches no control
+// (Enter presses the button that has the focus, and none has it yet), and a
+// loaded machine activates a window a while after showing it. A window shown
+// while no window has the focus is given it. The default only stops a hung test: a loaded machine may be
 // slow to get the window up. The action usually sets fields,
 // clicks a button or closes the window. The returned flag tells whether it
 // ran. A test that may not need the window waits without a limit and cancels
@@ -108,16 +112,26 @@ std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int time
         *waited += 10;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             T *t = qobject_cast<T *>(w);
-            if (t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                flag->handled = true;
-                const QPointer<QWidget> answered(t);
-                action(t);
-                if (answered)
-                    WatchAnsweredWindow(answered);
-                return;
+            if (!t || !t->isVisible())
+                continue;
+            if (!t->isActiveWindow()) {
+                // No window has the focus (the one above it closed, and a
+                // platform without a window manager gives it to none): it
+                // is given the focus, as a window manager gives it to the
+                // window left on top.
+                const QWidget *modal = QApplication::activeModalWidget();
+                if (!QGuiApplication::focusWindow() && (!modal || modal == t))
+                    t->activateWindow();
+                continue;
             }
+            timer->stop();
+            timer->deleteLater();
+            flag->handled = true;
+            const QPointer<QWidget> answered(t);
+            action(t);
+            if (answered)
+                WatchAnsweredWindow(answered);
+            return;
         }
         if ((timeoutMs > 0 && *waited >= timeoutMs) || TestFailed()) {
             timer->stop();
