@@ -10,7 +10,7 @@ firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0
 libqrencode-dev libzint-dev libsodium-dev libcups2-dev libxlsxwriter-dev
 libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
 cups cups-bsd poppler-utils
-xvfb openbox
+xvfb openbox xdotool libxcb1-dev
 fonts-dejavu-core fonts-liberation2 fonts-wine fonts-noto-color-emoji adwaita-icon-theme breeze-icon-theme libqt6svg6"
 
 missing=""
@@ -29,7 +29,9 @@ if [ -n "$missing" ]; then
     echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
     # cups (a private scheduler per print test) starts no service where
     # there is no systemd; the tests never use the system's scheduler.
-    # xvfb and openbox: the key tests run once more under an X server of
-    # their own with a window manager (scripts/test-x11.sh).
+    # xvfb, openbox and xdotool: the key tests run once more under an X
+    # server of their own with a window manager, closing windows and
+    # clicking through the server (scripts/test-x11.sh); libxcb1-dev for
+    # the tests' own requests to the window manager.
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi

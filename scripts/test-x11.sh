@@ -5,13 +5,18 @@
 # openbox managing its windows; both started for the program and stopped
 # after it. The offscreen platform gives the keyboard to a window the moment
 # it is shown and never takes it back; a window manager activates windows in
-# its own time, as the program meets it in use.
+# its own time, as the program meets it in use. There the tests close
+# windows with Alt+F4 and click their buttons through the X server
+# (xdotool), as a person does (tests/support/XServer.h).
 #
 #   sh scripts/test-x11.sh     the test programs built in build/ (scripts/build.sh)
 #
 # Each program's output is kept in build/x11/<program>.log; the script fails
-# when a program fails, or its server or window manager cannot be started.
+# when a program fails, when a pattern of its filter names no test of it,
+# or when its server or window manager cannot be started.
 set -e
+# The filters' patterns are split into words, never matched against files.
+set -f
 cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the ribbon's
@@ -24,7 +29,7 @@ test_reports:ReportEnterKey*"
 START_BOUND=60   # seconds for the server and the window manager to start
 RUN_BOUND=3600   # seconds for one program
 
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "test-x11: $tool is not installed (sh scripts/install-deps.sh)" >&2
         exit 2
@@ -85,9 +90,26 @@ run_on_own_display() {
     wm=$!
     wait_for_file "$work/wm" "$wm" || fail "openbox did not start on $display: $(cat "$work/wm.log")"
 
+    # Each pattern of the filter names tests of the program: a test renamed
+    # or removed would leave its pattern matching nothing, and the run
+    # would pass without it.
+    listed=0
+    for pattern in $(echo "$filter" | tr ':' ' '); do
+        count=$(QT_QPA_PLATFORM=offscreen "./tests/$program" --gtest_list_tests --gtest_filter="$pattern" 2>/dev/null |
+            grep -c '^  ' || true)
+        [ "$count" -gt 0 ] || fail "the filter $pattern names no test of $program"
+        listed=$((listed + count))
+    done
+
     if DISPLAY=$display QT_QPA_PLATFORM=xcb timeout -k 30 "$RUN_BOUND" "./tests/$program" \
         --gtest_filter="$filter" --gtest_brief=1 >>"$log" 2>&1; then
-        echo passed >"x11/$program.result"
+        # Every test listed ran (a program ending early passes no test).
+        ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -n 1)
+        if [ "${ran:-0}" -ge "$listed" ]; then
+            echo "passed ($ran of the $listed tests its filter names)" >"x11/$program.result"
+        else
+            echo "failed (${ran:-no} tests ran of the $listed its filter names)" >"x11/$program.result"
+        fi
     else
         echo "failed ($?)" >"x11/$program.result"
     fi
@@ -112,8 +134,8 @@ status=0
 for run in $RUNS; do
     program=${run%%:*}
     result=$(cat "x11/$program.result" 2>/dev/null || echo "failed (no result)")
-    if [ "$result" = passed ]; then
-        echo "x11 $program: passed"
+    if [ "${result%% *}" = passed ]; then
+        echo "x11 $program: $result"
     else
         echo "x11 $program: $result"
         grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "x11/$program.log" | head -40 || true

@@ -1,5 +1,7 @@
 #include "orders/FocusFlow.h"
 
+#include "shell/EntrySelection.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -21,10 +23,20 @@ QWidget *FocusFlow::FocusInWindow() const {
     return window_ ? window_->focusWidget() : nullptr;
 }
 
+bool FocusFlow::Closing() {
+    // A window closing leaves no field: the window system may still hand
+    // it the keyboard, and Qt its focus to another control, once it is
+    // hidden. Shown again, it is entered afresh.
+    if (!ClosedAgain(window_))
+        return false;
+    current_ = nullptr;
+    return true;
+}
+
 void FocusFlow::FocusChanged(QWidget *, QWidget *now) {
-    // Only moves inside the window count; settled once the focus events
-    // have been delivered.
-    if (stopped_ || !now || !window_ || now->window() != window_ || scheduled_)
+    // Only moves inside the window count, while it is not closing; settled
+    // once the focus events have been delivered.
+    if (stopped_ || !now || !window_ || now->window() != window_ || scheduled_ || Closing())
         return;
     scheduled_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -43,7 +55,7 @@ void FocusFlow::Run(QWidget *field, bool entering) {
 }
 
 void FocusFlow::Settle() {
-    if (busy_ || stopped_)
+    if (busy_ || stopped_ || Closing())
         return;
     busy_ = true;
     // Each round settles one step; a handler that keeps moving the focus

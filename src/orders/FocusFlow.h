@@ -10,7 +10,10 @@
 // entered again while one is running. The focus leaving the window - a modal
 // dialog opening, another window clicked - and coming back is no move, so
 // nothing runs twice; nor does a click on a control that takes no focus (a
-// table button) move anything.
+// table button) move anything. Closing the window (its close box, Alt+F4,
+// Escape, "Retornar") leaves no field: a focus move in a window hidden
+// again (ClosedAgain, EntrySelection.h) runs nothing, as the kit's field
+// exit (OnFieldExit) does not.
 //
 //     FocusFlow flow(window);
 //     flow.Watch(Edit1, [&] { Edit1Enter(); }, [&] { Edit1Exit(); });
@@ -67,6 +70,8 @@ private:
         std::function<void()> exit;
     };
     QWidget *FocusInWindow() const;
+    // The window is closing: the field the user was in is forgotten.
+    bool Closing();
     void Run(QWidget *field, bool entering);
     void FocusChanged(QWidget *old, QWidget *now);
 

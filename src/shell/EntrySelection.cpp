@@ -171,3 +171,11 @@ void InstallEntrySelection() {
 bool FocusMovedWithinWindow(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
+
+bool ClosedAgain(const QWidget *window) {
+    return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason) {
+    return FocusMovedWithinWindow(reason) && !ClosedAgain(field->window());
+}

@@ -22,6 +22,8 @@
 
 #include <QtCore/qnamespace.h>
 
+class QWidget;
+
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). InstallKeyRules (KeyRules.h) calls it.
 void InstallEntrySelection();
@@ -31,3 +33,19 @@ void InstallEntrySelection();
 // (a message, a dialog, another program), nor a list popping up. A field's
 // own exit and entry handlers run on such moves only.
 bool FocusMovedWithinWindow(Qt::FocusReason reason);
+
+// The window was shown and is hidden again: it is closing or closed. A
+// window closing (its close box, Alt+F4, Escape, "Retornar") is hidden
+// before it gives up the focus, and the window system may still hand it
+// the keyboard once more after (the window manager's grab of Alt+F4 ending
+// as the window closes): Qt then puts the focus on another of its
+// controls. No focus move in it is a person leaving one control for
+// another.
+bool ClosedAgain(const QWidget *window);
+
+// The field's focus leaving it, for `reason`, is a person (or the program)
+// moving on to another control of the window: a move within the window
+// (FocusMovedWithinWindow) while the window is not closing (ClosedAgain).
+// A field's exit check runs on such a leaving only, whoever runs it (the
+// kit's OnFieldExit, the order windows' FocusFlow, a register's OnLeave).
+bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);

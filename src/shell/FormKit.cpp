@@ -1,4 +1,5 @@
 #include "shell/FormKit.h"
+#include "shell/EntrySelection.h"
 #include "shell/KeyRules.h"
 #include "shell/FieldRows.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
@@ -84,6 +86,57 @@ protected:
 
 private:
     std::function<void()> action_;
+};
+
+// The exit of a field (OnFieldExit): run as the field is left for another
+// control of its window, and on Return in it, when its text was edited
+// since the exit last ran; never when its window is not whole.
+//
+// Qt's own signal for this (QLineEdit::editingFinished) also comes as a
+// message or another window takes the keyboard, as a list pops up, as the
+// window closes; and, once sent, not again before the next edit: a field
+// whose window lost the keyboard and came back would never be checked as
+// it is left. So the leaving is watched here, as the field loses the focus
+// (LeftForAnotherControl), and Return through the signal, which comes then
+// while the field keeps the focus.
+class FieldExit : public QObject {
+public:
+    FieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit)
+        : QObject(field), field_(field), window_(window), whole_(whole), exit_(std::move(exit)) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            if (field_->hasFocus() && !ClosedAgain(field_->window()))
+                Run();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::FocusOut || !edited_ || !field_->hasAcceptableInput() ||
+            !LeftForAnotherControl(field_, static_cast<QFocusEvent *>(event)->reason()))
+            return false;
+        Run();
+        // The exit put the focus back in the field (what it held is not
+        // valid): the field was not left, and takes no focus-out after it.
+        return field_->hasFocus();
+    }
+
+private:
+    void Run() {
+        edited_ = false;
+        if (!window_ || !whole_(window_))
+            return;
+        // A copy: the exit may close the window and take the field with it.
+        const std::function<void()> exit = exit_;
+        exit();
+    }
+
+    QLineEdit *field_;
+    QPointer<QObject> window_;
+    bool (*whole_)(QObject *);
+    std::function<void()> exit_;
+    bool edited_ = false;
 };
 
 // Where the Tahoma of fonts-wine lives: Wine keeps its fonts out of the
@@ -565,16 +618,7 @@ bool IsEnterKey(const QEvent *event) {
 }
 
 void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit) {
-    // The window's destructor has run once its dynamic type is no longer
-    // that class (QDialog's hides it, the focus leaving the field). A window
-    // closing (its close box, Escape, "Retornar") is hidden before it gives
-    // up the focus: a shown window hidden again is not left for another
-    // control of its own.
-    QObject::connect(field, &QLineEdit::editingFinished, window, [field, window, whole, exit = std::move(exit)] {
-        const QWidget *shown = field->window();
-        if (whole(window) && !(shown->isHidden() && shown->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-            exit();
-    });
+    new FieldExit(field, window, whole, std::move(exit));
 }
 
 void ClosesWindow(QAbstractButton *button) {

@@ -60,8 +60,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (FocusMovedWithinWindow(reason) &&
-                static_cast<QWidget *>(watched)->window()->isVisible())
+            if (LeftForAnotherControl(static_cast<QWidget *>(watched), reason))
                 leave_();
         }
         return QObject::eventFilter(watched, event);

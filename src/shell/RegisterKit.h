@@ -59,8 +59,9 @@ QString PlainCode(const QVariant &value);
 using ::ContainsPattern;  // the LIKE pattern of a search field (FormKit.h)
 
 // Calls `leave` when the field loses the focus to another control of its
-// shown window (a code field settled on leaving it); a message window
-// taking the focus for a moment is not leaving it.
+// window (LeftForAnotherControl: a code field settled on leaving it); a
+// message window taking the focus for a moment, or the window closing, is
+// not leaving it.
 void OnLeave(QWidget *field, std::function<void()> leave);
 
 // The catalog windows' names for the shared frame pieces of FormKit.h; their

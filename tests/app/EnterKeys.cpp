@@ -570,26 +570,41 @@ QAbstractButton *ReturnButton(QWidget *window) {
 // The ways a window is closed with a field half typed.
 enum class Closing { CloseBox, Escape, ReturnButton };
 
-// Digits typed in the field, then the window closed: what showed on the way
-// (empty when nothing did, or when the window cannot be closed so, or the
-// field takes no digits).
-QStringList ClosedWithFieldTyped(QWidget *window, QWidget *field, Closing how) {
+// What closing a window with a field half typed did.
+struct HalfTypedClose {
+    bool driven = false;  // the field took the digits and the window was closed
+    QString untyped;      // else, when typing did something else: what
+    bool stayed = false;  // the window was still open after
+    QStringList opened;   // what showed on the way
+};
+
+// Digits typed in the field, then the window closed: what happened (nothing
+// driven when the window cannot be closed so, or the field takes no digits).
+HalfTypedClose ClosedWithFieldTyped(QWidget *window, QWidget *field, Closing how) {
+    HalfTypedClose out;
     QLineEdit *edit = EditorOf(field);
     if (!edit || edit->isReadOnly())
-        return {};
+        return out;
+    QAbstractButton *button = how == Closing::ReturnButton ? ReturnButton(window) : nullptr;
+    if (how == Closing::ReturnButton && !button)
+        return out;
     {
         QStringList opened;
         WindowCatcher catcher(window, &opened);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
         Settle(catcher);
-        if (!opened.isEmpty() || (Composite(QApplication::focusWidget(), window) != field && !field->hasFocus()))
-            return {};  // typing opened a window or moved the focus: not half typed
+        if (!opened.isEmpty()) {
+            out.untyped = QStringLiteral("digitar \"12\" abriu %1").arg(Listed(opened));
+            return out;
+        }
+        if (Composite(QApplication::focusWidget(), window) != field && !field->hasFocus()) {
+            out.untyped = QStringLiteral("digitar \"12\" levou o foco para %1").arg(NameOf(QApplication::focusWidget()));
+            return out;
+        }
     }
-    QAbstractButton *button = how == Closing::ReturnButton ? ReturnButton(window) : nullptr;
-    if (how == Closing::ReturnButton && !button)
-        return {};
-    QStringList opened;
-    WindowCatcher catcher(window, &opened);
+    out.driven = true;
+    QPointer<QWidget> alive(window);
+    WindowCatcher catcher(window, &out.opened);
     switch (how) {
     case Closing::CloseBox:
         support::CloseBox(window);
@@ -598,16 +613,17 @@ QStringList ClosedWithFieldTyped(QWidget *window, QWidget *field, Closing how) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         break;
     case Closing::ReturnButton:
-        QTest::mouseClick(button, Qt::LeftButton);
+        support::Click(button);
         break;
     }
     Settle(catcher);
-    return opened;
+    out.stayed = alive && window->isVisible();
+    return out;
 }
 
 } // namespace
 
-QStringList Check(const Window &w) {
+QStringList Check(const Window &w, int *closedHalfTyped) {
     QStringList faults;
     const QString label = Label(w);
     const QSet<QWidget *> before = ShownWindows();
@@ -707,10 +723,20 @@ QStringList Check(const Window &w) {
                 QWidget *input = Focused(window, Inputs(window), names, i, label, &faults);
                 if (!input)
                     return;
-                const QStringList opened = ClosedWithFieldTyped(window, input, how);
-                if (!opened.isEmpty())
-                    faults << label + QStringLiteral(" / ") + names[i] +
-                                  QStringLiteral(": fechar por %1 com o campo digitado abriu %2").arg(by, Listed(opened));
+                const HalfTypedClose closed = ClosedWithFieldTyped(window, input, how);
+                const QString where = label + QStringLiteral(" / ") + names[i] + QStringLiteral(": fechar por %1 ").arg(by);
+                // A field that does not stay half typed is a case the table
+                // cannot drive: told, never passed over.
+                if (!closed.untyped.isEmpty())
+                    faults << where + QStringLiteral("não conferido: ") + closed.untyped;
+                if (!closed.driven)
+                    return;
+                if (closedHalfTyped)
+                    ++*closedHalfTyped;
+                if (!closed.opened.isEmpty())
+                    faults << where + QStringLiteral("com o campo digitado abriu %1").arg(Listed(closed.opened));
+                if (closed.stayed)
+                    faults << where + QStringLiteral("com o campo digitado não fechou a janela");
             });
         }
     }

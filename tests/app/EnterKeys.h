@@ -95,8 +95,12 @@ std::vector<Family> AllFamilies();
 // Then, opened as a person finds it, the focus on its first input and the
 // first Enter there; and for each field, digits typed in it and the window
 // closed by its close box, by Escape where it closes and by its "Retornar"
-// clicked: nothing shows. Needs a test database installed (TestDatabase).
-QStringList Check(const Window &window);
+// clicked: it closes at once and nothing shows (on an X server by Alt+F4
+// to the window manager and a click through the server). A field that does
+// not stay half typed (typing moved the focus or opened a window) is told
+// as a case not driven. `closedHalfTyped` counts the closings driven. Needs
+// a test database installed (TestDatabase).
+QStringList Check(const Window &window, int *closedHalfTyped = nullptr);
 
 // Opens the window afresh for each button that takes the focus and presses
 // Enter on it: one line per button that pressed another or none.

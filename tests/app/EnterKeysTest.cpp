@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace enterkeys {
 namespace {
@@ -83,14 +84,16 @@ protected:
     // after the first fault are named, not driven.
     void Drive(const Family &family) {
         QStringList undriven;
+        int closed = 0;
         for (const Window &w : family) {
             if (HasFailure()) {
                 undriven << Label(w);
                 continue;
             }
-            const QStringList faults = Check(w);
+            const QStringList faults = Check(w, &closed);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
+        std::cout << "janelas fechadas com um campo digitado: " << closed << "\n";
         for (const Window &w : family) {
             if (HasFailure()) {
                 undriven << Label(w) + QStringLiteral(" (botões)");

@@ -8,6 +8,7 @@
 #include "support/ModalDriver.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
+#include "support/WindowDriver.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -193,8 +195,9 @@ TEST_F(PayablesReportsTest, SelectionWindows) {
     bySupplier.SpeedButton1->click();
     EXPECT_EQ(bySupplier.Edit1->text(), "7");
     // Leaving the field with text that is no number closes the window.
-    bySupplier.Edit1->setText("x");
-    emit bySupplier.Edit1->editingFinished();
+    ASSERT_TRUE(support::ShowActive(&bySupplier));
+    support::Retype(bySupplier.Edit1, QStringLiteral("x"));
+    QTest::keyClick(bySupplier.Edit1, Qt::Key_Tab);
     EXPECT_FALSE(bySupplier.isVisible());
 
     TFormRelBaixaX settled;

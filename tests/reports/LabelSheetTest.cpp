@@ -5,6 +5,7 @@
 #include "support/TempRoot.h"
 #include "ReportFixture.h"
 #include "reports/UnitEtiqueta.h"
+#include "support/WindowDriver.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 #include <QSet>
+#include <QTest>
 
 #include <QFile>
 #include <zbar.h>
@@ -256,8 +258,10 @@ TEST_F(LabelWindowTest, WindowChoicesAndAdjustWindow) {
     EXPECT_EQ(form.Edit1->text(), "000003");
     EXPECT_EQ(form.Edit2->text(), "000009");
     EXPECT_EQ(form.Edit3->text(), "CANTINA BOA MESA");
-    form.Edit1->setText("5");
-    emit form.Edit1->editingFinished();
+    // A code typed short is written out whole as the field is left.
+    ASSERT_TRUE(support::ShowActive(&form));
+    support::Retype(form.Edit1, QStringLiteral("5"));
+    QTest::keyClick(form.Edit1, Qt::Key_Tab);
     EXPECT_EQ(form.Edit1->text(), "000005");
     form.Edit2->setText("000007");
     form.RadioGroup1->button(1)->click();  // 2 p/linha

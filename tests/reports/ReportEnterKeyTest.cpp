@@ -51,6 +51,7 @@
 #include <QSet>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -232,16 +233,19 @@ TEST_F(ReportEnterKeyTest, EveryWindowOpensOnItsFirstField) {
     }
 }
 
-// A window closed with a field half typed shows nothing on the way: by its
-// close box, or "Retornar" clicked. Leaving the window is not leaving the
-// field for another control ("Cliente não Localizado", "| Não Localizado |"
-// showed as the window closed).
+// A window closed with a field half typed closes at once and shows nothing
+// on the way: by its close box, or "Retornar" clicked (on an X server Alt+F4
+// to the window manager and a click through the server). Leaving the window
+// is not leaving the field for another control ("Cliente não Localizado",
+// "| Não Localizado |" showed as the window closed). A field that does not
+// stay half typed is told, never passed over.
 TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
     const std::pair<const char *, std::function<void(reports::ReportFrame &)>> closings[] = {
         {"close box", [](reports::ReportFrame &f) { support::CloseBox(&f); }},
-        {"Retornar clicked", [](reports::ReportFrame &f) { QTest::mouseClick(f.BitBtn3, Qt::LeftButton); }},
+        {"Retornar clicked", [](reports::ReportFrame &f) { support::Click(f.BitBtn3); }},
     };
     QStringList faults;
+    int closed = 0;
     for (const EnterWalk &c : Windows()) {
         QStringList fields;
         {
@@ -254,6 +258,7 @@ TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
         }
         for (const QString &field : fields) {
             for (const auto &[how, close] : closings) {
+                const QString where = QStringLiteral("%1 / %2, %3: ").arg(QLatin1String(c.window), field, QLatin1String(how));
                 std::unique_ptr<reports::ReportFrame> form(c.make());
                 support::MessageRecorder messages;
                 EXPECT_TRUE(support::ShowActive(form.get())) << c.window;
@@ -265,18 +270,23 @@ TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
                 EXPECT_TRUE(support::WaitActive(form.get())) << c.window;
                 messages.seen.clear();
                 QTest::keyClicks(edit, QStringLiteral("12"));
-                if (!messages.seen.empty() || !edit->hasFocus())
-                    continue;  // the field took the keys elsewhere
+                if (!messages.seen.empty() || !edit->hasFocus()) {
+                    faults << where + QStringLiteral("não conferido: digitar \"12\" mostrou \"%1\", o foco em %2")
+                                          .arg(messages.texts().join(u'|'), Name(QApplication::focusWidget()));
+                    continue;
+                }
+                ++closed;
                 close(*form);
                 QApplication::processEvents();
                 if (form->isVisible())
-                    faults << QStringLiteral("%1 / %2, %3: não fechou").arg(QLatin1String(c.window), field, QLatin1String(how));
+                    faults << where + QStringLiteral("não fechou");
                 if (!messages.seen.empty())
-                    faults << QStringLiteral("%1 / %2, %3: mostrou %4")
-                                  .arg(QLatin1String(c.window), field, QLatin1String(how), messages.texts().join(u'|'));
+                    faults << where + QStringLiteral("mostrou %1").arg(messages.texts().join(u'|'));
             }
         }
     }
+    std::cout << "janelas fechadas com um campo digitado: " << closed << "\n";
+    EXPECT_GT(closed, 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

@@ -219,8 +219,8 @@ TEST_F(SalesChartTest, ProductAndWaiterCharts) {
     form.ComboBox1Change();
     EXPECT_TRUE(form.Edit3->isVisible());
     EXPECT_EQ(form.Label1->text(), "Cód. produto");
-    form.Edit3->setText("0042");
-    emit form.Edit3->editingFinished();
+    support::Retype(form.Edit3, QStringLiteral("0042"));
+    QTest::keyClick(form.Edit3, Qt::Key_Tab);
     ASSERT_TRUE(form.CarregaGrafico());
     EXPECT_EQ(Bars(form), (QVector<double>{3.75, 1}));
     EXPECT_EQ(form.DrawnMarks(), (QStringList{"3,75", "1"}));
@@ -230,8 +230,8 @@ TEST_F(SalesChartTest, ProductAndWaiterCharts) {
     form.ComboBox1Change();
     EXPECT_TRUE(form.Edit3->text().isEmpty());
     EXPECT_EQ(form.Label1->text(), "Cód. garçom");
-    form.Edit3->setText("2");
-    emit form.Edit3->editingFinished();
+    support::Retype(form.Edit3, QStringLiteral("2"));
+    QTest::keyClick(form.Edit3, Qt::Key_Tab);
     ASSERT_TRUE(form.CarregaGrafico());
     EXPECT_EQ(Categories(form), (QStringList{"1", "2"}));
     EXPECT_EQ(form.DrawnMarks(), (QStringList{"R$ 0,50", "R$ 0,50"}));

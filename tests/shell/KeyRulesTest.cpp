@@ -14,8 +14,10 @@
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "support/TestDatabase.h"
+#include "orders/FocusFlow.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
+#include "support/XServer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -70,25 +73,34 @@ void Settle() {
         QApplication::processEvents();
 }
 
+// Answers the message that has the keyboard as a person does: Enter on its
+// focused button, on an X server through the server.
+void AnswerByEnter(QWidget *focus) {
+    if (support::OnXServer())
+        (void)support::KeysThroughServer(QStringLiteral("Return"));
+    else
+        QTest::keyClick(focus, Qt::Key_Return);
+}
+
 // A message over the window, shown as a refusal shows one (modal, taking the
-// focus) and answered; `meanwhile` runs as it closes. Then the window system
-// makes the window active again, giving the focus back (the offscreen
-// platform does not: the test does it as a window manager does).
+// focus) and answered once the window system has given it the keyboard;
+// `meanwhile` runs as it closes. Then the window system makes the window
+// active again, giving the focus back (the offscreen platform does not: the
+// test does it as a window manager does).
 void MessageOver(QWidget *window, const std::function<void()> &meanwhile = {}) {
     QDialog message(window);
     message.setObjectName(QStringLiteral("TFormMensagem"));
     auto *ok = new QPushButton(QStringLiteral("Ok"), &message);
     QTimer::singleShot(0, &message, [&] {
-        (void)support::WaitActive(&message);
-        ok->click();
+        if (support::WaitActive(&message))
+            AnswerByEnter(ok);
     });
     QObject::connect(ok, &QPushButton::clicked, &message, &QDialog::accept);
     message.exec();
     if (meanwhile)
         meanwhile();
     Settle();
-    window->activateWindow();
-    EXPECT_TRUE(support::WaitActive(window));
+    EXPECT_TRUE(support::WaitGivenBack(window));
     Settle();
 }
 
@@ -470,15 +482,31 @@ TEST(KeyRules, EscapeClosesOnlyWhereTheWindowAsks) {
 
 namespace {
 
+// Who runs the exit check of a field: the kit (OnFieldExit), the window's
+// own filter of the field's focus leaving it for another control, or the
+// focus flow of the order windows (FocusFlow).
+enum class ExitBy { Kit, Window, Flow };
+
+const char *Name(ExitBy by) {
+    switch (by) {
+    case ExitBy::Kit:
+        return "kit exit";
+    case ExitBy::Window:
+        return "window's exit";
+    case ExitBy::Flow:
+        return "focus flow's exit";
+    }
+    return "";
+}
+
 // A window whose code field checks what it holds as it is left, asking a
 // question, followed by a reason that holds a text, and a "Retornar" that
-// gives the window up. The check is the kit's (OnFieldExit) or the
-// window's own, on the field's focus leaving it for another control.
+// gives the window up.
 class TFormTroca : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormTroca(bool kitExit) {
+    explicit TFormTroca(ExitBy by) {
         setObjectName(QStringLiteral("TFormTroca"));
         auto *column = new QVBoxLayout(this);
         Edit2 = new QLineEdit(this);
@@ -490,16 +518,26 @@ public:
         OnEnter(Edit2, [this] { Edit3->setFocus(Qt::TabFocusReason); });
         connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
         ClosesWindow(BitBtn4);
-        if (kitExit)
+        switch (by) {
+        case ExitBy::Kit:
             OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
-        else
+            break;
+        case ExitBy::Window:
             Edit2->installEventFilter(this);
+            break;
+        case ExitBy::Flow: {
+            auto *flow = new FocusFlow(this);
+            flow->Watch(Edit2, {}, [this] { Edit2Exit(); });
+            break;
+        }
+        }
     }
     // Shown and active, the code typed in its field.
     bool ShowTyped(const QString &code) {
         show();
         if (!support::ShowActive(this))
             return false;
+        Settle();  // the focus flow takes the field the window opened on
         Edit2->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(Edit2, code);
         return true;
@@ -523,7 +561,8 @@ protected:
 };
 
 // While it lives, answers every message over `window` as a person does:
-// once the message has the keyboard, Enter on its focused button.
+// once the window system has given the message the keyboard, Enter on its
+// focused button (on an X server through the server, once).
 class KeyAnswerer {
 public:
     explicit KeyAnswerer(QWidget *window) {
@@ -531,9 +570,11 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this, window] {
             QWidget *message = QApplication::activeModalWidget();
             QWidget *focus = QApplication::focusWidget();
-            if (message && message != window && message->isActiveWindow() && focus && focus->window() == message) {
+            if (message && message != window && message != answering_ && message->isActiveWindow() && focus &&
+                focus->window() == message) {
                 ++answered;
-                QTest::keyClick(focus, Qt::Key_Return);
+                answering_ = message;
+                AnswerByEnter(focus);
             }
         });
         timer_.start();
@@ -542,6 +583,7 @@ public:
 
 private:
     QTimer timer_;
+    QPointer<QWidget> answering_;
 };
 
 } // namespace
@@ -552,18 +594,17 @@ private:
 // The question took the window's activation from it on its way in; it is not
 // a field given back.
 TEST(KeyRules, AFieldEnteredWhileTheFieldLeftAsksHasItsTextReplaced) {
-    for (bool kitExit : {true, false}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window}) {
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
-            SCOPED_TRACE(std::string(kitExit ? "kit exit" : "window's exit") + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
-            TFormTroca f(kitExit);
+            SCOPED_TRACE(std::string(Name(by)) + (key == Qt::Key_Tab ? ", Tab" : ", Enter"));
+            TFormTroca f(by);
             ASSERT_TRUE(f.ShowTyped(QStringLiteral("97")));
             {
                 KeyAnswerer answerer(&f);
                 QTest::keyClick(f.Edit2, key);
                 ASSERT_EQ(f.asked.size(), 1);
-                // The window active again, as a window manager makes it.
-                f.activateWindow();
-                ASSERT_TRUE(support::WaitActive(&f));
+                // The window active again, as the window manager makes it.
+                ASSERT_TRUE(support::WaitGivenBack(&f));
                 Settle();
             }
             ASSERT_TRUE(f.Edit3->hasFocus());
@@ -574,11 +615,12 @@ TEST(KeyRules, AFieldEnteredWhileTheFieldLeftAsksHasItsTextReplaced) {
 }
 
 // Closing a window with its field half typed runs no exit check of the
-// field: by its close box, by Escape where it closes, by its "Retornar"
-// (its shortcut, or a click). Leaving the field for another control still
-// runs it.
+// field, whoever runs it: by its close box (Alt+F4, the window manager's
+// close request), by Escape where it closes, by its "Retornar" (its
+// shortcut, or a click). Leaving the field for another control still runs
+// it.
 TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
-    const std::pair<const char *, std::function<void(TFormTroca &)>> closings[] = {
+    std::vector<std::pair<const char *, std::function<void(TFormTroca &)>>> closings = {
         {"close box", [](TFormTroca &f) { support::CloseBox(&f); }},
         {"Escape", [](TFormTroca &f) {
              EscapeCloses(&f);
@@ -588,24 +630,59 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
              QTest::keyClick(f.Edit2, Qt::Key_R, Qt::AltModifier);
              (void)support::WaitUntil([&] { return !f.isVisible(); });
          }},
-        {"Retornar clicked", [](TFormTroca &f) { QTest::mouseClick(f.BitBtn4, Qt::LeftButton); }},
+        {"Retornar clicked", [](TFormTroca &f) { support::Click(f.BitBtn4); }},
     };
-    for (const auto &[name, close] : closings) {
-        SCOPED_TRACE(name);
-        TFormTroca f(true);
+    if (support::OnXServer())
+        closings.push_back({"the window manager's close request", [](TFormTroca &f) {
+                                support::AskWindowManagerToClose(&f);
+                                EXPECT_TRUE(support::SettleWithWindowManager());
+                            }});
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+        for (const auto &[name, close] : closings) {
+            SCOPED_TRACE(std::string(Name(by)) + ", " + name);
+            TFormTroca f(by);
+            ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
+            KeyAnswerer answerer(&f);
+            close(f);
+            Settle();
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(answerer.answered, 0);
+            EXPECT_TRUE(f.asked.isEmpty());
+        }
+        SCOPED_TRACE(std::string(Name(by)) + ", Tab");
+        TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
         KeyAnswerer answerer(&f);
-        close(f);
-        Settle();
-        EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(answerer.answered, 0);
-        EXPECT_TRUE(f.asked.isEmpty());
+        QTest::keyClick(f.Edit2, Qt::Key_Tab);
+        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
     }
-    TFormTroca f(true);
-    ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
-    KeyAnswerer answerer(&f);
-    QTest::keyClick(f.Edit2, Qt::Key_Tab);
-    EXPECT_EQ(f.asked.size(), 1);
+}
+
+// Another window taking the keyboard while a field is half typed (a window
+// of the program's own shown over it, another program clicked) is not the
+// field left: no exit check runs, whoever runs it, and what was typed stays.
+// The field left for another control once the window is back runs it.
+TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+        SCOPED_TRACE(Name(by));
+        TFormTroca f(by);
+        ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
+        KeyAnswerer answerer(&f);
+        {
+            QWidget other;
+            other.resize(200, 100);
+            ASSERT_TRUE(support::ShowActive(&other));
+            Settle();
+            other.close();
+        }
+        ASSERT_TRUE(support::WaitGivenBack(&f));
+        Settle();
+        EXPECT_TRUE(f.asked.isEmpty());
+        EXPECT_EQ(answerer.answered, 0);
+        EXPECT_EQ(f.Edit2->text(), "12");
+        QTest::keyClick(f.Edit2, Qt::Key_Tab);
+        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 //     EXPECT_TRUE(support::WaitUntil([&] { return !messages.seen.empty(); }));
 #include "support/HangBound.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,9 +30,14 @@ bool WaitUntil(Done done) {
     return held;
 }
 
-// The window is active (has the keyboard) / is on the screen.
+// The window is active (has the keyboard) / is on the screen. Active is the
+// program's own active window: a dialog over an active window is not active
+// before the window system gives it the keyboard (Qt counts a window whose
+// transient parent is active as active too).
 inline bool WaitActive(QWidget *window) {
-    return WaitUntil([&] { return QTest::qWaitForWindowActive(window, 10); });
+    return WaitUntil([&] {
+        return QApplication::activeWindow() == window->window() && QTest::qWaitForWindowActive(window, 10);
+    });
 }
 inline bool WaitExposed(QWidget *window) {
     return WaitUntil([&] { return QTest::qWaitForWindowExposed(window, 10); });

@@ -1,6 +1,7 @@
 #include "support/WindowDriver.h"
 #include "support/SystemKeys.h"
 #include "support/Wait.h"
+#include "support/XServer.h"
 
 #include "shell/UnitMensagem.h"
 
@@ -23,6 +24,15 @@ bool ShowActive(QWidget *window) {
 }
 
 void CloseBox(QWidget *window) {
+    if (OnXServer()) {
+        // Alt+F4 goes to the window the window manager has active.
+        window->activateWindow();
+        EXPECT_TRUE(WaitActive(window)) << window->metaObject()->className();
+        if (KeysThroughServer(QStringLiteral("alt+F4"))) {
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+        return;
+    }
     QWindow *native = window->windowHandle();
     if (!native) {
         window->close();
@@ -30,6 +40,25 @@ void CloseBox(QWidget *window) {
     }
     QCloseEvent request;
     QCoreApplication::sendEvent(native, &request);
+}
+
+void Click(QWidget *control) {
+    if (!OnXServer()) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        return;
+    }
+    if (ClickThroughServer(control)) {
+        EXPECT_TRUE(SettleWithWindowManager());
+    }
+}
+
+bool WaitGivenBack(QWidget *window) {
+    if (OnXServer()) {
+        EXPECT_TRUE(SettleWithWindowManager());
+    } else {
+        window->activateWindow();
+    }
+    return WaitActive(window);
 }
 
 void Retype(QLineEdit *edit, const QString &text, bool activate) {

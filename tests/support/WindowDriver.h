@@ -18,9 +18,25 @@ namespace support {
 // when it did not become active.
 bool ShowActive(QWidget *window);
 
-// Closes the window as its close box does (Alt+F4 through a window manager):
-// the close request of the window system, sent to its native window.
+// Closes the window as a person does through the window manager: on an X
+// server (XServer.h) Alt+F4 pressed in the window, made the active one
+// first, which the window manager takes for its own (it grabs the keyboard
+// and sends the window its close request), awaited until the window manager
+// and the program have done with it; offscreen, where there is none, the
+// close request of the window system sent to its native window.
 void CloseBox(QWidget *window);
+
+// A left click on the control as a person clicks it: on an X server the
+// pointer moved onto it and its button pressed and released through the
+// server, awaited until the window manager and the program have done with
+// it; offscreen, QTest's click.
+void Click(QWidget *control);
+
+// The window active again once a window over it (a message, a dialog) is
+// gone: on an X server the window manager gives it the keyboard back in its
+// own time (awaited); offscreen, where nothing does, it is made active as a
+// window manager makes it. False when it does not become active.
+bool WaitGivenBack(QWidget *window);
 
 // Replaces a field's text as a user does: the focus into it, all of it
 // selected and deleted, the new text typed key by key. With `activate`, the

@@ -1,0 +1,188 @@
+#include "support/XServer.h"
+#include "support/Wait.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace support {
+
+namespace {
+
+xcb_connection_t *Connection() {
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// A client message to the window manager about `window`, as the window
+// manager specification has them sent: to the root window.
+void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type, uint32_t d0 = 0, uint32_t d1 = 0) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, type);
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
+bool Xdotool(const QStringList &args) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    if (!xdotool.waitForFinished(kHangBoundMs) || xdotool.exitStatus() != QProcess::NormalExit ||
+        xdotool.exitCode() != 0) {
+        ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " failed: "
+                      << xdotool.errorString().toStdString() << " " << xdotool.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Watches the X server's events as the program receives them: the answer
+// awaited (a property set on a window), and whether anything else that
+// moves windows or the keyboard came meanwhile.
+class EventWatch : public QAbstractNativeEventFilter {
+public:
+    EventWatch(xcb_window_t window, xcb_atom_t property) : window_(window), property_(property) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~EventWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == window_ && notify->atom == property_)
+                answered = true;
+            break;
+        }
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_CLIENT_MESSAGE:
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+            moved = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    bool answered = false;
+    bool moved = false;
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t property_;
+};
+
+// One round with the window manager: a request it answers at once (the
+// frame extents of a window of the test's own, which it sets as a property
+// of that window), awaited with the events before the answer. True when
+// something moved meanwhile (a focus change, a window mapped or unmapped, a
+// message, a key or a click).
+bool RoundWithWindowManager(xcb_connection_t *c, bool *answered) {
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, Root(c), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    EventWatch watch(probe, Atom(c, "_NET_FRAME_EXTENTS"));
+    ToWindowManager(c, probe, "_NET_REQUEST_FRAME_EXTENTS");
+    *answered = WaitUntil([&] { return watch.answered; });
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    // What the events handled posted (a window activated, a focus move
+    // settled on the next turn).
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return watch.moved;
+}
+
+} // namespace
+
+bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool ClickThroughServer(QWidget *control) {
+    // Where the X server has the control, once the window manager has
+    // placed its window: the program may not know yet where.
+    if (!SettleWithWindowManager())
+        return false;
+    QPoint at = control->mapToGlobal(control->rect().center());
+    QWidget *window = control->window();
+    xcb_connection_t *c = Connection();
+    if (c && window->windowHandle()) {
+        const QPoint inWindow = control->mapTo(window, control->rect().center());
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, xcb_window_t(window->windowHandle()->winId()), Root(c),
+                                         int16_t(inWindow.x()), int16_t(inWindow.y())),
+            nullptr);
+        if (reply) {
+            at = QPoint(reply->dst_x, reply->dst_y);
+        }
+        std::free(reply);
+    }
+    return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool KeysThroughServer(const QString &keys) { return Xdotool({QStringLiteral("key"), keys}); }
+
+void AskWindowManagerToClose(QWidget *window) {
+    xcb_connection_t *c = Connection();
+    if (!c || !window->windowHandle())
+        return;
+    // Source 2: a pager, or the window manager's own controls.
+    ToWindowManager(c, xcb_window_t(window->windowHandle()->winId()), "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+bool SettleWithWindowManager() {
+    xcb_connection_t *c = Connection();
+    if (!c)
+        return true;
+    // What the window manager does may make the program do more (a window
+    // closed on its message is unmapped, and the window manager gives the
+    // keyboard to another): rounds until one where nothing moved.
+    for (int round = 0; round < 8; ++round) {
+        bool answered = false;
+        const bool moved = RoundWithWindowManager(c, &answered);
+        if (!answered)
+            return false;
+        if (!moved)
+            return true;
+    }
+    return true;
+}
+
+} // namespace support

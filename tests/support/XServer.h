@@ -1,0 +1,46 @@
+#pragma once
+// Input and window requests sent through the X server, as a person's mouse
+// and keyboard and the window manager send them, for the tests that run on
+// an X server of their own with a window manager (scripts/test-x11.sh: Xvfb
+// and openbox). Through the server a click is pressed where the pointer is,
+// a key reaches the window manager's bindings first (Alt+F4 closes the
+// window that has the keyboard), the window manager grabs and lets go of the
+// keyboard and activates windows in its own time, and a close request comes
+// as its WM_DELETE_WINDOW message. The offscreen platform has none of this:
+// there the callers keep Qt's own roads (QTest, a close event).
+//
+// The keys and clicks are sent with xdotool (XTest); every call returns once
+// the X server has taken them.
+#include <QString>
+
+class QWidget;
+
+namespace support {
+
+// The tests run on an X server (QT_QPA_PLATFORM=xcb).
+bool OnXServer();
+
+// A left click in the middle of the control, where the X server has it once
+// the window manager has placed its window: the pointer moved there, its
+// button pressed and released. False (and a test failure) when it could
+// not be sent.
+bool ClickThroughServer(QWidget *control);
+
+// Keys pressed and released through the X server, named as xdotool names
+// them ("alt+F4", "Tab"), to the window the server gives the keyboard to.
+// False (and a test failure) when they could not be sent.
+bool KeysThroughServer(const QString &keys);
+
+// The window manager asked to close the window (_NET_CLOSE_WINDOW, as a
+// pager or its own close button does): it sends the window WM_DELETE_WINDOW.
+void AskWindowManagerToClose(QWidget *window);
+
+// Waits until the window manager has done with everything sent to it before
+// the call and the X server's events that followed have reached the
+// program: the window manager answers a request made now (the frame extents
+// of a window of the test's own), and the events before its answer are
+// handled, with what they posted. False when it never answered (a hang) or
+// the test failed meanwhile. Does nothing off an X server.
+bool SettleWithWindowManager();
+
+} // namespace support
