@@ -177,5 +177,5 @@ bool ClosedAgain(const QWidget *window) {
 }
 
 bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason) {
-    return FocusMovedWithinWindow(reason) && !ClosedAgain(field->window());
+    return FocusMovedWithinWindow(reason) && field->window()->isVisible();
 }

@@ -45,7 +45,8 @@ bool ClosedAgain(const QWidget *window);
 
 // The field's focus leaving it, for `reason`, is a person (or the program)
 // moving on to another control of the window: a move within the window
-// (FocusMovedWithinWindow) while the window is not closing (ClosedAgain).
+// (FocusMovedWithinWindow) while the window is shown (not yet shown, or
+// hidden as it closes: ClosedAgain, no control is moved to).
 // A field's exit check runs on such a leaving only, whoever runs it (the
 // kit's OnFieldExit, the order windows' FocusFlow, a register's OnLeave).
 bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);

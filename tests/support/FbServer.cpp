@@ -534,6 +534,17 @@ bool TestFbServer::launchServer(QString *error) {
     return true;
 }
 
+// The server ended while it was starting: told with the end of its log.
+bool TestFbServer::endedAtStart(QString *error) {
+    int status = 0;
+    if (!WaitExit(pid_, 0, &status))
+        return false;
+    pid_ = 0;
+    SetError(error, QStringLiteral("the Firebird server ended at start (%1): %2")
+                        .arg(DescribeStatus(status), Tail(root() + QStringLiteral("/server.log"))));
+    return true;
+}
+
 // Ready when the listening socket on our port belongs to our server: if some
 // other program took the port in the meantime, the server keeps retrying to
 // bind and never gets here, so a stranger is never mistaken for it.
@@ -541,13 +552,8 @@ bool TestFbServer::waitUntilListening(QString *error) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        int status = 0;
-        if (WaitExit(pid_, 0, &status)) {
-            pid_ = 0;
-            SetError(error, QStringLiteral("the Firebird server ended at start (%1): %2")
-                                .arg(DescribeStatus(status), Tail(root() + QStringLiteral("/server.log"))));
+        if (endedAtStart(error))
             return false;
-        }
         if (OwnsSocket(pid_, ListeningInodes(port_)))
             return true;
         if (clock.elapsed() >= kListenTimeoutMs) {
@@ -593,13 +599,8 @@ bool TestFbServer::waitUntilServing(QString *error) {
                 return false;
             }
         }
-        int status = 0;
-        if (WaitExit(pid_, 0, &status)) {
-            pid_ = 0;
-            SetError(error, QStringLiteral("the Firebird server ended at start (%1): %2")
-                                .arg(DescribeStatus(status), Tail(root() + QStringLiteral("/server.log"))));
+        if (endedAtStart(error))
             return false;
-        }
         QThread::msleep(5);
     }
 }

@@ -83,6 +83,7 @@ private:
     bool writeConfig(QString *error);
     bool createSecurityDatabase(QString *error);
     bool launchServer(QString *error);
+    bool endedAtStart(QString *error);
     bool waitUntilListening(QString *error);
     bool waitUntilServing(QString *error);
     QStringList childEnvironment() const;
