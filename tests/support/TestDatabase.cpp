@@ -85,8 +85,21 @@ TestDatabase::TestDatabase(Kind kind, const QStringList &madeFirst) {
     logon_->showError = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
     previous_ = Logon();
     SetLogon(logon_.get());
-    if (logon_->DataModuleCreate() != TLogon::StartResult::Connected)
-        throw std::runtime_error(("cannot open the test database: " + logon_->LastConnectError()).toStdString());
+    if (logon_->DataModuleCreate() != TLogon::StartResult::Connected) {
+        // The user is told in Portuguese alone; the test's reader wants the
+        // engine's own words too.
+        QString engine;
+        try {
+            fb::ConnectParams p;
+            p.database = target;
+            fb::Attachment::Connect(p);
+            engine = QStringLiteral("(attached at a second try)");
+        } catch (const fb::Error &e) {
+            engine = e.message();
+        }
+        throw std::runtime_error(
+            ("cannot open the test database: " + logon_->LastConnectError() + " / " + engine).toStdString());
+    }
 }
 
 TestDatabase::~TestDatabase() {

@@ -33,7 +33,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
 }
 
 // A client message to the window manager about `window`, as the window
-// manager specification has them sent: to the root window.
+// manager hints (EWMH) have them sent: to the root window.
 void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type, uint32_t d0 = 0, uint32_t d1 = 0) {
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
