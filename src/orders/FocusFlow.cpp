@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,11 +67,19 @@ void FocusFlow::Settle() {
             break;
         if (current_) {
             QWidget *left = current_;
+            const QPointer<QWidget> went(now);
             current_ = nullptr;
             Run(left, false);
             // An exit handler that keeps the focus where it was: the user
-            // stays in that field, which is not entered again.
+            // stays in that field, which is not entered again. A field no
+            // longer shown (its page turned) cannot be stayed in: the
+            // control the user went to has the focus again, or the field
+            // left would be left again, and its check run, at once.
             if (FocusInWindow() == left) {
+                if (!left->isVisible() && went && went->isVisible() && went->window() == window_) {
+                    went->setFocus(Qt::OtherFocusReason);
+                    continue;
+                }
                 current_ = left;
                 break;
             }

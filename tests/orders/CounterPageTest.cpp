@@ -944,6 +944,23 @@ TEST_F(CounterPageTest, AClosedFinderNeverReopensByItself) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
+// A code no product has, left by a click on the "Comandas" page: told once,
+// and the page turns as clicked; the code stays unread for "Confirma [F4]".
+TEST_F(CounterPageTest, ACodeNoProductHasLeftForAnotherPageIsToldOnce) {
+    support::MessageRecorder messages;
+    form->PageControl1->setCurrentIndex(1);
+    form->Focus()->Enter(form->Edit16);
+    Settle();
+    QTest::keyClicks(form->Edit16, "02");
+    QTabBar *tabs = form->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    for (int i = 0; i < 20 && messages.seen.size() < 5; ++i)
+        Settle();
+    EXPECT_EQ(messages.texts(), QStringList{orders::CounterNotFoundMessage()});
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(form->TabMesa.isEmpty());
+}
+
 // F6, the finder closed with no row ("0" left in the code), "2" typed on
 // ("02", a code no product has), F4: refused as a typed code is, and the
 // sale paid afterwards holds only what was sold.
