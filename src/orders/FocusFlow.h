@@ -6,8 +6,9 @@
 // focus changes and settled afterwards, in order: the exit handler of the
 // field left, then the enter handler of the field reached. A handler that
 // moves the focus itself (to another field, or back to the field it is
-// leaving) is followed the same way once it returns; a handler is never
-// entered again while one is running. The focus leaving the window - a modal
+// leaving) is followed the same way once it returns - back to a field whose
+// page turned meanwhile it cannot keep the user, who stays where they went;
+// a handler is never entered again while one is running. The focus leaving the window - a modal
 // dialog opening, another window clicked - and coming back is no move, so
 // nothing runs twice; nor does a click on a control that takes no focus (a
 // table button) move anything. Closing the window (its close box, Alt+F4,
