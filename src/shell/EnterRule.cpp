@@ -1,4 +1,5 @@
 #include "shell/EnterRule.h"
+#include "shell/AppFilter.h"
 
 #include "shell/FormKit.h"
 
@@ -91,13 +92,7 @@ bool InProgramWindow(const QWidget *w) {
     return window && !QByteArray(window->metaObject()->className()).startsWith('Q');
 }
 
-void InstallEnterRule() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new EnterRule(qApp));
-}
+void InstallEnterRule() { InstallAppFilterOnce<EnterRule>(); }
 
 void EnterPresses(QPushButton *button) {
     button->setProperty(kEnterPresses, true);

@@ -1,4 +1,5 @@
 #include "shell/EntrySelection.h"
+#include "shell/AppFilter.h"
 
 #include "shell/EnterRule.h"
 
@@ -160,13 +161,7 @@ private:
 
 } // namespace
 
-void InstallEntrySelection() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new EntrySelection(qApp));
-}
+void InstallEntrySelection() { InstallAppFilterOnce<EntrySelection>(); }
 
 bool FocusMovedWithinWindow(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;

@@ -1,4 +1,5 @@
 #include "shell/EscapeRule.h"
+#include "shell/AppFilter.h"
 
 #include "shell/EnterRule.h"
 
@@ -46,13 +47,7 @@ protected:
 
 } // namespace
 
-void InstallEscapeRule() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new EscapeRule(qApp));
-}
+void InstallEscapeRule() { InstallAppFilterOnce<EscapeRule>(); }
 
 void EscapeCloses(QWidget *window) { window->setProperty(kEscapeCloses, true); }
 

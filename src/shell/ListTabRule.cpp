@@ -1,4 +1,5 @@
 #include "shell/ListTabRule.h"
+#include "shell/AppFilter.h"
 
 #include "shell/EnterRule.h"
 
@@ -46,10 +47,4 @@ bool TypedInList(const QAbstractItemView *view) {
     return false;
 }
 
-void InstallListTabRule() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new ListTabRule(qApp));
-}
+void InstallListTabRule() { InstallAppFilterOnce<ListTabRule>(); }

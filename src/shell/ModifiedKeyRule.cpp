@@ -1,4 +1,5 @@
 #include "shell/ModifiedKeyRule.h"
+#include "shell/AppFilter.h"
 
 #include "shell/EnterRule.h"
 #include "shell/TypedKey.h"
@@ -49,10 +50,4 @@ protected:
 
 } // namespace
 
-void InstallModifiedKeyRule() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new ModifiedKeyRule(qApp));
-}
+void InstallModifiedKeyRule() { InstallAppFilterOnce<ModifiedKeyRule>(); }

@@ -1,4 +1,5 @@
 #include "shell/OpeningFocus.h"
+#include "shell/AppFilter.h"
 
 #include "shell/EnterRule.h"
 
@@ -85,10 +86,4 @@ QWidget *FirstInput(const QWidget *window) {
     return nullptr;
 }
 
-void InstallOpeningFocus() {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    qApp->installEventFilter(new OpeningFocus(qApp));
-}
+void InstallOpeningFocus() { InstallAppFilterOnce<OpeningFocus>(); }

@@ -791,7 +791,7 @@ TEST_F(FirstStartThroughAServer, ARefusalOfTheServerIsToldNotTakenForAServerNotR
         SCOPED_TRACE(c.what);
         RemoteServer remote;
         ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-        remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+        remote.pointTheWorkstationAtIt();
         const auto restore = qScopeGuard([] {
             BoundTheWaits();
             SetNewDatabaseStepHook({});
@@ -896,7 +896,7 @@ void RefusedOnBothRoads(const QString &fixture, const std::function<void(RemoteS
                         const std::function<void(RemoteServer &, const Road &, const QString &)> &check) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-    remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+    remote.pointTheWorkstationAtIt();
     QTemporaryDir here;
     const QString local = here.filePath(QStringLiteral("HALF.FDB"));
     const Road roads[] = {
@@ -1020,7 +1020,7 @@ TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALos
         SCOPED_TRACE(c.what);
         RemoteServer remote;
         ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
-        remote.root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), remote.server.address().toLatin1() + "\r\n");
+        remote.pointTheWorkstationAtIt();
         ASSERT_TRUE(Unpack(QString::fromLatin1(kCrashedCreation.fixture), remote.serverFile()));
         bool lost = false;
         SetNewDatabaseStepHook([&](int reached) {

@@ -20,6 +20,10 @@ struct RemoteServer {
         return server.start(&error);
     }
     QString rizav() const { return root.path() + QStringLiteral("/rizav"); }
+    // The workstation set up for this server (SetupRede.Ini names it).
+    void pointTheWorkstationAtIt() {
+        root.writeBytes(QStringLiteral("rizav/SetupRede.Ini"), server.address().toLatin1() + "\r\n");
+    }
     QString name() const { return server.address() + QLatin1Char(':') + TLogon::LocalDatabasePath(); }
     // The database file as the server keeps it.
     QString serverFile() const { return server.ownFolder() + QStringLiteral("/QUORGARFIO26.FDB"); }
