@@ -2,9 +2,9 @@
 // compared line for line (a split payment listed under its first form, a
 // sale summing to zero left out, a sale's line with its number and cash date
 // but no sum, change given back as "TROCO" with its sum, the items of each
-// sale) and its selector roads; the takings by period (two issue dates in one cash
-// period, a code no form has, a cash period without a date, one form);
-// and the sales by note page report.
+// sale) and its selector roads; the takings by period (two issue dates in
+// one cash period, a code no form has, a cash period without a date, one
+// form); and the sales by note page report.
 #include "reports/PaymentReports.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
