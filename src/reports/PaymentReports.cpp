@@ -121,12 +121,14 @@ void ComposeSalesOfForm(TicketBuffer &text, const QString &cashText, const QStri
     text.add(QStringLiteral("Caixa  Data  ") + PadRight(formText.mid(3, 14), 10) + QStringLiteral("   Total "));
     text.add(equals);
     for (const SaleOfForm &s : sales) {
+        // A sale's line gives its number and the cash date; only change
+        // given back shows its sum.
         const QString number = PadRight(QString::number(s.sale), 8) + QStringLiteral(" ");
-        const QString sum = QStringLiteral("  ") + PadLeftNumber(QStringLiteral("0.00"), 12, s.sum.toDouble());
         if (s.sum < Money())
-            text.add(number + PadRight(QStringLiteral("TROCO"), 12) + sum);
+            text.add(number + PadRight(QStringLiteral("TROCO"), 12) + QStringLiteral("  ") +
+                     PadLeftNumber(QStringLiteral("0.00"), 12, s.sum.toDouble()));
         else
-            text.add(number + PadRight(s.cashDate, 12) + sum);
+            text.add(number + PadRight(s.cashDate, 12));
         text.add(QString(38, u'-'));
         for (const SoldItem &i : s.items)
             text.add(QStringLiteral("  ") + PadRight(i.name, 14) + QStringLiteral(" ") +

@@ -233,6 +233,9 @@ TEST(Prod, TheInitialStockGoesOnlyToTheProductItWasAskedFor) {
     // A button's shortcut clicks it a moment later, as a key press shows it.
     ASSERT_TRUE(support::WaitUntil([&] { return f->Edit1->text() == "000002"; }));
     Settle();
+    // The box is gone as the new code is proposed, before the code is left.
+    EXPECT_FALSE(f->Panel9->isVisible());
+    EXPECT_EQ(f->focusWidget(), f->Edit1);
     QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
     Settle();
     QTest::keyClick(f->focusWidget(), Qt::Key_Return);

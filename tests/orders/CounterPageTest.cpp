@@ -1071,6 +1071,49 @@ TEST_F(CounterPageTest, NoRoadAddsALineOfACodeNoProductHas) {
     }
 }
 
+// A code read, the field left, then entered again: the name gives way to
+// the prompt, and "Confirma [F4]" with nothing changed reads the code again,
+// so the line carries the product's name, never the prompt.
+TEST_F(CounterPageTest, ACodeReadThenEnteredAgainIsReadAgainByF4) {
+    support::MessageRecorder messages;
+    const struct {
+        const char *road;
+        int leave;    // the key that leaves the code field
+        bool click;   // back by a click into it; otherwise by Shift+Tab
+    } roads[] = {
+        {"Tab, a click back into the field", Qt::Key_Tab, true},
+        {"Enter, a click back into the field", Qt::Key_Return, true},
+        {"Tab, Shift+Tab back", Qt::Key_Tab, false},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        OpenPage();
+        form->Focus()->Enter(form->Edit16);
+        Settle();
+        QTest::keyClicks(form->Edit16, "123");
+        Key(r.leave);
+        ASSERT_EQ(Focused(), form->Edit28);
+        EXPECT_EQ(form->Label32->text(), "FILE DE FRANGO");
+        if (r.click) {
+            support::Click(form->Edit16);
+            Settle();
+        } else {
+            QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+            Settle();
+        }
+        ASSERT_EQ(Focused(), form->Edit16);
+        EXPECT_EQ(form->Label32->text(), kPlaceholder);
+        Key(Qt::Key_F4);
+        ASSERT_EQ(form->TabMesa.size(), 1);
+        EXPECT_EQ(form->TabMesa[0].Codigo, "000123");
+        EXPECT_EQ(form->TabMesa[0].NomeP, "FILE DE FRANGO");
+        EXPECT_EQ(form->TabMesa[0].Valor, Money::fromCents(2500));
+        ASSERT_EQ(form->TabCozinha2.size(), 1);
+        EXPECT_EQ(form->TabCozinha2[0].Produto, "1 FILE DE FRANGO");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(CounterPageTest, FindersAndTheFractionDialogHandTheirChoiceToTheFields) {
     support::MessageRecorder messages;
     QString offered = "000124";

@@ -1,9 +1,10 @@
-// The reports over the sales' payment lines: the closing by payment type (a
-// split payment under its first form with the whole sum, a sale summing to
-// zero left out, change given back as "TROCO", the items of each sale) and
-// its selector roads; the takings by period (two issue dates in one cash
-// period, a code no form has, a cash period without a date, one form);
-// and the sales by note page report.
+// The reports over the sales' payment lines: the closing by payment type,
+// compared line for line (a split payment listed under its first form, a
+// sale summing to zero left out, a sale's line with its number and cash date
+// but no sum, change given back as "TROCO" with its sum, the items of each
+// sale) and its selector roads; the takings by period (two issue dates in
+// one cash period, a code no form has, a cash period without a date, one
+// form); and the sales by note page report.
 #include "reports/PaymentReports.h"
 #include "reports/UnitFecDiaPag.h"
 #include "reports/UnitFecMes.h"
@@ -70,7 +71,7 @@ TEST_F(ByPaymentTypeTest, CashSalesWithTheirItems) {
     ComposeSalesOfForm(t, "7", "01 DINHEIRO", SalesOfForm(db.conn(), 7, "01"));
     QStringList expected = {"FATURAMENTO POR PERIODO", "CANTINA BOA MESA", "RUA DAS FLORES 120", "CAMPINAS  -  SP",
                             "Caixas de :7", kEquals, "Caixa  Data  DINHEIRO     Total ", kEquals,
-                            "101      10/04/26             50,00", kDashes,
+                            "101      10/04/26    ", kDashes,
                             ItemLine("COCA LATA", "2", "6,50"), ItemLine("PIZZA CALABRESA GRANDE", "1", "37,00"),
                             "                            ----------", "                              50,00", "", "",
                             "104      TROCO                -5,00", kDashes,
