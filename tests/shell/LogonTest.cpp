@@ -7,8 +7,8 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -99,10 +99,11 @@ TEST(Logon, UnreachableServerAsksAndConnectRetriesOnTheLocalFile) {
 // hung, or too busy to serve; here the test server paused) is told within
 // seconds by the start, on its own settings: in Portuguese, naming the
 // database and the server, with the network dialog of a server not reached.
-// The client library's own bound is three minutes; 60 s is reached only when
-// the start waits for it. A server that answers after a moment shorter than
-// the start's bound is waited for: here it refuses the password, which the
-// start tells as such, without the dialog.
+// The client library's own bound is three minutes: a start that waits for it
+// is past 60 s on any machine, one with a bound of seconds never. A server
+// that answers after a moment shorter than the start's bound is waited for:
+// here it refuses the password, which the start tells as such, without the
+// dialog.
 TEST(Logon, TheStartTellsAServerThatDoesNotAnswerWithinSecondsAndWaitsForOneThatAnswers) {
     TestFbServer server;
     QString error;
