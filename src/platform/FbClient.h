@@ -89,7 +89,9 @@ struct ConnectParams {
     QString user = QStringLiteral("SYSDBA");
     QString password;
     // Seconds to wait for a server to answer a connection; 0 keeps the client
-    // library's own setting.
+    // library's own setting (three minutes). Only the server's first answer is
+    // bounded: once it answered, the attachment and every statement wait as
+    // long as the server takes. No effect on a database of this computer.
     int connectTimeout = 0;
 };
 

@@ -228,6 +228,7 @@ bool TLogon::OpenOrCreate(const QString &name, QString *error) {
     fb::ConnectParams p;
     p.database = name;
     p.password = DbaPassword();
+    p.connectTimeout = kConnectTimeoutSeconds;
     const bool local = name == LocalDatabasePath();
     try {
         if (ThroughServer(name)) {
@@ -281,7 +282,7 @@ bool TLogon::Reconnect() {
         return false;
     }
     try {
-        conn_->reconnect(kReconnectTimeoutSeconds);
+        conn_->reconnect(kConnectTimeoutSeconds);
         lastError_.clear();
         return true;
     } catch (const fb::Error &e) {

@@ -44,8 +44,14 @@ public:
     // A command finding the connection dropped tries to attach again at most
     // this often (milliseconds); 0 tries on every command.
     void SetReconnectInterval(int ms) { reconnectIntervalMs_ = ms; }
-    // Seconds a new attempt waits for the server to answer.
-    static constexpr int kReconnectTimeoutSeconds = 5;
+    // Seconds every attachment of the data module (the start's, and each
+    // one made again after a drop) waits for a server to answer the
+    // connection; one that takes it and does not answer within them is told
+    // as not reached. It bounds only the wait for the server's first answer,
+    // which a working server gives within milliseconds: the attachment
+    // itself, the making of a database and every statement after it are
+    // waited for as long as they take.
+    static constexpr int kConnectTimeoutSeconds = 10;
     void Disconnect();
 
     // The local database file ("c:\Quorvel\Rizav\QUORGARFIO26.FDB").

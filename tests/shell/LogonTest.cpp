@@ -1,5 +1,4 @@
 #include "shell/Globals.h"
-#include "shell/NewDatabase.h"
 #include "shell/UnitErro.h"
 #include "shell/UnitLogon.h"
 #include "support/FbServer.h"
@@ -7,6 +6,8 @@
 #include "support/TempRoot.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 struct ChoiceCase {
@@ -91,33 +95,58 @@ TEST(Logon, UnreachableServerAsksAndConnectRetriesOnTheLocalFile) {
     }
 }
 
-// A server that takes the connection and does not answer it in time (one
-// coming back, or too busy to serve; the engine's "connection rejected by
-// remote interface") is a server not reached yet: the start says so in
-// Portuguese, naming the database and the server, and its kind is the one
-// that offers the network dialog above.
-TEST(Logon, AServerThatDoesNotAnswerInTimeIsNotReachedYet) {
+// A server that takes the connection and does not answer it (a server
+// hung, or too busy to serve; here the test server paused) is told within
+// seconds by the start, on its own settings: in Portuguese, naming the
+// database and the server, with the network dialog of a server not reached.
+// The client library's own bound is three minutes: a start that waits for it
+// is past 60 s on any machine, one with a bound of seconds never. A server
+// that answers after a moment shorter than the start's bound is waited for:
+// here it refuses the password, which the start tells as such, without the
+// dialog.
+TEST(Logon, TheStartTellsAServerThatDoesNotAnswerWithinSecondsAndWaitsForOneThatAnswers) {
     TestFbServer server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
-    fb::ConnectParams p;
-    p.database = server.databaseName(QStringLiteral("GARFIO.FDB"));
-    p.password = server.password();
-    p.connectTimeout = 1;
+    TempRoot root;
+    root.writeBytes("rizav/SetupRede.Ini", server.address().toLatin1() + "\r\n");
     server.pause();
     const auto proceed = qScopeGuard([&] { server.proceed(); });
-    try {
-        OpenServerDatabase(p);
-        ADD_FAILURE() << "the server answered";
-    } catch (const fb::Error &e) {
-        EXPECT_EQ(e.kind(), fb::Error::Kind::ConnectionLost);
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Não foi possível abrir o banco de dados %1/GARFIO.FDB no servidor %2: o servidor "
-                                 "recebeu a conexão mas não a atendeu a tempo (ele pode estar sendo iniciado ou muito "
-                                 "ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique o "
-                                 "servidor.")
-                      .arg(server.dir(), server.address()));
+    {
+        TLogon dm;
+        QString told;
+        qint64 tookMs = -1;
+        QElapsedTimer clock;
+        auto shown = support::WhenShown<TFormErro>([&](TFormErro *f) {
+            tookMs = clock.elapsed();
+            told = dm.LastConnectError();
+            EXPECT_EQ(f->Label2->text(), "IP do servidor : " + server.address());
+            f->Button1->click();  // "Abortar"
+        });
+        clock.start();
+        EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::Aborted);
+        EXPECT_TRUE(shown->handled);
+        EXPECT_GE(tookMs, 0);
+        EXPECT_LT(tookMs, 60 * 1000);
+        EXPECT_EQ(told, QStringLiteral("Não foi possível abrir o banco de dados %1 no servidor %2: o servidor recebeu a "
+                                       "conexão mas não a atendeu a tempo (ele pode estar sendo iniciado ou muito "
+                                       "ocupado). Aguarde um momento e tente novamente; se continuar assim, verifique o "
+                                       "servidor.")
+                            .arg(QDir::toNativeSeparators(TLogon::LocalDatabasePath()), server.address()));
     }
+    root.writeBytes("rizav/banco.INI", "errada\r\n");
+    TLogon dm;
+    dm.askConnectionProblem = [] {
+        ADD_FAILURE() << "the server answered";
+        return false;
+    };
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        server.proceed();
+    });
+    EXPECT_EQ(dm.DataModuleCreate(), TLogon::StartResult::NotConnected);
+    late.join();
+    EXPECT_EQ(dm.LastConnectError(), TLogon::WrongPasswordMessage());
 }
 
 // A database of this computer named in a folder it does not have is told in
