@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A start through the server (SetupRede.Ini names it) that ends without a
@@ -887,6 +889,12 @@ struct Road {
     QString file;  // where this process puts it
 };
 
+// The file's number on its disk: another for a file put in its place.
+ino_t FileNumber(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 // A counter sale closed on the database by a start of this process, with
 // the program's own routines (a cash period opened first): its header and
 // its stock issue are written.
@@ -937,9 +945,11 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(half.fixture), QString::fromLatin1(road.what))
                              .toStdString());
             ASSERT_TRUE(Unpack(QString::fromLatin1(half.fixture), road.file));
+            const ino_t unpacked = FileNumber(road.file);
             QTemporaryDir folder;
             Start start(road.name, folder.path());
             EXPECT_EQ(start.told(), QString());
+            EXPECT_EQ(FileNumber(road.file), unpacked);  // the same file, never replaced
             ExpectWhole(remote, road.name);
             {
                 auto att = fb::Attachment::Connect(Params(road.name, remote));
