@@ -962,12 +962,12 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
     }
 }
 
-// The same crash in a start's upgrade of an older database (whole, sold on,
-// without the stock totals and the commit marks, which the upgrade makes
-// last): the number the next table takes left with the pages of a table's
-// creation. The next start's upgrade, through the server and on this
+// The same crash in a start's upgrade of an older database (its seed rows
+// written, without the stock totals and the commit marks, which the upgrade
+// makes last): the number the next table takes left with the pages of a
+// table's creation. The next start's upgrade, through the server and on this
 // computer, makes the tables it lacks with their keys and indexes, the
-// database ends exactly as a new one, and it takes a sale.
+// database ends exactly as a new one once started, and it takes a sale.
 TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhole) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
