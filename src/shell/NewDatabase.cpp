@@ -22,6 +22,14 @@ namespace {
 std::function<void(int)> g_stepHook;
 std::function<void()> g_waitHook;
 std::function<void()> g_unfinishedHook;
+// The hooks are not called on a thread that set them aside
+// (NewDatabaseHooksSuspended).
+thread_local int t_hooksSuspended = 0;
+
+void Call(const std::function<void()> &hook) {
+    if (hook && t_hooksSuspended == 0)
+        hook();
+}
 
 // How long a start waits for another workstation making the database
 // through the server, while the database does not grow, before it gives up
@@ -69,7 +77,7 @@ constexpr long kBadDpbContent = 335544325;  // isc_bad_dpb_content, on this comp
 constexpr long kLoginRefused = 335544472;  // isc_login
 
 void Step(int step) {
-    if (g_stepHook)
+    if (g_stepHook && t_hooksSuspended == 0)
         g_stepHook(step);
 }
 
@@ -332,12 +340,13 @@ Told Damaged(const Place &place, const QString &table) {
 
 // A table the engine has not finished (CutTables), met on this attachment:
 // a server crash cut its creation's commit, or the engine made it on this
-// attachment without a format (it does so where a creation of the same
-// table was cut by a crash before). The engine's view of a table is the
-// attachment's own: an attachment made after it drops the table and makes
-// it again where this one cannot. The start tries again on a new attachment
-// before anything else; the table is told damaged (Damaged) only once the
-// engine refused it on new attachments too.
+// attachment without a format (it did so on a table number a crash left
+// with the pages of a creation, which is now taken first:
+// FreeTheNextTableNumber). The engine's view of a table is the attachment's
+// own: an attachment made after it drops the table and makes it again where
+// this one cannot. The start tries again on a new attachment before
+// anything else; the table is told damaged (Damaged) only once the engine
+// refused it on new attachments too.
 class CutTable : public Told {
 public:
     CutTable(const Place &place, const QString &table)
@@ -388,11 +397,13 @@ bool HasFormat(fb::Attachment &att, const QString &table) {
 // an earlier version carrying its mark), then makes every seed row it lacks
 // (in one transaction): on an empty database the whole of it, on one whose
 // making was cut short the rest, on a whole one nothing. An object the
-// database refuses but has (made meanwhile) counts as made. A table the
-// engine has not finished (CutTables) is made again (DropCutTable) on an
-// attachment made after an earlier one of this start met it (`metBefore`);
-// met here first, or left without its format here, it is thrown as CutTable
-// for the start to try again on a new attachment.
+// database refuses but has (made meanwhile) counts as made. Before each
+// table, a table number a crash left with the pages of a creation is taken
+// (FreeTheNextTableNumber). A table the engine has not finished (CutTables)
+// is made again (DropCutTable) on an attachment made after an earlier one of
+// this start met it (`metBefore`); met here first, or left without its
+// format here, it is thrown as CutTable for the start to try again on a new
+// attachment.
 void MakeWhatIsMissing(fb::Attachment &att, const Place &place, const QSet<QString> &metBefore = {}) {
     QString failed;
     try {
@@ -415,6 +426,8 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place, const QSet<QStri
                 DropCutTable(att, place, object.name);
                 made = Catalogue(att);  // its indexes and triggers went with it
             }
+            if (object.kind == 'R')
+                FreeTheNextTableNumber(att);
             try {
                 att.execute(sql);
             } catch (const fb::Error &e) {
@@ -502,8 +515,7 @@ public:
                 throw;
         }
         // Another workstation is at work on it.
-        if (g_waitHook)
-            g_waitHook();
+        Call(g_waitHook);
         const int saved = att.lockTimeout();
         att.setLockTimeout(kTurnAttemptSeconds);
         try {
@@ -615,8 +627,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                     unreadable.start();
                 if (unreadable.elapsed() > g_waitForUnreadableMs)
                     throw Unreadable(place, e);
-                if (g_waitHook)
-                    g_waitHook();
+                Call(g_waitHook);
                 PauseBeforeLookingAgain();
                 continue;
             }
@@ -654,8 +665,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             } else {
                 if (LookAt(*att).whole())
                     return att;
-                if (g_unfinishedHook)
-                    g_unfinishedHook();
+                Call(g_unfinishedHook);
             }
             if (FinishInTurn(*att, place, QSet<QString>(cutMet.keyBegin(), cutMet.keyEnd())))
                 return att;
@@ -733,6 +743,10 @@ void SetNewDatabaseStepHook(std::function<void(int)> hook) { g_stepHook = std::m
 void SetServerDatabaseWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 void SetUnfinishedDatabaseHook(std::function<void()> hook) { g_unfinishedHook = std::move(hook); }
+
+NewDatabaseHooksSuspended::NewDatabaseHooksSuspended() { ++t_hooksSuspended; }
+
+NewDatabaseHooksSuspended::~NewDatabaseHooksSuspended() { --t_hooksSuspended; }
 
 void SetServerDatabaseWaitBounds(qint64 forTheMakerMs, qint64 forAnUnreadableFileMs) {
     g_waitForMakerMs = forTheMakerMs > 0 ? forTheMakerMs : kWaitForMakerMs;

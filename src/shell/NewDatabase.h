@@ -31,13 +31,16 @@ bool ThroughServer(const QString &database);
 // is finished in place with the statements of a new database: every object
 // it lacks is made, the tables it has are brought to today's shape, the seed
 // rows it lacks are written, nothing it holds is touched, and its mark is
-// cleared. A table whose creation a server crash cut (named in the
-// catalogue, without a format), or that the engine makes without a format
-// where a crash cut its creation before, is made again on a new attachment
-// (the attachment that met it may not drop it); only where the engine
-// refuses it on new attachments too is the database told damaged while it
-// was made, with what its administrator does. Never drops or replaces a
-// database.
+// cleared. A table number a crash left with the pages of a table's creation
+// is taken before each table is made (FreeTheNextTableNumber), so that every
+// table gets its keys and indexes. A table whose creation a server crash cut
+// (named in the catalogue, without a format), or that the engine makes
+// without a format all the same, is made again on a new attachment (the
+// attachment that met it may not drop it); where another attachment holds
+// it (one that read it), it is tried once more on another new attachment,
+// and only where the engine refuses it there too is the database told
+// damaged while it was made, with what its administrator does. Never drops
+// or replaces a database.
 //
 // Of several workstations starting at once one makes or finishes it, in its
 // turn; the others wait for that turn and then find it whole. A workstation
@@ -93,6 +96,18 @@ void SetServerDatabaseWaitHook(std::function<void()> hook);
 // Test hook: called each time a start has found the database unfinished,
 // before it waits for its turn to finish it.
 void SetUnfinishedDatabaseHook(std::function<void()> hook);
+
+// Test hook: while one lives, none of the hooks above is called on the
+// thread that made it. The tests' own databases (the template each test's
+// database is copied from) are made the program's way, whatever hooks a test
+// has set for the starts it runs.
+class NewDatabaseHooksSuspended {
+public:
+    NewDatabaseHooksSuspended();
+    ~NewDatabaseHooksSuspended();
+    NewDatabaseHooksSuspended(const NewDatabaseHooksSuspended &) = delete;
+    NewDatabaseHooksSuspended &operator=(const NewDatabaseHooksSuspended &) = delete;
+};
 
 // Test hook: how long a start waits for another workstation making the
 // database while the database does not grow, and for a file the server

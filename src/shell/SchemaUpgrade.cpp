@@ -479,6 +479,8 @@ void RunBlocks(const Site &site, Catalogue &cat, const QVector<CreationBlock> &b
         for (const QString &sql : b.statements) {
             const SchemaObject object = ObjectOf(sql);
             try {
+                if (object.kind == 'R' && !cat.Has(object))
+                    FreeTheNextTableNumber(site.connection());
                 Make(site, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
             } catch (const fb::Error &e) {
                 throw SchemaUpgradeError(sql, e);
@@ -704,6 +706,8 @@ void EnsureStockTotals(const Site &site, Catalogue &cat, const UpgradeObserver &
             if (observe)
                 observe(sql, true);
             try {
+                if (object.kind == 'R')
+                    FreeTheNextTableNumber(att);
                 ExecWithoutWaiting(att, sql);
             } catch (const fb::Error &) {
                 cat.Read();
@@ -722,8 +726,10 @@ void EnsureStockTotals(const Site &site, Catalogue &cat, const UpgradeObserver &
 // key, and the index only cost every mark a second page.
 void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat) {
     try {
-        if (!att.keepsCommitMarks())
+        if (!att.keepsCommitMarks()) {
+            FreeTheNextTableNumber(att);
             ExecWithoutWaiting(att, fb::CommitMarkTableDefinition());
+        }
     } catch (const fb::Error &) {
         // Made by another workstation meanwhile, or tried again at the next
         // start; until the table is there a commit whose answer is lost is
@@ -812,6 +818,30 @@ QString SchemaUpgradeError::userMessage() const {
     return QStringLiteral("A atualização do banco de dados falhou e o programa será encerrado.\n\n"
                           "Comando:\n%1\n\nErro do Firebird:\n%2")
         .arg(statement_, refusal_.message());
+}
+
+void FreeTheNextTableNumber(fb::Attachment &att) {
+    // A crash leaves one such number; a few are taken at most, in case the
+    // engine passed over one for a reason of its own.
+    for (int taken = 0; taken < 3; ++taken) {
+        try {
+            const fb::Result r =
+                fb::Read(att, QStringLiteral("select d.rdb$relation_id from rdb$database d where exists "
+                                             "(select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+                                             "and not exists (select 1 from rdb$relations t "
+                                             "where t.rdb$relation_id = d.rdb$relation_id)"));
+            if (r.rows.isEmpty())
+                return;
+            // The name is the program's own, with the number.
+            const QString table = QStringLiteral("TOMA_NUMERO_%1").arg(r.rows.at(0).at(0).toLongLong());
+            att.execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table));
+            att.execute(QStringLiteral("DROP TABLE %1").arg(table));
+        } catch (const fb::Error &e) {
+            if (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown)
+                throw;
+            return;
+        }
+    }
 }
 
 QStringList WideningStatements() {

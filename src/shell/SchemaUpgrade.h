@@ -47,6 +47,19 @@ void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {});
 // its seed rows, a new one left exactly as its statements make it.
 void UpgradeSchema(fb::Attachment &att, const UpgradeObserver &observe = {});
 
+// Before a table is made on a database that a server crash may have cut:
+// a server killed while it committed the creation of a table leaves the
+// number the engine gives the next table (RDB$DATABASE.RDB$RELATION_ID) with
+// the pages that creation had begun (rows of RDB$PAGES no table owns), and
+// the engine then makes the table that takes the number without a format, or
+// refuses, on every attachment, every index of it, its key too ("cannot
+// create index"). Such a number
+// is taken by a table of no use, made without a key or an index, and dropped
+// at once: its drop takes those pages with it, and the engine never gives a
+// number again. Nothing is done where the next number is free; a refusal is
+// left for the table's own statement to meet (a lost connection is thrown).
+void FreeTheNextTableNumber(fb::Attachment &att);
+
 // The widening statements, in order (for tests).
 QStringList WideningStatements();
 int AddedColumnCount();

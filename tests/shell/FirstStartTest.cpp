@@ -2,12 +2,15 @@
 // workstations started as processes of their own (this test program run
 // again as one start, see RunAsStart), a maker killed at several steps, a
 // database left unfinished and finished later (a table whose creation a
-// server crash cut among them, and one the engine makes without a format
-// after such a crash), a start held between its look and its decision, a
+// server crash cut among them, one another attachment holds, and a table
+// number a crash left with the pages of a creation, on a first start and in
+// an upgrade), a start held between its look and its decision, a
 // file not yet a database or one the engine never finished, and what the
 // user is told. Every start here gives up waiting for a workstation that
 // makes no progress within support::kStuckStartBoundMs, so a failing test
 // ends within a minute.
+#include "closing/CashPeriod.h"
+#include "closing/CounterSale.h"
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
@@ -41,6 +44,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -209,16 +214,37 @@ QString NameOn(const RemoteServer &remote, const QString &file) {
 
 qint64 Count(fb::Attachment &att, const QString &sql) { return fb::Read(att, sql).rows.at(0).at(0).toLongLong(); }
 
-// Every object of the database's own, by kind and name, sorted.
+// Every object of the database's own, sorted: each table, each of its
+// columns with its type and size, its keys and indexes (those the engine
+// names, RDB$PRIMARY1 and the like, by their table and columns: the engine
+// numbers them as it makes them), its generators and triggers.
 QStringList Objects(fb::Attachment &att) {
     QStringList out;
-    for (const auto &row :
-         fb::Read(att, "select 'R', rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
-                       "union all select 'I', rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
-                       "union all select 'G', rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
-                       "union all select 'T', rdb$trigger_name from rdb$triggers where coalesce(rdb$system_flag, 0) = 0")
-             .rows)
-        out << row.at(0).toString() + QLatin1Char(' ') + row.at(1).toString().trimmed();
+    for (const auto &row : fb::Read(att, "select 'R ' || trim(rdb$relation_name) from rdb$relations "
+                                         "where coalesce(rdb$system_flag, 0) = 0 "
+                                         "union all select 'C ' || trim(c.rdb$relation_name) || '.' || "
+                                         "trim(c.rdb$field_name) || ' ' || f.rdb$field_type || ' ' || "
+                                         "coalesce(f.rdb$field_length, 0) || ' ' || coalesce(f.rdb$field_scale, 0) || "
+                                         "iif(coalesce(c.rdb$null_flag, 0) = 1, ' not null', '') "
+                                         "from rdb$relation_fields c join rdb$fields f on f.rdb$field_name = "
+                                         "c.rdb$field_source where coalesce(c.rdb$system_flag, 0) = 0 "
+                                         "union all select 'K ' || trim(k.rdb$constraint_type) || ' ' || "
+                                         "trim(k.rdb$relation_name) from rdb$relation_constraints k "
+                                         "where k.rdb$constraint_type in ('PRIMARY KEY', 'UNIQUE') "
+                                         "and k.rdb$relation_name not starting with 'RDB$' "
+                                         "union all select 'I ' || iif(i.rdb$index_name starting with 'RDB$', '', "
+                                         "trim(i.rdb$index_name) || ' ') || trim(i.rdb$relation_name) || ' (' || "
+                                         "coalesce((select list(n, ', ') from (select trim(s.rdb$field_name) n from rdb$index_segments s "
+                                         "where s.rdb$index_name = i.rdb$index_name order by s.rdb$field_position)), "
+                                         "'computed') || ')' || "
+                                         "iif(coalesce(i.rdb$unique_flag, 0) = 1, ' unique', '') "
+                                         "from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 "
+                                         "union all select 'G ' || trim(rdb$generator_name) from rdb$generators "
+                                         "where coalesce(rdb$system_flag, 0) = 0 "
+                                         "union all select 'T ' || trim(rdb$trigger_name) from rdb$triggers "
+                                         "where coalesce(rdb$system_flag, 0) = 0")
+                             .rows)
+        out << row.at(0).toString().trimmed();
     out.sort();
     return out;
 }
@@ -237,6 +263,25 @@ const QStringList &WholeObjects() {
         QFile(p.database).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         auto att = fb::Attachment::Connect(p);
         return Objects(*att);
+    }();
+    return objects;
+}
+
+// The objects of a new database once a start's upgrade has run on it (it
+// builds the indexes the making leaves to it), read from a copy of the
+// template.
+const QStringList &StartedObjects() {
+    static const QStringList objects = [] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("started.fdb"));
+        if (!QFile::copy(TestDatabase::TemplateFor(TestDatabase::Kind::Current), file))
+            throw std::runtime_error("cannot copy the template database");
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        TLogon dm;
+        if (!dm.ConnectTo(file))
+            throw std::runtime_error(dm.LastConnectError().toStdString());
+        UpgradeSchema(dm);
+        return Objects(dm.Connection());
     }();
     return objects;
 }
@@ -808,9 +853,11 @@ namespace {
 
 // The databases a server killed while a start made the schema through it
 // left (tests/data/first-start): the table whose creation's commit was cut,
-// and a row it takes once it is made again. In the last one the table is
-// not there yet: the engine makes it without a format on the attachment that
-// makes it again first.
+// and a row it takes once it is made again. In the last two the table is not
+// in the catalogue: the crash left the number the engine gives the next table
+// with the pages of the table's creation, so that the engine made the next
+// table without a format (reserva-creation-crashed) or refused every index
+// of it, its key too (index-root-stale).
 struct HalfMade {
     const char *fixture;
     const char *table;
@@ -820,7 +867,9 @@ const HalfMade kHalfMade[] = {
     {"half-made-reserva", "RESERVA", "insert into RESERVA (ID, DATA, MESA) values (1, current_date, '12')"},
     {"half-made-confgrav", "CONFGRAV", "insert into CONFGRAV (MARCA) values (1)"},
     {"reserva-creation-crashed", "RESERVA", "insert into RESERVA (ID, DATA, MESA) values (1, current_date, '12')"},
+    {"index-root-stale", "ESTSALDO_CORTE", "insert into ESTSALDO_CORTE (ID, ATE_ID) values (1, 0)"},
 };
+const HalfMade &kCutInTheCatalogue = kHalfMade[0];
 const HalfMade &kCrashedCreation = kHalfMade[2];
 
 // The step of the making that creates `table`.
@@ -840,15 +889,44 @@ struct Road {
     QString file;  // where this process puts it
 };
 
+// The file's number on its disk: another for a file put in its place.
+ino_t FileNumber(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A counter sale closed on the database by a start of this process, with
+// the program's own routines (a cash period opened first): its header and
+// its stock issue are written.
+void ExpectACounterSale(const QString &name) {
+    TLogon dm;
+    ASSERT_TRUE(dm.ConnectTo(name)) << dm.LastConnectError().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_NO_THROW(closing::CashPeriod(dm).Open(now.date(), 100, QStringLiteral("CAIXA"), QStringLiteral("GERENTE"), now));
+    closing::CounterSaleInput sale;
+    sale.panel = closing::OpenCounterPanel();
+    sale.items = {{QStringLiteral("10"), QStringLiteral("REFRIGERANTE LATA"), 2, Money::fromDouble(5)}};
+    sale.lines = {{1, QStringLiteral("DINHEIRO"), Money::fromDouble(10), true}};
+    sale.customerCode = QStringLiteral("1");
+    sale.rights = 32;
+    sale.terminal = QStringLiteral("1");
+    EXPECT_NO_THROW(closing::CloseCounterSale(dm, sale));
+    EXPECT_EQ(Count(dm.Connection(), "select count(*) from fatura where valor = 10"), 1);
+    EXPECT_EQ(Count(dm.Connection(), "select count(*) from estfic where codigo = '10'"), 1);
+}
+
 } // namespace
 
 // A table whose creation's commit a server crash cut (named in the catalogue,
 // without a format) in a database still marked unfinished is made again by
 // the start that finishes it, through the server and on this computer: the
 // engine never meets the table as it is (an index built on it ends the
-// engine) and runs on afterwards. So is one the engine makes without a format
-// where a crash cut its creation before (the next statement on it refused):
-// the start makes it again on a new attachment, and says nothing.
+// engine) and runs on afterwards. So is one whose creation the crash cut
+// before it reached the catalogue, leaving the number the next table takes
+// with that creation's pages: the number is taken by a table of no use,
+// dropped at once, and the table made whole with its key. Each database ends
+// exactly as a new one (nothing of the start's own left in it), in the file
+// as it was, and takes a sale.
 TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDatabaseIsFinished) {
     if (RunAsStart())
         return;
@@ -867,15 +945,57 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(half.fixture), QString::fromLatin1(road.what))
                              .toStdString());
             ASSERT_TRUE(Unpack(QString::fromLatin1(half.fixture), road.file));
+            const ino_t unpacked = FileNumber(road.file);
             QTemporaryDir folder;
             Start start(road.name, folder.path());
             EXPECT_EQ(start.told(), QString());
+            EXPECT_EQ(FileNumber(road.file), unpacked);  // the same file, never replaced
             ExpectWhole(remote, road.name);
-            auto att = fb::Attachment::Connect(Params(road.name, remote));
-            EXPECT_EQ(CutTables(*att), QStringList());
-            EXPECT_NO_THROW(att->execute(QString::fromLatin1(half.row)));
-            EXPECT_NO_THROW(Sell(*att));  // through the server each commit writes its mark in CONFGRAV
+            {
+                auto att = fb::Attachment::Connect(Params(road.name, remote));
+                EXPECT_EQ(Objects(*att), WholeObjects());
+                EXPECT_EQ(CutTables(*att), QStringList());
+                EXPECT_NO_THROW(att->execute(QString::fromLatin1(half.row)));
+            }
+            ExpectACounterSale(road.name);  // through the server each commit writes its mark in CONFGRAV
         }
+    }
+}
+
+// The same crash in a start's upgrade of an older database (its seed rows
+// written, without the stock totals and the commit marks, which the upgrade
+// makes last): the number the next table takes left with the pages of a
+// table's creation. The next start's upgrade, through the server and on this
+// computer, makes the tables it lacks with their keys and indexes, the
+// database ends exactly as a new one once started, and it takes a sale.
+TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhole) {
+    RemoteServer remote;
+    ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+    QTemporaryDir here;
+    const QString file = QStringLiteral("OLDER.FDB");
+    const Road roads[] = {
+        {"through the server", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file},
+        {"on this computer", here.filePath(file), here.filePath(file)},
+    };
+    for (const Road &road : roads) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(road.what);
+        ASSERT_TRUE(Unpack(QStringLiteral("index-root-stale"), road.file));
+        {
+            auto att = fb::Attachment::Connect(Params(road.name, remote));
+            att->execute("COMMENT ON DATABASE IS NULL");
+            for (const QString &sql : BaseSeedStatements())
+                att->execute(sql);
+        }
+        {
+            TLogon dm;
+            ASSERT_TRUE(dm.ConnectTo(road.name)) << dm.LastConnectError().toStdString();
+            EXPECT_NO_THROW(UpgradeSchema(dm));
+        }
+        ExpectWhole(remote, road.name);
+        EXPECT_EQ(Objects(*fb::Attachment::Connect(Params(road.name, remote))), StartedObjects());
+        ExpectACounterSale(road.name);
     }
 }
 
@@ -957,11 +1077,81 @@ TEST_F(FirstStartThroughAServer, ACutTableTheEngineCannotMakeAgainIsToldWithWhat
         });
 }
 
-// A start beside the one that finishes the database, attached before the
-// engine left a table without its format there, finds the table so in its
-// turn: it too makes it again on a new attachment. Both end on the one whole
-// database, neither told that it was damaged.
-TEST_F(FirstStartThroughAServer, AStartBesideATableLeftWithoutItsFormatEndsOnTheWholeDatabase) {
+// A cut table that another attachment holds (one that read it keeps the
+// statement prepared) cannot be dropped while it is held. The start that met
+// the table tries again on a new attachment, never on the one that met it:
+// there it tries to make the table again, and, refused, once more on another
+// new attachment; refused there too, it says that the database was damaged
+// while it was made, and leaves it as it was. A holder that lets go by the
+// second try leaves the start the whole database.
+TEST_F(FirstStartThroughAServer, ACutTableAnotherAttachmentHoldsIsTriedOnTwoNewAttachments) {
+    const QString table = QStringLiteral("RESERVA");
+    const int step = StepOfTable(table);
+    struct Case {
+        const char *what;
+        bool onServer;
+        int letGoAtTry;  // 0: held throughout
+    };
+    const Case cases[] = {
+        {"through the server, let go by the second try", true, 2},
+        {"on this computer, let go by the second try", false, 2},
+        {"through the server, held throughout", true, 0},
+    };
+    for (const Case &c : cases) {
+        if (HasFailure())
+            return;
+        SCOPED_TRACE(c.what);
+        RemoteServer remote;
+        ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
+        QTemporaryDir here;
+        const QString file = QStringLiteral("HELD.FDB");
+        const Road road = c.onServer ? Road{"", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file}
+                                     : Road{"", here.filePath(file), here.filePath(file)};
+        ASSERT_TRUE(Unpack(QStringLiteral("half-made-reserva"), road.file));
+        auto holder = fb::Attachment::Connect(Params(road.name, remote));
+        ASSERT_EQ(Count(*holder, "select count(*) from RESERVA"), 0);
+        QStringList seen;  // each attachment's look at the database, each try to make the table again
+        int tries = 0;
+        SetUnfinishedDatabaseHook([&] { seen << QStringLiteral("look"); });
+        SetNewDatabaseStepHook([&](int reached) {
+            if (reached != step)
+                return;
+            seen << QStringLiteral("try");
+            if (++tries == c.letGoAtTry)
+                holder.reset();
+        });
+        const auto restore = qScopeGuard([] {
+            SetUnfinishedDatabaseHook({});
+            SetNewDatabaseStepHook({});
+        });
+        TLogon dm;
+        const bool connected = dm.ConnectTo(road.name);
+        SetUnfinishedDatabaseHook({});
+        SetNewDatabaseStepHook({});
+        EXPECT_EQ(seen, QStringList({"look", "look", "try", "look", "try"}));
+        if (c.letGoAtTry) {
+            EXPECT_TRUE(connected) << dm.LastConnectError().toStdString();
+            dm.Disconnect();
+            ExpectWhole(remote, road.name);
+            continue;
+        }
+        EXPECT_FALSE(connected);
+        const QString told = dm.LastConnectError();
+        EXPECT_TRUE(told.contains(QStringLiteral("foi danificado enquanto era criado"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(table)) << told.toStdString();
+        holder.reset();
+        auto att = fb::Attachment::Connect(Params(road.name, remote));
+        EXPECT_EQ(CutTables(*att), QStringList{table});
+        EXPECT_EQ(fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0).toString(),
+                  UnfinishedDatabaseMarks().at(0));
+    }
+}
+
+// A start beside the one that finishes a database whose next table's number
+// a crash left with the pages of a table's creation, attached before the
+// maker takes that number and makes the table, ends with the maker on the one
+// whole database, neither told that it was damaged.
+TEST_F(FirstStartThroughAServer, AStartBesideTheMakerOfATableACrashCutEndsOnTheWholeDatabase) {
     if (RunAsStart())
         return;
     RemoteServer remote;
@@ -980,35 +1170,24 @@ TEST_F(FirstStartThroughAServer, AStartBesideATableLeftWithoutItsFormatEndsOnThe
     ExpectWhole(remote, name);
 }
 
-// The server lost while a start makes again a table the engine left without
-// its format, on its new attachment or before it (the server not reached
-// again), is told as a lost connection (this computer's own database not
+// The server lost while a start makes again a cut table, on the new
+// attachment it makes it on or before that one (the server not reached again
+// for it), is told as a lost connection (this computer's own database not
 // offered), never as a damaged database; the next start finishes the
 // database whole.
 TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALostConnection) {
-    const QString table = QString::fromLatin1(kCrashedCreation.table);
-    const int step = StepOfTable(table);
+    const int step = StepOfTable(QString::fromLatin1(kCutInTheCatalogue.table));
     struct Case {
         const char *what;
-        // At the table's step: true once the server is lost.
-        std::function<bool(RemoteServer &)> atTheStep;
+        bool atFirstLook;  // else at the table's try on the new attachment
+        std::function<void(RemoteServer &)> lose;
         std::function<bool(RemoteServer &)> back;
     };
     const Case cases[] = {
-        {"the server killed before the table is dropped",
-         [&](RemoteServer &remote) {
-             // Once the table is there without its format.
-             if (CutTables(*fb::Attachment::Connect(Params(remote.name(), remote))) != QStringList{table})
-                 return false;
-             remote.server.halt();
-             return true;
-         },
+        {"the server killed before the table is dropped", false, [](RemoteServer &remote) { remote.server.halt(); },
          [](RemoteServer &remote) { return remote.server.resume(&remote.error); }},
-        {"the server not reached again for a new attachment",
-         [](RemoteServer &) {
-             fb::testhook::SetDatabaseUnreachable(true);
-             return true;
-         },
+        {"the server not reached again for a new attachment", true,
+         [](RemoteServer &) { fb::testhook::SetDatabaseUnreachable(true); },
          [](RemoteServer &) {
              fb::testhook::SetDatabaseUnreachable(false);
              return true;
@@ -1021,13 +1200,21 @@ TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALos
         RemoteServer remote;
         ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
         remote.pointTheWorkstationAtIt();
-        ASSERT_TRUE(Unpack(QString::fromLatin1(kCrashedCreation.fixture), remote.serverFile()));
+        ASSERT_TRUE(Unpack(QString::fromLatin1(kCutInTheCatalogue.fixture), remote.serverFile()));
         bool lost = false;
-        SetNewDatabaseStepHook([&](int reached) {
-            if (reached == step && !lost)
-                lost = c.atTheStep(remote);
-        });
+        const auto lose = [&] {
+            if (!std::exchange(lost, true))
+                c.lose(remote);
+        };
+        if (c.atFirstLook)
+            SetUnfinishedDatabaseHook(lose);
+        else
+            SetNewDatabaseStepHook([&](int reached) {
+                if (reached == step)
+                    lose();
+            });
         const auto restore = qScopeGuard([] {
+            SetUnfinishedDatabaseHook({});
             SetNewDatabaseStepHook({});
             fb::testhook::SetDatabaseUnreachable(false);
         });
@@ -1036,6 +1223,7 @@ TEST_F(FirstStartThroughAServer, TheServerLostWhileATableIsMadeAgainIsToldAsALos
         EXPECT_TRUE(told.contains(QStringLiteral("a conexão com o servidor foi perdida"))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("danificado"))) << told.toStdString();
         ExpectPortugueseOnly(told);
+        SetUnfinishedDatabaseHook({});
         SetNewDatabaseStepHook({});
         ASSERT_TRUE(c.back(remote)) << remote.error.toStdString();
         {

@@ -23,6 +23,10 @@ void Build(const QString &file, TestDatabase::Kind kind) {
     fb::ConnectParams p;
     p.database = file;
     if (kind == TestDatabase::Kind::Current) {
+        // Made as the program makes a new database, never through the hooks
+        // a test has set for its own starts (the template may first be
+        // wanted while they are set).
+        const NewDatabaseHooksSuspended asideForTheTemplate;
         CreateNewDatabase(p);
         return;
     }
