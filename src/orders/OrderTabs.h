@@ -98,6 +98,7 @@ public:
         QString code, name;
     };
     static TabCustomer ReadTabCustomer(const QString &label);
+
     // Every tab in label order into the shared CabMesa query, as the table
     // map shows them.
     static void ReadAllHeaders();
