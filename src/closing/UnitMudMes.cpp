@@ -63,15 +63,14 @@ void OfferMoveTicket(const QStringList &lines, QWidget *parent) {
 }
 
 void MoveItemsCommand(orders::OrderScreen &screen) {
+    // The screen stays on the tab it was on, whatever tabs the items left.
+    const QString shown = MoveLabel(screen.TabLabel());
     {
         TFormMudMes form(screen.ScreenWindow(), screen.TabLabel(), CommandAuthoriser(kWaiveTransfer));
         form.exec();
     }
     // Tabs emptied by the move leave the tablets' list at once.
-    orders::RefreshTablet(screen);
-    screen.ReloadTab();
-    screen.RefreshMap();
-    screen.FocusTabLabel();
+    orders::RefreshTablet(screen, shown);
 }
 
 } // namespace closing

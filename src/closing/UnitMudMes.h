@@ -78,7 +78,8 @@ private:
 
 namespace closing {
 // "Transferência Produtos" of the order screen (its guard already passed):
-// opens the window with the screen's tab, then reloads the tab and the map.
+// opens the window with the screen's tab, then shows that tab again, whole,
+// and redraws the map.
 void MoveItemsCommand(orders::OrderScreen &screen);
 // Who authorised a guarded command: the supervisor of its own prompt, or the
 // logged-in operator when option bit `waiverBit` of OptionMaskB waived it.

@@ -32,14 +32,17 @@ constexpr int kWaiveMove = 8;
 namespace closing {
 
 void MoveTabsCommand(orders::OrderScreen &screen) {
+    // The screen shows the target the tabs went to; with nothing moved, the
+    // tab it was on.
+    QString shown = MoveLabel(screen.TabLabel());
     {
         TFormMudaMesa form(screen.ScreenWindow(), screen.TabLabel(), CommandAuthoriser(kWaiveMove));
         form.exec();
+        if (!form.MovedTo().isEmpty())
+            shown = form.MovedTo();
     }
     // Tabs emptied by the move leave the tablets' list at once.
-    orders::RefreshTablet(screen);
-    screen.ReloadTab();
-    screen.RefreshMap();
+    orders::RefreshTablet(screen, shown);
 }
 
 } // namespace closing
@@ -185,6 +188,7 @@ void TFormMudaMesa::BitBtn1Click() {
     in.authoriser = authoriser_;
     if (!msg::Guarded(this, [&] { closing::MoveTabs(DataConnection(), in); }))
         return;
+    movedTo_ = in.target.trimmed();
     closing::OfferMoveTicket(closing::MoveTabsTicket(in), this);
     accept();
 }

@@ -49,15 +49,21 @@ public:
     void BitBtn1Click();
     void BitBtn4Click();
 
+    // The target the tabs were moved to; empty while nothing was moved.
+    const QString &MovedTo() const { return movedTo_; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString authoriser_;
+    QString movedTo_;
 };
 
 namespace closing {
-// "Troca Cliente  de Mesa" of the order screen (its guard already passed).
+// "Troca Cliente  de Mesa" of the order screen (its guard already passed):
+// opens the window with the screen's tab as the first source, then shows the
+// target of the move (the tab it was on when nothing moved).
 void MoveTabsCommand(orders::OrderScreen &screen);
 } // namespace closing

@@ -45,13 +45,10 @@ QString HeaderField(const char *name) {
     return header->HasField(QLatin1String(name)) ? header->FieldByName(QLatin1String(name)).AsString() : QString();
 }
 
-// The first characters of NOME in the current row of the shared customer
-// query (empty when it holds none).
-QString CustomerName(int length) {
-    const TQuery *customers = Logon()->Clientes;
-    if (!customers->Active() || customers->Eof() || !customers->HasField(QStringLiteral("NOME")))
-        return QString();
-    return customers->FieldByName(QStringLiteral("NOME")).AsString().left(length);
+// The first characters of the name of the tab's customer (empty when the
+// tab has none).
+QString CustomerOfTab(const QString &label, int length) {
+    return OrderTabs::ReadTabCustomer(label.trimmed()).name.left(length);
 }
 
 } // namespace
@@ -67,8 +64,6 @@ QString TFormBalcao::HeaderState() const {
 
 void TFormBalcao::Edit1Enter() {
     CheckBox1->setChecked(false);
-    if (Label87->text().trimmed() != Edit1->text().trimmed())
-        Label87->setText(Edit1->text());
     if (IsSet(OptionMaskA, kWaiterPassword))
         Edit2->clear();
     // A new item starts from nothing.
@@ -77,15 +72,16 @@ void TFormBalcao::Edit1Enter() {
     Acompanha.clear();
     Label27->hide();
     ComboBox1->hide();
-    msg::Guarded(this, [&] {
-        OrderTabs::ReadFirstHeader();
-        RunSql(QStringLiteral("mesa"), QStringLiteral("select * from mesa where mesa = ? order by id"), QStringLiteral("open"),
-               {HeaderField("MESA")});
-    });
+    // The customer of the tab in the field (the hidden code field keeps its
+    // text while the field names no tab). The shared header and line
+    // queries stay on the tab the screen shows: the commands read them.
+    OrderTabs::TabCustomer customer;
+    msg::Guarded(this, [&] { customer = OrderTabs::ReadTabCustomer(Edit1->text().trimmed()); });
     if (OpenCashNumber == 0)
         msg::Warn(kCashClosedOnEnter);
-    Label13->setText(HeaderField("NOMECLIENTE"));
-    Edit7->setText(HeaderField("CLIENTE"));
+    Label13->setText(customer.name);
+    if (!customer.code.isEmpty())
+        Edit7->setText(customer.code);
 }
 
 void TFormBalcao::Edit1KeyPress() {
@@ -102,9 +98,14 @@ void TFormBalcao::Edit1KeyPress() {
 }
 
 void TFormBalcao::Edit1Exit() {
+    // A label emptied here leaves no tab on screen.
+    const auto noTab = [this] {
+        Edit1->clear();
+        ReloadTab(true);
+    };
     const QString typed = Edit1->text().trimmed();
     if (typed == QLatin1String("0") || typed == QLatin1String("000000"))
-        Edit1->clear();
+        noTab();
     if (Edit1->text().trimmed().isEmpty())
         return;
 
@@ -112,13 +113,13 @@ void TFormBalcao::Edit1Exit() {
     Edit1->setText(label);
     if (label == QLatin1String("999999")) {
         msg::Warn(kCashClosedOnEnter);
-        Edit1->clear();
+        noTab();
         Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (OpenCashNumber == 0) {
         msg::Warn(QStringLiteral("  Caixa esta fechado... \n\rAbrir caixa para continuar "));
-        Edit1->clear();
+        noTab();
         return;
     }
     if (label.isEmpty()) {
@@ -155,7 +156,7 @@ void TFormBalcao::Edit1Exit() {
             if (OrderTabs::OpenTab(label, QDateTime::currentDateTime()) == OrderTabs::OpenResult::Opened) {
                 Edit2->clear();
                 ReloadTab(false);
-                Label13->setText(CustomerName(25));
+                Label13->setText(CustomerOfTab(label, 25));
                 if (Edit2->isEnabled())
                     Edit2->setFocus(Qt::OtherFocusReason);
                 return;
@@ -199,6 +200,8 @@ void TFormBalcao::ReloadTab(bool quiet) {
 }
 
 void TFormBalcao::ShowTab(const orders::TabView &view) {
+    // The header names the tab whose lines are shown, and no other.
+    Label87->setText(view.label);
     QTabMesa = view.lines;
     static_cast<TabLinesModel *>(tabLinesModel_)->Reload();
     Label62->setText(view.waiterText);
@@ -210,7 +213,6 @@ void TFormBalcao::ShowTab(const orders::TabView &view) {
 // ---- the waiter field ---------------------------------------------------------------
 
 void TFormBalcao::Edit2Enter() {
-    Label87->setText(Edit1->text());
     if (IsSet(OptionMaskA, kDefaultWaiter))
         Edit2->setText(QStringLiteral("1"));
     ReloadTab(true);
@@ -260,7 +262,7 @@ void TFormBalcao::Edit2Exit() {
             Edit1->setText(QStringLiteral("0"));
         OrderTabs::SetWaiter(Edit1->text(), code);
     });
-    Label13->setText(CustomerName(15));
+    msg::Guarded(this, [&] { Label13->setText(CustomerOfTab(Edit1->text(), 15)); });
 }
 
 void TFormBalcao::SpeedButton2Click() {

@@ -76,10 +76,10 @@ Money Section(QStringList &out, const fb::Result &rows, int code, int name, int 
 
 } // namespace
 
-void RefreshTablet(OrderScreen &screen) {
-    const TQuery *header = Logon()->CabMesa;
-    const bool onRow = header->Active() && !header->Eof() && header->HasField(QStringLiteral("MESA"));
-    screen.SetTabLabel(onRow ? header->FieldByName(QStringLiteral("MESA")).AsString() : QString());
+void RefreshTablet(OrderScreen &screen) { RefreshTablet(screen, screen.TabLabel()); }
+
+void RefreshTablet(OrderScreen &screen, const QString &label) {
+    screen.SetTabLabel(label);
     try {
         Transaction tra;
         const QString held = QStringLiteral(
@@ -100,9 +100,8 @@ void RefreshTablet(OrderScreen &screen) {
     }
     screen.ReloadTab();
     if ((OptionMaskA & kWaiterPassword) == 0) {
-        const TQuery *tab = Logon()->CabMesa;
-        if (tab->Active() && !tab->Eof() && tab->HasField(QStringLiteral("VENDEDOR")))
-            screen.SetWaiterCode(tab->FieldByName(QStringLiteral("VENDEDOR")).AsString());
+        const bool open = !label.trimmed().isEmpty() && OrderTabs::ReadHeader(label.trimmed());
+        screen.SetWaiterCode(open ? Logon()->CabMesa->FieldByName(QStringLiteral("VENDEDOR")).AsString() : QString());
     }
     screen.FocusTabLabel();
     screen.RefreshMap();

@@ -19,12 +19,16 @@ class QWidget;
 
 namespace orders {
 
-// "Atualiza Tablet": the tab field takes the label of the tab header the
-// screen last read; tabs whose label is blank or "." go with their lines,
-// complements and kitchen monitor rows (not those holding an advance
-// payment; a failure here is ignored); the tab is reloaded, the waiter
-// field takes the tab's waiter (unless waiters type a password), the focus
-// goes to the tab field and the map is redrawn.
+// The tablet refresh, showing the tab `label` whole: the tab field takes the
+// label; tabs whose label is blank or "." go with their lines, complements
+// and kitchen monitor rows (not those holding an advance payment; a failure
+// here is ignored); the tab is reloaded (its header, lines, waiter, times
+// and totals), the waiter field takes the tab's waiter (unless waiters type
+// a password; empty when no tab has the label), the focus goes to the tab
+// field and the map is redrawn. The commands that change tabs name the tab
+// the screen shows afterwards.
+void RefreshTablet(OrderScreen &screen, const QString &label);
+// "Atualiza Tablet": the refresh of the tab in the tab field.
 void RefreshTablet(OrderScreen &screen);
 
 // The normal form of a stored tab label: accents and apostrophes cleaned,

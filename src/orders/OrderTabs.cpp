@@ -2,6 +2,7 @@
 
 #include "closing/CashPeriod.h"
 #include "platform/DataPaths.h"
+#include "platform/FbReads.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
@@ -121,6 +122,18 @@ bool OrderTabs::ReadFirstHeader() {
     return !Logon()->CabMesa->IsEmpty();
 }
 
+OrderTabs::TabCustomer OrderTabs::ReadTabCustomer(const QString &label) {
+    if (label.isEmpty())
+        return {};
+    const fb::Result r = fb::Read(Logon()->Connection(),
+                                  QStringLiteral("select me.cliente, (select first 1 cl.nome from clientes cl "
+                                                 "where cl.codigo = me.cliente) from cabmesa me where me.mesa = ?"),
+                                  {label});
+    if (r.rows.isEmpty())
+        return {};
+    return {fb::TextOf(r.rows[0][0]), fb::TextOf(r.rows[0][1])};
+}
+
 void OrderTabs::ReadAllHeaders() {
     RunSql(QStringLiteral("cabmesa"), kHeaderColumns + QStringLiteral("order by me.mesa"), QStringLiteral("open"));
 }
@@ -128,6 +141,7 @@ void OrderTabs::ReadAllHeaders() {
 TabView OrderTabs::LoadTab(const QString &label, int optionMaskA) {
     TabView view;
     const QString key = label.trimmed();
+    view.label = key;
     TLogon *dm = Logon();
     // One transaction for the whole reload: through a server each statement
     // of its own would cost a start and a commit on the network.

@@ -46,6 +46,7 @@ struct TabLine {
 
 // The selected tab as the screen shows it.
 struct TabView {
+    QString label;              // the label read (trimmed)
     bool hasHeader = false;     // a CABMESA row exists for the label
     bool headerOpen = false;    // ... and its STATUS is null or 0
     QVector<TabLine> lines;     // in line order, like lines merged
@@ -88,6 +89,16 @@ public:
     // The first tab in label order into the shared CabMesa query; true when
     // there is one.
     static bool ReadFirstHeader();
+
+    // The customer of the tab with that label: CABMESA.CLIENTE as text and
+    // the customer's name; both empty when no tab has the label (a customer
+    // code no customer has gives an empty name). Leaves the shared queries
+    // as they are.
+    struct TabCustomer {
+        QString code, name;
+    };
+    static TabCustomer ReadTabCustomer(const QString &label);
+
     // Every tab in label order into the shared CabMesa query, as the table
     // map shows them.
     static void ReadAllHeaders();

@@ -140,7 +140,6 @@ bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
 void TabItemEntry::Edit3Enter() {
     TFormBalcao *f = form_;
     f->CheckBox1->setChecked(false);
-    f->Label87->setText(f->Edit1->text());
 
     // The waiter first, when waiters identify themselves.
     if (HasRight(OptionMaskA, kWaiterPassword) == QLatin1String("S") && f->Edit2->text().trimmed().isEmpty()) {

@@ -2,8 +2,10 @@
 // move leaves, the refusals that leave every tab as it was, a failure half-way,
 // another workstation acting during a move, the audit row and the tickets.
 #include "closing/TabMoves.h"
+#include "closing/UnitFecSimples.h"
 #include "closing/UnitMudMes.h"
 #include "closing/UnitMudaMesa.h"
+#include "orders/MapaMesas.h"
 #include "orders/UnitBalcao.h"
 #include "platform/NumberText.h"
 #include "platform/Retry.h"
@@ -13,6 +15,8 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
+#include "support/ProductCatalogue.h"
+#include "support/Settle.h"
 #include "support/SavedGlobals.h"
 #include "support/TestRows.h"
 #include "support/WindowDriver.h"
@@ -20,10 +24,13 @@
 #include "SlipFixture.h"
 
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <optional>
@@ -647,5 +654,194 @@ TEST(TabMoves, ATargetAnotherWorkstationIsOpening) {
         }
         held.rollback();
         EXPECT_EQ(db.query("select count(*) from cabmesa where mesa = '000044'").rows[0][0].toInt(), 0);
+    }
+}
+
+// The order screen with the item removal window recorded instead of shown.
+class RemovalRecordingBalcao : public TFormBalcao {
+public:
+    QStringList removal;
+
+protected:
+    void ShowItemRemoval(const QString &label, const QString &value, const QString &name) override {
+        removal = QStringList{label, value.trimmed(), name};
+    }
+};
+
+// After either move the order screen shows one tab whole - the target after
+// "Troca Cliente  de Mesa", the tab the user was on after "Transferência
+// Produtos" - whether that tab was picked on the map (not the first tab) or
+// typed: the header, the tab field, the waiter, the lines, the total and the
+// opening time all of that tab. The next item confirmed goes to the tab the
+// header names, and F5 pre-bills it. Picking the tab already leaves nothing
+// of the first tab behind: its customer, and the line "Excluir Item" offers,
+// are those of the tab picked.
+TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
+    enum class Road { MapClick, Typed };
+    enum class Move { Tabs, Items };
+    struct Case {
+        const char *what;
+        Move move;
+        QString secondSource;   // tabs only
+        QString target;         // as typed
+        bool ticket;
+        QString shown;          // the tab the screen shows afterwards
+        QStringList lines;      // its lines, code x quantity
+        QString waiter, total, openedAt;
+    } const cases[] = {
+        {"tabs onto a new table", Move::Tabs, "", "50", false, "000050", {"30x1", "12x2"}, "5", "31,00", ""},
+        {"tabs onto a table open, with ticket", Move::Tabs, "", "30", true, "000030", {"120x1", "30x1", "12x2"},
+         "5", "39,00", "12:30:00"},
+        {"two tabs onto a new table, with ticket", Move::Tabs, "40", "50", true, "000050",
+         {"30x1", "12x2", "11x1"}, "1", "38,50", ""},
+        {"two tabs onto a table open", Move::Tabs, "40", "30", false, "000030",
+         {"120x1", "30x1", "12x2", "11x1"}, "1", "46,50", "12:30:00"},
+        {"an item onto a table open", Move::Items, "", "30", false, "000020", {"12x2"}, "5", "6,00", "11:00:00"},
+        {"an item onto a new table, with ticket", Move::Items, "", "50", true, "000020", {"12x2"}, "5", "6,00",
+         "11:00:00"},
+    };
+    for (const Road road : {Road::MapClick, Road::Typed}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(road == Road::MapClick ? "map click, " : "typed, ") + c.what);
+            support::SavedGlobals globals;
+            TestDatabase db;
+            OrderSeed::Restaurant(db);
+            OrderSeed::Options(db, 0, 1 | 4 | 8);  // item removal and both moves without a password
+            support::AddProducts(db, {{"000123", "FILE DE FRANGO", 25.00, 0, "2"}});
+            OrderSeed::Tab(db, "000010", 3, {}, {}, QTime(10, 0));
+            OrderSeed::Tab(db, "000030", 3, {}, {}, QTime(12, 30));
+            OrderSeed::Tab(db, "000020", 5, {}, {}, QTime(11, 0));
+            OrderSeed::Tab(db, "000040", 1, {}, {}, QTime(11, 30));
+            OrderSeed::Line(db, "000010", "10", "REFRIGERANTE LATA", 2, 5.00, 3);
+            OrderSeed::Line(db, "000030", "120", "SUCO DE LARANJA", 1, 8.00, 3);
+            OrderSeed::Line(db, "000020", "30", "BATATA FRITA", 1, 25.00, 5);
+            OrderSeed::Line(db, "000020", "12", "AGUA MINERAL", 2, 3.00, 5);
+            OrderSeed::Line(db, "000040", "11", "CERVEJA LATA 350ML", 1, 7.50, 1);
+            db.exec("insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR')");
+            db.exec("insert into clientes (id, codigo, nome) values (2, 2, 'ANA')");
+            db.exec("insert into clientes (id, codigo, nome) values (3, 3, 'BRUNO')");
+            db.exec("update cabmesa set cliente = 2 where mesa = '000010'");
+            db.exec("update cabmesa set cliente = 3 where mesa = '000020'");
+            // The move tickets go nowhere; the pre-bill is not printed.
+            db.root().writeBytes("rizav/setup.INI", QByteArray("\r\n").repeated(15) + "Nao Imprimir\r\n");
+            LoginRights = CurrentRights = 32;  // " Função de Caixa/Fechar venda"
+
+            support::MessageRecorder messages(
+                [&](const QString &text) { return text != "Deseja imprimir comprovante ?" || c.ticket; });
+            RemovalRecordingBalcao form;
+            support::StartOrderScreen(&form);
+            const auto settle = [&] { support::Settle(&form); };
+            if (road == Road::MapClick) {
+                TMapaMesas *map = form.TouchTableButtons;
+                int button = 0;
+                while (button < TMapaMesas::kButtons && map->Hint(button) != "000020")
+                    ++button;
+                ASSERT_LT(button, TMapaMesas::kButtons);
+                ASSERT_GT(button, 0) << "tab 000020 is the first tab";
+                support::Click(map->Button(button));
+            } else {
+                form.Edit1->setFocus();
+                settle();
+                form.Edit1->clear();
+                QTest::keyClicks(form.Edit1, "20");
+                QTest::keyClick(form.Edit1, Qt::Key_Return);
+            }
+            settle();
+            ASSERT_EQ(form.Label87->text(), "000020");
+            ASSERT_EQ(form.Edit1->text(), "000020");
+            EXPECT_EQ(form.TabCustomerName(), "BRUNO");
+            support::Click(form.SpeedButton21);
+            settle();
+            EXPECT_EQ(form.removal, QStringList({"000020", "3,00", "AGUA MINERAL"}));
+
+            // Each field typed in turn, Enter after each.
+            const auto typeAlong = [](QWidget *window, const QStringList &texts) {
+                for (const QString &typed : texts) {
+                    // A question just answered gives the keyboard back.
+                    ASSERT_TRUE(support::WaitGivenBack(window));
+                    QWidget *field = window->focusWidget();
+                    QTest::keyClicks(field, typed);
+                    QTest::keyClick(field, Qt::Key_Return);
+                }
+            };
+            std::shared_ptr<support::Expectation> window;
+            if (c.move == Move::Tabs) {
+                window = support::WhenShown<TFormMudaMesa>([&](TFormMudaMesa *f) {
+                    typeAlong(f, {"", c.secondSource, "", "", "", c.target, "JUNTARAM"});
+                    ASSERT_EQ(f->focusWidget(), f->BitBtn1);
+                    ASSERT_TRUE(support::WaitGivenBack(f));
+                    QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+                });
+                form.ClickCommand("Troca Cliente  de Mesa");
+            } else {
+                window = support::WhenShown<TFormMudMes>([&](TFormMudMes *f) {
+                    typeAlong(f, {"", c.target});
+                    ASSERT_EQ(f->focusWidget(), f->DBGrid1);
+                    auto quantity = support::WhenShown<QInputDialog>([&](QInputDialog *box) {
+                        typeAlong(box, {"1"});
+                    });
+                    const QRect cell = f->DBGrid1->visualRect(f->DBGrid1->model()->index(0, 0));
+                    QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+                    QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+                    ASSERT_TRUE(quantity->handled);
+                    support::Click(f->Edit3);
+                    typeAlong(f, {"PEDIU"});
+                    ASSERT_EQ(f->focusWidget(), f->BitBtn1);
+                    ASSERT_TRUE(support::WaitGivenBack(f));
+                    QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+                });
+                form.ClickCommand("Transferência Produtos");
+            }
+            settle();
+            ASSERT_TRUE(window->handled) << messages.texts().join('|').toStdString();
+            ASSERT_FALSE(support::TestFailed()) << messages.texts().join("|").toStdString();
+
+            // The tab shown, whole.
+            EXPECT_EQ(form.Label87->text(), c.shown);
+            EXPECT_EQ(form.Edit1->text(), c.shown);
+            EXPECT_EQ(form.Edit2->text(), c.waiter);
+            QStringList lines;
+            for (const orders::TabLine &l : form.QTabMesa)
+                lines << l.CODIGO + "x" + Num(l.QTDE);
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_EQ(form.Label5->text().trimmed(), c.total);
+            const QString openedAt = c.openedAt.isEmpty()
+                                         ? db.scalar("select hora from cabmesa where mesa = ?", {c.shown})
+                                               .toTime()
+                                               .toString("HH:mm:ss")
+                                         : c.openedAt;
+            EXPECT_EQ(form.Label4->text(), " Abertura: " + openedAt);
+            EXPECT_EQ(form.Label62->text(),
+                      "Garcom " + c.waiter + " / " +
+                          db.scalar("select nome from vendedor where codigo = ?", {c.waiter}).toString());
+            EXPECT_EQ(form.focusWidget(), form.Edit1);
+
+            // The next item: on to the code field, the code, Enter, F2.
+            support::BlindTypist typist(QStringLiteral("\r\r123\r"));
+            ASSERT_TRUE(typist.Finish());
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            settle();
+            EXPECT_EQ(db.scalar("select first 1 mesa from mesa where codigo = '000123' order by id desc").toString(),
+                      form.Label87->text());
+            EXPECT_EQ(form.Label87->text(), c.shown);
+
+            // F5: the pre-bill of that tab.
+            QString preBilled;
+            auto preBill = support::WhenShown<TFormFecSimples>([&](TFormFecSimples *f) {
+                preBilled = f->Edit2->text() + " | " + f->Label24->text();
+                f->BitBtn1Click();
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            settle();
+            EXPECT_TRUE(preBill->handled);
+            EXPECT_EQ(preBilled, c.shown + " | " + c.shown + " - " +
+                                     db.scalar("select cl.nome from cabmesa me join clientes cl on "
+                                               "cl.codigo = me.cliente where me.mesa = ?",
+                                               {c.shown})
+                                         .toString());
+            EXPECT_EQ(db.scalar("select status from cabmesa where mesa = ?", {c.shown}).toInt(), 1);
+            EXPECT_EQ(db.scalar("select coalesce(status, 0) from cabmesa where mesa = '000010'").toInt(), 0);
+        }
     }
 }

@@ -237,20 +237,29 @@ TEST_F(BalcaoTest, SpecialLabels) {
     OrderSeed::Options(db, 64);  // waiter 1 by default: the waiter field lets the user go back
     support::MessageRecorder messages;
     Open();
-    // 999999 in any spelling is refused, the field emptied and kept.
-    for (const char *typed : {"999999", "0999999", "(F)999999"}) {
+    // The tab shown before each special label goes from the screen with it:
+    // no header, no lines, no total.
+    const auto fromTab5 = [&](const char *typed) {
+        Select("5");
+        ASSERT_EQ(form->Label87->text(), "000005");
+        ASSERT_FALSE(form->QTabMesa.isEmpty());
         messages.seen.clear();
         Select(typed);
-        EXPECT_EQ(messages.texts(), QStringList({kCashClosedOnEnter})) << typed;
         EXPECT_EQ(form->Edit1->text(), "") << typed;
+        EXPECT_EQ(form->Label87->text(), "") << typed;
+        EXPECT_TRUE(form->QTabMesa.isEmpty()) << typed;
+        EXPECT_EQ(form->Label5->text().trimmed(), "0,00") << typed;
+    };
+    // 999999 in any spelling is refused, the field emptied and kept.
+    for (const char *typed : {"999999", "0999999", "(F)999999"}) {
+        fromTab5(typed);
+        EXPECT_EQ(messages.texts(), QStringList({kCashClosedOnEnter})) << typed;
         EXPECT_EQ(Focused(), form->Edit1) << typed;
     }
     // 0 and 000000 are no label: the focus goes on, nothing is asked.
     for (const char *typed : {"0", "000000"}) {
-        messages.seen.clear();
-        Select(typed);
+        fromTab5(typed);
         EXPECT_TRUE(messages.texts().isEmpty()) << typed;
-        EXPECT_EQ(form->Edit1->text(), "") << typed;
     }
     // (F) alone leaves an empty field with the focus in it.
     messages.seen.clear();
