@@ -2,8 +2,9 @@
 // menu - opens beside its control, on the window's first opening and on
 // every later one, however the window was placed: by itself as it shows
 // (CenterOnMainWindow, CenterOnScreen, its own move), by QDialog's own
-// centring. Each window is opened many times, a new one and the same one
-// shown again in turn, and each popup opened by a click on its control.
+// centring - and the window itself stays where it was placed. Each window
+// is opened many times, a new one and the same one shown again in turn, and
+// each popup opened by a click on its control.
 //
 // On an X server with a window manager (scripts/test-x11.sh) the click goes
 // through the server and both rectangles are read from the server, which is
