@@ -20,9 +20,10 @@ set -f
 cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the ribbon's
-# keys, the Enter table of every window, the report windows' keys.
+# keys, the Enter table of every window, the popups opening beside their
+# controls, the report windows' keys.
 RUNS="test_shell:KeyRules.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
-test_app:EnterKeys*
+test_app:EnterKeys*:PopupPlacement*
 test_reports:ReportEnterKey*"
 
 # Bounds that only a hang reaches.

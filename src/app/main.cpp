@@ -6,6 +6,7 @@
 #include "platform/MemoryTuning.h"
 #include "platform/QtPortuguese.h"
 #include "shell/KeyRules.h"
+#include "shell/WindowPlacement.h"
 
 #include <QLocale>
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     InstallQtPortuguese();
     EnsureIconTheme();
     InstallKeyRules();
+    InstallWindowPlacement();
     EndProgramOnTerminationSignal();
     return RunProgram();
 }

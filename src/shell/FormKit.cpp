@@ -1,6 +1,7 @@
 #include "shell/FormKit.h"
 #include "shell/EntrySelection.h"
 #include "shell/KeyRules.h"
+#include "shell/WindowPlacement.h"
 #include "shell/FieldRows.h"
 
 #include "shell/LayoutHelpers.h"
@@ -358,6 +359,7 @@ void PrepareWindowFonts() {
         return;
     prepared = true;
     InstallKeyRules();
+    InstallWindowPlacement();
     AddWineTahoma();
     qApp->installEventFilter(new CaptionFitter(qApp));
 }

@@ -208,6 +208,10 @@ QPixmap GrabDrawn(QWidget *window);
 // main window; without one, of the caller's window when a caller is given;
 // else of the available area of the window's screen. A window cut down to
 // its screen by FitToScreen is then kept wholly on the screen.
+// The windows call these from their showEvent, their native window made and
+// not yet on screen; the window placement rule (WindowPlacement.h) keeps
+// what Qt believes of the window's place true once it is, so its popups open
+// beside their controls.
 void CenterOnMainWindow(QWidget *window, QWidget *caller = nullptr);
 
 // Moves the window to the centre of the available area of its screen.

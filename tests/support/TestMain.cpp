@@ -5,6 +5,7 @@
 #include "platform/QtPortuguese.h"
 #include "shell/KeyRules.h"
 #include "shell/Passwords.h"
+#include "shell/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/Wait.h"
 
@@ -158,6 +159,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     EnsureIconTheme();
     InstallKeyRules();  // as the program block does
+    InstallWindowPlacement();
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -130,31 +131,58 @@ bool RoundWithWindowManager(xcb_connection_t *c, bool *answered) {
     return watch.moved;
 }
 
+// Where the X server has the point of the window (in the window's own
+// coordinates), in the root window's: the window manager's frame, wherever
+// it put it, included.
+std::optional<QPoint> PointOnServer(const QWidget *window, const QPoint &inWindow) {
+    xcb_connection_t *c = Connection();
+    if (!c || !window->windowHandle())
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(window->windowHandle()->winId()), Root(c),
+                                     int16_t(inWindow.x()), int16_t(inWindow.y())),
+        nullptr);
+    std::optional<QPoint> at;
+    if (reply)
+        at = QPoint(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return at;
+}
+
 } // namespace
 
 bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-bool ClickThroughServer(QWidget *control) {
+bool ClickThroughServer(QWidget *control) { return ClickThroughServer(control, control->rect().center()); }
+
+bool ClickThroughServer(QWidget *control, const QPoint &inControl) {
     // Where the X server has the control, once the window manager has
     // placed its window: the program may not know yet where.
     if (!SettleWithWindowManager())
         return false;
-    QPoint at = control->mapToGlobal(control->rect().center());
     QWidget *window = control->window();
-    xcb_connection_t *c = Connection();
-    if (c && window->windowHandle()) {
-        const QPoint inWindow = control->mapTo(window, control->rect().center());
-        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, xcb_window_t(window->windowHandle()->winId()), Root(c),
-                                         int16_t(inWindow.x()), int16_t(inWindow.y())),
-            nullptr);
-        if (reply) {
-            at = QPoint(reply->dst_x, reply->dst_y);
-        }
-        std::free(reply);
-    }
+    const QPoint at = PointOnServer(window, control->mapTo(window, inControl))
+                          .value_or(control->mapToGlobal(inControl));
     return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                     QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QRect RectOnServer(const QWidget *widget) {
+    const QWidget *window = widget->window();
+    const std::optional<QPoint> at = PointOnServer(window, widget->mapTo(window, QPoint(0, 0)));
+    if (!at)
+        return QRect();
+    if (widget != window)
+        return QRect(*at, widget->size());
+    // A window's size as the server has it.
+    xcb_connection_t *c = Connection();
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->windowHandle()->winId())), nullptr);
+    QRect rect;
+    if (geometry)
+        rect = QRect(*at, QSize(geometry->width, geometry->height));
+    std::free(geometry);
+    return rect;
 }
 
 bool KeysThroughServer(const QString &keys) { return Xdotool({QStringLiteral("key"), keys}); }

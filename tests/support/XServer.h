@@ -11,6 +11,8 @@
 //
 // The keys and clicks are sent with xdotool (XTest); every call returns once
 // the X server has taken them.
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -25,6 +27,17 @@ bool OnXServer();
 // button pressed and released. False (and a test failure) when it could
 // not be sent.
 bool ClickThroughServer(QWidget *control);
+// The same at a point of the control (in its own coordinates): a date
+// field's calendar button, a menu bar's title.
+bool ClickThroughServer(QWidget *control, const QPoint &at);
+
+// Where the X server has the widget, in the screen's coordinates: a window
+// (a popup too: a combo box's list, a calendar, a menu) its own rectangle
+// as the server has it; a control, its rectangle inside its window, placed
+// where the server has the window. What Qt believes of the window's place
+// plays no part. Empty off an X server, or when the server does not have
+// the widget's window.
+QRect RectOnServer(const QWidget *widget);
 
 // Keys pressed and released through the X server, named as xdotool names
 // them ("alt+F4", "Tab"), to the window the server gives the keyboard to.
