@@ -20,10 +20,12 @@ set -f
 cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the ribbon's
-# keys, the Enter table of every window, the report windows' keys.
+# keys, the Enter table of every window, the report windows' keys, the
+# customer account's code left.
 RUNS="test_shell:KeyRules.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
 test_app:EnterKeys*
-test_reports:ReportEnterKey*"
+test_reports:ReportEnterKey*
+test_finance:CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

@@ -13,6 +13,7 @@
 #include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
+#include "shell/RegisterKit.h"
 #include "support/TestDatabase.h"
 #include "orders/FocusFlow.h"
 #include "support/Wait.h"
@@ -483,9 +484,9 @@ TEST(KeyRules, EscapeClosesOnlyWhereTheWindowAsks) {
 namespace {
 
 // Who runs the exit check of a field: the kit (OnFieldExit), the window's
-// own filter of the field's focus leaving it for another control, or the
-// focus flow of the order windows (FocusFlow).
-enum class ExitBy { Kit, Window, Flow };
+// own filter of the field's focus leaving it for another control, the
+// focus flow of the order windows (FocusFlow), or a register's OnLeave.
+enum class ExitBy { Kit, Window, Flow, Register };
 
 const char *Name(ExitBy by) {
     switch (by) {
@@ -495,6 +496,8 @@ const char *Name(ExitBy by) {
         return "window's exit";
     case ExitBy::Flow:
         return "focus flow's exit";
+    case ExitBy::Register:
+        return "register's exit";
     }
     return "";
 }
@@ -530,6 +533,9 @@ public:
             flow->Watch(Edit2, {}, [this] { Edit2Exit(); });
             break;
         }
+        case ExitBy::Register:
+            regkit::OnLeave(Edit2, [this] { Edit2Exit(); });
+            break;
         }
     }
     // Shown and active, the code typed in its field.
@@ -637,7 +643,7 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
                                 support::AskWindowManagerToClose(&f);
                                 EXPECT_TRUE(support::SettleWithWindowManager());
                             }});
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow, ExitBy::Register}) {
         for (const auto &[name, close] : closings) {
             SCOPED_TRACE(std::string(Name(by)) + ", " + name);
             TFormTroca f(by);
@@ -663,7 +669,7 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
 // field left: no exit check runs, whoever runs it, and what was typed stays.
 // The field left for another control once the window is back runs it.
 TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow, ExitBy::Register}) {
         SCOPED_TRACE(Name(by));
         TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
@@ -682,6 +688,99 @@ TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
         EXPECT_EQ(f.Edit2->text(), "12");
         QTest::keyClick(f.Edit2, Qt::Key_Tab);
         EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+    }
+}
+
+namespace {
+
+// A window whose customer code is checked as the field is left: the "0" it
+// opens with and "99" are no customer's, told with a message, and the focus
+// goes back to the code; any other code is taken.
+class TFormCodigo : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormCodigo(ExitBy by) {
+        setObjectName(QStringLiteral("TFormCodigo"));
+        auto *column = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        Edit1->setText(QStringLiteral("0"));
+        Edit2 = new QLineEdit(this);
+        column->addWidget(Edit1);
+        column->addWidget(Edit2);
+        switch (by) {
+        case ExitBy::Kit:
+            OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Flow:
+            (new FocusFlow(this))->Watch(Edit1, {}, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Register:
+            regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Window:
+            break;
+        }
+    }
+    void Edit1Exit() {
+        const QString code = Edit1->text().trimmed();
+        if (code != QLatin1String("0") && code != QLatin1String("99"))
+            return;
+        ++refused;
+        msg::Warn(QStringLiteral("       Cliente não Localizado        "));
+        Edit1->setFocus();
+    }
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    int refused = 0;
+};
+
+} // namespace
+
+// A field's exit runs each time the field is left for another control,
+// typed in or not, whoever runs it (the kit, the focus flow, a register):
+// the value the window put there is checked on Tab and on a click, and a
+// value refused once is refused again, with its message, each time the
+// field is left again; the focus stays on it. A value taken moves on.
+TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
+    const std::pair<const char *, std::function<void(TFormCodigo &)>> leavings[] = {
+        {"Tab", [](TFormCodigo &f) { QTest::keyClick(f.Edit1, Qt::Key_Tab); }},
+        {"a click", [](TFormCodigo &f) { support::Click(f.Edit2); }},
+    };
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Flow, ExitBy::Register}) {
+        for (const auto &[how, leave] : leavings) {
+            SCOPED_TRACE(std::string(Name(by)) + ", " + how);
+            TFormCodigo f(by);
+            ASSERT_TRUE(support::ShowActive(&f));
+            Settle();
+            ASSERT_TRUE(f.Edit1->hasFocus());
+            KeyAnswerer answerer(&f);
+            int refusals = 0;
+            for (const char *typed : {"", "99"}) {
+                SCOPED_TRACE(*typed ? "typed" : "put there by the window");
+                if (*typed)
+                    support::Retype(f.Edit1, QString::fromLatin1(typed));
+                for (int round = 1; round <= 2; ++round) {
+                    SCOPED_TRACE(round);
+                    // The message shows and is answered as the field is
+                    // left (the focus flow's, once the focus move settles).
+                    leave(f);
+                    Settle();
+                    ++refusals;
+                    ASSERT_EQ(f.refused, refusals);
+                    EXPECT_EQ(answerer.answered, refusals);
+                    ASSERT_TRUE(support::WaitGivenBack(&f));
+                    Settle();
+                    EXPECT_TRUE(f.Edit1->hasFocus());
+                }
+            }
+            support::Retype(f.Edit1, QStringLiteral("12"));
+            leave(f);
+            Settle();
+            EXPECT_TRUE(f.Edit2->hasFocus());
+            EXPECT_EQ(f.refused, refusals);
+            EXPECT_EQ(answerer.answered, refusals);
+        }
     }
 }
 
