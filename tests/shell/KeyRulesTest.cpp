@@ -22,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -36,6 +37,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -837,6 +839,16 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
          "9@"},
         {"Ctrl+A, Ctrl+X, Ctrl+Z", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}}, "@"},
         {"Ctrl+Left, then a digit", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_9, Qt::NoModifier, "9"}}, "9@"},
+        {"Ctrl+A, Ctrl+C, a digit, Ctrl+V",
+         {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_C, kCtrl, "\x03"}, {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_V, kCtrl, "\x16"}},
+         "9@"},
+        // Qt's own line editing keys change nothing.
+        {"Ctrl+U", {{Qt::Key_U, kCtrl, "\x15"}}, "@"},
+        {"Ctrl+Home, Ctrl+K", {{Qt::Key_Home, kCtrl, ""}, {Qt::Key_K, kCtrl, "\x0b"}}, "@"},
+        {"Ctrl+Backspace", {{Qt::Key_Backspace, kCtrl, "\b"}}, "@"},
+        {"Ctrl+Left, Ctrl+Delete", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_Delete, kCtrl, "\x7f"}}, "@"},
+        {"Ctrl+W", {{Qt::Key_W, kCtrl, "\x17"}}, "@"},
+        {"Ctrl+A, Ctrl+X, Ctrl+Z, Ctrl+Y", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}, {Qt::Key_Y, kCtrl, "\x19"}}, "@"},
     };
     return cases;
 }
@@ -844,11 +856,11 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
 } // namespace
 
 // A key held with Alt, Ctrl or Meta types nothing into a field of the
-// program, whatever the window: the customer register's phone and contact,
-// the employee register's name, a window's spin box and lists of choices.
-// The field's editing keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z,
-// Ctrl+Left) still work, a character of AltGr is typed, and a button's Alt
-// shortcut presses its button.
+// program, nor empties it, whatever the window: the customer register's
+// phone and contact, the employee register's name. The field's editing keys
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Left) still work, a
+// character of AltGr is typed, and a button's Alt shortcut presses its
+// button.
 TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     TestDatabase db;
     support::MessageRecorder messages;
@@ -884,28 +896,106 @@ TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     EXPECT_TRUE(support::WaitUntil([&] { return novo == 1; }));  // a shortcut's click comes a moment later
     vendedor.close();
 
-    // A spin box, an editable list of choices and one that is not.
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+namespace {
+
+// What a control holds that a key could change: its text, its item, its
+// state, its row, its page.
+QString ValueOf(QWidget *w) {
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return QString::number(combo->currentIndex()) + u'|' + combo->currentText();
+    if (auto *check = qobject_cast<QCheckBox *>(w))
+        return check->isChecked() ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+    if (auto *list = qobject_cast<QAbstractItemView *>(w))
+        return QStringLiteral("%1,%2").arg(list->currentIndex().row()).arg(list->currentIndex().column());
+    if (auto *tabs = qobject_cast<QTabWidget *>(w))
+        return QString::number(tabs->currentIndex()) + u'|' + static_cast<QLineEdit *>(tabs->currentWidget())->text();
+    return TextOf(w);
+}
+
+} // namespace
+
+// A key held with Ctrl, Alt or Meta that no window names changes no control,
+// whatever it is (a field, a date, a spin box, a list of choices typed in or
+// not, a check box, a list, a field on a page of tabs), moves the focus
+// nowhere and opens no list: the item of a list of choices stays (a
+// district whose fee would be taken), the text of a field, the row of a list.
+TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
     TFormTeclas f;
+    auto *edit = f.Add<QLineEdit>();
+    edit->setText(QStringLiteral("11988887777"));
+    auto *date = f.Add<QLineEdit>();
+    MakeDateField(date);
+    SetFieldDate(date, QDate(2026, 12, 10));
     auto *spin = f.Add<QSpinBox>();
     spin->setMaximum(1000);
     spin->setValue(12);
+    auto *money = f.Add<QDoubleSpinBox>();
+    money->setMaximum(1000);
+    money->setValue(5);
     auto *editable = f.Add<QComboBox>();
     editable->setEditable(true);
-    editable->addItems({QStringLiteral("12"), QStringLiteral("3")});
+    editable->addItems({QStringLiteral("CENTRO  R$ 5,00"), QStringLiteral("VILA NOVA  R$ 7,50")});
+    editable->setEditText(QStringLiteral("12"));
     auto *choices = f.Add<QComboBox>();
-    choices->addItems({QStringLiteral("AVULSO"), QStringLiteral("CARTAO"), QStringLiteral("DINHEIRO")});
+    choices->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    choices->setCurrentIndex(1);
+    auto *check = f.Add<QCheckBox>();
+    check->setText(QStringLiteral("Imprimir"));
+    auto *list = f.Add<QTableView>();
+    QStandardItemModel model(5, 2);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    list->setModel(&model);
+    list->setCurrentIndex(model.index(2, 0));
+    auto *tabs = f.Add<QTabWidget>();
+    auto *page1 = new QLineEdit(QStringLiteral("MESA 12"));
+    tabs->addTab(page1, QStringLiteral("Comandas"));
+    tabs->addTab(new QLineEdit(QStringLiteral("BALCAO")), QStringLiteral("Balcão"));
     ASSERT_TRUE(f.Show());
-    for (QWidget *w : std::initializer_list<QWidget *>{spin, editable, choices}) {
-        SCOPED_TRACE(w->metaObject()->className());
-        w->setFocus();
-        Settle();
-        Press(w, {{Qt::Key_End, Qt::NoModifier, ""}});  // the cursor after the text
-        const QString before = TextOf(w);
-        Press(w, {{Qt::Key_C, kAlt, "c"}, {Qt::Key_D, Qt::MetaModifier, "d"}, {Qt::Key_3, kCtrl | kAlt, "3"},
-                  {Qt::Key_4, kAlt, "4"}});
-        EXPECT_EQ(TextOf(w), before);
+    const std::pair<const char *, SystemKey> keys[] = {
+        {"Ctrl+U", {Qt::Key_U, kCtrl, "\x15"}},
+        {"Ctrl+K", {Qt::Key_K, kCtrl, "\x0b"}},
+        {"Ctrl+PageDown", {Qt::Key_PageDown, kCtrl, ""}},
+        {"Ctrl+PageUp", {Qt::Key_PageUp, kCtrl, ""}},
+        {"Alt+PageDown", {Qt::Key_PageDown, kAlt, ""}},
+        {"Alt+PageUp", {Qt::Key_PageUp, kAlt, ""}},
+        {"Ctrl+Down", {Qt::Key_Down, kCtrl, ""}},
+        {"Ctrl+Up", {Qt::Key_Up, kCtrl, ""}},
+        {"Ctrl+Home", {Qt::Key_Home, kCtrl, ""}},
+        {"Ctrl+End", {Qt::Key_End, kCtrl, ""}},
+        {"Ctrl+Backspace", {Qt::Key_Backspace, kCtrl, "\b"}},
+        {"Ctrl+Delete", {Qt::Key_Delete, kCtrl, "\x7f"}},
+        {"Alt+Down", {Qt::Key_Down, kAlt, ""}},
+        {"Alt+Up", {Qt::Key_Up, kAlt, ""}},
+        {"Ctrl+Space", {Qt::Key_Space, kCtrl, " "}},
+        {"Ctrl+Tab", {Qt::Key_Tab, kCtrl, "\t"}},
+        {"Ctrl+Shift+Tab", {Qt::Key_Backtab, kCtrl | Qt::ShiftModifier, ""}},
+        {"Meta+X", {Qt::Key_X, Qt::MetaModifier, "x"}},
+        {"Alt+C", {Qt::Key_C, kAlt, "c"}},
+        {"Ctrl+Alt+3", {Qt::Key_3, kCtrl | kAlt, "3"}},
+    };
+    const QWidget *controls[] = {edit, date, spin, money, editable, choices, check, list, page1};
+    for (const QWidget *control : controls) {
+        QWidget *w = const_cast<QWidget *>(control);
+        QWidget *shown = w == page1 ? static_cast<QWidget *>(tabs) : w;
+        for (const auto &[name, key] : keys) {
+            SCOPED_TRACE(std::string(shown->metaObject()->className()) + " / " + name);
+            w->setFocus();
+            Settle();
+            const QString before = ValueOf(shown);
+            Press(QApplication::focusWidget(), {key});
+            Settle();
+            EXPECT_EQ(ValueOf(shown), before);
+            EXPECT_EQ(QApplication::focusWidget(), w);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        }
     }
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 // A window opens with the focus on its first input: not on a button made
