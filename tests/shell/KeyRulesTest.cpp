@@ -14,6 +14,7 @@
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "shell/RegisterKit.h"
+#include "shell/UnitMensagem.h"
 #include "support/TestDatabase.h"
 #include "orders/FocusFlow.h"
 #include "support/Wait.h"
@@ -570,16 +571,28 @@ protected:
 
 // While it lives, answers every message over `window` as a person does:
 // once the window system has given the message the keyboard, Enter on its
-// focused button (on an X server through the server, once).
+// focused button (on an X server through the server, once). Where no
+// message may show (`expected` false), one that shows fails the test at
+// once, and the failed test closes it (TestMain.cpp): it is not left
+// waiting for a key no one presses.
 class KeyAnswerer {
 public:
-    explicit KeyAnswerer(QWidget *window) {
+    explicit KeyAnswerer(QWidget *window, bool expected = true) : expected(expected) {
         timer_.setInterval(2);
         QObject::connect(&timer_, &QTimer::timeout, [this, window] {
             QWidget *message = QApplication::activeModalWidget();
+            if (!message || message == window || message == answering_)
+                return;
+            if (!this->expected) {
+                answering_ = message;
+                const auto *text = qobject_cast<TFormMensagem *>(message);
+                ADD_FAILURE() << "a message showed where none may: "
+                              << (text ? text->Message : QString::fromLatin1(message->metaObject()->className()))
+                                     .toStdString();
+                return;
+            }
             QWidget *focus = QApplication::focusWidget();
-            if (message && message != window && message != answering_ && message->isActiveWindow() && focus &&
-                focus->window() == message) {
+            if (message->isActiveWindow() && focus && focus->window() == message) {
                 ++answered;
                 answering_ = message;
                 AnswerByEnter(focus);
@@ -588,6 +601,7 @@ public:
         timer_.start();
     }
     int answered = 0;
+    bool expected;
 
 private:
     QTimer timer_;
@@ -636,7 +650,9 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
          }},
         {"Retornar's shortcut", [](TFormTroca &f) {
              QTest::keyClick(f.Edit2, Qt::Key_R, Qt::AltModifier);
-             (void)support::WaitUntil([&] { return !f.isVisible(); });
+             // The shortcut shows the button pressed for a moment, then
+             // clicks it.
+             (void)support::WaitUntil([&] { return !f.BitBtn4->isDown(); });
          }},
         {"Retornar clicked", [](TFormTroca &f) { support::Click(f.BitBtn4); }},
     };
@@ -650,19 +666,21 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
             SCOPED_TRACE(std::string(Name(by)) + ", " + name);
             TFormTroca f(by);
             ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
-            KeyAnswerer answerer(&f);
+            KeyAnswerer answerer(&f, false);
             close(f);
             Settle();
             EXPECT_FALSE(f.isVisible());
-            EXPECT_EQ(answerer.answered, 0);
             EXPECT_TRUE(f.asked.isEmpty());
         }
         SCOPED_TRACE(std::string(Name(by)) + ", Tab");
         TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
         KeyAnswerer answerer(&f);
+        // The question is asked, and answered, as the field is left (the
+        // focus flow's once the focus move settles).
         QTest::keyClick(f.Edit2, Qt::Key_Tab);
-        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+        Settle();
+        EXPECT_EQ(f.asked.size(), 1);
     }
 }
 
@@ -675,7 +693,7 @@ TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
         SCOPED_TRACE(Name(by));
         TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
-        KeyAnswerer answerer(&f);
+        KeyAnswerer answerer(&f, false);
         {
             QWidget other;
             other.resize(200, 100);
@@ -686,10 +704,11 @@ TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
         ASSERT_TRUE(support::WaitGivenBack(&f));
         Settle();
         EXPECT_TRUE(f.asked.isEmpty());
-        EXPECT_EQ(answerer.answered, 0);
         EXPECT_EQ(f.Edit2->text(), "12");
+        answerer.expected = true;
         QTest::keyClick(f.Edit2, Qt::Key_Tab);
-        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+        Settle();
+        EXPECT_EQ(f.asked.size(), 1);
     }
 }
 
@@ -777,11 +796,11 @@ TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
                 }
             }
             support::Retype(f.Edit1, QStringLiteral("12"));
+            answerer.expected = false;
             leave(f);
             Settle();
             EXPECT_TRUE(f.Edit2->hasFocus());
             EXPECT_EQ(f.refused, refusals);
-            EXPECT_EQ(answerer.answered, refusals);
         }
     }
 }
@@ -893,7 +912,9 @@ TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     EXPECT_EQ(vendedor.DBEdit1->text(), "ANA");
     EXPECT_EQ(novo, 0);
     Press(vendedor.DBEdit1, {{Qt::Key_N, kAlt, "n"}});
-    EXPECT_TRUE(support::WaitUntil([&] { return novo == 1; }));  // a shortcut's click comes a moment later
+    // The shortcut shows the button pressed for a moment, then clicks it.
+    (void)support::WaitUntil([&] { return !vendedor.BitBtn1->isDown(); });
+    EXPECT_EQ(novo, 1);
     vendedor.close();
 
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();

@@ -25,9 +25,13 @@ bool ShowActive(QWidget *window) {
 
 void CloseBox(QWidget *window) {
     if (OnXServer()) {
-        // Alt+F4 goes to the window the window manager has active.
+        // Alt+F4 goes to the window the window manager has active: to no
+        // other one (a message left open over it) when this one is not.
         window->activateWindow();
-        EXPECT_TRUE(WaitActive(window)) << window->metaObject()->className();
+        if (!WaitActive(window)) {
+            ADD_FAILURE() << "not active, not closed: " << window->metaObject()->className();
+            return;
+        }
         if (KeysThroughServer(QStringLiteral("alt+F4"))) {
             EXPECT_TRUE(SettleWithWindowManager());
         }

@@ -23,7 +23,8 @@ bool ShowActive(QWidget *window);
 // first, which the window manager takes for its own (it grabs the keyboard
 // and sends the window its close request), awaited until the window manager
 // and the program have done with it; offscreen, where there is none, the
-// close request of the window system sent to its native window.
+// close request of the window system sent to its native window. A window
+// that does not become active fails the test and is not closed.
 void CloseBox(QWidget *window);
 
 // A left click on the control as a person clicks it: on an X server the
