@@ -15,7 +15,6 @@
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
-#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -27,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using support::OrderSeed;
@@ -300,7 +298,8 @@ TEST_F(TabDeliveryTest, TheWindowChecksTheAmountAndCloseWritesNothing) {
 
 // A key held with Ctrl or Alt steps no item of the district list and
 // empties no field: a district typed ("12") stays, and with it the fee, the
-// total with the fee and the amount to pay, as the list is left.
+// total with the fee and the amount to pay, as the list is left. On an X
+// server the keys go through the server.
 TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     DeliveryTab();
     TFormDelivere form;
@@ -308,9 +307,9 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     form.Label5->setText("45,00");
     ASSERT_TRUE(support::ShowActive(&form));
     ASSERT_TRUE(form.ComboBox2->hasFocus());
-    support::SendKey(form.ComboBox2, Qt::Key_A, Qt::ControlModifier);
-    support::SendKeys(form.ComboBox2, QStringLiteral("12"));
-    QTest::keyClick(form.ComboBox2, Qt::Key_Tab);  // the list left: its fee taken
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2})  // over the district the window opens with
+        support::PressKey(form.ComboBox2, key);
+    support::PressKey(form.ComboBox2, Qt::Key_Tab);  // the list left: its fee taken
     const auto shown = [&] {
         return QStringList{form.ComboBox2->currentText(), form.Edit1->text(), form.Label12->text(), form.Edit8->text()};
     };
@@ -328,13 +327,13 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     for (const auto &[key, modifiers] : keys) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
         form.ComboBox2->setFocus(Qt::BacktabFocusReason);
-        support::SendKey(form.ComboBox2, Qt::Key_End);
-        support::SendKey(form.ComboBox2, key, modifiers);
+        support::PressKey(form.ComboBox2, Qt::Key_End);
+        support::PressKey(form.ComboBox2, key, modifiers);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         EXPECT_TRUE(form.ComboBox2->hasFocus());
-        QTest::keyClick(form.ComboBox2, Qt::Key_Tab);
+        support::PressKey(form.ComboBox2, Qt::Key_Tab);
         EXPECT_EQ(shown(), before);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -396,7 +395,7 @@ TEST_F(CustomerAccountTest, ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
     ASSERT_TRUE(support::ShowActive(&form));
     support::MessageRecorder messages;
     support::Retype(form.Edit2, QStringLiteral("12"));
-    QTest::keyClick(form.Edit2, Qt::Key_Tab);
+    support::PressKey(form.Edit2, Qt::Key_Tab);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(form.Label3->text(), "MARIA SILVA");
     EXPECT_EQ(form.DBGrid1->rowCount(), 1);
@@ -406,7 +405,7 @@ TEST_F(CustomerAccountTest, ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
     QStringList told;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        QTest::keyClick(form.Edit2, Qt::Key_Tab);
+        support::PressKey(form.Edit2, Qt::Key_Tab);
         told << refusal;
         ASSERT_EQ(messages.texts(), told);
         ASSERT_TRUE(support::WaitGivenBack(&form));

@@ -292,7 +292,8 @@ TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
 
 // A customer's code is checked each time its field is left for another
 // control, typed in or not: the "0" the window opens with, or a code typed,
-// on Tab, on Enter and on a click into the next field; a code no customer
+// on Tab, on Enter and on a click into the next field (on an X server
+// through the server, under a window manager); a code no customer
 // has is told each time the field is left with it, once, and where the
 // window puts the focus back on it the field is not left. A customer's code
 // then moves on without a word.
@@ -313,8 +314,8 @@ TEST_F(ReportEnterKeyTest, ACustomerCodeIsCheckedEachTimeItsFieldIsLeft) {
     };
     using Leave = std::function<void(reports::ReportFrame &, QLineEdit *)>;
     const std::pair<const char *, Leave> leavings[] = {
-        {"Tab", [](reports::ReportFrame &, QLineEdit *field) { QTest::keyClick(field, Qt::Key_Tab); }},
-        {"Enter", [](reports::ReportFrame &, QLineEdit *field) { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Tab", [](reports::ReportFrame &, QLineEdit *field) { support::PressKey(field, Qt::Key_Tab); }},
+        {"Enter", [](reports::ReportFrame &, QLineEdit *field) { support::PressKey(field, Qt::Key_Return); }},
         {"a click on the next field",
          [](reports::ReportFrame &f, QLineEdit *field) { support::Click(f.NextField(field)); }},
     };

@@ -31,6 +31,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -765,7 +766,7 @@ public:
 // field is left again; the focus stays on it. A value taken moves on.
 TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
     const std::pair<const char *, std::function<void(TFormCodigo &)>> leavings[] = {
-        {"Tab", [](TFormCodigo &f) { QTest::keyClick(f.Edit1, Qt::Key_Tab); }},
+        {"Tab", [](TFormCodigo &f) { support::PressKey(f.Edit1, Qt::Key_Tab); }},
         {"a click", [](TFormCodigo &f) { support::Click(f.Edit2); }},
     };
     for (ExitBy by : {ExitBy::Kit, ExitBy::Flow, ExitBy::Register}) {
@@ -898,6 +899,18 @@ TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
             EXPECT_EQ(field->text(), QString::fromUtf8(c.after).replace(QLatin1Char('@'), before));
             EXPECT_TRUE(field->hasFocus());
         }
+    }
+    // The phone typed, then Qt's keys for emptying a field or a word, as a
+    // person presses them (on an X server through the server).
+    support::Retype(cliente.DBEdit8, QStringLiteral("11988887777"));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> emptying[] = {
+        {Qt::Key_U, kCtrl}, {Qt::Key_Backspace, kCtrl}, {Qt::Key_W, kCtrl},
+        {Qt::Key_Home, kCtrl}, {Qt::Key_K, kCtrl}, {Qt::Key_Delete, kCtrl},
+    };
+    for (const auto &[key, modifiers] : emptying) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        support::PressKey(cliente.DBEdit8, key, modifiers);
+        EXPECT_EQ(cliente.DBEdit8->text(), "11988887777");
     }
     cliente.close();
 
