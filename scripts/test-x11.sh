@@ -21,10 +21,13 @@ cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the ribbon's
 # keys, the Enter table of every window, the popups opening beside their
-# controls, the report windows' keys.
+# controls, the report windows' keys, the customer account's code left, the
+# delivery district under Ctrl and Alt.
 RUNS="test_shell:KeyRules.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
 test_app:EnterKeys*:PopupPlacement*
-test_reports:ReportEnterKey*"
+test_reports:ReportEnterKey*
+test_finance:CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
+test_delivery:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

@@ -158,6 +158,12 @@ bool TFormCadDup::SpeedButton3Click() {
         }))
         return false;
     if (!found) {
+        // The account of the customer listed before is not this code's: it
+        // goes, so that nothing is posted to it under a code no one has.
+        customer_.reset();
+        lines_.clear();
+        ShowLines();
+        Label3->setText(QStringLiteral("Cliente"));
         msg::Warn(kNoCustomer);
         Edit2->setFocus();
         return false;
@@ -214,8 +220,12 @@ void TFormCadDup::SpeedButton2Click() {
 bool TFormCadDup::BitBtn3Click() {
     if (!cashOpen_)
         return false;
+    // Only to a customer the code names.
     const int code = AccountCodeOf(Edit2->text());
-    if (code == 0) {
+    std::optional<AccountCustomer> customer;
+    if (code != 0 && !msg::Guarded(this, [&] { customer = FindAccountCustomer(Logon()->Connection(), code); }))
+        return false;
+    if (!customer) {
         msg::Warn(kNoCustomer);
         Edit2->setFocus();
         return false;

@@ -89,32 +89,27 @@ private:
     std::function<void()> action_;
 };
 
-// The exit of a field (OnFieldExit): run as the field is left for another
-// control of its window, and on Return in it, when its text was edited
-// since the exit last ran; never when its window is not whole.
+// The exit of a field (OnFieldExit): run each time the field is left for
+// another control of its window, typed in or not (a value the window put
+// there is checked as well, and a value refused once is refused again as
+// it is left again); never when its window is not whole.
 //
-// Qt's own signal for this (QLineEdit::editingFinished) also comes as a
-// message or another window takes the keyboard, as a list pops up, as the
-// window closes; and, once sent, not again before the next edit: a field
-// whose window lost the keyboard and came back would never be checked as
-// it is left. So the leaving is watched here, as the field loses the focus
-// (LeftForAnotherControl), and Return through the signal, which comes then
-// while the field keeps the focus.
+// Qt's own signal for this (QLineEdit::editingFinished) comes as a message
+// or another window takes the keyboard, as a list pops up, as the window
+// closes, on Return whether or not the focus moves on; and, once sent, not
+// again before the next edit. So the leaving is watched here, as the field
+// loses the focus (LeftForAnotherControl). Return runs the exit when it
+// moves the focus on (the windows' Enter does), as that leaving: once.
 class FieldExit : public QObject {
 public:
     FieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit)
         : QObject(field), field_(field), window_(window), whole_(whole), exit_(std::move(exit)) {
         field->installEventFilter(this);
-        connect(field, &QLineEdit::textEdited, this, [this] { edited_ = true; });
-        connect(field, &QLineEdit::editingFinished, this, [this] {
-            if (field_->hasFocus() && !ClosedAgain(field_->window()))
-                Run();
-        });
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::FocusOut || !edited_ || !field_->hasAcceptableInput() ||
+        if (event->type() != QEvent::FocusOut || !field_->hasAcceptableInput() ||
             !LeftForAnotherControl(field_, static_cast<QFocusEvent *>(event)->reason()))
             return false;
         Run();
@@ -125,7 +120,6 @@ protected:
 
 private:
     void Run() {
-        edited_ = false;
         if (!window_ || !whole_(window_))
             return;
         // A copy: the exit may close the window and take the field with it.
@@ -137,7 +131,6 @@ private:
     QPointer<QObject> window_;
     bool (*whole_)(QObject *);
     std::function<void()> exit_;
-    bool edited_ = false;
 };
 
 // Where the Tahoma of fonts-wine lives: Wine keeps its fonts out of the

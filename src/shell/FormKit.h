@@ -159,18 +159,20 @@ void OnEnter(QWidget *control, std::function<void()> action);
 // The event is Return or Enter pressed (for a window's own event filter).
 bool IsEnterKey(const QEvent *event);
 
-// Connects `exit` to the field being left for another control, or Return
-// pressed in it, with its text edited (OnFieldExit), for `window` whose
-// parts `exit` uses. `whole` answers whether the window still is one.
+// Connects `exit` to the field being left for another control (OnFieldExit),
+// for `window` whose parts `exit` uses. `whole` answers whether the window
+// still is one.
 void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit);
 
-// Runs `exit` each time the field, its text edited, is left for another
-// control of its window (LeftForAnotherControl: not for a message or
-// another window taking the keyboard, a list popping up, the window
-// closing) or Return is pressed in it, while the window is whole: a window destroyed while shown hides, and
-// gives up the focus, only once its own parts are gone, so leaving the field
-// then runs nothing. `Window` is the class whose parts `exit` uses (the
-// class connecting it).
+// Runs `exit` each time the field is left for another control of its window,
+// typed in or not (LeftForAnotherControl: not for a message or another
+// window taking the keyboard, a list popping up, the window closing): a
+// value the window put there is checked as the field is left, and a value
+// refused once is refused again each time it is left again. Enter that
+// moves on leaves the field, and so runs it once. Only while the window is
+// whole: a window destroyed while shown hides, and gives up the focus, only
+// once its own parts are gone, so leaving the field then runs nothing.
+// `Window` is the class whose parts `exit` uses (the class connecting it).
 template <class Window> void OnFieldExit(QLineEdit *field, Window *window, std::function<void()> exit) {
     ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
                      std::move(exit));

@@ -3,8 +3,8 @@
 // Enter and the buttons (EnterRule.h), Escape (EscapeRule.h), the text of a
 // field selected as it is entered (EntrySelection.h), Tab in a list
 // (ListTabRule.h), the focus on a window's first input as it opens
-// (OpeningFocus.h) and no key held with Ctrl, Alt or Meta typed into a field
-// or turning a window's page (ModifiedKeyRule.h).
+// (OpeningFocus.h) and no key held with Ctrl, Alt or Meta changing a control
+// (ModifiedKeyRule.h).
 
 // Puts the six rules in force, once per program (later calls do nothing;
 // needs the QApplication). The program block, the window fonts and the

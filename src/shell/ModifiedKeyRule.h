@@ -1,21 +1,33 @@
 #pragma once
-// A key held with Ctrl, Alt or Meta is never typed into a field of the
-// program, one rule for every window: Qt's fields take Alt+C, Meta+X or
-// Ctrl+Alt+1 for the character when no shortcut takes the key, so a wrong
-// Alt+letter would end in a phone number. Such a key reaches the control
-// without its text (IsTypedKey, TypedKey.h, says the same to the windows'
-// own key filters):
-// - what it does as a command still works: the editing keys of a field
-//   (Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+A, Ctrl+Z, Ctrl+Left...) go by the key,
-//   and a button's Alt shortcut (its underlined letter) takes the key before
-//   any field sees it;
+// A key held with Ctrl, Alt or Meta changes no control of the program, one
+// rule for every window: no window names such a key, and Qt's controls take
+// many of them for something. A field would take Alt+C, Meta+X or Ctrl+Alt+1
+// for the character (a wrong Alt+letter would end in a phone number), Ctrl+U
+// and Ctrl+K for emptying it, Ctrl+Backspace and Ctrl+Delete for a word; a
+// list of choices would step its item on Ctrl+PageDown or Alt+PageUp (a
+// delivery district, and with it the fee, taken from the next item), and
+// open on Alt+Down; a check box would turn on Ctrl+Space, a list move its
+// row on Ctrl+Home, a window's tabs turn their page on Ctrl+Tab or
+// Ctrl+PageDown (the field being typed in left, its exit check run). Such a
+// key reaches no control that holds a value (a field, a spin box, a list of
+// choices, a check box or a choice, a button, a list, a slider, tabs): it
+// types nothing, changes nothing, moves the focus nowhere.
+// What still works:
+// - the editing keys of a field: Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+A and Ctrl+Z
+//   (in any control), and Ctrl+Left and Ctrl+Right, with Shift or not, which
+//   move the cursor of a field (its text) by a word;
+// - a button's Alt shortcut (its underlined letter) and a menu's: the
+//   shortcut takes the key before any control sees it;
+// - Ctrl, Alt, Meta, Shift and AltGr pressed alone (Alt alone reaches the
+//   ribbon);
 // - a character of the keyboard's third level (AltGr+Q giving "/" on a
-//   Brazilian keyboard, AltGr+E giving "€" on others) is typed: the X11
-//   platform gives it with Qt::GroupSwitchModifier, not with Alt or Ctrl.
-// Nor does Ctrl+Tab or Ctrl+Shift+Tab turn the page of a window's tabs, as
-// Qt's tab widget has them do: the field being typed in would be left, and
-// its exit check run, by a key that no window names.
-// Qt's own dialogs (file, colour, print, input) keep their own.
+//   Brazilian keyboard, AltGr+E giving "€" on others): the X11 platform
+//   gives it with Qt::GroupSwitchModifier, not with Alt or Ctrl;
+// - the keys of a control that holds no value (a text shown for reading
+//   scrolls to its end on Ctrl+End).
+// IsTypedKey (TypedKey.h) tells the windows' own key filters the same: no
+// key held with Ctrl, Alt or Meta types. Qt's own dialogs (file, colour,
+// print, input) and the lists that pop up keep their own.
 
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). InstallKeyRules (KeyRules.h) calls it.

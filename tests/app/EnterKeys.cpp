@@ -313,8 +313,12 @@ void TypeInto(QWidget *window, const char *field, const QString &text) {
 namespace {
 
 // Opens the window afresh, hands it to `act` and closes what is left open.
+// Once the test has failed (a wait of the support given up, a window that
+// did not close), nothing more is driven: the test ends at once.
 void Afresh(const Window &w, const QSet<QWidget *> &before, const std::function<void(QWidget *)> &act,
             bool used = true) {
+    if (support::TestFailed())
+        return;
     std::unique_ptr<QWidget> window = Open(w, used);
     QPointer<QWidget> alive(window.get());
     act(window.get());

@@ -19,7 +19,9 @@
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -292,6 +294,50 @@ TEST_F(TabDeliveryTest, TheWindowChecksTheAmountAndCloseWritesNothing) {
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
     EXPECT_FALSE(settings::Exists(contdeliini::Path()));
     EXPECT_TRUE(form.DeliveryWhenText.isEmpty());
+}
+
+// A key held with Ctrl or Alt steps no item of the district list and
+// empties no field: a district typed ("12") stays, and with it the fee, the
+// total with the fee and the amount to pay, as the list is left. On an X
+// server the keys go through the server.
+TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
+    DeliveryTab();
+    TFormDelivere form;
+    form.Edit7->setText(kLabel);
+    form.Label5->setText("45,00");
+    ASSERT_TRUE(support::ShowActive(&form));
+    ASSERT_TRUE(form.ComboBox2->hasFocus());
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2})  // over the district the window opens with
+        support::PressKey(form.ComboBox2, key);
+    support::PressKey(form.ComboBox2, Qt::Key_Tab);  // the list left: its fee taken
+    const auto shown = [&] {
+        return QStringList{form.ComboBox2->currentText(), form.Edit1->text(), form.Label12->text(), form.Edit8->text()};
+    };
+    const QStringList before = shown();
+    ASSERT_EQ(before.first(), "12");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier}, {Qt::Key_PageUp, Qt::ControlModifier},
+        {Qt::Key_PageDown, Qt::AltModifier},     {Qt::Key_PageUp, Qt::AltModifier},
+        {Qt::Key_Down, Qt::ControlModifier},     {Qt::Key_Up, Qt::ControlModifier},
+        {Qt::Key_Home, Qt::ControlModifier},     {Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Down, Qt::AltModifier},         {Qt::Key_U, Qt::ControlModifier},
+        {Qt::Key_K, Qt::ControlModifier},        {Qt::Key_Backspace, Qt::ControlModifier},
+    };
+    support::MessageRecorder messages;
+    for (const auto &[key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        form.ComboBox2->setFocus(Qt::BacktabFocusReason);
+        support::PressKey(form.ComboBox2, Qt::Key_End);
+        support::PressKey(form.ComboBox2, key, modifiers);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        EXPECT_TRUE(form.ComboBox2->hasFocus());
+        support::PressKey(form.ComboBox2, Qt::Key_Tab);
+        EXPECT_EQ(shown(), before);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    form.reject();
 }
 
 } // namespace

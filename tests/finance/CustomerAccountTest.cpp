@@ -386,6 +386,42 @@ TEST_F(CustomerAccountTest, WindowRefusesAnAmountThatIsNoEntry) {
     EXPECT_EQ(db.scalar("select count(*) from recarq").toInt(), 0);
 }
 
+// A code no customer has is refused each time Codigo is left with it, the
+// focus back on it; the account listed before goes (name, lines), and no
+// entry is posted under that code.
+TEST_F(CustomerAccountTest, ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount) {
+    Row(12, "TAXA", QDate(2026, 3, 1), {}, {}, 10.0);
+    TFormCadDup form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    support::MessageRecorder messages;
+    support::Retype(form.Edit2, QStringLiteral("12"));
+    support::PressKey(form.Edit2, Qt::Key_Tab);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(form.Label3->text(), "MARIA SILVA");
+    EXPECT_EQ(form.DBGrid1->rowCount(), 1);
+    form.Edit2->setFocus(Qt::BacktabFocusReason);
+    support::Retype(form.Edit2, QStringLiteral("99"));
+    const QString refusal = QStringLiteral("         Cliente não Cadastrado            ");
+    QStringList told;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        support::PressKey(form.Edit2, Qt::Key_Tab);
+        told << refusal;
+        ASSERT_EQ(messages.texts(), told);
+        ASSERT_TRUE(support::WaitGivenBack(&form));
+        EXPECT_TRUE(form.Edit2->hasFocus());
+        EXPECT_EQ(form.Label3->text(), "Cliente");
+        EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+        EXPECT_TRUE(form.Lines().isEmpty());
+    }
+    form.Edit3->setText("PAGTO");
+    form.Edit4->setText("10");
+    EXPECT_FALSE(form.BitBtn3Click());
+    told << refusal;
+    EXPECT_EQ(messages.texts(), told);
+    EXPECT_EQ(db.scalar("select count(*) from recarq where codigo = 99").toInt(), 0);
+}
+
 // Deleting an entry needs a master; anybody else deletes nothing, silently.
 TEST_F(CustomerAccountTest, DeletionBehindTheMasterPrompt) {
     support::InsertUser(db, "GERENTE", HashPassword("ger"), "S", 0);

@@ -290,6 +290,67 @@ TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// A customer's code is checked each time its field is left for another
+// control, typed in or not: the "0" the window opens with, or a code typed,
+// on Tab, on Enter and on a click into the next field (on an X server
+// through the server, under a window manager); a code no customer
+// has is told each time the field is left with it, once, and where the
+// window puts the focus back on it the field is not left. A customer's code
+// then moves on without a word.
+TEST_F(ReportEnterKeyTest, ACustomerCodeIsCheckedEachTimeItsFieldIsLeft) {
+    db.exec("insert into clientes (codigo, nome) values (1, 'MARIA SILVA')");
+    struct Case {
+        const char *window;
+        std::function<reports::ReportFrame *()> make;
+        const char *field;
+        const char *typed;  // empty: the code the window opens with
+        const char *message;
+        bool focusBack;  // the window puts the focus back on the code
+    };
+    const Case cases[] = {
+        {"TFormDeb", Make<TFormDeb>(), "Edit1", "", "|      Não Localizado       |", false},
+        {"TFormRelEmi", Make<TFormRelEmi>(), "Edit1", "", "|      Não Localizado       |", false},
+        {"TFormFicCli", Make<TFormFicCli>(), "Edit3", "99", "       Cliente não Localizado        ", true},
+    };
+    using Leave = std::function<void(reports::ReportFrame &, QLineEdit *)>;
+    const std::pair<const char *, Leave> leavings[] = {
+        {"Tab", [](reports::ReportFrame &, QLineEdit *field) { support::PressKey(field, Qt::Key_Tab); }},
+        {"Enter", [](reports::ReportFrame &, QLineEdit *field) { support::PressKey(field, Qt::Key_Return); }},
+        {"a click on the next field",
+         [](reports::ReportFrame &f, QLineEdit *field) { support::Click(f.NextField(field)); }},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[how, leave] : leavings) {
+            SCOPED_TRACE(std::string(c.window) + ", " + how);
+            std::unique_ptr<reports::ReportFrame> form(c.make());
+            ASSERT_TRUE(support::ShowActive(form.get()));
+            auto *field = form->findChild<QLineEdit *>(QLatin1String(c.field));
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(field->hasFocus());
+            support::MessageRecorder messages;
+            if (*c.typed)
+                support::Retype(field, QString::fromLatin1(c.typed));
+            QStringList told;
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                if (!field->hasFocus())
+                    field->setFocus(Qt::BacktabFocusReason);
+                // The message is shown, and answered, as the field is left.
+                leave(*form, field);
+                told << QString::fromUtf8(c.message);
+                ASSERT_EQ(messages.texts(), told);
+                ASSERT_TRUE(support::WaitGivenBack(form.get()));
+                EXPECT_EQ(field->hasFocus(), c.focusBack);
+            }
+            field->setFocus(Qt::BacktabFocusReason);
+            support::Retype(field, QStringLiteral("1"));
+            leave(*form, field);
+            EXPECT_EQ(messages.texts(), told);
+            EXPECT_FALSE(field->hasFocus());
+        }
+    }
+}
+
 // Every date field of every selection window takes a date typed over the one
 // it shows, after Tab or after Ctrl+A, as the window kit's date field does
 // (a calendar that kept its old date, or read "14/12/1", fails).

@@ -13,6 +13,8 @@
 #include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Messages.h"
+#include "shell/RegisterKit.h"
+#include "shell/UnitMensagem.h"
 #include "support/TestDatabase.h"
 #include "orders/FocusFlow.h"
 #include "support/Wait.h"
@@ -21,6 +23,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -28,6 +31,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +39,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -483,9 +488,9 @@ TEST(KeyRules, EscapeClosesOnlyWhereTheWindowAsks) {
 namespace {
 
 // Who runs the exit check of a field: the kit (OnFieldExit), the window's
-// own filter of the field's focus leaving it for another control, or the
-// focus flow of the order windows (FocusFlow).
-enum class ExitBy { Kit, Window, Flow };
+// own filter of the field's focus leaving it for another control, the
+// focus flow of the order windows (FocusFlow), or a register's OnLeave.
+enum class ExitBy { Kit, Window, Flow, Register };
 
 const char *Name(ExitBy by) {
     switch (by) {
@@ -495,6 +500,8 @@ const char *Name(ExitBy by) {
         return "window's exit";
     case ExitBy::Flow:
         return "focus flow's exit";
+    case ExitBy::Register:
+        return "register's exit";
     }
     return "";
 }
@@ -530,6 +537,9 @@ public:
             flow->Watch(Edit2, {}, [this] { Edit2Exit(); });
             break;
         }
+        case ExitBy::Register:
+            regkit::OnLeave(Edit2, [this] { Edit2Exit(); });
+            break;
         }
     }
     // Shown and active, the code typed in its field.
@@ -562,16 +572,28 @@ protected:
 
 // While it lives, answers every message over `window` as a person does:
 // once the window system has given the message the keyboard, Enter on its
-// focused button (on an X server through the server, once).
+// focused button (on an X server through the server, once). Where no
+// message may show (`expected` false), one that shows fails the test at
+// once, and the failed test closes it (TestMain.cpp): it is not left
+// waiting for a key no one presses.
 class KeyAnswerer {
 public:
-    explicit KeyAnswerer(QWidget *window) {
+    explicit KeyAnswerer(QWidget *window, bool expected = true) : expected(expected) {
         timer_.setInterval(2);
         QObject::connect(&timer_, &QTimer::timeout, [this, window] {
             QWidget *message = QApplication::activeModalWidget();
+            if (!message || message == window || message == answering_)
+                return;
+            if (!this->expected) {
+                answering_ = message;
+                const auto *text = qobject_cast<TFormMensagem *>(message);
+                ADD_FAILURE() << "a message showed where none may: "
+                              << (text ? text->Message : QString::fromLatin1(message->metaObject()->className()))
+                                     .toStdString();
+                return;
+            }
             QWidget *focus = QApplication::focusWidget();
-            if (message && message != window && message != answering_ && message->isActiveWindow() && focus &&
-                focus->window() == message) {
+            if (message->isActiveWindow() && focus && focus->window() == message) {
                 ++answered;
                 answering_ = message;
                 AnswerByEnter(focus);
@@ -580,6 +602,7 @@ public:
         timer_.start();
     }
     int answered = 0;
+    bool expected;
 
 private:
     QTimer timer_;
@@ -628,7 +651,9 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
          }},
         {"Retornar's shortcut", [](TFormTroca &f) {
              QTest::keyClick(f.Edit2, Qt::Key_R, Qt::AltModifier);
-             (void)support::WaitUntil([&] { return !f.isVisible(); });
+             // The shortcut shows the button pressed for a moment, then
+             // clicks it.
+             (void)support::WaitUntil([&] { return !f.BitBtn4->isDown(); });
          }},
         {"Retornar clicked", [](TFormTroca &f) { support::Click(f.BitBtn4); }},
     };
@@ -637,24 +662,26 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
                                 support::AskWindowManagerToClose(&f);
                                 EXPECT_TRUE(support::SettleWithWindowManager());
                             }});
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow, ExitBy::Register}) {
         for (const auto &[name, close] : closings) {
             SCOPED_TRACE(std::string(Name(by)) + ", " + name);
             TFormTroca f(by);
             ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
-            KeyAnswerer answerer(&f);
+            KeyAnswerer answerer(&f, false);
             close(f);
             Settle();
             EXPECT_FALSE(f.isVisible());
-            EXPECT_EQ(answerer.answered, 0);
             EXPECT_TRUE(f.asked.isEmpty());
         }
         SCOPED_TRACE(std::string(Name(by)) + ", Tab");
         TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
         KeyAnswerer answerer(&f);
+        // The question is asked, and answered, as the field is left (the
+        // focus flow's once the focus move settles).
         QTest::keyClick(f.Edit2, Qt::Key_Tab);
-        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+        Settle();
+        EXPECT_EQ(f.asked.size(), 1);
     }
 }
 
@@ -663,11 +690,11 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
 // field left: no exit check runs, whoever runs it, and what was typed stays.
 // The field left for another control once the window is back runs it.
 TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Window, ExitBy::Flow, ExitBy::Register}) {
         SCOPED_TRACE(Name(by));
         TFormTroca f(by);
         ASSERT_TRUE(f.ShowTyped(QStringLiteral("12")));
-        KeyAnswerer answerer(&f);
+        KeyAnswerer answerer(&f, false);
         {
             QWidget other;
             other.resize(200, 100);
@@ -678,10 +705,104 @@ TEST(KeyRules, AnotherWindowTakingTheKeyboardRunsNoExitCheck) {
         ASSERT_TRUE(support::WaitGivenBack(&f));
         Settle();
         EXPECT_TRUE(f.asked.isEmpty());
-        EXPECT_EQ(answerer.answered, 0);
         EXPECT_EQ(f.Edit2->text(), "12");
+        answerer.expected = true;
         QTest::keyClick(f.Edit2, Qt::Key_Tab);
-        EXPECT_TRUE(support::WaitUntil([&] { return f.asked.size() == 1; }));
+        Settle();
+        EXPECT_EQ(f.asked.size(), 1);
+    }
+}
+
+namespace {
+
+// A window whose customer code is checked as the field is left: the "0" it
+// opens with and "99" are no customer's, told with a message, and the focus
+// goes back to the code; any other code is taken.
+class TFormCodigo : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormCodigo(ExitBy by) {
+        setObjectName(QStringLiteral("TFormCodigo"));
+        auto *column = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        Edit1->setText(QStringLiteral("0"));
+        Edit2 = new QLineEdit(this);
+        column->addWidget(Edit1);
+        column->addWidget(Edit2);
+        switch (by) {
+        case ExitBy::Kit:
+            OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Flow:
+            (new FocusFlow(this))->Watch(Edit1, {}, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Register:
+            regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
+            break;
+        case ExitBy::Window:
+            break;
+        }
+    }
+    void Edit1Exit() {
+        const QString code = Edit1->text().trimmed();
+        if (code != QLatin1String("0") && code != QLatin1String("99"))
+            return;
+        ++refused;
+        msg::Warn(QStringLiteral("       Cliente não Localizado        "));
+        Edit1->setFocus();
+    }
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    int refused = 0;
+};
+
+} // namespace
+
+// A field's exit runs each time the field is left for another control,
+// typed in or not, whoever runs it (the kit, the focus flow, a register):
+// the value the window put there is checked on Tab and on a click, and a
+// value refused once is refused again, with its message, each time the
+// field is left again; the focus stays on it. A value taken moves on.
+TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
+    const std::pair<const char *, std::function<void(TFormCodigo &)>> leavings[] = {
+        {"Tab", [](TFormCodigo &f) { support::PressKey(f.Edit1, Qt::Key_Tab); }},
+        {"a click", [](TFormCodigo &f) { support::Click(f.Edit2); }},
+    };
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Flow, ExitBy::Register}) {
+        for (const auto &[how, leave] : leavings) {
+            SCOPED_TRACE(std::string(Name(by)) + ", " + how);
+            TFormCodigo f(by);
+            ASSERT_TRUE(support::ShowActive(&f));
+            Settle();
+            ASSERT_TRUE(f.Edit1->hasFocus());
+            KeyAnswerer answerer(&f);
+            int refusals = 0;
+            for (const char *typed : {"", "99"}) {
+                SCOPED_TRACE(*typed ? "typed" : "put there by the window");
+                if (*typed)
+                    support::Retype(f.Edit1, QString::fromLatin1(typed));
+                for (int round = 1; round <= 2; ++round) {
+                    SCOPED_TRACE(round);
+                    // The message shows and is answered as the field is
+                    // left (the focus flow's, once the focus move settles).
+                    leave(f);
+                    Settle();
+                    ++refusals;
+                    ASSERT_EQ(f.refused, refusals);
+                    EXPECT_EQ(answerer.answered, refusals);
+                    ASSERT_TRUE(support::WaitGivenBack(&f));
+                    Settle();
+                    EXPECT_TRUE(f.Edit1->hasFocus());
+                }
+            }
+            support::Retype(f.Edit1, QStringLiteral("12"));
+            answerer.expected = false;
+            leave(f);
+            Settle();
+            EXPECT_TRUE(f.Edit2->hasFocus());
+            EXPECT_EQ(f.refused, refusals);
+        }
     }
 }
 
@@ -738,6 +859,16 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
          "9@"},
         {"Ctrl+A, Ctrl+X, Ctrl+Z", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}}, "@"},
         {"Ctrl+Left, then a digit", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_9, Qt::NoModifier, "9"}}, "9@"},
+        {"Ctrl+A, Ctrl+C, a digit, Ctrl+V",
+         {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_C, kCtrl, "\x03"}, {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_V, kCtrl, "\x16"}},
+         "9@"},
+        // Qt's own line editing keys change nothing.
+        {"Ctrl+U", {{Qt::Key_U, kCtrl, "\x15"}}, "@"},
+        {"Ctrl+Home, Ctrl+K", {{Qt::Key_Home, kCtrl, ""}, {Qt::Key_K, kCtrl, "\x0b"}}, "@"},
+        {"Ctrl+Backspace", {{Qt::Key_Backspace, kCtrl, "\b"}}, "@"},
+        {"Ctrl+Left, Ctrl+Delete", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_Delete, kCtrl, "\x7f"}}, "@"},
+        {"Ctrl+W", {{Qt::Key_W, kCtrl, "\x17"}}, "@"},
+        {"Ctrl+A, Ctrl+X, Ctrl+Z, Ctrl+Y", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}, {Qt::Key_Y, kCtrl, "\x19"}}, "@"},
     };
     return cases;
 }
@@ -745,11 +876,11 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
 } // namespace
 
 // A key held with Alt, Ctrl or Meta types nothing into a field of the
-// program, whatever the window: the customer register's phone and contact,
-// the employee register's name, a window's spin box and lists of choices.
-// The field's editing keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z,
-// Ctrl+Left) still work, a character of AltGr is typed, and a button's Alt
-// shortcut presses its button.
+// program, nor empties it, whatever the window: the customer register's
+// phone and contact, the employee register's name. The field's editing keys
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Left) still work, a
+// character of AltGr is typed, and a button's Alt shortcut presses its
+// button.
 TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     TestDatabase db;
     support::MessageRecorder messages;
@@ -769,6 +900,18 @@ TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
             EXPECT_TRUE(field->hasFocus());
         }
     }
+    // The phone typed, then Qt's keys for emptying a field or a word, as a
+    // person presses them (on an X server through the server).
+    support::Retype(cliente.DBEdit8, QStringLiteral("11988887777"));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> emptying[] = {
+        {Qt::Key_U, kCtrl}, {Qt::Key_Backspace, kCtrl}, {Qt::Key_W, kCtrl},
+        {Qt::Key_Home, kCtrl}, {Qt::Key_K, kCtrl}, {Qt::Key_Delete, kCtrl},
+    };
+    for (const auto &[key, modifiers] : emptying) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        support::PressKey(cliente.DBEdit8, key, modifiers);
+        EXPECT_EQ(cliente.DBEdit8->text(), "11988887777");
+    }
     cliente.close();
 
     // A button's Alt shortcut presses it; Alt with a letter no button has
@@ -782,31 +925,111 @@ TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     EXPECT_EQ(vendedor.DBEdit1->text(), "ANA");
     EXPECT_EQ(novo, 0);
     Press(vendedor.DBEdit1, {{Qt::Key_N, kAlt, "n"}});
-    EXPECT_TRUE(support::WaitUntil([&] { return novo == 1; }));  // a shortcut's click comes a moment later
+    // The shortcut shows the button pressed for a moment, then clicks it.
+    (void)support::WaitUntil([&] { return !vendedor.BitBtn1->isDown(); });
+    EXPECT_EQ(novo, 1);
     vendedor.close();
 
-    // A spin box, an editable list of choices and one that is not.
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+namespace {
+
+// What a control holds that a key could change: its text, its item, its
+// state, its row, its page.
+QString ValueOf(QWidget *w) {
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return QString::number(combo->currentIndex()) + u'|' + combo->currentText();
+    if (auto *check = qobject_cast<QCheckBox *>(w))
+        return check->isChecked() ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+    if (auto *list = qobject_cast<QAbstractItemView *>(w))
+        return QStringLiteral("%1,%2").arg(list->currentIndex().row()).arg(list->currentIndex().column());
+    if (auto *tabs = qobject_cast<QTabWidget *>(w))
+        return QString::number(tabs->currentIndex()) + u'|' + static_cast<QLineEdit *>(tabs->currentWidget())->text();
+    return TextOf(w);
+}
+
+} // namespace
+
+// A key held with Ctrl, Alt or Meta that no window names changes no control,
+// whatever it is (a field, a date, a spin box, a list of choices typed in or
+// not, a check box, a list, a field on a page of tabs), moves the focus
+// nowhere and opens no list: the item of a list of choices stays (a
+// district whose fee would be taken), the text of a field, the row of a list.
+TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
     TFormTeclas f;
+    auto *edit = f.Add<QLineEdit>();
+    edit->setText(QStringLiteral("11988887777"));
+    auto *date = f.Add<QLineEdit>();
+    MakeDateField(date);
+    SetFieldDate(date, QDate(2026, 12, 10));
     auto *spin = f.Add<QSpinBox>();
     spin->setMaximum(1000);
     spin->setValue(12);
+    auto *money = f.Add<QDoubleSpinBox>();
+    money->setMaximum(1000);
+    money->setValue(5);
     auto *editable = f.Add<QComboBox>();
     editable->setEditable(true);
-    editable->addItems({QStringLiteral("12"), QStringLiteral("3")});
+    editable->addItems({QStringLiteral("CENTRO  R$ 5,00"), QStringLiteral("VILA NOVA  R$ 7,50")});
+    editable->setEditText(QStringLiteral("12"));
     auto *choices = f.Add<QComboBox>();
-    choices->addItems({QStringLiteral("AVULSO"), QStringLiteral("CARTAO"), QStringLiteral("DINHEIRO")});
+    choices->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    choices->setCurrentIndex(1);
+    auto *check = f.Add<QCheckBox>();
+    check->setText(QStringLiteral("Imprimir"));
+    auto *list = f.Add<QTableView>();
+    QStandardItemModel model(5, 2);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    list->setModel(&model);
+    list->setCurrentIndex(model.index(2, 0));
+    auto *tabs = f.Add<QTabWidget>();
+    auto *page1 = new QLineEdit(QStringLiteral("MESA 12"));
+    tabs->addTab(page1, QStringLiteral("Comandas"));
+    tabs->addTab(new QLineEdit(QStringLiteral("BALCAO")), QStringLiteral("Balcão"));
     ASSERT_TRUE(f.Show());
-    for (QWidget *w : std::initializer_list<QWidget *>{spin, editable, choices}) {
-        SCOPED_TRACE(w->metaObject()->className());
-        w->setFocus();
-        Settle();
-        Press(w, {{Qt::Key_End, Qt::NoModifier, ""}});  // the cursor after the text
-        const QString before = TextOf(w);
-        Press(w, {{Qt::Key_C, kAlt, "c"}, {Qt::Key_D, Qt::MetaModifier, "d"}, {Qt::Key_3, kCtrl | kAlt, "3"},
-                  {Qt::Key_4, kAlt, "4"}});
-        EXPECT_EQ(TextOf(w), before);
+    const std::pair<const char *, SystemKey> keys[] = {
+        {"Ctrl+U", {Qt::Key_U, kCtrl, "\x15"}},
+        {"Ctrl+K", {Qt::Key_K, kCtrl, "\x0b"}},
+        {"Ctrl+PageDown", {Qt::Key_PageDown, kCtrl, ""}},
+        {"Ctrl+PageUp", {Qt::Key_PageUp, kCtrl, ""}},
+        {"Alt+PageDown", {Qt::Key_PageDown, kAlt, ""}},
+        {"Alt+PageUp", {Qt::Key_PageUp, kAlt, ""}},
+        {"Ctrl+Down", {Qt::Key_Down, kCtrl, ""}},
+        {"Ctrl+Up", {Qt::Key_Up, kCtrl, ""}},
+        {"Ctrl+Home", {Qt::Key_Home, kCtrl, ""}},
+        {"Ctrl+End", {Qt::Key_End, kCtrl, ""}},
+        {"Ctrl+Backspace", {Qt::Key_Backspace, kCtrl, "\b"}},
+        {"Ctrl+Delete", {Qt::Key_Delete, kCtrl, "\x7f"}},
+        {"Alt+Down", {Qt::Key_Down, kAlt, ""}},
+        {"Alt+Up", {Qt::Key_Up, kAlt, ""}},
+        {"Ctrl+Space", {Qt::Key_Space, kCtrl, " "}},
+        {"Ctrl+Tab", {Qt::Key_Tab, kCtrl, "\t"}},
+        {"Ctrl+Shift+Tab", {Qt::Key_Backtab, kCtrl | Qt::ShiftModifier, ""}},
+        {"Meta+X", {Qt::Key_X, Qt::MetaModifier, "x"}},
+        {"Alt+C", {Qt::Key_C, kAlt, "c"}},
+        {"Ctrl+Alt+3", {Qt::Key_3, kCtrl | kAlt, "3"}},
+    };
+    const QWidget *controls[] = {edit, date, spin, money, editable, choices, check, list, page1};
+    for (const QWidget *control : controls) {
+        QWidget *w = const_cast<QWidget *>(control);
+        QWidget *shown = w == page1 ? static_cast<QWidget *>(tabs) : w;
+        for (const auto &[name, key] : keys) {
+            SCOPED_TRACE(std::string(shown->metaObject()->className()) + " / " + name);
+            w->setFocus();
+            Settle();
+            const QString before = ValueOf(shown);
+            Press(QApplication::focusWidget(), {key});
+            Settle();
+            EXPECT_EQ(ValueOf(shown), before);
+            EXPECT_EQ(QApplication::focusWidget(), w);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        }
     }
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 // A window opens with the focus on its first input: not on a button made

@@ -25,9 +25,13 @@ bool ShowActive(QWidget *window) {
 
 void CloseBox(QWidget *window) {
     if (OnXServer()) {
-        // Alt+F4 goes to the window the window manager has active.
+        // Alt+F4 goes to the window the window manager has active: to no
+        // other one (a message left open over it) when this one is not.
         window->activateWindow();
-        EXPECT_TRUE(WaitActive(window)) << window->metaObject()->className();
+        if (!WaitActive(window)) {
+            ADD_FAILURE() << "not active, not closed: " << window->metaObject()->className();
+            return;
+        }
         if (KeysThroughServer(QStringLiteral("alt+F4"))) {
             EXPECT_TRUE(SettleWithWindowManager());
         }
@@ -48,6 +52,94 @@ void Click(QWidget *control) {
         return;
     }
     if (ClickThroughServer(control)) {
+        EXPECT_TRUE(SettleWithWindowManager());
+    }
+}
+
+namespace {
+
+// The key as xdotool names it ("ctrl+Next"); empty for a key not named here.
+QString ServerKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QString name;
+    switch (key) {
+    case Qt::Key_Tab:
+        name = QStringLiteral("Tab");
+        break;
+    case Qt::Key_Backtab:
+        name = QStringLiteral("Tab");
+        modifiers |= Qt::ShiftModifier;
+        break;
+    case Qt::Key_Return:
+        name = QStringLiteral("Return");
+        break;
+    case Qt::Key_Left:
+        name = QStringLiteral("Left");
+        break;
+    case Qt::Key_Right:
+        name = QStringLiteral("Right");
+        break;
+    case Qt::Key_Up:
+        name = QStringLiteral("Up");
+        break;
+    case Qt::Key_Down:
+        name = QStringLiteral("Down");
+        break;
+    case Qt::Key_Home:
+        name = QStringLiteral("Home");
+        break;
+    case Qt::Key_End:
+        name = QStringLiteral("End");
+        break;
+    case Qt::Key_PageUp:
+        name = QStringLiteral("Prior");
+        break;
+    case Qt::Key_PageDown:
+        name = QStringLiteral("Next");
+        break;
+    case Qt::Key_Backspace:
+        name = QStringLiteral("BackSpace");
+        break;
+    case Qt::Key_Delete:
+        name = QStringLiteral("Delete");
+        break;
+    case Qt::Key_Space:
+        name = QStringLiteral("space");
+        break;
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            name = QChar(u'a' + (key - Qt::Key_A));
+        else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            name = QChar(u'0' + (key - Qt::Key_0));
+        else
+            return QString();
+    }
+    if (modifiers & Qt::ShiftModifier)
+        name.prepend(QStringLiteral("shift+"));
+    if (modifiers & Qt::AltModifier)
+        name.prepend(QStringLiteral("alt+"));
+    if (modifiers & Qt::ControlModifier)
+        name.prepend(QStringLiteral("ctrl+"));
+    return name;
+}
+
+} // namespace
+
+void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (!OnXServer()) {
+        SendKey(control, key, modifiers);
+        return;
+    }
+    const QString name = ServerKeyName(key, modifiers);
+    if (name.isEmpty()) {
+        ADD_FAILURE() << "no name for the key " << key;
+        return;
+    }
+    if (!WaitActive(control->window()) || !control->hasFocus()) {
+        ADD_FAILURE() << "the key " << name.toStdString() << " would not reach "
+                      << control->metaObject()->className() << " (not where the keyboard is)";
+        return;
+    }
+    if (KeysThroughServer(name)) {
         EXPECT_TRUE(SettleWithWindowManager());
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtCore/qnamespace.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ bool ShowActive(QWidget *window);
 // first, which the window manager takes for its own (it grabs the keyboard
 // and sends the window its close request), awaited until the window manager
 // and the program have done with it; offscreen, where there is none, the
-// close request of the window system sent to its native window.
+// close request of the window system sent to its native window. A window
+// that does not become active fails the test and is not closed.
 void CloseBox(QWidget *window);
 
 // A left click on the control as a person clicks it: on an X server the
@@ -31,6 +33,15 @@ void CloseBox(QWidget *window);
 // server, awaited until the window manager and the program have done with
 // it; offscreen, QTest's click.
 void Click(QWidget *control);
+
+// A key pressed as a person presses it, in the control that has the
+// keyboard: on an X server through the server (its keymap, its text, the
+// window manager's bindings first), awaited until the window manager and
+// the program have done with it; offscreen, sent to the control with the
+// text X11 gives it (SystemKeys.h). Tab, Shift+Tab, Return, the arrows,
+// Home, End, PageUp, PageDown, Backspace, Delete, Space, letters and digits,
+// with Ctrl, Alt or Shift.
+void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The window active again once a window over it (a message, a dialog) is
 // gone: on an X server the window manager gives it the keyboard back in its
