@@ -22,6 +22,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 #include "support/Wait.h"
+#include "support/WindowDriver.h"
 #include "support/XServer.h"
 
 #include <QApplication>
@@ -142,6 +143,9 @@ protected:
         // The users the users' window lists.
         support::InsertUser(db, QStringLiteral("ANA"), HashPassword(QStringLiteral("SENHA1")), QStringLiteral("S"), 0);
         support::InsertUser(db, QStringLiteral("BETO"), HashPassword(QStringLiteral("SENHA2")), QStringLiteral("N"), 0);
+        // The customer whose account is asked for: leaving the code for the
+        // list is then quiet, as it is for a person who typed a customer's.
+        db.exec("insert into clientes (codigo, nome) values (1, 'MARIA SILVA')");
     }
 
     // Opens the window `openings` times, a new one and the same one shown
@@ -214,17 +218,27 @@ TEST_F(PopupPlacementTest, EveryPopupOpensBesideItsControlAtEveryOpening) {
         // Placed by its own move as it shows.
         {"TFormManSen", [] { return new TFormManSen; }, {{"ComboBox1", Popup::List}}},
         // A report selection window (CenterOnScreen): a list, a calendar.
-        {"TFormDeb", [] { return new TFormDeb; }, {{"ComboBox1", Popup::List}, {"MaskEdit1", Popup::Calendar}}},
+        {"TFormDeb",
+         [] {
+             auto *f = new TFormDeb;
+             f->Edit1->setText(QStringLiteral("1"));
+             return f;
+         },
+         {{"ComboBox1", Popup::List}, {"MaskEdit1", Popup::Calendar}}},
         // A menu bar's menu.
         {"TFormKit", [] { return new TFormKit; }, {{"MainMenu1", Popup::Menu}}},
     };
     // Through the X server the window manager takes each window in its own
     // time: many openings, as a person makes them over a day.
     const int openings = support::OnXServer() ? 26 : 2;
+    // A message (a field's check as it is left for the popup's control) is
+    // answered at once and fails the test, never left waiting.
+    support::MessageRecorder messages;
     QStringList faults;
     for (const WindowCase &w : windows)
         faults << Open(w, openings);
     std::cout << "popups abertos: " << opened_ << ", fora do lugar: " << faults.size() << "\n";
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " (de " << opened_ << " popups):\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
