@@ -48,7 +48,7 @@ QString HeaderField(const char *name) {
 // The first characters of the name of the tab's customer (empty when the
 // tab has none).
 QString CustomerOfTab(const QString &label, int length) {
-    return OrderTabs::ReadTabCustomer(label.trimmed()).name.left(length);
+    return OrderTabs::ReadTabParties(label.trimmed()).customerName.left(length);
 }
 
 } // namespace
@@ -75,13 +75,13 @@ void TFormBalcao::Edit1Enter() {
     // The customer of the tab in the field (the hidden code field keeps its
     // text while the field names no tab). The shared header and line
     // queries stay on the tab the screen shows: the commands read them.
-    OrderTabs::TabCustomer customer;
-    msg::Guarded(this, [&] { customer = OrderTabs::ReadTabCustomer(Edit1->text().trimmed()); });
+    OrderTabs::TabParties tab;
+    msg::Guarded(this, [&] { tab = OrderTabs::ReadTabParties(Edit1->text().trimmed()); });
     if (OpenCashNumber == 0)
         msg::Warn(kCashClosedOnEnter);
-    Label13->setText(customer.name);
-    if (!customer.code.isEmpty())
-        Edit7->setText(customer.code);
+    Label13->setText(tab.customerName);
+    if (!tab.customerCode.isEmpty())
+        Edit7->setText(tab.customerCode);
 }
 
 void TFormBalcao::Edit1KeyPress() {

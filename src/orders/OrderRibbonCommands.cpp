@@ -99,10 +99,8 @@ void RefreshTablet(OrderScreen &screen, const QString &label) {
         // The clean-up waits for the next refresh; the refresh goes on.
     }
     screen.ReloadTab();
-    if ((OptionMaskA & kWaiterPassword) == 0) {
-        const bool open = !label.trimmed().isEmpty() && OrderTabs::ReadHeader(label.trimmed());
-        screen.SetWaiterCode(open ? Logon()->CabMesa->FieldByName(QStringLiteral("VENDEDOR")).AsString() : QString());
-    }
+    if ((OptionMaskA & kWaiterPassword) == 0)
+        screen.SetWaiterCode(OrderTabs::ReadTabParties(label.trimmed()).waiterCode);
     screen.FocusTabLabel();
     screen.RefreshMap();
 }

@@ -122,16 +122,17 @@ bool OrderTabs::ReadFirstHeader() {
     return !Logon()->CabMesa->IsEmpty();
 }
 
-OrderTabs::TabCustomer OrderTabs::ReadTabCustomer(const QString &label) {
+OrderTabs::TabParties OrderTabs::ReadTabParties(const QString &label) {
     if (label.isEmpty())
         return {};
     const fb::Result r = fb::Read(Logon()->Connection(),
                                   QStringLiteral("select me.cliente, (select first 1 cl.nome from clientes cl "
-                                                 "where cl.codigo = me.cliente) from cabmesa me where me.mesa = ?"),
+                                                 "where cl.codigo = me.cliente), me.vendedor "
+                                                 "from cabmesa me where me.mesa = ?"),
                                   {label});
     if (r.rows.isEmpty())
         return {};
-    return {fb::TextOf(r.rows[0][0]), fb::TextOf(r.rows[0][1])};
+    return {fb::TextOf(r.rows[0][0]), fb::TextOf(r.rows[0][1]), fb::TextOf(r.rows[0][2])};
 }
 
 void OrderTabs::ReadAllHeaders() {

@@ -90,14 +90,14 @@ public:
     // there is one.
     static bool ReadFirstHeader();
 
-    // The customer of the tab with that label: CABMESA.CLIENTE as text and
-    // the customer's name; both empty when no tab has the label (a customer
-    // code no customer has gives an empty name). Leaves the shared queries
-    // as they are.
-    struct TabCustomer {
-        QString code, name;
+    // The customer and the waiter of the tab with that label: CABMESA.CLIENTE
+    // as text with the customer's name, and CABMESA.VENDEDOR as text; all
+    // empty when no tab has the label (a customer code no customer has gives
+    // an empty name). Leaves the shared queries as they are.
+    struct TabParties {
+        QString customerCode, customerName, waiterCode;
     };
-    static TabCustomer ReadTabCustomer(const QString &label);
+    static TabParties ReadTabParties(const QString &label);
 
     // Every tab in label order into the shared CabMesa query, as the table
     // map shows them.

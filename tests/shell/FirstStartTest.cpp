@@ -889,6 +889,15 @@ struct Road {
     QString file;  // where this process puts it
 };
 
+// The file of that name reached through the server (in its own folder), and
+// as a file of this computer in `here`.
+Road ServerRoad(const RemoteServer &remote, const QString &file) {
+    return {"through the server", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file};
+}
+Road LocalRoad(const QTemporaryDir &here, const QString &file) {
+    return {"on this computer", here.filePath(file), here.filePath(file)};
+}
+
 // The file's number on its disk: another for a file put in its place.
 ino_t FileNumber(const QString &path) {
     struct stat st {};
@@ -935,10 +944,7 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
     QTemporaryDir here;
     for (const HalfMade &half : kHalfMade) {
         const QString file = QString::fromLatin1(half.fixture).toUpper() + QStringLiteral(".FDB");
-        const Road roads[] = {
-            {"through the server", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file},
-            {"on this computer", here.filePath(file), here.filePath(file)},
-        };
+        const Road roads[] = {ServerRoad(remote, file), LocalRoad(here, file)};
         for (const Road &road : roads) {
             if (HasFailure())
                 return;
@@ -973,10 +979,7 @@ TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhol
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     QTemporaryDir here;
     const QString file = QStringLiteral("OLDER.FDB");
-    const Road roads[] = {
-        {"through the server", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file},
-        {"on this computer", here.filePath(file), here.filePath(file)},
-    };
+    const Road roads[] = {ServerRoad(remote, file), LocalRoad(here, file)};
     for (const Road &road : roads) {
         if (HasFailure())
             return;
@@ -1105,8 +1108,7 @@ TEST_F(FirstStartThroughAServer, ACutTableAnotherAttachmentHoldsIsTriedOnTwoNewA
         ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
         QTemporaryDir here;
         const QString file = QStringLiteral("HELD.FDB");
-        const Road road = c.onServer ? Road{"", NameOn(remote, file), remote.server.ownFolder() + QLatin1Char('/') + file}
-                                     : Road{"", here.filePath(file), here.filePath(file)};
+        const Road road = c.onServer ? ServerRoad(remote, file) : LocalRoad(here, file);
         ASSERT_TRUE(Unpack(QStringLiteral("half-made-reserva"), road.file));
         auto holder = fb::Attachment::Connect(Params(road.name, remote));
         ASSERT_EQ(Count(*holder, "select count(*) from RESERVA"), 0);
