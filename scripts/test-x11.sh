@@ -19,11 +19,11 @@ set -e
 set -f
 cd "$(dirname "$0")/../build"
 
-# The programs and the tests of each run here: the key rules, the ribbon's
-# keys, the Enter table of every window, the popups opening beside their
+# The programs and the tests of each run here: the key rules, the keyboard
+# given back as a window closes, the ribbon's keys, the Enter table of every window, the popups opening beside their
 # controls, the report windows' keys, the customer account's code left, the
 # delivery district under Ctrl and Alt.
-RUNS="test_shell:KeyRules.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
+RUNS="test_shell:KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
 test_app:EnterKeys*:PopupPlacement*
 test_reports:ReportEnterKey*
 test_finance:CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount

@@ -6,6 +6,7 @@
 #include "platform/MemoryTuning.h"
 #include "platform/QtPortuguese.h"
 #include "shell/KeyRules.h"
+#include "shell/KeyboardHandBack.h"
 #include "shell/WindowPlacement.h"
 
 #include <QLocale>
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     EnsureIconTheme();
     InstallKeyRules();
     InstallWindowPlacement();
+    InstallKeyboardHandBack();
     EndProgramOnTerminationSignal();
     return RunProgram();
 }

@@ -1,6 +1,7 @@
 #include "shell/FormKit.h"
 #include "shell/EntrySelection.h"
 #include "shell/KeyRules.h"
+#include "shell/KeyboardHandBack.h"
 #include "shell/WindowPlacement.h"
 #include "shell/FieldRows.h"
 
@@ -353,6 +354,7 @@ void PrepareWindowFonts() {
     prepared = true;
     InstallKeyRules();
     InstallWindowPlacement();
+    InstallKeyboardHandBack();
     AddWineTahoma();
     qApp->installEventFilter(new CaptionFitter(qApp));
 }

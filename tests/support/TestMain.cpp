@@ -4,6 +4,7 @@
 #include "platform/IconTheme.h"
 #include "platform/QtPortuguese.h"
 #include "shell/KeyRules.h"
+#include "shell/KeyboardHandBack.h"
 #include "shell/Passwords.h"
 #include "shell/WindowPlacement.h"
 #include "support/ModalDriver.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv) {
     EnsureIconTheme();
     InstallKeyRules();  // as the program block does
     InstallWindowPlacement();
+    InstallKeyboardHandBack();
     WatchForStrayModals();
     // The command tables, as the program block installs them.
     InstallCommandTables();

@@ -145,12 +145,23 @@ void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WaitGivenBack(QWidget *window) {
+    // The hand-back the closing posted runs; on an X server the window
+    // manager then does what it was asked, and the keyboard it gives
+    // reaches the program.
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     if (OnXServer()) {
         EXPECT_TRUE(SettleWithWindowManager());
-    } else {
-        window->activateWindow();
     }
-    return WaitActive(window);
+    const bool active = QApplication::activeWindow() == window->window();
+    if (!active) {
+        const QWidget *holder = QApplication::activeWindow();
+        ADD_FAILURE() << "the keyboard was not given back to " << window->metaObject()->className() << "; "
+                      << (holder ? holder->metaObject()->className() : "no window of the program") << " has it";
+    }
+    return active;
 }
 
 void Retype(QLineEdit *edit, const QString &text, bool activate) {

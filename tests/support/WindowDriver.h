@@ -43,10 +43,12 @@ void Click(QWidget *control);
 // with Ctrl, Alt or Shift.
 void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// The window active again once a window over it (a message, a dialog) is
-// gone: on an X server the window manager gives it the keyboard back in its
-// own time (awaited); offscreen, where nothing does, it is made active as a
-// window manager makes it. False when it does not become active.
+// The window active again once a window over it (a message, a dialog) has
+// closed: the program gives it the keyboard back itself (KeyboardHandBack.h),
+// on an X server through the window manager, whatever the window manager
+// would have chosen. Checked once the program and the window manager have
+// done with the closing, never awaited: false, and a test failure, at once
+// when the window is not the active one.
 bool WaitGivenBack(QWidget *window);
 
 // Replaces a field's text as a user does: the focus into it, all of it

@@ -1,0 +1,136 @@
+#include "shell/KeyboardHandBack.h"
+#include "shell/AppFilter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// The window the keyboard goes back to as the window closes: the active
+// one as it showed.
+constexpr const char *kOpenedOver = "keyboardOpenedOver";
+// When the window last showed, in the order windows show.
+constexpr const char *kShownAt = "keyboardShownAt";
+
+// A window the window manager manages: not a popup (a list, a menu, a
+// calendar), a tooltip or a splash, not one that bypasses it.
+bool Managed(const QWidget *w) {
+    if (!w->isWindow())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop &&
+           !(w->windowFlags() & Qt::BypassWindowManagerHint);
+}
+
+qint64 ShownAt(const QWidget *w) { return w->property(kShownAt).toLongLong(); }
+
+// Another window of the program shown after the one that closed, still
+// open: it has, or is about to get, the keyboard.
+bool LaterWindowOpen(const QWidget *over, qint64 closedAt) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows)
+        if (w != over && w->isVisible() && Managed(w) && ShownAt(w) > closedAt)
+            return true;
+    return false;
+}
+
+QWidget *OpenedOver(const QWidget *w) { return w->property(kOpenedOver).value<QPointer<QWidget>>(); }
+
+class KeyboardHandBack : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate) {
+            // A window of the program has the keyboard.
+            handingTo_ = nullptr;
+            return false;
+        }
+        if (type == QEvent::WindowDeactivate && watched->isWidgetType()) {
+            // The window lost the keyboard as it was being hidden (Qt takes
+            // it from a window before the window hears it is hidden).
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow())
+                hiddenWithKeyboard_ = w->isHidden() ? w : nullptr;
+            return false;
+        }
+        // Shown or hidden by the program (a window closing), not by the
+        // window system (minimised, restored).
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!Managed(w))
+            return false;
+        if (type == QEvent::Show) {
+            QWidget *active = QApplication::activeWindow();
+            QWidget *over = active && active != w && active->isVisible() ? active : nullptr;
+            if (!over && w->parentWidget())
+                over = w->parentWidget()->window();
+            w->setProperty(kOpenedOver, QVariant::fromValue(QPointer<QWidget>(over)));
+            w->setProperty(kShownAt, ++shown_);
+            return false;
+        }
+        // Closing with the keyboard, or while it is still with a window of
+        // the program that closed before it (its message): else another
+        // program has it, and nothing is handed back.
+        const QWidget *active = QApplication::activeWindow();
+        const bool hadIt =
+            active ? active == w || !active->isVisible() : hiddenWithKeyboard_ == w || handingTo_ == w;
+        hiddenWithKeyboard_ = nullptr;
+        if (!hadIt)
+            return false;
+        // The windows it was opened over, nearest first: by the time the
+        // closing is over, the nearest may have closed too (a window and its
+        // message closing one after the other) and be gone.
+        QList<QPointer<QWidget>> under;
+        for (QWidget *over = OpenedOver(w); over && over != w && under.size() < 16; over = OpenedOver(over))
+            under << over;
+        if (under.isEmpty())
+            return false;
+        // Once the closing is over: what closed the window may open another.
+        const qint64 closedAt = ShownAt(w);
+        QTimer::singleShot(0, this, [this, under, closedAt] { HandBack(under, closedAt); });
+        return false;
+    }
+
+private:
+    void HandBack(const QList<QPointer<QWidget>> &under, qint64 closedAt) {
+        QWidget *over = nullptr;
+        for (const QPointer<QWidget> &w : under)
+            if (w && w->isVisible()) {
+                over = w;
+                break;
+            }
+        if (!over || over->isMinimized())
+            return;
+        // A window left open over it (one it opened as modal) is where the
+        // keyboard goes.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != over && !modal->isAncestorOf(over))
+            return;
+        QWidget *active = QApplication::activeWindow();
+        // Given back already, or taken by a window that is on screen (one the
+        // person clicked meanwhile).
+        if (active == over || (active && active->isVisible()))
+            return;
+        if (LaterWindowOpen(over, closedAt))
+            return;
+        handingTo_ = over;
+        over->activateWindow();
+    }
+
+    qint64 shown_ = 0;
+    QPointer<QWidget> hiddenWithKeyboard_;
+    // The window the keyboard was last handed back to, until a window of
+    // the program has it.
+    QPointer<QWidget> handingTo_;
+};
+
+} // namespace
+
+void InstallKeyboardHandBack() { InstallAppFilterOnce<KeyboardHandBack>(); }
