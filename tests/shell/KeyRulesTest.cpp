@@ -844,12 +844,12 @@ TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
 namespace {
 
 // A window whose code field's exit uses the window's parts: it counts, in
-// `ran`, each time it runs.
-class TFormParte : public QDialog {
+// `ran`, each time it runs. A page of a larger window.
+class TFormParte : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TFormParte(int *ran) : ran_(ran) {
+    TFormParte(QWidget *parent, int *ran) : QFrame(parent), ran_(ran) {
         setObjectName(QStringLiteral("TFormParte"));
         auto *column = new QVBoxLayout(this);
         Edit1 = new QLineEdit(this);
@@ -872,21 +872,24 @@ private:
 
 } // namespace
 
-// A window destroyed while shown, its field half typed, hides and gives up
-// the focus only once its own parts are gone: its field's exit, which would
-// use them, does not run.
+// A window destroyed while shown, its field half typed, gives up the focus
+// only once its own parts are gone: its field's exit, which would use them,
+// does not run. Here a page of an active window, which goes on showing.
 TEST(KeyRules, AWindowDestroyedRunsNoExitOfItsField) {
     int ran = 0;
-    auto *f = new TFormParte(&ran);
-    ASSERT_TRUE(support::ShowActive(f));
+    TFormTeclas f;
+    auto *page = new TFormParte(&f, &ran);
+    f.layout()->addWidget(page);
+    ASSERT_TRUE(f.Show());
     Settle();
-    f->Edit1->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f->Edit1, QStringLiteral("12"));
-    ASSERT_TRUE(f->Edit1->hasFocus());
-    KeyAnswerer answerer(f, false);
-    delete f;
+    page->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(page->Edit1, QStringLiteral("12"));
+    ASSERT_TRUE(page->Edit1->hasFocus());
+    KeyAnswerer answerer(&f, false);
+    delete page;
     Settle();
     EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(f.isActiveWindow());
 }
 
 namespace {
