@@ -113,10 +113,20 @@ protected:
         if (event->type() != QEvent::FocusOut || !field_->hasAcceptableInput() ||
             !LeftForAnotherControl(field_, static_cast<QFocusEvent *>(event)->reason()))
             return false;
+        // The exit may take the field, and this watcher with it, away: a
+        // window deleted while the exit's message is up. Nothing of either
+        // is read after it then, and the focus-out, whose field is gone,
+        // goes no further.
+        const QPointer<QLineEdit> field(field_);
+        const QPointer<FieldExit> self(this);
         Run();
+        if (!self || !field)
+            return true;
         // The exit put the focus back in the field (what it held is not
         // valid): the field was not left, and takes no focus-out after it.
-        return field_->hasFocus();
+        // Its window may not have the keyboard back yet from the exit's
+        // message: the field is then the one its window gives it to.
+        return field->window()->focusWidget() == field;
     }
 
 private:

@@ -29,10 +29,13 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,8 +45,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -806,6 +812,158 @@ TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
     }
 }
 
+// A value refused as the field is left keeps the field: the focus is back
+// in it, and Qt's own leaving of it does not run after the refusal (the
+// field would say its editing finished, hide its cursor and drop its
+// completer while it still has the keyboard). A value taken leaves it.
+TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
+    TFormCodigo f(ExitBy::Kit);
+    ASSERT_TRUE(support::ShowActive(&f));
+    Settle();
+    ASSERT_TRUE(f.Edit1->hasFocus());
+    int finished = 0;
+    QObject::connect(f.Edit1, &QLineEdit::editingFinished, [&] { ++finished; });
+    KeyAnswerer answerer(&f);
+    support::Retype(f.Edit1, QStringLiteral("99"));
+    support::PressKey(f.Edit1, Qt::Key_Tab);
+    Settle();
+    ASSERT_EQ(f.refused, 1);
+    ASSERT_TRUE(support::WaitGivenBack(&f));
+    Settle();
+    EXPECT_TRUE(f.Edit1->hasFocus());
+    EXPECT_EQ(finished, 0);
+    support::Retype(f.Edit1, QStringLiteral("12"));
+    answerer.expected = false;
+    support::PressKey(f.Edit1, Qt::Key_Tab);
+    Settle();
+    EXPECT_TRUE(f.Edit2->hasFocus());
+    EXPECT_EQ(f.refused, 1);
+    EXPECT_EQ(finished, 1);
+}
+
+namespace {
+
+// A window whose code field's exit uses the window's parts: it counts, in
+// `ran`, each time it runs. A page of a larger window.
+class TFormParte : public QFrame {
+    Q_OBJECT
+
+public:
+    TFormParte(QWidget *parent, int *ran) : QFrame(parent), ran_(ran) {
+        setObjectName(QStringLiteral("TFormParte"));
+        auto *column = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        Edit2 = new QLineEdit(this);
+        column->addWidget(Edit1);
+        column->addWidget(Edit2);
+        OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+    }
+    void Edit1Exit() {
+        ++*ran_;
+        typed_ << Edit1->text();
+    }
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+
+private:
+    int *ran_;
+    QStringList typed_;
+};
+
+} // namespace
+
+// A window destroyed while shown, its field half typed, gives up the focus
+// only once its own parts are gone: its field's exit, which would use them,
+// does not run. Here a page of an active window, which goes on showing.
+TEST(KeyRules, AWindowDestroyedRunsNoExitOfItsField) {
+    int ran = 0;
+    TFormTeclas f;
+    auto *page = new TFormParte(&f, &ran);
+    f.layout()->addWidget(page);
+    ASSERT_TRUE(f.Show());
+    Settle();
+    page->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(page->Edit1, QStringLiteral("12"));
+    ASSERT_TRUE(page->Edit1->hasFocus());
+    KeyAnswerer answerer(&f, false);
+    delete page;
+    Settle();
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(f.isActiveWindow());
+}
+
+namespace {
+
+// A window whose field's exit refuses what it holds with a message, and a
+// field outside it to go to: a page of a larger window, taken away as its
+// message is up (here by the one who answers it).
+class TFormPagina : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TFormPagina(QWidget *parent) : QFrame(parent) {
+        setObjectName(QStringLiteral("TFormPagina"));
+        auto *column = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        column->addWidget(Edit1);
+        OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+    }
+    void Edit1Exit() {
+        ++refused;
+        // Nothing of the window is used once the message is answered: it
+        // may be gone.
+        msg::Warn(QStringLiteral("       Cliente não Localizado        "));
+    }
+    QLineEdit *Edit1;
+    int refused = 0;
+};
+
+} // namespace
+
+// A window taken away while its field's exit shows its message: once the
+// message is answered nothing of the field or its exit is used, and the
+// focus is where it went.
+TEST(KeyRules, AWindowDeletedWhileItsFieldsMessageIsUpIsLeftAlone) {
+    TFormTeclas f;
+    QPointer<TFormPagina> page = f.Add<TFormPagina>();
+    auto *after = f.Add<QLineEdit>();
+    ASSERT_TRUE(f.Show());
+    Settle();
+    page->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(page->Edit1, QStringLiteral("99"));
+    // Once the message shows, the page is taken away; once it has the
+    // keyboard, it is answered.
+    int deleted = 0;
+    int answered = 0;
+    QTimer answerer;
+    answerer.setInterval(2);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget *message = QApplication::activeModalWidget();
+        if (!message || message == &f)
+            return;
+        if (page) {
+            ++deleted;
+            delete page;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        if (answered == 0 && message->isActiveWindow() && focus && focus->window() == message) {
+            ++answered;
+            AnswerByEnter(focus);
+        }
+    });
+    answerer.start();
+    // The key pressed only: the field it goes to is gone once the message
+    // is answered.
+    QTest::keyPress(page->Edit1, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(answered, 1);
+    ASSERT_TRUE(support::WaitGivenBack(&f));
+    Settle();
+    EXPECT_TRUE(after->hasFocus());
+}
+
 namespace {
 
 // A key as the X11 platform gives it: its code, the modifiers held and its
@@ -859,6 +1017,12 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
          "9@"},
         {"Ctrl+A, Ctrl+X, Ctrl+Z", {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_X, kCtrl, "\x18"}, {Qt::Key_Z, kCtrl, "\x1a"}}, "@"},
         {"Ctrl+Left, then a digit", {{Qt::Key_Left, kCtrl, ""}, {Qt::Key_9, Qt::NoModifier, "9"}}, "9@"},
+        // Ctrl+Shift+Left and Right select a word, which what is typed replaces.
+        {"Ctrl+Shift+Left, then a digit",
+         {{Qt::Key_Left, kCtrl | Qt::ShiftModifier, ""}, {Qt::Key_9, Qt::NoModifier, "9"}}, "9"},
+        {"Home, Ctrl+Shift+Right, then a digit",
+         {{Qt::Key_Home, Qt::NoModifier, ""}, {Qt::Key_Right, kCtrl | Qt::ShiftModifier, ""}, {Qt::Key_9, Qt::NoModifier, "9"}},
+         "9"},
         {"Ctrl+A, Ctrl+C, a digit, Ctrl+V",
          {{Qt::Key_A, kCtrl, "\x01"}, {Qt::Key_C, kCtrl, "\x03"}, {Qt::Key_9, Qt::NoModifier, "9"}, {Qt::Key_V, kCtrl, "\x16"}},
          "9@"},
@@ -878,9 +1042,9 @@ const std::vector<ModifiedKeyCase> &ModifiedKeyCases() {
 // A key held with Alt, Ctrl or Meta types nothing into a field of the
 // program, nor empties it, whatever the window: the customer register's
 // phone and contact, the employee register's name. The field's editing keys
-// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Left) still work, a
-// character of AltGr is typed, and a button's Alt shortcut presses its
-// button.
+// (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+Left, Ctrl+Shift+Left and
+// Right selecting a word) still work, a character of AltGr is typed, and a
+// button's Alt shortcut presses its button.
 TEST(KeyRules, AKeyHeldWithAltCtrlOrMetaTypesNothing) {
     TestDatabase db;
     support::MessageRecorder messages;
@@ -946,6 +1110,10 @@ QString ValueOf(QWidget *w) {
         return QStringLiteral("%1,%2").arg(list->currentIndex().row()).arg(list->currentIndex().column());
     if (auto *tabs = qobject_cast<QTabWidget *>(w))
         return QString::number(tabs->currentIndex()) + u'|' + static_cast<QLineEdit *>(tabs->currentWidget())->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *memo = qobject_cast<QTextEdit *>(w))
+        return memo->toPlainText();
     return TextOf(w);
 }
 
@@ -953,9 +1121,12 @@ QString ValueOf(QWidget *w) {
 
 // A key held with Ctrl, Alt or Meta that no window names changes no control,
 // whatever it is (a field, a date, a spin box, a list of choices typed in or
-// not, a check box, a list, a field on a page of tabs), moves the focus
-// nowhere and opens no list: the item of a list of choices stays (a
-// district whose fee would be taken), the text of a field, the row of a list.
+// not, a check box, a grid, a list, a tree, a field on a page of tabs, a memo
+// box of either kind), moves the focus nowhere and opens no list: the item of
+// a list of choices stays (a district whose fee would be taken), the text of
+// a field or a memo box (Ctrl+K, Ctrl+U, Ctrl+Backspace empty none of its
+// lines), the row and column of a grid, a list or a tree (Ctrl+Left and
+// Ctrl+Right move a cursor in a text only).
 TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
     TFormTeclas f;
     auto *edit = f.Add<QLineEdit>();
@@ -985,6 +1156,30 @@ TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
             model.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
     list->setModel(&model);
     list->setCurrentIndex(model.index(2, 0));
+    // A list whose items run from left to right, and a tree whose cells
+    // are taken one by one: their arrows move along a row.
+    auto *row = f.Add<QListView>();
+    row->setFlow(QListView::LeftToRight);
+    row->setModel(&model);
+    row->setCurrentIndex(model.index(2, 0));
+    auto *tree = f.Add<QTreeView>();
+    tree->setSelectionBehavior(QAbstractItemView::SelectItems);
+    tree->setModel(&model);
+    tree->setCurrentIndex(model.index(2, 0));
+    // Memo boxes of two lines, the cursor inside the first: each line has
+    // text before and after it.
+    const QString memoText = QStringLiteral("SEM CEBOLA BEM PASSADO\nENTREGAR NA PORTARIA");
+    const int inside = int(QStringLiteral("SEM CEBOLA").size());
+    auto *plainMemo = f.Add<QPlainTextEdit>();
+    plainMemo->setPlainText(memoText);
+    QTextCursor cursor = plainMemo->textCursor();
+    cursor.setPosition(inside);
+    plainMemo->setTextCursor(cursor);
+    auto *richMemo = f.Add<QTextEdit>();
+    richMemo->setPlainText(memoText);
+    cursor = richMemo->textCursor();
+    cursor.setPosition(inside);
+    richMemo->setTextCursor(cursor);
     auto *tabs = f.Add<QTabWidget>();
     auto *page1 = new QLineEdit(QStringLiteral("MESA 12"));
     tabs->addTab(page1, QStringLiteral("Comandas"));
@@ -1011,8 +1206,11 @@ TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
         {"Meta+X", {Qt::Key_X, Qt::MetaModifier, "x"}},
         {"Alt+C", {Qt::Key_C, kAlt, "c"}},
         {"Ctrl+Alt+3", {Qt::Key_3, kCtrl | kAlt, "3"}},
+        {"Ctrl+Left", {Qt::Key_Left, kCtrl, ""}},
+        {"Ctrl+Right", {Qt::Key_Right, kCtrl, ""}},
     };
-    const QWidget *controls[] = {edit, date, spin, money, editable, choices, check, list, page1};
+    const QWidget *controls[] = {edit, date,  spin, money,     editable, choices, check,
+                                 list, row,   tree, plainMemo, richMemo, page1};
     for (const QWidget *control : controls) {
         QWidget *w = const_cast<QWidget *>(control);
         QWidget *shown = w == page1 ? static_cast<QWidget *>(tabs) : w;
@@ -1030,6 +1228,29 @@ TEST(KeyRules, AKeyHeldWithCtrlAltOrMetaChangesNoControl) {
                 popup->close();
         }
     }
+}
+
+// Qt's own dialogs keep their own keys: the quantity asked for by
+// "Transferência Produtos" (an input box) takes Ctrl+Backspace for the word
+// before the cursor and Ctrl+Delete for the one after it, as Qt's fields do.
+TEST(KeyRules, QtsOwnDialogsKeepTheirKeys) {
+    QInputDialog box;
+    box.setWindowTitle(QStringLiteral("Transferir Produto"));
+    box.setLabelText(QStringLiteral("Quantidade a Transferir "));
+    box.setTextValue(QStringLiteral("10 12"));
+    box.setInputMode(QInputDialog::TextInput);
+    ASSERT_TRUE(support::ShowActive(&box));
+    Settle();
+    auto *quantity = box.findChild<QLineEdit *>();
+    ASSERT_NE(quantity, nullptr);
+    ASSERT_TRUE(quantity->hasFocus());
+    quantity->end(false);
+    Press(quantity, {{Qt::Key_Backspace, kCtrl, "\b"}});
+    EXPECT_EQ(quantity->text(), "10 ");
+    Press(quantity, {{Qt::Key_Home, Qt::NoModifier, ""}, {Qt::Key_Delete, kCtrl, "\x7f"}});
+    EXPECT_EQ(quantity->text(), "");
+    EXPECT_TRUE(quantity->hasFocus());
+    box.reject();
 }
 
 // A window opens with the focus on its first input: not on a button made
