@@ -729,7 +729,7 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
             db.exec("insert into clientes (id, codigo, nome) values (2, 2, 'ANA')");
             db.exec("insert into clientes (id, codigo, nome) values (3, 3, 'BRUNO')");
             db.exec("update cabmesa set cliente = 2 where mesa = '000010'");
-            db.exec("insert into clientes (id, codigo, nome) values (4, 4, 'CARLA DOS SANTOS SILVA')");
+            db.exec("insert into clientes (id, codigo, nome) values (4, 4, 'CARLA')");
             db.exec("update cabmesa set cliente = 3 where mesa = '000020'");
             db.exec("update cabmesa set cliente = 4 where mesa = '000030'");
             // The move tickets go nowhere; the pre-bill is not printed.
@@ -883,7 +883,7 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
 // entered again there: whatever the screen shows next, its customer (the
 // name, whole, and the code) is that of the tab it shows, and F5 at once
 // names it in the pre-bill's caption - after "Troca Cliente  de Mesa" onto a
-// tab of another customer or onto a new tab, and after "Atualiza Tablet" once
+// tab of another customer or onto a new tab (opened for customer 1), and after "Atualiza Tablet" once
 // another workstation gave the tab another customer.
 TEST(TabMoveScreen, TheCustomerIsTheShownTabs) {
     enum class Step { MoveOnto, Refresh };
@@ -894,7 +894,7 @@ TEST(TabMoveScreen, TheCustomerIsTheShownTabs) {
         QString shown, customerCode, customerName;
     } const cases[] = {
         {"moved onto a tab of another customer", Step::MoveOnto, "40", "000040", "4", "CARLA DOS SANTOS SILVA"},
-        {"moved onto a new tab", Step::MoveOnto, "50", "000050", "0", ""},
+        {"moved onto a new tab", Step::MoveOnto, "50", "000050", "1", "CONSUMIDOR"},
         {"refreshed after another customer was put on the tab", Step::Refresh, "", "000020", "4",
          "CARLA DOS SANTOS SILVA"},
     };
