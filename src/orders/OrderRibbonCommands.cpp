@@ -4,6 +4,7 @@
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
@@ -99,8 +100,14 @@ void RefreshTablet(OrderScreen &screen, const QString &label) {
         // The clean-up waits for the next refresh; the refresh goes on.
     }
     screen.ReloadTab();
-    if ((OptionMaskA & kWaiterPassword) == 0)
-        screen.SetWaiterCode(OrderTabs::ReadTabParties(label.trimmed()).waiterCode);
+    // The waiter and the customer of the tab shown, from one row: the focus
+    // may already be in the tab field, whose entry reads them.
+    msg::Guarded(screen.ScreenWindow(), [&] {
+        const OrderTabs::TabParties tab = OrderTabs::ReadTabParties(label.trimmed());
+        if ((OptionMaskA & kWaiterPassword) == 0)
+            screen.SetWaiterCode(tab.waiterCode);
+        screen.SetTabCustomer(tab.customerCode, tab.customerName);
+    });
     screen.FocusTabLabel();
     screen.RefreshMap();
 }

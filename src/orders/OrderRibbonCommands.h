@@ -24,11 +24,13 @@ namespace orders {
 // and kitchen monitor rows (not those holding an advance payment; a failure
 // here is ignored); the tab is reloaded (its header, lines, waiter, times
 // and totals), the waiter field takes the tab's waiter (unless waiters type
-// a password; empty when no tab has the label), the focus goes to the tab
-// field and the map is redrawn. The commands that change tabs name the tab
-// the screen shows afterwards.
+// a password; empty when no tab has the label), the hidden customer fields
+// take the tab's customer (its code and whole name; empty when no tab has
+// the label), the focus goes to the tab field and the map is redrawn. The
+// commands that change tabs name the tab the screen shows afterwards.
 void RefreshTablet(OrderScreen &screen, const QString &label);
-// "Atualiza Tablet": the refresh of the tab in the tab field.
+// "Atualiza Tablet": the refresh of the tab in the tab field (never of the
+// row the shared header query happens to be on).
 void RefreshTablet(OrderScreen &screen);
 
 // The normal form of a stored tab label: accents and apostrophes cleaned,

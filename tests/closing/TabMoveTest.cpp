@@ -11,6 +11,7 @@
 #include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "shell/UnitLogon.h"
 #include "shell/RowsModel.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
@@ -670,15 +671,17 @@ protected:
 
 // After either move the order screen shows one tab whole - the target after
 // "Troca Cliente  de Mesa", the tab the user was on after "Transferência
-// Produtos" - whether that tab was picked on the map (not the first tab) or
-// typed: the header, the tab field, the waiter, the lines, the total and the
-// opening time all of that tab. The next item confirmed goes to the tab the
-// header names, and F5 pre-bills it. Picking the tab already leaves nothing
-// of the first tab behind: its customer, and the line "Excluir Item" offers,
-// are those of the tab picked.
+// Produtos", after "Troca Cliente  de Mesa" given up without a move and after
+// "Atualiza Tablet" while the shared header query was left on another tab by
+// the table map's refresh - whether that tab was picked on the map (not the
+// first tab) or typed: the header, the tab field, the waiter, the customer,
+// the lines, the total and the opening time all of that tab. The next item
+// confirmed goes to the tab the header names, and F5 pre-bills it. Picking the
+// tab already leaves nothing of the first tab behind: its customer, and the
+// line "Excluir Item" offers, are those of the tab picked.
 TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
     enum class Road { MapClick, Typed };
-    enum class Move { Tabs, Items };
+    enum class Move { Tabs, Items, TabsGivenUp, TabsClosed, Refresh };
     struct Case {
         const char *what;
         Move move;
@@ -699,6 +702,11 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
         {"an item onto a table open", Move::Items, "", "30", false, "000020", {"12x2"}, "5", "6,00", "11:00:00"},
         {"an item onto a new table, with ticket", Move::Items, "", "50", true, "000020", {"12x2"}, "5", "6,00",
          "11:00:00"},
+        {"tabs window left by Retornar", Move::TabsGivenUp, "", "", false, "000020", {"30x1", "12x2"}, "5",
+         "31,00", "11:00:00"},
+        {"tabs window closed", Move::TabsClosed, "", "", false, "000020", {"30x1", "12x2"}, "5", "31,00",
+         "11:00:00"},
+        {"Atualiza Tablet", Move::Refresh, "", "", false, "000020", {"30x1", "12x2"}, "5", "31,00", "11:00:00"},
     };
     for (const Road road : {Road::MapClick, Road::Typed}) {
         for (const Case &c : cases) {
@@ -721,7 +729,9 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
             db.exec("insert into clientes (id, codigo, nome) values (2, 2, 'ANA')");
             db.exec("insert into clientes (id, codigo, nome) values (3, 3, 'BRUNO')");
             db.exec("update cabmesa set cliente = 2 where mesa = '000010'");
+            db.exec("insert into clientes (id, codigo, nome) values (4, 4, 'CARLA')");
             db.exec("update cabmesa set cliente = 3 where mesa = '000020'");
+            db.exec("update cabmesa set cliente = 4 where mesa = '000030'");
             // The move tickets go nowhere; the pre-bill is not printed.
             db.root().writeBytes("rizav/setup.INI", QByteArray("\r\n").repeated(15) + "Nao Imprimir\r\n");
             LoginRights = CurrentRights = 32;  // " Função de Caixa/Fechar venda"
@@ -773,6 +783,22 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
                     QTest::keyClick(f->BitBtn1, Qt::Key_Return);
                 });
                 form.ClickCommand("Troca Cliente  de Mesa");
+            } else if (c.move == Move::TabsGivenUp || c.move == Move::TabsClosed) {
+                window = support::WhenShown<TFormMudaMesa>([&](TFormMudaMesa *f) {
+                    ASSERT_TRUE(support::WaitGivenBack(f));
+                    if (c.move == Move::TabsGivenUp)
+                        support::Click(f->BitBtn4);
+                    else
+                        f->close();
+                });
+                form.ClickCommand("Troca Cliente  de Mesa");
+            } else if (c.move == Move::Refresh) {
+                // The map's refresh leaves the shared header query on the
+                // first tab; the refresh shows the tab in the tab field.
+                form.BitBtn24Click();
+                ASSERT_EQ(Logon()->CabMesa->FieldByName("MESA").AsString(), "000010");
+                window = std::make_shared<support::Expectation>();
+                window->handled = form.ClickCommand("Atualiza Tablet");
             } else {
                 window = support::WhenShown<TFormMudMes>([&](TFormMudMes *f) {
                     typeAlong(f, {"", c.target});
@@ -800,6 +826,13 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
             EXPECT_EQ(form.Label87->text(), c.shown);
             EXPECT_EQ(form.Edit1->text(), c.shown);
             EXPECT_EQ(form.Edit2->text(), c.waiter);
+            EXPECT_EQ(form.TabCustomerName(),
+                      db.scalar("select cl.nome from cabmesa me join clientes cl on cl.codigo = me.cliente "
+                                "where me.mesa = ?",
+                                {c.shown})
+                          .toString());
+            EXPECT_EQ(form.Edit7->text(),
+                      db.scalar("select cliente from cabmesa where mesa = ?", {c.shown}).toString());
             QStringList lines;
             for (const orders::TabLine &l : form.QTabMesa)
                 lines << l.CODIGO + "x" + Num(l.QTDE);
@@ -843,5 +876,84 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
             EXPECT_EQ(db.scalar("select status from cabmesa where mesa = ?", {c.shown}).toInt(), 1);
             EXPECT_EQ(db.scalar("select coalesce(status, 0) from cabmesa where mesa = '000010'").toInt(), 0);
         }
+    }
+}
+
+// The tab picked on the map keeps the focus in the tab field, so nothing is
+// entered again there: whatever the screen shows next, its customer (the
+// name, whole, and the code) is that of the tab it shows, and F5 at once
+// names it in the pre-bill's caption - after "Troca Cliente  de Mesa" onto a
+// tab of another customer or onto a new tab (opened for customer 1), and after "Atualiza Tablet" once
+// another workstation gave the tab another customer.
+TEST(TabMoveScreen, TheCustomerIsTheShownTabs) {
+    enum class Step { MoveOnto, Refresh };
+    struct Case {
+        const char *what;
+        Step step;
+        QString target;  // as typed
+        QString shown, customerCode, customerName;
+    } const cases[] = {
+        {"moved onto a tab of another customer", Step::MoveOnto, "40", "000040", "4", "CARLA DOS SANTOS SILVA"},
+        {"moved onto a new tab", Step::MoveOnto, "50", "000050", "1", "CONSUMIDOR"},
+        {"refreshed after another customer was put on the tab", Step::Refresh, "", "000020", "4",
+         "CARLA DOS SANTOS SILVA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        support::SavedGlobals globals;
+        TestDatabase db;
+        OrderSeed::Restaurant(db);
+        OrderSeed::Options(db, 0, 8);  // " Trocar mesa" needs no password
+        OrderSeed::Tab(db, "000010", 3);
+        OrderSeed::Tab(db, "000020", 5);
+        OrderSeed::Tab(db, "000040", 1);
+        OrderSeed::Line(db, "000020", "12", "AGUA MINERAL", 2, 3.00, 5);
+        OrderSeed::Line(db, "000040", "11", "CERVEJA LATA 350ML", 1, 7.50, 1);
+        db.exec("insert into clientes (id, codigo, nome) values (3, 3, 'BRUNO VINTE LIMA')");
+        db.exec("insert into clientes (id, codigo, nome) values (4, 4, 'CARLA DOS SANTOS SILVA')");
+        db.exec("update cabmesa set cliente = 3 where mesa = '000020'");
+        db.exec("update cabmesa set cliente = 4 where mesa = '000040'");
+        LoginRights = CurrentRights = 32;  // " Função de Caixa/Fechar venda"
+
+        support::MessageRecorder messages([](const QString &text) { return text != "Deseja imprimir comprovante ?"; });
+        TFormBalcao form;
+        support::StartOrderScreen(&form);
+        TMapaMesas *map = form.TouchTableButtons;
+        int button = 0;
+        while (button < TMapaMesas::kButtons && map->Hint(button) != "000020")
+            ++button;
+        ASSERT_LT(button, TMapaMesas::kButtons);
+        support::Click(map->Button(button));
+        support::Settle(&form);
+        ASSERT_EQ(form.Label87->text(), "000020");
+        ASSERT_EQ(form.focusWidget(), form.Edit1);
+        ASSERT_EQ(form.TabCustomerName(), "BRUNO VINTE LIMA");
+
+        if (c.step == Step::MoveOnto) {
+            auto window = support::WhenShown<TFormMudaMesa>([&](TFormMudaMesa *f) {
+                f->Edit2->setText(c.target);
+                ASSERT_TRUE(f->Edit2Exit());
+                f->BitBtn1Click();
+            });
+            form.ClickCommand("Troca Cliente  de Mesa");
+            ASSERT_TRUE(window->handled) << messages.texts().join('|').toStdString();
+        } else {
+            db.exec("update cabmesa set cliente = 4 where mesa = '000020'");
+            ASSERT_TRUE(form.ClickCommand("Atualiza Tablet"));
+        }
+        support::Settle(&form);
+        ASSERT_EQ(form.Label87->text(), c.shown);
+        EXPECT_EQ(form.TabCustomerName(), c.customerName);
+        EXPECT_EQ(form.Edit7->text(), c.customerCode);
+
+        QString caption;
+        auto preBill = support::WhenShown<TFormFecSimples>([&](TFormFecSimples *f) {
+            caption = f->Label24->text();
+            f->reject();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        support::Settle(&form);
+        EXPECT_TRUE(preBill->handled);
+        EXPECT_EQ(caption, c.shown + " - " + c.customerName);
     }
 }
