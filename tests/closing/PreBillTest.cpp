@@ -329,8 +329,8 @@ TEST_F(PreBillTest, WithoutAPrinterSetThePreBillIsNotPrintedAndTheTabStaysOpen) 
         QStringList texts = messages.texts();
         if (!c.setupFile && !texts.isEmpty() && texts.first() == missingSetup)
             texts.removeFirst();  // said as the window opened
-        ASSERT_EQ(texts.size(), 1) << messages.texts().join("|").toStdString();
-        const QString &said = texts.first();
+        EXPECT_EQ(texts.size(), 1) << messages.texts().join("|").toStdString();
+        const QString said = texts.value(0);
         EXPECT_TRUE(said.startsWith(kPrintErrorHeading + '\n')) << said.toStdString();
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
         EXPECT_TRUE(said.contains("\"Configura Impr. Comanda\"")) << said.toStdString();
@@ -363,9 +363,10 @@ TEST_F(PreBillTest, F5OnAFreshInstallLeavesTheTabOpen) {
     closing::PreBillCommand(screen);
     EXPECT_TRUE(opened->handled);
     const QStringList printErrors = messages.texts().filter(kPrintErrorHeading);
-    ASSERT_EQ(printErrors.size(), 1) << messages.texts().join("|").toStdString();
-    EXPECT_TRUE(printErrors.first().contains("não foi impressa")) << printErrors.first().toStdString();
-    EXPECT_TRUE(printErrors.first().contains("\"Configura Impr. Comanda\"")) << printErrors.first().toStdString();
+    EXPECT_EQ(printErrors.size(), 1) << messages.texts().join("|").toStdString();
+    const QString said = printErrors.value(0);
+    EXPECT_TRUE(said.contains("não foi impressa")) << said.toStdString();
+    EXPECT_TRUE(said.contains("\"Configura Impr. Comanda\"")) << said.toStdString();
     EXPECT_EQ(column("STATUS").toInt(), 0);
     EXPECT_TRUE(printer.jobs.isEmpty());
     EXPECT_TRUE(screen.Edit1->text().isEmpty());
