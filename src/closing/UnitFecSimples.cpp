@@ -15,6 +15,7 @@
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/UnitPorta.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -270,7 +271,10 @@ void TFormFecSimples::RunCommand() {
         request.deliveryMarker = request.choices.courierText.isEmpty();
     }
 
-    request.ticket = SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
+    // Without print settings the pre-bill fails as on a printer that takes
+    // nothing: said with the reason, the tab's mark put back.
+    const QString unset = MissingPrintSettings();
+    request.ticket = unset.isEmpty() && SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
     request.choices.people = int(people);
     request.choices.chargeCover = request.chargeCover;
     request.choices.chargeService = request.chargeService;
@@ -299,14 +303,21 @@ void TFormFecSimples::RunCommand() {
         Tell(QStringLiteral("|        Existe pedidos/palms remotos pendentes         |"));
 
     // The ticket prints after the commit.
-    if (done.ticket) {
-        implomva.clear();
-        for (const QString &line : closing::ComposePreBill(*done.ticket))
-            implomva.add(line);
-        RouteOptions options;
-        options.portasLine = portasini::PreBill;
-        options.parent = this;
-        if (!RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options)) {
+    if (done.ticket || !unset.isEmpty()) {
+        bool sent = false;
+        if (done.ticket) {
+            implomva.clear();
+            for (const QString &line : closing::ComposePreBill(*done.ticket))
+                implomva.add(line);
+            RouteOptions options;
+            options.portasLine = portasini::PreBill;
+            options.parent = this;
+            sent = RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options);
+        } else {
+            ReportOutputError(kPrintErrorHeading + QLatin1Char('\n')
+                              + QStringLiteral("A conta para conferência não foi impressa. ") + unset);
+        }
+        if (!sent) {
             // The failure was shown; the mark goes back, so that the
             // pre-bill can be printed again.
             closing::UndoPreBillMark(att, label, done.statusBefore);

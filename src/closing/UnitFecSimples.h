@@ -12,7 +12,10 @@
 // to the destination of setup.INI line 12 when line 3 is "S", and marks the
 // tab pre-billed (STATUS 1) - also when printing is off. The status is set
 // only once the ticket has reached its destination, so a printer that fails
-// leaves the tab open for another pre-bill instead of locking it out.
+// leaves the tab open for another pre-bill instead of locking it out. A
+// workstation without setup.INI has no printing set at all, which is not
+// "printing off": the pre-bill fails there as on such a printer, the
+// message naming the reason and where the printers are set.
 //
 // A delivery tab ("Delivery" S) first hands over to the delivery details
 // window through the hook set with closing::SetDeliveryDetailsHook; with no

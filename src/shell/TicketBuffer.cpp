@@ -48,6 +48,17 @@ int TicketFontSize(TicketBuffer::Kind kind) {
     return kitchen ? 14 : 7;
 }
 
+const QString kWhereToSetPrinters = QStringLiteral(
+    "Configure as impressoras em \"Configura Impr. Comanda\" (aba Configuração da tela de comandas).");
+
+QString MissingPrintSettings() {
+    if (settings::Exists(setupini::Path()))
+        return {};
+    return QStringLiteral("Nenhuma impressora foi configurada neste terminal: o arquivo setup.INI não foi "
+                          "encontrado. ")
+           + kWhereToSetPrinters;
+}
+
 QString SetupLine(int k) { return settings::Line(setupini::Path(), k); }
 
 QString PortName(int k) {
@@ -100,7 +111,8 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
             const int k = options.portasLine;
             ok = false;
             why = QStringLiteral("Nenhuma porta foi informada em \"%1\" na Configuração da Comanda.")
-                      .arg(k >= 0 && k < portasini::Count ? QString::fromUtf8(fields[k]) : QStringLiteral("Portas"));
+                      .arg(k >= 0 && k < portasini::Count ? QString::fromUtf8(fields[k]) : QStringLiteral("Portas"))
+                  + QLatin1Char(' ') + kWhereToSetPrinters;
             break;
         }
         ok = rawport::WriteAll(port, printing::LinesToBytes(buffer.lines()), &why);
@@ -119,7 +131,8 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
             }
             why = destination.trimmed().isEmpty()
                       ? QStringLiteral("Nenhuma impressora foi configurada para este documento e não há "
-                                       "impressora padrão neste computador.")
+                                       "impressora padrão neste computador. ")
+                            + kWhereToSetPrinters
                       : QStringLiteral("A impressora \"%1\" não está instalada e não há impressora padrão "
                                        "neste computador.")
                             .arg(destination.trimmed());

@@ -54,6 +54,12 @@ int TicketFontSize(TicketBuffer::Kind kind);
 QString SetupLine(int k);
 // portas.INI line k trimmed; "LPT1" when the file does not exist.
 QString PortName(int k);
+// Where a newcomer sets this workstation's printers, as the reasons below
+// end: the order screen's command "Configura Impr. Comanda".
+extern const QString kWhereToSetPrinters;
+// The reason no ticket of this workstation has a destination: its print
+// settings (setup.INI) do not exist. Empty when they do.
+QString MissingPrintSettings();
 // The pitch byte of setup.INI line 8: "1" 0x0F, "2" 0x0E, "3" 0x12, else none.
 QByteArray PitchBytes(const QString &setupLine8);
 

@@ -9,9 +9,11 @@
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/UnitPorta.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -287,6 +289,87 @@ TEST_F(PreBillTest, APortThatFailsLeavesTheTabOpen) {
     EXPECT_TRUE(again.texts().isEmpty()) << again.texts().join("|").toStdString();
     EXPECT_FALSE(printed().isEmpty());
     EXPECT_EQ(column("STATUS").toInt(), 1);
+}
+
+// A workstation where printing was never set: no setup.INI at all, or no
+// port or printer named for the pre-bill. "Fechar/Imprimir" fails there as on
+// a printer that takes nothing: the message says the pre-bill was not printed,
+// why, and where the printers are set; the tab is not marked pre-billed, so
+// that F5 can print it once printing is set; nothing goes out, not even to the
+// default printer.
+TEST_F(PreBillTest, WithoutAPrinterSetThePreBillIsNotPrintedAndTheTabStaysOpen) {
+    const QString missingSetup = QStringLiteral("  Arquivo de configuração setup.INI não encontrado.  ");
+    struct Case {
+        const char *what;
+        bool setupFile;
+        QString destination;     // setup.INI line 12
+        QString port;            // portas.INI line 0
+        QString defaultPrinter;  // of this computer
+        QString reason;          // in the message
+    };
+    const Case cases[] = {
+        {"no setup.INI", false, {}, port(), "Caixa", "setup.INI não foi encontrado"},
+        {"no port named", true, "Informa porta", "", "Caixa", "Nenhuma porta foi informada em \"Imp Conferência\""},
+        {"no printer named, none by default", true, "", port(), "", "Nenhuma impressora foi configurada"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cabmesa");
+        db.exec("delete from antecipado");
+        setup("S", c.destination);
+        if (!c.setupFile)
+            ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+        writeRizav("portas.INI", {c.port});
+        RecordingPrinter printer({"Caixa"}, c.defaultPrinter, {"Caixa"});
+        fixtureTab();
+
+        support::MessageRecorder messages;
+        auto form = preBill(kLabel, "4");
+        QStringList texts = messages.texts();
+        if (!c.setupFile && !texts.isEmpty() && texts.first() == missingSetup)
+            texts.removeFirst();  // said as the window opened
+        EXPECT_EQ(texts.size(), 1) << messages.texts().join("|").toStdString();
+        const QString said = texts.value(0);
+        EXPECT_TRUE(said.startsWith(kPrintErrorHeading + '\n')) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_TRUE(said.contains("\"Configura Impr. Comanda\"")) << said.toStdString();
+        if (!c.setupFile)
+            EXPECT_TRUE(said.contains("não foi impressa")) << said.toStdString();
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+        EXPECT_EQ(column("STATUS").toInt(), 0);
+        EXPECT_TRUE(printer.jobs.isEmpty());
+        EXPECT_FALSE(QFile::exists(port()));
+        // What the window asked is kept, as on any printer failure.
+        EXPECT_EQ(column("CLIMESA").toInt(), 4);
+    }
+}
+
+// The same through the order screen's F5 and a press of "Fechar/Imprimir" on
+// a fresh install: the tab stays open and the screen goes on.
+TEST_F(PreBillTest, F5OnAFreshInstallLeavesTheTabOpen) {
+    ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+    RecordingPrinter printer({"Caixa"}, "Caixa", {"Caixa"});
+    fixtureTab();
+    std::unique_ptr<TFormBalcao> made;
+    {
+        support::MessageRecorder creation;
+        made = std::make_unique<TFormBalcao>();
+    }
+    TFormBalcao &screen = *made;
+    support::MessageRecorder messages;
+    auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
+    screen.Edit1->setText(kLabel);
+    closing::PreBillCommand(screen);
+    EXPECT_TRUE(opened->handled);
+    const QStringList printErrors = messages.texts().filter(kPrintErrorHeading);
+    EXPECT_EQ(printErrors.size(), 1) << messages.texts().join("|").toStdString();
+    const QString said = printErrors.value(0);
+    EXPECT_TRUE(said.contains("não foi impressa")) << said.toStdString();
+    EXPECT_TRUE(said.contains("\"Configura Impr. Comanda\"")) << said.toStdString();
+    EXPECT_EQ(column("STATUS").toInt(), 0);
+    EXPECT_TRUE(printer.jobs.isEmpty());
+    EXPECT_TRUE(screen.Edit1->text().isEmpty());
 }
 
 TEST_F(PreBillTest, TicketOptions) {
