@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -286,6 +287,18 @@ const QStringList &StartedObjects() {
     return objects;
 }
 
+// Each seed row of a new database once, and `description`.
+void ExpectSeedRows(fb::Attachment &att, const QVariant &description = {}) {
+    EXPECT_EQ(Count(att, "select count(*) from geraid"), 1);
+    EXPECT_EQ(Count(att, "select count(*) from empresa"), 1);
+    EXPECT_EQ(Count(att, "select count(*) from moeda"), 5);
+    EXPECT_EQ(Count(att, "select count(*) from formapaga"), 1);
+    EXPECT_EQ(Count(att, "select count(*) from clientes"), 1);
+    const QVariant described = fb::Read(att, "select rdb$description from rdb$database").rows.at(0).at(0);
+    EXPECT_EQ(described.isNull(), description.isNull()) << described.toString().toStdString();
+    EXPECT_EQ(described.toString(), description.toString());
+}
+
 // One whole database: every object of a new one (and those a start's
 // upgrade adds), each seed row once, no mark; `description` is what it still
 // carries.
@@ -297,14 +310,7 @@ void ExpectWhole(const RemoteServer &remote, const QString &name, const QVariant
         if (!objects.contains(object))
             missing << object;
     EXPECT_EQ(missing, QStringList());
-    EXPECT_EQ(Count(*att, "select count(*) from geraid"), 1);
-    EXPECT_EQ(Count(*att, "select count(*) from empresa"), 1);
-    EXPECT_EQ(Count(*att, "select count(*) from moeda"), 5);
-    EXPECT_EQ(Count(*att, "select count(*) from formapaga"), 1);
-    EXPECT_EQ(Count(*att, "select count(*) from clientes"), 1);
-    const QVariant described = fb::Read(*att, "select rdb$description from rdb$database").rows.at(0).at(0);
-    EXPECT_EQ(described.isNull(), description.isNull()) << described.toString().toStdString();
-    EXPECT_EQ(described.toString(), description.toString());
+    ExpectSeedRows(*att, description);
 }
 
 // The number of the creation step that clears the mark.
@@ -968,37 +974,108 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
     }
 }
 
+namespace {
+
+// The previous version's shape without `table` and all that names it (its
+// key, generator, trigger and indexes), seed rows written.
+QStringList PreviousVersionWithout(const QString &table) {
+    const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &sql : LegacyShapeStatements(LegacyShape::PreviousVersion))
+        if (!sql.contains(names))
+            out << sql;
+    return out;
+}
+
+// Databases whose next table number a server crash left with the pages of a
+// table's creation (tests/data/first-start), each met first by a table of
+// another step of the upgrade. `shape` is what the database was made of
+// before the crash; none for the one a first start left unfinished, which
+// the test makes an older database first (mark cleared, seed rows written).
+struct OlderCut {
+    const char *fixture;
+    const char *meets;  // the table the upgrade makes first
+    QStringList (*shape)();
+};
+const OlderCut kOlderCuts[] = {
+    {"index-root-stale", "ESTSALDO_CORTE (the stock totals)", nullptr},
+    // A database made before the delivery's side dishes: the crash cut the
+    // creation of that table by a start's upgrade.
+    {"upgrade-block-stale", "ACOMPDELI (a block of the upgrade, its key added after it)",
+     [] { return PreviousVersionWithout(QStringLiteral("ACOMPDELI")); }},
+    // A database made before the commit marks: the crash cut their table's
+    // creation.
+    {"commit-marks-stale", "CONFGRAV (the commit marks)",
+     [] { return PreviousVersionWithout(QString::fromLatin1(fb::kCommitMarkTable)); }},
+};
+
+// The objects of a database of `statements`, made through the server, once
+// a start's upgrade ran on it: what a start makes of that shape without the
+// crash.
+QStringList StartedObjectsOf(const RemoteServer &remote, const QString &file, const QStringList &statements) {
+    const QString name = NameOn(remote, file);
+    {
+        auto att = fb::Attachment::Create(Params(name, remote), 8192, QStringLiteral("WIN1252"));
+        for (const QString &sql : statements)
+            att->execute(sql);
+    }
+    TLogon dm;
+    if (!dm.ConnectTo(name)) {
+        ADD_FAILURE() << dm.LastConnectError().toStdString();
+        return {};
+    }
+    UpgradeSchema(dm);
+    return Objects(dm.Connection());
+}
+
+} // namespace
+
 // The same crash in a start's upgrade of an older database (its seed rows
-// written, without the stock totals and the commit marks, which the upgrade
-// makes last): the number the next table takes left with the pages of a
-// table's creation. The next start's upgrade, through the server and on this
-// computer, makes the tables it lacks with their keys and indexes, the
-// database ends exactly as a new one once started, and it takes a sale.
+// written, no mark): the number the next table takes left with the pages of
+// a table's creation, met first by a table of one of the upgrade's steps
+// (a block of tables, the stock totals, the commit marks). The next start's
+// upgrade, through the server and on this computer, makes the tables it
+// lacks whole, with their keys and indexes; the database ends exactly as
+// that shape started without the crash (a new one's for the first), and it
+// takes a sale.
 TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhole) {
     RemoteServer remote;
     ASSERT_TRUE(remote.start(remote.rizav())) << remote.error.toStdString();
     QTemporaryDir here;
-    const QString file = QStringLiteral("OLDER.FDB");
-    const Road roads[] = {ServerRoad(remote, file), LocalRoad(here, file)};
-    for (const Road &road : roads) {
+    for (const OlderCut &older : kOlderCuts) {
         if (HasFailure())
             return;
-        SCOPED_TRACE(road.what);
-        ASSERT_TRUE(Unpack(QStringLiteral("index-root-stale"), road.file));
-        {
-            auto att = fb::Attachment::Connect(Params(road.name, remote));
-            att->execute("COMMENT ON DATABASE IS NULL");
-            for (const QString &sql : BaseSeedStatements())
-                att->execute(sql);
+        const QString fixture = QString::fromLatin1(older.fixture);
+        SCOPED_TRACE(QStringLiteral("%1, met by %2").arg(fixture, QString::fromLatin1(older.meets)).toStdString());
+        const QStringList expected = older.shape ? StartedObjectsOf(remote, QStringLiteral("SHAPE-%1.FDB").arg(fixture.toUpper()),
+                                                                    older.shape())
+                                                 : StartedObjects();
+        const QString file = QStringLiteral("OLDER-%1.FDB").arg(fixture.toUpper());
+        const Road roads[] = {ServerRoad(remote, file), LocalRoad(here, file)};
+        for (const Road &road : roads) {
+            if (HasFailure())
+                return;
+            SCOPED_TRACE(road.what);
+            ASSERT_TRUE(Unpack(fixture, road.file));
+            if (!older.shape) {
+                auto att = fb::Attachment::Connect(Params(road.name, remote));
+                att->execute("COMMENT ON DATABASE IS NULL");
+                for (const QString &sql : BaseSeedStatements())
+                    att->execute(sql);
+            }
+            {
+                TLogon dm;
+                ASSERT_TRUE(dm.ConnectTo(road.name)) << dm.LastConnectError().toStdString();
+                EXPECT_NO_THROW(UpgradeSchema(dm));
+            }
+            {
+                auto att = fb::Attachment::Connect(Params(road.name, remote));
+                EXPECT_EQ(Objects(*att), expected);
+                EXPECT_EQ(CutTables(*att), QStringList());
+                ExpectSeedRows(*att);
+            }
+            ExpectACounterSale(road.name);  // through the server each commit writes its mark in CONFGRAV
         }
-        {
-            TLogon dm;
-            ASSERT_TRUE(dm.ConnectTo(road.name)) << dm.LastConnectError().toStdString();
-            EXPECT_NO_THROW(UpgradeSchema(dm));
-        }
-        ExpectWhole(remote, road.name);
-        EXPECT_EQ(Objects(*fb::Attachment::Connect(Params(road.name, remote))), StartedObjects());
-        ExpectACounterSale(road.name);
     }
 }
 
