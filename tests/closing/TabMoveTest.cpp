@@ -818,6 +818,10 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
                 });
                 form.ClickCommand("Transferência Produtos");
             }
+            // The move's windows closed (its ticket's question, the window),
+            // the order screen has the keyboard again: what is typed next
+            // goes there.
+            ASSERT_TRUE(support::WaitGivenBack(&form)) << messages.texts().join('|').toStdString();
             settle();
             ASSERT_TRUE(window->handled) << messages.texts().join('|').toStdString();
             ASSERT_FALSE(support::TestFailed()) << messages.texts().join("|").toStdString();
