@@ -65,6 +65,7 @@ TFormLimpa::TFormLimpa(QWidget *parent) : QDialog(parent) {
         edit->setFont(PixelFont(16, true));
         UpperCaseTyping(edit);
         edit->installEventFilter(this);
+        OnFieldExit(edit, this, [this, edit] { EditExit(edit); });
         label->setBuddy(edit);
         *fields[row - 1] = edit;
     }
@@ -112,8 +113,6 @@ bool TFormLimpa::eventFilter(QObject *watched, QEvent *event) {
         if (event->type() == QEvent::FocusIn) {
             // The one character is replaced by typing, however the field was entered.
             QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut) {
-            EditExit(edit);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -16,6 +16,7 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using support::OrderSeed;
@@ -338,6 +340,90 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     form.reject();
+}
+
+// The amount to pay (Edit8) under the items total is refused as it is left
+// for another control of the window: once on Tab and once on Enter, the
+// message answered and the focus back on the amount. Another window taking
+// the keyboard and the window closed by Alt+F4 leave no field: no message,
+// nothing rewritten. The district list's exit (the total with the fee put
+// into the amount) runs on leaving it for another control only: another
+// window taking the keyboard from it keeps the amount typed. On an X server
+// the keys, the close box and the windows go through the server and the
+// window manager.
+TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
+    DeliveryTab();
+    const auto anotherWindowTakesTheKeyboard = [](TFormDelivere &form) {
+        {
+            QWidget other;
+            other.setWindowTitle(QStringLiteral("Outro programa"));
+            other.resize(200, 100);
+            ASSERT_TRUE(support::ShowActive(&other));
+            other.close();
+        }
+        form.activateWindow();
+        ASSERT_TRUE(support::WaitActive(&form));
+    };
+    struct Leaving {
+        const char *name;
+        bool fromDistrict;  // the focus on the district list, else on the amount
+        std::function<void(TFormDelivere &)> leave;
+        int messages;       // " Valor inferior ao pedido   " shown
+        bool closes;
+        const char *amountAfter;
+    };
+    const Leaving leavings[] = {
+        {"Tab", false, [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Tab); }, 1, false, "10"},
+        {"Enter", false, [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Return); }, 1, false, "10"},
+        {"another window", false, anotherWindowTakesTheKeyboard, 0, false, "10"},
+        {"Alt+F4", false, [](TFormDelivere &f) { support::CloseBox(&f); }, 0, true, "10"},
+        {"district, another window", true, anotherWindowTakesTheKeyboard, 0, false, "10"},
+        {"district, Alt+F4", true, [](TFormDelivere &f) { support::CloseBox(&f); }, 0, true, "10"},
+        {"district, Tab", true, [](TFormDelivere &f) { support::PressKey(f.ComboBox2, Qt::Key_Tab); }, 0, false,
+         "45,00"},
+    };
+    for (const Leaving &l : leavings) {
+        SCOPED_TRACE(l.name);
+        TFormDelivere form;
+        form.Edit7->setText(kLabel);
+        form.Label5->setText("45,00");
+        ASSERT_TRUE(support::ShowActive(&form));
+        ASSERT_TRUE(form.ComboBox2->hasFocus());
+        support::MessageRecorder messages;
+        form.Edit8->setFocus(Qt::TabFocusReason);  // the district left: the amount is the total
+        ASSERT_EQ(form.Edit8->text(), "45,00");
+        support::Retype(form.Edit8, QStringLiteral("10"));
+        ASSERT_EQ(form.Edit8->text(), "10");
+        if (l.fromDistrict) {
+            form.ComboBox2->setFocus(Qt::BacktabFocusReason);
+            ASSERT_TRUE(form.ComboBox2->hasFocus());
+        }
+        ASSERT_TRUE(messages.texts().isEmpty());
+        QWidget *const left = l.fromDistrict ? static_cast<QWidget *>(form.ComboBox2) : form.Edit8;
+
+        l.leave(form);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts(), QStringList(l.messages, " Valor inferior ao pedido   "));
+        EXPECT_EQ(form.Edit8->text(), l.amountAfter);
+        if (l.closes) {
+            EXPECT_FALSE(form.isVisible());
+            continue;
+        }
+        if (l.messages > 0) {
+            // The message answered, the window has the keyboard again, the
+            // focus on the amount refused.
+            ASSERT_TRUE(support::WaitGivenBack(&form));
+            EXPECT_TRUE(form.Edit8->hasFocus());
+        } else if (l.fromDistrict && std::string(l.name) == "district, Tab") {
+            EXPECT_TRUE(form.ComboBox1->hasFocus());
+        } else {
+            EXPECT_TRUE(left->hasFocus());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts().size(), l.messages) << messages.texts().join('|').toStdString();
+        form.reject();
+    }
 }
 
 } // namespace
