@@ -348,9 +348,10 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
 // the keyboard and the window closed by Alt+F4 leave no field: no message,
 // nothing rewritten. The district list's exit (the total with the fee put
 // into the amount) runs on leaving it for another control only: another
-// window taking the keyboard from it keeps the amount typed. On an X server
-// the keys, the close box and the windows go through the server and the
-// window manager.
+// window taking the keyboard from it, or the window closing, keeps the
+// amount typed. On an X server the keys, the close box and the windows go
+// through the server and the window manager. A message beyond those
+// expected fails the test as it shows.
 TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
     DeliveryTab();
     const auto anotherWindowTakesTheKeyboard = [](TFormDelivere &form) {
@@ -361,26 +362,32 @@ TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
             ASSERT_TRUE(support::ShowActive(&other));
             other.close();
         }
+        // The keyboard given back to the window.
         form.activateWindow();
         ASSERT_TRUE(support::WaitActive(&form));
     };
+    const auto closeBox = [](TFormDelivere &form) { support::CloseBox(&form); };
     struct Leaving {
         const char *name;
         bool fromDistrict;  // the focus on the district list, else on the amount
+        const char *typed;  // the amount typed first
         std::function<void(TFormDelivere &)> leave;
         int messages;       // " Valor inferior ao pedido   " shown
         bool closes;
         const char *amountAfter;
+        const char *focusAfter;  // where the focus is once done (not when it closes)
     };
     const Leaving leavings[] = {
-        {"Tab", false, [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Tab); }, 1, false, "10"},
-        {"Enter", false, [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Return); }, 1, false, "10"},
-        {"another window", false, anotherWindowTakesTheKeyboard, 0, false, "10"},
-        {"Alt+F4", false, [](TFormDelivere &f) { support::CloseBox(&f); }, 0, true, "10"},
-        {"district, another window", true, anotherWindowTakesTheKeyboard, 0, false, "10"},
-        {"district, Alt+F4", true, [](TFormDelivere &f) { support::CloseBox(&f); }, 0, true, "10"},
-        {"district, Tab", true, [](TFormDelivere &f) { support::PressKey(f.ComboBox2, Qt::Key_Tab); }, 0, false,
-         "45,00"},
+        {"amount, Tab", false, "10", [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Tab); }, 1, false,
+         "10", "Edit8"},
+        {"amount, Enter", false, "10", [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Return); }, 1,
+         false, "10", "Edit8"},
+        {"amount, another window", false, "10", anotherWindowTakesTheKeyboard, 0, false, "10", "Edit8"},
+        {"amount, Alt+F4", false, "10", closeBox, 0, true, "10", ""},
+        {"district, another window", true, "50", anotherWindowTakesTheKeyboard, 0, false, "50", "ComboBox2"},
+        {"district, Alt+F4", true, "50", closeBox, 0, true, "50", ""},
+        {"district, Tab", true, "50", [](TFormDelivere &f) { support::PressKey(f.ComboBox2, Qt::Key_Tab); }, 0,
+         false, "45,00", "ComboBox1"},
     };
     for (const Leaving &l : leavings) {
         SCOPED_TRACE(l.name);
@@ -389,40 +396,39 @@ TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
         form.Label5->setText("45,00");
         ASSERT_TRUE(support::ShowActive(&form));
         ASSERT_TRUE(form.ComboBox2->hasFocus());
-        support::MessageRecorder messages;
+        int allowed = 0;
+        support::MessageRecorder messages([&](const QString &text) {
+            if (allowed-- <= 0)
+                ADD_FAILURE() << "a message showed where none may: " << text.toStdString();
+            return true;
+        });
         form.Edit8->setFocus(Qt::TabFocusReason);  // the district left: the amount is the total
         ASSERT_EQ(form.Edit8->text(), "45,00");
-        support::Retype(form.Edit8, QStringLiteral("10"));
-        ASSERT_EQ(form.Edit8->text(), "10");
-        if (l.fromDistrict) {
-            form.ComboBox2->setFocus(Qt::BacktabFocusReason);
-            ASSERT_TRUE(form.ComboBox2->hasFocus());
-        }
+        support::Retype(form.Edit8, QLatin1String(l.typed));
+        ASSERT_EQ(form.Edit8->text(), l.typed);
+        if (l.fromDistrict)
+            form.ComboBox2->setFocus(Qt::BacktabFocusReason);  // the amount taken
         ASSERT_TRUE(messages.texts().isEmpty());
-        QWidget *const left = l.fromDistrict ? static_cast<QWidget *>(form.ComboBox2) : form.Edit8;
+        ASSERT_EQ(form.Edit8->text(), l.typed);
 
+        allowed = l.messages;
         l.leave(form);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_FALSE(HasFatalFailure());
+        if (l.messages > 0) {
+            // The message answered, the window has the keyboard again.
+            ASSERT_TRUE(support::WaitUntil([&] { return int(messages.seen.size()) >= l.messages; }));
+            ASSERT_TRUE(support::WaitGivenBack(&form));
+        }
         QApplication::processEvents();
         EXPECT_EQ(messages.texts(), QStringList(l.messages, " Valor inferior ao pedido   "));
         EXPECT_EQ(form.Edit8->text(), l.amountAfter);
-        if (l.closes) {
-            EXPECT_FALSE(form.isVisible());
-            continue;
+        EXPECT_EQ(form.isVisible(), !l.closes);
+        if (!l.closes) {
+            const auto *focus = form.findChild<QWidget *>(QLatin1String(l.focusAfter));
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus->hasFocus()) << "the focus is not on " << l.focusAfter;
+            form.reject();
         }
-        if (l.messages > 0) {
-            // The message answered, the window has the keyboard again, the
-            // focus on the amount refused.
-            ASSERT_TRUE(support::WaitGivenBack(&form));
-            EXPECT_TRUE(form.Edit8->hasFocus());
-        } else if (l.fromDistrict && std::string(l.name) == "district, Tab") {
-            EXPECT_TRUE(form.ComboBox1->hasFocus());
-        } else {
-            EXPECT_TRUE(left->hasFocus());
-        }
-        QApplication::processEvents();
-        EXPECT_EQ(messages.texts().size(), l.messages) << messages.texts().join('|').toStdString();
-        form.reject();
     }
 }
 
