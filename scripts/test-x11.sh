@@ -20,14 +20,16 @@ set -f
 cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the keyboard
-# given back as a window closes, the ribbon's keys, the Enter table of every window, the popups opening beside their
-# controls, the report windows' keys, the customer account's code left, the
-# delivery district under Ctrl and Alt.
+# given back as a window closes, the ribbon's keys, the Enter table of every
+# window, the field exits of the windows with one, the popups opening beside
+# their controls, the report windows' keys, the customer account's code
+# left, the delivery district under Ctrl and Alt, the delivery amount and
+# district left (Tab, Enter, another window, Alt+F4).
 RUNS="test_shell:KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
-test_app:EnterKeys*:PopupPlacement*
+test_app:EnterKeys*:FieldExits*:PopupPlacement*
 test_reports:ReportEnterKey*
 test_finance:CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee"
+test_delivery:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

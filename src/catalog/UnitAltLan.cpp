@@ -5,7 +5,6 @@
 #include "catalog/UnitLcPro.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
-#include "shell/EntrySelection.h"
 #include "shell/FieldRows.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -14,7 +13,6 @@
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,7 +67,7 @@ TFormAltLan::TFormAltLan(QWidget *parent) : QDialog(parent) {
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     ClosesWindow(BitBtn3);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
-    Edit1->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
     OnEnter(Edit1, [this] { MaskEdit1->setFocus(); });
     OnEnter(MaskEdit1, [this] { MaskEdit2->setFocus(); });
     OnEnter(MaskEdit2, [this] { BitBtn2->setFocus(); });
@@ -87,15 +85,6 @@ void TFormAltLan::FormShow() {
     ApplyTheme(Panel1, {Panel3}, Panel2);
     CenterOnMainWindow(this);
     Edit1->setFocus(Qt::OtherFocusReason);
-}
-
-bool TFormAltLan::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible()) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason))
-            Edit1Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormAltLan::Edit1Exit() {

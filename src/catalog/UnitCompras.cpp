@@ -1,5 +1,4 @@
 #include "catalog/UnitCompras.h"
-#include "shell/EntrySelection.h"
 #include "shell/FigureFields.h"
 
 #include "catalog/UnitBuscaForne.h"
@@ -15,7 +14,6 @@
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,14 +51,6 @@ template <class F> bool OrderWrite(QWidget *window, const QString &failed, F &&w
 
 QString QuantityText(double q) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q, 'f', 3).remove(QRegularExpression(QStringLiteral(",?0+$")));
-}
-
-bool Leaving(QEvent *event) {
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    // A message window taking the focus for a moment is not leaving it.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return FocusMovedWithinWindow(reason);
 }
 
 // A rate in percent: blank or not a number reads as 0; a fraction of a
@@ -174,8 +164,7 @@ TFormCompras::TFormCompras(QWidget *parent)
     BitBtn9 = MakeButton<QPushButton>(Panel4, "BitBtn9", QStringLiteral("&P-Imprimir"), QRect(w - 140, ty - 2, 130, 36),
                                       "document-print");
 
-    for (QLineEdit *e : {DBEdit1, DBEdit3, DBEdit4, DBEdit2, DBEdit6})
-        e->installEventFilter(this);
+    OnFieldExit(DBEdit2, this, [this] { DBEdit2Exit(); });
     OnEnter(DBEdit1, [this] { DBEdit3->setFocus(); });
     OnEnter(DBEdit3, [this] { DBEdit4->setFocus(); });
     OnEnter(DBEdit4, [this] { DBEdit2->setFocus(); });
@@ -207,12 +196,6 @@ void TFormCompras::showEvent(QShowEvent *event) {
         FitGridColumns(DBGrid1);
         CenterOnScreen(this);
     }
-}
-
-bool TFormCompras::eventFilter(QObject *watched, QEvent *event) {
-    if (isVisible() && watched == DBEdit2 && Leaving(event))
-        DBEdit2Exit();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormCompras::EnableOrder() {
@@ -484,8 +467,11 @@ TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *paren
         Edit5->setText(QString::number(line->ipi));
     }
 
-    for (QLineEdit *e : {Edit1, Edit3})
-        e->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] {
+        if (!Edit1->text().trimmed().isEmpty())
+            Edit1Exit();
+    });
+    OnFieldExit(Edit3, this, [this] { Edit3Exit(); });
     OnEnter(Edit1, [this] { Edit3->setFocus(); });
     OnEnter(Edit3, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { Edit4->setFocus(); });
@@ -495,16 +481,6 @@ TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *paren
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ApplyTheme(Panel1, {body}, Panel2);
-}
-
-bool TFormInsItens::eventFilter(QObject *watched, QEvent *event) {
-    if (isVisible() && Leaving(event)) {
-        if (watched == Edit1 && !Edit1->text().trimmed().isEmpty())
-            Edit1Exit();
-        else if (watched == Edit3)
-            Edit3Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool TFormInsItens::Edit1Exit() {

@@ -74,7 +74,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ShowLines();
@@ -115,9 +114,6 @@ public:
     void SpeedButton1Click();
     // Answers whether the line was written.
     bool BitBtn1Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int order_;

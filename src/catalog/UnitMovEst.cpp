@@ -133,8 +133,11 @@ TFormMovEst::TFormMovEst(QWidget *parent) : QDialog(parent) {
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormMovEst::SpeedButton2Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFormMovEst::ComboBox1Change);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
-    for (QWidget *f : std::initializer_list<QWidget *>{Edit1, Edit4, Edit6, Edit8})
-        f->installEventFilter(this);
+    Edit1->installEventFilter(this);  // entering the product
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+    OnFieldExit(Edit4, this, [this] { Edit4Exit(); });
+    OnFieldExit(Edit6, this, [this] { Edit6Exit(); });
+    OnFieldExit(Edit8, this, [this] { Edit8Exit(); });
 
     // The Enter chain: an exit ends at the quantity, an entry goes on
     // through cost, price, supplier and validity.
@@ -183,20 +186,8 @@ void TFormMovEst::FormShow() {
 }
 
 bool TFormMovEst::eventFilter(QObject *watched, QEvent *event) {
-    if (isVisible()) {
-        const bool in = UserFocus(event, QEvent::FocusIn);
-        const bool out = UserFocus(event, QEvent::FocusOut);
-        if (watched == Edit1 && in)
-            Edit1Enter();
-        else if (watched == Edit1 && out)
-            Edit1Exit();
-        else if (watched == Edit4 && out)
-            Edit4Exit();
-        else if (watched == Edit6 && out)
-            Edit6Exit();
-        else if (watched == Edit8 && out)
-            Edit8Exit();
-    }
+    if (isVisible() && watched == Edit1 && UserFocus(event, QEvent::FocusIn))
+        Edit1Enter();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -153,8 +153,19 @@ TFormNFEntrada::TFormNFEntrada(QWidget *parent) : QDialog(parent) {
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormNFEntrada::SpeedButton2Click);
     connect(this, &QDialog::finished, this, [] { CloseSharedQueries(); });
-    for (QWidget *f : std::initializer_list<QWidget *>{Edit7, Edit9, Edit6, Edit1, Edit5})
-        f->installEventFilter(this);
+    for (QWidget *f : std::initializer_list<QWidget *>{Edit7, Edit1})
+        f->installEventFilter(this);  // entering them
+    // Leaving a field for "Retornar" checks nothing: the window closes.
+    const auto leftFor = [this](QLineEdit *field, void (TFormNFEntrada::*exit)()) {
+        OnFieldExit(field, this, [this, field, exit] {
+            if (QApplication::focusWidget() != BitBtn2 || field == Edit9)
+                (this->*exit)();
+        });
+    };
+    leftFor(Edit9, &TFormNFEntrada::Edit9Exit);
+    leftFor(Edit6, &TFormNFEntrada::Edit6Exit);
+    leftFor(Edit1, &TFormNFEntrada::Edit1Exit);
+    leftFor(Edit5, &TFormNFEntrada::Edit5Exit);
 
     OnEnter(Edit7, [this] { MaskEdit1->setFocus(); });
     OnEnter(MaskEdit1, [this] { Edit2->setFocus(); });
@@ -187,23 +198,11 @@ void TFormNFEntrada::FormShow() {
 }
 
 bool TFormNFEntrada::eventFilter(QObject *watched, QEvent *event) {
-    if (isVisible()) {
-        const bool in = UserFocus(event, QEvent::FocusIn);
-        // Leaving a field for "Retornar" checks nothing: the window closes.
-        const bool out = UserFocus(event, QEvent::FocusOut) &&
-                         !(QApplication::focusWidget() == BitBtn2 && watched != Edit9);
-        if (watched == Edit7 && in)
+    if (isVisible() && UserFocus(event, QEvent::FocusIn)) {
+        if (watched == Edit7)
             Edit7Enter();
-        else if (watched == Edit9 && out)
-            Edit9Exit();
-        else if (watched == Edit6 && out)
-            Edit6Exit();
-        else if (watched == Edit1 && in)
+        else if (watched == Edit1)
             Edit1Enter();
-        else if (watched == Edit1 && out)
-            Edit1Exit();
-        else if (watched == Edit5 && out)
-            Edit5Exit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,7 +2,6 @@
 
 #include "catalog/Pictures.h"
 #include "catalog/ProductStore.h"
-#include "shell/EntrySelection.h"
 #include "shell/RegisterKit.h"
 #include "catalog/StockLedger.h"
 #include "catalog/UnitKitItens.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -459,7 +457,14 @@ void TFormProd::ConnectControls() {
         OnEnter(w, [this] { focusNextChild(); });
     }
 
-    Edit1->installEventFilter(this);
+    // Leaving the code for another control of this window reads it, once
+    // the focus move is over.
+    OnFieldExit(Edit1, this, [this](Qt::FocusReason how) {
+        if (closed_)
+            return;
+        leftByClick_ = how == Qt::MouseFocusReason;
+        QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
+    });
 }
 
 // --- Opening and closing ------------------------------------------------------
@@ -644,19 +649,6 @@ void TFormProd::LoadSizeNames() {
 }
 
 // --- Code entry ---------------------------------------------------------------
-
-bool TFormProd::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible() && !closed_) {
-        // Leaving the field for another control of this window; a message
-        // window taking the focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason)) {
-            leftByClick_ = reason == Qt::MouseFocusReason;
-            QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TFormProd::Edit1Exit() {
     if (inExit_ || closed_)

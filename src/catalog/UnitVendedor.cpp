@@ -15,7 +15,6 @@
 #include "shell/UnitLogon.h"
 #include "shell/UnitMensagem.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -126,7 +125,16 @@ TFormVendedor::TFormVendedor(QWidget *parent)
         OnEnter(order[i], [next] { next->setFocus(Qt::TabFocusReason); });
     }
     OnEnter(DBEdit10, [this] { BitBtn4->click(); });
-    Edit1->installEventFilter(this);
+    Edit1->installEventFilter(this);  // Enter
+    // "Codigo" left by Tab or a click (the window's own moves leave it quietly).
+    OnFieldExit(Edit1, this, [this](Qt::FocusReason how) {
+        if (leaving_)
+            return;
+        if (how == Qt::TabFocusReason || how == Qt::BacktabFocusReason)
+            Edit1Exit(true);
+        else if (how == Qt::MouseFocusReason)
+            Edit1Exit(false);
+    });
 
     msg::Guarded(this, [&] { Reload(false); });
     current_ = rows_.isEmpty() ? -1 : 0;
@@ -427,13 +435,6 @@ bool TFormVendedor::eventFilter(QObject *watched, QEvent *event) {
         if (IsEnterKey(event)) {
             Edit1Exit(true);
             return true;
-        }
-        if (event->type() == QEvent::FocusOut && !leaving_ && isVisible()) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                Edit1Exit(true);
-            else if (reason == Qt::MouseFocusReason)
-                Edit1Exit(false);
         }
     }
     return party::RegisterWindow::eventFilter(watched, event);

@@ -3,7 +3,6 @@
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/FormKit.h"
@@ -13,7 +12,6 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/TypedKey.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,6 +106,7 @@ TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
     connect(BitBtn3, &QPushButton::clicked, this, &TFormAbrFec::BitBtn3Click);
     Edit3->installEventFilter(this);
     Edit4->installEventFilter(this);
+    OnFieldExit(Edit4, this, [this] { Edit4Exit(); });
 
     ShowState();
 }
@@ -134,12 +133,6 @@ bool TFormAbrFec::eventFilter(QObject *watched, QEvent *event) {
     } else if (watched == Edit4) {
         if (event->type() == QEvent::FocusIn) {
             Edit4Enter();
-        } else if (event->type() == QEvent::FocusOut) {
-            // Only a move to another control of this window leaves the field;
-            // a message window or another program taking the focus does not.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (FocusMovedWithinWindow(reason))
-                Edit4Exit();
         } else if (IsEnterKey(event)) {
             BitBtn6->setFocus(Qt::TabFocusReason);
             return true;

@@ -103,6 +103,7 @@ TFormExcCom::TFormExcCom(QWidget *parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &TFormExcCom::BitBtn1Click);
     for (QWidget *w : std::initializer_list<QWidget *>{Edit2, Edit1, RadioSim, RadioNao})
         w->installEventFilter(this);
+    OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
 }
 
 void TFormExcCom::showEvent(QShowEvent *event) {
@@ -124,8 +125,6 @@ bool TFormExcCom::eventFilter(QObject *watched, QEvent *event) {
         Edit1->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (watched == Edit2 && event->type() == QEvent::FocusOut)
-        Edit2Exit();
     // Enter moves on: the reason and the print choice to "Confirmar".
     if ((watched == Edit1 || watched == RadioSim || watched == RadioNao) && IsEnterKey(event)) {
         BitBtn2->setFocus(Qt::TabFocusReason);

@@ -2,7 +2,6 @@
 
 #include "platform/NumberText.h"
 #include "shell/EnterRule.h"
-#include "shell/EntrySelection.h"
 #include "shell/EscapeRule.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -13,8 +12,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -149,7 +146,15 @@ TFormExcItemCom::TFormExcItemCom(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::clicked, this, [this] { AtualizarSelecao(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { AtualizarSelecao(); });
-    Edit2->installEventFilter(this);
+    // Leaving the field reads it, unless for a button that reads it itself
+    // (applying or confirming would warn twice).
+    OnFieldExit(Edit2, this, [this] {
+        if (!Edit2->isEnabled() || closing_)
+            return;
+        QWidget *next = QApplication::focusWidget();
+        if (next != SpeedButton1 && next != BitBtn2 && next != BitBtn1)
+            Edit2Exit();
+    });
 }
 
 void TFormExcItemCom::showEvent(QShowEvent *event) {
@@ -273,22 +278,6 @@ void TFormExcItemCom::SpeedButton1Click() {
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 void TFormExcItemCom::Edit2Exit() { LerQuantidade(true); }
-
-bool TFormExcItemCom::eventFilter(QObject *watched, QEvent *event) {
-    // Leaving the field reads it, unless the click was on a button that reads
-    // it itself (applying or confirming would warn twice).
-    // A message window or the window closing takes the focus too: that is
-    // no leaving of the field.
-    if (watched == Edit2 && event->type() == QEvent::FocusOut && Edit2->isEnabled() && !closing_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!FocusMovedWithinWindow(reason))
-            return QDialog::eventFilter(watched, event);
-        QWidget *next = QApplication::focusWidget();
-        if (next != SpeedButton1 && next != BitBtn2 && next != BitBtn1)
-            Edit2Exit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TFormExcItemCom::BitBtn1Click() { reject(); }
 

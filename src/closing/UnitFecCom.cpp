@@ -9,7 +9,6 @@
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
-#include "shell/EntrySelection.h"
 #include "shell/Refusal.h"
 #include "shell/Guarded.h"
 #include "shell/Pickers.h"
@@ -24,8 +23,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -143,7 +140,6 @@ void TFormFecCom::BuildLayout() {
     auto field = [&](const char *name, const QRect &r) {
         auto *e = Child<QLineEdit>(Panel3, name, r);
         e->setFont(fieldFont);
-        e->installEventFilter(this);
         return e;
     };
 
@@ -204,7 +200,6 @@ void TFormFecCom::BuildLayout() {
     Edit12 = Child<QLineEdit>(GroupCliente, "Edit12", QRect(10, 24, 90, 28));
     Edit12->setFont(fieldFont);
     Edit12->setMaxLength(kCustomerCodeLength);
-    Edit12->installEventFilter(this);
     SpeedButton1 = MakeButton<QToolButton>(GroupCliente, "SpeedButton1", QString(), QRect(104, 24, 30, 28),
                                            "system-search");
     Label34 = MakeLabel(GroupCliente, "Label34", QString(), QRect(140, 24, 360, 28));
@@ -212,11 +207,9 @@ void TFormFecCom::BuildLayout() {
     Label1 = MakeLabel(GroupCliente, "Label1", QStringLiteral("Vencimento"), QRect(10, 56, 90, 28));
     MaskEdit2 = Child<QLineEdit>(GroupCliente, "MaskEdit2", QRect(104, 56, 96, 28));
     MakeDateField(MaskEdit2);
-    MaskEdit2->installEventFilter(this);
     MakeLabel(GroupCliente, "LabelPrazo", QStringLiteral("Prazo para Pagamento a prazo "), QRect(210, 56, 220, 28));
     Edit6 = Child<QLineEdit>(GroupCliente, "Edit6", QRect(434, 56, 60, 28));
     Edit6->setText(QStringLiteral("30"));
-    Edit6->installEventFilter(this);
 
     // The payment lines, right column.
     caption("LabelSel", QStringLiteral("Selecione Pagamento"), QRect(560, 8, 200, 24));
@@ -271,7 +264,6 @@ void TFormFecCom::BuildLayout() {
         *flags[i] = Child<QLineEdit>(GroupBox1, names[i], QRect(280, 24 + 30 * i, 36, 26));
         (*flags[i])->setMaxLength(1);
         UpperCaseTyping(*flags[i]);
-        (*flags[i])->installEventFilter(this);
     }
     BitBtn4 = MakeButton<QPushButton>(GroupBox1, "BitBtn4", QStringLiteral("Fechar"), QRect(300, 140, 90, 26));
     GroupBox1->hide();
@@ -288,6 +280,14 @@ void TFormFecCom::BuildLayout() {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+
+    // Leaving a field for another of this window runs its exit handler.
+    for (QLineEdit *e : {Edit3, Edit28, Edit4, Edit5, Edit9, Edit6, MaskEdit2, Edit24, Edit12, Edit7, Edit8, Edit10,
+                         Edit11})
+        OnFieldExit(e, this, [this, e] {
+            if (!paying_)
+                FieldLeft(e);
+        });
 
     // Enter moves on as the cashier works down the window.
     OnEnter(Edit3, [this] { Edit28->setFocus(Qt::TabFocusReason); });
@@ -538,13 +538,7 @@ void TFormFecCom::LoadPixPicture() {
         Image1->clear();
 }
 
-bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
-    // Leaving a field for another of this window runs its exit handler; a
-    // message or another window taking the focus does not.
-    const bool leaving = event->type() == QEvent::FocusOut && !paying_ &&
-                         FocusMovedWithinWindow(static_cast<QFocusEvent *>(event)->reason());
-    if (!leaving)
-        return QDialog::eventFilter(watched, event);
+void TFormFecCom::FieldLeft(QLineEdit *watched) {
     using Exit = void (TFormFecCom::*)();
     const std::pair<QObject *, Exit> exits[] = {
         {Edit3, &TFormFecCom::Edit3Exit},         {Edit28, &TFormFecCom::Edit28Exit},
@@ -560,7 +554,7 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
                 if (watched == field)
                     (this->*exit)();
             if (watched == Edit7 || watched == Edit8 || watched == Edit10 || watched == Edit11)
-                Edit7Exit(static_cast<QLineEdit *>(watched));
+                Edit7Exit(watched);
         } catch (const MoneyOverflow &) {
             overflow = true;
             throw;
@@ -569,15 +563,13 @@ bool TFormFecCom::eventFilter(QObject *watched, QEvent *event) {
     if (!done && overflow) {
         // A percentage or count that takes a figure out of range: the field
         // goes back to 0 and the figures are made again.
-        if (auto *field = qobject_cast<QLineEdit *>(watched))
-            field->setText(QStringLiteral("0"));
+        watched->setText(QStringLiteral("0"));
         try {
             Refigure(true);
         } catch (const MoneyOverflow &) {
             // Carries on: the other figures still out of range were told once above.
         }
     }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormFecCom::ShowPerPerson() {

@@ -163,10 +163,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
+    // The exit of the field left for another of this window.
+    void FieldLeft(QLineEdit *field);
     void BuildLayout();
     void FormCreate();
     void LoadPaymentForms();

@@ -17,7 +17,6 @@
 #include "shell/UnitLogon.h"
 #include "shell/UnitPorta.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,26 +114,15 @@ TFormFecSimples::TFormFecSimples(QWidget *parent, const QString &label) : QDialo
     OnEnter(Edit1, [this] { Edit12->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit12, [this] { Edit13->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit13, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
-    for (QLineEdit *e : {Edit2, Edit1, Edit22})
-        e->installEventFilter(this);
+    OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+    OnFieldExit(Edit22, this, [this] { Edit22Exit(); });
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormFecSimples::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormFecSimples::BitBtn2Click);
 
     Edit2->setText(label);
     FormCreate();
-}
-
-bool TFormFecSimples::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit2)
-            Edit2Exit();
-        else if (watched == Edit1)
-            Edit1Exit();
-        else if (watched == Edit22)
-            Edit22Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormFecSimples::FormCreate() {

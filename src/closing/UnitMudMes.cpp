@@ -132,8 +132,12 @@ TFormMudMes::TFormMudMes(QWidget *parent, const QString &origin, const QString &
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { DBGrid1->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit3, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+    OnFieldExit(Edit2, this, [this] {
+        if (!BitBtn2->hasFocus())
+            Edit2Exit();
+    });
+    Edit2->installEventFilter(this);  // entering the target loads the origin again
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { DBGrid1DblClick(i.row()); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFormMudMes::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormMudMes::BitBtn2Click);
@@ -143,17 +147,10 @@ TFormMudMes::TFormMudMes(QWidget *parent, const QString &origin, const QString &
 
 bool TFormMudMes::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
-    if ((watched == Edit1 || watched == Edit2) && (type == QEvent::FocusOut || type == QEvent::FocusIn)) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // A message taking the keyboard is not leaving the field.
-        if (FocusMovedWithinWindow(reason)) {
-            if (watched == Edit1 && type == QEvent::FocusOut)
-                Edit1Exit();
-            else if (watched == Edit2 && type == QEvent::FocusIn)
-                Edit1Exit();
-            else if (watched == Edit2 && type == QEvent::FocusOut && BitBtn2->hasFocus() == false)
-                Edit2Exit();
-        }
+    if (watched == Edit2 && type == QEvent::FocusIn) {
+        // A message giving the keyboard back is not entering the field.
+        if (FocusMovedWithinWindow(static_cast<QFocusEvent *>(event)->reason()))
+            Edit1Exit();
     }
     return QDialog::eventFilter(watched, event);
 }

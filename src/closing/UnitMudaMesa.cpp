@@ -4,15 +4,12 @@
 #include "closing/TabMoves.h"
 #include "closing/UnitMudMes.h"
 #include "orders/OrderScreen.h"
-#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
 #include "shell/UnitLogon.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,8 +92,18 @@ TFormMudaMesa::TFormMudaMesa(QWidget *parent, const QString &firstSource, const 
         OnEnter(chain[i], [next] { next->setFocus(Qt::TabFocusReason); });
         setTabOrder(chain[i], next);
     }
+    // A field left for another control runs its exit; not for "Retornar".
     for (QLineEdit *e : {Edit1, Edit4, Edit5, Edit6, Edit7, Edit2})
-        e->installEventFilter(this);
+        OnFieldExit(e, this, [this, e] {
+            if (BitBtn4->hasFocus())
+                return;
+            if (e == Edit1)
+                Edit1Exit();
+            else if (e == Edit2)
+                Edit2Exit();
+            else
+                SourceExit(e);
+        });
     // "Confirmar" follows the target field as it is typed.
     connect(Edit2, &QLineEdit::textChanged, this, &TFormMudaMesa::Timer1Timer);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormMudaMesa::BitBtn1Click);
@@ -104,21 +111,6 @@ TFormMudaMesa::TFormMudaMesa(QWidget *parent, const QString &firstSource, const 
 
     Edit1->setText(firstSource);
     Timer1Timer();
-}
-
-bool TFormMudaMesa::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason) && !BitBtn4->hasFocus()) {
-            if (watched == Edit1)
-                Edit1Exit();
-            else if (watched == Edit2)
-                Edit2Exit();
-            else if (auto *e = qobject_cast<QLineEdit *>(watched))
-                SourceExit(e);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormMudaMesa::showEvent(QShowEvent *event) {

@@ -1,5 +1,4 @@
 #include "closing/UnitPagaantes.h"
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -16,7 +15,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -221,6 +219,7 @@ TFormPagaantes::TFormPagaantes(QWidget *parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &TFormPagaantes::BitBtn2Click);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
 
     // The payment forms, and their scratch totals back to zero.
     msg::Guarded(this, [&] {
@@ -268,13 +267,6 @@ bool TFormPagaantes::eventFilter(QObject *watched, QEvent *event) {
             Edit2->setFocus(Qt::TabFocusReason);
             Edit2->selectAll();
             return true;
-        }
-        // Only a move within the window checks the tab: the message window
-        // taking the focus is no leaving of the field.
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (FocusMovedWithinWindow(reason))
-                Edit1Exit();
         }
     } else if (watched == Edit2 && event->type() == QEvent::KeyPress) {
         if (IsEnterKey(event)) {

@@ -1,5 +1,4 @@
 #include "closing/UnitReabrirCom.h"
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -8,8 +7,6 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitLogon.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,22 +70,11 @@ TFormReabrirCom::TFormReabrirCom(QWidget *parent, const QString &tabLabel) : QDi
     }
 
     OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
-    Edit2->installEventFilter(this);
+    OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFormReabrirCom::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormReabrirCom::BitBtn3Click);
 
     Edit2->setText(tabLabel);
-}
-
-bool TFormReabrirCom::eventFilter(QObject *watched, QEvent *event) {
-    // Leaving the field for another control of the window; a message taking
-    // the keyboard is not leaving it.
-    if (watched == Edit2 && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason))
-            Edit2Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormReabrirCom::showEvent(QShowEvent *event) {

@@ -1,5 +1,4 @@
 #include "closing/UnitRecDin.h"
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
@@ -14,8 +13,6 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +32,6 @@ constexpr int kFixedCharges = 32; // OptionMaskB: "Não permitir alterar (couver
 QString SetupNumber(const QString &line, const QString &mask, const QString &otherwise) {
     double value = 0;
     return TryStrToFloat(line, &value) ? FormatFloat(mask, value) : otherwise;
-}
-
-bool LeftForAnotherWindow(const QFocusEvent *event) {
-    return !FocusMovedWithinWindow(event->reason());
 }
 
 bool IsZero(const QString &text) {
@@ -113,7 +106,8 @@ TFormRecDin::TFormRecDin(QWidget *parent, QStringList *joinedTabs) : QDialog(par
         (*fields[i])->setMaxLength(kLabelLength);
         (*captions[i])->hide();
         (*fields[i])->hide();
-        (*fields[i])->installEventFilter(this);
+        QLineEdit *joined = *fields[i];
+        OnFieldExit(joined, this, [this, joined] { JoinedFieldExit(joined); });
     }
 
     Edit3 = Child<QLineEdit>(Panel3, "Edit3", QRect(0, 0, 10, 10));
@@ -142,25 +136,13 @@ TFormRecDin::TFormRecDin(QWidget *parent, QStringList *joinedTabs) : QDialog(par
                 BitBtn14->setFocus(Qt::TabFocusReason);
         });
     }
-    Edit7->installEventFilter(this);
+    OnFieldExit(Edit7, this, [this] { Edit7Exit(); });
     connect(BitBtn14, &QPushButton::clicked, this, &TFormRecDin::BitBtn14Click);
 }
 
 QLineEdit *TFormRecDin::JoinedField(int i) const {
     QLineEdit *const fields[] = {Edit16, Edit17, Edit18, Edit19, Edit20, Edit21};
     return fields[i];
-}
-
-bool TFormRecDin::eventFilter(QObject *watched, QEvent *event) {
-    // Leaving a field for another control of the window; a message or another
-    // window taking the keyboard is not leaving it.
-    if (event->type() == QEvent::FocusOut && !LeftForAnotherWindow(static_cast<QFocusEvent *>(event))) {
-        if (watched == Edit7)
-            Edit7Exit();
-        else if (auto *field = qobject_cast<QLineEdit *>(watched); field && field != Edit7)
-            JoinedFieldExit(field);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormRecDin::showEvent(QShowEvent *event) {

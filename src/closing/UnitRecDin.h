@@ -84,7 +84,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Reads the tab's header; true when it exists. Its STATUS and flags are

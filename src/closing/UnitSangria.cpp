@@ -12,7 +12,6 @@
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +76,7 @@ TFormSangria::TFormSangria(QWidget *parent, int cashNumber) : QDialog(parent), c
     connect(BitBtn2, &QPushButton::clicked, this, &TFormSangria::BitBtn2Click);
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->installEventFilter(this);
+    OnFieldExit(Edit2, this, [this] { Edit2Exit(); });
 }
 
 void TFormSangria::showEvent(QShowEvent *event) {
@@ -107,8 +107,6 @@ bool TFormSangria::eventFilter(QObject *watched, QEvent *event) {
     } else if (watched == Edit2 && IsEnterKey(event)) {
         Edit3->setFocus(Qt::TabFocusReason);
         return true;
-    } else if (watched == Edit2 && event->type() == QEvent::FocusOut) {
-        Edit2Exit();
     } else if (watched == Edit3 && IsEnterKey(event)) {
         BitBtn1->setFocus(Qt::TabFocusReason);
         return true;

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,21 +104,16 @@ TFormDelivere::TFormDelivere(QWidget *parent) : QDialog(parent) {
                 e->setText(QString(t).replace(u'.', u','));
         });
     OnEnter(ComboBox1, [this] { ComboBox3->setFocus(); });
-    OnEnter(ComboBox2, [this] {
-        ComboBox2Exit();
-        ComboBox3->setFocus();
-    });
+    // Enter moves on; the field left runs its exit as it is left (once).
+    OnEnter(ComboBox2, [this] { ComboBox3->setFocus(); });
     OnEnter(ComboBox3, [this] { Edit8->setFocus(); });
-    OnEnter(Edit8, [this] {
-        if (Edit8Exit())
-            MaskEdit2->setFocus();
-    });
+    OnEnter(Edit8, [this] { MaskEdit2->setFocus(); });
     OnEnter(MaskEdit2, [this] { Edit2->setFocus(); });
     OnEnter(Edit2, [this] { Edit3->setFocus(); });
     OnEnter(Edit3, [this] { Edit4->setFocus(); });
     OnEnter(Edit4, [this] { BitBtn1->setFocus(); });
-    ComboBox2->installEventFilter(this);
-    Edit8->installEventFilter(this);
+    OnFieldExit(ComboBox2, this, [this] { ComboBox2Exit(); });
+    OnFieldExit(Edit8, this, [this] { Edit8Exit(); });
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Exit(); });
     connect(SpeedButton4, &QToolButton::clicked, this, &TFormDelivere::SpeedButton4Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormDelivere::BitBtn1Click);
@@ -189,18 +183,6 @@ bool TFormDelivere::Edit8Exit() {
     msg::Warn(kShortAmount);
     Edit8->setFocus();
     return false;
-}
-
-bool TFormDelivere::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusOut && !checking_) {
-        checking_ = true;
-        if (watched == ComboBox2)
-            ComboBox2Exit();
-        else if (watched == Edit8 && isVisible())
-            Edit8Exit();
-        checking_ = false;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormDelivere::SpeedButton4Click() {

@@ -60,13 +60,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Money ItemsTotal() const;
     void TakeFee();
     bool shown_ = false;
-    bool checking_ = false;
 };
 
 namespace delivery {

@@ -39,11 +39,13 @@ TFormTaxaEnt::TFormTaxaEnt(QWidget *parent)
     MakeLabel(GroupBox1, "Label2", QStringLiteral("taxa"), QRect(262, 18, 100, 18));
     Edit2 = Child<QLineEdit>(GroupBox1, "Edit2", QRect(262, 38, 100, 24));
     Edit2->setMaxLength(12);
-    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!text.contains(QLatin1Char('.')))
+    UpperCaseTyping(Edit2);
+    // After the capitals: the field's text as they left it.
+    connect(Edit2, &QLineEdit::textEdited, this, [this] {
+        if (!Edit2->text().contains(QLatin1Char('.')))
             return;
         const int cursor = Edit2->cursorPosition();
-        QString fixed = text;
+        QString fixed = Edit2->text();
         Edit2->setText(fixed.replace(QLatin1Char('.'), QLatin1Char(',')));
         Edit2->setCursorPosition(cursor);
     });

@@ -181,6 +181,18 @@ TQuickPaymentScreen::TQuickPaymentScreen(QWidget *parent, const char *objectName
     for (QLineEdit *e : {Edit1, Edit12, Edit13, Edit14})
         e->installEventFilter(this);
     BitBtn1->installEventFilter(this);
+    // Leaving a field for another of the screen runs its exit.
+    OnFieldExit(Edit1, this, [this] {
+        if (Edit1->isEnabled())
+            Edit1Exit();
+    });
+    OnFieldExit(Edit12, this, [this] {
+        if (Edit12->isEnabled())
+            Edit12Exit();
+    });
+    for (QLineEdit *e : EditRow)
+        OnFieldExit(e, this, [this] { somaClick(); });
+    OnFieldExit(Edit14, this, [this] { somaClick(); });
     EscapeCloses(this);  // Esc closes it, writing nothing
 }
 
@@ -355,32 +367,15 @@ bool TQuickPaymentScreen::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (IsEnterKey(event) && watched != BitBtn1) {
-            // Enter leaves the field: its exit runs now, whether or not the
-            // focus change reaches it.
-            if (watched == Edit12) {
+            // Enter leaves the field: its exit runs as the focus moves on.
+            if (watched == Edit12)
                 BitBtn1->setFocus();
-                if (Edit12->isEnabled())
-                    Edit12Exit();
-            } else if (watched == Edit1) {
-                Edit1Exit();
-            } else {
+            else if (watched == Edit1)
+                Edit12->setFocus();
+            else
                 focusNextChild();
-                if (watched != Edit13)
-                    somaClick();
-            }
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit1 && Edit1->isEnabled())
-            Edit1Exit();
-        else if (watched == Edit12 && Edit12->isEnabled())
-            Edit12Exit();
-        else if (watched == Edit14)
-            somaClick();
-        else
-            for (QLineEdit *e : EditRow)
-                if (watched == e)
-                    somaClick();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,5 @@
 #include "finance/UnitCadDupX.h"
 
-#include "shell/EntrySelection.h"
 #include "shell/Pickers.h"
 #include "finance/Payables.h"
 #include "platform/NumberText.h"
@@ -87,8 +86,14 @@ TFormCadDupX::TFormCadDupX(QWidget *parent) : QDialog(parent) {
             }
         });
     }
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] {
+        if (!busy_)
+            Edit1Exit();
+    });
+    OnFieldExit(Edit2, this, [this] {
+        if (!busy_)
+            Edit2Exit();
+    });
 
     const int by = Panel3->height() - 56;
     const int bw = (w - 24 - 3 * 6) / 4;
@@ -156,15 +161,6 @@ bool TFormCadDupX::eventFilter(QObject *watched, QEvent *event) {
         auto *d = static_cast<QLineEdit *>(watched);
         if (FieldDateEmpty(d))
             d->setCursorPosition(0);
-    }
-    if (event->type() == QEvent::FocusOut && !busy_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason)) {
-            if (watched == Edit1)
-                Edit1Exit();
-            else if (watched == Edit2)
-                Edit2Exit();
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

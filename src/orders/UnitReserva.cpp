@@ -11,7 +11,6 @@
 #include "shell/UnitLogon.h"
 
 #include <QDate>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,20 +129,11 @@ TFormReserva::TFormReserva(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { DBGrid1DblClick(index.row()); });
     OnEnter(MaskEdit1, [this] { Edit1->setFocus(Qt::TabFocusReason); });
-    OnEnter(Edit1, [this] {
-        Edit1Exit();
-        Edit2->setFocus(Qt::TabFocusReason);
-    });
+    OnEnter(Edit1, [this] { Edit2->setFocus(Qt::TabFocusReason); });
     OnEnter(Edit2, [this] { BitBtn4->setFocus(Qt::TabFocusReason); });
-    Edit1->installEventFilter(this);
+    OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
 
     LoadList();
-}
-
-bool TFormReserva::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut)
-        Edit1Exit();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormReserva::LoadList() {

@@ -66,7 +66,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Empties the four fields and puts the cursor at the start of the date.

@@ -7,7 +7,6 @@
 #include "reportkit/ReportPages.h"
 #include "reportkit/ReportText.h"
 #include "reports/StockReports.h"
-#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Globals.h"
@@ -15,8 +14,6 @@
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,21 +174,12 @@ TFormFicMov2::TFormFicMov2(QWidget *parent)
     BitBtn3->setText(QStringLiteral("&Sair"));
     BitBtn3->setToolTip(QStringLiteral("Retorna ao menu Principal"));
 
-    Edit1->installEventFilter(this);
+    // The code is read once the focus move is over.
+    OnFieldExit(Edit1, this,
+                [this] { QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection); });
     OnEnter(Edit1, [this] { MaskEdit1->setFocus(Qt::TabFocusReason); });
     ChainEnter({MaskEdit1, MaskEdit2});
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-}
-
-bool TFormFicMov2::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut && isVisible()) {
-        // Leaving the field for another control; a message window taking the
-        // focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason))
-            QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
-    }
-    return ReportFrame::eventFilter(watched, event);
 }
 
 bool TFormFicMov2::Edit1Exit() {

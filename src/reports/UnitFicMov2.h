@@ -76,9 +76,6 @@ public:
 
     void Build() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     reports::DateRange period_;
     bool inExit_ = false;

@@ -1,7 +1,6 @@
 #include "reports/UnitMalaDir.h"
 
 #include "reportkit/engine/TFormPreview.h"
-#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -10,7 +9,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -54,6 +52,7 @@ TFormMalaDir::TFormMalaDir(QWidget *parent) : QDialog(parent) {
     Edit6->setText(texts.topMargin);
 
     ComboBox1->installEventFilter(this);
+    OnFieldExit(ComboBox1, this, [this] { ComboBox1Exit(); });
     OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::TabFocusReason); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
         const MailLabelTexts d = DefaultMailLabelTexts();
@@ -78,12 +77,6 @@ bool TFormMalaDir::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ComboBox1) {
         if (event->type() == QEvent::FocusIn) {
             ComboBox1Enter();
-        } else if (event->type() == QEvent::FocusOut) {
-            // The list's own popup and a switch to another window are not
-            // leaving the field.
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (FocusMovedWithinWindow(why))
-                ComboBox1Exit();
         } else if (IsEnterKey(event)) {
             ComboBox1KeyEnter();
             return true;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -103,23 +104,25 @@ private:
 // moves the focus on (the windows' Enter does), as that leaving: once.
 class FieldExit : public QObject {
 public:
-    FieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit)
+    FieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *), std::function<void(Qt::FocusReason)> exit)
         : QObject(field), field_(field), window_(window), whole_(whole), exit_(std::move(exit)) {
         field->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::FocusOut || !field_->hasAcceptableInput() ||
-            !LeftForAnotherControl(field_, static_cast<QFocusEvent *>(event)->reason()))
+        if (event->type() != QEvent::FocusOut || !AcceptableInput())
+            return false;
+        const Qt::FocusReason how = static_cast<QFocusEvent *>(event)->reason();
+        if (!LeftForAnotherControl(field_, how))
             return false;
         // The exit may take the field, and this watcher with it, away: a
         // window deleted while the exit's message is up. Nothing of either
         // is read after it then, and the focus-out, whose field is gone,
         // goes no further.
-        const QPointer<QLineEdit> field(field_);
+        const QPointer<QWidget> field(field_);
         const QPointer<FieldExit> self(this);
-        Run();
+        Run(how);
         if (!self || !field)
             return true;
         // The exit put the focus back in the field (what it held is not
@@ -130,18 +133,27 @@ protected:
     }
 
 private:
-    void Run() {
+    // What a line edit (an editable list's text) holds passes its mask and
+    // validator; a control without text always does.
+    bool AcceptableInput() const {
+        const QLineEdit *text = qobject_cast<const QLineEdit *>(field_);
+        if (const auto *list = qobject_cast<const QComboBox *>(field_))
+            text = list->lineEdit();
+        return !text || text->hasAcceptableInput();
+    }
+
+    void Run(Qt::FocusReason how) {
         if (!window_ || !whole_(window_))
             return;
         // A copy: the exit may close the window and take the field with it.
-        const std::function<void()> exit = exit_;
-        exit();
+        const std::function<void(Qt::FocusReason)> exit = exit_;
+        exit(how);
     }
 
-    QLineEdit *field_;
+    QWidget *field_;
     QPointer<QObject> window_;
     bool (*whole_)(QObject *);
-    std::function<void()> exit_;
+    std::function<void(Qt::FocusReason)> exit_;
 };
 
 // Where the Tahoma of fonts-wine lives: Wine keeps its fonts out of the
@@ -624,7 +636,8 @@ bool IsEnterKey(const QEvent *event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit) {
+void ConnectFieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *),
+                      std::function<void(Qt::FocusReason)> exit) {
     new FieldExit(field, window, whole, std::move(exit));
 }
 

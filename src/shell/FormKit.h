@@ -162,7 +162,8 @@ bool IsEnterKey(const QEvent *event);
 // Connects `exit` to the field being left for another control (OnFieldExit),
 // for `window` whose parts `exit` uses. `whole` answers whether the window
 // still is one.
-void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *), std::function<void()> exit);
+void ConnectFieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *),
+                      std::function<void(Qt::FocusReason)> exit);
 
 // Runs `exit` each time the field is left for another control of its window,
 // typed in or not (LeftForAnotherControl: not for a message or another
@@ -173,7 +174,20 @@ void ConnectFieldExit(QLineEdit *field, QObject *window, bool (*whole)(QObject *
 // whole: a window destroyed while shown hides, and gives up the focus, only
 // once its own parts are gone, so leaving the field then runs nothing.
 // `Window` is the class whose parts `exit` uses (the class connecting it).
-template <class Window> void OnFieldExit(QLineEdit *field, Window *window, std::function<void()> exit) {
+// The field is a line edit, or any other control with an exit of its own
+// (a list of choices, a check box): the same rule, the same once. A line
+// edit (an editable list's text) whose mask or validator does not take what
+// it holds is not left, and runs nothing.
+template <class Window> void OnFieldExit(QWidget *field, Window *window, std::function<void()> exit) {
+    ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
+                     [exit = std::move(exit)](Qt::FocusReason) { exit(); });
+}
+
+// The same for an exit that tells how the field was left (the keyboard,
+// Qt::TabFocusReason or Qt::BacktabFocusReason; a click,
+// Qt::MouseFocusReason; the program's own move, Qt::OtherFocusReason).
+template <class Window>
+void OnFieldExit(QWidget *field, Window *window, std::function<void(Qt::FocusReason how)> exit) {
     ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
                      std::move(exit));
 }

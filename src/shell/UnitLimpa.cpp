@@ -1,6 +1,7 @@
 #include "shell/UnitLimpa.h"
 
 #include "shell/DataReset.h"
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +67,7 @@ TFormLimpa::TFormLimpa(QWidget *parent) : QDialog(parent) {
         edit->setFont(PixelFont(16, true));
         UpperCaseTyping(edit);
         edit->installEventFilter(this);
+        OnFieldExit(edit, this, [this, edit] { EditExit(edit); });
         label->setBuddy(edit);
         *fields[row - 1] = edit;
     }
@@ -109,12 +112,12 @@ void TFormLimpa::FormShow() {
 
 bool TFormLimpa::eventFilter(QObject *watched, QEvent *event) {
     if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-        if (event->type() == QEvent::FocusIn) {
-            // The one character is replaced by typing, however the field was entered.
+        // The one character is replaced by typing, however the field was
+        // entered from another control; a field the window gets the
+        // keyboard back on keeps its cursor.
+        if (event->type() == QEvent::FocusIn &&
+            FocusMovedWithinWindow(static_cast<QFocusEvent *>(event)->reason()))
             QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut) {
-            EditExit(edit);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,3 @@
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/UnitManSen.h"
 
@@ -13,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -220,6 +218,7 @@ TFormManSen::TFormManSen(QWidget *parent) : QDialog(parent) {
     for (QObject *o : {static_cast<QObject *>(ComboBox1), static_cast<QObject *>(DBEdit1),
                        static_cast<QObject *>(BitBtn3), static_cast<QObject *>(DBGrid1)})
         o->installEventFilter(this);
+    OnFieldExit(DBEdit1, this, [this] { DBEdit1Exit(); });
     OnEnter(DBEdit1, [this] { DBEdit2->setFocus(); });
     OnEnter(DBEdit2, [this] { DBEdit3->setFocus(); });
 
@@ -391,13 +390,6 @@ bool TFormManSen::eventFilter(QObject *watched, QEvent *event) {
             DBEdit1->setFocus();
             return true;
         }
-    }
-    if (watched == DBEdit1 && type == QEvent::FocusOut) {
-        // Leaving the field for another control of this window; a message
-        // window taking the focus for a moment is not leaving it.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason))
-            DBEdit1Exit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,3 @@
-#include "shell/EntrySelection.h"
 #include "shell/Guarded.h"
 #include "shell/UnitSenGarcom.h"
 #include "shell/Messages.h"
@@ -9,7 +8,6 @@
 #include "shell/Passwords.h"
 #include "shell/UnitLogon.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +79,7 @@ TFormSenGarcom::TFormSenGarcom(QWidget *parent) : QDialog(parent) {
         label->setFont(PixelFont(15, true));
     for (QLineEdit *edit : {Edit42, Edit43})
         edit->setFont(PixelFont(16, true));
-    Edit42->installEventFilter(this);  // leaving the code shows the waiter's name
+    OnFieldExit(Edit42, this, [this] { Edit42Exit(); });  // leaving the code shows the waiter's name
     Label80->setBuddy(Edit42);
     Label81->setBuddy(Edit43);
 
@@ -120,16 +118,6 @@ void TFormSenGarcom::FormShow() {
     CenterOnMainWindow(this);
     Edit42->setFocus(Qt::OtherFocusReason);
     Edit42->selectAll();  // typing replaces the initial "0"
-}
-
-bool TFormSenGarcom::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusOut && watched == Edit42) {
-        // Leaving the field, not the window (a message shown over it, a menu).
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (FocusMovedWithinWindow(reason))
-            Edit42Exit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormSenGarcom::Edit42Exit() {

@@ -266,6 +266,21 @@ void TFormSetCom::BuildWindow() {
     for (QObject *o : std::initializer_list<QObject *>{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit9,
                                                        Edit13, Edit14, Edit18, Edit21, ComboBox8})
         o->installEventFilter(this);
+    // Leaving a field puts a value it cannot hold back to its default.
+    OnFieldExit(Edit18, this, [this] {
+        if (!IsSN(Edit18->text()))
+            Edit18->setText(QStringLiteral("N"));
+    });
+    for (QLineEdit *e : {Edit1, Edit2})
+        OnFieldExit(e, this, [e] {
+            if (!DecimalNumber(e->text()))
+                e->setText(QStringLiteral("0"));
+        });
+    for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit13, Edit14, Edit21})
+        OnFieldExit(e, this, [e] {
+            if (!IsSN(e->text()))
+                e->setText(QStringLiteral("S"));
+        });
     // Enter moves along the first column's fields.
     const std::pair<QWidget *, QWidget *> chain[] = {
         {Edit6, Edit1},  {Edit1, Edit2}, {Edit2, Edit3}, {Edit3, ComboBox2}, {Edit13, Edit14},
@@ -410,20 +425,6 @@ bool TFormSetCom::eventFilter(QObject *watched, QEvent *event) {
                 Edit1->setText(QStringLiteral("1"));
             else if (watched == Edit2 && !DecimalNumber(Edit2->text()))
                 Edit2->setText(QStringLiteral("0"));
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit18) {
-            if (!IsSN(Edit18->text()))
-                Edit18->setText(QStringLiteral("N"));
-        } else if (watched == Edit1 || watched == Edit2) {
-            auto *e = static_cast<QLineEdit *>(watched);
-            if (!DecimalNumber(e->text()))
-                e->setText(QStringLiteral("0"));
-        } else if (watched == Edit3 || watched == Edit4 || watched == Edit5 || watched == Edit13 ||
-                   watched == Edit14 || watched == Edit21) {
-            auto *e = static_cast<QLineEdit *>(watched);
-            if (!IsSN(e->text()))
-                e->setText(QStringLiteral("S"));
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -21,6 +21,7 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -375,6 +376,31 @@ TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {
               "CENTRO=5.00,JARDIM DAS PALMEIRAS=8.25");
     EXPECT_EQ(f.Edit2->text(), "8,25");
     EXPECT_TRUE(messages.seen.empty());
+}
+
+// The fee is an upper-case field like the district: letters typed or pasted
+// show in capitals, and a "." still becomes ",".
+TEST_F(DeskTest, TheFeeFieldTakesCapitalsLikeTheDistrict) {
+    TFormTaxaEnt f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.SpeedButton1->click();
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {{"abc", "ABC"}, {"7.5", "7,5"}, {"a.b", "A,B"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (QLineEdit *field : {f.Edit1, f.Edit2}) {
+            field->clear();
+            QTest::keyClicks(field, QLatin1String(c.typed));
+        }
+        EXPECT_EQ(f.Edit2->text(), c.shown);
+        EXPECT_EQ(f.Edit1->text(), QString::fromLatin1(c.typed).toUpper());
+    }
+    QApplication::clipboard()->setText(QStringLiteral("x.5"));
+    f.Edit2->clear();
+    f.Edit2->paste();
+    EXPECT_EQ(f.Edit2->text(), "X,5");
 }
 
 // The desk's registers keep a new record as it was typed: "Novo", each field

@@ -285,6 +285,9 @@ TEST_F(QuickSaleWindowTest, DiscountBehindTheSupervisorPromptThenNoReceipt) {
     QTest::keyClick(w.EditRow[0], Qt::Key_F5);
     ASSERT_TRUE(allowed->handled);
     ASSERT_TRUE(w.Edit1->isEnabled());
+    // The prompt gone, the window has the keyboard again, on the percentage.
+    ASSERT_TRUE(support::WaitGivenBack(&w));
+    ASSERT_TRUE(w.Edit1->hasFocus());
     QTest::keyClicks(w.Edit1, "10");
     QTest::keyClick(w.Edit1, Qt::Key_Return);
     EXPECT_EQ(w.Edit12->text(), "4,25");

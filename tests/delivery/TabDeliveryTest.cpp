@@ -16,6 +16,7 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
+#include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using support::OrderSeed;
@@ -338,6 +340,96 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     form.reject();
+}
+
+// The amount to pay (Edit8) under the items total is refused as it is left
+// for another control of the window: once on Tab and once on Enter, the
+// message answered and the focus back on the amount. Another window taking
+// the keyboard and the window closed by Alt+F4 leave no field: no message,
+// nothing rewritten. The district list's exit (the total with the fee put
+// into the amount) runs on leaving it for another control only: another
+// window taking the keyboard from it, or the window closing, keeps the
+// amount typed. On an X server the keys, the close box and the windows go
+// through the server and the window manager. A message beyond those
+// expected fails the test as it shows.
+TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
+    DeliveryTab();
+    const auto anotherWindowTakesTheKeyboard = [](TFormDelivere &form) {
+        {
+            QWidget other;
+            other.setWindowTitle(QStringLiteral("Outro programa"));
+            other.resize(200, 100);
+            ASSERT_TRUE(support::ShowActive(&other));
+            other.close();
+        }
+        // The keyboard given back to the window.
+        form.activateWindow();
+        ASSERT_TRUE(support::WaitActive(&form));
+    };
+    const auto closeBox = [](TFormDelivere &form) { support::CloseBox(&form); };
+    struct Leaving {
+        const char *name;
+        bool fromDistrict;  // the focus on the district list, else on the amount
+        const char *typed;  // the amount typed first
+        std::function<void(TFormDelivere &)> leave;
+        int messages;       // " Valor inferior ao pedido   " shown
+        bool closes;
+        const char *amountAfter;
+        const char *focusAfter;  // where the focus is once done (not when it closes)
+    };
+    const Leaving leavings[] = {
+        {"amount, Tab", false, "10", [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Tab); }, 1, false,
+         "10", "Edit8"},
+        {"amount, Enter", false, "10", [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Return); }, 1,
+         false, "10", "Edit8"},
+        {"amount, another window", false, "10", anotherWindowTakesTheKeyboard, 0, false, "10", "Edit8"},
+        {"amount, Alt+F4", false, "10", closeBox, 0, true, "10", ""},
+        {"district, another window", true, "50", anotherWindowTakesTheKeyboard, 0, false, "50", "ComboBox2"},
+        {"district, Alt+F4", true, "50", closeBox, 0, true, "50", ""},
+        {"district, Tab", true, "50", [](TFormDelivere &f) { support::PressKey(f.ComboBox2, Qt::Key_Tab); }, 0,
+         false, "45,00", "ComboBox1"},
+    };
+    for (const Leaving &l : leavings) {
+        SCOPED_TRACE(l.name);
+        TFormDelivere form;
+        form.Edit7->setText(kLabel);
+        form.Label5->setText("45,00");
+        ASSERT_TRUE(support::ShowActive(&form));
+        ASSERT_TRUE(form.ComboBox2->hasFocus());
+        int allowed = 0;
+        support::MessageRecorder messages([&](const QString &text) {
+            if (allowed-- <= 0)
+                ADD_FAILURE() << "a message showed where none may: " << text.toStdString();
+            return true;
+        });
+        form.Edit8->setFocus(Qt::TabFocusReason);  // the district left: the amount is the total
+        ASSERT_EQ(form.Edit8->text(), "45,00");
+        support::Retype(form.Edit8, QLatin1String(l.typed));
+        ASSERT_EQ(form.Edit8->text(), l.typed);
+        if (l.fromDistrict)
+            form.ComboBox2->setFocus(Qt::BacktabFocusReason);  // the amount taken
+        ASSERT_TRUE(messages.texts().isEmpty());
+        ASSERT_EQ(form.Edit8->text(), l.typed);
+
+        allowed = l.messages;
+        l.leave(form);
+        ASSERT_FALSE(HasFatalFailure());
+        if (l.messages > 0) {
+            // The message answered, the window has the keyboard again.
+            ASSERT_TRUE(support::WaitUntil([&] { return int(messages.seen.size()) >= l.messages; }));
+            ASSERT_TRUE(support::WaitGivenBack(&form));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts(), QStringList(l.messages, " Valor inferior ao pedido   "));
+        EXPECT_EQ(form.Edit8->text(), l.amountAfter);
+        EXPECT_EQ(form.isVisible(), !l.closes);
+        if (!l.closes) {
+            const auto *focus = form.findChild<QWidget *>(QLatin1String(l.focusAfter));
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(focus->hasFocus()) << "the focus is not on " << l.focusAfter;
+            form.reject();
+        }
+    }
 }
 
 } // namespace
