@@ -8,6 +8,7 @@
 #include "shell/Messages.h"
 
 #include <QFocusEvent>
+#include <QPointer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,12 +59,22 @@ public:
     LeaveFilter(QWidget *field, std::function<void()> leave) : QObject(field), leave_(std::move(leave)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (LeftForAnotherControl(static_cast<QWidget *>(watched), reason))
-                leave_();
-        }
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::FocusOut)
+            return QObject::eventFilter(watched, event);
+        const QPointer<QWidget> field(static_cast<QWidget *>(watched));
+        if (!LeftForAnotherControl(field, static_cast<QFocusEvent *>(event)->reason()))
+            return false;
+        // The check may take the field, and this watcher with it, away (a
+        // window deleted while its message is up): a copy runs, and nothing
+        // of either is read after it then.
+        const QPointer<LeaveFilter> self(this);
+        const std::function<void()> leave = leave_;
+        leave();
+        if (!self || !field)
+            return true;
+        // The check put the focus back in the field (what it held is not
+        // valid): the field was not left, and takes no focus-out after it.
+        return field->window()->focusWidget() == field;
     }
 
 private:

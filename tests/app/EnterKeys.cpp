@@ -180,6 +180,7 @@ private:
     QStringList *opened_;
     QSet<QWidget *> before_;
     QSet<QWidget *> seen_;
+    support::AnswersMessages answers_;  // a message too
     QTimer timer_;
 };
 

@@ -67,8 +67,8 @@ public:
         first = Add<QLineEdit>();
         first->setText(QStringLiteral("MESA"));
     }
-    template <class W> W *Add() {
-        auto *w = new W(this);
+    template <class W, class... Args> W *Add(Args... args) {
+        auto *w = new W(this, args...);
         layout()->addWidget(w);
         return w;
     }
@@ -611,6 +611,7 @@ public:
     bool expected;
 
 private:
+    support::AnswersMessages answers_;
     QTimer timer_;
     QPointer<QWidget> answering_;
 };
@@ -817,28 +818,31 @@ TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
 // field would say its editing finished, hide its cursor and drop its
 // completer while it still has the keyboard). A value taken leaves it.
 TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
-    TFormCodigo f(ExitBy::Kit);
-    ASSERT_TRUE(support::ShowActive(&f));
-    Settle();
-    ASSERT_TRUE(f.Edit1->hasFocus());
-    int finished = 0;
-    QObject::connect(f.Edit1, &QLineEdit::editingFinished, [&] { ++finished; });
-    KeyAnswerer answerer(&f);
-    support::Retype(f.Edit1, QStringLiteral("99"));
-    support::PressKey(f.Edit1, Qt::Key_Tab);
-    Settle();
-    ASSERT_EQ(f.refused, 1);
-    ASSERT_TRUE(support::WaitGivenBack(&f));
-    Settle();
-    EXPECT_TRUE(f.Edit1->hasFocus());
-    EXPECT_EQ(finished, 0);
-    support::Retype(f.Edit1, QStringLiteral("12"));
-    answerer.expected = false;
-    support::PressKey(f.Edit1, Qt::Key_Tab);
-    Settle();
-    EXPECT_TRUE(f.Edit2->hasFocus());
-    EXPECT_EQ(f.refused, 1);
-    EXPECT_EQ(finished, 1);
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        SCOPED_TRACE(Name(by));
+        TFormCodigo f(by);
+        ASSERT_TRUE(support::ShowActive(&f));
+        Settle();
+        ASSERT_TRUE(f.Edit1->hasFocus());
+        int finished = 0;
+        QObject::connect(f.Edit1, &QLineEdit::editingFinished, [&] { ++finished; });
+        KeyAnswerer answerer(&f);
+        support::Retype(f.Edit1, QStringLiteral("99"));
+        support::PressKey(f.Edit1, Qt::Key_Tab);
+        Settle();
+        ASSERT_EQ(f.refused, 1);
+        ASSERT_TRUE(support::WaitGivenBack(&f));
+        Settle();
+        EXPECT_TRUE(f.Edit1->hasFocus());
+        EXPECT_EQ(finished, 0);
+        support::Retype(f.Edit1, QStringLiteral("12"));
+        answerer.expected = false;
+        support::PressKey(f.Edit1, Qt::Key_Tab);
+        Settle();
+        EXPECT_TRUE(f.Edit2->hasFocus());
+        EXPECT_EQ(f.refused, 1);
+        EXPECT_EQ(finished, 1);
+    }
 }
 
 namespace {
@@ -901,12 +905,15 @@ class TFormPagina : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TFormPagina(QWidget *parent) : QFrame(parent) {
+    explicit TFormPagina(QWidget *parent, ExitBy by = ExitBy::Kit) : QFrame(parent) {
         setObjectName(QStringLiteral("TFormPagina"));
         auto *column = new QVBoxLayout(this);
         Edit1 = new QLineEdit(this);
         column->addWidget(Edit1);
-        OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+        if (by == ExitBy::Register)
+            regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
+        else
+            OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
     }
     void Edit1Exit() {
         ++refused;
@@ -924,44 +931,48 @@ public:
 // message is answered nothing of the field or its exit is used, and the
 // focus is where it went.
 TEST(KeyRules, AWindowDeletedWhileItsFieldsMessageIsUpIsLeftAlone) {
-    TFormTeclas f;
-    QPointer<TFormPagina> page = f.Add<TFormPagina>();
-    auto *after = f.Add<QLineEdit>();
-    ASSERT_TRUE(f.Show());
-    Settle();
-    page->Edit1->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(page->Edit1, QStringLiteral("99"));
-    // Once the message shows, the page is taken away; once it has the
-    // keyboard, it is answered.
-    int deleted = 0;
-    int answered = 0;
-    QTimer answerer;
-    answerer.setInterval(2);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QWidget *message = QApplication::activeModalWidget();
-        if (!message || message == &f)
-            return;
-        if (page) {
-            ++deleted;
-            delete page;
-        }
-        QWidget *focus = QApplication::focusWidget();
-        if (answered == 0 && message->isActiveWindow() && focus && focus->window() == message) {
-            ++answered;
-            AnswerByEnter(focus);
-        }
-    });
-    answerer.start();
-    // The key pressed only: the field it goes to is gone once the message
-    // is answered.
-    QTest::keyPress(page->Edit1, Qt::Key_Tab);
-    Settle();
-    EXPECT_EQ(deleted, 1);
-    EXPECT_TRUE(page.isNull());
-    EXPECT_EQ(answered, 1);
-    ASSERT_TRUE(support::WaitGivenBack(&f));
-    Settle();
-    EXPECT_TRUE(after->hasFocus());
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        SCOPED_TRACE(Name(by));
+        TFormTeclas f;
+        QPointer<TFormPagina> page = f.Add<TFormPagina>(by);
+        auto *after = f.Add<QLineEdit>();
+        ASSERT_TRUE(f.Show());
+        Settle();
+        page->Edit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(page->Edit1, QStringLiteral("99"));
+        // Once the message shows, the page is taken away; once it has the
+        // keyboard, it is answered.
+        int deleted = 0;
+        int answered = 0;
+        support::AnswersMessages answers;
+        QTimer answerer;
+        answerer.setInterval(2);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            QWidget *message = QApplication::activeModalWidget();
+            if (!message || message == &f)
+                return;
+            if (page) {
+                ++deleted;
+                delete page;
+            }
+            QWidget *focus = QApplication::focusWidget();
+            if (answered == 0 && message->isActiveWindow() && focus && focus->window() == message) {
+                ++answered;
+                AnswerByEnter(focus);
+            }
+        });
+        answerer.start();
+        // The key pressed only: the field it goes to is gone once the message
+        // is answered.
+        QTest::keyPress(page->Edit1, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(deleted, 1);
+        EXPECT_TRUE(page.isNull());
+        EXPECT_EQ(answered, 1);
+        ASSERT_TRUE(support::WaitGivenBack(&f));
+        Settle();
+        EXPECT_TRUE(after->hasFocus());
+    }
 }
 
 namespace {

@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 namespace startup_test {
 
@@ -93,6 +95,9 @@ private:
     std::function<void(T *)> act_;
     QList<QPointer<T>> handled_;
     bool running_ = false;
+    // Answering windows of a class a message is, it answers messages.
+    [[no_unique_address]] std::conditional_t<std::is_base_of_v<T, TFormMensagem>, support::AnswersMessages,
+                                             std::monostate> answers_;
     QTimer timer_;
 };
 

@@ -39,6 +39,22 @@ inline void CancelPendingExpectations() {
     PendingExpectations().clear();
 }
 
+// The answerers alive that answer the program's messages as they show (the
+// message recorder, a test's own). A message of the program that shows while
+// none lives and no expectation waits for a window has nobody to answer it:
+// it fails the test at once and is closed (TestMain.cpp), rather than wait
+// for a key no one presses. An answerer holds an AnswersMessages.
+inline int &MessageAnswerers() {
+    static int alive = 0;
+    return alive;
+}
+struct AnswersMessages {
+    AnswersMessages() { ++MessageAnswerers(); }
+    AnswersMessages(const AnswersMessages &) { ++MessageAnswerers(); }
+    AnswersMessages &operator=(const AnswersMessages &) = default;
+    ~AnswersMessages() { --MessageAnswerers(); }
+};
+
 // True while an expectation arranged by the running test still waits for
 // its window.
 inline bool ExpectationWaiting() {

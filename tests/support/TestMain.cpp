@@ -6,6 +6,7 @@
 #include "shell/KeyRules.h"
 #include "shell/KeyboardHandBack.h"
 #include "shell/Passwords.h"
+#include "shell/UnitMensagem.h"
 #include "shell/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/Wait.h"
@@ -19,6 +20,8 @@
 #include <QPointer>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,6 +56,29 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
+
+// A message of the program that shows with nobody arranged to answer it (no
+// answerer alive, no expectation waiting, ModalDriver.h) fails the running
+// test as it shows, and the failed test closes it: nothing else would, and
+// the test would wait out the stray window's bound.
+class UnansweredMessage : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        const auto *message = qobject_cast<const TFormMensagem *>(watched);
+        if (!message || !message->isModal() || !::testing::UnitTest::GetInstance()->current_test_info() ||
+            support::MessageAnswerers() > 0 || support::ExpectationWaiting())
+            return false;
+        ADD_FAILURE() << "a message showed with nothing arranged to answer it: \""
+                      << message->Message.trimmed().toStdString() << "\"";
+        return false;
+    }
+};
+
 // A test that has failed must end at once, not wait for a person: from its
 // first failed assertion on, and for as long as it still runs, every modal
 // window, message box and menu it left open is closed every few
@@ -68,6 +94,7 @@ public:
             timer_->setInterval(10);
             QObject::connect(timer_, &QTimer::timeout, [] { CloseWhatWaits(); });
         }
+        ClosedSinceFailure() = 0;
         running_ = true;
     }
     // A failure was recorded, on whatever thread: the closing runs on the
@@ -107,8 +134,24 @@ private:
                 dialog->reject();
             open->close();
             open->hide();
+            // A program that opens a window again each time one is closed
+            // (a message asked again as the focus comes back) would hold the
+            // failed test for ever: the test program ends.
+            if (++ClosedSinceFailure() > kMostClosedAfterFailure) {
+                std::fprintf(stderr, "The failed test opened window after window (%d closed since it failed): "
+                                     "the test program ends here.\n",
+                             ClosedSinceFailure());
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
         }
         QCoreApplication::exit(1);
+    }
+
+    static constexpr int kMostClosedAfterFailure = 1000;
+    static int &ClosedSinceFailure() {
+        static int closed = 0;
+        return closed;
     }
 
     QPointer<QTimer> timer_;
@@ -163,6 +206,7 @@ int main(int argc, char **argv) {
     InstallWindowPlacement();
     InstallKeyboardHandBack();
     WatchForStrayModals();
+    app.installEventFilter(new UnansweredMessage(&app));
     // The command tables, as the program block installs them.
     InstallCommandTables();
     // Thousands of passwords are hashed here: at the cheapest cost (the

@@ -1,6 +1,8 @@
 #pragma once
 // Driving windows in tests the way a user does: a window shown and given the
 // keyboard, and the message windows (AskUser) answered and recorded.
+#include "support/ModalDriver.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -95,6 +97,7 @@ public:
 
 private:
     std::function<bool(const QString &)> answerYes_;
+    AnswersMessages answers_;
     QTimer timer_;
 };
 
