@@ -38,6 +38,16 @@ bool LaterWindowOpen(const QWidget *over, qint64 closedAt) {
     return false;
 }
 
+// The window of the program shown last that is still on screen, but `w`.
+QWidget *LastShown(const QWidget *w) {
+    QWidget *last = nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *t : windows)
+        if (t != w && t->isVisible() && Managed(t) && ShownAt(t) > 0 && (!last || ShownAt(t) > ShownAt(last)))
+            last = t;
+    return last;
+}
+
 QWidget *OpenedOver(const QWidget *w) { return w->property(kOpenedOver).value<QPointer<QWidget>>(); }
 
 class KeyboardHandBack : public QObject {
@@ -47,9 +57,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::WindowActivate) {
-            // A window of the program has the keyboard.
+        if (type == QEvent::WindowActivate && watched->isWidgetType()) {
+            // A window of the program has the keyboard - unless it is one
+            // already closed (answered, say, before the window system came
+            // to give it the keyboard): it goes on to the window under it.
             handingTo_ = nullptr;
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isHidden() && Managed(w))
+                HandBackLater(w);
             return false;
         }
         if (type == QEvent::WindowDeactivate && watched->isWidgetType()) {
@@ -70,6 +85,11 @@ protected:
         if (type == QEvent::Show) {
             QWidget *active = QApplication::activeWindow();
             QWidget *over = active && active != w && active->isVisible() ? active : nullptr;
+            // No window has the keyboard at this moment (a window just
+            // closed, the keyboard not yet back): the window on top, the
+            // last of the program's shown.
+            if (!over)
+                over = LastShown(w);
             if (!over && w->parentWidget())
                 over = w->parentWidget()->window();
             w->setProperty(kOpenedOver, QVariant::fromValue(QPointer<QWidget>(over)));
@@ -83,8 +103,15 @@ protected:
         const bool hadIt =
             active ? active == w || !active->isVisible() : hiddenWithKeyboard_ == w || handingTo_ == w;
         hiddenWithKeyboard_ = nullptr;
-        if (!hadIt)
-            return false;
+        if (hadIt)
+            HandBackLater(w);
+        return false;
+    }
+
+private:
+    // Hands the keyboard back from the closed window `w` once the closing
+    // is over: what closed the window may open another.
+    void HandBackLater(QWidget *w) {
         // The windows it was opened over, nearest first: by the time the
         // closing is over, the nearest may have closed too (a window and its
         // message closing one after the other) and be gone.
@@ -92,14 +119,11 @@ protected:
         for (QWidget *over = OpenedOver(w); over && over != w && under.size() < 16; over = OpenedOver(over))
             under << over;
         if (under.isEmpty())
-            return false;
-        // Once the closing is over: what closed the window may open another.
+            return;
         const qint64 closedAt = ShownAt(w);
         QTimer::singleShot(0, this, [this, under, closedAt] { HandBack(under, closedAt); });
-        return false;
     }
 
-private:
     void HandBack(const QList<QPointer<QWidget>> &under, qint64 closedAt) {
         QWidget *over = nullptr;
         for (const QPointer<QWidget> &w : under)

@@ -42,8 +42,8 @@ inline void CancelPendingExpectations() {
 // The answerers alive that answer the program's messages as they show (the
 // message recorder, a test's own). A message of the program that shows while
 // none lives and no expectation waits for a window has nobody to answer it:
-// it fails the test at once and is closed (TestMain.cpp), rather than wait
-// for a key no one presses. An answerer holds an AnswersMessages.
+// it fails the test within a few turns and is closed (TestMain.cpp), rather
+// than wait for a key no one presses. An answerer holds an AnswersMessages.
 inline int &MessageAnswerers() {
     static int alive = 0;
     return alive;

@@ -26,11 +26,17 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The turns of the stray window watch a message with nobody arranged to
+// answer it stays up before it fails the test.
+constexpr int kUnansweredMessageTicks = 30;
+
 // A modal window that nobody arranged to answer would block the whole test
 // program: once it has stayed up for as long as only a hang explains, it
 // fails the running test and is closed. (A modal window waiting on work of
 // its own - a report being built, a print job - stays up while the machine
-// is loaded, and must not be taken for a stray one.)
+// is loaded, and must not be taken for a stray one.) A message of the
+// program waits on no work: with nobody to answer it, it fails the test
+// within a few turns.
 void WatchForStrayModals() {
     auto *timer = new QTimer(qApp);
     auto seen = std::make_shared<QPointer<QWidget>>();
@@ -44,10 +50,20 @@ void WatchForStrayModals() {
             return;
         }
         *since += 100;
-        if (*since < support::kHangBoundMs)
+        // A message of the program with nobody arranged to answer it (no
+        // answerer alive, no expectation waiting: ModalDriver.h) waits for
+        // nothing: once the test's answerers had thirty turns to answer it,
+        // it fails the test, and is closed, rather than wait out the bound.
+        const bool unanswered = qobject_cast<TFormMensagem *>(modal) && support::MessageAnswerers() == 0 &&
+                                !support::ExpectationWaiting();
+        if (*since < (unanswered ? kUnansweredMessageTicks * 100 : support::kHangBoundMs))
             return;
-        ADD_FAILURE() << "a modal window of class " << modal->metaObject()->className()
-                      << " was left open with nobody to answer it";
+        if (const auto *message = qobject_cast<TFormMensagem *>(modal))
+            ADD_FAILURE() << "a message showed with nothing arranged to answer it: \""
+                          << message->Message.trimmed().toStdString() << "\"";
+        else
+            ADD_FAILURE() << "a modal window of class " << modal->metaObject()->className()
+                          << " was left open with nobody to answer it";
         if (auto *dlg = qobject_cast<QDialog *>(modal))
             dlg->reject();
         else
@@ -56,28 +72,6 @@ void WatchForStrayModals() {
     });
     timer->start();
 }
-
-// A message of the program that shows with nobody arranged to answer it (no
-// answerer alive, no expectation waiting, ModalDriver.h) fails the running
-// test as it shows, and the failed test closes it: nothing else would, and
-// the test would wait out the stray window's bound.
-class UnansweredMessage : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
-            return false;
-        const auto *message = qobject_cast<const TFormMensagem *>(watched);
-        if (!message || !message->isModal() || !::testing::UnitTest::GetInstance()->current_test_info() ||
-            support::MessageAnswerers() > 0 || support::ExpectationWaiting())
-            return false;
-        ADD_FAILURE() << "a message showed with nothing arranged to answer it: \""
-                      << message->Message.trimmed().toStdString() << "\"";
-        return false;
-    }
-};
 
 // A test that has failed must end at once, not wait for a person: from its
 // first failed assertion on, and for as long as it still runs, every modal
@@ -206,7 +200,6 @@ int main(int argc, char **argv) {
     InstallWindowPlacement();
     InstallKeyboardHandBack();
     WatchForStrayModals();
-    app.installEventFilter(new UnansweredMessage(&app));
     // The command tables, as the program block installs them.
     InstallCommandTables();
     // Thousands of passwords are hashed here: at the cheapest cost (the

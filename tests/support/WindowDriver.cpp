@@ -148,12 +148,16 @@ bool WaitGivenBack(QWidget *window) {
     // The hand-back the closing posted runs; on an X server the window
     // manager then does what it was asked, and the keyboard it gives
     // reaches the program.
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    const auto turns = [] {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    turns();
     if (OnXServer()) {
         EXPECT_TRUE(SettleWithWindowManager());
+        turns();
     }
     const bool active = QApplication::activeWindow() == window->window();
     if (!active) {
