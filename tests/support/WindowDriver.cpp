@@ -20,7 +20,20 @@ namespace support {
 bool ShowActive(QWidget *window) {
     window->show();
     window->activateWindow();
-    return WaitActive(window);
+    if (!OnXServer())
+        return WaitActive(window);
+    // The window manager maps the window and gives it the keyboard as the
+    // program asks: once it has done with all that was sent to it, the
+    // window has the keyboard or it will not get it. Asked again, twice.
+    for (int ask = 0; ask < 3; ++ask) {
+        if (!SettleWithWindowManager())
+            return false;
+        if (QApplication::activeWindow() == window->window())
+            return true;
+        window->activateWindow();
+    }
+    ADD_FAILURE() << "the window manager did not give " << window->metaObject()->className() << " the keyboard";
+    return false;
 }
 
 void CloseBox(QWidget *window) {

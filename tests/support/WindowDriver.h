@@ -18,7 +18,8 @@ class QWidget;
 namespace support {
 
 // Shows the window and makes it the active one, as a user opening it. False
-// when it did not become active.
+// when it did not become active: on an X server, checked once the window
+// manager has done with the window (asked up to three times), never awaited.
 bool ShowActive(QWidget *window);
 
 // Closes the window as a person does through the window manager: on an X
