@@ -28,16 +28,6 @@ bool Managed(const QWidget *w) {
 
 qint64 ShownAt(const QWidget *w) { return w->property(kShownAt).toLongLong(); }
 
-// Another window of the program shown after the one that closed, still
-// open: it has, or is about to get, the keyboard.
-bool LaterWindowOpen(const QWidget *over, qint64 closedAt) {
-    const auto windows = QApplication::topLevelWidgets();
-    for (const QWidget *w : windows)
-        if (w != over && w->isVisible() && Managed(w) && ShownAt(w) > closedAt)
-            return true;
-    return false;
-}
-
 // The window of the program shown last that is still on screen, but `w`.
 QWidget *LastShown(const QWidget *w) {
     QWidget *last = nullptr;
@@ -142,7 +132,9 @@ private:
         // person clicked meanwhile).
         if (active == over || (active && active->isVisible()))
             return;
-        if (LaterWindowOpen(over, closedAt))
+        // A window shown after the one that closed, still open, has (or is
+        // about to get) the keyboard.
+        if (const QWidget *later = LastShown(over); later && ShownAt(later) > closedAt)
             return;
         handingTo_ = over;
         over->activateWindow();
