@@ -930,6 +930,36 @@ void Attachment::forgetCancel() {
     st->dispose();
 }
 
+void Attachment::cancelAttachment(qint64 id) {
+    // Deleting an attachment's rows from the engine's list of statements
+    // cancels what it runs as the row goes; the transaction keeps nothing.
+    Transaction tra(*this);
+    execute(QStringLiteral("delete from mon$statements where mon$attachment_id = ?"), {id}, &tra);
+    tra.rollback();
+}
+
+KeptStatement::KeptStatement(Attachment &att, Transaction &tra) {
+    if (!att.raw() || !tra.raw())
+        return;
+    IStatus *st = Master()->getStatus();
+    CheckStatusWrapper w(st);
+    IStatement *stmt = att.raw()->prepare(&w, tra.raw(), 0, "select 1 from rdb$database", 3, 0);
+    if (!(w.getState() & IStatus::STATE_ERRORS))
+        stmt_ = stmt;
+    st->dispose();
+}
+
+KeptStatement::~KeptStatement() {
+    if (!stmt_)
+        return;
+    IStatus *st = Master()->getStatus();
+    CheckStatusWrapper w(st);
+    stmt_->free(&w);
+    if (w.getState() & IStatus::STATE_ERRORS)
+        stmt_->release();  // the connection gone: only the handle is let go
+    st->dispose();
+}
+
 void Attachment::reconnect(int connectTimeoutSeconds) {
     if (openTransactions_ > 0)
         throw Error(QStringLiteral("A conexão anterior ainda tem uma transação aberta."),

@@ -14,6 +14,7 @@
 namespace Firebird {
 class IAttachment;
 class ITransaction;
+class IStatement;
 } // namespace Firebird
 
 namespace fb {
@@ -208,6 +209,13 @@ public:
     // Neither throws.
     void cancelOperation();
     void forgetCancel();
+    // The same cancel sent from this attachment to the attachment numbered
+    // `id` (its current_connection) through the database, not through that
+    // attachment's connection: a server can leave a request's answer unsent
+    // when cancels come on the connection that waits for it. The database
+    // reaches an attachment through a statement prepared on it (see
+    // KeptStatement); one with none is not reached. Throws Error.
+    void cancelAttachment(qint64 id);
 
     // True when this database keeps commit marks (looked up once).
     bool keepsCommitMarks();
@@ -288,6 +296,21 @@ private:
     quint64 serial_ = 0;
     bool wrote_ = false;
     friend class Attachment;
+};
+
+// A statement kept prepared on an attachment while the object lives, so that
+// another attachment's cancelAttachment() reaches it also while it runs no
+// statement of its own (a commit's work). Kept or not, it never throws.
+class KeptStatement {
+public:
+    KeptStatement(Attachment &att, Transaction &tra);
+    ~KeptStatement();
+    KeptStatement(const KeptStatement &) = delete;
+    KeptStatement &operator=(const KeptStatement &) = delete;
+    bool kept() const { return stmt_ != nullptr; }
+
+private:
+    Firebird::IStatement *stmt_ = nullptr;
 };
 
 } // namespace fb

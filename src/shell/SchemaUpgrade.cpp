@@ -529,13 +529,16 @@ constexpr std::chrono::milliseconds kWatchPeriod{100};
 // transaction undoes it and it is left for a later start. Looked at every
 // 100 ms through an attachment of the watcher's own, in read-only
 // transactions (the engine's list of attachments is read anew by each
-// one). The engine in this program (no server) keeps the database file to
+// one). The cancel goes from that attachment through the database
+// (fb::Attachment::cancelAttachment), never on the building connection,
+// which a server could then leave waiting for an answer it never sends.
+// The engine in this program (no server) keeps the database file to
 // this process, so there only an attachment of this process could come;
 // the watch is the same. A watcher that cannot attach or read leaves the
 // change to run unwatched, as it would without it.
 class ChangeWatch {
 public:
-    explicit ChangeWatch(fb::Attachment &building) : building_(building) {
+    ChangeWatch(fb::Attachment &building, fb::Transaction &tra) : building_(building), kept_(building, tra) {
         try {
             const fb::Result id = fb::Read(building, QStringLiteral("select current_connection from rdb$database"));
             std::unique_ptr<fb::Attachment> own = fb::Attachment::Connect(building.connectParams());
@@ -588,8 +591,13 @@ private:
             bool cancelSent = false;
             if (seen) {
                 cancelled_ = true;
-                building_.cancelOperation();
-                cancelSent = true;
+                try {
+                    own->cancelAttachment(buildingId);
+                    cancelSent = true;
+                } catch (const fb::Error &) {
+                    // Sent again at the next turn; the change is not
+                    // committed either way.
+                }
             }
             if (gChangeWatchHook) {
                 lock.unlock();
@@ -602,6 +610,7 @@ private:
     }
 
     fb::Attachment &building_;
+    fb::KeptStatement kept_;  // so that the cancel reaches the change's commit
     std::mutex mutex_;
     std::condition_variable wake_;
     bool over_ = false;
@@ -616,7 +625,7 @@ private:
 bool ChangeAlone(fb::Attachment &att, const QString &sql, const QString &table) {
     fb::NoWaitTransaction tra(att, {table});
     {
-        ChangeWatch watch(att);
+        ChangeWatch watch(att, tra);
         try {
             att.execute(sql, {}, &tra);
             if (gTableChangeHook)

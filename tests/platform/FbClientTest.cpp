@@ -7,6 +7,7 @@
 #include "platform/Rows.h"
 #include "shell/UnitLogon.h"
 #include "support/FbServer.h"
+#include "support/HangBound.h"
 #include "support/TestDatabase.h"
 
 #include <QScopeGuard>
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <functional>
 #include <vector>
 
@@ -114,6 +119,105 @@ TEST(FbClient, PreparedStatementsAreKeptAndDroppedByDefinitions) {
     att.setStatementCacheSize(0);
     EXPECT_EQ(att.cachedStatements(), 0);
     EXPECT_EQ(att.execute("select 7 from rdb$database").rows[0][0].toInt(), 7);
+}
+
+// One attachment cancels what another runs through the database, never
+// through the other's connection: a wait on a row ends cancelled long before
+// its lock timeout, and the row's holder keeps its change. The database
+// reaches an attachment through a statement prepared on it: one with a kept
+// statement is reached also while it runs nothing (its next call is the one
+// cancelled, and forgetting the cancel lets the call after it through); one
+// with no statement prepared is not reached.
+TEST(FbClient, AnotherAttachmentCancelsWhatAnAttachmentRunsThroughTheDatabase) {
+    TestDatabase db;
+    db.exec("create table espera (id integer not null primary key, n integer)");
+    db.exec("insert into espera (id, n) values (1, 0)");
+    fb::ConnectParams p;
+    p.database = db.path();
+    const std::unique_ptr<fb::Attachment> waiter = fb::Attachment::Connect(p);
+    const std::unique_ptr<fb::Attachment> canceller = fb::Attachment::Connect(p);
+    waiter->setStatementCacheSize(0);
+    const qint64 id = waiter->execute("select current_connection from rdb$database").rows.at(0).at(0).toLongLong();
+
+    {
+        SCOPED_TRACE("a wait on a row");
+        waiter->setLockTimeout(3600);
+        fb::Transaction holder(db.conn());
+        db.conn().execute("update espera set n = 1 where id = 1", {}, &holder);
+        std::mutex mutex;
+        std::condition_variable endSeen;
+        bool ended = false;
+        bool released = false;
+        // Cancels until the wait ends; one that never lands lets the row go
+        // at the bound, and the wait goes through.
+        std::thread cancels([&] {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(support::kStuckStartBoundMs);
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!ended && std::chrono::steady_clock::now() < bound) {
+                lock.unlock();
+                try {
+                    canceller->cancelAttachment(id);
+                } catch (const fb::Error &) {
+                }
+                lock.lock();
+                endSeen.wait_for(lock, std::chrono::milliseconds(50), [&] { return ended; });
+            }
+            if (!ended) {
+                released = true;
+                holder.rollback();
+            }
+        });
+        QString end;
+        try {
+            fb::Transaction t(*waiter);
+            waiter->execute("update espera set n = 2 where id = 1", {}, &t);
+            end = QStringLiteral("the wait went through");
+        } catch (const fb::Error &e) {
+            end = e.message();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+        }
+        endSeen.notify_all();
+        cancels.join();
+        EXPECT_FALSE(released);
+        EXPECT_TRUE(end.contains(QLatin1String("cancelled"))) << end.toStdString();
+        waiter->forgetCancel();
+        if (!released)
+            holder.commit();
+        EXPECT_EQ(waiter->execute("select n from espera where id = 1").rows.at(0).at(0).toInt(), 1);
+    }
+
+    struct Case {
+        const char *what;
+        bool kept;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"an attachment with no statement prepared", false, false},
+        {"an attachment with a kept statement", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fb::Transaction tra(*waiter);
+        std::optional<fb::KeptStatement> kept;
+        if (c.kept) {
+            kept.emplace(*waiter, tra);
+            ASSERT_TRUE(kept->kept());
+        }
+        canceller->cancelAttachment(id);
+        bool cancelled = false;
+        try {
+            waiter->execute("update espera set n = n + 1 where id = 1", {}, &tra);
+        } catch (const fb::Error &e) {
+            cancelled = e.message().contains(QLatin1String("cancelled"));
+            EXPECT_TRUE(cancelled) << e.message().toStdString();
+        }
+        EXPECT_EQ(cancelled, c.reached);
+        waiter->forgetCancel();
+        EXPECT_NO_THROW(waiter->execute("select n from espera where id = 1", {}, &tra));
+    }
 }
 
 TEST(FbClient, TheStatementsOfARoutineAreRecordedWithTheirTransaction) {

@@ -14,6 +14,8 @@
 #include "support/TempRoot.h"
 
 #include <QScopeGuard>
+#include <firebird/Interface.h>
+#include <ibase.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -202,6 +204,24 @@ struct HeldIndexChange {
                                          }) >= seenTurnsFirst;
                 });
             }
+            // The wait ends by the cancel, or else by its lock timeout on
+            // the server; a server that answers neither has the connection
+            // closed under it, so that the start fails within a minute.
+            std::mutex endMutex;
+            std::condition_variable endSeen;
+            bool waitEnded = false;
+            bool closed = false;
+            std::thread bound([&] {
+                std::unique_lock<std::mutex> lock(endMutex);
+                if (endSeen.wait_for(lock, std::chrono::milliseconds(2 * support::kStuckStartBoundMs),
+                                     [&] { return waitEnded; }))
+                    return;
+                closed = true;
+                Firebird::IStatus *st = Firebird::fb_get_master_interface()->getStatus();
+                Firebird::CheckStatusWrapper w(st);
+                building.raw()->cancelOperation(&w, fb_cancel_abort);
+                st->dispose();
+            });
             try {
                 fb::Transaction wait(building);
                 building.execute("update parada set id = id", {}, &wait);
@@ -209,6 +229,15 @@ struct HeldIndexChange {
             } catch (const fb::Error &e) {
                 heldEnd = e.message();
             }
+            {
+                std::lock_guard<std::mutex> lock(endMutex);
+                waitEnded = true;
+            }
+            endSeen.notify_all();
+            bound.join();
+            if (closed)
+                heldEnd = QStringLiteral("the wait had no answer in %1 s: its connection was closed")
+                              .arg(2 * support::kStuckStartBoundMs / 1000);
             std::lock_guard<std::mutex> lock(mutex);
             recording = false;
         });
