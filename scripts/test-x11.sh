@@ -11,9 +11,10 @@
 #
 #   sh scripts/test-x11.sh     the test programs built in build/ (scripts/build.sh)
 #
-# Each program's output is kept in build/x11/<program>.log; the script fails
-# when a program fails, when a pattern of its filter names no test of it,
-# or when its server or window manager cannot be started.
+# A run's output is kept in build/x11/<program>.log (<program>.<test>.log for
+# a run split by test); the script fails when a run fails, when a pattern of
+# its filter names no test of the program, or when its server or window
+# manager cannot be started.
 set -e
 # The filters' patterns are split into words, never matched against files.
 set -f
@@ -25,15 +26,19 @@ cd "$(dirname "$0")/../build"
 # their controls, the report windows' keys, the customer account's code
 # left, the delivery district under Ctrl and Alt, the delivery amount and
 # district left (Tab, Enter, another window, Alt+F4).
-RUNS="test_shell:KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
-test_app:EnterKeys*:FieldExits*:PopupPlacement*
-test_reports:ReportEnterKey*
-test_finance:CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"
+# One run a line: the program, its filter and, for a program whose tests are
+# long (the Enter table drives every window of a family, each button on a
+# database of its own), "each": every test it names runs on a display of its
+# own, side by side, so that no run holds the work of a whole program.
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
+test_app EnterKeys*:FieldExits*:PopupPlacement* each
+test_reports ReportEnterKey*
+test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start
-RUN_BOUND=3600   # seconds for one program
+RUN_BOUND=3600   # seconds for one run (as ctest gives one test)
 
 for tool in Xvfb openbox xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -45,12 +50,41 @@ done
 rm -rf x11
 mkdir -p x11
 
+# The number of tests of `program` that `filter` names; fails (after
+# writing why to x11/<name>.result and .log) when a pattern of the filter
+# names none: a test renamed or removed would leave its pattern matching
+# nothing, and the run would pass without it.
+count_tests() {
+    name=$1
+    program=$2
+    filter=$3
+    listed=0
+    for pattern in $(echo "$filter" | tr ':' ' '); do
+        count=$(QT_QPA_PLATFORM=offscreen "./tests/$program" --gtest_list_tests --gtest_filter="$pattern" 2>/dev/null |
+            grep -c '^  ' || true)
+        if [ "$count" -eq 0 ]; then
+            echo "the filter $pattern names no test of $program" >>"x11/$name.log"
+            echo "failed (the filter $pattern names no test of $program)" >"x11/$name.result"
+            return 1
+        fi
+        listed=$((listed + count))
+    done
+    echo "$listed"
+}
+
+# The full names of the tests of `program` that `filter` names.
+list_tests() {
+    QT_QPA_PLATFORM=offscreen "./tests/$1" --gtest_list_tests --gtest_filter="$2" 2>/dev/null |
+        awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'
+}
+
 # Runs `program` with `filter` on a display of its own; the result goes to
-# x11/<program>.result.
+# x11/<name>.result, the output to x11/<name>.log.
 run_on_own_display() {
-    program=$1
-    filter=$2
-    log="x11/$program.log"
+    name=$1
+    program=$2
+    filter=$3
+    log="x11/$name.log"
     work=$(mktemp -d)
     xvfb=""
     wm=""
@@ -69,7 +103,7 @@ run_on_own_display() {
 
     fail() {
         echo "$1" >>"$log"
-        echo "failed ($1)" >"x11/$program.result"
+        echo "failed ($1)" >"x11/$name.result"
         exit 1
     }
     # Waits for a file to be written, while `pid` lives, at most START_BOUND.
@@ -96,55 +130,62 @@ run_on_own_display() {
     wm=$!
     wait_for_file "$work/wm" "$wm" || fail "openbox did not start on $display: $(cat "$work/wm.log")"
 
-    # Each pattern of the filter names tests of the program: a test renamed
-    # or removed would leave its pattern matching nothing, and the run
-    # would pass without it.
-    listed=0
-    for pattern in $(echo "$filter" | tr ':' ' '); do
-        count=$(QT_QPA_PLATFORM=offscreen "./tests/$program" --gtest_list_tests --gtest_filter="$pattern" 2>/dev/null |
-            grep -c '^  ' || true)
-        [ "$count" -gt 0 ] || fail "the filter $pattern names no test of $program"
-        listed=$((listed + count))
-    done
+    listed=$(count_tests "$name" "$program" "$filter") || exit 1
 
+    began=$(date +%s)
     if DISPLAY=$display QT_QPA_PLATFORM=xcb timeout -k 30 "$RUN_BOUND" "./tests/$program" \
         --gtest_filter="$filter" --gtest_brief=1 >>"$log" 2>&1; then
+        took=$(($(date +%s) - began))
         # Every test listed ran (a program ending early passes no test).
         ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -n 1)
         if [ "${ran:-0}" -ge "$listed" ]; then
-            echo "passed ($ran of the $listed tests its filter names)" >"x11/$program.result"
+            echo "passed ($ran of the $listed tests its filter names, $took s)" >"x11/$name.result"
         else
-            echo "failed (${ran:-no} tests ran of the $listed its filter names)" >"x11/$program.result"
+            echo "failed (${ran:-no} tests ran of the $listed its filter names)" >"x11/$name.result"
         fi
     else
-        echo "failed ($?)" >"x11/$program.result"
+        status=$?
+        echo "failed ($status after $(($(date +%s) - began)) s)" >"x11/$name.result"
     fi
 }
 
 pids=""
-for run in $RUNS; do
-    program=${run%%:*}
-    filter=${run#*:}
+names=""
+while read -r program filter each; do
+    [ -n "$program" ] || continue
     if [ ! -x "tests/$program" ]; then
         echo "failed (tests/$program is not built)" >"x11/$program.result"
+        names="$names $program"
         continue
     fi
-    (run_on_own_display "$program" "$filter") &
-    pids="$pids $!"
-done
+    if [ "$each" = each ]; then
+        if ! (count_tests "$program" "$program" "$filter" >/dev/null); then
+            names="$names $program"
+            continue
+        fi
+        for test in $(list_tests "$program" "$filter"); do
+            (run_on_own_display "$program.$test" "$program" "$test") &
+            pids="$pids $!"
+            names="$names $program.$test"
+        done
+    else
+        (run_on_own_display "$program" "$program" "$filter") &
+        pids="$pids $!"
+        names="$names $program"
+    fi
+done <<EOF
+$RUNS
+EOF
 for pid in $pids; do
     wait "$pid" || true
 done
 
 status=0
-for run in $RUNS; do
-    program=${run%%:*}
-    result=$(cat "x11/$program.result" 2>/dev/null || echo "failed (no result)")
-    if [ "${result%% *}" = passed ]; then
-        echo "x11 $program: $result"
-    else
-        echo "x11 $program: $result"
-        grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "x11/$program.log" | head -40 || true
+for name in $names; do
+    result=$(cat "x11/$name.result" 2>/dev/null || echo "failed (no result)")
+    echo "x11 $name: $result"
+    if [ "${result%% *}" != passed ]; then
+        grep -E '^\[  FAILED  \]|Failure$|^.*: Failure' "x11/$name.log" | head -40 || true
         status=1
     fi
 done

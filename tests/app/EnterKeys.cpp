@@ -270,9 +270,7 @@ QStringList Classes(const QStringList &opened) {
 std::unique_ptr<QWidget> Open(const Window &w, bool used = true) {
     std::unique_ptr<QWidget> window(w.make());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window.get());
+    (void)support::ShowActive(window.get());
     QApplication::processEvents();
     if (w.use && used) {
         // A message that answers what the person does (on the database of
