@@ -21,7 +21,8 @@ set -f
 cd "$(dirname "$0")/../build"
 
 # The programs and the tests of each run here: the key rules, the keyboard
-# given back as a window closes, the ribbon's keys, the Enter table of every
+# given back as a window closes, the ribbon's keys, a key held down arriving
+# once, the Enter table of every
 # window, the field exits of the windows with one, the popups opening beside
 # their controls, the report windows' keys, the customer account's code
 # left, the delivery district under Ctrl and Alt, the delivery amount and
@@ -30,7 +31,7 @@ cd "$(dirname "$0")/../build"
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*
 test_app EnterKeys*:FieldExits*:PopupPlacement* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
@@ -119,8 +120,11 @@ run_on_own_display() {
 
     : >"$log"
     # Xvfb picks a free display and writes its number once it takes
-    # connections.
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # connections. Its keys never repeat (-r): a key xdotool holds past the
+    # repeat delay, starved on a loaded machine between its press and its
+    # release, arrives once, as it was sent (the test programs turn the
+    # repeat off on any other server too, support::ServerKeysOnce).
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -r 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     wait_for_file "$work/display" "$xvfb" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     display=":$(tr -d '[:space:]' <"$work/display")"

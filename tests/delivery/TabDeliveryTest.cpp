@@ -416,7 +416,8 @@ TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
         ASSERT_FALSE(HasFatalFailure());
         if (l.messages > 0) {
             // The message answered, the window has the keyboard again.
-            ASSERT_TRUE(support::WaitUntil([&] { return int(messages.seen.size()) >= l.messages; }));
+            ASSERT_TRUE(support::WaitUntil([&] { return int(messages.seen.size()) >= l.messages; },
+                                           "the message the amount's exit tells"));
             ASSERT_TRUE(support::WaitGivenBack(&form));
         }
         QApplication::processEvents();

@@ -1,12 +1,16 @@
 // A test that fails must end at once, whatever it left waiting: a modal
 // window opened after the failure, a window whose own check failed, an event
-// loop or a wait of the support; and a window the test answered that still
-// waits fails the test within its bound (kAnsweredWindowBoundMs). The failing tests below run in a test
+// loop or a wait of the support; a window the test answered that still
+// waits fails the test within its bound (kAnsweredWindowBoundMs); a modal
+// window nothing was arranged to answer fails it within a few seconds; and
+// a wait for what the program never does fails it at its bound, saying
+// what it waited for. The failing tests below run in a test
 // program started by the last one, which reads what that program reported;
 // run by themselves they only say so.
 #include "shell/Messages.h"
 #include "support/ModalDriver.h"
 #include "support/Wait.h"
+#include "support/WindowDriver.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -63,6 +67,41 @@ TEST(FailingOnPurpose, AWindowItsAnswerLeftWaiting) {
     Reached("a window its answer left waiting");
 }
 
+TEST(FailingOnPurpose, AModalWindowNobodyArrangedToAnswer) {
+    if (!InChild())
+        GTEST_SKIP() << "run by FailedTestEndsTest.FailuresEndAtOnceAndTheNextTestRuns";
+    // A window that is no message (a report's preview) opened while the test
+    // waits for the program, with an answerer of messages alive: nothing
+    // answers it, and the wait is held until it closes.
+    support::MessageRecorder messages;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QDialog preview;
+        preview.exec();
+        closed = true;
+    });
+    (void)support::WaitUntil([&] { return closed; });
+    Reached("a modal window nobody arranged to answer");
+}
+
+// The waits for what the program does by itself end at their bound (a
+// minute; two seconds in the program these tests run in), failing the test
+// with what they waited for.
+TEST(FailingOnPurpose, AWaitForWhatTheProgramNeverDoes) {
+    if (!InChild())
+        GTEST_SKIP() << "run by FailedTestEndsTest.FailuresEndAtOnceAndTheNextTestRuns";
+    EXPECT_TRUE(support::WaitUntil([] { return false; }, "a message the program never shows"));
+    Reached("a wait for what the program never does");
+}
+
+TEST(FailingOnPurpose, AWindowThatNeverHasTheKeyboard) {
+    if (!InChild())
+        GTEST_SKIP() << "run by FailedTestEndsTest.FailuresEndAtOnceAndTheNextTestRuns";
+    QDialog never;
+    EXPECT_TRUE(support::WaitActive(&never));
+    Reached("a window that never has the keyboard");
+}
+
 TEST(FailingOnPurpose, LoopsAndWaitsAfterAFailure) {
     if (!InChild())
         GTEST_SKIP() << "run by FailedTestEndsTest.FailuresEndAtOnceAndTheNextTestRuns";
@@ -97,6 +136,7 @@ TEST(FailedTestEndsTest, FailuresEndAtOnceAndTheNextTestRuns) {
         GTEST_SKIP();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
+    env.insert(QStringLiteral("GARFIO_TEST_PROGRAM_BOUND_MS"), QStringLiteral("2000"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -108,15 +148,26 @@ TEST(FailedTestEndsTest, FailuresEndAtOnceAndTheNextTestRuns) {
     EXPECT_EQ(child.exitCode(), 1) << output;
     for (const char *failed :
          {"ModalWindowsAfterAFailure", "AFailureInsideAModalWindow", "AWindowItsAnswerLeftWaiting",
+          "AModalWindowNobodyArrangedToAnswer", "AWaitForWhatTheProgramNeverDoes", "AWindowThatNeverHasTheKeyboard",
           "LoopsAndWaitsAfterAFailure"})
         EXPECT_TRUE(text.contains(QStringLiteral("[  FAILED  ] FailingOnPurpose.") + failed)) << failed << output;
     EXPECT_TRUE(text.contains(QStringLiteral("[       OK ] FailingOnPurpose.TheNextTestRunsAsEver"))) << output;
     for (const char *reached :
-         {"modal windows", "a failure inside a modal window", "a window its answer left waiting", "loops and waits",
-          "the next test"})
+         {"modal windows", "a failure inside a modal window", "a window its answer left waiting",
+          "a modal window nobody arranged to answer", "a wait for what the program never does",
+          "a window that never has the keyboard", "loops and waits", "the next test"})
         EXPECT_TRUE(text.contains(QStringLiteral("reached: ") + reached)) << reached << output;
     EXPECT_TRUE(text.contains(QStringLiteral("still waited after the test answered it"))) << output;
-    // Closed by the failure, not found much later by the watch for windows
-    // nobody answers.
-    EXPECT_FALSE(text.contains(QStringLiteral("nobody to answer"))) << output;
+    // The window nobody arranged to answer is found by the watch for such
+    // windows; those opened after a failure are closed by the failure, not
+    // found by the watch.
+    EXPECT_EQ(text.count(QStringLiteral("showed with nothing arranged to answer it")), 1) << output;
+    EXPECT_TRUE(text.contains(QStringLiteral("a modal window of class QDialog showed with nothing arranged to answer it")))
+        << output;
+    // The waits say what they waited for.
+    EXPECT_TRUE(text.contains(QStringLiteral("waited 2 s for a message the program never shows, which never came")))
+        << output;
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "waited 2 s for the window QDialog to have the keyboard (no window of the program had it), which never came")))
+        << output;
 }

@@ -399,15 +399,19 @@ public:
     // it): the other start may only be started then, or it could find no
     // file yet and make the database itself.
     bool held() {
-        return support::WaitUntil([&] {
-            return QFile::exists(folder_ + QStringLiteral("/held")) ||
-                   making_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        }) && QFile::exists(folder_ + QStringLiteral("/held"));
+        return support::WaitOutside(
+                   [&] {
+                       return QFile::exists(folder_ + QStringLiteral("/held")) ||
+                              making_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                   },
+                   "the maker held at its step of the making") &&
+               QFile::exists(folder_ + QStringLiteral("/held"));
     }
     // Once `other` looked at the database (or ended), the maker goes on.
     bool GoOnOnceLooked(const Start &other) {
-        const bool looked = support::WaitUntil(
-            [&] { return CountFiles(folder_, QStringLiteral("looked-")) > 0 || !other.running(); });
+        const bool looked = support::WaitOutside(
+            [&] { return CountFiles(folder_, QStringLiteral("looked-")) > 0 || !other.running(); },
+            "the other start to look at the database");
         GoOn();
         return looked && CountFiles(folder_, QStringLiteral("looked-")) > 0;
     }
@@ -451,16 +455,22 @@ TEST_F(FirstStartThroughAServer, AMakerKilledAtAnyStepLeavesItsWaitingStartsOneW
             const QString name = NameOn(remote, QStringLiteral("KILL%1-%2.FDB").arg(kill.step).arg(waiting));
             QTemporaryDir folder;
             Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(kill.step)});
-            ASSERT_TRUE(support::WaitUntil([&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); }));
+            ASSERT_TRUE(support::WaitOutside(
+                [&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); },
+                "the maker at its step of the making"));
             ASSERT_TRUE(QFile::exists(folder.filePath("reached"))) << maker.told().toStdString();
             std::vector<std::unique_ptr<Start>> starts;
             for (int i = 0; i < waiting; ++i)
                 starts.push_back(std::make_unique<Start>(name, folder.path()));
             // Until each one waits for the maker, or one ended without waiting.
-            EXPECT_TRUE(support::WaitUntil([&] {
-                return CountFiles(folder.path(), "waiting-") == waiting ||
-                       std::any_of(starts.begin(), starts.end(), [](const auto &start) { return !start->running(); });
-            }) && CountFiles(folder.path(), "waiting-") == waiting);
+            EXPECT_TRUE(support::WaitOutside(
+                            [&] {
+                                return CountFiles(folder.path(), "waiting-") == waiting ||
+                                       std::any_of(starts.begin(), starts.end(),
+                                                   [](const auto &start) { return !start->running(); });
+                            },
+                            "each start waiting for the maker") &&
+                        CountFiles(folder.path(), "waiting-") == waiting);
             Touch(folder.filePath("go"));
             EXPECT_TRUE(maker.killed());
             for (auto &start : starts)
@@ -554,7 +564,9 @@ TEST_F(FirstStartThroughAServer, TheLocalRoadFinishesADatabaseCutShortOrEmptyAnd
                 att->execute(QString::fromLatin1(c.ownTable));
         } else {
             Start maker(name, folder.path(), {QStringLiteral("%1=%2").arg(kStartKillAt).arg(c.killAt)});
-            ASSERT_TRUE(support::WaitUntil([&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); }));
+            ASSERT_TRUE(support::WaitOutside(
+                [&] { return QFile::exists(folder.filePath("reached")) || !maker.running(); },
+                "the maker at its step of the making"));
             Touch(folder.filePath("go"));
             ASSERT_TRUE(maker.killed());
         }
@@ -709,12 +721,16 @@ TEST_F(FirstStartThroughAServer, EveryRefusalNamesTheServerInPortuguese) {
                 return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             };
             const std::future<void> reachedHalfWay = reached.get_future();
-            if (!support::WaitUntil([&] { return ready(reachedHalfWay) || ready(making); }) || !ready(reachedHalfWay)) {
+            if (!support::WaitOutside([&] { return ready(reachedHalfWay) || ready(making); },
+                                      "the maker half-way through the making") ||
+                !ready(reachedHalfWay)) {
                 ADD_FAILURE() << "the maker never reached half-way";
                 return QStringList();
             }
             auto otherStart = std::async(std::launch::async, [&] { return other.ConnectTo(name); });
-            EXPECT_TRUE(support::WaitUntil([&] { return waiting.load() || ready(otherStart); }) && waiting.load());
+            EXPECT_TRUE(support::WaitOutside([&] { return waiting.load() || ready(otherStart); },
+                                             "the other start waiting for the maker") &&
+                        waiting.load());
             during(remote);
             EXPECT_EQ(otherStart.wait_for(std::chrono::milliseconds(support::kHangBoundMs)), std::future_status::ready);
             const bool otherConnected = otherStart.get();

@@ -101,15 +101,12 @@ private:
     QTimer timer_;
 };
 
-// Lets events run until the condition holds (or the program hangs, or the
-// test has failed).
-inline bool WaitFor(const std::function<bool()> &condition, int ms = support::kHangBoundMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && !support::TestFailed() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+// Lets events run until the condition holds (or the test has failed): what
+// the program does by itself, a support::WaitUntil (failing the test at its
+// bound, a minute, at the line of the call).
+inline bool WaitFor(const std::function<bool()> &condition,
+                    const std::source_location &where = std::source_location::current()) {
+    (void)support::WaitUntil(condition, nullptr, where);
     return condition();
 }
 

@@ -1,13 +1,23 @@
 #pragma once
-// The bound of every wait in the tests for something the program does by
-// itself (support/Wait.h): long enough that no machine, however loaded,
-// reaches it while the program is still working, so it only stops a test
-// whose program hangs. A first start building its whole database took over
-// seven minutes on a machine whose disk was kept busy by other work, and
-// half of one over three. Free of Qt Test, for the benches' server fixture too.
+// The bounds of the waits in the tests (support/Wait.h). Free of Qt Test,
+// for the benches' server fixture too.
 
 namespace support {
 
+// The bound of a wait for what the program does by itself (a window shown
+// or given the keyboard, a message told, a field filled, a key handled):
+// the program does it within a few seconds on a loaded machine, or never.
+// A test whose program never does it fails at this bound, saying what it
+// waited for, rather than hold its test program.
+inline constexpr int kProgramBoundMs = 60 * 1000;
+
+// The bound of a wait for an outside thing the program depends on: a
+// server starting, a database built whole by another process, a child
+// process run to its end. Long enough that no machine, however loaded,
+// reaches it while that thing is still working, so it only stops a test
+// whose server or child hangs. A first start building its whole database
+// took over seven minutes on a machine whose disk was kept busy by other
+// work, and half of one over three.
 inline constexpr int kHangBoundMs = 15 * 60 * 1000;
 
 // The bound of a modal window the test has answered (support::WhenShown) and

@@ -19,6 +19,8 @@ namespace support {
 struct Expectation {
     bool handled = false;
     bool cancelled = false;
+    // Whether a window is one it waits for (of its class).
+    std::function<bool(const QWidget *)> waitsFor;
     // Stops waiting: the action will not run, whatever shows later.
     void cancel() { cancelled = true; }
 };
@@ -64,6 +66,20 @@ inline bool ExpectationWaiting() {
     return false;
 }
 
+// True while an expectation arranged by the running test still waits for a
+// window of the class `window` is.
+inline bool ExpectationWaitingFor(const QWidget *window) {
+    for (const auto &weak : PendingExpectations())
+        if (auto e = weak.lock(); e && !e->handled && !e->cancelled && e->waitsFor && e->waitsFor(window))
+            return true;
+    return false;
+}
+
+// The property of a window an expectation answered: while it still waits,
+// WatchAnsweredWindow bounds it, not the watch for windows nobody answers
+// (TestMain.cpp).
+inline constexpr const char *kAnsweredByTest = "supportAnsweredByTest";
+
 // A modal window the test answered and that still waits in its exec(): once
 // it has waited kAnsweredWindowBoundMs with no other expectation arranged,
 // the test fails
@@ -71,6 +87,7 @@ inline bool ExpectationWaiting() {
 // key no one presses.
 inline void WatchAnsweredWindow(QWidget *window) {
     QPointer<QWidget> answered(window);
+    window->setProperty(kAnsweredByTest, true);
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto timer = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
@@ -82,6 +99,8 @@ inline void WatchAnsweredWindow(QWidget *window) {
         const bool waiting = answered && answered->isVisible() && answered->isModal() &&
                              QThread::currentThread()->loopLevel() > 0;
         if (!waiting || TestFailed() || ::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            if (answered)  // shown again later, it is a window of its own
+                answered->setProperty(kAnsweredByTest, QVariant());
             timer->stop();
             timer->deleteLater();
             return;
@@ -112,6 +131,7 @@ inline void WatchAnsweredWindow(QWidget *window) {
 template <class T>
 std::shared_ptr<Expectation> WhenShown(std::function<void(T *)> action, int timeoutMs = kHangBoundMs) {
     auto flag = std::make_shared<Expectation>();
+    flag->waitsFor = [](const QWidget *w) { return qobject_cast<const T *>(w) != nullptr; };
     auto &pending = PendingExpectations();
     pending.erase(std::remove_if(pending.begin(), pending.end(), [](const auto &w) { return w.expired(); }),
                   pending.end());

@@ -10,6 +10,7 @@
 #include "shell/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/Wait.h"
+#include "support/XServer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <vector>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,17 +28,34 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The turns of the stray window watch a message with nobody arranged to
+// The turns of the stray window watch a modal window with nobody arranged to
 // answer it stays up before it fails the test.
-constexpr int kUnansweredMessageTicks = 30;
+constexpr int kUnansweredTicks = 30;
 
-// A modal window that nobody arranged to answer would block the whole test
-// program: once it has stayed up for as long as only a hang explains, it
-// fails the running test and is closed. (A modal window waiting on work of
-// its own - a report being built, a print job - stays up while the machine
-// is loaded, and must not be taken for a stray one.) A message of the
-// program waits on no work: with nobody to answer it, it fails the test
-// within a few turns.
+// Whether the test arranged anything to answer the modal window. A message
+// of the program: an answerer alive (a support::AnswersMessages) or an
+// expectation waiting (ModalDriver.h). Any other window (a report's
+// preview, a dialog): an expectation waiting for a window of its class, or
+// one that answered it (it is then bounded as an answered window,
+// WatchAnsweredWindow). Either: a wait of the support running inside the
+// window's own loop, as a test drives a window it runs from a timer; a wait
+// the window's loop runs inside is held by the window, not driving it.
+bool Arranged(QWidget *modal) {
+    const std::vector<int> &waits = support::WaitLevels();
+    if (!waits.empty() && waits.back() >= QThread::currentThread()->loopLevel())
+        return true;
+    if (qobject_cast<TFormMensagem *>(modal))
+        return support::MessageAnswerers() > 0 || support::ExpectationWaiting();
+    return support::ExpectationWaitingFor(modal) || modal->property(support::kAnsweredByTest).toBool();
+}
+
+// A modal window that nobody arranged to answer blocks the whole test
+// program: no key will come, and the wait of the test it opened inside is
+// held until it closes. Once the test's answerers had thirty turns to answer
+// it, it fails the test, and is closed (the failed test then ends at once,
+// CloseAfterFailure). A modal window is arranged while anything of the test
+// is to answer it (Arranged); this program has no modal window that closes
+// by itself after work of its own, without a person.
 void WatchForStrayModals() {
     auto *timer = new QTimer(qApp);
     auto seen = std::make_shared<QPointer<QWidget>>();
@@ -44,26 +63,19 @@ void WatchForStrayModals() {
     timer->setInterval(100);
     QObject::connect(timer, &QTimer::timeout, [=]() {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal != seen->data()) {
+        if (!modal || modal != seen->data() || Arranged(modal)) {
             *seen = modal;
             *since = 0;
             return;
         }
-        *since += 100;
-        // A message of the program with nobody arranged to answer it (no
-        // answerer alive, no expectation waiting: ModalDriver.h) waits for
-        // nothing: once the test's answerers had thirty turns to answer it,
-        // it fails the test, and is closed, rather than wait out the bound.
-        const bool unanswered = qobject_cast<TFormMensagem *>(modal) && support::MessageAnswerers() == 0 &&
-                                !support::ExpectationWaiting();
-        if (*since < (unanswered ? kUnansweredMessageTicks * 100 : support::kHangBoundMs))
+        if (++*since < kUnansweredTicks)
             return;
         if (const auto *message = qobject_cast<TFormMensagem *>(modal))
             ADD_FAILURE() << "a message showed with nothing arranged to answer it: \""
                           << message->Message.trimmed().toStdString() << "\"";
         else
             ADD_FAILURE() << "a modal window of class " << modal->metaObject()->className()
-                          << " was left open with nobody to answer it";
+                          << " showed with nothing arranged to answer it";
         if (auto *dlg = qobject_cast<QDialog *>(modal))
             dlg->reject();
         else
@@ -195,6 +207,8 @@ int main(int argc, char **argv) {
     UsePortugueseSystemLocale();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    // On an X server, the keys sent through it arrive exactly once.
+    const support::ServerKeysOnce keysOnce;
     EnsureIconTheme();
     InstallKeyRules();  // as the program block does
     InstallWindowPlacement();

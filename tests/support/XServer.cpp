@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -52,7 +54,9 @@ void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type,
 bool Xdotool(const QStringList &args) {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), args);
-    if (!xdotool.waitForFinished(kHangBoundMs) || xdotool.exitStatus() != QProcess::NormalExit ||
+    // A few requests to the test's own X server: done within seconds on a
+    // loaded machine, or never (a hung server).
+    if (!xdotool.waitForFinished(ProgramBoundMs()) || xdotool.exitStatus() != QProcess::NormalExit ||
         xdotool.exitCode() != 0) {
         ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " failed: "
                       << xdotool.errorString().toStdString() << " " << xdotool.readAllStandardError().toStdString();
@@ -119,7 +123,7 @@ bool RoundWithWindowManager(xcb_connection_t *c, bool *answered) {
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     EventWatch watch(probe, Atom(c, "_NET_FRAME_EXTENTS"));
     ToWindowManager(c, probe, "_NET_REQUEST_FRAME_EXTENTS");
-    *answered = WaitUntil([&] { return watch.answered; });
+    *answered = WaitUntil([&] { return watch.answered; }, "the window manager's answer to a request made now");
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     // What the events handled posted (a window activated, a focus move
@@ -186,6 +190,53 @@ QRect RectOnServer(const QWidget *widget) {
 }
 
 bool KeysThroughServer(const QString &keys) { return Xdotool({QStringLiteral("key"), keys}); }
+
+bool HoldKeyThroughServer(const QString &key, int heldMs) {
+    if (!Xdotool({QStringLiteral("keydown"), key}))
+        return false;
+    // Held for that long in real time, the program handling what comes.
+    QTest::qWait(heldMs);
+    return Xdotool({QStringLiteral("keyup"), key});
+}
+
+namespace {
+
+// The server's auto-repeat: on for every key that repeats, or off.
+std::optional<bool> AutoRepeat(xcb_connection_t *c) {
+    xcb_get_keyboard_control_reply_t *reply =
+        xcb_get_keyboard_control_reply(c, xcb_get_keyboard_control(c), nullptr);
+    std::optional<bool> on;
+    if (reply)
+        on = reply->global_auto_repeat != 0;
+    std::free(reply);
+    return on;
+}
+
+void SetAutoRepeat(xcb_connection_t *c, bool on) {
+    const uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(c, XCB_KB_AUTO_REPEAT_MODE, &mode);
+    xcb_flush(c);
+}
+
+} // namespace
+
+ServerKeysOnce::ServerKeysOnce() {
+    xcb_connection_t *c = Connection();
+    if (!c)
+        return;
+    restore_ = AutoRepeat(c).value_or(false);
+    if (restore_)
+        SetAutoRepeat(c, false);
+    if (AutoRepeat(c).value_or(true)) {
+        std::fprintf(stderr, "The X server's keys still repeat: a key held by a slow xdotool would arrive twice.\n");
+        std::fflush(stderr);
+    }
+}
+
+ServerKeysOnce::~ServerKeysOnce() {
+    if (xcb_connection_t *c = Connection(); c && restore_)
+        SetAutoRepeat(c, true);
+}
 
 void AskWindowManagerToClose(QWidget *window) {
     xcb_connection_t *c = Connection();

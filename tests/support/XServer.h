@@ -44,6 +44,30 @@ QRect RectOnServer(const QWidget *widget);
 // False (and a test failure) when they could not be sent.
 bool KeysThroughServer(const QString &keys);
 
+// The key pressed through the X server and held for `heldMs` of real time
+// before it is released, as a person holding it down (the program handles
+// what comes meanwhile). False (and a test failure) when it could not be
+// sent.
+bool HoldKeyThroughServer(const QString &key, int heldMs);
+
+// While it lives, the X server the test program runs on sends each key
+// sent through it exactly once: its auto-repeat is off (scripts/test-x11.sh
+// starts Xvfb so; this turns it off on any other server, and back on as the
+// test program ends). With it on, a key that xdotool, starved on a loaded
+// machine, holds past the server's repeat delay would arrive twice or more
+// (an Enter that both answers a message and presses a button). Does
+// nothing off an X server.
+class ServerKeysOnce {
+public:
+    ServerKeysOnce();
+    ~ServerKeysOnce();
+    ServerKeysOnce(const ServerKeysOnce &) = delete;
+    ServerKeysOnce &operator=(const ServerKeysOnce &) = delete;
+
+private:
+    bool restore_ = false;
+};
+
 // The window manager asked to close the window (_NET_CLOSE_WINDOW, as a
 // pager or its own close button does): it sends the window WM_DELETE_WINDOW.
 void AskWindowManagerToClose(QWidget *window);
