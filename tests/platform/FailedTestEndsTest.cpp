@@ -84,9 +84,9 @@ TEST(FailingOnPurpose, AModalWindowNobodyArrangedToAnswer) {
     Reached("a modal window nobody arranged to answer");
 }
 
-// The waits for what the program does by itself end at their bound (a
-// minute; two seconds in the program these tests run in), failing the test
-// with what they waited for.
+// The waits for what the program does by itself end at their bound (45 s;
+// two seconds in the program these tests run in), failing the test with
+// what they waited for.
 TEST(FailingOnPurpose, AWaitForWhatTheProgramNeverDoes) {
     if (!InChild())
         GTEST_SKIP() << "run by FailedTestEndsTest.FailuresEndAtOnceAndTheNextTestRuns";

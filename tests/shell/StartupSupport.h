@@ -103,7 +103,7 @@ private:
 
 // Lets events run until the condition holds (or the test has failed): what
 // the program does by itself, a support::WaitUntil (failing the test at its
-// bound, a minute, at the line of the call).
+// bound, 45 s, at the line of the call).
 inline bool WaitFor(const std::function<bool()> &condition,
                     const std::source_location &where = std::source_location::current()) {
     (void)support::WaitUntil(condition, nullptr, where);

@@ -8,8 +8,10 @@ namespace support {
 // or given the keyboard, a message told, a field filled, a key handled):
 // the program does it within a few seconds on a loaded machine, or never.
 // A test whose program never does it fails at this bound, saying what it
-// waited for, rather than hold its test program.
-inline constexpr int kProgramBoundMs = 60 * 1000;
+// waited for, rather than hold its test program: the test, its setup
+// included, ends within a minute (once it has failed, no other wait of it
+// waits).
+inline constexpr int kProgramBoundMs = 45 * 1000;
 
 // The bound of a wait for an outside thing the program depends on: a
 // server starting, a database built whole by another process, a child

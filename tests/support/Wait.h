@@ -4,7 +4,7 @@
 // handler running. A wait ends the moment the thing has happened, however
 // slow or loaded the machine is; a test that has failed stops waiting at
 // once, and a program that never does it fails the test at the bound
-// kProgramBoundMs (a minute, support/HangBound.h), with a failure at the
+// kProgramBoundMs (45 s, support/HangBound.h), with a failure at the
 // line of the wait saying what was waited for. A wait for an outside thing
 // (a server starting, a database another process builds) is WaitOutside,
 // bound by kHangBoundMs.
@@ -71,7 +71,7 @@ inline void FailWaited(const std::source_location &where, int boundMs, const std
 } // namespace detail
 
 // Runs the event loop until `done` holds; false when it never did, or when
-// the test failed before it did. At the bound (a minute) it fails the test,
+// the test failed before it did. At the bound (45 s) it fails the test,
 // at the line of the call, naming `what` (or the condition of that line).
 template <class Done>
 bool WaitUntil(Done done, const char *what = nullptr,
@@ -110,7 +110,8 @@ inline bool WaitActive(QWidget *window, const std::source_location &where = std:
         detail::FailWaited(where, ProgramBoundMs(),
                            std::string("the window ") + window->window()->metaObject()->className() +
                                " to have the keyboard (" +
-                               (holder ? std::string(holder->metaObject()->className()) + " had it"
+                               (holder ? std::string("another window, of class ") + holder->metaObject()->className() +
+                                             ", had it"
                                        : std::string("no window of the program had it")) +
                                ")");
     }
