@@ -471,6 +471,33 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
     }
 }
 
+// After F5 the tab field is empty and has the cursor, whichever field F5 was
+// pressed in: leaving the waiter field for it puts nothing there.
+TEST_F(PreBillTest, AfterF5TheTabFieldIsEmpty) {
+    for (const bool fromWaiter : {false, true}) {
+        SCOPED_TRACE(fromWaiter ? "from the waiter field" : "from the tab field");
+        clearTabs();
+        fixtureTab();
+        const std::unique_ptr<TFormBalcao> screen = orderScreen(true);
+        support::MessageRecorder messages;
+        ASSERT_EQ(QApplication::focusWidget(), screen->Edit1);
+        support::BlindTypist typist(fromWaiter ? kLabel + "\r" : kLabel);
+        ASSERT_TRUE(typist.Finish());
+        support::Settle(screen.get());
+        ASSERT_EQ(QApplication::focusWidget(), fromWaiter ? screen->Edit2 : screen->Edit1);
+
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        support::Settle(screen.get());
+        EXPECT_TRUE(opened->handled);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(column("STATUS").toInt(), 1);
+        EXPECT_EQ(screen->Edit1->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), screen->Edit1);
+        EXPECT_EQ(screen->Edit2->text(), "3");  // the tab's waiter
+    }
+}
+
 TEST_F(PreBillTest, TicketOptions) {
     closing::PreBillInput in;
     in.label = "000030";
