@@ -24,15 +24,16 @@ cd "$(dirname "$0")/../build"
 # given back as a window closes, the ribbon's keys, a key held down arriving
 # once, the Enter table of every
 # window, the field exits of the windows with one, the popups opening beside
-# their controls, the report windows' keys, the customer account's code
-# left, the delivery district under Ctrl and Alt, the delivery amount and
-# district left (Tab, Enter, another window, Alt+F4).
+# their controls, the maximised windows covering the screen at every
+# opening, the report windows' keys, the customer account's code left, the
+# delivery district under Ctrl and Alt, the delivery amount and district
+# left (Tab, Enter, another window, Alt+F4).
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
 RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*
-test_app EnterKeys*:FieldExits*:PopupPlacement* each
+test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
 test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"

@@ -111,7 +111,7 @@ int ProgramRun::Exec() {
         main_->FormClose();
         return 0;
     }
-    main_->showMaximized();
+    main_->show();
     SetMainLoopRunning(true);
     const int code = QApplication::exec();
     SetMainLoopRunning(false);

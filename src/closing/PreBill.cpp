@@ -29,6 +29,15 @@ constexpr int kObsLength = 20;  // CABMESA.OBS
 
 QString Text(const QVariant &v) { return TField(QString(), v).AsString(); }
 
+// The header columns a pre-bill writes; the first two are read for its checks.
+QStringList WrittenColumns(bool deliveryMarker) {
+    QStringList columns = {QStringLiteral("status"), QStringLiteral("obs"),     QStringLiteral("climesa"),
+                           QStringLiteral("couver"), QStringLiteral("taxa"),    QStringLiteral("fechado")};
+    if (deliveryMarker)
+        columns.append(QStringLiteral("delivery"));
+    return columns;
+}
+
 } // namespace
 
 PreBillRefused::PreBillRefused(Reason reason, const QString &message)
@@ -78,12 +87,13 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
 
     return fb::RetryOnConflict([&] {
         fb::Transaction tra(att);
-        const std::optional<locks::HeaderRow> head =
-            locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
+        PreBillRecorded done;
+        done.changes.columns = WrittenColumns(request.deliveryMarker);
+        const QString columns = done.changes.columns.join(QStringLiteral(", "));
+        const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, columns);
         if (!head)
             Refuse(PreBillRefused::Reason::NotFound);
-        PreBillRecorded done;
-        done.statusBefore = (*head)[0];
+        done.changes.before = *head;
         if (checked && Text((*head)[0]).trimmed() == QLatin1String("1"))
             Refuse(PreBillRefused::Reason::AlreadyBilled);
 
@@ -116,13 +126,34 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
         if (request.ticket)
             done.ticket = ReadPreBill(att, tra, label, request.choices, request.context);
         att.execute(QStringLiteral("update cabmesa set status = 1 where mesa = ?"), {label}, &tra);
+        done.changes.after =
+            att.execute(QStringLiteral("select ") + columns + QStringLiteral(" from cabmesa where mesa = ?"),
+                        {label}, &tra)
+                .rows.value(0);
         tra.commit();
         return done;
     });
 }
 
-void UndoPreBillMark(fb::Attachment &att, const QString &label, const QVariant &statusBefore) {
-    att.execute(QStringLiteral("update cabmesa set status = ? where mesa = ? and status = 1"), {statusBefore, label});
+bool UndoPreBill(fb::Attachment &att, const QString &label, const PreBillRecorded &done) {
+    const PreBillChanges &changes = done.changes;
+    if (changes.columns.isEmpty() || changes.before.size() != changes.columns.size())
+        return false;
+    return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const std::optional<locks::HeaderRow> head =
+            locks::LockTab(att, tra, label, changes.columns.join(QStringLiteral(", ")));
+        // Gone, or changed by another workstation since: left as it is.
+        if (!head || *head != changes.after)
+            return false;
+        QVariantList values(changes.before.begin(), changes.before.end());
+        values.append(label);
+        att.execute(QStringLiteral("update cabmesa set ") + changes.columns.join(QStringLiteral(" = ?, "))
+                        + QStringLiteral(" = ? where mesa = ?"),
+                    values, &tra);
+        tra.commit();
+        return true;
+    });
 }
 
 } // namespace closing

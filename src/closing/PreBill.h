@@ -4,8 +4,8 @@
 //     closing::PreBillRequest req;
 //     req.label = "000012"; req.people = 2; ...
 //     const closing::PreBillRecorded done = closing::RecordPreBill(att, req);
-//     // print done.ticket (when asked for); on a printer failure:
-//     closing::UndoPreBillMark(att, req.label, done.statusBefore);
+//     // print done.ticket (when asked for); when it was not printed:
+//     closing::UndoPreBill(att, req.label, done);
 //
 // RecordPreBill writes in ONE transaction that locks the tab's header
 // first: the people count, the cover and service choices, the time of the
@@ -13,7 +13,9 @@
 // (STATUS 1). With the same lock held it reads what the ticket prints, so an
 // item confirmed at another workstation meanwhile is either on this pre-bill
 // or finds the tab pre-billed. Any database error rolls the whole of it back
-// and reaches the caller as fb::Error.
+// and reaches the caller as fb::Error. What it changed on the header is
+// kept (PreBillChanges), so that a pre-bill whose ticket was not printed
+// leaves the tab as it found it (UndoPreBill).
 //
 // A refusal is a PreBillRefused with its Portuguese message. Only a tab in
 // another state than open or pre-billed ("reabrir primeiro") keeps the people
@@ -24,8 +26,10 @@
 #include "shell/Refusal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <QVector>
 #include <optional>
 #include <stdexcept>
 
@@ -70,9 +74,18 @@ struct PreBillRequest {
     PreBillContext context;
 };
 
+// The columns of the tab's header that a pre-bill wrote (CLIMESA, COUVER,
+// TAXA, FECHADO, OBS, STATUS, and DELIVERY when it set the delivery marker),
+// as it found them and as it left them.
+struct PreBillChanges {
+    QStringList columns;
+    QVector<QVariant> before;
+    QVector<QVariant> after;
+};
+
 struct PreBillRecorded {
     std::optional<PreBillInput> ticket;  // when asked for
-    QVariant statusBefore;               // CABMESA.STATUS before the mark
+    PreBillChanges changes;
     bool remotePending = false;          // lines from remote devices still pending
 };
 
@@ -94,8 +107,12 @@ private:
 // Throws PreBillRefused or fb::Error (after the rollback).
 PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request);
 
-// Puts the status back after the ticket failed to print, so that the
-// pre-bill can be printed again (only while the tab is still marked).
-void UndoPreBillMark(fb::Attachment &att, const QString &label, const QVariant &statusBefore);
+// Puts the tab's header back as the pre-bill found it, after its ticket was
+// not printed, so that the tab is open as before and the pre-bill can be
+// printed again: every column it wrote, in one transaction that locks the
+// header first. Only while the header still holds what the pre-bill left:
+// a tab that another workstation changed meanwhile (pre-billed again, paid,
+// reopened) is left as it is. Answers whether the header was put back.
+bool UndoPreBill(fb::Attachment &att, const QString &label, const PreBillRecorded &done);
 
 } // namespace closing

@@ -44,6 +44,16 @@ closing::DeliveryDetailsHook &DeliveryHook() {
 
 void Tell(const QString &text) { msg::Warn(text); }
 
+// The message of a pre-bill whose ticket was not printed: why, and where
+// this workstation's printing is set.
+QString NotPrinted(QString why) {
+    why = why.trimmed();
+    if (!why.endsWith(kWhereToSetPrinters))
+        why += QLatin1Char(' ') + kWhereToSetPrinters;
+    return kPrintErrorHeading + QLatin1Char('\n') + QStringLiteral("A conta para conferência não foi impressa. ")
+           + why;
+}
+
 QString IngredFile() { return ingredini::Path(); }
 QString SetupFile() { return setupini::Path(); }
 
@@ -260,7 +270,7 @@ void TFormFecSimples::RunCommand() {
     }
 
     // Without print settings the pre-bill fails as on a printer that takes
-    // nothing: said with the reason, the tab's mark put back.
+    // nothing: said with the reason, the tab put back as it was.
     const QString unset = MissingPrintSettings();
     request.ticket = unset.isEmpty() && SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
     request.choices.people = int(people);
@@ -290,9 +300,12 @@ void TFormFecSimples::RunCommand() {
     if (done.remotePending)
         Tell(QStringLiteral("|        Existe pedidos/palms remotos pendentes         |"));
 
-    // The ticket prints after the commit.
+    // The ticket prints after the commit. Not printed, the tab goes back as
+    // it was before the pre-bill, before the message waits for its answer,
+    // so that no workstation takes the tab for pre-billed meanwhile.
     if (done.ticket || !unset.isEmpty()) {
-        bool sent = false;
+        bool printed = false;
+        QString why = unset;
         if (done.ticket) {
             implomva.clear();
             for (const QString &line : closing::ComposePreBill(*done.ticket))
@@ -300,15 +313,12 @@ void TFormFecSimples::RunCommand() {
             RouteOptions options;
             options.portasLine = portasini::PreBill;
             options.parent = this;
-            sent = RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options);
-        } else {
-            ReportOutputError(kPrintErrorHeading + QLatin1Char('\n')
-                              + QStringLiteral("A conta para conferência não foi impressa. ") + unset);
+            options.showMessage = false;
+            printed = RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options, &why);
         }
-        if (!sent) {
-            // The failure was shown; the mark goes back, so that the
-            // pre-bill can be printed again.
-            closing::UndoPreBillMark(att, label, done.statusBefore);
+        if (!printed) {
+            msg::Guarded(this, [&] { closing::UndoPreBill(att, label, done); });
+            ReportOutputError(NotPrinted(why));
             reject();
             return;
         }

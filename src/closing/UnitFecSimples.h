@@ -10,12 +10,13 @@
 // (CLIMESA), the cover and service choices (COUVER, TAXA), the time of the
 // pre-bill (FECHADO) and a note in OBS, prints the ticket of PreBillText.h
 // to the destination of setup.INI line 12 when line 3 is "S", and marks the
-// tab pre-billed (STATUS 1) - also when printing is off. The status is set
-// only once the ticket has reached its destination, so a printer that fails
-// leaves the tab open for another pre-bill instead of locking it out. A
-// workstation without setup.INI has no printing set at all, which is not
-// "printing off": the pre-bill fails there as on such a printer, the
-// message naming the reason and where the printers are set.
+// tab pre-billed (STATUS 1) - also when printing is off. A ticket that was
+// not printed (a printer or port that fails or is gone, none chosen) puts
+// the tab back as it was before the pre-bill (closing::UndoPreBill), so
+// that it is open for another pre-bill instead of locked out, and the
+// message says why and where printing is set. A workstation without
+// setup.INI has no printing set at all, which is not "printing off": the
+// pre-bill fails there as on such a printer.
 //
 // A delivery tab ("Delivery" S) first hands over to the delivery details
 // window through the hook set with closing::SetDeliveryDetailsHook; with no

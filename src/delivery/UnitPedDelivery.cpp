@@ -127,8 +127,7 @@ QString TFormPedDelivery::ClosedCashMessage() {
 TFormPedDelivery::TFormPedDelivery(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormPedDelivery"));
     setWindowTitle(QStringLiteral("Pedido de Delivery"));
-    setWindowState(windowState() | Qt::WindowMaximized);
-    resize(1024, 740);
+    OpensMaximised(this);
 
     ordersModel_ = new RowsModel({{QStringLiteral("ID"), QStringLiteral("PEDIDO"), 0, {}},
                                   {QStringLiteral("FONE"), QStringLiteral("FONE"), 20, {}},

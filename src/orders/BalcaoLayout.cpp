@@ -160,7 +160,8 @@ void TFormBalcao::BuildWindow() {
     setWindowTitle(QStringLiteral(": Comandas :"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFont(PixelFont(13));
-    resize(kDesignWidth, 647 + 16);
+    // Maximised over the work area of its monitor: the task bar stays visible.
+    OpensMaximised(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);  // inner border width 8

@@ -257,12 +257,11 @@ void TFormBalcao::Edit2Exit() {
         Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
-    msg::Guarded(this, [&] {
-        if (Edit1->text().trimmed().isEmpty())
-            Edit1->setText(QStringLiteral("0"));
-        OrderTabs::SetWaiter(Edit1->text(), code);
-    });
-    msg::Guarded(this, [&] { Label13->setText(CustomerOfTab(Edit1->text(), 15)); });
+    // An empty tab field reads as tab "0" and stays empty: the field is left
+    // as the user or the last command left it (after F5, empty).
+    const QString label = Edit1->text().trimmed().isEmpty() ? QStringLiteral("0") : Edit1->text();
+    msg::Guarded(this, [&] { OrderTabs::SetWaiter(label, code); });
+    msg::Guarded(this, [&] { Label13->setText(CustomerOfTab(label, 15)); });
 }
 
 void TFormBalcao::SpeedButton2Click() {

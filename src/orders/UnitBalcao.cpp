@@ -359,10 +359,8 @@ void TFormBalcao::showEvent(QShowEvent *event) {
     if (shown_)
         return;
     shown_ = true;
-    // Maximised to the work area of its monitor: the task bar stays visible.
-    if (QScreen *screen = this->screen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // The tab page's group grid at the size it opens at.
+    FormResize();
     FormShow();
 }
 

@@ -653,10 +653,10 @@ const TableDef kTables[] = {
 
     // ---- service tables ----------------------------------------------------
     // Exactly one row, used only to read generator values: a second row would
-    // advance a generator twice, so the key only admits ID 1.
+    // advance a generator twice, so its check (CK_GERAID_UM, made after the
+    // tables) only admits ID 1.
     {"GERAID", R"(
-    ID              INTEGER NOT NULL,
-    CONSTRAINT CK_GERAID_UM CHECK (ID = 1))", true},
+    ID              INTEGER NOT NULL)", true},
     // Legacy tables the data reset empties; nothing reads their columns.
     {"TIPBAIXA", R"(
     ID              INTEGER NOT NULL)", false},
@@ -723,12 +723,20 @@ const IdTrigger kIdWhenNull[] = {
     {"VENDEDOR_BI", "VENDEDOR", "VENDEDOR"},
 };
 
-// Non-unique indexes on the columns the program looks rows up by.
+// Non-unique indexes on the columns the program looks rows up by. Among
+// them those of the searches and deletion checks that would otherwise read
+// a year of rows:
+// - the customer search looks for names and telephones by their beginning,
+//   and the check before deleting a customer asks each table that names a
+//   customer by code (CLIENTES, RECARQ, CABMESA, ESTFIC, DELIVERE);
+// - the payment form's check reads "RECARQ.DUPLICATA starting with" the
+//   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code.
 struct IndexDef {
     const char *table;
     const char *column;
 };
 const IndexDef kIndexes[] = {
+    {"CABMESA", "CLIENTE"},
     {"MESA", "MESA"},
     {"MESA", "COMPLEMENTO"},
     {"ACOMPMESA", "CODIGO"},
@@ -738,6 +746,7 @@ const IndexDef kIndexes[] = {
     {"FATURA", "NOTA"},
     {"FATURA", "CAIXA"},
     {"RECARQ", "CODIGO"},
+    {"RECARQ", "DUPLICATA"},
     {"RECARQ", "NFISCAL"},
     {"RECARQ", "CAIXA"},
     {"RECARQ", "CAIXABAIXA"},
@@ -770,11 +779,13 @@ const IndexDef kIndexes[] = {
     {"COMPPED", "CODPED"},
     {"CLIENTES", "CODIGO"},
     {"CLIENTES", "NOME"},
+    {"CLIENTES", "FONE"},
     {"FORNECEDOR", "CODIGO"},
     {"VENDEDOR", "CODIGO"},
     {"FORMAPAGA", "CD"},
     {"PAGARQ", "DUPLICATA"},
     {"DESPLOJA", "CAIXA"},
+    {"DESPLOJA", "CCUSTO"},
     {"CENTROCUSTO", "CODIGO"},
     {"CAIXA", "CONTA"},
     {"VALES", "CODIGO"},
@@ -834,9 +845,13 @@ SchemaObject ObjectOf(const QString &sql) {
     if (at(0) == QLatin1String("ALTER") && at(1) == QLatin1String("TABLE") && at(3) == QLatin1String("ADD") &&
         at(4) == QLatin1String("PRIMARY"))
         return {'K', at(2)};
+    if (at(0) == QLatin1String("ALTER") && at(1) == QLatin1String("TABLE") && at(3) == QLatin1String("ADD") &&
+        at(4) == QLatin1String("CONSTRAINT") && at(6) == QLatin1String("CHECK"))
+        return {'C', at(5)};
     return {};
 }
 
+namespace {
 QString DeliveryPhoneIndexStatement() {
     // One open delivery order per phone: the desk's orders (rows with a FONE)
     // are unique by the phone's number; the courier rows, whose FONE is null,
@@ -844,6 +859,7 @@ QString DeliveryPhoneIndexStatement() {
     return QStringLiteral("CREATE UNIQUE INDEX IX_DELIVERE_PHONE ON DELIVERE "
                           "COMPUTED BY (IIF(FONE IS NULL, NULL, CODIGO))");
 }
+} // namespace
 
 QStringList BaseSchemaStatements() {
     QStringList out;
@@ -860,6 +876,7 @@ QStringList BaseSchemaStatements() {
                 out << QStringLiteral("CREATE INDEX IX_%1_ID ON %1 (ID)").arg(name);
         }
     }
+    out << QStringLiteral("ALTER TABLE GERAID ADD CONSTRAINT CK_GERAID_UM CHECK (ID = 1)");
     for (const char *g : kGenerators)
         out << QStringLiteral("CREATE GENERATOR %1").arg(Latin(g));
 

@@ -1,14 +1,16 @@
 #pragma once
-// The schema of a new database: every table, generator, key, trigger and
-// index the program uses, and the rows a first start needs. The schema
-// upgrade that runs at every start finds nothing to change on it.
+// The schema of a new database: every table, generator, key, check, trigger
+// and index the program uses, and the rows a first start needs. The schema
+// upgrade that runs at every start finds nothing to change on it, and makes
+// each of them an older database lacks.
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 // The object a creation statement makes, as the catalogue names it: 'R' a
-// table, 'K' a table's primary key (named by its table), 'G' a generator,
-// 'T' a trigger, 'I' an index. Kind 0 for any other statement.
+// table, 'K' a table's primary key (named by its table), 'C' a check added
+// to a table (named by its constraint), 'G' a generator, 'T' a trigger, 'I'
+// an index. Kind 0 for any other statement.
 struct SchemaObject {
     char kind = 0;
     QString name;
@@ -33,10 +35,6 @@ struct SeedRow {
     QString present;
 };
 QVector<SeedRow> BaseSeedRows();
-
-// The unique index that keeps one open delivery order per phone (also made
-// by the schema upgrade on older databases).
-QString DeliveryPhoneIndexStatement();
 
 // The tables of the stock totals kept for speed (catalog/StockLedger.h) and
 // the trigger that notes every change to a ledger row: part of a new

@@ -744,3 +744,64 @@ void CenterOnScreen(QWidget *window) {
     FitToScreen(window);
     CenterOn(window, ScreenArea(window));
 }
+
+namespace {
+
+// Keeps a window that opens maximised so (OpensMaximised): placed over the
+// available area and maximised as it shows, before it is on screen, and
+// maximised again when the window system takes it out while it shows.
+class MaximisedOpening : public QObject {
+public:
+    explicit MaximisedOpening(QWidget *window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        Place();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // Sent before the window is mapped: the window manager is asked
+            // for the maximised window only, never for a size of its own.
+            if (!event->spontaneous())
+                Place();
+            break;
+        case QEvent::WindowStateChange:
+            // The window system's word (a window manager taking the window
+            // out of maximised, however late it answers what was asked of
+            // it): asked again. A window minimised is left so.
+            if (event->spontaneous() && window_->isVisible() &&
+                !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The geometry first, then the state: moving or sizing a window takes
+    // it out of maximised on X, and the normal geometry a window keeps
+    // under its maximised one is the area, never a size of its own.
+    void Place() {
+        const QRect area = ScreenArea(window_);
+        if (!area.isEmpty() && window_->geometry() != area)
+            window_->setGeometry(area);
+        window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+
+    QWidget *window_;
+};
+
+} // namespace
+
+void OpensMaximised(QWidget *window) {
+    constexpr const char *kOpensMaximised = "opensMaximised";
+    if (!window || window->property(kOpensMaximised).toBool())
+        return;
+    window->setProperty(kOpensMaximised, true);
+    new MaximisedOpening(window);
+}

@@ -232,3 +232,13 @@ void CenterOnMainWindow(QWidget *window, QWidget *caller = nullptr);
 
 // Moves the window to the centre of the available area of its screen.
 void CenterOnScreen(QWidget *window);
+
+// The window opens maximised, covering the available area of its screen, at
+// every opening, whatever the window manager's timing. The window calls it
+// in its constructor, and then sets no size or place of its own: it is put
+// over the area and maximised at once, and again each time it is shown,
+// before it is on screen, so that the window manager is only ever asked for
+// the maximised window; while it shows, a window manager taking it out of
+// maximised (answering late what was asked before) has it maximised again.
+// Minimised, it is left so.
+void OpensMaximised(QWidget *window);

@@ -295,6 +295,8 @@ QSet<QString> Catalogue(fb::Attachment &att) {
                             "and rdb$format is not null "
                             "union all select 'K', rdb$relation_name from rdb$relation_constraints "
                             "where rdb$constraint_type = 'PRIMARY KEY' "
+                            "union all select 'C', rdb$constraint_name from rdb$relation_constraints "
+                            "where rdb$constraint_type = 'CHECK' "
                             "union all select 'I', rdb$index_name from rdb$indices "
                             "union all select 'G', rdb$generator_name from rdb$generators "
                             "where coalesce(rdb$system_flag, 0) = 0 "
@@ -394,7 +396,9 @@ bool HasFormat(fb::Attachment &att, const QString &table) {
 
 // Makes, in the order of a new database, every object of the schema the
 // database lacks, brings the tables it had to today's shape (a database of
-// an earlier version carrying its mark), then makes every seed row it lacks
+// an earlier version carrying its mark), makes the indexes it lacks (last:
+// such a database's table gets the columns an index is on from that
+// upgrade; their steps keep their numbers), then makes every seed row it lacks
 // (in one transaction): on an empty database the whole of it, on one whose
 // making was cut short the rest, on a whole one nothing. An object the
 // database refuses but has (made meanwhile) counts as made. Before each
@@ -412,45 +416,51 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place, const QSet<QStri
         for (const QString &table : cut)
             if (!metBefore.contains(table))
                 throw CutTable(place, table);
-        int step = 0;
-        for (const QString &sql : BaseSchemaStatements()) {
-            const int number = step++;
-            const SchemaObject object = ObjectOf(sql);
-            const QString key = Key(object.kind, object.name);
-            if (made.contains(key))
-                continue;
-            failed = sql;
-            StopWhenTerminationRequested();
-            Step(number);
-            if (object.kind == 'R' && cut.contains(object.name)) {
-                DropCutTable(att, place, object.name);
-                made = Catalogue(att);  // its indexes and triggers went with it
-            }
-            if (object.kind == 'R')
-                FreeTheNextTableNumber(att);
-            try {
-                att.execute(sql);
-            } catch (const fb::Error &e) {
-                if (e.kind() == fb::Error::Kind::ConnectionLost)
-                    throw;
-                // The table's creation refused, yet left in the catalogue
-                // without its format.
-                if (object.kind == 'R' && CutTables(att).contains(object.name))
+        const QStringList statements = BaseSchemaStatements();
+        // Each object of the kind asked for (`indexes`, else every other).
+        const auto makeMissing = [&](bool indexes) {
+            for (int number = 0; number < statements.size(); ++number) {
+                const QString &sql = statements.at(number);
+                const SchemaObject object = ObjectOf(sql);
+                const QString key = Key(object.kind, object.name);
+                if ((object.kind == 'I') != indexes || made.contains(key))
+                    continue;
+                failed = sql;
+                StopWhenTerminationRequested();
+                Step(number);
+                if (object.kind == 'R' && cut.contains(object.name)) {
+                    DropCutTable(att, place, object.name);
+                    made = Catalogue(att);  // its indexes and triggers went with it
+                }
+                if (object.kind == 'R')
+                    FreeTheNextTableNumber(att);
+                try {
+                    att.execute(sql);
+                } catch (const fb::Error &e) {
+                    if (e.kind() == fb::Error::Kind::ConnectionLost)
+                        throw;
+                    // The table's creation refused, yet left in the catalogue
+                    // without its format.
+                    if (object.kind == 'R' && CutTables(att).contains(object.name))
+                        throw CutTable(place, object.name);
+                    if (!Catalogue(att).contains(key))
+                        throw;
+                }
+                if (object.kind == 'R' && !HasFormat(att, object.name))
                     throw CutTable(place, object.name);
-                if (!Catalogue(att).contains(key))
-                    throw;
+                made.insert(key);
             }
-            if (object.kind == 'R' && !HasFormat(att, object.name))
-                throw CutTable(place, object.name);
-            made.insert(key);
-        }
-        failed.clear();
+            failed.clear();
+        };
+        makeMissing(false);
         try {
             UpgradeSchema(att);
         } catch (const SchemaUpgradeError &e) {
             failed = e.statement();
             throw e.refusal();
         }
+        makeMissing(true);
+        int step = int(statements.size());
         const QVector<SeedRow> rows = BaseSeedRows();
         QStringList counts;
         for (const SeedRow &row : rows)

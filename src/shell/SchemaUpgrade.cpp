@@ -251,36 +251,45 @@ const Enlargement kEnlargements[] = {
     {"EXCLUIDOS", "CUPOM", 60, "alter table EXCLUIDOS alter CUPOM type varchar(60)"},
 };
 
-// The indexes the program's searches and deletion checks read through:
-// - the customer search looks for names and telephones by their beginning,
-//   and the check before deleting a customer asks each table that names a
-//   customer by code;
-// - the payment form's check reads "RECARQ.DUPLICATA starting with" the
-//   form's two digits, the cost centre's "DESPLOJA.CCUSTO =" its code;
-// - every stock figure sums a product's ledger rows by ESTFIC.CODIGO, and
-//   the stock card reads a product's rows of a period, both through
-//   (CODIGO, DATA); a waiter's sales read the ledger by (VENDEDOR, CAIXA,
-//   DATA, CODIGO, VALOR), already in the order they are summed and listed
-//   in, so that a year of a waiter's rows needs no sort (new databases have
-//   these indexes from the start; older ones get them here, and lose the
-//   narrower (CODIGO) and (VENDEDOR, CAIXA) indexes these replace).
-// Without them each check reads a year of rows.
-struct IndexDef {
-    const char *name;
-    const char *table;
-    const char *columns;  // one or several, in order
-};
+// Every object of a new database (BaseSchemaStatements) that the steps
+// below do not make by rules of their own (the stock totals, the commit
+// marks), in the order a new database makes them: the indexes (`indexes`),
+// or each other object (tables, keys, checks, generators, triggers). An
+// older database lacks the indexes of the program's searches and deletion
+// checks, and may lack any other; it gets each one as a new database has
+// it.
+const QStringList &NewDatabaseObjects(bool indexes) {
+    static const auto split = [] {
+        QStringList ownSteps = StockTotalsSchema();
+        ownSteps << fb::CommitMarkTableDefinition();
+        std::pair<QStringList, QStringList> out;  // others, indexes
+        for (const QString &sql : BaseSchemaStatements()) {
+            const char kind = ObjectOf(sql).kind;
+            if (kind != 0 && !ownSteps.contains(sql))
+                (kind == 'I' ? out.second : out.first) << sql;
+        }
+        return out;
+    }();
+    return indexes ? split.second : split.first;
+}
 
-const IndexDef kIndexes[] = {
-    {"IX_CLIENTES_NOME", "CLIENTES", "NOME"},     {"IX_CLIENTES_FONE", "CLIENTES", "FONE"},
-    {"IX_CLIENTES_CODIGO", "CLIENTES", "CODIGO"}, {"IX_RECARQ_CODIGO", "RECARQ", "CODIGO"},
-    {"IX_CABMESA_CLIENTE", "CABMESA", "CLIENTE"}, {"IX_ESTFIC_CLIENTE", "ESTFIC", "CLIENTE"},
-    {"IX_DELIVERE_CODIGO", "DELIVERE", "CODIGO"}, {"IX_RECARQ_DUPLICATA", "RECARQ", "DUPLICATA"},
-    {"IX_DESPLOJA_CCUSTO", "DESPLOJA", "CCUSTO"}, {"IX_ESTFIC_CODIGO_DATA", "ESTFIC", "CODIGO, DATA"},
-    {"IX_ESTFIC_VENDEDOR_VENDAS", "ESTFIC", "VENDEDOR, CAIXA, DATA, CODIGO, VALOR"},
-};
+// The table an index statement ("CREATE [UNIQUE] INDEX name ON table ...")
+// builds on.
+QString IndexTable(const QString &sql) {
+    QString text = sql;
+    text.replace(QLatin1Char('('), QLatin1Char(' '));
+    const QStringList w = text.simplified().toUpper().split(QLatin1Char(' '));
+    const qsizetype on = w.indexOf(QStringLiteral("ON"));
+    return on >= 0 && on + 1 < w.size() ? w.at(on + 1) : QString();
+}
+
 // A narrower index dropped once the wider one that serves its searches is
-// there.
+// there: every stock figure sums a product's ledger rows by ESTFIC.CODIGO,
+// and the stock card reads a product's rows of a period, both through
+// (CODIGO, DATA); a waiter's sales read the ledger by (VENDEDOR, CAIXA,
+// DATA, CODIGO, VALOR), already in the order they are summed and listed in,
+// so that a year of a waiter's rows needs no sort. Older databases lose the
+// narrower (CODIGO) and (VENDEDOR, CAIXA) indexes these replace.
 struct ReplacedIndex {
     const char *narrow;
     const char *table;
@@ -290,7 +299,6 @@ const ReplacedIndex kReplacedIndexes[] = {
     {"IX_ESTFIC_VENDEDOR_CAIXA", "ESTFIC", "IX_ESTFIC_VENDEDOR_VENDAS"},
     {"IX_ESTFIC_CODIGO", "ESTFIC", "IX_ESTFIC_CODIGO_DATA"},
 };
-const char *const kDeliveryPhoneIndex = "IX_DELIVERE_PHONE";
 
 // Where the upgrade runs: the data module's shared queries (a start), or a
 // bare attachment (a database being finished, before its seed rows).
@@ -316,20 +324,14 @@ Site OnAttachment(fb::Attachment &att) {
             [&att](const char *, const QString &sql) { att.execute(sql); }, [] {}};
 }
 
-QString IndexStatement(const IndexDef &ix) {
-    // Index, table and column names are the program's own constants.
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(QString::fromLatin1(ix.name), QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns));
-}
-
-// What the upgrade decides from: every column of the database's tables with
-// its length in bytes, and the generators, triggers, primary keys (with
-// their constraints' names) and indexes it makes, read in one statement, in
-// a read-only transaction of its own (a read has no commit to write) unless
-// the data module has one open. Read again after each change the upgrade
-// makes, and after each change it could not make, so every decision sees
-// the database as it now is, changes another workstation made meanwhile
-// included.
+// What the upgrade decides from: every column of the tables it changes with
+// its length in bytes, and the tables, generators, triggers, primary keys
+// (with their constraints' names), checks and indexes it makes, read in one
+// statement, in a read-only transaction of its own (a read has no commit to
+// write) unless the data module has one open. Read again after each change
+// the upgrade makes, and after each change it could not make, so every
+// decision sees the database as it now is, changes another workstation made
+// meanwhile included.
 class Catalogue {
 public:
     Catalogue(const Site &site, const UpgradeObserver &observe) : site_(site), observe_(observe) { Read(); }
@@ -346,9 +348,11 @@ public:
         for (const auto &row : r.rows) {
             const QString kind = row[0].toString().trimmed();
             const QString name = row[1].toString().trimmed();
-            if (kind == QLatin1String("C")) {
+            if (kind == QLatin1String("F")) {
                 tables_.insert(name);
                 lengths_.insert(Key(name, row[2].toString().trimmed()), row[3].isNull() ? 0 : row[3].toLongLong());
+            } else if (kind == QLatin1String("R")) {
+                tables_.insert(name);
             } else {
                 objects_.insert(kind + QLatin1Char(':') + name);
                 if (kind == QLatin1String("K"))
@@ -384,7 +388,9 @@ private:
         return read;
     }
     static QString MakeReadStatement() {
-        QStringList tables, generators, triggers, indexes;
+        // `columned`: the tables whose columns are read; `tables`: every
+        // table looked for.
+        QStringList columned, tables, generators, triggers, indexes, checks;
         const auto add = [](QStringList &names, const QString &name) {
             const QString quoted = QLatin1Char('\'') + name + QLatin1Char('\'');
             if (!names.contains(quoted))
@@ -393,41 +399,52 @@ private:
         QStringList creations;
         for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
             creations << b.statements;
-        creations << StockTotalsSchema();
+        creations << StockTotalsSchema() << NewDatabaseObjects(false) << NewDatabaseObjects(true);
         for (const QString &sql : creations) {
             const SchemaObject o = ObjectOf(sql);
             if (o.kind == 0)
                 continue;
-            add(o.kind == 'G' ? generators : o.kind == 'T' ? triggers : o.kind == 'I' ? indexes : tables, o.name);
+            add(o.kind == 'G'   ? generators
+                : o.kind == 'T' ? triggers
+                : o.kind == 'I' ? indexes
+                : o.kind == 'C' ? checks
+                                : tables,
+                o.name);
         }
         for (const Widening &w : kWidenings)
-            add(tables, QString::fromLatin1(w.table));
+            add(columned, QString::fromLatin1(w.table));
         for (const AddedColumn &c : kAddedColumns)
-            add(tables, QString::fromLatin1(c.table));
+            add(columned, QString::fromLatin1(c.table));
         for (const Enlargement &e : kEnlargements)
-            add(tables, QString::fromLatin1(e.table));
-        add(tables, QString::fromLatin1(fb::kCommitMarkTable));
-        for (const IndexDef &ix : kIndexes)
-            add(indexes, QString::fromLatin1(ix.name));
+            add(columned, QString::fromLatin1(e.table));
+        add(columned, QString::fromLatin1(fb::kCommitMarkTable));
+        for (const QString &table : columned)
+            if (!tables.contains(table))
+                tables << table;
         for (const ReplacedIndex &r : kReplacedIndexes)
             add(indexes, QString::fromLatin1(r.narrow));
-        add(indexes, QString::fromLatin1(kDeliveryPhoneIndex));
         const QString none = QStringLiteral("cast(null as varchar(63))");
-        return QStringLiteral("select 'C', trim(r.rdb$relation_name), trim(r.rdb$field_name), f.rdb$field_length "
+        const QString comma = QStringLiteral(", ");
+        return QStringLiteral("select 'F', trim(r.rdb$relation_name), trim(r.rdb$field_name), f.rdb$field_length "
                               "from rdb$relation_fields r left join rdb$fields f on r.rdb$field_source = f.rdb$field_name "
                               "where r.rdb$relation_name in (%1) "
+                              "union all select 'R', trim(rdb$relation_name), %5, cast(null as smallint) "
+                              "from rdb$relations where rdb$relation_name in (%6) "
                               "union all select 'K', trim(rdb$relation_name), trim(rdb$constraint_name), "
                               "cast(null as smallint) "
                               "from rdb$relation_constraints where rdb$constraint_type = 'PRIMARY KEY' "
-                              "and rdb$relation_name in (%1) "
+                              "and rdb$relation_name in (%6) "
+                              "union all select 'C', trim(rdb$constraint_name), %5, cast(null as smallint) "
+                              "from rdb$relation_constraints where rdb$constraint_type = 'CHECK' "
+                              "and rdb$constraint_name in (%7) "
                               "union all select 'G', trim(rdb$generator_name), %5, cast(null as smallint) "
                               "from rdb$generators where rdb$generator_name in (%2) "
                               "union all select 'T', trim(rdb$trigger_name), %5, cast(null as smallint) "
                               "from rdb$triggers where rdb$trigger_name in (%3) "
                               "union all select 'I', trim(rdb$index_name), %5, cast(null as smallint) "
                               "from rdb$indices where rdb$index_name in (%4)")
-            .arg(tables.join(QStringLiteral(", ")), generators.join(QStringLiteral(", ")),
-                 triggers.join(QStringLiteral(", ")), indexes.join(QStringLiteral(", ")), none);
+            .arg(columned.join(comma), generators.join(comma), triggers.join(comma), indexes.join(comma), none,
+                 tables.join(comma), checks.join(comma));
     }
     const Site &site_;
     UpgradeObserver observe_;
@@ -648,8 +665,9 @@ struct TableChange {
     QString needs;  // an index that must be there first (a drop's wider one)
 };
 
-// The program's indexes on an older database, made by a workstation alone on
-// it (see AloneOnTheDatabase and ChangeWatch); a narrower index goes once
+// Every index of a new database that an older one lacks (NewDatabaseObjects),
+// made by a workstation alone on it (see AloneOnTheDatabase and
+// ChangeWatch), in the order a new database makes them; a narrower index goes once
 // the wider one is there, likewise. One the database refuses now
 // (a table in use by a workstation that attached meanwhile, or one an old
 // database lacks) only leaves its search slower and is tried again at the
@@ -660,16 +678,13 @@ struct TableChange {
 void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
     QSet<QString> present;
     QVector<TableChange> work;
-    for (const IndexDef &ix : kIndexes) {
-        if (cat.HasIndex(ix.name))
-            present.insert(QString::fromLatin1(ix.name));
+    for (const QString &sql : NewDatabaseObjects(true)) {
+        const SchemaObject index = ObjectOf(sql);
+        if (cat.Has(index))
+            present.insert(index.name);
         else
-            work.append({IndexStatement(ix), QString::fromLatin1(ix.table), QString()});
+            work.append({sql, IndexTable(sql), QString()});
     }
-    // One open delivery order per phone. A database that already holds two
-    // orders for one phone refuses it until one of them is closed.
-    if (!cat.HasIndex(kDeliveryPhoneIndex))
-        work.append({DeliveryPhoneIndexStatement(), QStringLiteral("DELIVERE"), QString()});
     for (const ReplacedIndex &r : kReplacedIndexes)
         if (cat.HasIndex(r.narrow))
             work.append({QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow)),
@@ -687,8 +702,34 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
             if (change.needs.isEmpty())
                 present.insert(ObjectOf(change.sql).name);
         } catch (const fb::Error &) {
-            // Refused now (a table in use, two open delivery orders for one
-            // phone): tried again at the next start.
+            // Refused now (a table in use; a unique index the rows do not
+            // allow yet: two open tabs of one label, two open delivery
+            // orders for one phone): tried again at the next start.
+        }
+    }
+}
+
+// Every other object of a new database that this one lacks
+// (NewDatabaseObjects): tables, keys, checks, generators and triggers, each
+// as a new database makes it, after the steps above (the tables older
+// databases lack and the columns they change, as earlier versions made
+// them). A table refused ends the start as a table of the blocks does
+// (the program reads it); any other object refused (a table in use at
+// another workstation, a key its rows do not allow) is tried again at the
+// next start.
+void EnsureNewDatabaseObjects(const Site &site, Catalogue &cat, const UpgradeObserver &observe) {
+    for (const QString &sql : NewDatabaseObjects(false)) {
+        const SchemaObject object = ObjectOf(sql);
+        if (cat.Has(object))
+            continue;
+        try {
+            if (object.kind == 'R')
+                FreeTheNextTableNumber(site.connection());
+            Make(site, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
+        } catch (const fb::Error &e) {
+            if (object.kind == 'R' || e.kind() == fb::Error::Kind::ConnectionLost ||
+                e.kind() == fb::Error::Kind::CommitUnknown)
+                throw SchemaUpgradeError(sql, e);
         }
     }
 }
@@ -759,14 +800,14 @@ void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat) {
 }
 
 // True when the catalogue shows a change the upgrade makes (the indexes
-// apart): a table, key, generator or trigger missing, a column to add or to
-// widen, the stock totals or the commit marks' table missing.
+// apart): a table, key, check, generator or trigger missing, a column to
+// add or to widen, the stock totals or the commit marks' table missing.
 bool ChangesPending(const Catalogue &cat) {
     for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
         for (const QString &sql : b.statements)
             if (!cat.Has(ObjectOf(sql)))
                 return true;
-    for (const QString &sql : StockTotalsSchema()) {
+    for (const QString &sql : StockTotalsSchema() + NewDatabaseObjects(false)) {
         const SchemaObject o = ObjectOf(sql);
         if (o.kind != 0 && !cat.Has(o))
             return true;
@@ -929,6 +970,7 @@ void Upgrade(const Site &site, const UpgradeObserver &observe, bool indexes) {
             // An enlargement the database refuses is tried again at the next start.
         }
     }
+    EnsureNewDatabaseObjects(site, cat, observe);
     site.columnsDone();
     EnsureStockTotals(site, cat, observe);
     EnsureCommitMarks(site.connection(), cat);

@@ -30,8 +30,13 @@ private:
 // (text, false) for a read. Used by tests and the start-up report.
 using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 
-// Runs the upgrade on the data module's shared queries. Throws
-// SchemaUpgradeError when a table creation fails. Any number of workstations
+// Runs the upgrade on the data module's shared queries: the changes earlier
+// versions made (tables, widened and added columns), then every other
+// object of a new database (BaseSchemaStatements) the database lacks, so
+// that once it ran alone on the database its catalogue is a new one's (but
+// for a column of a table it made after its widenings: the next start
+// widens it).
+// Throws SchemaUpgradeError when a table creation fails. Any number of workstations
 // may run it at once on one database: they make their changes one after the
 // other (the later ones find them made), and a change another workstation
 // made first (an earlier version, which does not wait its turn) is taken as

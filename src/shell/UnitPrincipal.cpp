@@ -127,7 +127,7 @@ bool ShortDateLooksRight(const QString &dateText) {
 TPrincipal::TPrincipal(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Principal"));
     setWindowTitle(QStringLiteral("Garfio 26 plus"));
-    resize(1024, 700);
+    OpensMaximised(this);
 
     dxRibbon = new Ribbon(this);
     dxRibbon->setObjectName(QStringLiteral("dxRibbon"));

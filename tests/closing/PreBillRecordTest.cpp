@@ -1,10 +1,12 @@
 // Recording a pre-bill without the window: the columns written on the tab and
 // its mark in one transaction, the refusals and what each leaves, a failure
 // half-way that leaves the tab as it was, the ticket read under the lock with
-// the company handed in, and the mark put back after a printer failure.
+// the company handed in, and the header put back after a ticket not printed.
 #include "closing/PreBill.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,6 @@ protected:
 TEST_F(PreBillRecordTest, WritesTheTabAndMarksIt) {
     const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), request());
     EXPECT_FALSE(done.ticket);
-    EXPECT_TRUE(done.statusBefore.isNull());
     EXPECT_FALSE(done.remotePending);
     EXPECT_EQ(column("STATUS").toInt(), 1);
     EXPECT_EQ(column("CLIMESA").toInt(), 4);
@@ -161,14 +162,70 @@ TEST_F(PreBillRecordTest, TheTicketIsReadUnderTheLockWithTheCompanyHandedIn) {
     EXPECT_EQ(in.advances[0].value, Money::fromCents(3000));
 }
 
-TEST_F(PreBillRecordTest, TheMarkGoesBackOnlyWhileItIsThere) {
-    db.exec("update cabmesa set status = 0 where id = ?", {tabId});
+// A pre-bill whose ticket was not printed puts the header back whole, the
+// delivery marker and a status of a reprint included; a header that another
+// workstation changed since the pre-bill (pre-billed again, reopened, paid)
+// is left as that workstation left it.
+TEST_F(PreBillRecordTest, UndoPutsTheHeaderBackWholeWhileItIsAsThePreBillLeftIt) {
+    struct Case {
+        const char *what;
+        QVariant status;
+        bool deliveryMarker;
+        const char *meanwhile;  // another workstation's change after the pre-bill
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"open tab", {}, false, nullptr, true},
+        {"open delivery tab, the marker set", 0, true, nullptr, true},
+        {"pre-billed tab printed again", 1, false, nullptr, true},
+        {"pre-billed again meanwhile", {}, false,
+         "update cabmesa set fechado = '21:00:00', obs = '5 000021VIP', climesa = 5 where mesa = '000021'", false},
+        {"the delivery fee set meanwhile", 0, true, "update cabmesa set delivery = 7 where mesa = '000021'", false},
+        {"reopened meanwhile", {}, false, "update cabmesa set status = 0 where mesa = '000021'", false},
+        {"paid meanwhile", {}, false, "delete from cabmesa where mesa = '000021'", false},
+    };
+    const QString header = QStringLiteral("select * from cabmesa where mesa = ?");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from cabmesa");
+        tabId = OrderSeed::Tab(db, kLabel, 3, c.status, {}, QTime(19, 30, 0));
+        db.exec("update cabmesa set climesa = 2, obs = 'VIP', couver = 'S', delivery = 5 where id = ?", {tabId});
+        const QStringList before = support::WholeRow(db, header, {kLabel});
+
+        closing::PreBillRequest r = request();
+        r.deliveryMarker = c.deliveryMarker;
+        r.context.optionMaskA = closing::prebill::kReprintBilled;
+        const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), r);
+        ASSERT_NE(support::WholeRow(db, header, {kLabel}), before);
+        if (c.meanwhile)
+            db.exec(c.meanwhile);
+        const QStringList left = support::WholeRow(db, header, {kLabel});
+
+        EXPECT_EQ(closing::UndoPreBill(db.conn(), kLabel, done), c.putBack);
+        EXPECT_EQ(support::WholeRow(db, header, {kLabel}), c.putBack ? before : left);
+    }
+}
+
+// The header is locked before it is looked at: a pre-bill of another
+// workstation under way on the tab is waited for, and what it wrote stays.
+TEST_F(PreBillRecordTest, UndoWaitsForAnotherWorkstationsPreBillAndLeavesIt) {
     const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), request());
-    closing::UndoPreBillMark(db.conn(), kLabel, done.statusBefore);
-    EXPECT_EQ(column("STATUS").toInt(), 0);
-    db.exec("update cabmesa set status = 3 where id = ?", {tabId});
-    closing::UndoPreBillMark(db.conn(), kLabel, done.statusBefore);
-    EXPECT_EQ(column("STATUS").toInt(), 3);
+
+    fb::Transaction other(db.conn());
+    db.conn().execute("update cabmesa set fechado = '21:00:00', obs = '5 000021VIP', climesa = 5 where mesa = ?",
+                      {kLabel}, &other);
+    OtherStation undoing(db.path());
+    bool putBack = true;
+    undoing.Start([&](TLogon &l) { putBack = closing::UndoPreBill(l.Connection(), kLabel, done); });
+    other.commit();
+    undoing.Join();
+
+    EXPECT_TRUE(undoing.waited());
+    EXPECT_TRUE(undoing.failure().isEmpty()) << undoing.failure().toStdString();
+    EXPECT_FALSE(putBack);
+    EXPECT_EQ(column("OBS").toString(), "5 000021VIP");
+    EXPECT_EQ(column("CLIMESA").toInt(), 5);
+    EXPECT_EQ(column("STATUS").toInt(), 1);
 }
 
 TEST_F(PreBillRecordTest, WhatTheWindowReadsOfATab) {

@@ -14,9 +14,12 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/RecordingPrinter.h"
+#include "support/Settle.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
 #include "support/WindowDriver.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -47,6 +50,16 @@ QByteArray Crlf(const QStringList &lines) {
         out += ansi::Encode(l) + "\r\n";
     return out;
 }
+
+// A print system that does not answer (CUPS stopped or absent): no printer
+// and no default to be had.
+class SilentPrintSystem : public RecordingPrinter {
+public:
+    static QString Sentence() {
+        return "O sistema de impressão (CUPS) não respondeu. Verifique se o serviço de impressão está em execução.";
+    }
+    QString unavailable() override { return Sentence(); }
+};
 
 class Globals {
 public:
@@ -131,6 +144,26 @@ protected:
             form->Edit1->setText(people);
         form->BitBtn1Click();
         return form;
+    }
+
+    void clearTabs() {
+        db.exec("delete from mesa");
+        db.exec("delete from cabmesa");
+        db.exec("delete from antecipado");
+    }
+
+    // The tab's header row, every column.
+    QStringList header(const QString &label = kLabel) {
+        return support::WholeRow(db, "select * from cabmesa where mesa = ?", {label});
+    }
+
+    // The order screen as the program shows it, its first messages answered.
+    std::unique_ptr<TFormBalcao> orderScreen(bool shown = false) {
+        support::MessageRecorder creation;
+        auto screen = std::make_unique<TFormBalcao>();
+        if (shown)
+            support::StartOrderScreen(screen.get());
+        return screen;
     }
 
     QVariant column(const char *name, const QString &label = kLabel) {
@@ -252,9 +285,7 @@ TEST_F(PreBillTest, RefusalsAndTheReprintOption) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db.exec("delete from mesa");
-        db.exec("delete from cabmesa");
-        db.exec("delete from antecipado");
+        clearTabs();
         QFile::remove(port());
         fixtureTab(c.status);
         OptionMaskA = c.optionA;
@@ -314,12 +345,11 @@ TEST_F(PreBillTest, WithoutAPrinterSetThePreBillIsNotPrintedAndTheTabStaysOpen) 
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db.exec("delete from mesa");
-        db.exec("delete from cabmesa");
-        db.exec("delete from antecipado");
+        clearTabs();
         setup("S", c.destination);
-        if (!c.setupFile)
+        if (!c.setupFile) {
             ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+        }
         writeRizav("portas.INI", {c.port});
         RecordingPrinter printer({"Caixa"}, c.defaultPrinter, {"Caixa"});
         fixtureTab();
@@ -334,14 +364,13 @@ TEST_F(PreBillTest, WithoutAPrinterSetThePreBillIsNotPrintedAndTheTabStaysOpen) 
         EXPECT_TRUE(said.startsWith(kPrintErrorHeading + '\n')) << said.toStdString();
         EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
         EXPECT_TRUE(said.contains("\"Configura Impr. Comanda\"")) << said.toStdString();
-        if (!c.setupFile)
-            EXPECT_TRUE(said.contains("não foi impressa")) << said.toStdString();
+        EXPECT_TRUE(said.contains("não foi impressa")) << said.toStdString();
         EXPECT_EQ(form->result(), QDialog::Rejected);
         EXPECT_EQ(column("STATUS").toInt(), 0);
         EXPECT_TRUE(printer.jobs.isEmpty());
         EXPECT_FALSE(QFile::exists(port()));
-        // What the window asked is kept, as on any printer failure.
-        EXPECT_EQ(column("CLIMESA").toInt(), 4);
+        // The people count typed goes back with the rest of the pre-bill.
+        EXPECT_EQ(column("CLIMESA").toInt(), 2);
     }
 }
 
@@ -370,6 +399,103 @@ TEST_F(PreBillTest, F5OnAFreshInstallLeavesTheTabOpen) {
     EXPECT_EQ(column("STATUS").toInt(), 0);
     EXPECT_TRUE(printer.jobs.isEmpty());
     EXPECT_TRUE(screen.Edit1->text().isEmpty());
+}
+
+// A pre-bill whose ticket was not printed leaves the tab as it was before F5,
+// every column of its header (the time and the note of the pre-bill, the
+// charges, the people count, the status), so that the order screen shows it
+// open and the next pre-bill writes its note once; the message says why and
+// ends with where this workstation's printing is set.
+TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
+    const QString notPrinted = kPrintErrorHeading + "\nA conta para conferência não foi impressa. ";
+    const QString whereToSet =
+        " Configure as impressoras em \"Configura Impr. Comanda\" (aba Configuração da tela de comandas).";
+    const QString noPort = "/dev/garfio-no-such-port";
+    struct Case {
+        const char *what;
+        bool setupFile;
+        QString destination;  // setup.INI line 12
+        QString port;         // portas.INI line 0
+        bool printSystemSilent;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"no setup.INI", false, {}, port(), false,
+         "Nenhuma impressora foi configurada neste terminal: o arquivo setup.INI não foi encontrado."},
+        {"the printer choice left empty, the print system silent", true, "", port(), true,
+         SilentPrintSystem::Sentence()},
+        {"a port that does not exist", true, "Informa porta", noPort, false,
+         "A porta \"" + noPort + "\" não existe neste computador."},
+        {"a printer that is gone", true, "EPSON TM-T20", port(), false,
+         "A impressora \"EPSON TM-T20\" não está instalada e não há impressora padrão neste computador."},
+    };
+    const std::unique_ptr<TFormBalcao> screen = orderScreen();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTabs();
+        QFile::remove(port());
+        setup("S", c.destination);
+        if (!c.setupFile) {
+            ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+        }
+        writeRizav("portas.INI", {c.port});
+        const std::unique_ptr<RecordingPrinter> printer =
+            c.printSystemSilent ? std::make_unique<SilentPrintSystem>()
+                                : std::make_unique<RecordingPrinter>(QStringList{"Caixa"}, QString(), QStringList{"Caixa"});
+        fixtureTab(0);  // open, as the table map leaves a tab
+        const QStringList before = header();
+
+        support::MessageRecorder messages;
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) {
+            f->Edit1->setText("4");
+            f->BitBtn1->click();
+        });
+        screen->Edit1->setText(kLabel);
+        closing::PreBillCommand(*screen);
+        EXPECT_TRUE(opened->handled);
+        EXPECT_EQ(messages.texts().filter(kPrintErrorHeading), QStringList{notPrinted + c.reason + whereToSet})
+            << messages.texts().join("|").toStdString();
+        EXPECT_EQ(header(), before);
+        EXPECT_TRUE(printer->jobs.isEmpty());
+        EXPECT_FALSE(QFile::exists(port()));
+
+        // Printing set, the next pre-bill starts from the tab as it was.
+        setup("S");
+        writeRizav("portas.INI", {port()});
+        support::MessageRecorder again;
+        preBill(kLabel, "4");
+        EXPECT_TRUE(again.texts().isEmpty()) << again.texts().join("|").toStdString();
+        EXPECT_FALSE(printed().isEmpty());
+        EXPECT_EQ(column("OBS").toString(), "4 000021VIP");
+        EXPECT_EQ(column("STATUS").toInt(), 1);
+    }
+}
+
+// After F5 the tab field is empty and has the cursor, whichever field F5 was
+// pressed in: leaving the waiter field for it puts nothing there.
+TEST_F(PreBillTest, AfterF5TheTabFieldIsEmpty) {
+    for (const bool fromWaiter : {false, true}) {
+        SCOPED_TRACE(fromWaiter ? "from the waiter field" : "from the tab field");
+        clearTabs();
+        fixtureTab();
+        const std::unique_ptr<TFormBalcao> screen = orderScreen(true);
+        support::MessageRecorder messages;
+        ASSERT_EQ(QApplication::focusWidget(), screen->Edit1);
+        support::BlindTypist typist(fromWaiter ? kLabel + "\r" : kLabel);
+        ASSERT_TRUE(typist.Finish());
+        support::Settle(screen.get());
+        ASSERT_EQ(QApplication::focusWidget(), fromWaiter ? screen->Edit2 : screen->Edit1);
+
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        support::Settle(screen.get());
+        EXPECT_TRUE(opened->handled);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(column("STATUS").toInt(), 1);
+        EXPECT_EQ(screen->Edit1->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), screen->Edit1);
+        EXPECT_EQ(screen->Edit2->text(), "3");  // the tab's waiter
+    }
 }
 
 TEST_F(PreBillTest, TicketOptions) {

@@ -18,6 +18,8 @@
 #include "shell/NewDatabase.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
+#include "support/CatalogueSummary.h"
+#include "support/FirstStartFixtures.h"
 #include "support/HangBound.h"
 #include "support/LegacySchema.h"
 #include "support/RemoteServer.h"
@@ -215,47 +217,18 @@ QString NameOn(const RemoteServer &remote, const QString &file) {
 
 qint64 Count(fb::Attachment &att, const QString &sql) { return fb::Read(att, sql).rows.at(0).at(0).toLongLong(); }
 
-// Every object of the database's own, sorted: each table, each of its
-// columns with its type and size, its keys and indexes (those the engine
+// Every object of the database's own (support/CatalogueSummary.h): each
+// table, each of its columns, its keys, checks and indexes (those the engine
 // names, RDB$PRIMARY1 and the like, by their table and columns: the engine
 // numbers them as it makes them), its generators and triggers.
-QStringList Objects(fb::Attachment &att) {
-    QStringList out;
-    for (const auto &row : fb::Read(att, "select 'R ' || trim(rdb$relation_name) from rdb$relations "
-                                         "where coalesce(rdb$system_flag, 0) = 0 "
-                                         "union all select 'C ' || trim(c.rdb$relation_name) || '.' || "
-                                         "trim(c.rdb$field_name) || ' ' || f.rdb$field_type || ' ' || "
-                                         "coalesce(f.rdb$field_length, 0) || ' ' || coalesce(f.rdb$field_scale, 0) || "
-                                         "iif(coalesce(c.rdb$null_flag, 0) = 1, ' not null', '') "
-                                         "from rdb$relation_fields c join rdb$fields f on f.rdb$field_name = "
-                                         "c.rdb$field_source where coalesce(c.rdb$system_flag, 0) = 0 "
-                                         "union all select 'K ' || trim(k.rdb$constraint_type) || ' ' || "
-                                         "trim(k.rdb$relation_name) from rdb$relation_constraints k "
-                                         "where k.rdb$constraint_type in ('PRIMARY KEY', 'UNIQUE') "
-                                         "and k.rdb$relation_name not starting with 'RDB$' "
-                                         "union all select 'I ' || iif(i.rdb$index_name starting with 'RDB$', '', "
-                                         "trim(i.rdb$index_name) || ' ') || trim(i.rdb$relation_name) || ' (' || "
-                                         "coalesce((select list(n, ', ') from (select trim(s.rdb$field_name) n from rdb$index_segments s "
-                                         "where s.rdb$index_name = i.rdb$index_name order by s.rdb$field_position)), "
-                                         "'computed') || ')' || "
-                                         "iif(coalesce(i.rdb$unique_flag, 0) = 1, ' unique', '') "
-                                         "from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 "
-                                         "union all select 'G ' || trim(rdb$generator_name) from rdb$generators "
-                                         "where coalesce(rdb$system_flag, 0) = 0 "
-                                         "union all select 'T ' || trim(rdb$trigger_name) from rdb$triggers "
-                                         "where coalesce(rdb$system_flag, 0) = 0")
-                             .rows)
-        out << row.at(0).toString().trimmed();
-    out.sort();
-    return out;
-}
+support::CatalogueSummary Objects(fb::Attachment &att) { return support::ReadCatalogue(att); }
 
 // The objects of a database made whole in one go on this computer. Read
 // from a copy of the shared template: the embedded engine holds the file it
 // opens for its own process alone, and other test programs copy the template
 // meanwhile.
-const QStringList &WholeObjects() {
-    static const QStringList objects = [] {
+const support::CatalogueSummary &WholeObjects() {
+    static const support::CatalogueSummary objects = [] {
         QTemporaryDir dir;
         fb::ConnectParams p;
         p.database = dir.filePath(QStringLiteral("whole.fdb"));
@@ -271,8 +244,8 @@ const QStringList &WholeObjects() {
 // The objects of a new database once a start's upgrade has run on it (it
 // builds the indexes the making leaves to it), read from a copy of the
 // template.
-const QStringList &StartedObjects() {
-    static const QStringList objects = [] {
+const support::CatalogueSummary &StartedObjects() {
+    static const support::CatalogueSummary objects = [] {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("started.fdb"));
         if (!QFile::copy(TestDatabase::TemplateFor(TestDatabase::Kind::Current), file))
@@ -304,11 +277,8 @@ void ExpectSeedRows(fb::Attachment &att, const QVariant &description = {}) {
 // carries.
 void ExpectWhole(const RemoteServer &remote, const QString &name, const QVariant &description = {}) {
     auto att = fb::Attachment::Connect(Params(name, remote));
-    const QStringList objects = Objects(*att);
-    QStringList missing;
-    for (const QString &object : WholeObjects())
-        if (!objects.contains(object))
-            missing << object;
+    QStringList missing = support::CatalogueDifferences(Objects(*att), WholeObjects());
+    missing.removeIf([](const QString &difference) { return difference.startsWith(QLatin1String("extra ")); });
     EXPECT_EQ(missing, QStringList());
     ExpectSeedRows(*att, description);
 }
@@ -336,14 +306,7 @@ void ExpectSales(const RemoteServer &remote, const QString &name) {
 
 // Unpacks one of the databases left by a server killed while a start made
 // the schema through it (tests/data/first-start) to `to`.
-bool Unpack(const QString &fixture, const QString &to) {
-    QProcess gzip;
-    gzip.setStandardOutputFile(to);
-    gzip.start(QStringLiteral("gzip"),
-               {QStringLiteral("-dc"), QStringLiteral(GARFIO_SOURCE_DIR "/tests/data/first-start/%1.fdb.gz").arg(fixture)});
-    return gzip.waitForFinished(support::kHangBoundMs) && gzip.exitStatus() == QProcess::NormalExit &&
-           gzip.exitCode() == 0;
-}
+bool Unpack(const QString &fixture, const QString &to) { return support::UnpackFirstStartFixture(fixture, to); }
 
 // The tables whose creation's commit was cut: named in the catalogue, without
 // a format.
@@ -981,7 +944,7 @@ TEST_F(FirstStartThroughAServer, ATableCutByAServerCrashIsMadeAgainWhenTheDataba
             ExpectWhole(remote, road.name);
             {
                 auto att = fb::Attachment::Connect(Params(road.name, remote));
-                EXPECT_EQ(Objects(*att), WholeObjects());
+                EXPECT_EQ(support::CatalogueDifferences(Objects(*att), WholeObjects()), QStringList());
                 EXPECT_EQ(CutTables(*att), QStringList());
                 EXPECT_NO_THROW(att->execute(QString::fromLatin1(half.row)));
             }
@@ -1028,7 +991,8 @@ const OlderCut kOlderCuts[] = {
 // The objects of a database of `statements`, made through the server, once
 // a start's upgrade ran on it: what a start makes of that shape without the
 // crash.
-QStringList StartedObjectsOf(const RemoteServer &remote, const QString &file, const QStringList &statements) {
+support::CatalogueSummary StartedObjectsOf(const RemoteServer &remote, const QString &file,
+                                           const QStringList &statements) {
     const QString name = NameOn(remote, file);
     {
         auto att = fb::Attachment::Create(Params(name, remote), 8192, QStringLiteral("WIN1252"));
@@ -1063,9 +1027,9 @@ TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhol
             return;
         const QString fixture = QString::fromLatin1(older.fixture);
         SCOPED_TRACE(QStringLiteral("%1, met by %2").arg(fixture, QString::fromLatin1(older.meets)).toStdString());
-        const QStringList expected = older.shape ? StartedObjectsOf(remote, QStringLiteral("SHAPE-%1.FDB").arg(fixture.toUpper()),
-                                                                    older.shape())
-                                                 : StartedObjects();
+        const support::CatalogueSummary expected =
+            older.shape ? StartedObjectsOf(remote, QStringLiteral("SHAPE-%1.FDB").arg(fixture.toUpper()), older.shape())
+                        : StartedObjects();
         const QString file = QStringLiteral("OLDER-%1.FDB").arg(fixture.toUpper());
         const Road roads[] = {ServerRoad(remote, file), LocalRoad(here, file)};
         for (const Road &road : roads) {
@@ -1086,7 +1050,7 @@ TEST_F(FirstStartThroughAServer, AnUpgradeACrashCutAfterATableWithAKeyIsMadeWhol
             }
             {
                 auto att = fb::Attachment::Connect(Params(road.name, remote));
-                EXPECT_EQ(Objects(*att), expected);
+                EXPECT_EQ(support::CatalogueDifferences(Objects(*att), expected), QStringList());
                 EXPECT_EQ(CutTables(*att), QStringList());
                 ExpectSeedRows(*att);
             }

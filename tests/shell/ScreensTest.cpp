@@ -238,9 +238,7 @@ QWidget *ReportPreview() {
     Rows rows;
     for (int i = 1; i <= 80; ++i)
         rows << Row{QStringLiteral("DESPESA %1").arg(i), MoneyCell(Money::fromCents(i * 125))};
-    auto *w = new TFormPreview(d, rows);
-    w->setWindowState(Qt::WindowMaximized);
-    return w;
+    return new TFormPreview(d, rows);
 }
 
 std::vector<WindowCase> Windows() {

@@ -10,4 +10,16 @@ int InsertUser(TestDatabase &db, const QVariant &name, const QVariant &storedPas
     return id;
 }
 
+QStringList WholeRow(TestDatabase &db, const QString &sql, const QVariantList &params) {
+    const fb::Result r = db.query(sql, params);
+    QStringList out;
+    if (r.rows.isEmpty())
+        return out;
+    for (int i = 0; i < r.columns.size(); ++i) {
+        const QVariant &v = r.rows[0][i];
+        out << r.columns[i].name + QLatin1Char('=') + (v.isNull() ? QStringLiteral("null") : v.toString());
+    }
+    return out;
+}
+
 } // namespace support

@@ -2,6 +2,7 @@
 // Rows the tests put into their database.
 #include "support/TestDatabase.h"
 
+#include <QStringList>
 #include <QVariant>
 
 namespace support {
@@ -12,5 +13,10 @@ namespace support {
 // older database. Null values are stored as nulls.
 int InsertUser(TestDatabase &db, const QVariant &name, const QVariant &storedPassword, const QVariant &master,
                const QVariant &rights);
+
+// The first row the query answers, whole and readable in a failure: one
+// "COLUMN=value" per column ("COLUMN=null" for a null); empty when there is
+// no row.
+QStringList WholeRow(TestDatabase &db, const QString &sql, const QVariantList &params = {});
 
 } // namespace support

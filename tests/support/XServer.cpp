@@ -37,7 +37,8 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
 
 // A client message to the window manager about `window`, as the window
 // manager hints (EWMH) have them sent: to the root window.
-void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type, uint32_t d0 = 0, uint32_t d1 = 0) {
+void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type, uint32_t d0 = 0, uint32_t d1 = 0,
+                     uint32_t d2 = 0, uint32_t d3 = 0) {
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -46,6 +47,8 @@ void ToWindowManager(xcb_connection_t *c, xcb_window_t window, const char *type,
     event.type = Atom(c, type);
     event.data.data32[0] = d0;
     event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = d3;
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
@@ -189,6 +192,57 @@ QRect RectOnServer(const QWidget *widget) {
     return rect;
 }
 
+QRect FrameOnServer(const QWidget *window) {
+    xcb_connection_t *c = Connection();
+    if (!c || !window->windowHandle() || !window->windowHandle()->handle())
+        return QRect();
+    // Up the tree to the root's child that holds the window: the frame.
+    xcb_window_t frame = xcb_window_t(window->windowHandle()->winId());
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+        if (!tree)
+            return QRect();
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        frame = parent;
+    }
+    // A child of the root: its place is in the root's coordinates, its
+    // border around it.
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+    QRect rect;
+    if (geometry)
+        rect = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                     geometry->height + 2 * geometry->border_width);
+    std::free(geometry);
+    return rect;
+}
+
+QStringList StatesOnServer(const QWidget *window) {
+    xcb_connection_t *c = Connection();
+    if (!c || !window->windowHandle() || !window->windowHandle()->handle())
+        return {};
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, xcb_window_t(window->windowHandle()->winId()), Atom(c, "_NET_WM_STATE"),
+                         XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    QStringList names;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        for (int i = 0, n = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)); i < n; ++i) {
+            xcb_get_atom_name_reply_t *name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
+            if (name)
+                names << QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+            std::free(name);
+        }
+    }
+    std::free(reply);
+    return names;
+}
+
 bool KeysThroughServer(const QString &keys) { return Xdotool({QStringLiteral("key"), keys}); }
 
 bool HoldKeyThroughServer(const QString &key, int heldMs) {
@@ -244,6 +298,16 @@ void AskWindowManagerToClose(QWidget *window) {
         return;
     // Source 2: a pager, or the window manager's own controls.
     ToWindowManager(c, xcb_window_t(window->windowHandle()->winId()), "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+void AskWindowManagerToRestore(QWidget *window) {
+    xcb_connection_t *c = Connection();
+    if (!c || !window->windowHandle())
+        return;
+    // Action 0 removes the states; source 2: a pager, or the window
+    // manager's own controls.
+    ToWindowManager(c, xcb_window_t(window->windowHandle()->winId()), "_NET_WM_STATE", 0,
+                    Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
 }
 
 bool SettleWithWindowManager() {

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -38,6 +39,17 @@ bool ClickThroughServer(QWidget *control, const QPoint &at);
 // plays no part. Empty off an X server, or when the server does not have
 // the widget's window.
 QRect RectOnServer(const QWidget *widget);
+
+// The window's frame as the X server has it, in the screen's coordinates:
+// the window manager's frame the window was put in (its title bar and
+// borders), or the window itself while it has none. Empty off an X server,
+// or when the server does not have the window.
+QRect FrameOnServer(const QWidget *window);
+
+// The states the window manager gives the window (its _NET_WM_STATE), by
+// their atoms' names ("_NET_WM_STATE_MAXIMIZED_VERT"); empty when it gives
+// none, or off an X server.
+QStringList StatesOnServer(const QWidget *window);
 
 // Keys pressed and released through the X server, named as xdotool names
 // them ("alt+F4", "Tab"), to the window the server gives the keyboard to.
@@ -71,6 +83,12 @@ private:
 // The window manager asked to close the window (_NET_CLOSE_WINDOW, as a
 // pager or its own close button does): it sends the window WM_DELETE_WINDOW.
 void AskWindowManagerToClose(QWidget *window);
+
+// The window manager asked to take the window out of maximised (its
+// _NET_WM_STATE message removing both maximised states, as a pager sends
+// it), as a window manager does by itself when it answers late a size the
+// program asked of it before.
+void AskWindowManagerToRestore(QWidget *window);
 
 // Waits until the window manager has done with everything sent to it before
 // the call and the X server's events that followed have reached the

@@ -1,5 +1,6 @@
 #include "reportkit/engine/TFormPreview.h"
 
+#include "shell/FormKit.h"
 #include "shell/Messages.h"
 #include "platform/QtPortuguese.h"
 
@@ -114,6 +115,7 @@ TFormPreview::TFormPreview(Definition definition, std::shared_ptr<const RowSourc
     : QDialog(parent), options_(options) {
     setWindowTitle(QStringLiteral("Visualizar Relatório - ") + definition.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    OpensMaximised(this);
     title_ = definition.title;
     empty_.title = definition.title;
     empty_.paper = definition.paper;
@@ -462,7 +464,6 @@ void TFormPreview::Preview(QWidget *parent, Definition definition, Rows rows, Pr
 void TFormPreview::PreviewSource(QWidget *parent, Definition definition, std::shared_ptr<const RowSource> rows,
                                  PreviewOptions options) {
     TFormPreview form(std::move(definition), std::move(rows), options, parent);
-    form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
 }
 
