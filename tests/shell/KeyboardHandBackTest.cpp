@@ -2,7 +2,10 @@
 // window it was opened over, whatever the window system does: offscreen,
 // where nothing else gives it back, and on an X server under a window
 // manager (scripts/test-x11.sh), where the window manager may give it to
-// no window.
+// no window. Offscreen the program's own rule alone decides every case; on
+// an X server the window manager's own choice coincides with it in some (the
+// only window left, a message's dialog, a minimised window it never
+// activates), and only there is another program's window a real one.
 #include "support/Settle.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
