@@ -914,6 +914,7 @@ void Attachment::cancelOperation() {
         return;
     IStatus *st = Master()->getStatus();
     CheckStatusWrapper w(st);
+    ++cancelsSent_;
     att_->cancelOperation(&w, fb_cancel_raise);
     st->dispose();  // nothing running, or the connection gone: nothing to cancel
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -209,6 +210,10 @@ public:
     // Neither throws.
     void cancelOperation();
     void forgetCancel();
+    // How many cancels were sent on this attachment's own connection
+    // (cancelOperation) since it was made: none while a request of its own
+    // waits means another attachment's cancel ended it.
+    int cancelsSentOnConnection() const { return cancelsSent_.load(); }
     // The same cancel sent from this attachment to the attachment numbered
     // `id` (its current_connection) through the database, not through that
     // attachment's connection: a server can leave a request's answer unsent
@@ -251,6 +256,7 @@ private:
     int commitMarks_ = -1;  // -1 not looked up yet, 0 no table, 1 kept
     bool remote_ = false;   // reached through a server (looked up with commitMarks_)
     int marksSincePrune_ = 0;
+    std::atomic<int> cancelsSent_{0};
     std::unique_ptr<Cache> cache_;
     // The data layer's own statements (the commit marks), kept apart from
     // the routines' cache and its limit.

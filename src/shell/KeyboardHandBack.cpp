@@ -38,6 +38,15 @@ QWidget *LastShown(const QWidget *w) {
     return last;
 }
 
+// `w` is `window` or one of its controls or windows (a window it opened as
+// their parent), at any depth.
+bool Inside(const QWidget *w, const QWidget *window) {
+    for (; w; w = w->parentWidget())
+        if (w == window)
+            return true;
+    return false;
+}
+
 QWidget *OpenedOver(const QWidget *w) { return w->property(kOpenedOver).value<QPointer<QWidget>>(); }
 
 class KeyboardHandBack : public QObject {
@@ -124,9 +133,9 @@ private:
         if (!over || over->isMinimized())
             return;
         // A window left open over it (one it opened as modal) is where the
-        // keyboard goes.
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != over && !modal->isAncestorOf(over))
-            return;
+        // keyboard goes: the window under a modal one takes no keys.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && !Inside(over, modal))
+            over = modal;
         QWidget *active = QApplication::activeWindow();
         // Given back already, or taken by a window that is on screen (one the
         // person clicked meanwhile).

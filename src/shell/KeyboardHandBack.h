@@ -12,8 +12,10 @@
 // is activated, the way any window is (QWidget::activateWindow, which asks
 // the window manager), once the closing is over - unless a window shown
 // after it is still open (a message or a window opened as it closed takes
-// the keyboard in its stead), or the window it was opened over is gone or
-// hidden. A window that closes without the keyboard (another program had
+// the keyboard in its stead), or the window it was opened over is gone,
+// hidden or minimised. While a modal window is open (a message still up),
+// the keyboard goes to it rather than to a window under it, which takes no
+// keys. A window that closes without the keyboard (another program had
 // it) hands nothing back. Popups, tooltips and windows that bypass the window
 // manager are left to Qt.
 

@@ -216,6 +216,35 @@ TEST_F(OrderRibbonTest, AtualizaTablet) {
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// The tablet refresh puts the tab's waiter in the waiter field, unless
+// waiters type their own code (" Solicitar senha garcom"): then the field
+// keeps what it held, empty or the code a waiter typed.
+TEST_F(OrderRibbonTest, TheTabletRefreshPutsTheTabsWaiterUnlessWaitersTypeTheirOwnCode) {
+    const struct {
+        const char *what;
+        bool ownCode;
+        const char *before;
+        const char *after;
+    } cases[] = {
+        {"waiters type their own code, none typed", true, "", ""},
+        {"waiters type their own code, one typed", true, "5", "5"},
+        {"the tab's waiter", false, "", "3"},
+        {"the tab's waiter over another one", false, "5", "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderSeed::Options(db, c.ownCode ? 1 : 0);  // the screen reads them as it opens
+        TFormBalcao screen;
+        screen.Edit1->setText(QStringLiteral("000005"));  // waiter 3's tab
+        screen.Edit2->setText(QLatin1String(c.before));
+        support::MessageRecorder messages;
+        EXPECT_TRUE(screen.ClickCommand("dxBarLargeButton64"));
+        EXPECT_EQ(screen.Edit2->text().toStdString(), c.after);
+        EXPECT_EQ(screen.Edit1->text().toStdString(), "000005");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(OrderRibbonTest, TheTabReports) {
     db.exec("delete from mesa");
     db.exec("delete from cabmesa");

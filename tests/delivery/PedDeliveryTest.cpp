@@ -16,6 +16,7 @@
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
+#include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
@@ -401,6 +402,23 @@ TEST_F(DeskTest, TheFeeFieldTakesCapitalsLikeTheDistrict) {
     f.Edit2->clear();
     f.Edit2->paste();
     EXPECT_EQ(f.Edit2->text(), "X,5");
+}
+
+// A "." typed in the middle of the fee becomes "," with the cursor left
+// after it, where the next key goes: "10" mended to 12,50 by typing "2.5"
+// after its "1".
+TEST_F(DeskTest, APointTypedInTheMiddleOfTheFeeLeavesTheCursorAfterItsComma) {
+    TFormTaxaEnt f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.SpeedButton1->click();
+    f.Edit2->setFocus();
+    support::SendKeys(f.Edit2, QStringLiteral("10"));
+    support::CursorTo(f.Edit2, 1);
+    support::SendKeys(f.Edit2, QStringLiteral("2."));
+    EXPECT_EQ(f.Edit2->text(), "12,0");
+    EXPECT_EQ(f.Edit2->cursorPosition(), 3);
+    support::SendKeys(f.Edit2, QStringLiteral("5"));
+    EXPECT_EQ(f.Edit2->text(), "12,50");
 }
 
 // The desk's registers keep a new record as it was typed: "Novo", each field

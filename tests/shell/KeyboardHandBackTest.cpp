@@ -2,10 +2,14 @@
 // window it was opened over, whatever the window system does: offscreen,
 // where nothing else gives it back, and on an X server under a window
 // manager (scripts/test-x11.sh), where the window manager may give it to
-// no window.
+// no window. Offscreen the program's own rule alone decides every case; on
+// an X server the window manager's own choice coincides with it in some (the
+// only window left, a message's dialog, a minimised window it never
+// activates), and only there is another program's window a real one.
 #include "support/Settle.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
+#include "support/XServer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +20,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +86,25 @@ TEST(KeyboardHandBack, AWindowThatClosesGivesTheKeyboardBackToTheWindowItWasOpen
                  d.accept();
              });
          }},
+        // The message answered, the window under it closes on the
+        // program's next turn, while the keyboard is being given back to it:
+        // the keyboard goes on to the window under both - whether the window
+        // system gives the closed window the keyboard after all or, the
+        // window gone, never does.
+        {"a dialog closed as the keyboard is being given back to it", [](QWidget *over) {
+             ModalOver(over, [](QDialog &d) {
+                 ModalOver(&d, [&d](QDialog &message) {
+                     message.accept();
+                     QTimer::singleShot(0, &d, [&d] { d.accept(); });
+                 });
+             });
+         }},
+        {"a window deleted as the keyboard is being given back to it", [](QWidget *) {
+             auto *other = new Fields(nullptr, Qt::Window);
+             ASSERT_TRUE(support::ShowActive(other));
+             ModalOver(other, [](QDialog &message) { message.accept(); });
+             QTimer::singleShot(0, [other] { delete other; });
+         }},
     };
     for (const auto &[name, close] : closings) {
         SCOPED_TRACE(name);
@@ -95,10 +120,13 @@ TEST(KeyboardHandBack, AWindowThatClosesGivesTheKeyboardBackToTheWindowItWasOpen
 }
 
 // A window opened as another closes (the next step of a command) takes the
-// keyboard: it is not given back to the window under them.
-TEST(KeyboardHandBack, AWindowOpenedAsAnotherClosesKeepsTheKeyboard) {
+// keyboard: it is not given back to the window under them. Opened while no
+// window had the keyboard, it counts as opened over the window on top: as it
+// closes in turn, that window has the keyboard again.
+TEST(KeyboardHandBack, AWindowOpenedAsAnotherClosesKeepsTheKeyboardAndGivesItBack) {
     Fields window;
     ASSERT_TRUE(support::ShowActive(&window));
+    window.second->setFocus();
     std::unique_ptr<Fields> next;
     ModalOver(&window, [&](QDialog &d) {
         d.accept();
@@ -109,4 +137,146 @@ TEST(KeyboardHandBack, AWindowOpenedAsAnotherClosesKeepsTheKeyboard) {
     ASSERT_TRUE(support::WaitActive(next.get()));
     support::Settle(next.get());
     EXPECT_EQ(QApplication::activeWindow(), next.get());
+
+    next->close();
+    ASSERT_TRUE(support::WaitGivenBack(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
+}
+
+namespace {
+
+// The windows a case opens, deleted as it ends, the last opened first (a
+// window before the window it belongs to).
+class Opened {
+public:
+    Opened() = default;
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+    ~Opened() {
+        while (!windows_.empty())
+            windows_.pop_back();
+    }
+    template <class W, class... Args>
+    W *open(Args &&...args) {
+        windows_.push_back(std::make_unique<W>(std::forward<Args>(args)...));
+        return static_cast<W *>(windows_.back().get());
+    }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> windows_;
+};
+
+// The window system has taken the keyboard from the program's windows:
+// another program has it.
+bool AnotherProgramTakesTheKeyboard(support::OtherProgram &other) {
+    if (support::OnXServer())
+        return other.TakeKeyboard();
+    QApplication::setActiveWindow(nullptr);
+    return QApplication::activeWindow() == nullptr;
+}
+
+} // namespace
+
+// A window that closes gives the keyboard back to the window it was opened
+// over only where that takes it from nowhere and puts it where keys are
+// taken: the window the person went to meanwhile, a message still up or
+// another program keeps it, and a window minimised stays so.
+TEST(KeyboardHandBack, TheKeyboardIsNotGivenBackWhereItWouldBeTakenFromWhereItIsOrGoWhereKeysAreLost) {
+    struct Case {
+        const char *what;
+        // Opens windows over `under` and closes the one over it; answers
+        // whether the keyboard is where it should stay.
+        std::function<std::function<bool()>(Fields &under, Opened &opened, support::OtherProgram &other)> close;
+    };
+    const Case cases[] = {
+        {"a window the person went to as the one over it closed keeps the keyboard",
+         [](Fields &under, Opened &opened, support::OtherProgram &) -> std::function<bool()> {
+             auto *went = opened.open<Fields>(nullptr, Qt::Window);
+             EXPECT_TRUE(support::ShowActive(went));
+             EXPECT_TRUE(support::ShowActive(&under));
+             auto *over = opened.open<Fields>(nullptr, Qt::Window);
+             EXPECT_TRUE(support::ShowActive(over));
+             // The window that had the keyboard last before the one over
+             // (the window manager's choice too as that one closes).
+             EXPECT_TRUE(support::ShowActive(went));
+             EXPECT_TRUE(support::ShowActive(over));
+             over->close();
+             // The window system gave it the keyboard before the program's
+             // next turn.
+             QApplication::setActiveWindow(went);
+             return [went] { return QApplication::activeWindow() == went; };
+         }},
+        {"a message still up keeps the keyboard from the window under it",
+         [](Fields &under, Opened &opened, support::OtherProgram &) -> std::function<bool()> {
+             // A dialog that, as it shows, shows its message at once, before
+             // the window system gave either of them the keyboard.
+             auto *dialog = opened.open<QDialog>(&under);
+             dialog->setModal(true);
+             dialog->resize(240, 120);
+             auto *message = opened.open<QDialog>(dialog);
+             message->setModal(true);
+             message->resize(200, 80);
+             dialog->show();
+             message->show();
+             EXPECT_TRUE(support::WaitActive(message));
+             message->accept();
+             return [dialog] { return QApplication::activeWindow() == dialog; };
+         }},
+        {"another program keeps the keyboard",
+         [](Fields &, Opened &opened, support::OtherProgram &other) -> std::function<bool()> {
+             auto *over = opened.open<Fields>(nullptr, Qt::Window);
+             EXPECT_TRUE(support::ShowActive(over));
+             EXPECT_TRUE(AnotherProgramTakesTheKeyboard(other));
+             over->close();
+             return [&other] {
+                 return QApplication::activeWindow() == nullptr && (!support::OnXServer() || other.HasKeyboard());
+             };
+         }},
+        {"a window minimised stays minimised",
+         [](Fields &under, Opened &opened, support::OtherProgram &) -> std::function<bool()> {
+             auto *over = opened.open<Fields>(nullptr, Qt::Window);
+             EXPECT_TRUE(support::ShowActive(over));
+             under.showMinimized();
+             support::SettleKeyboard();
+             EXPECT_TRUE(under.isMinimized());
+             EXPECT_EQ(QApplication::activeWindow(), over);
+             over->close();
+             return [&under] { return under.isMinimized() && QApplication::activeWindow() != &under; };
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fields under;
+        ASSERT_TRUE(support::ShowActive(&under));
+        support::OtherProgram other;
+        Opened opened;
+        const std::function<bool()> kept = c.close(under, opened, other);
+        ASSERT_FALSE(support::TestFailed());
+        support::SettleKeyboard();
+        const QWidget *holder = QApplication::activeWindow();
+        EXPECT_TRUE(kept()) << (holder ? holder->metaObject()->className() : "no window of the program")
+                            << (holder == &under ? " (the window under)" : "") << " has the keyboard";
+    }
+}
+
+// A window minimised and restored is the window it was: as it closes, the
+// keyboard goes back to the window it was opened over, not to the one the
+// person was in as it was restored.
+TEST(KeyboardHandBack, AWindowMinimisedAndRestoredGivesTheKeyboardBackToTheWindowItWasOpenedOver) {
+    Fields other(nullptr, Qt::Window);
+    ASSERT_TRUE(support::ShowActive(&other));
+    Fields window;
+    ASSERT_TRUE(support::ShowActive(&window));
+    window.second->setFocus();
+    Fields over(nullptr, Qt::Window);
+    ASSERT_TRUE(support::ShowActive(&over));
+    over.showMinimized();
+    support::SettleKeyboard();
+    ASSERT_TRUE(over.isMinimized());
+    ASSERT_TRUE(support::ShowActive(&other));
+    over.showNormal();
+    ASSERT_TRUE(support::ShowActive(&over));
+    over.close();
+    ASSERT_TRUE(support::WaitGivenBack(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
 }

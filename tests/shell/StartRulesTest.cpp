@@ -163,6 +163,7 @@ struct HeldIndexChange {
     QString name;
     QString error;
     QString heldEnd;  // how the held change's wait ended
+    int cancelsOnBuilding = 0;  // sent on the starting connection while its change ran
 
     std::mutex mutex;
     std::condition_variable turnSeen;
@@ -192,6 +193,7 @@ struct HeldIndexChange {
         SetTableChangeHook([&, held, seenTurnsFirst](fb::Attachment &building, const QString &sql) {
             if (!sql.startsWith(QLatin1String(held)))
                 return;
+            const int cancelsBefore = building.cancelsSentOnConnection();
             newcomer = Connect(name, server);
             kept = std::make_unique<fb::Transaction>(*newcomer);
             newcomer->execute("update parada set id = id", {}, kept.get());
@@ -235,6 +237,7 @@ struct HeldIndexChange {
             }
             endSeen.notify_all();
             bound.join();
+            cancelsOnBuilding = building.cancelsSentOnConnection() - cancelsBefore;
             if (closed)
                 heldEnd = QStringLiteral("the wait had no answer in %1 s: its connection was closed")
                               .arg(2 * support::kStuckStartBoundMs / 1000);
@@ -285,7 +288,9 @@ struct HeldIndexChange {
 
 // One workstation attaching, alone, while a start builds or drops an index
 // cancels the change: its transaction undoes it, and a later start alone
-// makes it.
+// makes it. The cancel comes through the database from the watch's own
+// attachment: nothing is sent on the starting connection while its request
+// waits (a server could leave that request's answer unsent).
 TEST(StartRules, OneWorkstationAttachingCancelsAStartsIndexChange) {
     struct Case {
         const char *what;
@@ -307,6 +312,7 @@ TEST(StartRules, OneWorkstationAttachingCancelsAStartsIndexChange) {
         start.run(c.held, 0);
         ASSERT_TRUE(start.newcomer) << "the change was not made";
         EXPECT_TRUE(start.heldEnd.contains(QLatin1String("cancelled"))) << start.heldEnd.toStdString();
+        EXPECT_EQ(start.cancelsOnBuilding, 0) << "cancels sent on the starting connection while its change ran";
         EXPECT_EQ(start.hasIndex(c.index), c.before);
         start.startAlone();
         EXPECT_EQ(start.hasIndex(c.index), !c.before);

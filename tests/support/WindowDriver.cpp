@@ -157,10 +157,7 @@ void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-bool WaitGivenBack(QWidget *window) {
-    // The hand-back the closing posted runs; on an X server the window
-    // manager then does what it was asked, and the keyboard it gives
-    // reaches the program.
+void SettleKeyboard() {
     const auto turns = [] {
         for (int i = 0; i < 8; ++i) {
             QCoreApplication::sendPostedEvents();
@@ -172,6 +169,10 @@ bool WaitGivenBack(QWidget *window) {
         EXPECT_TRUE(SettleWithWindowManager());
         turns();
     }
+}
+
+bool WaitGivenBack(QWidget *window) {
+    SettleKeyboard();
     const bool active = QApplication::activeWindow() == window->window();
     if (!active) {
         const QWidget *holder = QApplication::activeWindow();

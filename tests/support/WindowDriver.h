@@ -46,6 +46,13 @@ void Click(QWidget *control);
 // with Ctrl, Alt or Shift.
 void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Lets the keyboard settle once a window closed, minimised or restored: the
+// hand-back the program posted runs and, on an X server, the window manager
+// does what it was asked and the keyboard it gives reaches the program.
+// Never waits for a window to take the keyboard: which window has it
+// afterwards is the one that keeps it.
+void SettleKeyboard();
+
 // The window active again once a window over it (a message, a dialog) has
 // closed: the program gives it the keyboard back itself (KeyboardHandBack.h),
 // on an X server through the window manager, whatever the window manager

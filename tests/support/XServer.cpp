@@ -2,6 +2,7 @@
 #include "support/Wait.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -308,6 +309,61 @@ void AskWindowManagerToRestore(QWidget *window) {
     // manager's own controls.
     ToWindowManager(c, xcb_window_t(window->windowHandle()->winId()), "_NET_WM_STATE", 0,
                     Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2);
+}
+
+OtherProgram::OtherProgram() {
+    if (!OnXServer())
+        return;
+    c_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c_)) {
+        ADD_FAILURE() << "another client could not connect to the X server";
+        xcb_disconnect(c_);
+        c_ = nullptr;
+        return;
+    }
+    window_ = xcb_generate_id(c_);
+    const uint32_t white = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->white_pixel;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, Root(c_), 60, 60, 240, 120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &white);
+    const char name[] = "outro programa";
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(sizeof name - 1), name);
+    xcb_map_window(c_, window_);
+    xcb_flush(c_);
+}
+
+OtherProgram::~OtherProgram() {
+    if (c_)
+        xcb_disconnect(c_);  // its window goes with it
+}
+
+bool OtherProgram::TakeKeyboard() {
+    if (!c_)
+        return false;
+    for (int ask = 0; ask < 3; ++ask) {
+        // Source 2: a pager, or a person's choice.
+        ToWindowManager(c_, window_, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+        // The server has passed the request on before the window manager is
+        // asked for its round.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        if (!SettleWithWindowManager())
+            return false;
+        // Qt lets the program's active window go a moment after the
+        // keyboard left it (a timer of its own, in case it comes back).
+        if (HasKeyboard())
+            return WaitUntil([] { return !QApplication::activeWindow(); });
+    }
+    ADD_FAILURE() << "the window manager did not give the other program the keyboard";
+    return false;
+}
+
+bool OtherProgram::HasKeyboard() const {
+    if (!c_)
+        return false;
+    xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    const bool has = focus && focus->focus == window_;
+    std::free(focus);
+    return has;
 }
 
 bool SettleWithWindowManager() {

@@ -15,8 +15,10 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace support {
 
@@ -97,5 +99,28 @@ void AskWindowManagerToRestore(QWidget *window);
 // handled, with what they posted. False when it never answered (a hang) or
 // the test failed meanwhile. Does nothing off an X server.
 bool SettleWithWindowManager();
+
+// A window of another program: a client of its own on the X server, its
+// window mapped as it is made. Off an X server there is none, and it does
+// nothing.
+class OtherProgram {
+public:
+    OtherProgram();
+    ~OtherProgram();
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+    // Its window made the active one, as a person choosing it makes it (the
+    // window manager asked as a pager asks it). True once the window manager
+    // has given it the keyboard (asked up to three times) and the test
+    // program has let its active window go; false, and a test failure when
+    // the window manager did not.
+    bool TakeKeyboard();
+    // The X server gives the keyboard to its window.
+    bool HasKeyboard() const;
+
+private:
+    xcb_connection_t *c_ = nullptr;
+    uint32_t window_ = 0;
+};
 
 } // namespace support
