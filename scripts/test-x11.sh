@@ -25,7 +25,8 @@ cd "$(dirname "$0")/../build"
 # window, the field exits of the windows with one, the popups opening beside
 # their controls, the report windows' keys, the customer account's code
 # left, the delivery district under Ctrl and Alt, the delivery amount and
-# district left (Tab, Enter, another window, Alt+F4).
+# district left (Tab, Enter, another window, Alt+F4), the delivery amount
+# refused as "&Confirmar" is clicked.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
@@ -34,7 +35,7 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboa
 test_app EnterKeys*:FieldExits*:PopupPlacement* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,15 @@ protected:
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow())
                 hiddenWithKeyboard_ = w->isHidden() ? w : nullptr;
+            return false;
+        }
+        // A list, calendar or menu closing that held the keyboard as a
+        // window was to be given it back: it is given back now.
+        if (type == QEvent::Hide && watched->isWidgetType() && !waitingUnder_.isEmpty() &&
+            static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+            QTimer::singleShot(0, this, [this, under = std::exchange(waitingUnder_, {}), closedAt = waitingClosedAt_] {
+                HandBack(under, closedAt);
+            });
             return false;
         }
         // Shown or hidden by the program (a window closing), not by the
@@ -123,6 +133,14 @@ private:
             }
         if (!over || over->isMinimized())
             return;
+        // A list, calendar or menu opened meanwhile holds the keyboard
+        // (its grab): the window is given it back as that closes, never
+        // under it.
+        if (QApplication::activePopupWidget()) {
+            waitingUnder_ = under;
+            waitingClosedAt_ = closedAt;
+            return;
+        }
         // A window left open over it (one it opened as modal) is where the
         // keyboard goes.
         if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != over && !modal->isAncestorOf(over))
@@ -145,6 +163,9 @@ private:
     // The window the keyboard was last handed back to, until a window of
     // the program has it.
     QPointer<QWidget> handingTo_;
+    // The hand-back waiting for an open popup to close.
+    QList<QPointer<QWidget>> waitingUnder_;
+    qint64 waitingClosedAt_ = 0;
 };
 
 } // namespace

@@ -15,7 +15,9 @@
 // the keyboard in its stead), or the window it was opened over is gone or
 // hidden. A window that closes without the keyboard (another program had
 // it) hands nothing back. Popups, tooltips and windows that bypass the window
-// manager are left to Qt.
+// manager are left to Qt; a window to be given the keyboard back while a
+// list, calendar or menu is open (one a click opened as the message over it
+// closed) is given it as that popup closes, never under it.
 
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). The program block, the window fonts and the tests'
