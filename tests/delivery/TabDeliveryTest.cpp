@@ -344,8 +344,9 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
             QApplication::processEvents();
             form.Edit8->setText(QLatin1String(r.amount));
         }
+        // The message shows, and is answered, as the click is made.
         support::Click(form.BitBtn1);
-        ASSERT_TRUE(support::WaitUntil([&] { return !messages.seen.empty(); }));
+        ASSERT_TRUE(form.isVisible()) << "the window closed: the amount was recorded";
         ASSERT_TRUE(support::WaitGivenBack(&form));
         QApplication::processEvents();
         EXPECT_EQ(messages.texts(), QStringList({" Valor inferior ao pedido   "}));
@@ -364,7 +365,8 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
     support::MessageRecorder messages;
     support::Retype(form.Edit8, QStringLiteral("50"));
     support::Click(form.BitBtn1);
-    ASSERT_TRUE(support::WaitUntil([&] { return !form.isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);

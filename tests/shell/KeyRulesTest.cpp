@@ -880,6 +880,12 @@ public:
         }
     }
     void Edit1Exit() {
+        // No code: on to "&Confirmar", as a code left empty goes to the
+        // window's button.
+        if (Edit1->text().trimmed().isEmpty()) {
+            BitBtn1->setFocus();
+            return;
+        }
         if (Edit1->text().trimmed() != QLatin1String("99"))
             return;
         ++told;
@@ -972,6 +978,27 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             EXPECT_EQ(f.confirmed, t.control(f) == f.BitBtn1 ? 1 : 0);
             EXPECT_EQ(f.CheckBox1->isChecked(), t.control(f) == f.CheckBox1);
         }
+    }
+}
+
+// A field's exit that moves the focus on itself (a code left empty goes to
+// the window's button) as the field is left by a click on an editable list:
+// the list, which the focus passed through on its way, was never entered,
+// and its own exit does not run, whoever runs the exits.
+TEST(KeyRules, AControlTheFocusPassesThroughAsAFieldsExitMovesItIsNotLeft) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        SCOPED_TRACE(Name(by));
+        TFormListas f(by, true);
+        ASSERT_TRUE(support::ShowActive(&f));
+        Settle();
+        KeyAnswerer answerer(&f, false);
+        f.Edit1->setFocus(Qt::TabFocusReason);
+        Settle();
+        support::Click(f.ComboBox2);
+        Settle();
+        EXPECT_EQ(f.listLeft, 0) << "the list the focus passed through ran its exit";
+        EXPECT_TRUE(f.BitBtn1->hasFocus());
+        EXPECT_EQ(f.confirmed, 0);
     }
 }
 
