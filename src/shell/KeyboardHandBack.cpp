@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -66,13 +67,19 @@ protected:
                 hiddenWithKeyboard_ = w->isHidden() ? w : nullptr;
             return false;
         }
-        // A list, calendar or menu closing that held the keyboard as a
-        // window was to be given it back: it is given back now.
-        if (type == QEvent::Hide && watched->isWidgetType() && !waitingUnder_.isEmpty() &&
-            static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
-            QTimer::singleShot(0, this, [this, under = std::exchange(waitingUnder_, {}), closedAt = waitingClosedAt_] {
-                HandBack(under, closedAt);
-            });
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+            // A list, calendar or menu opening before the window handed the
+            // keyboard back has it (the click that opened it came first):
+            // it is handed back again as the popup closes.
+            if (type == QEvent::Show && handingTo_ && waitingUnder_.isEmpty()) {
+                waitingUnder_ = {handingTo_};
+                waitingClosedAt_ = handingClosedAt_;
+            }
+            // A list, calendar or menu closing that held the keyboard as a
+            // window was to be given it back: it is given back now.
+            if (type == QEvent::Hide && !waitingUnder_.isEmpty())
+                QTimer::singleShot(0, this, [this, under = std::exchange(waitingUnder_, {}),
+                                             closedAt = waitingClosedAt_] { HandBack(under, closedAt); });
             return false;
         }
         // Shown or hidden by the program (a window closing), not by the
@@ -154,7 +161,15 @@ private:
         // about to get) the keyboard.
         if (const QWidget *later = LastShown(over); later && ShownAt(later) > closedAt)
             return;
+        // The window system gave the window the keyboard while a list,
+        // calendar or menu was open, and Qt set that aside as the popup's:
+        // the window has it, and is not given it again.
+        if (!active && over->windowHandle() && QGuiApplication::focusWindow() == over->windowHandle()) {
+            QApplication::setActiveWindow(over);
+            return;
+        }
         handingTo_ = over;
+        handingClosedAt_ = closedAt;
         over->activateWindow();
     }
 
@@ -163,6 +178,7 @@ private:
     // The window the keyboard was last handed back to, until a window of
     // the program has it.
     QPointer<QWidget> handingTo_;
+    qint64 handingClosedAt_ = 0;
     // The hand-back waiting for an open popup to close.
     QList<QPointer<QWidget>> waitingUnder_;
     qint64 waitingClosedAt_ = 0;
