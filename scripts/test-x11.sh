@@ -27,7 +27,8 @@ cd "$(dirname "$0")/../build"
 # their controls, the maximised windows covering the screen at every
 # opening, the report windows' keys, the customer account's code left, the
 # delivery district under Ctrl and Alt, the delivery amount and district
-# left (Tab, Enter, another window, Alt+F4).
+# left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
+# "&Confirmar" is clicked.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
@@ -36,7 +37,7 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboa
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly"
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

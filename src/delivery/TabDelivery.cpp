@@ -22,8 +22,10 @@ QString Label(const QString &label) {
 
 } // namespace
 
-TabDeliveryRefused::TabDeliveryRefused(const QString &message)
-    : Refusal(message) {}
+TabDeliveryRefused::TabDeliveryRefused(const QString &message, QString field)
+    : Refusal(message, std::move(field)) {}
+
+QString ShortAmountMessage() { return QStringLiteral(" Valor inferior ao pedido   "); }
 
 QString PickupEntry() { return QStringLiteral("Retira Balcao   "); }
 
@@ -97,6 +99,8 @@ void SetTabCustomer(fb::Attachment &att, const QString &label, qint64 customer) 
 
 TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput &in) {
     TabDeliveryResult out;
+    if (in.tendered < in.itemsTotal)
+        throw TabDeliveryRefused(ShortAmountMessage(), QStringLiteral("Edit8"));
     if (!CourierCodeOfEntry(in.courierEntry, &out.courier))
         throw TabDeliveryRefused(QStringLiteral("Entregador inválido: escolha um entregador da lista."));
     out.fee = FeeOfEntry(in.districtEntry);

@@ -77,16 +77,23 @@ struct TabDeliveryResult {
     Money fee;
 };
 
-// A refusal with its Portuguese message; nothing was written.
+// A refusal with its Portuguese message; nothing was written. `field` names
+// the window's control at fault (the amount, "Edit8"), empty for none.
 class TabDeliveryRefused : public Refusal {
 public:
-    explicit TabDeliveryRefused(const QString &message);
+    explicit TabDeliveryRefused(const QString &message, QString field = {});
 };
+
+// The message of an amount paid with below the items total, as the amount
+// field refuses it when it is left and as confirming refuses it.
+QString ShortAmountMessage();
 
 // Writes the tab's delivery columns (PAGADELIVARY, VALORDELIVERY, VENDEDOR,
 // DELIVERY, OBS, DELYENTREGA, DELYTAXA) and its courier row in one
-// transaction. Throws TabDeliveryRefused for a tab that is gone or a courier
-// entry that is no code, fb::Error on a database failure (nothing written).
+// transaction. Throws TabDeliveryRefused for an amount paid with below the
+// items total (ShortAmountMessage, the field "Edit8"), a tab that is gone or
+// a courier entry that is no code, fb::Error on a database failure (nothing
+// written).
 TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput &in);
 
 // After a confirmed delivery: Entregador.INI keeps the fee text and

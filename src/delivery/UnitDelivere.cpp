@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kShortAmount = QStringLiteral(" Valor inferior ao pedido   ");
-
 QString Amount(Money m) { return FormatFloat(QStringLiteral("0.00"), m.toDouble()); }
 
 Money MoneyOrZero(const QString &text) {
@@ -180,7 +178,7 @@ bool TFormDelivere::Edit8Exit() {
         Label10->setText(Amount(paid - MoneyOrZero(Label12->text())));
         return true;
     }
-    msg::Warn(kShortAmount);
+    msg::Warn(delivery::ShortAmountMessage());
     Edit8->setFocus();
     return false;
 }

@@ -7,7 +7,9 @@
 //
 // "&Confirmar" writes the tab's delivery columns and its one courier row
 // (delivery::ConfirmTabDelivery), then keeps the fee in Entregador.INI and
-// the control number in contdeli.INI. Closing the window otherwise writes
+// the control number in contdeli.INI. An amount below the items total is
+// refused there as the amount field refuses it (its message, the focus back
+// in it), whatever road reached the button, and nothing is written. Closing the window otherwise writes
 // nothing and issues no control number.
 #include "platform/Money.h"
 

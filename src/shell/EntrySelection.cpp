@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 
@@ -159,9 +160,45 @@ private:
     }
 };
 
+// Takes the mouse press (or wheel turn) under way that took the focus from a
+// field refused as it was left: the first one delivered to a control of the
+// window before the program goes back to its event loop, which is that press
+// going on to the control it was made on. Installed last, it sees the press
+// before every other filter of the program.
+class PressOfRefusedField : public QObject {
+public:
+    explicit PressOfRefusedField(QWidget *window) : QObject(qApp), window_(window) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel)
+            return false;
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 } // namespace
 
 void InstallEntrySelection() { InstallAppFilterOnce<EntrySelection>(); }
+
+bool KeptByItsExit(QWidget *field, Qt::FocusReason how) {
+    if (field->window()->focusWidget() != field)
+        return false;
+    if (how == Qt::MouseFocusReason)
+        new PressOfRefusedField(field->window());
+    return true;
+}
 
 bool FocusMovedWithinWindow(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -171,6 +208,23 @@ bool ClosedAgain(const QWidget *window) {
     return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
+namespace {
+
+// The windows a field's exit check runs in now, once for each check.
+QList<const QWidget *> &CheckingWindows() {
+    static QList<const QWidget *> windows;
+    return windows;
+}
+
+} // namespace
+
+ExitCheckRunning::ExitCheckRunning(const QWidget *field) : window_(field->window()) {
+    CheckingWindows().append(window_);
+}
+
+ExitCheckRunning::~ExitCheckRunning() { CheckingWindows().removeOne(window_); }
+
 bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason) {
-    return FocusMovedWithinWindow(reason) && field->window()->isVisible();
+    const QWidget *window = field->window();
+    return FocusMovedWithinWindow(reason) && window->isVisible() && !CheckingWindows().contains(window);
 }

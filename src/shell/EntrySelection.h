@@ -46,7 +46,37 @@ bool ClosedAgain(const QWidget *window);
 // The field's focus leaving it, for `reason`, is a person (or the program)
 // moving on to another control of the window: a move within the window
 // (FocusMovedWithinWindow) while the window is shown (not yet shown, or
-// hidden as it closes: ClosedAgain, no control is moved to).
+// hidden as it closes: ClosedAgain, no control is moved to), and no field's
+// exit check is running in the window (ExitCheckRunning: the check's own
+// focus moves, and the window given the keyboard back from its message on
+// the control a click was taking the focus to, enter and leave no control a
+// person chose).
 // A field's exit check runs on such a leaving only, whoever runs it (the
 // kit's OnFieldExit, the order windows' FocusFlow, a register's OnLeave).
 bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);
+
+// After the field's exit check ran as the field was left `how`: true when
+// the check put the focus back in it (what it holds is refused), and the
+// field was not left. Its window may not have the keyboard back yet from the
+// check's message: the field is then the one its window gives it to. The
+// mouse press (or wheel turn) of its window that took the focus from it then
+// goes no further: no list or calendar pops up, no button is pressed, no
+// choice is stepped, and once the message is gone the window has the
+// keyboard again with the focus in the field; the next Tab or click runs the
+// check again. Whoever runs the check asks it in the field's focus-out (the
+// kit's OnFieldExit, a register's OnLeave).
+bool KeptByItsExit(QWidget *field, Qt::FocusReason how);
+
+// While it lives, a field's exit check runs in the field's window (the kit's
+// OnFieldExit and a register's OnLeave make one around the check): no
+// control of that window is left meanwhile (LeftForAnotherControl).
+class ExitCheckRunning {
+public:
+    explicit ExitCheckRunning(const QWidget *field);
+    ~ExitCheckRunning();
+    ExitCheckRunning(const ExitCheckRunning &) = delete;
+    ExitCheckRunning &operator=(const ExitCheckRunning &) = delete;
+
+private:
+    const QWidget *window_;  // compared only: it may be gone by the end
+};

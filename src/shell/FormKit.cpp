@@ -126,10 +126,9 @@ protected:
         if (!self || !field)
             return true;
         // The exit put the focus back in the field (what it held is not
-        // valid): the field was not left, and takes no focus-out after it.
-        // Its window may not have the keyboard back yet from the exit's
-        // message: the field is then the one its window gives it to.
-        return field->window()->focusWidget() == field;
+        // valid): the field was not left, and takes no focus-out after it,
+        // nor does the click that left it go on.
+        return KeptByItsExit(field, how);
     }
 
 private:
@@ -147,6 +146,7 @@ private:
             return;
         // A copy: the exit may close the window and take the field with it.
         const std::function<void(Qt::FocusReason)> exit = exit_;
+        const ExitCheckRunning running(field_);
         exit(how);
     }
 

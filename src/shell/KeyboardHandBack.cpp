@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -74,6 +76,21 @@ protected:
                 hiddenWithKeyboard_ = w->isHidden() ? w : nullptr;
             return false;
         }
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+            // A list, calendar or menu opening before the window handed the
+            // keyboard back has it (the click that opened it came first):
+            // it is handed back again as the popup closes.
+            if (type == QEvent::Show && handingTo_ && waitingUnder_.isEmpty()) {
+                waitingUnder_ = {handingTo_};
+                waitingClosedAt_ = handingClosedAt_;
+            }
+            // A list, calendar or menu closing that held the keyboard as a
+            // window was to be given it back: it is given back now.
+            if (type == QEvent::Hide && !waitingUnder_.isEmpty())
+                QTimer::singleShot(0, this, [this, under = std::exchange(waitingUnder_, {}),
+                                             closedAt = waitingClosedAt_] { HandBack(under, closedAt); });
+            return false;
+        }
         // Shown or hidden by the program (a window closing), not by the
         // window system (minimised, restored).
         if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
@@ -132,6 +149,14 @@ private:
             }
         if (!over || over->isMinimized())
             return;
+        // A list, calendar or menu opened meanwhile holds the keyboard
+        // (its grab): the window is given it back as that closes, never
+        // under it.
+        if (QApplication::activePopupWidget()) {
+            waitingUnder_ = under;
+            waitingClosedAt_ = closedAt;
+            return;
+        }
         // A window left open over it (one it opened as modal) is where the
         // keyboard goes: the window under a modal one takes no keys.
         if (QWidget *modal = QApplication::activeModalWidget(); modal && !Inside(over, modal))
@@ -145,7 +170,15 @@ private:
         // about to get) the keyboard.
         if (const QWidget *later = LastShown(over); later && ShownAt(later) > closedAt)
             return;
+        // The window system gave the window the keyboard while a list,
+        // calendar or menu was open, and Qt set that aside as the popup's:
+        // the window has it, and is not given it again.
+        if (!active && over->windowHandle() && QGuiApplication::focusWindow() == over->windowHandle()) {
+            QApplication::setActiveWindow(over);
+            return;
+        }
         handingTo_ = over;
+        handingClosedAt_ = closedAt;
         over->activateWindow();
     }
 
@@ -154,6 +187,10 @@ private:
     // The window the keyboard was last handed back to, until a window of
     // the program has it.
     QPointer<QWidget> handingTo_;
+    qint64 handingClosedAt_ = 0;
+    // The hand-back waiting for an open popup to close.
+    QList<QPointer<QWidget>> waitingUnder_;
+    qint64 waitingClosedAt_ = 0;
 };
 
 } // namespace

@@ -17,7 +17,11 @@
 // the keyboard goes to it rather than to a window under it, which takes no
 // keys. A window that closes without the keyboard (another program had
 // it) hands nothing back. Popups, tooltips and windows that bypass the window
-// manager are left to Qt.
+// manager are left to Qt; a window to be given the keyboard back while a
+// list, calendar or menu is open (one a click opened as the message over it
+// closed) is given it as that popup closes, never under it, and one the
+// window system gave the keyboard while the popup was open (which Qt sets
+// aside as the popup's) is taken as the active one then.
 
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). The program block, the window fonts and the tests'

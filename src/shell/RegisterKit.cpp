@@ -62,19 +62,24 @@ public:
         if (event->type() != QEvent::FocusOut)
             return QObject::eventFilter(watched, event);
         const QPointer<QWidget> field(static_cast<QWidget *>(watched));
-        if (!LeftForAnotherControl(field, static_cast<QFocusEvent *>(event)->reason()))
+        const Qt::FocusReason how = static_cast<QFocusEvent *>(event)->reason();
+        if (!LeftForAnotherControl(field, how))
             return false;
         // The check may take the field, and this watcher with it, away (a
         // window deleted while its message is up): a copy runs, and nothing
         // of either is read after it then.
         const QPointer<LeaveFilter> self(this);
         const std::function<void()> leave = leave_;
-        leave();
+        {
+            const ExitCheckRunning running(field);
+            leave();
+        }
         if (!self || !field)
             return true;
         // The check put the focus back in the field (what it held is not
-        // valid): the field was not left, and takes no focus-out after it.
-        return field->window()->focusWidget() == field;
+        // valid): the field was not left, and takes no focus-out after it,
+        // nor does the click that left it go on.
+        return KeptByItsExit(field, how);
     }
 
 private:

@@ -191,8 +191,22 @@ TEST_F(TabDeliveryTest, RefusalsWriteNothing) {
     EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), gone), delivery::TabDeliveryRefused);
     EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), Input("JOAO - 3", "CENTRO  R$ 5,00")),
                  delivery::TabDeliveryRefused);
+    // An amount paid with below the items total, refused as the amount
+    // field refuses it, naming that field.
+    delivery::TabDeliveryInput shortAmount = Input("00003 - JOAO", "CENTRO  R$ 5,00");
+    for (const std::int64_t cents : {std::int64_t(0), std::int64_t(100), std::int64_t(4499)}) {
+        shortAmount.tendered = Money::fromCents(cents);
+        try {
+            delivery::ConfirmTabDelivery(db.conn(), shortAmount);
+            ADD_FAILURE() << cents << " centavos were taken against 45,00 of items";
+        } catch (const delivery::TabDeliveryRefused &r) {
+            EXPECT_EQ(r.message(), " Valor inferior ao pedido   ");
+            EXPECT_EQ(r.field(), "Edit8");
+        }
+    }
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
     EXPECT_TRUE(Tab("DELYENTREGA").isNull());
+    EXPECT_TRUE(Tab("VALORDELIVERY").isNull() || Tab("VALORDELIVERY").toDouble() == 0);
 }
 
 // The road of a delivery tab: F5's pre-bill opens the details window, the
@@ -296,6 +310,66 @@ TEST_F(TabDeliveryTest, TheWindowChecksTheAmountAndCloseWritesNothing) {
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
     EXPECT_FALSE(settings::Exists(contdeliini::Path()));
     EXPECT_TRUE(form.DeliveryWhenText.isEmpty());
+}
+
+// "&Confirmar" never records an amount below the items total, whatever
+// road reaches it: clicked as the amount typed is left (the amount's check
+// refuses it, and the click goes no further), or clicked with the amount
+// not left through its field (put there with the focus elsewhere: its
+// check does not run, and confirming refuses it with the same message, the
+// focus put in the amount). Nothing is written and the window stays open; an
+// amount taken is then confirmed. On an X server the clicks and windows go
+// through the server and the window manager.
+TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
+    DeliveryTab();
+    struct Road {
+        const char *name;
+        const char *amount;
+        bool typed;  // typed in the field, else put there with the focus on the time
+    };
+    const Road roads[] = {{"typed, then Confirmar clicked", "10", true},
+                          {"typed 1, then Confirmar clicked", "1", true},
+                          {"put there, then Confirmar clicked", "10", false}};
+    for (const Road &r : roads) {
+        SCOPED_TRACE(r.name);
+        TFormDelivere form;
+        form.Edit7->setText(kLabel);
+        form.Label5->setText("45,00");
+        ASSERT_TRUE(support::ShowActive(&form));
+        support::MessageRecorder messages;
+        if (r.typed) {
+            support::Retype(form.Edit8, QLatin1String(r.amount));
+        } else {
+            form.MaskEdit2->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            form.Edit8->setText(QLatin1String(r.amount));
+        }
+        // The message shows, and is answered, as the click is made.
+        support::Click(form.BitBtn1);
+        ASSERT_TRUE(form.isVisible()) << "the window closed: the amount was recorded";
+        ASSERT_TRUE(support::WaitGivenBack(&form));
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts(), QStringList({" Valor inferior ao pedido   "}));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.Edit8->hasFocus());
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+        EXPECT_TRUE(Tab("VALORDELIVERY").isNull() || Tab("VALORDELIVERY").toDouble() == 0)
+            << Tab("VALORDELIVERY").toString().toStdString();
+        form.reject();
+    }
+    // An amount taken is confirmed.
+    TFormDelivere form;
+    form.Edit7->setText(kLabel);
+    form.Label5->setText("45,00");
+    ASSERT_TRUE(support::ShowActive(&form));
+    support::MessageRecorder messages;
+    support::Retype(form.Edit8, QStringLiteral("50"));
+    support::Click(form.BitBtn1);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);
 }
 
 // A key held with Ctrl or Alt steps no item of the district list and

@@ -847,6 +847,188 @@ TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
 
 namespace {
 
+// A window whose code field is checked as it is left: "99" is told with a
+// message and, where the check refuses it, the focus goes back to the code;
+// any other code is taken. Beside it the controls a click leaves it for: a
+// list of choices, an editable list, a button and a check box.
+class TFormListas : public QDialog {
+    Q_OBJECT
+
+public:
+    TFormListas(ExitBy by, bool refuses) : refuses_(refuses) {
+        setObjectName(QStringLiteral("TFormListas"));
+        auto *column = new QVBoxLayout(this);
+        Edit1 = new QLineEdit(this);
+        ComboBox1 = new QComboBox(this);
+        ComboBox1->addItems({QStringLiteral("01-DINHEIRO"), QStringLiteral("02-CARTAO")});
+        ComboBox2 = new QComboBox(this);
+        ComboBox2->setEditable(true);
+        ComboBox2->addItems({QStringLiteral("CENTRO"), QStringLiteral("VILA NOVA")});
+        BitBtn1 = new QPushButton(QStringLiteral("&Confirmar"), this);
+        CheckBox1 = new QCheckBox(QStringLiteral("Imprimir"), this);
+        for (QWidget *w : std::initializer_list<QWidget *>{Edit1, ComboBox1, ComboBox2, BitBtn1})
+            column->addWidget(w);
+        // As wide as its caption: a click in its middle ticks it.
+        column->addWidget(CheckBox1, 0, Qt::AlignLeft);
+        connect(BitBtn1, &QPushButton::clicked, this, [this] { ++confirmed; });
+        if (by == ExitBy::Register) {
+            regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
+            regkit::OnLeave(ComboBox2, [this] { ++listLeft; });
+        } else {
+            OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
+            OnFieldExit(ComboBox2, this, [this] { ++listLeft; });
+        }
+    }
+    void Edit1Exit() {
+        // No code: on to "&Confirmar", as a code left empty goes to the
+        // window's button.
+        if (Edit1->text().trimmed().isEmpty()) {
+            BitBtn1->setFocus();
+            return;
+        }
+        if (Edit1->text().trimmed() != QLatin1String("99"))
+            return;
+        ++told;
+        msg::Warn(QStringLiteral("       Cliente não Localizado        "));
+        if (refuses_)
+            Edit1->setFocus();
+    }
+    QLineEdit *Edit1;
+    QComboBox *ComboBox1;
+    QComboBox *ComboBox2;
+    QPushButton *BitBtn1;
+    QCheckBox *CheckBox1;
+    int told = 0;
+    int confirmed = 0;
+    int listLeft = 0;  // the editable list's own exit ran
+
+private:
+    bool refuses_;
+};
+
+} // namespace
+
+// A value refused as its field is left by a click on another control of the
+// window (a list, an editable list's arrow, a button, a check box), whoever
+// runs the check (the kit, a register): the message shows once and, once
+// answered, the click goes no further (no list pops up, the button is not
+// pressed, the box not ticked, the list clicked runs no exit of its own),
+// the window has the keyboard again with the focus in the field, and Tab or
+// the same click runs the check again. A
+// value taken leaves the field for the control clicked, and the click does
+// what it does.
+TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard) {
+    struct Target {
+        const char *name;
+        std::function<void(TFormListas &)> click;
+        std::function<QWidget *(TFormListas &)> control;
+    };
+    const Target targets[] = {
+        {"a list", [](TFormListas &f) { support::Click(f.ComboBox1); }, [](TFormListas &f) -> QWidget * { return f.ComboBox1; }},
+        {"an editable list's arrow",
+         [](TFormListas &f) {
+             support::Click(f.ComboBox2, QPoint(f.ComboBox2->width() - 6, f.ComboBox2->height() / 2));
+         },
+         [](TFormListas &f) -> QWidget * { return f.ComboBox2; }},
+        {"a button", [](TFormListas &f) { support::Click(f.BitBtn1); }, [](TFormListas &f) -> QWidget * { return f.BitBtn1; }},
+        {"a check box", [](TFormListas &f) { support::Click(f.CheckBox1); }, [](TFormListas &f) -> QWidget * { return f.CheckBox1; }},
+    };
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        for (const Target &t : targets) {
+            SCOPED_TRACE(std::string(Name(by)) + ", " + t.name);
+            TFormListas f(by, true);
+            ASSERT_TRUE(support::ShowActive(&f));
+            Settle();
+            support::Retype(f.Edit1, QStringLiteral("99"));
+            KeyAnswerer answerer(&f);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                t.click(f);
+                Settle();
+                ASSERT_EQ(f.told, round);
+                EXPECT_EQ(answerer.answered, round);
+                EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up after the refusal";
+                ASSERT_TRUE(support::WaitGivenBack(&f));
+                Settle();
+                EXPECT_TRUE(f.Edit1->hasFocus());
+                EXPECT_EQ(f.confirmed, 0);
+                EXPECT_FALSE(f.CheckBox1->isChecked());
+                EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
+                EXPECT_EQ(f.ComboBox2->currentText(), "CENTRO");
+                EXPECT_EQ(f.listLeft, 0) << "the list the click never entered ran its exit";
+            }
+            support::PressKey(f.Edit1, Qt::Key_Tab);
+            Settle();
+            EXPECT_EQ(f.told, 3);
+            ASSERT_TRUE(support::WaitGivenBack(&f));
+            Settle();
+            EXPECT_TRUE(f.Edit1->hasFocus());
+
+            support::Retype(f.Edit1, QStringLiteral("12"));
+            answerer.expected = false;
+            t.click(f);
+            Settle();
+            EXPECT_EQ(f.told, 3);
+            if (qobject_cast<QComboBox *>(t.control(f))) {
+                EXPECT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
+                ASSERT_TRUE(support::WaitGivenBack(&f));
+                Settle();
+            }
+            EXPECT_TRUE(t.control(f)->hasFocus());
+            EXPECT_EQ(f.confirmed, t.control(f) == f.BitBtn1 ? 1 : 0);
+            EXPECT_EQ(f.CheckBox1->isChecked(), t.control(f) == f.CheckBox1);
+        }
+    }
+}
+
+// A field's exit that moves the focus on itself (a code left empty goes to
+// the window's button) as the field is left by a click on an editable list:
+// the list, which the focus passed through on its way, was never entered,
+// and its own exit does not run, whoever runs the exits.
+TEST(KeyRules, AControlTheFocusPassesThroughAsAFieldsExitMovesItIsNotLeft) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        SCOPED_TRACE(Name(by));
+        TFormListas f(by, true);
+        ASSERT_TRUE(support::ShowActive(&f));
+        Settle();
+        KeyAnswerer answerer(&f, false);
+        f.Edit1->setFocus(Qt::TabFocusReason);
+        Settle();
+        support::Click(f.ComboBox2);
+        Settle();
+        EXPECT_EQ(f.listLeft, 0) << "the list the focus passed through ran its exit";
+        EXPECT_TRUE(f.BitBtn1->hasFocus());
+        EXPECT_EQ(f.confirmed, 0);
+    }
+}
+
+// A field's exit that tells something with a message and takes the value,
+// as the field is left by a click on a list: once the message is answered
+// the list pops up, as clicked; the window is given the keyboard back as the
+// list closes, never under it while it is open, and Tab then moves on.
+TEST(KeyRules, AListClickedPastAFieldsMessageGivesTheWindowBackAsItCloses) {
+    TFormListas f(ExitBy::Kit, false);
+    ASSERT_TRUE(support::ShowActive(&f));
+    Settle();
+    support::Retype(f.Edit1, QStringLiteral("99"));
+    {
+        KeyAnswerer answerer(&f);
+        support::Click(f.ComboBox1);
+        Settle();
+        ASSERT_EQ(f.told, 1);
+        EXPECT_EQ(answerer.answered, 1);
+    }
+    ASSERT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
+    ASSERT_TRUE(support::WaitGivenBack(&f));
+    Settle();
+    EXPECT_TRUE(f.ComboBox1->hasFocus());
+    support::PressKey(f.ComboBox1, Qt::Key_Tab);
+    Settle();
+    EXPECT_TRUE(f.ComboBox2->hasFocus());
+}
+
+namespace {
+
 // A window whose code field's exit uses the window's parts: it counts, in
 // `ran`, each time it runs. A page of a larger window.
 class TFormParte : public QFrame {

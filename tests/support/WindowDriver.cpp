@@ -59,14 +59,36 @@ void CloseBox(QWidget *window) {
     QCoreApplication::sendEvent(native, &request);
 }
 
-void Click(QWidget *control) {
+void Click(QWidget *control) { Click(control, control->rect().center()); }
+
+void Click(QWidget *control, const QPoint &at) {
     if (!OnXServer()) {
-        QTest::mouseClick(control, Qt::LeftButton);
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
         return;
     }
-    if (ClickThroughServer(control)) {
+    if (ClickThroughServer(control, at)) {
         EXPECT_TRUE(SettleWithWindowManager());
     }
+}
+
+bool EscapeFromPopup() {
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup)
+        return false;
+    if (OnXServer()) {
+        if (KeysThroughServer(QStringLiteral("Escape"))) {
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+    } else {
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    if (QWidget *left = QApplication::activePopupWidget()) {
+        left->close();
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPoint;
 class QWidget;
 
 namespace support {
@@ -36,6 +37,16 @@ void CloseBox(QWidget *window);
 // server, awaited until the window manager and the program have done with
 // it; offscreen, QTest's click.
 void Click(QWidget *control);
+// The same at a point of the control, in its own coordinates (a list's
+// arrow).
+void Click(QWidget *control, const QPoint &at);
+
+// The popup open (a list, a calendar, a menu) closed by Escape as a person
+// closes it: on an X server through the server, to the popup that holds the
+// keyboard; offscreen sent to the popup's focused control. False when none
+// was open, or when Escape left it open (it is then closed, so that the
+// test goes on with none).
+bool EscapeFromPopup();
 
 // A key pressed as a person presses it, in the control that has the
 // keyboard: on an X server through the server (its keymap, its text, the
