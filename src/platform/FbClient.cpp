@@ -71,14 +71,26 @@ Classified Classify(const ISC_STATUS *v) {
                 if (out.kind == Error::Kind::Other)
                     out.kind = Error::Kind::LockConflict;
                 break;
+            // A connection cut: the network gone under it, the server ended or
+            // shutting the database down, and what the client says of a
+            // request or a handle it was left with once the server went
+            // (a request whose answer never came, an attachment, transaction,
+            // statement or cursor the client dropped with its connection).
             case isc_network_error:
+            case isc_net_connect_err:
             case isc_net_read_err:
             case isc_net_write_err:
+            case isc_net_server_shutdown:
             case isc_lost_db_connection:
             case isc_att_shutdown:
             case isc_shutdown:
+            case isc_shutinprog:
             case isc_conn_lost:
+            case isc_req_sync:
             case isc_bad_db_handle:
+            case isc_bad_trans_handle:
+            case isc_bad_stmt_handle:
+            case isc_bad_result_set:
             // A server that takes the network connection and refuses the
             // attachment: one coming back, not serving yet. A server not
             // reached yet, as one that does not answer.
@@ -863,6 +875,14 @@ namespace testhook {
 void SetNextCommitFault(CommitFault fault) { tNextCommitFault = fault; }
 void SetDatabaseUnreachable(bool unreachable) { gUnreachable = unreachable; }
 void SetBeforeCommit(std::function<void()> call) { tBeforeCommit = std::move(call); }
+Error ErrorOfStatus(const std::vector<intptr_t> &vector) {
+    std::vector<ISC_STATUS> v(vector.begin(), vector.end());
+    if (v.empty() || v.back() != isc_arg_end)
+        v.push_back(isc_arg_end);
+    Status s;
+    s.st->setErrors(v.data());
+    return ErrorOf(s.st);
+}
 } // namespace testhook
 
 Attachment::Attachment() : cache_(std::make_unique<Cache>()), ownCache_(std::make_unique<Cache>()) {}

@@ -1,7 +1,12 @@
 #pragma once
 // What tests make happen to the data layer's commits (platform/FbClient.h):
-// a commit whose answer is lost, a database that does not answer again.
+// a commit whose answer is lost, a database that does not answer again; and
+// the error made of a failure the engine could give.
+#include "platform/FbClient.h"
+
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace fb::testhook {
 
@@ -19,5 +24,9 @@ void SetDatabaseUnreachable(bool unreachable);
 // Called on this thread just before the commit of a transaction that wrote
 // is sent (its mark written); empty to stop.
 void SetBeforeCommit(std::function<void()> call);
+// The error the data layer makes of a failure whose status vector is the
+// one given, as the engine or its client hands it over (isc_arg_gds, a code,
+// its arguments, ..., isc_arg_end): its kind and the engine's own text.
+Error ErrorOfStatus(const std::vector<intptr_t> &vector);
 
 } // namespace fb::testhook

@@ -4,6 +4,7 @@
 // each failure is told in the user's words.
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
+#include "platform/FbTestHooks.h"
 #include "platform/Rows.h"
 #include "shell/UnitLogon.h"
 #include "support/FbServer.h"
@@ -13,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -398,5 +400,53 @@ TEST(FbClient, EachFailureIsToldInPortugueseWithTheEnginesTextOnlyWhereItSaysMor
             else
                 EXPECT_EQ(told, c.told) << e.message().toStdString();
         }
+    }
+}
+
+// Every code a cut connection can give, first in its status or after
+// another, is told as the lost connection, in Portuguese alone; codes that
+// look alike and are no cut connection (a disk the server cannot read, no
+// engine to open the database with) keep the engine's text.
+TEST(FbClient, EveryCodeOfACutConnectionIsToldAsLost) {
+    const QString lost = QStringLiteral("A conexão com o banco de dados foi perdida. Nada foi gravado nesta operação; "
+                                        "verifique a rede ou o servidor e tente novamente.");
+    static const char kHost[] = "servidor";
+    static const char kDatabase[] = "/dados/GARFIO.FDB";
+    const auto text = [](const char *s) { return intptr_t(s); };
+    struct Case {
+        const char *what;
+        std::vector<intptr_t> status;
+        fb::Error::Kind kind;
+    };
+    const fb::Error::Kind cut = fb::Error::Kind::ConnectionLost;
+    const std::vector<Case> cases = {
+        {"network request not completed", {isc_arg_gds, isc_network_error, isc_arg_string, text(kHost)}, cut},
+        {"no connection established under it",
+         {isc_arg_gds, isc_network_error, isc_arg_string, text(kHost), isc_arg_gds, isc_net_connect_err}, cut},
+        {"reading from the connection", {isc_arg_gds, isc_net_read_err}, cut},
+        {"writing to the connection", {isc_arg_gds, isc_net_write_err}, cut},
+        {"the server shut down", {isc_arg_gds, isc_net_server_shutdown, isc_arg_string, text(kHost)}, cut},
+        {"connection lost to the database", {isc_arg_gds, isc_lost_db_connection}, cut},
+        {"connection lost to the pipe server", {isc_arg_gds, isc_conn_lost}, cut},
+        {"the attachment shut down", {isc_arg_gds, isc_att_shutdown}, cut},
+        {"the database shut down", {isc_arg_gds, isc_shutdown, isc_arg_string, text(kDatabase)}, cut},
+        {"the database shutting down", {isc_arg_gds, isc_shutinprog, isc_arg_string, text(kDatabase)}, cut},
+        {"a request whose answer never came", {isc_arg_gds, isc_req_sync}, cut},
+        {"the attachment dropped with its connection", {isc_arg_gds, isc_bad_db_handle}, cut},
+        {"the transaction dropped with its connection", {isc_arg_gds, isc_bad_trans_handle}, cut},
+        {"the statement dropped with its connection", {isc_arg_gds, isc_bad_stmt_handle}, cut},
+        {"the cursor dropped with its connection", {isc_arg_gds, isc_bad_result_set}, cut},
+        {"a disk the server cannot read", {isc_arg_gds, isc_io_read_err}, fb::Error::Kind::Other},
+        {"no engine to open the database", {isc_arg_gds, isc_unavailable}, fb::Error::Kind::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fb::Error e = fb::testhook::ErrorOfStatus(c.status);
+        EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+        EXPECT_FALSE(e.mayHaveWritten());
+        if (c.kind == cut)
+            EXPECT_EQ(e.userMessage(), lost) << e.message().toStdString();
+        else
+            EXPECT_EQ(e.userMessage(), QStringLiteral("Erro no banco de dados:\n\n") + e.message());
     }
 }
