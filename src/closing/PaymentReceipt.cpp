@@ -258,38 +258,37 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 }
 
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *error, bool showMessage) {
-    if (SetupLine(setupini::PrintReceipt).trimmed() != QLatin1String("S"))
+    // Without print settings there is no telling whether receipts are wanted:
+    // the receipt is not printed, and the cashier is told so.
+    const bool settingsMissing = !MissingPrintSettings().isEmpty();
+    if (!settingsMissing && SetupLine(setupini::PrintReceipt).trimmed() != QLatin1String("S"))
         return true;
     const QString destination = SetupLine(kDestinationLine);
     const DestinationKind kind = ClassifyDestination(destination);
-    if (kind == DestinationKind::Discard)
+    if (!settingsMissing && kind == DestinationKind::Discard)
         return true;
-    const QStringList lines = ComposePaymentReceipt(sale, ReadReceiptSettings(), ReadProductNames(sale));
     TicketBuffer buffer(TicketBuffer::Kind::Receipt);
-    for (const QString &line : lines)
-        buffer.add(line);
-    if (kind == DestinationKind::Port || kind == DestinationKind::Printer)
-        buffer.addBytes(QByteArray("\x1b" "vd"));  // the cash drawer pulse of 100
+    if (!settingsMissing) {
+        for (const QString &line : ComposePaymentReceipt(sale, ReadReceiptSettings(), ReadProductNames(sale)))
+            buffer.add(line);
+        if (kind == DestinationKind::Port || kind == DestinationKind::Printer)
+            buffer.addBytes(QByteArray("\x1b" "vd"));  // the cash drawer pulse of 100
+    }
+    static const StoredCommandTicket command{QStringLiteral("O recibo do pagamento não foi impresso."),
+                                             QStringLiteral("O pagamento foi gravado.")};
     RouteOptions options;
     options.portasLine = kPortasLine;
     options.parent = parent;
-    options.showMessage = false;
-    QString reason;
-    if (RouteTicket(buffer, destination, options, &reason))
-        return true;
-    if (error)
-        *error = reason;
-    if (showMessage)
-        msg::Warn(reason + QStringLiteral("\nA venda foi gravada; o recibo pode ser impresso de novo."));
-    return false;
+    options.showMessage = showMessage;
+    return RouteStoredCommandTicket(buffer, destination, command, options, error);
 }
 
-bool RouteCashSlip(const TicketBuffer &buffer, QWidget *parent) {
+bool RouteCashSlip(const TicketBuffer &buffer, const StoredCommandTicket &command, QWidget *parent) {
     RouteOptions options;
     options.portasLine = kPortasLine;
     options.pitch = PitchBytes(SetupLine(kPitchLine));
     options.parent = parent;
-    return RouteTicket(buffer, SetupLine(kDestinationLine), options);
+    return RouteStoredCommandTicket(buffer, SetupLine(kDestinationLine), command, options);
 }
 
 } // namespace closing

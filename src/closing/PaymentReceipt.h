@@ -17,6 +17,7 @@
 
 class QWidget;
 class TicketBuffer;
+struct StoredCommandTicket;
 
 namespace closing {
 
@@ -47,17 +48,18 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 // Composes and sends the receipt when receipts are switched on (setup.INI
 // line 6 "S") to setup.INI line 15 ("Informa porta": portas.INI line 1),
 // followed by the drawer pulse on a port or printer. Answers false when it
-// did not reach its destination; *error then holds the reason (the sale
-// stays recorded; the caller offers to print again). With showMessage the
-// reason is also shown, saying that the receipt can be printed again.
+// was not printed (no print settings, a destination it did not reach);
+// *error then holds the message saying why, that the payment is stored and
+// where printing is set (the caller offers to print again). With
+// showMessage the message is also shown.
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent = nullptr, QString *error = nullptr,
                          bool showMessage = true);
 
 // Sends a cash slip (an advance payment receipt, a withdrawal or top-up)
 // where the payment receipt goes: setup.INI line 15 ("Informa porta":
 // portas.INI line 1), with the pitch of setup.INI line 8 first on a printer.
-// A slip that did not reach its destination is reported to the user and
-// answers false.
-bool RouteCashSlip(const TicketBuffer &buffer, QWidget *parent);
+// A slip not printed (no print settings, a destination it did not reach) is
+// told to the user with `command`'s sentences and answers false.
+bool RouteCashSlip(const TicketBuffer &buffer, const StoredCommandTicket &command, QWidget *parent);
 
 } // namespace closing

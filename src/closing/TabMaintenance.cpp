@@ -5,7 +5,6 @@
 #include "platform/Rows.h"
 #include "shell/Globals.h"
 #include "shell/HeaderLock.h"
-#include "shell/Messages.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -80,10 +79,13 @@ void SignatureTail(QStringList &out, const QString &reason) {
         out << QString();
 }
 
-bool Print(const QStringList &lines, bool drawer, bool emptyMeansNothing, QWidget *parent, QString *error) {
+bool Print(const QStringList &lines, bool drawer, bool emptyMeansNothing, const StoredCommandTicket &command,
+           QWidget *parent, QString *message) {
     const QString destination = SetupLine(setupini::ReceiptDestination);
     const DestinationKind kind = ClassifyDestination(destination);
-    if (kind == DestinationKind::Discard || (emptyMeansNothing && destination.trimmed().isEmpty()))
+    const bool settingsMissing = !MissingPrintSettings().isEmpty();
+    if (!settingsMissing &&
+        (kind == DestinationKind::Discard || (emptyMeansNothing && destination.trimmed().isEmpty())))
         return true;
     TicketBuffer buffer(TicketBuffer::Kind::Receipt);
     for (const QString &l : lines)
@@ -93,13 +95,7 @@ bool Print(const QStringList &lines, bool drawer, bool emptyMeansNothing, QWidge
     RouteOptions options;
     options.portasLine = portasini::Receipt;
     options.parent = parent;
-    options.showMessage = false;
-    QString reason;
-    if (RouteTicket(buffer, destination, options, &reason))
-        return true;
-    if (error)
-        *error = reason;
-    return false;
+    return RouteStoredCommandTicket(buffer, destination, command, options, message);
 }
 
 // Takes `quantity` off the kitchen monitor rows of a line that keeps part of
@@ -223,8 +219,11 @@ QStringList CancelTicketLines(const CancelledTab &done, const QString &tabText, 
     return out;
 }
 
-bool PrintCancelTicket(const QStringList &lines, QWidget *parent, QString *error) {
-    return Print(lines, true, true, parent, error);
+bool PrintCancelTicket(const QStringList &lines, QWidget *parent, QString *message) {
+    static const StoredCommandTicket command{
+        QStringLiteral("O comprovante da exclusão da comanda não foi impresso."),
+        QStringLiteral("A exclusão da comanda foi gravada.")};
+    return Print(lines, true, true, command, parent, message);
 }
 
 // ---- removing items -----------------------------------------------------------------
@@ -324,20 +323,13 @@ QStringList RemovalTicketLines(const RemovedItems &done, const QString &label, c
     return out;
 }
 
-bool PrintRemovalTicket(const QStringList &lines, QWidget *parent, QString *error) {
-    return Print(lines, false, false, parent, error);
+bool PrintRemovalTicket(const QStringList &lines, QWidget *parent, QString *message) {
+    static const StoredCommandTicket command{
+        QStringLiteral("O comprovante da remoção dos itens não foi impresso."),
+        QStringLiteral("A remoção dos itens foi gravada.")};
+    return Print(lines, false, false, command, parent, message);
 }
 
-void OfferTicket(const std::function<bool(QString *error)> &print) {
-    if (!msg::Ask(QStringLiteral("Deseja imprimir comprovante ?")))
-        return;
-    QString error;
-    while (!print(&error)) {
-        if (!msg::Ask(error + QStringLiteral("\n\nA alteração da comanda já foi gravada. "
-                                             "Deseja tentar imprimir o comprovante de novo ?")))
-            return;
-        error.clear();
-    }
-}
+void OfferTicket(const std::function<bool()> &print) { OfferStoredCommandTicket(print); }
 
 } // namespace closing

@@ -82,9 +82,11 @@ QStringList CancelTicketLines(const CancelledTab &done, const QString &tabText, 
 QString CancelTicketItemLine(const CancelledLine &line);
 // Sends it to setup.INI line 15 ("Informa porta": portas.INI line 1), with the
 // cash drawer pulse after it on a port or a printer; nothing is printed when
-// the line is empty or "Nao Imprimir". False, with the reason in *error, when
-// it did not reach its destination (see OfferTicket).
-bool PrintCancelTicket(const QStringList &lines, QWidget *parent, QString *error = nullptr);
+// the line is empty or "Nao Imprimir". Not printed (no print settings, a
+// destination it did not reach), it tells the user why and that the
+// cancellation is stored, puts that message in *message and answers false
+// (see OfferTicket).
+bool PrintCancelTicket(const QStringList &lines, QWidget *parent, QString *message = nullptr);
 
 // ---- removing items -----------------------------------------------------------------
 
@@ -140,14 +142,14 @@ RemovedItems RemoveItems(TLogon &logon, const RemoveItemsInput &in);
 // The ticket "EXCLUIR ITEM COMANDA" with the manager's signature line.
 QStringList RemovalTicketLines(const RemovedItems &done, const QString &label, const QString &reason);
 // Sends it to setup.INI line 15 ("Informa porta": portas.INI line 1), without
-// a drawer pulse. False, with the reason in *error, when it did not reach its
-// destination.
-bool PrintRemovalTicket(const QStringList &lines, QWidget *parent, QString *error = nullptr);
+// a drawer pulse. Not printed, told as the cancellation's ticket is, and
+// false.
+bool PrintRemovalTicket(const QStringList &lines, QWidget *parent, QString *message = nullptr);
 
 // After a committed change: asks "Deseja imprimir comprovante ?" and, with
-// "Sim", prints through `print`; a ticket that did not reach its printer is
-// reported and offered again until it prints or the user declines. The
-// change stays recorded whatever happens here.
-void OfferTicket(const std::function<bool(QString *error)> &print);
+// "Sim", prints through `print` (one of the two above, which tells a ticket
+// not printed); asked again until it prints or the user declines. The change
+// stays recorded whatever happens here.
+void OfferTicket(const std::function<bool()> &print);
 
 } // namespace closing

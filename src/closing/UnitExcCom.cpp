@@ -148,7 +148,7 @@ void TFormExcCom::BitBtn2Click() {
         return;
     const QStringList lines =
         closing::CancelTicketLines(*done_, Edit2->text(), Label6->text(), reason, RadioSim->isChecked());
-    closing::OfferTicket([&](QString *error) { return closing::PrintCancelTicket(lines, this, error); });
+    closing::OfferTicket([&] { return closing::PrintCancelTicket(lines, this); });
     accept();
 }
 

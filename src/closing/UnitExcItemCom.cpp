@@ -310,6 +310,6 @@ void TFormExcItemCom::BitBtn2Click() {
         return;
     }
     const QStringList lines = closing::RemovalTicketLines(*done_, label, reason);
-    closing::OfferTicket([&](QString *error) { return closing::PrintRemovalTicket(lines, this, error); });
+    closing::OfferTicket([&] { return closing::PrintRemovalTicket(lines, this); });
     accept();
 }

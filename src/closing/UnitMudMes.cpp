@@ -47,19 +47,24 @@ QString CommandAuthoriser(int waiverBit) {
     return (OptionMaskB & waiverBit) != 0 ? OperatorName : AuthoriserName;
 }
 
-void OfferMoveTicket(const QStringList &lines, QWidget *parent) {
-    while (msg::Ask(QStringLiteral("Deseja imprimir comprovante ?"))) {
+void OfferMoveTicket(const QStringList &lines, MoveKind kind, QWidget *parent) {
+    const StoredCommandTicket command =
+        kind == MoveKind::Items
+            ? StoredCommandTicket{QStringLiteral("O comprovante da transferência de itens não foi impresso."),
+                                  QStringLiteral("A transferência dos itens foi gravada.")}
+            : StoredCommandTicket{QStringLiteral("O comprovante da troca de mesa não foi impresso."),
+                                  QStringLiteral("A troca de mesa foi gravada.")};
+    // A ticket not printed is told; the move is stored all the same, and the
+    // question comes back so the ticket can be printed again.
+    OfferStoredCommandTicket([&] {
         TicketBuffer buffer;
         for (const QString &l : lines)
             buffer.add(l);
         RouteOptions options;
         options.portasLine = portasini::Receipt;
         options.parent = parent;
-        // A failure was shown to the user; the move is stored all the same,
-        // and the question comes back so the ticket can be printed again.
-        if (RouteTicket(buffer, SetupLine(setupini::ReceiptDestination), options))
-            return;
-    }
+        return RouteStoredCommandTicket(buffer, SetupLine(setupini::ReceiptDestination), command, options);
+    });
 }
 
 void MoveItemsCommand(orders::OrderScreen &screen) {
@@ -287,7 +292,7 @@ void TFormMudMes::BitBtn1Click() {
         return;
     }
     if (!moved_.lines.isEmpty())
-        closing::OfferMoveTicket(closing::MoveItemsTicket(in, moved_), this);
+        closing::OfferMoveTicket(closing::MoveItemsTicket(in, moved_), closing::MoveKind::Items, this);
     accept();
 }
 

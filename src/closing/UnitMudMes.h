@@ -85,6 +85,8 @@ void MoveItemsCommand(orders::OrderScreen &screen);
 // logged-in operator when option bit `waiverBit` of OptionMaskB waived it.
 QString CommandAuthoriser(int waiverBit);
 // Asks "Deseja imprimir comprovante ?" and prints the ticket on the
-// destination of setup.INI line 15, asking again after a failed print.
-void OfferMoveTicket(const QStringList &lines, QWidget *parent);
+// destination of setup.INI line 15; a ticket not printed is told with its
+// reason and that the move is stored, and the question comes back.
+enum class MoveKind { Items, Tabs };
+void OfferMoveTicket(const QStringList &lines, MoveKind kind, QWidget *parent);
 } // namespace closing

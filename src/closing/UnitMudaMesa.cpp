@@ -181,7 +181,7 @@ void TFormMudaMesa::BitBtn1Click() {
     if (!msg::Guarded(this, [&] { closing::MoveTabs(DataConnection(), in); }))
         return;
     movedTo_ = in.target.trimmed();
-    closing::OfferMoveTicket(closing::MoveTabsTicket(in), this);
+    closing::OfferMoveTicket(closing::MoveTabsTicket(in), closing::MoveKind::Tabs, this);
     accept();
 }
 

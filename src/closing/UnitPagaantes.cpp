@@ -391,9 +391,12 @@ void TFormPagaantes::BitBtn1Click() {
     }
     Edit2->setText(FormatFloat(QStringLiteral("0.00"), amount.toDouble()));
     ComposeReceipt(implomva, label, Edit3->text() + QLatin1Char('/') + formText, Edit2->text(), QDate::currentDate());
-    // A receipt that did not reach its printer has been reported by the
-    // routing; the advance is recorded, so the window closes either way.
-    closing::RouteCashSlip(implomva, this);
+    // A receipt not printed is told by the routing; the advance is recorded,
+    // so the window closes either way.
+    closing::RouteCashSlip(implomva,
+                           {QStringLiteral("O comprovante do pagamento parcial não foi impresso."),
+                            QStringLiteral("O pagamento parcial foi gravado.")},
+                           this);
     accept();
 }
 

@@ -166,7 +166,12 @@ void TFormSangria::BitBtn1Click() {
             QStringLiteral("\n\n")))
         return;
     ComposeSlip(implomva, kind, amount, description, QDateTime::currentDateTime());
-    closing::RouteCashSlip(implomva, this);
+    const StoredCommandTicket command =
+        kind == 1 ? StoredCommandTicket{QStringLiteral("O comprovante da sangria não foi impresso."),
+                                        QStringLiteral("A sangria foi gravada.")}
+                  : StoredCommandTicket{QStringLiteral("O comprovante do reforço não foi impresso."),
+                                        QStringLiteral("O reforço foi gravado.")};
+    closing::RouteCashSlip(implomva, command, this);
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/LineFile.h"
 #include "platform/Printing.h"
 #include "platform/RawPort.h"
+#include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
@@ -153,4 +154,44 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
             ReportOutputError(kPrintErrorHeading + QLatin1Char('\n') + why);
     }
     return ok;
+}
+
+QString TicketNotPrinted(const StoredCommandTicket &command, const QString &why) {
+    // The reason as routing words it, without the sentence on where printing
+    // is set that some reasons end with: the message ends with it, once.
+    QString reason = why.trimmed();
+    if (reason.endsWith(kWhereToSetPrinters))
+        reason = reason.left(reason.size() - kWhereToSetPrinters.size()).trimmed();
+    if (!reason.isEmpty() && !reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    QStringList sentences{command.notPrinted};
+    if (!reason.isEmpty())
+        sentences << reason;
+    sentences << command.stored << kWhereToSetPrinters;
+    return kPrintErrorHeading + QLatin1Char('\n') + sentences.join(QLatin1Char(' '));
+}
+
+bool RouteStoredCommandTicket(const TicketBuffer &buffer, const QString &destination,
+                              const StoredCommandTicket &command, RouteOptions options, QString *message) {
+    QString why = MissingPrintSettings();
+    if (why.isEmpty()) {
+        const bool show = options.showMessage;
+        options.showMessage = false;
+        if (RouteTicket(buffer, destination, options, &why))
+            return true;
+        options.showMessage = show;
+    }
+    const QString text = TicketNotPrinted(command, why);
+    if (message)
+        *message = text;
+    if (options.showMessage)
+        ReportOutputError(text);
+    return false;
+}
+
+void OfferStoredCommandTicket(const std::function<bool()> &print) {
+    while (msg::Ask(QStringLiteral("Deseja imprimir comprovante ?"))) {
+        if (print())
+            return;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -104,3 +105,30 @@ struct RouteOptions {
 // to the user unless options.showMessage is false.
 bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options = {},
                  QString *error = nullptr);
+
+// A ticket that follows a command already stored (a move, a cancellation or a
+// removal of items, a withdrawal, a payment): the two sentences its message
+// says when it was not printed.
+struct StoredCommandTicket {
+    QString notPrinted;  // "O comprovante da troca de mesa não foi impresso."
+    QString stored;      // "A troca de mesa foi gravada."
+};
+
+// The message of such a ticket not printed: the print-error heading, what was
+// not printed, why, what is stored all the same, and where this
+// workstation's printing is set.
+QString TicketNotPrinted(const StoredCommandTicket &command, const QString &why);
+
+// Sends such a ticket as RouteTicket does, after the check every ticket of a
+// stored command makes: without print settings (no setup.INI) nothing is
+// sent. Answers false when the ticket was not printed; the message above is
+// then put in *message and shown unless options.showMessage is false.
+bool RouteStoredCommandTicket(const TicketBuffer &buffer, const QString &destination,
+                              const StoredCommandTicket &command, RouteOptions options = {},
+                              QString *message = nullptr);
+
+// The ticket a command offers once it is stored: asks "Deseja imprimir
+// comprovante ?" and, with "Sim", prints through `print`, which answers
+// whether it printed and has told the user why not; asked again until it
+// prints or the user declines.
+void OfferStoredCommandTicket(const std::function<bool()> &print);

@@ -154,13 +154,16 @@ TEST_F(TabCancelTest, TheWindowAndItsTicket) {
     // it with the tab cancelled all the same.
     Seed();
     db.root().writeBytes("rizav/portas.INI", slips::Crlf({"", out.filePath("no/such/folder/lpt")}));
-    support::MessageRecorder messages([](const QString &text) { return !text.contains("de novo"); });
+    int asked = 0;
+    support::MessageRecorder messages(
+        [&](const QString &text) { return text != "Deseja imprimir comprovante ?" || ++asked == 1; });
     TFormExcCom f;
     f.Edit2->setText("000005");
     ASSERT_TRUE(support::ShowActive(&f));
     f.BitBtn2->click();
-    ASSERT_EQ(messages.texts().size(), 2);
-    EXPECT_TRUE(messages.texts()[1].contains("A alteração da comanda já foi gravada")) << messages.texts()[1].toStdString();
+    ASSERT_EQ(messages.texts().size(), 3);
+    EXPECT_EQ(messages.texts()[2], "Deseja imprimir comprovante ?");
+    EXPECT_TRUE(messages.texts()[1].contains("A exclusão da comanda foi gravada.")) << messages.texts()[1].toStdString();
     EXPECT_EQ(Tabs(), kOtherTab);
     EXPECT_EQ(Log().size(), 1);
 }

@@ -506,7 +506,7 @@ TEST_F(TabMoveTicket, ItemsTicketWeighsByTheQuantityMoved) {
             db.root().writeBytes("rizav/portas.INI", slips::Crlf({out.filePath("lpt0"), port()}));
         return true;
     });
-    closing::OfferMoveTicket(expected, nullptr);
+    closing::OfferMoveTicket(expected, closing::MoveKind::Items, nullptr);
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(messages.seen.size(), 3u) << messages.texts().join('|').toStdString();
     EXPECT_EQ(slips::PortLines(port()), expected);
