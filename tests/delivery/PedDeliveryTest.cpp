@@ -221,9 +221,11 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
         ASSERT_EQ(QApplication::widgetAt(rows->mapToGlobal(at)), rows) << "the order's row is covered";
         support::Click(rows, at);
     };
+    // Checked once the key or click was handled (the support's calls return
+    // then), never awaited: a failing road ends at once.
     const auto listOpen = [](QTableView *list) {
-        ASSERT_TRUE(support::WaitUntil([&] { return list->isVisible() && list->hasFocus(); },
-                                       "the list open with the focus"));
+        ASSERT_TRUE(list->isVisible()) << "the list is not open";
+        ASSERT_TRUE(list->hasFocus()) << "the list has not the focus";
     };
     const auto courier = [&] { return db.scalar("select MOTOBOY from DELIVERE where ID = 12"); };
     const auto district = [&] { return db.scalar("select ENTREGA from DELIVERE where ID = 12"); };
@@ -309,7 +311,7 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
              listOpen(d.DBGrid3);
              press(d.DBGrid3, Qt::Key_Down);
              press(d.DBGrid3, Qt::Key_Return);
-             ASSERT_TRUE(support::WaitUntil([&] { return !d.DBGrid3->isVisible(); }, "the list hidden"));
+             EXPECT_FALSE(d.DBGrid3->isVisible());
              EXPECT_TRUE(d.DBGrid1->hasFocus());
              clickOrders(d);
          },
@@ -379,11 +381,10 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
         road.go(desk);
         ASSERT_FALSE(HasFatalFailure());
 
-        if (road.closes) {
-            ASSERT_TRUE(support::WaitUntil([&] { return !desk.isVisible(); }, "the desk closed"));
-        } else {
-            ASSERT_TRUE(support::WaitUntil([&] { return desk.Label8->text() == QLatin1String(road.courierLabel); },
-                                           "the courier's label"));
+        QApplication::processEvents();
+        EXPECT_EQ(desk.isVisible(), !road.closes);
+        if (!road.closes) {
+            EXPECT_EQ(desk.Label8->text(), road.courierLabel);
             EXPECT_EQ(desk.Label9->text(), road.districtLabel);
             EXPECT_FALSE(desk.DBGrid3->isVisible());
             EXPECT_FALSE(desk.DBGrid4->isVisible());
