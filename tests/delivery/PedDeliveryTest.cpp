@@ -384,8 +384,8 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
         QApplication::processEvents();
         EXPECT_EQ(desk.isVisible(), !road.closes);
         if (!road.closes) {
-            EXPECT_EQ(desk.Label8->text(), road.courierLabel);
-            EXPECT_EQ(desk.Label9->text(), road.districtLabel);
+            EXPECT_EQ(desk.Label8->text(), QString::fromLatin1(road.courierLabel));
+            EXPECT_EQ(desk.Label9->text(), QString::fromLatin1(road.districtLabel));
             EXPECT_FALSE(desk.DBGrid3->isVisible());
             EXPECT_FALSE(desk.DBGrid4->isVisible());
         }
