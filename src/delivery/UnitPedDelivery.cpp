@@ -89,35 +89,6 @@ QTableView *List(QWidget *parent, const char *name, RowsModel *model) {
     return grid;
 }
 
-// A floating list of F8 and F9: hidden until its key, closed by Esc or by
-// leaving it.
-class FloatingList : public QObject {
-public:
-    FloatingList(QTableView *grid, std::function<void()> choose) : QObject(grid), grid_(grid), choose_(std::move(choose)) {
-        grid->installEventFilter(this);
-        QObject::connect(grid, &QTableView::doubleClicked, grid, [this] { choose_(); });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (IsEnterKey(event)) {
-            choose_();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            grid_->hide();
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut)
-            grid_->hide();
-        return false;
-    }
-
-private:
-    QTableView *grid_;
-    std::function<void()> choose_;
-};
-
 } // namespace
 
 QString TFormPedDelivery::ClosedCashMessage() {
@@ -300,8 +271,21 @@ void TFormPedDelivery::BuildBars() {
         grid->hide();
         grid->resize(360, 260);
     }
-    new FloatingList(DBGrid3, [this] { ChooseCourier(); });
-    new FloatingList(DBGrid4, [this] { ChooseDistrict(); });
+    // Enter or a double-click in a list assigns its highlighted row, and so
+    // does leaving it for another control of the window (a click, Tab, a
+    // function key); Escape does nothing there.
+    OnEnter(DBGrid3, [this] { ChooseFromList(DBGrid3); });
+    OnEnter(DBGrid4, [this] { ChooseFromList(DBGrid4); });
+    connect(DBGrid3, &QTableView::doubleClicked, this, [this] { ChooseFromList(DBGrid3); });
+    connect(DBGrid4, &QTableView::doubleClicked, this, [this] { ChooseFromList(DBGrid4); });
+    OnFieldExit(DBGrid3, this, [this] { TakeCourier(); });
+    OnFieldExit(DBGrid4, this, [this] { TakeDistrict(); });
+    // The bar's buttons take no focus: pressing one (a click or its key)
+    // leaves an open list first, so that its row is assigned before the
+    // button acts. A list's own key opens it again as it is.
+    for (QToolButton *b : {SpeedButton2, SpeedButton10, SpeedButton11, SpeedButton3, SpeedButton4, SpeedButton5,
+                           SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9})
+        connect(b, &QToolButton::pressed, this, [this, b] { LeaveListFor(b); });
 }
 
 void TFormPedDelivery::BuildPanel() {
@@ -580,7 +564,8 @@ void TFormPedDelivery::SpeedButton8Click() {
             couriersModel_->Fill(CourierRows(delivery::LoadCouriers(Logon()->Connection(), true)));
         }))
         return;
-    DBGrid4->hide();
+    TakeDistrict();  // the district list left for this one
+    couriersOpen_ = true;
     DBGrid3->move(Panel3->x() + Panel3->width() / 2 - DBGrid3->width(), Panel3->y() - DBGrid3->height());
     DBGrid3->show();
     DBGrid3->raise();
@@ -603,7 +588,8 @@ void TFormPedDelivery::SpeedButton9Click() {
             districtsModel_->Fill(DistrictRows(delivery::LoadDistricts(Logon()->Connection(), true)));
         }))
         return;
-    DBGrid3->hide();
+    TakeCourier();  // the courier list left for this one
+    districtsOpen_ = true;
     DBGrid4->move(Panel3->x() + Panel3->width() - DBGrid4->width() - 8, Panel3->y() - DBGrid4->height());
     DBGrid4->show();
     DBGrid4->raise();
@@ -617,15 +603,35 @@ void TFormPedDelivery::SpeedButton9Click() {
         DBGrid4->setCurrentIndex(districtsModel_->index(row, 0));
 }
 
-void TFormPedDelivery::HideLists() {
-    DBGrid3->hide();
-    DBGrid4->hide();
+// The list's highlighted row is assigned once per opening of the list: by
+// Enter or a double-click in it, or by the list being left for another
+// control of the window (OnFieldExit: not for another window taking the
+// keyboard, nor for the window closing). The assignment goes to the order
+// selected as the list was left.
+void TFormPedDelivery::ChooseFromList(QTableView *list) {
+    // Leaving the list assigns the row; the focus goes back to the orders.
     DBGrid1->setFocus();
+    if (list == DBGrid3)
+        TakeCourier();
+    else
+        TakeDistrict();
 }
 
-void TFormPedDelivery::ChooseCourier() {
+void TFormPedDelivery::LeaveListFor(const QToolButton *button) {
+    if ((couriersOpen_ && button != SpeedButton8) || (districtsOpen_ && button != SpeedButton9)) {
+        // Leaving it assigns its row; the button acts on the order so chosen.
+        DBGrid1->setFocus();
+        TakeCourier();
+        TakeDistrict();
+    }
+}
+
+void TFormPedDelivery::TakeCourier() {
+    if (!couriersOpen_)
+        return;
+    couriersOpen_ = false;
     const int row = DBGrid3->currentIndex().row();
-    HideLists();
+    DBGrid3->hide();
     if (row < 0 || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {
@@ -635,9 +641,12 @@ void TFormPedDelivery::ChooseCourier() {
     SpeedButton13Click();
 }
 
-void TFormPedDelivery::ChooseDistrict() {
+void TFormPedDelivery::TakeDistrict() {
+    if (!districtsOpen_)
+        return;
+    districtsOpen_ = false;
     const int row = DBGrid4->currentIndex().row();
-    HideLists();
+    DBGrid4->hide();
     if (row < 0 || selectedId_ == 0)
         return;
     if (!msg::Guarded(this, [&] {

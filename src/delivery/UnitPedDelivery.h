@@ -3,7 +3,9 @@
 // orders, one per customer phone (DeliveryStore.h), and runs each order's
 // road: a phone typed on the new-order panel (F2, F4) opens the customer's
 // data window and then opens or selects that phone's order; the courier (F8)
-// and the district with its fee (F9) are assigned; items are added and
+// and the district with its fee (F9) are assigned from their lists (Enter, a
+// double-click, or leaving the list for another control of the desk assigns
+// its highlighted row); items are added and
 // removed (F3, F4); the production tickets print (F5); F10 deletes the
 // order. The total (items plus the district's fee) is stored on the order
 // whenever it changes.
@@ -130,9 +132,10 @@ private:
     void SelectRow(int row);
     void SelectOrder(int id);
     void ShowSelection();
-    void ChooseCourier();
-    void ChooseDistrict();
-    void HideLists();
+    void ChooseFromList(QTableView *list);
+    void LeaveListFor(const QToolButton *button);
+    void TakeCourier();
+    void TakeDistrict();
     bool Refused();
     void OpenPaymentScreen(bool invoice);
     void ReadCash();
@@ -146,4 +149,7 @@ private:
     int cashNumber_ = 0;
     bool cashRead_ = false;
     bool FLoading = false;
+    // The courier and district lists are open, their row not yet assigned.
+    bool couriersOpen_ = false;
+    bool districtsOpen_ = false;
 };

@@ -10,6 +10,7 @@
 #include "delivery/UnitEntregador.h"
 #include "delivery/UnitPedDelivery.h"
 #include "delivery/UnitTaxaEnt.h"
+#include "delivery/UnitVenRapida.h"
 #include "delivery/UnitVerCliente.h"
 #include "shell/Globals.h"
 #include "shell/Pickers.h"
@@ -18,6 +19,7 @@
 #include "support/SavedGlobals.h"
 #include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
+#include "support/XServer.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
@@ -124,10 +126,17 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     EXPECT_EQ(desk.Label6->text(), "5,00");
     EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {carlos}).toDouble(), 5.0);
 
-    // F9 left with Esc changes nothing.
+    // Escape in the list does nothing: it stays open, the district as it
+    // was; Enter then assigns the row under the cursor.
     QTest::keyClick(&desk, Qt::Key_F9);
     QTest::keyClick(desk.DBGrid4, Qt::Key_Up);
     QTest::keyClick(desk.DBGrid4, Qt::Key_Escape);
+    EXPECT_TRUE(desk.isVisible());
+    EXPECT_TRUE(desk.DBGrid4->isVisible());
+    EXPECT_EQ(db.scalar("select ENTREGA from DELIVERE where ID = ?", {carlos}).toInt(), centro);
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Down);
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Return);
+    EXPECT_FALSE(desk.DBGrid4->isVisible());
     EXPECT_EQ(db.scalar("select ENTREGA from DELIVERE where ID = ?", {carlos}).toInt(), centro);
 
     // Items of another workstation: moving through the list with the
@@ -182,6 +191,213 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     QTest::keyClick(&desk, Qt::Key_F3);
     EXPECT_FALSE(desk.Panel5->isVisible());
 
+}
+
+// The courier (F8) and district (F9) lists assign their highlighted row as
+// they are left for another control of the desk (a click, Tab, a function
+// key), the first one by name when the cursor was not moved, once, as Enter
+// does; a function key pressed in a list assigns first, then acts. Another
+// window taking the keyboard, the window closing and Escape leave nothing
+// assigned. On an X server the keys and clicks go through the server and
+// the window manager. No message shows on any road.
+TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
+    OrderSeed::OpenCash(db);
+    // By name: ANA MOTO (12), BRUNO MOTO (13), JOAO MOTO (11); BAIRRO ALTO
+    // (2), CENTRO (1), VILA NOVA (3).
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (11, 1, 'JOAO MOTO')");
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (12, 2, 'ANA MOTO')");
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (13, 3, 'BRUNO MOTO')");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (1, 'CENTRO', 5)");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (2, 'BAIRRO ALTO', 7)");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (3, 'VILA NOVA', 4)");
+    db.exec("insert into DELIVERE (ID, CODIGO, FONE, CLIENTE, VALOR) values (12, 33334444, '33334444', "
+            "'ANA MARIA', 0)");
+
+    const auto press = [](QWidget *in, Qt::Key key) { support::PressKey(in, key); };
+    // A click on the order's row, where no list covers it.
+    const auto clickOrders = [](TFormPedDelivery &desk) {
+        QWidget *rows = desk.DBGrid1->viewport();
+        const QPoint at(8, desk.DBGrid1->visualRect(desk.DBGrid1->model()->index(0, 0)).center().y());
+        ASSERT_EQ(QApplication::widgetAt(rows->mapToGlobal(at)), rows) << "the order's row is covered";
+        support::Click(rows, at);
+    };
+    // Checked once the key or click was handled (the support's calls return
+    // then), never awaited: a failing road ends at once.
+    const auto listOpen = [](QTableView *list) {
+        ASSERT_TRUE(list->isVisible()) << "the list is not open";
+        ASSERT_TRUE(list->hasFocus()) << "the list has not the focus";
+    };
+    const auto courier = [&] { return db.scalar("select MOTOBOY from DELIVERE where ID = 12"); };
+    const auto district = [&] { return db.scalar("select ENTREGA from DELIVERE where ID = 12"); };
+    const auto nothingAssigned = [&](TFormPedDelivery &desk) {
+        EXPECT_TRUE(courier().isNull());
+        EXPECT_TRUE(district().isNull());
+        EXPECT_EQ(desk.Label8->text(), "Selecione um Entregador");
+    };
+
+    struct Road {
+        const char *name;
+        std::function<void(TFormPedDelivery &)> go;  // from the order list, the order selected
+        int courier;  // 0: none
+        int district;
+        const char *courierLabel;
+        const char *districtLabel;
+        bool closes = false;
+    };
+    const Road roads[] = {
+        {"F8, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             clickOrders(d);
+         },
+         12, 0, "ANA MOTO", "Selecione Local Entrega"},
+        {"F8, Down, Tab",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_Tab);
+         },
+         13, 0, "BRUNO MOTO", "Selecione Local Entrega"},
+        {"F9, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             clickOrders(d);
+         },
+         0, 2, "Selecione um Entregador", "BAIRRO ALTO R$ 7,00"},
+        {"F9, Down, Tab",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             press(d.DBGrid4, Qt::Key_Down);
+             press(d.DBGrid4, Qt::Key_Tab);
+         },
+         0, 1, "Selecione um Entregador", "CENTRO R$ 5,00"},
+        {"F8, Down, F7: the quick sale opens on the courier",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             QVariant seen;
+             QString label;
+             auto sale = WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
+                 seen = courier();
+                 label = d.Label8->text();
+                 QTest::keyClick(w->EditRow[0], Qt::Key_Escape);
+             });
+             press(d.DBGrid3, Qt::Key_F7);
+             ASSERT_TRUE(support::WaitUntil([&] { return sale->handled; }, "the quick sale"));
+             EXPECT_EQ(seen.toInt(), 13);
+             EXPECT_EQ(label, "BRUNO MOTO");
+         },
+         13, 0, "BRUNO MOTO", "Selecione Local Entrega"},
+        {"F8, Down, F9: the district list opens",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             EXPECT_FALSE(d.DBGrid3->isVisible());
+             EXPECT_TRUE(district().isNull());
+             press(d.DBGrid4, Qt::Key_Return);
+         },
+         13, 2, "BRUNO MOTO", "BAIRRO ALTO R$ 7,00"},
+        {"F8, Down, Enter, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_Return);
+             EXPECT_FALSE(d.DBGrid3->isVisible());
+             EXPECT_TRUE(d.DBGrid1->hasFocus());
+             clickOrders(d);
+         },
+         13, 0, "BRUNO MOTO", "Selecione Local Entrega"},
+        {"F8, Down, another window takes the keyboard, then Tab",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             {
+                 QWidget other;
+                 other.setWindowTitle(QStringLiteral("Outra janela"));
+                 other.resize(200, 100);
+                 ASSERT_TRUE(support::ShowActive(&other));
+                 nothingAssigned(d);
+                 other.close();
+             }
+             d.activateWindow();
+             ASSERT_TRUE(support::WaitActive(&d));
+             listOpen(d.DBGrid3);
+             nothingAssigned(d);
+             press(d.DBGrid3, Qt::Key_Tab);
+         },
+         13, 0, "BRUNO MOTO", "Selecione Local Entrega"},
+        {"F8, Down, Escape, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_Escape);
+             EXPECT_TRUE(d.isVisible());
+             listOpen(d.DBGrid3);
+             nothingAssigned(d);
+             clickOrders(d);
+         },
+         13, 0, "BRUNO MOTO", "Selecione Local Entrega"},
+        {"F8, Down, the close box",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             support::CloseBox(&d);
+         },
+         0, 0, "", "", true},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        db.exec("update DELIVERE set MOTOBOY = null, ENTREGA = null where ID = 12");
+        MessageRecorder messages;
+        TFormPedDelivery desk;
+        ASSERT_TRUE(support::ShowActive(&desk));
+        desk.DBGrid1->setFocus();
+        desk.DBGrid1->selectRow(0);
+        ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
+        ASSERT_EQ(desk.Label8->text(), "Selecione um Entregador");
+
+        QStringList assignments;
+        db.conn().setStatementRecorder([&](const fb::RecordedStatement &s) {
+            if (s.sql.startsWith(QStringLiteral("update DELIVERE set MOTOBOY")) ||
+                s.sql.startsWith(QStringLiteral("update DELIVERE set ENTREGA")))
+                assignments << s.sql;
+        });
+        struct StopRecording {
+            fb::Attachment &att;
+            ~StopRecording() { att.setStatementRecorder({}); }
+        } stop{db.conn()};
+        road.go(desk);
+        ASSERT_FALSE(HasFatalFailure());
+
+        QApplication::processEvents();
+        EXPECT_EQ(desk.isVisible(), !road.closes);
+        if (!road.closes) {
+            EXPECT_EQ(desk.Label8->text(), QString::fromLatin1(road.courierLabel));
+            EXPECT_EQ(desk.Label9->text(), QString::fromLatin1(road.districtLabel));
+            EXPECT_FALSE(desk.DBGrid3->isVisible());
+            EXPECT_FALSE(desk.DBGrid4->isVisible());
+        }
+        EXPECT_EQ(courier().toInt(), road.courier);
+        EXPECT_EQ(courier().isNull(), road.courier == 0);
+        EXPECT_EQ(district().toInt(), road.district);
+        EXPECT_EQ(district().isNull(), road.district == 0);
+        // Each list assigned once at most.
+        EXPECT_EQ(assignments.size(), (road.courier != 0) + (road.district != 0)) << assignments.join('\n').toStdString();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        desk.reject();
+    }
 }
 
 // A customer of the register is found by the phone typed, however it was

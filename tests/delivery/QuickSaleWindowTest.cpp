@@ -11,10 +11,12 @@
 #include "delivery/UnitVenRapida.h"
 #include "delivery/UnitVenRapidaPre.h"
 #include "delivery/UnitVerCliente.h"
+#include "reports/CashClosing.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
+#include "shell/TicketBuffer.h"
 #include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
@@ -35,6 +37,8 @@
 #include <QToolButton>
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using support::MessageRecorder;
 using support::OrderSeed;
@@ -529,6 +533,50 @@ TEST_F(QuickSaleWindowTest, TheDeskOrderOfACustomerFoundByPhoneIsHisOnEveryTicke
     EXPECT_EQ(db.scalar("select list(distinct cliente) from estfic").toString(), QString("2"));
     EXPECT_EQ(db.scalar("select count(*) from clientes where codigo = 55556666").toInt(), 0);
     EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
+}
+
+// A day at the desk whose courier was chosen by leaving its list (F8, then a
+// click on the order's items) and its district by leaving that one (F9,
+// Tab), invoiced with F7 in cash: the sale carries the courier and the fee,
+// and the cash closing counts the fee under "Ttl Taxa Entrega".
+TEST_F(QuickSaleWindowTest, ACourierChosenByLeavingItsListBringsTheFeeToTheCashClosing) {
+    db.exec("update delivere set motoboy = null, entrega = null where id = 12");
+    db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO MOTO')");
+    db.exec("insert into delicad (id, codigo, nome) values (4, 4, 'ANA MOTO')");
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    desk.DBGrid1->setFocus();
+    desk.DBGrid1->selectRow(0);
+    ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
+
+    QTest::keyClick(&desk, Qt::Key_F8);
+    ASSERT_TRUE(desk.DBGrid3->hasFocus());
+    QTest::mouseClick(desk.DBGrid2->viewport(), Qt::LeftButton);
+    EXPECT_EQ(desk.Label8->text(), "ANA MOTO");
+    QTest::keyClick(&desk, Qt::Key_F9);
+    ASSERT_TRUE(desk.DBGrid4->hasFocus());
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Tab);
+    EXPECT_EQ(desk.Label9->text(), "CENTRO R$ 5,00");
+
+    auto sale = support::WhenShown<TFormVenRapida>([](TFormVenRapida *w) {
+        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+    });
+    QTest::keyClick(&desk, Qt::Key_F7);
+    ASSERT_TRUE(sale->handled);
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
+    EXPECT_EQ(db.scalar("select delyentrega || '|' || cast(delytaxa as numeric(9,2)) from fatura").toString(),
+              "4|5.00");
+
+    const cashclosing::ClosingFigures day =
+        cashclosing::GatherClosing(db.conn(), {OrderSeed::kCashNumber, 2, QStringLiteral("02"), false});
+    TicketBuffer text;
+    cashclosing::ComposeClosing(text, day, {}, QString());
+    const QStringList lines = text.lines();
+    const auto fees = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString &l) { return l.startsWith("Ttl Taxa Entrega"); });
+    ASSERT_NE(fees, lines.end()) << lines.join('\n').toStdString();
+    EXPECT_EQ(fees->simplified(), "Ttl Taxa Entrega 5,00");
 }
 
 } // namespace

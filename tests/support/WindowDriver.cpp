@@ -140,8 +140,13 @@ QString ServerKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Space:
         name = QStringLiteral("space");
         break;
+    case Qt::Key_Escape:
+        name = QStringLiteral("Escape");
+        break;
     default:
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+            name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+        else if (key >= Qt::Key_A && key <= Qt::Key_Z)
             name = QChar(u'a' + (key - Qt::Key_A));
         else if (key >= Qt::Key_0 && key <= Qt::Key_9)
             name = QChar(u'0' + (key - Qt::Key_0));
