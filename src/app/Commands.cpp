@@ -343,14 +343,25 @@ void InstallCommandTables() {
     OrderScreenParts screen;
     screen.commands = OrderScreenCommands;
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
-    // A delivery tab's pre-bill asks for its delivery details first.
+    // A delivery tab's pre-bill asks for its delivery details first, and
+    // writes them itself, in its one transaction.
     closing::SetDeliveryDetailsHook([](TFormFecSimples &preBill, Money itemsTotal) {
         QString label = preBill.Edit2->text().trimmed();
         if (label.isEmpty())
             label = QStringLiteral("0");
         const delivery::TabDeliveryDetails d =
             delivery::AskTabDeliveryDetails(&preBill, label, preBill.Label24->text(), itemsTotal);
-        return closing::DeliveryDetails{d.courierText, d.controlNumber, d.observations};
+        closing::DeliveryDetails out{d.courierText, d.controlNumber, d.observations, {}, {}};
+        if (d.confirmed) {
+            out.record = [in = d.input](fb::Attachment &att, fb::Transaction &tra) {
+                delivery::RecordTabDelivery(att, tra, in);
+            };
+            out.keep = [fee = d.feeText, control = d.controlNumber] {
+                QString error;
+                return delivery::KeepDeliverySettings(fee, control, &error) ? QString() : error;
+            };
+        }
+        return out;
     });
     screen.payTab = [](orders::OrderScreen &s) { closing::PayTabCommand(s); };
     screen.removeItems = [](orders::OrderScreen &s, const QString &label, const QString &price, const QString &name) {

@@ -29,15 +29,6 @@ constexpr int kObsLength = 20;  // CABMESA.OBS
 
 QString Text(const QVariant &v) { return TField(QString(), v).AsString(); }
 
-// The header columns a pre-bill writes; the first two are read for its checks.
-QStringList WrittenColumns(bool deliveryMarker) {
-    QStringList columns = {QStringLiteral("status"), QStringLiteral("obs"),     QStringLiteral("climesa"),
-                           QStringLiteral("couver"), QStringLiteral("taxa"),    QStringLiteral("fechado")};
-    if (deliveryMarker)
-        columns.append(QStringLiteral("delivery"));
-    return columns;
-}
-
 } // namespace
 
 PreBillRefused::PreBillRefused(Reason reason, const QString &message)
@@ -78,22 +69,20 @@ void ClearMissingTabCustomers(fb::Attachment &att) {
     att.execute(QStringLiteral("update cabmesa set cliente = 0 where cliente is null"));
 }
 
-PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request) {
+PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request, const PreBillSend &send) {
     const QString &label = request.label;
     const bool reprintAllowed = (request.context.optionMaskA & prebill::kReprintBilled) != 0;
     const bool checked = !request.delivery && !reprintAllowed;
     const QString cover = request.chargeCover ? QStringLiteral("S") : QStringLiteral("N");
     const QString service = request.chargeService ? QStringLiteral("S") : QStringLiteral("N");
+    bool sent = false;
 
     return fb::RetryOnConflict([&] {
         fb::Transaction tra(att);
         PreBillRecorded done;
-        done.changes.columns = WrittenColumns(request.deliveryMarker);
-        const QString columns = done.changes.columns.join(QStringLiteral(", "));
-        const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, columns);
+        const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
         if (!head)
             Refuse(PreBillRefused::Reason::NotFound);
-        done.changes.before = *head;
         if (checked && Text((*head)[0]).trimmed() == QLatin1String("1"))
             Refuse(PreBillRefused::Reason::AlreadyBilled);
 
@@ -115,6 +104,10 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
         else
             att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ? where mesa = ?"),
                         {request.closedAt, note, label}, &tra);
+        // A delivery tab's details come after the note: their observation
+        // is what OBS keeps, their fee what DELIVERY keeps.
+        if (request.details)
+            request.details(att, tra);
 
         done.remotePending =
             TField(QString(), att.execute(QStringLiteral("select count(*) from mesa where mesa = ? and cozinha in "
@@ -126,33 +119,20 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
         if (request.ticket)
             done.ticket = ReadPreBill(att, tra, label, request.choices, request.context);
         att.execute(QStringLiteral("update cabmesa set status = 1 where mesa = ?"), {label}, &tra);
-        done.changes.after =
-            att.execute(QStringLiteral("select ") + columns + QStringLiteral(" from cabmesa where mesa = ?"),
-                        {label}, &tra)
-                .rows.value(0);
-        tra.commit();
-        return done;
-    });
-}
 
-bool UndoPreBill(fb::Attachment &att, const QString &label, const PreBillRecorded &done) {
-    const PreBillChanges &changes = done.changes;
-    if (changes.columns.isEmpty() || changes.before.size() != changes.columns.size())
-        return false;
-    return fb::RetryOnConflict([&] {
-        fb::Transaction tra(att);
-        const std::optional<locks::HeaderRow> head =
-            locks::LockTab(att, tra, label, changes.columns.join(QStringLiteral(", ")));
-        // Gone, or changed by another workstation since: left as it is.
-        if (!head || *head != changes.after)
-            return false;
-        QVariantList values(changes.before.begin(), changes.before.end());
-        values.append(label);
-        att.execute(QStringLiteral("update cabmesa set ") + changes.columns.join(QStringLiteral(" = ?, "))
-                        + QStringLiteral(" = ? where mesa = ?"),
-                    values, &tra);
+        // The ticket goes out while the header is locked and nothing of the
+        // pre-bill is committed; not sent, nothing of it ever is.
+        if (done.ticket && send && !sent) {
+            if (!send(*done.ticket, &done.notPrinted)) {
+                tra.rollback();
+                return done;
+            }
+            sent = true;
+        }
         tra.commit();
-        return true;
+        done.recorded = true;
+        done.notPrinted.clear();
+        return done;
     });
 }
 

@@ -1,21 +1,25 @@
 #pragma once
-// Recording the pre-bill of one open tab, on an explicit connection:
+// Recording the pre-bill of one open tab, on an explicit connection, and
+// sending its ticket, as one command:
 //
 //     closing::PreBillRequest req;
-//     req.label = "000012"; req.people = 2; ...
-//     const closing::PreBillRecorded done = closing::RecordPreBill(att, req);
-//     // print done.ticket (when asked for); when it was not printed:
-//     closing::UndoPreBill(att, req.label, done);
+//     req.label = "000012"; req.people = 2; req.ticket = true; ...
+//     const closing::PreBillRecorded done = closing::RecordPreBill(att, req,
+//         [&](const closing::PreBillInput &ticket, QString *why) { return Print(ticket, why); });
+//     if (!done.recorded) ... tell done.notPrinted: nothing was written
 //
-// RecordPreBill writes in ONE transaction that locks the tab's header
-// first: the people count, the cover and service choices, the time of the
-// pre-bill, the note in OBS, the delivery marker, and the mark "pre-billed"
-// (STATUS 1). With the same lock held it reads what the ticket prints, so an
-// item confirmed at another workstation meanwhile is either on this pre-bill
-// or finds the tab pre-billed. Any database error rolls the whole of it back
-// and reaches the caller as fb::Error. What it changed on the header is
-// kept (PreBillChanges), so that a pre-bill whose ticket was not printed
-// leaves the tab as it found it (UndoPreBill).
+// RecordPreBill runs ONE transaction that locks the tab's header first and
+// writes the people count, the cover and service choices, the time of the
+// pre-bill, the note in OBS, the delivery marker, then a delivery tab's
+// details (request.details: its delivery columns and courier row), and the
+// mark "pre-billed" (STATUS 1). With the same lock held it reads what the
+// ticket prints, so an item confirmed at another workstation meanwhile is
+// either on this pre-bill or finds the tab pre-billed. The ticket is sent
+// while that transaction is open, and the transaction commits only once the
+// ticket was sent: a ticket not sent rolls the whole of it back, so no other
+// workstation ever takes the tab for pre-billed without its ticket (they wait
+// on the header's lock, or read the tab as it was). Any database error rolls
+// the whole of it back and reaches the caller as fb::Error.
 //
 // A refusal is a PreBillRefused with its Portuguese message. Only a tab in
 // another state than open or pre-billed ("reabrir primeiro") keeps the people
@@ -26,16 +30,15 @@
 #include "shell/Refusal.h"
 
 #include <QString>
-#include <QStringList>
 #include <QTime>
-#include <QVariant>
-#include <QVector>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 namespace fb {
 class Attachment;
-}
+class Transaction;
+} // namespace fb
 
 namespace closing {
 
@@ -64,28 +67,30 @@ struct PreBillRequest {
     bool chargeCover = true;    // "Confirma Couver"
     bool chargeService = true;  // "Confirma Tx Serviço"
     bool delivery = false;      // "Delivery" is "S"
-    // A delivery tab whose delivery details were not confirmed gets the
-    // marker 0,01 in CABMESA.DELIVERY (a confirmed one already holds its fee).
+    // The marker 0,01 in CABMESA.DELIVERY: a delivery tab whose fee is not
+    // known yet (its confirmed details then write the fee over it).
     bool deliveryMarker = false;
     QTime closedAt;             // CABMESA.FECHADO
+    // A delivery tab's confirmed details: writes them (the tab's delivery
+    // columns and its courier row) in the pre-bill's transaction, the header
+    // locked, after the pre-bill's own columns. Empty when there are none.
+    std::function<void(fb::Attachment &, fb::Transaction &)> details;
     // Compose the ticket: its text is read under the tab's lock.
     bool ticket = false;
     PreBillChoices choices;     // what the ticket prints of the window
     PreBillContext context;
 };
 
-// The columns of the tab's header that a pre-bill wrote (CLIMESA, COUVER,
-// TAXA, FECHADO, OBS, STATUS, and DELIVERY when it set the delivery marker),
-// as it found them and as it left them.
-struct PreBillChanges {
-    QStringList columns;
-    QVector<QVariant> before;
-    QVector<QVariant> after;
-};
+// Sends the ticket while the pre-bill's transaction is open: answers whether
+// it reached its destination, and when it did not, why in *why.
+using PreBillSend = std::function<bool(const PreBillInput &ticket, QString *why)>;
 
 struct PreBillRecorded {
+    // Committed: the tab is pre-billed. False when the ticket was not sent,
+    // and then nothing was written.
+    bool recorded = false;
+    QString notPrinted;                  // why the ticket was not sent
     std::optional<PreBillInput> ticket;  // when asked for
-    PreBillChanges changes;
     bool remotePending = false;          // lines from remote devices still pending
 };
 
@@ -104,15 +109,10 @@ private:
     Reason reason_;
 };
 
-// Throws PreBillRefused or fb::Error (after the rollback).
-PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request);
-
-// Puts the tab's header back as the pre-bill found it, after its ticket was
-// not printed, so that the tab is open as before and the pre-bill can be
-// printed again: every column it wrote, in one transaction that locks the
-// header first. Only while the header still holds what the pre-bill left:
-// a tab that another workstation changed meanwhile (pre-billed again, paid,
-// reopened) is left as it is. Answers whether the header was put back.
-bool UndoPreBill(fb::Attachment &att, const QString &label, const PreBillRecorded &done);
+// Throws PreBillRefused or fb::Error (after the rollback). With a ticket
+// asked for and `send` given, the ticket goes out through `send` before the
+// commit; a ticket sent is never sent again (should the commit meet a
+// conflict and the transaction run again, it is recorded without sending).
+PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request, const PreBillSend &send = {});
 
 } // namespace closing

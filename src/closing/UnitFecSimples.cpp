@@ -215,7 +215,7 @@ void TFormFecSimples::Edit22Exit() {
 void TFormFecSimples::BitBtn2Click() { reject(); }
 
 void TFormFecSimples::BitBtn1Click() {
-    // On a failure what was written stays; the window stays for another try.
+    // On a failure nothing is written; the window stays for another try.
     msg::Guarded(this, [&] { RunCommand(); });
 }
 
@@ -252,7 +252,9 @@ void TFormFecSimples::RunCommand() {
     request.context = {CompanyName, CompanyAddress, CompanyCity, CompanyState, OptionMaskA, OptionMaskB};
 
     // A delivery tab: the delivery details window, before anything is
-    // written (no lock is held while it is open).
+    // written (no lock is held while it is open). What it leaves is written
+    // by the pre-bill's own transaction.
+    closing::DeliveryDetails details;
     if (delivery) {
         const std::optional<Money> itemsTotal = closing::PreBillItemsTotal(att, label);
         if (!itemsTotal) {
@@ -261,18 +263,19 @@ void TFormFecSimples::RunCommand() {
             return;
         }
         if (DeliveryHook()) {
-            const closing::DeliveryDetails details = DeliveryHook()(*this, *itemsTotal);
+            details = DeliveryHook()(*this, *itemsTotal);
             request.choices.courierText = details.courierText;
             ControlNumber = details.controlNumber;
             Observations = details.observations;
+            request.details = details.record;
         }
-        request.deliveryMarker = request.choices.courierText.isEmpty();
+        request.deliveryMarker = true;
     }
 
     // Without print settings the pre-bill fails as on a printer that takes
-    // nothing: said with the reason, the tab put back as it was.
+    // nothing: said with the reason, nothing written.
     const QString unset = MissingPrintSettings();
-    request.ticket = unset.isEmpty() && SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
+    request.ticket = !unset.isEmpty() || SetupLine(setupini::PrintPreBill).trimmed() == QLatin1String("S");
     request.choices.people = int(people);
     request.choices.chargeCover = request.chargeCover;
     request.choices.chargeService = request.chargeService;
@@ -281,9 +284,29 @@ void TFormFecSimples::RunCommand() {
     request.choices.controlNumber = ControlNumber;
     request.choices.observations = Observations;
 
+    // The ticket goes out while the pre-bill's transaction is open, which
+    // commits only once it was sent. A preview cannot fail: it shows once
+    // the pre-bill is committed, so that no lock waits on the user.
+    const QString destination = SetupLine(setupini::PreBillDestination);
+    const bool preview = ClassifyDestination(destination) == DestinationKind::Preview;
+    RouteOptions options;
+    options.portasLine = portasini::PreBill;
+    options.parent = this;
+    options.showMessage = false;
+    const auto send = [&](const closing::PreBillInput &ticket, QString *why) {
+        if (!unset.isEmpty()) {
+            *why = unset;
+            return false;
+        }
+        implomva.clear();
+        for (const QString &line : closing::ComposePreBill(ticket))
+            implomva.add(line);
+        return preview || RouteTicket(implomva, destination, options, why);
+    };
+
     closing::PreBillRecorded done;
     try {
-        done = closing::RecordPreBill(att, request);
+        done = closing::RecordPreBill(att, request, send);
     } catch (const closing::PreBillRefused &refused) {
         using R = closing::PreBillRefused::Reason;
         const bool tabFound = refused.reason() != R::NotFound && refused.reason() != R::AlreadyBilled;
@@ -299,30 +322,20 @@ void TFormFecSimples::RunCommand() {
     // Orders from remote devices still pending: a warning only.
     if (done.remotePending)
         Tell(QStringLiteral("|        Existe pedidos/palms remotos pendentes         |"));
-
-    // The ticket prints after the commit. Not printed, the tab goes back as
-    // it was before the pre-bill, before the message waits for its answer,
-    // so that no workstation takes the tab for pre-billed meanwhile.
-    if (done.ticket || !unset.isEmpty()) {
-        bool printed = false;
-        QString why = unset;
-        if (done.ticket) {
-            implomva.clear();
-            for (const QString &line : closing::ComposePreBill(*done.ticket))
-                implomva.add(line);
-            RouteOptions options;
-            options.portasLine = portasini::PreBill;
-            options.parent = this;
-            options.showMessage = false;
-            printed = RouteTicket(implomva, SetupLine(setupini::PreBillDestination), options, &why);
-        }
-        if (!printed) {
-            msg::Guarded(this, [&] { closing::UndoPreBill(att, label, done); });
-            ReportOutputError(NotPrinted(why));
-            reject();
-            return;
-        }
+    if (!done.recorded) {
+        ReportOutputError(NotPrinted(done.notPrinted));
+        reject();
+        return;
     }
+    // The delivery recorded: its settings files follow; one that cannot be
+    // written is told but does not undo it.
+    if (details.keep) {
+        const QString error = details.keep();
+        if (!error.isEmpty())
+            Tell(error);
+    }
+    if (preview && done.ticket)
+        RouteTicket(implomva, destination, options);
     accept();
 }
 

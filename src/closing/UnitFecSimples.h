@@ -6,21 +6,26 @@
 //     TFormFecSimples form(screen, label);
 //     form.exec();
 //
-// "&Fechar/Imprimir" records (closing::RecordPreBill, PreBill.h) on the tab's CABMESA row the people count
+// "&Fechar/Imprimir" is one command (closing::RecordPreBill, PreBill.h): in
+// one transaction it records on the tab's CABMESA row the people count
 // (CLIMESA), the cover and service choices (COUVER, TAXA), the time of the
-// pre-bill (FECHADO) and a note in OBS, prints the ticket of PreBillText.h
-// to the destination of setup.INI line 12 when line 3 is "S", and marks the
-// tab pre-billed (STATUS 1) - also when printing is off. A ticket that was
-// not printed (a printer or port that fails or is gone, none chosen) puts
-// the tab back as it was before the pre-bill (closing::UndoPreBill), so
-// that it is open for another pre-bill instead of locked out, and the
-// message says why and where printing is set. A workstation without
-// setup.INI has no printing set at all, which is not "printing off": the
-// pre-bill fails there as on such a printer.
+// pre-bill (FECHADO), a note in OBS and the mark pre-billed (STATUS 1), and
+// sends the ticket of PreBillText.h to the destination of setup.INI line 12
+// when line 3 is "S" while that transaction is open; it commits once the
+// ticket was sent (a preview shows after the commit) - and also when
+// printing is off. A ticket that was not sent (a printer or port that fails
+// or is gone, none chosen) writes nothing: the tab stays open for another
+// pre-bill, no other workstation ever saw it pre-billed, and the message
+// says why and where printing is set. A workstation without setup.INI has no
+// printing set at all, which is not "printing off": the pre-bill fails there
+// as on such a printer.
 //
-// A delivery tab ("Delivery" S) first hands over to the delivery details
-// window through the hook set with closing::SetDeliveryDetailsHook; with no
-// hook set the ticket goes out without courier, control number or notes.
+// A delivery tab ("Delivery" S) first asks for its delivery details through
+// the hook set with closing::SetDeliveryDetailsHook: the details window only
+// fills values, which the same command writes (the tab's delivery columns,
+// its courier row) and, once committed, keeps in this workstation's
+// settings files. With no hook set the ticket goes out without courier,
+// control number or notes.
 #include "platform/Money.h"
 #include "shell/TicketBuffer.h"
 
@@ -34,6 +39,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
 namespace orders {
 class OrderScreen;
 }
@@ -92,9 +101,16 @@ namespace closing {
 
 // What the delivery details window leaves for the delivery pre-bill.
 struct DeliveryDetails {
-    QString courierText;    // the courier entry chosen ("00003 - NOME")
+    QString courierText;    // the courier entry chosen ("00003 - NOME"); empty unless confirmed
     QString controlNumber;
     QStringList observations;  // five lines
+    // Confirmed details: writes them in the pre-bill's transaction (see
+    // PreBillRequest::details); empty when the window was closed otherwise.
+    std::function<void(fb::Attachment &, fb::Transaction &)> record;
+    // Confirmed details, once the pre-bill is committed: keeps this
+    // workstation's settings files of the delivery; answers the reason a file
+    // could not be written, empty when all went well.
+    std::function<QString()> keep;
 };
 // Shows the delivery details window for the tab being pre-billed (the
 // pre-bill window and the items total are given) and answers what it left.

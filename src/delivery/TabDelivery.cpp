@@ -93,21 +93,22 @@ QString TabCustomerCaption(fb::Attachment &att, const QString &label) {
     return r.rows[0][0].toString() + u' ' + r.rows[0][1].toString();
 }
 
-void SetTabCustomer(fb::Attachment &att, const QString &label, qint64 customer) {
-    att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)});
-}
-
-TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput &in) {
-    TabDeliveryResult out;
+qint64 CheckTabDelivery(const TabDeliveryInput &in) {
     if (in.tendered < in.itemsTotal)
         throw TabDeliveryRefused(ShortAmountMessage(), QStringLiteral("Edit8"));
-    if (!CourierCodeOfEntry(in.courierEntry, &out.courier))
+    qint64 courier = 0;
+    if (!CourierCodeOfEntry(in.courierEntry, &courier))
         throw TabDeliveryRefused(QStringLiteral("Entregador inválido: escolha um entregador da lista."));
+    return courier;
+}
+
+TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, const TabDeliveryInput &in) {
+    TabDeliveryResult out;
+    out.courier = CheckTabDelivery(in);
     out.fee = FeeOfEntry(in.districtEntry);
     const QString label = Label(in.label);
 
-    fb::Transaction tra(att);
-    // The lock makes a second confirmation of the same tab, on any
+    // The lock makes a second recording of the same tab, on any
     // workstation, wait for this one and then find its courier row.
     const fb::Result head =
         att.execute(QStringLiteral("select ID from CABMESA where MESA = ? with lock"), {label}, &tra);
@@ -115,6 +116,8 @@ TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput
         throw TabDeliveryRefused(QStringLiteral("|     Comanda não Localizada      |"));
     const int tabId = head.rows[0][0].toInt();
     const QString mark = TabMark(tabId);
+    if (in.customer)
+        att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where ID = ?"), {*in.customer, tabId}, &tra);
 
     const QVariantList values{int(out.courier),
                               in.hora,
@@ -142,7 +145,6 @@ TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput
                 {in.paymentEntry.left(kPaymentLength), in.tendered.toDouble(), int(out.courier), out.fee.toDouble(),
                  in.observation.left(kObsLength), int(out.courier), out.fee.toDouble(), tabId},
                 &tra);
-    tra.commit();
     return out;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // The delivery details of a tab being pre-billed as a delivery: the courier,
 // the district with its fee (or counter pick-up), the payment form, the
-// amount the customer pays with, and the courier's delivery row.
+// amount the customer pays with, the customer, and the courier's delivery
+// row.
 //
 //     delivery::TabDeliveryInput in;  // from the window's fields
-//     delivery::ConfirmTabDelivery(att, in);
+//     delivery::CheckTabDelivery(in);  // as the window confirms
+//     ... later, inside the pre-bill's transaction, the header locked:
+//     delivery::RecordTabDelivery(att, tra, in);
 //
-// Confirming writes the tab's delivery columns and its courier row in one
-// transaction. A tab has one courier row while it waits for settlement:
-// confirming again (a second pre-bill, or a retry after a failure) rewrites
-// that row instead of adding another, so the courier is never paid twice for
-// one delivery. The row carries the tab's CABMESA.ID in STATUS
+// The details are part of the pre-bill's one command: the window only checks
+// and fills them, and the pre-bill writes them with its own columns in its
+// transaction, which commits once the ticket was sent. A tab has one courier
+// row while it waits for settlement: recording again (a second pre-bill)
+// rewrites that row instead of adding another, so the courier is never paid
+// twice for one delivery. The row carries the tab's CABMESA.ID in STATUS
 // ("COMANDA <id>") to be found again; FONE stays empty, which keeps it off
 // the delivery desk's order list.
 //
@@ -22,6 +26,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace delivery {
@@ -54,9 +59,6 @@ QString NextControlNumber();
 // tab has none.
 QString TabCustomerCaption(fb::Attachment &att, const QString &label);
 
-// Changes the tab's customer.
-void SetTabCustomer(fb::Attachment &att, const QString &label, qint64 customer);
-
 struct TabDeliveryInput {
     QString label;            // CABMESA.MESA; blank reads "0"
     QString courierEntry;     // chosen courier entry (empty: no courier, code 0)
@@ -68,6 +70,7 @@ struct TabDeliveryInput {
     QString customerCaption;  // kept to 38 characters
     QString observation;      // first observation line; its first 20 characters go to OBS
     QDate date;
+    std::optional<qint64> customer;  // the customer chosen in the window ("Clientes"): the tab's CLIENTE
 };
 
 struct TabDeliveryResult {
@@ -88,15 +91,20 @@ public:
 // field refuses it when it is left and as confirming refuses it.
 QString ShortAmountMessage();
 
-// Writes the tab's delivery columns (PAGADELIVARY, VALORDELIVERY, VENDEDOR,
-// DELIVERY, OBS, DELYENTREGA, DELYTAXA) and its courier row in one
-// transaction. Throws TabDeliveryRefused for an amount paid with below the
-// items total (ShortAmountMessage, the field "Edit8"), a tab that is gone or
-// a courier entry that is no code, fb::Error on a database failure (nothing
-// written).
-TabDeliveryResult ConfirmTabDelivery(fb::Attachment &att, const TabDeliveryInput &in);
+// The checks of a confirmation, touching nothing: throws TabDeliveryRefused
+// for an amount paid with below the items total (ShortAmountMessage, the
+// field "Edit8") or a courier entry that is no code. Answers the courier code.
+qint64 CheckTabDelivery(const TabDeliveryInput &in);
 
-// After a confirmed delivery: Entregador.INI keeps the fee text and
+// Writes the details in the caller's transaction (the pre-bill's), locking
+// the tab's header: the customer chosen, the courier row, then the tab's
+// delivery columns (PAGADELIVARY, VALORDELIVERY, VENDEDOR, DELIVERY, OBS,
+// DELYENTREGA, DELYTAXA). Throws what CheckTabDelivery throws, and
+// TabDeliveryRefused for a tab that is gone, before it writes; fb::Error on
+// a database failure. The caller commits or rolls back.
+TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, const TabDeliveryInput &in);
+
+// After a recorded delivery (the pre-bill committed): Entregador.INI keeps the fee text and
 // contdeli.INI the control number issued. False with *error when a file
 // could not be written.
 bool KeepDeliverySettings(const QString &feeText, const QString &controlNumber, QString *error);

@@ -190,8 +190,8 @@ void TFormDelivere::SpeedButton4Click() {
     const qint64 code = SelectedCode.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    msg::GuardedWrite(this, QStringLiteral("O cliente da comanda não foi alterado."),
-                      [&] { delivery::SetTabCustomer(Logon()->Connection(), Edit7->text(), code); });
+    // Written with the rest of the details, by the pre-bill.
+    customer_ = code;
 }
 
 void TFormDelivere::BitBtn1Click() {
@@ -211,14 +211,10 @@ void TFormDelivere::BitBtn1Click() {
     in.customerCaption = Label3->text();
     in.observation = Edit2->text();
     in.date = QDate::currentDate();
-    if (!msg::GuardedWrite(this, QStringLiteral("|       Houve erro no preenchimento       |"),
-                           [&] { delivery::ConfirmTabDelivery(Logon()->Connection(), in); }))
+    in.customer = customer_;
+    if (!msg::Guarded(this, [&] { delivery::CheckTabDelivery(in); }))
         return;
-    // The delivery is recorded; a settings file that cannot be written is
-    // told but does not undo it.
-    QString error;
-    if (!delivery::KeepDeliverySettings(Edit1->text(), Label8->text(), &error))
-        msg::Warn(error);
+    Details = in;
     DeliveryWhenText = ComboBox1->currentText();
     accept();
 }
@@ -240,6 +236,8 @@ TabDeliveryDetails AskTabDeliveryDetails(QWidget *parent, const QString &label, 
     out.controlNumber = form.Label8->text();
     out.observations = {form.Edit2->text(), form.Edit3->text(), form.Edit4->text(), form.Edit5->text(),
                         form.Edit6->text()};
+    out.input = form.Details;
+    out.feeText = form.Edit1->text();
     return out;
 }
 

@@ -2,20 +2,27 @@
 // "Deliverey": the delivery details of a tab being pre-billed as a delivery.
 // The pre-bill fills Edit7 (the tab label), Label3 (a customer caption),
 // Label5 and Edit8 (the items total, "12,50"), shows the window modally and
-// then reads Edit2..Edit6 (observation lines), Label8 (the control number)
-// and DeliveryWhenText (the courier entry chosen, empty unless confirmed).
+// then reads Edit2..Edit6 (observation lines), Label8 (the control number),
+// DeliveryWhenText (the courier entry chosen, empty unless confirmed) and
+// Details (what was confirmed).
 //
-// "&Confirmar" writes the tab's delivery columns and its one courier row
-// (delivery::ConfirmTabDelivery), then keeps the fee in Entregador.INI and
-// the control number in contdeli.INI. An amount below the items total is
-// refused there as the amount field refuses it (its message, the focus back
-// in it), whatever road reached the button, and nothing is written. Closing the window otherwise writes
-// nothing and issues no control number.
+// The window writes nothing: it is part of the pre-bill's one command.
+// "&Confirmar" checks the details (delivery::CheckTabDelivery) and fills
+// Details: the courier, the district and its fee, the payment form, the
+// amount, the time, the caption, the observation and the customer chosen
+// with "Clientes". The pre-bill writes them in its own transaction
+// (delivery::RecordTabDelivery) and, once committed, keeps the fee in
+// Entregador.INI and the control number in contdeli.INI. An amount below
+// the items total is refused there as the amount field refuses it (its
+// message, the focus back in it), whatever road reached the button. Closing
+// the window otherwise confirms nothing and issues no control number.
+#include "delivery/TabDelivery.h"
 #include "platform/Money.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -51,6 +58,8 @@ public:
     QPushButton *BitBtn1;    // "&Confirmar"
     // The courier entry chosen, set on a successful Confirm.
     QString DeliveryWhenText;
+    // What a successful Confirm took, for the pre-bill to write.
+    delivery::TabDeliveryInput Details;
 
     void FormCreate();
     void FormShow();
@@ -67,6 +76,7 @@ private:
     Money ItemsTotal() const;
     void TakeFee();
     bool shown_ = false;
+    std::optional<qint64> customer_;  // chosen with "Clientes"
 };
 
 namespace delivery {
@@ -77,6 +87,8 @@ struct TabDeliveryDetails {
     QString courierText;      // "00003 - JOAO"; empty when not confirmed
     QString controlNumber;    // Label8
     QStringList observations; // Edit2..Edit6
+    TabDeliveryInput input;   // what was confirmed, for RecordTabDelivery
+    QString feeText;          // the fee as the window keeps it, for Entregador.INI
 };
 
 // Shows the window for the tab `label` with its items total and the

@@ -1,14 +1,23 @@
 // Recording a pre-bill without the window: the columns written on the tab and
 // its mark in one transaction, the refusals and what each leaves, a failure
 // half-way that leaves the tab as it was, the ticket read under the lock with
-// the company handed in, and the header put back after a ticket not printed.
+// the company handed in, the ticket sent before the commit (not sent, nothing
+// written), and what another workstation sees and does while it is sent.
 #include "closing/PreBill.h"
+#include "orders/ConfirmItem.h"
+#include "support/FbServer.h"
+#include "support/HangBound.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Wait.h"
 
+#include <QFile>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using support::OrderSeed;
 
@@ -162,71 +171,219 @@ TEST_F(PreBillRecordTest, TheTicketIsReadUnderTheLockWithTheCompanyHandedIn) {
     EXPECT_EQ(in.advances[0].value, Money::fromCents(3000));
 }
 
-// A pre-bill whose ticket was not printed puts the header back whole, the
-// delivery marker and a status of a reprint included; a header that another
-// workstation changed since the pre-bill (pre-billed again, reopened, paid)
-// is left as that workstation left it.
-TEST_F(PreBillRecordTest, UndoPutsTheHeaderBackWholeWhileItIsAsThePreBillLeftIt) {
+// The ticket goes out before the commit: sent, the pre-bill and a delivery
+// tab's details are committed, OBS keeping the details' observation; not
+// sent, the transaction is rolled back whole (the tab's row, its courier
+// rows) and the reason comes back. The ticket is sent once, and only when
+// one is asked for.
+TEST_F(PreBillRecordTest, TheTicketIsSentBeforeTheCommitAndNotSentWritesNothing) {
+    const auto details = [](fb::Attachment &att, fb::Transaction &tra) {
+        att.execute("insert into delivere (id, codigo, valor, motoboy, status) values (gen_id(delivere, 1), 12, 22.5, "
+                    "27.5, 'COMANDA 1')",
+                    {}, &tra);
+        att.execute("update cabmesa set obs = 'TOCAR CAMPAINHA DO F', vendedor = 12, delivery = 5 where mesa = ?",
+                    {kLabel}, &tra);
+    };
     struct Case {
         const char *what;
         QVariant status;
-        bool deliveryMarker;
-        const char *meanwhile;  // another workstation's change after the pre-bill
-        bool putBack;
+        bool delivery;
+        bool prints;
     };
     const Case cases[] = {
-        {"open tab", {}, false, nullptr, true},
-        {"open delivery tab, the marker set", 0, true, nullptr, true},
-        {"pre-billed tab printed again", 1, false, nullptr, true},
-        {"pre-billed again meanwhile", {}, false,
-         "update cabmesa set fechado = '21:00:00', obs = '5 000021VIP', climesa = 5 where mesa = '000021'", false},
-        {"the delivery fee set meanwhile", 0, true, "update cabmesa set delivery = 7 where mesa = '000021'", false},
-        {"reopened meanwhile", {}, false, "update cabmesa set status = 0 where mesa = '000021'", false},
-        {"paid meanwhile", {}, false, "delete from cabmesa where mesa = '000021'", false},
+        {"open tab, printed", 0, false, true},
+        {"open tab, not printed", 0, false, false},
+        {"pre-billed tab printed again, not printed", 1, false, false},
+        {"delivery tab, printed", 0, true, true},
+        {"delivery tab, not printed", 0, true, false},
     };
     const QString header = QStringLiteral("select * from cabmesa where mesa = ?");
+    const QString noPaper = QStringLiteral("A impressora está sem papel.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db.exec("delete from cabmesa");
-        tabId = OrderSeed::Tab(db, kLabel, 3, c.status, {}, QTime(19, 30, 0));
-        db.exec("update cabmesa set climesa = 2, obs = 'VIP', couver = 'S', delivery = 5 where id = ?", {tabId});
+        db.exec("delete from delivere");
+        db.exec("update cabmesa set status = ?, climesa = 2, obs = 'VIP', fechado = null, vendedor = 3, "
+                "delivery = null where id = ?",
+                {c.status, tabId});
         const QStringList before = support::WholeRow(db, header, {kLabel});
-
         closing::PreBillRequest r = request();
-        r.deliveryMarker = c.deliveryMarker;
+        r.ticket = true;
         r.context.optionMaskA = closing::prebill::kReprintBilled;
-        const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), r);
-        ASSERT_NE(support::WholeRow(db, header, {kLabel}), before);
-        if (c.meanwhile)
-            db.exec(c.meanwhile);
-        const QStringList left = support::WholeRow(db, header, {kLabel});
+        r.delivery = c.delivery;
+        r.deliveryMarker = c.delivery;
+        if (c.delivery)
+            r.details = details;
+        int sends = 0;
+        const closing::PreBillRecorded done =
+            closing::RecordPreBill(db.conn(), r, [&](const closing::PreBillInput &ticket, QString *why) {
+                ++sends;
+                EXPECT_EQ(ticket.label, kLabel);
+                if (!c.prints)
+                    *why = noPaper;
+                return c.prints;
+            });
+        EXPECT_EQ(sends, 1);
+        EXPECT_EQ(done.recorded, c.prints);
+        if (!c.prints) {
+            EXPECT_EQ(done.notPrinted, noPaper);
+            EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
+            EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+            continue;
+        }
+        EXPECT_TRUE(done.notPrinted.isEmpty());
+        EXPECT_EQ(column("STATUS").toInt(), 1);
+        EXPECT_EQ(column("CLIMESA").toInt(), 4);
+        EXPECT_EQ(column("FECHADO").toTime(), QTime(20, 15, 7));
+        EXPECT_EQ(column("OBS").toString(), c.delivery ? "TOCAR CAMPAINHA DO F" : "4 000021VIP");
+        EXPECT_EQ(column("VENDEDOR").toInt(), c.delivery ? 12 : 3);
+        EXPECT_DOUBLE_EQ(column("DELIVERY").toDouble(), c.delivery ? 5.0 : 0.0);
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), c.delivery ? 1 : 0);
+    }
 
-        EXPECT_EQ(closing::UndoPreBill(db.conn(), kLabel, done), c.putBack);
-        EXPECT_EQ(support::WholeRow(db, header, {kLabel}), c.putBack ? before : left);
+    // Printing off: no ticket, nothing sent, the pre-bill recorded.
+    db.exec("update cabmesa set status = 0 where id = ?", {tabId});
+    int sends = 0;
+    const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), request(), [&](auto &, QString *) {
+        ++sends;
+        return false;
+    });
+    EXPECT_EQ(sends, 0);
+    EXPECT_TRUE(done.recorded);
+    EXPECT_EQ(column("STATUS").toInt(), 1);
+}
+
+// Another workstation while a pre-bill's ticket is being sent, on an embedded
+// database and through a server: it reads the tab as it was before the
+// pre-bill (open, its note and people count, no courier row), and an item it
+// confirms on the tab waits for the pre-bill; printed, the item then finds
+// the tab pre-billed and is not stored; not printed, it is stored on the tab
+// as it was.
+class PreBillMeanwhileTest : public PreBillRecordTest, public ::testing::WithParamInterface<bool> {
+protected:
+    PreBillMeanwhileTest() {
+        name = db.path();
+        if (!GetParam())
+            return;
+        QString error;
+        if (!server.start(&error)) {
+            ADD_FAILURE() << error.toStdString();
+            return;
+        }
+        db.logon().Disconnect();
+        if (!QFile::copy(db.path(), server.dir() + "/prebill.fdb")) {
+            ADD_FAILURE() << "the database was not copied to the server";
+            return;
+        }
+        name = server.databaseName("prebill.fdb");
+        if (!db.logon().ConnectTo(name))
+            ADD_FAILURE() << db.logon().LastConnectError().toStdString();
+    }
+    ~PreBillMeanwhileTest() override {
+        if (server.isRunning())
+            db.logon().Disconnect();  // before the server goes
+    }
+
+    TestFbServer server;
+    QString name;  // the database as the workstations name it
+};
+
+TEST_P(PreBillMeanwhileTest, WhileItsTicketIsSentTheTabIsAsItWasAndAnItemWaits) {
+    ASSERT_FALSE(HasFailure());
+    const QString header = QStringLiteral("select status, obs, climesa, fechado, couver from cabmesa where mesa = ?");
+    for (const bool prints : {true, false}) {
+        SCOPED_TRACE(prints ? "printed" : "not printed");
+        db.exec("update cabmesa set status = 0 where id = ?", {tabId});
+        const QStringList before = support::WholeRow(db, header, {kLabel});
+        const int lines = db.scalar("select count(*) from mesa where mesa = ?", {kLabel}).toInt();
+
+        OtherStation billing(name);  // the workstation that pre-bills
+        fb::ConnectParams p;
+        p.database = name;
+        p.password = TLogon::DbaPassword();  // through a server
+        const std::unique_ptr<fb::Attachment> watcher = fb::Attachment::Connect(p);
+        const int here = AttachmentId(db.conn());
+        std::atomic<bool> sending{false};
+        std::atomic<bool> itemWaited{false};
+        closing::PreBillRecorded done;
+        QString failure;
+        closing::PreBillRequest r = request();
+        r.ticket = true;
+        r.delivery = true;
+        r.details = [](fb::Attachment &att, fb::Transaction &tra) {
+            att.execute("insert into delivere (id, codigo, valor, motoboy, status) values (gen_id(delivere, 1), 12, "
+                        "22.5, 27.5, 'COMANDA 1')",
+                        {}, &tra);
+            att.execute("update cabmesa set obs = 'PORTAO AZUL' where mesa = ?", {kLabel}, &tra);
+        };
+        std::thread preBill([&] {
+            try {
+                done = closing::RecordPreBill(billing.conn(), r, [&](const closing::PreBillInput &, QString *why) {
+                    sending = true;
+                    // Sent once the item of this workstation waits on the tab.
+                    const auto bound = std::chrono::steady_clock::now()
+                                       + std::chrono::milliseconds(support::kProgramBoundMs);
+                    while (!itemWaited && std::chrono::steady_clock::now() < bound) {
+                        itemWaited = StatementUnderWay(*watcher, here, "update cabmesa set vendedor");
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                    if (!prints)
+                        *why = QStringLiteral("A impressora está sem papel.");
+                    return prints;
+                });
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        struct Joined {
+            std::thread &t;
+            ~Joined() {
+                if (t.joinable())
+                    t.join();
+            }
+        } joined{preBill};
+
+        ASSERT_TRUE(support::WaitUntil([&] { return sending.load(); }, "the pre-bill's ticket being sent"));
+        EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+
+        orders::TabItemToStore item;
+        item.label = kLabel;
+        item.waiter = 5;
+        item.code = "10";
+        item.name = "REFRIGERANTE LATA";
+        item.quantity = 1;
+        item.price = 5;
+        item.printer = "0";
+        const int lockTimeout = db.conn().lockTimeout();
+        db.conn().setLockTimeout(support::kProgramBoundMs / 1000);  // waits as long as the sending takes
+        std::optional<orders::StoredLine> stored;
+        try {
+            stored = orders::StoreTabItem(item);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        db.conn().setLockTimeout(lockTimeout);
+        preBill.join();
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_TRUE(itemWaited);
+        EXPECT_EQ(done.recorded, prints);
+        EXPECT_EQ(stored.has_value(), !prints);
+        EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = ?", {kLabel}).toInt(), lines + (prints ? 0 : 1));
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), prints ? 1 : 0);
+        if (prints) {
+            EXPECT_EQ(column("STATUS").toInt(), 1);
+            EXPECT_EQ(column("OBS").toString(), "PORTAO AZUL");
+        } else {
+            EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
+        }
+        db.exec("delete from delivere");
     }
 }
 
-// The header is locked before it is looked at: a pre-bill of another
-// workstation under way on the tab is waited for, and what it wrote stays.
-TEST_F(PreBillRecordTest, UndoWaitsForAnotherWorkstationsPreBillAndLeavesIt) {
-    const closing::PreBillRecorded done = closing::RecordPreBill(db.conn(), request());
-
-    fb::Transaction other(db.conn());
-    db.conn().execute("update cabmesa set fechado = '21:00:00', obs = '5 000021VIP', climesa = 5 where mesa = ?",
-                      {kLabel}, &other);
-    OtherStation undoing(db.path());
-    bool putBack = true;
-    undoing.Start([&](TLogon &l) { putBack = closing::UndoPreBill(l.Connection(), kLabel, done); });
-    other.commit();
-    undoing.Join();
-
-    EXPECT_TRUE(undoing.waited());
-    EXPECT_TRUE(undoing.failure().isEmpty()) << undoing.failure().toStdString();
-    EXPECT_FALSE(putBack);
-    EXPECT_EQ(column("OBS").toString(), "5 000021VIP");
-    EXPECT_EQ(column("CLIMESA").toInt(), 5);
-    EXPECT_EQ(column("STATUS").toInt(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Roads, PreBillMeanwhileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "ThroughServer" : "Embedded";
+                         });
 
 TEST_F(PreBillRecordTest, WhatTheWindowReadsOfATab) {
     db.exec("update cabmesa set edelivery = 'S' where id = ?", {tabId});

@@ -8,11 +8,13 @@
 #include "orders/UnitBalcao.h"
 #include "platform/AnsiText.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/RecordingPrinter.h"
 #include "support/Settle.h"
 #include "support/TestDatabase.h"
@@ -59,6 +61,20 @@ public:
         return "O sistema de impressão (CUPS) não respondeu. Verifique se o serviço de impressão está em execução.";
     }
     QString unavailable() override { return Sentence(); }
+};
+
+// A printer that lets the test look at the database while a ticket is being
+// sent to it: `whileSending` runs inside the job, before the printer takes it
+// (or refuses it, as a queue that fails does).
+class WatchedPrinter : public RecordingPrinter {
+public:
+    using RecordingPrinter::RecordingPrinter;
+    std::function<void()> whileSending;
+    bool sendRaw(const QString &queue, const QByteArray &bytes, QString *error) override {
+        if (whileSending)
+            whileSending();
+        return RecordingPrinter::sendRaw(queue, bytes, error);
+    }
 };
 
 class Globals {
@@ -430,6 +446,7 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
          "A impressora \"EPSON TM-T20\" não está instalada e não há impressora padrão neste computador."},
     };
     const std::unique_ptr<TFormBalcao> screen = orderScreen();
+    OtherStation other(db.path());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clearTabs();
@@ -445,7 +462,13 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
         fixtureTab(0);  // open, as the table map leaves a tab
         const QStringList before = header();
 
-        support::MessageRecorder messages;
+        // What another workstation sees of the tab while the message is up.
+        QStringList whileTold;
+        support::MessageRecorder messages([&](const QString &text) {
+            if (text.startsWith(kPrintErrorHeading))
+                whileTold = support::WholeRow(other.conn(), "select * from cabmesa where mesa = ?", {kLabel});
+            return true;
+        });
         auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) {
             f->Edit1->setText("4");
             f->BitBtn1->click();
@@ -455,6 +478,7 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
         EXPECT_TRUE(opened->handled);
         EXPECT_EQ(messages.texts().filter(kPrintErrorHeading), QStringList{notPrinted + c.reason + whereToSet})
             << messages.texts().join("|").toStdString();
+        EXPECT_EQ(whileTold, before);
         EXPECT_EQ(header(), before);
         EXPECT_TRUE(printer->jobs.isEmpty());
         EXPECT_FALSE(QFile::exists(port()));
@@ -468,6 +492,56 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
         EXPECT_FALSE(printed().isEmpty());
         EXPECT_EQ(column("OBS").toString(), "4 000021VIP");
         EXPECT_EQ(column("STATUS").toInt(), 1);
+    }
+}
+
+// The pre-bill is seen by other workstations once its ticket was sent, and
+// only then: while the printer takes it another workstation reads the tab
+// as it was before F5, open, and its own write on the tab's header (the
+// header write that stores an item) waits for the pre-bill. Printed, that
+// write then finds the tab pre-billed; not printed, the tab open as it was.
+TEST_F(PreBillTest, WhileItsTicketIsSentOtherWorkstationsSeeTheTabAsItWas) {
+    OtherStation other(db.path());
+    for (const bool prints : {true, false}) {
+        SCOPED_TRACE(prints ? "printed" : "not printed");
+        clearTabs();
+        setup("S", "Caixa");
+        fixtureTab(0);
+        const QStringList before = header();
+        WatchedPrinter printer({"Caixa"}, "Caixa", {"Caixa"});
+        if (!prints)
+            printer.failQueue("Caixa");
+        QStringList seen;
+        qint64 itemWrote = -1;
+        printer.whileSending = [&] {
+            seen = support::WholeRow(other.conn(), "select * from cabmesa where mesa = ?", {kLabel});
+            other.Start(
+                [&](TLogon &l) {
+                    itemWrote = fb::RetryOnConflict([&] {
+                        fb::Transaction tra(l.Connection());
+                        const qint64 n = l.Connection()
+                                             .execute("update cabmesa set vendedor = 5, hora2 = '21:00:00' where mesa "
+                                                      "= ? and (status is null or status <> 1)",
+                                                      {kLabel}, &tra)
+                                             .affected;
+                        tra.commit();
+                        return n;
+                    });
+                },
+                "update cabmesa");
+        };
+        support::MessageRecorder messages;
+        auto form = preBill(kLabel, "4");
+        other.Join();
+        EXPECT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
+        EXPECT_EQ(seen, before);
+        EXPECT_TRUE(other.waited());
+        EXPECT_EQ(printer.jobs.size(), prints ? 1 : 0);
+        EXPECT_EQ(column("STATUS").toInt(), prints ? 1 : 0);
+        EXPECT_EQ(itemWrote, prints ? 0 : 1);
+        EXPECT_EQ(column("VENDEDOR").toInt(), prints ? 3 : 5);
+        EXPECT_EQ(messages.texts().filter(kPrintErrorHeading).size(), prints ? 0 : 1)
+            << messages.texts().join("|").toStdString();
     }
 }
 

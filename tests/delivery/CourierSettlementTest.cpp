@@ -32,7 +32,7 @@ protected:
         db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO')");
         db.exec("insert into delicad (id, codigo, nome) values (1234, 1234, 'PEDRO')");
     }
-    // A delivery tab confirmed with the courier and fee; answers its row.
+    // A delivery tab pre-billed with the courier and fee; answers its row.
     int Delivered(const QString &label, const QString &courier, double items, const QString &district) {
         OrderSeed::Tab(db, label, 3);
         delivery::TabDeliveryInput in;
@@ -43,7 +43,10 @@ protected:
         in.tendered = Money::fromDouble(items);
         in.customerCaption = " ";
         in.date = QDate(2026, 3, 9);
-        return delivery::ConfirmTabDelivery(db.conn(), in).deliveryId;
+        fb::Transaction tra(db.conn());
+        const int id = delivery::RecordTabDelivery(db.conn(), tra, in).deliveryId;
+        tra.commit();
+        return id;
     }
     TestDatabase db;
 };

@@ -1,21 +1,28 @@
 // The delivery details of a tab: the list entries and what they read back,
-// the tab's delivery columns and its one courier row (a second confirmation
+// the tab's delivery columns and its one courier row (a second recording
 // rewrites it), the settings files, and the whole road through the pre-bill:
 // the details window answered as a user would, the delivery variant of the
-// ticket at the port, and the fee the payment then charges.
+// ticket at the port, the fee the payment then charges, and the details and
+// the pre-bill as one command, printed or not.
 #include "closing/PaymentFigures.h"
 #include "closing/UnitFecSimples.h"
 #include "delivery/TabDelivery.h"
 #include "delivery/UnitDelivere.h"
+#include "orders/UnitBalcao.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/Pickers.h"
 #include "shell/SettingsFiles.h"
+#include "shell/UnitPorta.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
+#include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
+#include "support/TestRows.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
@@ -27,8 +34,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using support::OrderSeed;
 
@@ -95,6 +104,15 @@ protected:
         return in;
     }
 
+    // The details recorded as the pre-bill records them, in a transaction of
+    // their own here.
+    delivery::TabDeliveryResult Record(const delivery::TabDeliveryInput &in) {
+        fb::Transaction tra(db.conn());
+        const delivery::TabDeliveryResult out = delivery::RecordTabDelivery(db.conn(), tra, in);
+        tra.commit();
+        return out;
+    }
+
     QVariant Tab(const char *column) {
         return db.scalar(QStringLiteral("select %1 from cabmesa where mesa = ?").arg(QLatin1String(column)), {kLabel});
     }
@@ -135,10 +153,10 @@ TEST_F(TabDeliveryTest, ListEntriesAndWhatTheyReadBack) {
     EXPECT_EQ(delivery::NextControlNumber(), "000001");
 }
 
-TEST_F(TabDeliveryTest, ConfirmWritesTheTabAndOneCourierRowEvenTwice) {
+TEST_F(TabDeliveryTest, RecordWritesTheTabAndOneCourierRowEvenTwice) {
     const int tabId = DeliveryTab();
     const delivery::TabDeliveryResult first =
-        delivery::ConfirmTabDelivery(db.conn(), Input("00012 - PEDRO", "CENTRO  R$ 5,00"));
+        Record(Input("00012 - PEDRO", "CENTRO  R$ 5,00"));
     EXPECT_TRUE(first.created);
     EXPECT_EQ(first.courier, 12);
     EXPECT_EQ(first.fee, Money::fromCents(500));
@@ -164,7 +182,7 @@ TEST_F(TabDeliveryTest, ConfirmWritesTheTabAndOneCourierRowEvenTwice) {
 
     // Confirmed again, now a pick-up by courier 3: the same row is rewritten.
     const delivery::TabDeliveryResult second =
-        delivery::ConfirmTabDelivery(db.conn(), Input("00003 - JOAO", "Retira Balcao   "));
+        Record(Input("00003 - JOAO", "Retira Balcao   "));
     EXPECT_FALSE(second.created);
     EXPECT_EQ(second.deliveryId, first.deliveryId);
     rows = db.query(rowSql);
@@ -178,7 +196,7 @@ TEST_F(TabDeliveryTest, ConfirmWritesTheTabAndOneCourierRowEvenTwice) {
     OrderSeed::Tab(db, "1000022", 3);
     delivery::TabDeliveryInput other = Input("", "CENTRO  R$ 5,00");
     other.label = "1000022";
-    EXPECT_TRUE(delivery::ConfirmTabDelivery(db.conn(), other).created);
+    EXPECT_TRUE(Record(other).created);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 2);
     EXPECT_EQ(db.scalar("select delyentrega from cabmesa where mesa = '1000022'").toInt(), 0);
     EXPECT_EQ(tabId, Tab("ID").toInt());
@@ -188,8 +206,8 @@ TEST_F(TabDeliveryTest, RefusalsWriteNothing) {
     DeliveryTab();
     delivery::TabDeliveryInput gone = Input("00003 - JOAO", "CENTRO  R$ 5,00");
     gone.label = "1000099";
-    EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), gone), delivery::TabDeliveryRefused);
-    EXPECT_THROW(delivery::ConfirmTabDelivery(db.conn(), Input("JOAO - 3", "CENTRO  R$ 5,00")),
+    EXPECT_THROW(Record(gone), delivery::TabDeliveryRefused);
+    EXPECT_THROW(Record(Input("JOAO - 3", "CENTRO  R$ 5,00")),
                  delivery::TabDeliveryRefused);
     // An amount paid with below the items total, refused as the amount
     // field refuses it, naming that field.
@@ -197,7 +215,7 @@ TEST_F(TabDeliveryTest, RefusalsWriteNothing) {
     for (const std::int64_t cents : {std::int64_t(0), std::int64_t(100), std::int64_t(4499)}) {
         shortAmount.tendered = Money::fromCents(cents);
         try {
-            delivery::ConfirmTabDelivery(db.conn(), shortAmount);
+            Record(shortAmount);
             ADD_FAILURE() << cents << " centavos were taken against 45,00 of items";
         } catch (const delivery::TabDeliveryRefused &r) {
             EXPECT_EQ(r.message(), " Valor inferior ao pedido   ");
@@ -277,11 +295,164 @@ TEST_F(TabDeliveryTest, ThePreBillPrintsTheDeliveryVariant) {
     EXPECT_EQ(settings::Line(entregadorini::Path(), 0), "5,00");
     EXPECT_EQ(closing::DeliveryFeeCharged(Tab("DELIVERY")), Money::fromCents(500));
     EXPECT_EQ(Tab("STATUS").toInt(), 1);
+    EXPECT_EQ(Tab("OBS").toString(), "PORTAO AZUL");  // the details' observation
 
     // Pre-billed again: a new control number, still one courier row.
     EXPECT_EQ(preBill("50,00"), "000043");
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);
     EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
+}
+
+// A delivery tab's pre-bill is one command with its delivery details. Not
+// printed (no print settings; a printer that is gone), the tab's row, its
+// courier rows (none made; one an earlier pre-bill made stays as it was),
+// this workstation's control number and last fee, and the order screen's
+// waiter field are as before F5, the customer chosen in the details window
+// included, also while the message is up; the message says the ticket was
+// not printed. Printed, the tab holds what the pre-bill and its details
+// leave: the details' observation in OBS, the courier as the tab's seller
+// and courier, the fee, the payment form, the amount and the customer chosen.
+TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
+    const int tabId = DeliveryTab();
+    // Open, as the table map leaves a tab.
+    db.exec("update cabmesa set obs = 'PORTAO AZUL', vendedor = 0, status = 0 where id = ?", {tabId});
+    db.exec("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 77, 'JOSE LIMA')");
+    const QString port = out.filePath("prebill.prn");
+    db.root().writeBytes("rizav/portas.INI", Crlf({port}));
+    db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
+    db.root().writeBytes("rizav/Entregador.INI", Crlf({"3,00"}));
+    const auto setup = [&](const QString &destination) {
+        QStringList lines(23);
+        lines[3] = "S";
+        lines[12] = destination;
+        db.root().writeBytes("rizav/setup.INI", Crlf(lines));
+    };
+    const auto fileBytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QString header = QStringLiteral("select * from cabmesa where mesa = ?");
+    const QString couriers = QStringLiteral("select * from delivere order by id");
+    RecordingPrinter printer({"Caixa"}, QString(), {"Caixa"});
+
+    // A cashier at the order screen; the customer search of the details
+    // window answers customer 77.
+    struct Swapped {
+        pick::Pickers saved;
+        QString selected = SelectedCode;
+        int rights = LoginRights;
+        ~Swapped() {
+            pick::Install(saved);
+            SelectedCode = selected;
+            LoginRights = rights;
+        }
+    } swapped;
+    LoginRights = 32;
+    pick::Pickers pickers;
+    pickers.customer = [](QWidget *) { SelectedCode = QStringLiteral("77"); };
+    swapped.saved = pick::Install(pickers);
+
+    std::unique_ptr<TFormBalcao> screen;
+    {
+        support::MessageRecorder creation;
+        screen = std::make_unique<TFormBalcao>();
+    }
+    OtherStation other(db.path());
+    // F5 on the tab, its details filled and confirmed.
+    const auto f5 = [&] {
+        screen->Edit1->setText(kLabel);
+        screen->Edit2->setText("0");  // the tab's waiter, as the screen shows it
+        auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) { f->BitBtn1->click(); });
+        auto details = support::WhenShown<TFormDelivere>([](TFormDelivere *d) {
+            d->ComboBox1->setCurrentIndex(1);  // 00012 - PEDRO
+            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
+            d->ComboBox2Exit();
+            d->ComboBox3->setCurrentIndex(1);  // 02-CARTAO
+            d->Edit8->setText("60,00");
+            EXPECT_TRUE(d->Edit8Exit());
+            d->Edit2->setText("TOCAR CAMPAINHA DO FUNDO");
+            d->SpeedButton4->click();  // customer 77
+            d->BitBtn1->click();
+        });
+        closing::PreBillCommand(*screen);
+        EXPECT_TRUE(opened->handled);
+        EXPECT_TRUE(details->handled);
+    };
+
+    struct Road {
+        const char *what;
+        bool setupFile;
+        QString destination;
+        bool earlierRow;  // a courier row of an earlier pre-bill of the tab
+    };
+    const Road roads[] = {
+        {"no setup.INI", false, {}, false},
+        {"a printer that is gone", true, "EPSON TM-T20", false},
+        {"no setup.INI, an earlier courier row", false, {}, true},
+        {"a printer that is gone, an earlier courier row", true, "EPSON TM-T20", true},
+    };
+    for (const Road &r : roads) {
+        SCOPED_TRACE(r.what);
+        setup(r.destination);
+        if (!r.setupFile) {
+            ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+        }
+        if (r.earlierRow && db.scalar("select count(*) from delivere").toInt() == 0)
+            db.exec("insert into delivere (id, codigo, hora, data, valor, motoboy, cliente, status) values "
+                    "(gen_id(delivere, 1), 3, '19:00', '2026-03-08', 45, 45, '55 MARIA SOUZA', ?)",
+                    {"COMANDA " + QString::number(tabId)});
+        const QStringList tabBefore = support::WholeRow(db, header, {kLabel});
+        const QStringList rowsBefore = support::WholeRows(db, couriers);
+        const QByteArray controlBefore = fileBytes(contdeliini::Path());
+        const QByteArray feeBefore = fileBytes(entregadorini::Path());
+
+        QStringList whileTold;
+        support::MessageRecorder messages([&](const QString &text) {
+            if (text.startsWith(kPrintErrorHeading))
+                whileTold = support::WholeRow(other.conn(), header, {kLabel});
+            return true;
+        });
+        f5();
+        const QStringList told = messages.texts().filter(kPrintErrorHeading);
+        ASSERT_FALSE(HasFailure()) << messages.texts().join("|").toStdString();
+        ASSERT_EQ(told.size(), 1) << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(told[0].contains("não foi impressa")) << told[0].toStdString();
+        EXPECT_EQ(whileTold, tabBefore);
+        EXPECT_EQ(support::WholeRow(db, header, {kLabel}), tabBefore);
+        EXPECT_EQ(support::WholeRows(db, couriers), rowsBefore);
+        EXPECT_EQ(fileBytes(contdeliini::Path()), controlBefore);
+        EXPECT_EQ(fileBytes(entregadorini::Path()), feeBefore);
+        EXPECT_EQ(screen->Edit2->text(), "0");
+        EXPECT_TRUE(printer.jobs.isEmpty());
+        EXPECT_FALSE(QFile::exists(port));
+    }
+
+    // Printed: every column as the pre-bill and its details leave it.
+    setup("Informa porta");
+    support::MessageRecorder messages;
+    f5();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(port));
+    EXPECT_EQ(Tab("STATUS").toInt(), 1);
+    EXPECT_FALSE(Tab("FECHADO").isNull());
+    EXPECT_EQ(Tab("CLIMESA").toInt(), 1);
+    EXPECT_EQ(Tab("COUVER").toString(), "N");
+    EXPECT_EQ(Tab("TAXA").toString(), "N");
+    EXPECT_EQ(Tab("OBS").toString(), "TOCAR CAMPAINHA DO F");
+    EXPECT_EQ(Tab("VENDEDOR").toInt(), 12);
+    EXPECT_EQ(Tab("DELYENTREGA").toInt(), 12);
+    EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(Tab("DELYTAXA").toDouble(), 5.0);
+    EXPECT_EQ(Tab("PAGADELIVARY").toString(), "02-CARTAO");
+    EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 60.0);
+    EXPECT_EQ(Tab("CLIENTE").toInt(), 77);
+    const fb::Result rows = db.query("select codigo, motoboy, status from delivere");
+    ASSERT_EQ(rows.rows.size(), 1);  // the earlier row, rewritten
+    EXPECT_EQ(rows.rows[0][0].toInt(), 12);
+    EXPECT_DOUBLE_EQ(rows.rows[0][1].toDouble(), 50.0);
+    EXPECT_EQ(settings::Line(contdeliini::Path(), 0), "000042");
+    EXPECT_EQ(settings::Line(entregadorini::Path(), 0), "5,00");
+    EXPECT_EQ(screen->Edit2->text(), "12");
 }
 
 // The window's own checks: an amount below the items total is refused with
@@ -357,7 +528,8 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
             << Tab("VALORDELIVERY").toString().toStdString();
         form.reject();
     }
-    // An amount taken is confirmed.
+    // An amount taken is confirmed, for the pre-bill to write: the window
+    // itself writes nothing.
     TFormDelivere form;
     form.Edit7->setText(kLabel);
     form.Label5->setText("45,00");
@@ -368,8 +540,11 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
     QApplication::processEvents();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
-    EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
-    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);
+    EXPECT_EQ(form.Details.tendered, Money::fromCents(5000));
+    EXPECT_EQ(form.Details.courierEntry, "00003 - JOAO");
+    EXPECT_TRUE(Tab("VALORDELIVERY").isNull());
+    EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
+    EXPECT_FALSE(settings::Exists(contdeliini::Path()));
 }
 
 // A key held with Ctrl or Alt steps no item of the district list and

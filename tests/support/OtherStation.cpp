@@ -18,6 +18,7 @@ OtherStation::OtherStation(const QString &databasePath) {
     logon_->Connection().setLockTimeout(support::kHangBoundMs / 1000);
     fb::ConnectParams p;
     p.database = databasePath;
+    p.password = TLogon::DbaPassword();  // through a server
     watcher_ = fb::Attachment::Connect(p);
     attachmentId_ = AttachmentId(logon_->Connection());
 }

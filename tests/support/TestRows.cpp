@@ -10,15 +10,34 @@ int InsertUser(TestDatabase &db, const QVariant &name, const QVariant &storedPas
     return id;
 }
 
-QStringList WholeRow(TestDatabase &db, const QString &sql, const QVariantList &params) {
-    const fb::Result r = db.query(sql, params);
+namespace {
+
+QStringList Cells(const fb::Result &r, int row) {
     QStringList out;
-    if (r.rows.isEmpty())
-        return out;
     for (int i = 0; i < r.columns.size(); ++i) {
-        const QVariant &v = r.rows[0][i];
+        const QVariant &v = r.rows[row][i];
         out << r.columns[i].name + QLatin1Char('=') + (v.isNull() ? QStringLiteral("null") : v.toString());
     }
+    return out;
+}
+
+} // namespace
+
+QStringList WholeRow(TestDatabase &db, const QString &sql, const QVariantList &params) {
+    const fb::Result r = db.query(sql, params);
+    return r.rows.isEmpty() ? QStringList() : Cells(r, 0);
+}
+
+QStringList WholeRow(fb::Attachment &att, const QString &sql, const QVariantList &params) {
+    const fb::Result r = att.execute(sql, params);
+    return r.rows.isEmpty() ? QStringList() : Cells(r, 0);
+}
+
+QStringList WholeRows(TestDatabase &db, const QString &sql, const QVariantList &params) {
+    const fb::Result r = db.query(sql, params);
+    QStringList out;
+    for (int i = 0; i < r.rows.size(); ++i)
+        out << Cells(r, i).join(QStringLiteral("; "));
     return out;
 }
 

@@ -18,5 +18,10 @@ int InsertUser(TestDatabase &db, const QVariant &name, const QVariant &storedPas
 // "COLUMN=value" per column ("COLUMN=null" for a null); empty when there is
 // no row.
 QStringList WholeRow(TestDatabase &db, const QString &sql, const QVariantList &params = {});
+// The same read through another attachment (another workstation's).
+QStringList WholeRow(fb::Attachment &att, const QString &sql, const QVariantList &params = {});
+// Every row the query answers, each as WholeRow gives it, its columns joined
+// by "; ".
+QStringList WholeRows(TestDatabase &db, const QString &sql, const QVariantList &params = {});
 
 } // namespace support
