@@ -258,22 +258,19 @@ QStringList ComposePaymentReceipt(const SaleReceiptData &sale, const ReceiptSett
 }
 
 bool PrintPaymentReceipt(const SaleReceiptData &sale, QWidget *parent, QString *error, bool showMessage) {
-    // Without print settings there is no telling whether receipts are wanted:
-    // the receipt is not printed, and the cashier is told so.
-    const bool settingsMissing = !MissingPrintSettings().isEmpty();
-    if (!settingsMissing && SetupLine(setupini::PrintReceipt).trimmed() != QLatin1String("S"))
+    // A receipt is printed only where the settings ask for one: none without
+    // setup.INI.
+    if (SetupLine(setupini::PrintReceipt).trimmed() != QLatin1String("S"))
         return true;
     const QString destination = SetupLine(kDestinationLine);
     const DestinationKind kind = ClassifyDestination(destination);
-    if (!settingsMissing && kind == DestinationKind::Discard)
+    if (kind == DestinationKind::Discard)
         return true;
     TicketBuffer buffer(TicketBuffer::Kind::Receipt);
-    if (!settingsMissing) {
-        for (const QString &line : ComposePaymentReceipt(sale, ReadReceiptSettings(), ReadProductNames(sale)))
-            buffer.add(line);
-        if (kind == DestinationKind::Port || kind == DestinationKind::Printer)
-            buffer.addBytes(QByteArray("\x1b" "vd"));  // the cash drawer pulse of 100
-    }
+    for (const QString &line : ComposePaymentReceipt(sale, ReadReceiptSettings(), ReadProductNames(sale)))
+        buffer.add(line);
+    if (kind == DestinationKind::Port || kind == DestinationKind::Printer)
+        buffer.addBytes(QByteArray("\x1b" "vd"));  // the cash drawer pulse of 100
     static const StoredCommandTicket command{QStringLiteral("O recibo do pagamento não foi impresso."),
                                              QStringLiteral("O pagamento foi gravado.")};
     RouteOptions options;

@@ -570,15 +570,9 @@ void TFormPedDelivery::SpeedButton8Click() {
     DBGrid3->show();
     DBGrid3->raise();
     DBGrid3->setFocus();
-    const int row = std::max(0, couriersModel_->FindRow(QStringLiteral("ID"), QString::number(
-                                                            [this] {
-                                                                for (const auto &o : orders_)
-                                                                    if (o.id == selectedId_)
-                                                                        return o.motoboy;
-                                                                return 0;
-                                                            }())));
+    // The list opens on its first row by name, whatever the order has.
     if (couriersModel_->rowCount() > 0)
-        DBGrid3->setCurrentIndex(couriersModel_->index(row, 0));
+        DBGrid3->setCurrentIndex(couriersModel_->index(0, 0));
 }
 
 void TFormPedDelivery::SpeedButton9Click() {
@@ -594,13 +588,8 @@ void TFormPedDelivery::SpeedButton9Click() {
     DBGrid4->show();
     DBGrid4->raise();
     DBGrid4->setFocus();
-    int entrega = 0;
-    for (const auto &o : orders_)
-        if (o.id == selectedId_)
-            entrega = o.entrega;
-    const int row = std::max(0, districtsModel_->FindRow(QStringLiteral("ID"), QString::number(entrega)));
     if (districtsModel_->rowCount() > 0)
-        DBGrid4->setCurrentIndex(districtsModel_->index(row, 0));
+        DBGrid4->setCurrentIndex(districtsModel_->index(0, 0));
 }
 
 // The list's highlighted row is assigned once per opening of the list: by

@@ -102,8 +102,12 @@ TEST_F(StoredCommandTicketTest, NotPrintedIsToldWithItsReasonAndTheCommandStored
         QString notPrinted, stored;
         std::function<void()> run;
         std::function<void()> checkStored;
+        // Printed only where the settings ask for it: without setup.INI it is
+        // not asked for, and nothing is said.
+        bool onlyAsked = false;
     };
     int logBefore = 0, sangriaBefore = 0, faturaBefore = 0;
+    bool setupThere = true;
     const std::vector<Command> commands = {
         {"an items move", true, "O comprovante da transferência de itens não foi impresso.",
          "A transferência dos itens foi gravada.",
@@ -171,13 +175,14 @@ TEST_F(StoredCommandTicketTest, NotPrintedIsToldWithItsReasonAndTheCommandStored
          [&] {
              const closing::PaidSale sale = payTab();
              QString message;
-             EXPECT_FALSE(closing::PrintPaymentReceipt(sale.receipt, nullptr, &message, true));
-             EXPECT_TRUE(message.startsWith(kPrintErrorHeading)) << message.toStdString();
+             EXPECT_EQ(closing::PrintPaymentReceipt(sale.receipt, nullptr, &message, true), !setupThere);
+             EXPECT_EQ(message.startsWith(kPrintErrorHeading), setupThere) << message.toStdString();
          },
          [&] {
              EXPECT_EQ(count("select count(*) from fatura"), faturaBefore + 1);
              EXPECT_EQ(count("select count(*) from cabmesa where mesa = '000012'"), 0);
-         }},
+         },
+         true},
     };
 
     for (const Failure &failure : failures) {
@@ -206,6 +211,7 @@ TEST_F(StoredCommandTicketTest, NotPrintedIsToldWithItsReasonAndTheCommandStored
                 printSystem = std::make_unique<SilentPrintSystem>();
                 break;
             }
+            setupThere = failure.setupFile;
             logBefore = count("select count(*) from log");
             sangriaBefore = count("select count(*) from sangria");
             faturaBefore = count("select count(*) from fatura");
@@ -216,7 +222,9 @@ TEST_F(StoredCommandTicketTest, NotPrintedIsToldWithItsReasonAndTheCommandStored
 
             const QString told = kPrintErrorHeading + "\n" + command.notPrinted + " " + failure.reason + " " +
                                  command.stored + " " + whereToSet;
-            const QStringList expected = command.offered ? QStringList{asked, told, asked} : QStringList{told};
+            const QStringList expected = command.onlyAsked && !failure.setupFile ? QStringList()
+                                         : command.offered                       ? QStringList{asked, told, asked}
+                                                                                 : QStringList{told};
             EXPECT_EQ(messages.texts(), expected) << messages.texts().join("|").toStdString();
             EXPECT_TRUE(printSystem->jobs.isEmpty());
             EXPECT_FALSE(QFile::exists(port()));

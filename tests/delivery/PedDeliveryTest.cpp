@@ -243,6 +243,7 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
         const char *courierLabel;
         const char *districtLabel;
         bool closes = false;
+        bool had = false;  // the order has BRUNO MOTO and VILA NOVA as the list opens
     };
     const Road roads[] = {
         {"F8, a click on the order list",
@@ -356,17 +357,32 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
              support::CloseBox(&d);
          },
          0, 0, "", "", true},
+        {"F8 on an order with a courier, a click on the order list: the first by name",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             clickOrders(d);
+         },
+         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"F9 on an order with a district, a click on the order list: the first by name",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             clickOrders(d);
+         },
+         13, 2, "BRUNO MOTO", "BAIRRO ALTO R$ 7,00", false, true},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
-        db.exec("update DELIVERE set MOTOBOY = null, ENTREGA = null where ID = 12");
+        db.exec("update DELIVERE set MOTOBOY = ?, ENTREGA = ? where ID = 12",
+                {road.had ? QVariant(13) : QVariant(), road.had ? QVariant(3) : QVariant()});
         MessageRecorder messages;
         TFormPedDelivery desk;
         ASSERT_TRUE(support::ShowActive(&desk));
         desk.DBGrid1->setFocus();
         desk.DBGrid1->selectRow(0);
         ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
-        ASSERT_EQ(desk.Label8->text(), "Selecione um Entregador");
+        ASSERT_EQ(desk.Label8->text(), road.had ? "BRUNO MOTO" : "Selecione um Entregador");
 
         QStringList assignments;
         db.conn().setStatementRecorder([&](const fb::RecordedStatement &s) {
@@ -394,7 +410,8 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
         EXPECT_EQ(district().toInt(), road.district);
         EXPECT_EQ(district().isNull(), road.district == 0);
         // Each list assigned once at most.
-        EXPECT_EQ(assignments.size(), (road.courier != 0) + (road.district != 0)) << assignments.join('\n').toStdString();
+        EXPECT_EQ(assignments.size(), road.had ? 1 : (road.courier != 0) + (road.district != 0))
+            << assignments.join('\n').toStdString();
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
         desk.reject();
     }
