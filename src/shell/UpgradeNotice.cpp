@@ -90,15 +90,12 @@ UpgradeNotice::UpgradeNotice()
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kSize);
 
-    auto *frame = Child<QFrame>(this, "Panel1", QRect(QPoint(0, 0), kSize));
-    frame->setFrameShape(QFrame::Box);
-    frame->setLineWidth(2);
+    auto *frame = Child<QFrame>(this, "Moldura", QRect(QPoint(0, 0), kSize));
     const QColor theme = ColorFromTColor(TitleColor);
+    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, theme);
-    frame->setPalette(palette);
-    frame->setAutoFillBackground(true);
 
     Title = MakeLabel(frame, "Titulo", QStringLiteral("Atualizando o banco de dados..."), QRect(20, 16, 400, 26));
     Title->setFont(PixelFont(19, true));
