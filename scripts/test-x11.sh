@@ -29,12 +29,13 @@ cd "$(dirname "$0")/../build"
 # delivery district under Ctrl and Alt, the delivery amount and district
 # left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
 # "&Confirmar" is clicked, the delivery desk's courier and district lists
-# left (a click, Tab, F7, another window, Escape, Alt+F4).
+# left (a click, Tab, F7, another window, Escape, Alt+F4), the start's
+# upgrade notice taking no keyboard from the main window.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount

@@ -454,6 +454,47 @@ private:
     QHash<QString, QString> keys_;  // primary key constraint by table
 };
 
+// What the upgrade reports of its progress (UpgradeProgress). The changes to
+// make are counted from the catalogue when the first one is about to run,
+// so that an up-to-date database costs nothing more; each change counts
+// once, however many times it is tried.
+class Progress {
+public:
+    Progress(const UpgradeProgressObserver &report, std::function<QStringList()> pending)
+        : report_(report), pending_(std::move(pending)) {}
+
+    // Just before `sql` runs.
+    void Begins(const QString &sql) {
+        if (!report_ || passed_.contains(sql))
+            return;
+        if (!counted_) {
+            counted_ = true;
+            const QStringList pending = pending_();
+            toCome_ = QSet<QString>(pending.begin(), pending.end());
+            total_ = int(toCome_.size());
+        }
+        if (!toCome_.remove(sql))
+            ++total_;  // one it had not counted
+        passed_.insert(sql);
+        report_({done_, total_, ObjectOf(sql).kind == 'I'});
+        ++done_;
+    }
+    // The upgrade is over: the changes not come to were made meanwhile by
+    // another workstation, or are left for a later start.
+    void Ends() {
+        if (report_ && counted_)
+            report_({total_, total_, false});
+    }
+
+private:
+    const UpgradeProgressObserver &report_;
+    std::function<QStringList()> pending_;
+    bool counted_ = false;
+    QSet<QString> toCome_, passed_;
+    int done_ = 0;
+    int total_ = 0;
+};
+
 // Times a change refused for a conflict with another workstation's change
 // under way (two workstations altering one table at once) is tried again.
 constexpr int kChangeAttempts = 5;
@@ -675,7 +716,7 @@ struct TableChange {
 // index again at its own start costs a later start one more drop, never a
 // wait. Not reported to the observer: none of them changes what a table
 // holds.
-void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
+void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, Progress &progress) {
     QSet<QString> present;
     QVector<TableChange> work;
     for (const QString &sql : NewDatabaseObjects(true)) {
@@ -696,6 +737,7 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat) {
             return;
         if (!change.needs.isEmpty() && !present.contains(change.needs))
             continue;  // the narrower one serves until the wider one is there
+        progress.Begins(change.sql);
         try {
             if (!ChangeAlone(att, change.sql, change.table))
                 return;
@@ -770,13 +812,20 @@ void EnsureStockTotals(const Site &site, Catalogue &cat, const UpgradeObserver &
     }
 }
 
+// The statement that drops the table's primary key constraint `key`.
+QString DropKeyStatement(const char *table, QString key) {
+    key.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("alter table %1 drop constraint \"%2\"").arg(QString::fromLatin1(table), key);
+}
+
 // The commit marks (platform/FbClient.h), on a database made before them;
 // old marks are pruned at each start. A table of marks made with a primary
 // key loses it (the catalogue names the key): a mark is found by its record
 // key, and the index only cost every mark a second page.
-void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat) {
+void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat, Progress &progress) {
     try {
         if (!att.keepsCommitMarks()) {
+            progress.Begins(fb::CommitMarkTableDefinition());
             FreeTheNextTableNumber(att);
             ExecWithoutWaiting(att, fb::CommitMarkTableDefinition());
         }
@@ -786,11 +835,11 @@ void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat) {
         // told as unknown.
     }
     try {
-        QString key = cat.PrimaryKey(fb::kCommitMarkTable);
+        const QString key = cat.PrimaryKey(fb::kCommitMarkTable);
         if (!key.isEmpty()) {
-            key.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            ExecWithoutWaiting(att, QStringLiteral("alter table %1 drop constraint \"%2\"")
-                                        .arg(QString::fromLatin1(fb::kCommitMarkTable), key));
+            const QString drop = DropKeyStatement(fb::kCommitMarkTable, key);
+            progress.Begins(drop);
+            ExecWithoutWaiting(att, drop);
         }
     } catch (const fb::Error &) {
         // Tried again at the next start (a table in use at another
@@ -826,6 +875,59 @@ bool ChangesPending(const Catalogue &cat) {
             return true;
     }
     return !cat.HasTable(fb::kCommitMarkTable);
+}
+
+// Every change the upgrade finds to make in the catalogue, by its statement,
+// as the steps below run them (with `indexes`, the indexes too): what its
+// progress counts. A statement of an object an earlier one makes is left
+// out.
+QStringList PendingChanges(const Catalogue &cat, bool indexes) {
+    QStringList out;
+    QSet<QString> objects;
+    const auto missing = [&](const QString &sql) {
+        const SchemaObject o = ObjectOf(sql);
+        const QString key = QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name;
+        if (o.kind == 0 || cat.Has(o) || objects.contains(key))
+            return;
+        objects.insert(key);
+        out << sql;
+    };
+    for (const CreationBlock &b : FirstBlocks())
+        for (const QString &sql : b.statements)
+            missing(sql);
+    for (const Widening &w : kWidenings) {
+        const qint64 size = cat.Length(w.table, w.column);
+        if (w.belowOnly ? size < w.target : size != w.target)
+            out << QString::fromLatin1(w.statement);
+    }
+    for (const CreationBlock &b : OtherBlocks())
+        for (const QString &sql : b.statements)
+            missing(sql);
+    // A table made above, as an earlier version made it.
+    const auto made = [&](const char *table) { return objects.contains(QStringLiteral("R:") + QString::fromLatin1(table)); };
+    for (const AddedColumn &c : kAddedColumns)
+        if ((cat.HasTable(c.table) || made(c.table)) && !cat.HasColumn(c.table, c.column))
+            out << QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.type));
+    for (const Enlargement &e : kEnlargements) {
+        const qint64 size = cat.Length(e.table, e.column);
+        if ((size > 0 || made(e.table)) && size < e.target)
+            out << QString::fromLatin1(e.statement);
+    }
+    for (const QString &sql : NewDatabaseObjects(false) + StockTotalsSchema())
+        missing(sql);
+    if (!cat.HasTable(fb::kCommitMarkTable))
+        out << fb::CommitMarkTableDefinition();
+    if (const QString key = cat.PrimaryKey(fb::kCommitMarkTable); !key.isEmpty())
+        out << DropKeyStatement(fb::kCommitMarkTable, key);
+    if (indexes) {
+        for (const QString &sql : NewDatabaseObjects(true))
+            missing(sql);
+        for (const ReplacedIndex &r : kReplacedIndexes)
+            if (cat.HasIndex(r.narrow))
+                out << QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow));
+    }
+    return out;
 }
 
 // How long a start waits for another workstation's upgrade under way.
@@ -903,18 +1005,27 @@ QStringList WideningStatements() {
 
 int AddedColumnCount() { return int(std::size(kAddedColumns)); }
 
-void UpgradeSchema(const UpgradeObserver &observe) {
+void UpgradeSchema(const UpgradeObserver &observe, const UpgradeProgressObserver &progress) {
     TLogon *dm = Logon();
     if (!dm)
         throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
-    UpgradeSchema(*dm, observe);
+    UpgradeSchema(*dm, observe, progress);
 }
 
 namespace {
 
 // With `indexes`, the program's indexes too (EnsureIndexes).
-void Upgrade(const Site &site, const UpgradeObserver &observe, bool indexes) {
-    Catalogue cat(site, observe);
+void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgressObserver &report, bool indexes) {
+    Catalogue cat(site, reads);
+    // Each change is reported to the progress before it runs, then to the
+    // caller's observer.
+    Progress progress(report, [&] { return PendingChanges(cat, indexes); });
+    const UpgradeObserver observe = !report ? reads : UpgradeObserver([&](const QString &sql, bool isChange) {
+        if (isChange)
+            progress.Begins(sql);
+        if (reads)
+            reads(sql, isChange);
+    });
     // Workstations starting together upgrade one after the other: the
     // first makes the changes, the others then find them made. (Firebird
     // can hang two transactions that make the same generator at once.)
@@ -973,21 +1084,26 @@ void Upgrade(const Site &site, const UpgradeObserver &observe, bool indexes) {
     EnsureNewDatabaseObjects(site, cat, observe);
     site.columnsDone();
     EnsureStockTotals(site, cat, observe);
-    EnsureCommitMarks(site.connection(), cat);
+    EnsureCommitMarks(site.connection(), cat, progress);
     if (turn) {
         if (gUpgradeTurnHook)
             gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
     }
     if (indexes)
-        EnsureIndexes(site.connection(), cat);
+        EnsureIndexes(site.connection(), cat, progress);
+    progress.Ends();
 }
 
 } // namespace
 
-void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe) { Upgrade(OnDataModule(dm), observe, true); }
+void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe, const UpgradeProgressObserver &progress) {
+    Upgrade(OnDataModule(dm), observe, progress, true);
+}
 
-void UpgradeSchema(fb::Attachment &att, const UpgradeObserver &observe) { Upgrade(OnAttachment(att), observe, false); }
+void UpgradeSchema(fb::Attachment &att, const UpgradeObserver &observe) {
+    Upgrade(OnAttachment(att), observe, {}, false);
+}
 
 void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)> hook) {
     gTableChangeHook = std::move(hook);

@@ -30,6 +30,24 @@ private:
 // (text, false) for a read. Used by tests and the start-up report.
 using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 
+// How far an upgrade that has changes to make has come: how many it found to
+// make (`total`: the catalogue's missing objects, columns to add or widen,
+// indexes to build or drop) and how many of them it has gone through
+// (`done`: made, found made by another workstation meanwhile, or refused and
+// left for a later start). Reported just before each change it makes, the
+// first time with `done` 0 (the total is counted then: a change it came to
+// that it had not counted adds one), `nextIsLong` when that change reads a
+// whole table (an index built, seconds on a big one); and once more at its
+// end, `done` equal to `total`. An upgrade that makes no change reports
+// nothing (and counts nothing). Runs on the starting thread, between the
+// changes: a window it paints shows while the upgrade runs.
+struct UpgradeProgress {
+    int done = 0;
+    int total = 0;
+    bool nextIsLong = false;
+};
+using UpgradeProgressObserver = std::function<void(const UpgradeProgress &)>;
+
 // Runs the upgrade on the data module's shared queries: the changes earlier
 // versions made (tables, widened and added columns), then every other
 // object of a new database (BaseSchemaStatements) the database lacks, so
@@ -43,9 +61,9 @@ using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 // made. Indexes built or dropped (they lock a table against every write)
 // are made only by a workstation alone on the database and never wait; with
 // others attached they are left for a later start.
-void UpgradeSchema(const UpgradeObserver &observe = {});
+void UpgradeSchema(const UpgradeObserver &observe = {}, const UpgradeProgressObserver &progress = {});
 // The same on the given data module (Logon() above).
-void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {});
+void UpgradeSchema(TLogon &dm, const UpgradeObserver &observe = {}, const UpgradeProgressObserver &progress = {});
 // The same on a bare attachment, each change committed by itself, but for
 // the indexes (left to the start's own upgrade, which builds them alone on
 // the database): a database being finished brought to today's shape before

@@ -17,6 +17,7 @@
 #include "shell/SchemaUpgrade.h"
 #include "shell/Startup.h"
 #include "shell/UnSenha.h"
+#include "shell/UpgradeNotice.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitConfCor.h"
 #include "shell/UnitLogon.h"
@@ -325,9 +326,10 @@ void TPrincipal::FormCreate() {
         dxRibbon->SetCurrentIndex(4);
 
     // The schema must be whole before anything reads it: a failed upgrade
-    // ends the program with its message.
+    // ends the program with its message. An upgrade that takes a while says
+    // so, with its progress, before the login and this window show.
     try {
-        UpgradeSchema();
+        UpgradeSchemaWithNotice();
     } catch (const SchemaUpgradeError &e) {
         EndOnDatabaseError(e.userMessage());
         return;

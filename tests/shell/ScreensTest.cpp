@@ -134,6 +134,7 @@
 #include "shell/UnitSetCom.h"
 #include "shell/UnitSetupRede.h"
 #include "shell/UnitVisao.h"
+#include "shell/UpgradeNotice.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
@@ -289,6 +290,7 @@ std::vector<WindowCase> Windows() {
         {"buscavendedor", [] { return new TFormBuscaVendedor; }},
         {"erro", [] { return new TFormErro; }},
         {"protecao", [] { return new TFormProtecao; }},
+        {"atualizacao", [] { return new UpgradeNotice; }},
         {"acessos", [] { return new TFormAcessos; }},
         {"limpa", [] { return new TFormLimpa; }},
         {"sengarcom", [] { return new TFormSenGarcom; }},

@@ -1,0 +1,136 @@
+#include "shell/UpgradeNotice.h"
+
+#include "platform/RoundFrame.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+#include "shell/SchemaUpgrade.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+#include <utility>
+
+namespace {
+
+std::chrono::milliseconds gNoticeDelay{500};
+
+// How long the notice, once shown, waits for the window system to put it on
+// screen before the upgrade goes on: the next change may hold the program
+// for seconds, and a window not yet on screen then shows empty.
+constexpr int kOnScreenWaitMs = 300;
+
+constexpr QSize kSize(440, 140);
+
+// Lets the notice be painted: the window system's events and the paints
+// they ask for, no key or click (nothing of the program takes them yet).
+void PaintNow(QWidget *window) {
+    if (window->windowHandle() && window->windowHandle()->isExposed())
+        window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Waits, a little at most, for the window to be on screen.
+void WaitOnScreen(QWidget *window) {
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (handle->isExposed())
+            loop.quit();
+    });
+    bound.start(kOnScreenWaitMs);
+    look.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Shows the notice while the upgrade runs (UpgradeSchemaWithNotice).
+class NoticeWhileUpgrading {
+public:
+    NoticeWhileUpgrading() { clock_.start(); }
+
+    void Step(const UpgradeProgress &p) {
+        if (!window_) {
+            if (p.done >= p.total)
+                return;  // over: nothing left to show
+            if (!p.nextIsLong && clock_.elapsed() < gNoticeDelay.count())
+                return;  // only a moment so far
+            window_ = std::make_unique<UpgradeNotice>();
+            window_->ShowProgress(p.done, p.total);
+            window_->show();
+            WaitOnScreen(window_.get());
+        } else {
+            window_->ShowProgress(p.done, p.total);
+        }
+        PaintNow(window_.get());
+    }
+
+private:
+    QElapsedTimer clock_;
+    std::unique_ptr<UpgradeNotice> window_;  // closes as it goes
+};
+
+} // namespace
+
+UpgradeNotice::UpgradeNotice()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    setObjectName(QStringLiteral("AtualizacaoBanco"));
+    setWindowTitle(QStringLiteral("Atualização do banco de dados"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(kSize);
+
+    auto *frame = Child<QFrame>(this, "Moldura", QRect(QPoint(0, 0), kSize));
+    const QColor theme = ColorFromTColor(TitleColor);
+    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, theme);
+
+    Title = MakeLabel(frame, "Titulo", QStringLiteral("Atualizando o banco de dados..."), QRect(20, 16, 400, 26));
+    Title->setFont(PixelFont(19, true));
+    Title->setPalette(palette);
+    Message = MakeLabel(frame, "Aviso",
+                        QStringLiteral("Aguarde: o programa abrirá ao terminar.\nNão desligue o computador."),
+                        QRect(20, 46, 400, 40));
+    Message->setFont(PixelFont(14));
+    QPalette text = palette;
+    text.setColor(QPalette::WindowText, Qt::black);
+    Message->setPalette(text);
+    Bar = Child<QProgressBar>(frame, "Progresso", QRect(20, 96, 400, 24));
+    Bar->setFont(PixelFont(13));
+    Bar->setFormat(QStringLiteral("%v de %m"));
+    Bar->setTextVisible(true);
+    Bar->setAlignment(Qt::AlignCenter);
+    Bar->setRange(0, 1);
+    Bar->setValue(0);
+}
+
+void UpgradeNotice::ShowProgress(int done, int total) {
+    Bar->setRange(0, qMax(total, 1));
+    Bar->setValue(qBound(0, done, qMax(total, 1)));
+}
+
+void UpgradeNotice::showEvent(QShowEvent *event) {
+    CenterOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void UpgradeSchemaWithNotice() {
+    NoticeWhileUpgrading notice;
+    UpgradeSchema({}, [&notice](const UpgradeProgress &p) { notice.Step(p); });
+}
+
+std::chrono::milliseconds SetUpgradeNoticeDelay(std::chrono::milliseconds delay) {
+    return std::exchange(gNoticeDelay, delay);
+}
