@@ -350,7 +350,9 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
         ASSERT_NE(field, nullptr);
         ASSERT_NE(button, nullptr);
         int pressed = 0;
+        int down = 0;  // shown down: pressed a moment later
         QObject::connect(button, &QAbstractButton::clicked, [&] { ++pressed; });
+        QObject::connect(button, &QAbstractButton::pressed, [&] { ++down; });
         // The shortcut shows its button down for a moment, then presses it.
         const auto over = [&] { return support::WaitUntil([&] { return !button->isDown(); }, "the button up"); };
         const auto preview = [&] {
@@ -369,7 +371,8 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
             EXPECT_EQ(messages.texts(), QStringList(QString::fromUtf8(c.message)));
             EXPECT_EQ(field->text(), c.kept);
             if (c.keeps) {
-                EXPECT_EQ(pressed, 0) << "the button was pressed past the refusal";
+                EXPECT_EQ(down, 0) << "the button was pressed past the refusal";
+                EXPECT_EQ(pressed, 0);
                 ASSERT_TRUE(support::WaitGivenBack(window.get()));
                 QApplication::processEvents();
                 EXPECT_TRUE(field->hasFocus());

@@ -1068,7 +1068,9 @@ TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
             ASSERT_TRUE(support::ShowActive(&f));
             Settle();
             int pressed = 0;
+            int down = 0;  // shown down: pressed a moment later
             QObject::connect(t.button(f), &QAbstractButton::clicked, [&] { ++pressed; });
+            QObject::connect(t.button(f), &QAbstractButton::pressed, [&] { ++down; });
             // The shortcut shows its button down for a moment, then presses
             // it.
             const auto over = [&] { return support::WaitUntil([&] { return !t.button(f)->isDown(); }); };
@@ -1083,6 +1085,7 @@ TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
                 ASSERT_TRUE(support::WaitGivenBack(&f));
                 EXPECT_TRUE(over());
                 Settle();
+                EXPECT_EQ(down, 0);
                 EXPECT_EQ(pressed, 0);
                 EXPECT_EQ(f.confirmed, 0);
                 EXPECT_FALSE(f.CheckBox1->isChecked());
@@ -1098,7 +1101,8 @@ TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
             ASSERT_TRUE(support::WaitGivenBack(&f));
             EXPECT_TRUE(over());
             Settle();
-            EXPECT_EQ(pressed, 0) << "the shortcut typed as the message came up pressed its button";
+            EXPECT_EQ(down, 0) << "the shortcut typed as the message came up pressed its button";
+            EXPECT_EQ(pressed, 0);
             EXPECT_TRUE(f.Edit1->hasFocus());
             f.asTold = nullptr;
 
