@@ -462,7 +462,7 @@ void TFormProd::ConnectControls() {
     OnFieldExit(Edit1, this, [this](Qt::FocusReason how) {
         if (closed_)
             return;
-        leftByClick_ = how == Qt::MouseFocusReason;
+        leftByClick_ = how == Qt::MouseFocusReason || how == Qt::ShortcutFocusReason;
         QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
     });
 }

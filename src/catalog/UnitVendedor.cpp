@@ -126,13 +126,14 @@ TFormVendedor::TFormVendedor(QWidget *parent)
     }
     OnEnter(DBEdit10, [this] { BitBtn4->click(); });
     Edit1->installEventFilter(this);  // Enter
-    // "Codigo" left by Tab or a click (the window's own moves leave it quietly).
+    // "Codigo" left by Tab, a click or a button's shortcut (the window's own
+    // moves leave it quietly).
     OnFieldExit(Edit1, this, [this](Qt::FocusReason how) {
         if (leaving_)
             return;
         if (how == Qt::TabFocusReason || how == Qt::BacktabFocusReason)
             Edit1Exit(true);
-        else if (how == Qt::MouseFocusReason)
+        else if (how == Qt::MouseFocusReason || how == Qt::ShortcutFocusReason)
             Edit1Exit(false);
     });
 

@@ -3,13 +3,16 @@
 
 #include "shell/EnterRule.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -160,37 +163,127 @@ private:
     }
 };
 
+// The windows a field's exit check runs in now, once for each check.
+QList<const QWidget *> &CheckingWindows() {
+    static QList<const QWidget *> windows;
+    return windows;
+}
+
 // Takes the mouse press (or wheel turn) under way that took the focus from a
 // field refused as it was left: the first one delivered to a control of the
 // window before the program goes back to its event loop, which is that press
-// going on to the control it was made on. Installed last, it sees the press
-// before every other filter of the program.
+// going on to the control it was made on, whichever its button. With the
+// press go what it brings to the window: the context menu a right press
+// opens (sent right after the press, or with the release where that is the
+// trigger) and the release of its button, whenever it comes; a press made
+// after it, its release lost to the message, is the window's own again.
+// Installed last, it sees the press before every other filter of the
+// program; one made for a later refusal replaces it.
 class PressOfRefusedField : public QObject {
 public:
     explicit PressOfRefusedField(QWidget *window) : QObject(qApp), window_(window) {
+        delete Current();
+        Current() = this;
         qApp->installEventFilter(this);
-        QTimer::singleShot(0, this, &QObject::deleteLater);
+        // No press came before the event loop: none will.
+        QTimer::singleShot(0, this, [this] {
+            if (taken_ == Qt::NoButton)
+                Finish();
+        });
     }
+    ~PressOfRefusedField() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel)
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::Wheel && type != QEvent::ContextMenu)
             return false;
+        if (!window_) {
+            Finish();
+            return false;
+        }
         if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
             return false;
-        qApp->removeEventFilter(this);
-        deleteLater();
-        return true;
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (taken_ != Qt::NoButton) {
+                Finish();
+                return false;
+            }
+            taken_ = static_cast<QMouseEvent *>(event)->button();
+            return true;
+        case QEvent::Wheel:
+            if (taken_ != Qt::NoButton)
+                return false;
+            Finish();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (taken_ == Qt::NoButton || static_cast<QMouseEvent *>(event)->button() != taken_ || released_)
+                return false;
+            // The context menu a release brings still comes after it.
+            released_ = true;
+            deleteLater();
+            return true;
+        default:  // QEvent::ContextMenu
+            return taken_ != Qt::NoButton && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse;
+        }
     }
 
 private:
+    static QPointer<PressOfRefusedField> &Current() {
+        static QPointer<PressOfRefusedField> current;
+        return current;
+    }
+
+    void Finish() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
     QPointer<QWidget> window_;
+    Qt::MouseButton taken_ = Qt::NoButton;
+    bool released_ = false;
+};
+
+// A button's Alt shortcut (its underlined letter) leaves the field being
+// typed in as a click on the button does: a button that takes the focus
+// from a click takes it first, so that the field's exit runs; when the exit
+// keeps the field (what it holds is refused), the button is not pressed. A
+// shortcut that reaches a window while a field's exit runs in it (typed as
+// the exit's message comes up) presses nothing.
+class ButtonShortcut : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !InProgramWindow(button))
+            return false;
+        QWidget *window = button->window();
+        if (CheckingWindows().contains(window))
+            return true;
+        QWidget *field = window->focusWidget();
+        if (!field || field == button || !button->isEnabled() || !(button->focusPolicy() & Qt::ClickFocus))
+            return false;
+        const QPointer<QAbstractButton> pressed(button);
+        const QPointer<QWidget> left(field);
+        button->setFocus(Qt::ShortcutFocusReason);
+        // The window went with the exit, or the exit kept the field.
+        return !pressed || (left && pressed->window()->focusWidget() == left);
+    }
 };
 
 } // namespace
 
-void InstallEntrySelection() { InstallAppFilterOnce<EntrySelection>(); }
+void InstallEntrySelection() {
+    InstallAppFilterOnce<EntrySelection>();
+    InstallAppFilterOnce<ButtonShortcut>();
+}
 
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how) {
     if (field->window()->focusWidget() != field)
@@ -207,16 +300,6 @@ bool FocusMovedWithinWindow(Qt::FocusReason reason) {
 bool ClosedAgain(const QWidget *window) {
     return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
-
-namespace {
-
-// The windows a field's exit check runs in now, once for each check.
-QList<const QWidget *> &CheckingWindows() {
-    static QList<const QWidget *> windows;
-    return windows;
-}
-
-} // namespace
 
 ExitCheckRunning::ExitCheckRunning(const QWidget *field) : window_(field->window()) {
     CheckingWindows().append(window_);

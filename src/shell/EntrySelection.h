@@ -24,8 +24,9 @@
 
 class QWidget;
 
-// Puts the rule in force, once per program (later calls do nothing; needs
-// the QApplication). InstallKeyRules (KeyRules.h) calls it.
+// Puts the rule in force, with the rule of the buttons' Alt shortcuts
+// (KeptByItsExit), once per program (later calls do nothing; needs the
+// QApplication). InstallKeyRules (KeyRules.h) calls it.
 void InstallEntrySelection();
 
 // The focus moved from one control of a window to another (the keyboard, a
@@ -60,11 +61,21 @@ bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);
 // field was not left. Its window may not have the keyboard back yet from the
 // check's message: the field is then the one its window gives it to. The
 // mouse press (or wheel turn) of its window that took the focus from it then
-// goes no further: no list or calendar pops up, no button is pressed, no
-// choice is stepped, and once the message is gone the window has the
-// keyboard again with the focus in the field; the next Tab or click runs the
-// check again. Whoever runs the check asks it in the field's focus-out (the
-// kit's OnFieldExit, a register's OnLeave).
+// goes no further, whichever its button, nor does what it brings (its double
+// click, the context menu of a right press, its release): no list or
+// calendar pops up, no menu opens, no button is pressed, no choice is
+// stepped, nothing is pasted, and once the message is gone the window has
+// the keyboard again with the focus in the field; the next Tab or click runs
+// the check again. Whoever runs the check asks it in the field's focus-out
+// (the kit's OnFieldExit, a register's OnLeave).
+//
+// A button's Alt shortcut (its underlined letter) leaves the field as a click
+// on the button does: a button that takes the focus from a click takes it
+// from the shortcut first (Qt::ShortcutFocusReason), so the field's exit
+// runs, and when the exit keeps the field the button is not pressed. A
+// button that takes no focus from a click ("Retornar", ClosesWindow) is
+// pressed as it stands. A shortcut reaching a window while a field's exit
+// runs in it (typed as the exit's message comes up) presses nothing.
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how);
 
 // While it lives, a field's exit check runs in the field's window (the kit's

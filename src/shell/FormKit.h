@@ -185,7 +185,9 @@ template <class Window> void OnFieldExit(QWidget *field, Window *window, std::fu
 
 // The same for an exit that tells how the field was left (the keyboard,
 // Qt::TabFocusReason or Qt::BacktabFocusReason; a click,
-// Qt::MouseFocusReason; the program's own move, Qt::OtherFocusReason).
+// Qt::MouseFocusReason; a button's Alt shortcut, which leaves the field as a
+// click on the button does, Qt::ShortcutFocusReason; the program's own move,
+// Qt::OtherFocusReason).
 template <class Window>
 void OnFieldExit(QWidget *field, Window *window, std::function<void(Qt::FocusReason how)> exit) {
     ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },

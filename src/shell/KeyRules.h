@@ -1,7 +1,8 @@
 #pragma once
 // The keys of every window of the program, each rule in its own file:
 // Enter and the buttons (EnterRule.h), Escape (EscapeRule.h), the text of a
-// field selected as it is entered (EntrySelection.h), Tab in a list
+// field selected as it is entered and a button's Alt shortcut leaving the
+// field as a click on the button does (EntrySelection.h), Tab in a list
 // (ListTabRule.h), the focus on a window's first input as it opens
 // (OpeningFocus.h) and no key held with Ctrl, Alt or Meta changing a control
 // (ModifiedKeyRule.h).

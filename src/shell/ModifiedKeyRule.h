@@ -17,7 +17,8 @@
 //   (in any control), and Ctrl+Left and Ctrl+Right, with Shift or not, which
 //   move the cursor of a field (its text) by a word;
 // - a button's Alt shortcut (its underlined letter) and a menu's: the
-//   shortcut takes the key before any control sees it;
+//   shortcut takes the key before any control sees it (a button's leaves
+//   the field being typed in as a click on it does: EntrySelection.h);
 // - Ctrl, Alt, Meta, Shift and AltGr pressed alone (Alt alone reaches the
 //   ribbon);
 // - a character of the keyboard's third level (AltGr+Q giving "/" on a

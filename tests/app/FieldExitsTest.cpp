@@ -9,14 +9,18 @@
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientMovement.h"
 
+#include "reportkit/engine/TFormPreview.h"
+#include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -193,6 +197,212 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheField
             support::PressKey(list, Qt::Key_Tab);
             QApplication::processEvents();
             EXPECT_FALSE(list->hasFocus());
+        }
+        window->hide();
+    }
+}
+
+
+// The windows whose field's check tells a value it cannot take as the field
+// is left, with another field of theirs, a list of choices and a button
+// with an Alt shortcut beside it.
+struct Checked {
+    const char *window;
+    std::function<QWidget *()> make;  // empty: as the Enter tables open it
+    const char *field;
+    const char *typed;    // told as the field is left
+    const char *message;
+    bool keeps;           // the check keeps the focus in the field
+    const char *kept;     // what the field holds after it
+    const char *other;    // another field, clicked with the right button
+    const char *list;     // a list of choices, the wheel turned over it
+    const char *button;   // a button with an Alt shortcut
+    Qt::Key letter;       // its shortcut's letter
+    bool previews;        // pressed, it shows the report's preview
+    const char *taken;    // a value the check takes
+    std::function<bool(QWidget *)> took;  // what shows the check took it
+};
+
+std::vector<Checked> CheckedWindows() {
+    const auto statement = [] {
+        auto *w = new TFormDeb;
+        w->Edit1->setText(QStringLiteral("1"));
+        return w;
+    };
+    const auto text = [](const char *name, const char *expected) {
+        return [name, expected](QWidget *w) {
+            if (auto *label = w->findChild<QLabel *>(QLatin1String(name)))
+                return label->text().contains(QLatin1String(expected));
+            auto *edit = w->findChild<QLineEdit *>(QLatin1String(name));
+            return edit && edit->text() == QLatin1String(expected);
+        };
+    };
+    return {
+        {"TFormDelivere", {}, "Edit8", "10", " Valor inferior ao pedido   ", true, "10", "Edit2", "ComboBox2",
+         "BitBtn1", Qt::Key_C, false, "99", [](QWidget *w) {
+             // The change to give back, worked out from the amount taken.
+             auto *change = w->findChild<QLabel *>(QStringLiteral("Label10"));
+             return change && change->text() != QLatin1String("0,00");
+         }},
+        {"TFormCadDup", {}, "Edit2", "99", "         Cliente não Cadastrado            ", true, "99", "Edit3",
+         "ComboBox2", "BitBtn3", Qt::Key_F, false, "1", text("Label3", "CONSUMIDOR")},
+        {"TFormFicCli", [] { return new TFormFicCli; }, "Edit3", "99", "       Cliente não Localizado        ", true,
+         "99", "Edit1", "ComboBox1", "BitBtn2", Qt::Key_I, true, "1", text("Label1", "CONSUMIDOR")},
+        {"TFormMovEst", {}, "Edit1", "999", "        Produto Nao Localizado          ", true, "000999", "Edit2",
+         "ComboBox1", "BitBtn1", Qt::Key_C, false, "1", text("Edit1", "000001")},
+        // Its code told unknown is taken all the same: the click or the
+        // shortcut goes on once the message is answered.
+        {"TFormDeb", statement, "Edit1", "99", "|      Não Localizado       |", false, "99", "MaskEdit1", "ComboBox1",
+         "BitBtn2", Qt::Key_I, true, "1", text("Label2", "CONSUMIDOR")},
+    };
+}
+
+std::unique_ptr<QWidget> Open(const Checked &c) {
+    std::function<QWidget *()> make = c.make;
+    if (!make) {
+        const std::vector<Family> families = AllFamilies();
+        const Window *entry = Find(families, QLatin1String(c.window));
+        if (!entry) {
+            ADD_FAILURE() << "no " << c.window << " in the Enter tables";
+            return nullptr;
+        }
+        make = entry->make;
+    }
+    std::unique_ptr<QWidget> window(make());
+    if (!support::ShowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+// A value refused as its field is left by a right click on another field of
+// its window, or by the wheel turned over a list of choices: the message
+// shows once and, answered, no menu opens and the list does not step; the
+// window has the keyboard again with the focus in the field. A code told
+// unknown but taken (the customer statement's) lets the click or the wheel
+// go on once the message is answered. On an X server the clicks, the wheel,
+// keys and windows go through the server and the window manager.
+TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByARightClickOrTheWheelKeepsTheField) {
+    for (const Checked &c : CheckedWindows()) {
+        for (const bool wheel : {false, true}) {
+            SCOPED_TRACE(std::string(c.window) + " " + c.field +
+                         (wheel ? std::string(", the wheel over ") + c.list
+                                : std::string(", a right click on ") + c.other));
+            std::unique_ptr<QWidget> window = Open(c);
+            ASSERT_TRUE(window);
+            auto *field = window->findChild<QLineEdit *>(QLatin1String(c.field));
+            auto *other = window->findChild<QLineEdit *>(QLatin1String(c.other));
+            auto *list = window->findChild<QComboBox *>(QLatin1String(c.list));
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(other, nullptr);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(field->isEnabled());
+            ASSERT_TRUE(other->isEnabled());
+            ASSERT_GE(list->count(), 2) << "a list the wheel cannot step";
+            if (wheel && list->currentIndex() == list->count() - 1)
+                list->setCurrentIndex(0);
+            const int chosen = list->currentIndex();
+            support::MessageRecorder messages;
+            support::Retype(field, QLatin1String(c.typed));
+            ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+            if (wheel)
+                support::WheelDown(list);
+            else
+                support::ClickWith(Qt::RightButton, other);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            ASSERT_EQ(messages.texts(), QStringList(QString::fromUtf8(c.message)));
+            if (c.keeps || wheel)
+                EXPECT_FALSE(support::EscapeFromPopup()) << "a list or menu popped up";
+            else
+                EXPECT_TRUE(support::EscapeFromPopup()) << "the menu did not pop up as the code was taken";
+            ASSERT_TRUE(support::WaitGivenBack(window.get()));
+            QApplication::processEvents();
+            EXPECT_EQ(field->text(), c.kept);
+            if (c.keeps) {
+                EXPECT_TRUE(field->hasFocus());
+                EXPECT_EQ(list->currentIndex(), chosen) << "the list stepped past the refusal";
+            } else if (wheel) {
+                EXPECT_TRUE(list->hasFocus());
+                EXPECT_EQ(list->currentIndex(), chosen + 1);
+            } else {
+                EXPECT_TRUE(other->hasFocus());
+            }
+            EXPECT_EQ(messages.texts().size(), 1);
+            window->hide();
+        }
+    }
+}
+
+// A button's Alt shortcut leaves the field as a click on the button does:
+// the field's check runs first; a value refused is told once, the button is
+// not pressed (no preview, nothing written) and the window has the keyboard
+// again with the focus in the field; a value taken is checked, and the
+// button is pressed once. A code told unknown but taken (the customer
+// statement's) is told, and the button pressed. On an X server the keys go
+// through the server.
+TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
+    for (const Checked &c : CheckedWindows()) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.field + ", the shortcut of " + c.button);
+        std::unique_ptr<QWidget> window = Open(c);
+        ASSERT_TRUE(window);
+        auto *field = window->findChild<QLineEdit *>(QLatin1String(c.field));
+        auto *button = window->findChild<QAbstractButton *>(QLatin1String(c.button));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(button, nullptr);
+        int pressed = 0;
+        int down = 0;  // shown down: pressed a moment later
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++pressed; });
+        QObject::connect(button, &QAbstractButton::pressed, [&] { ++down; });
+        // The shortcut shows its button down for a moment, then presses it.
+        const auto over = [&] { return support::WaitUntil([&] { return !button->isDown(); }, "the button up"); };
+        const auto preview = [&] {
+            return support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); });
+        };
+        {
+            support::MessageRecorder messages;
+            support::Retype(field, QLatin1String(c.typed));
+            std::shared_ptr<support::Expectation> shown;
+            if (c.previews && !c.keeps)
+                shown = preview();
+            support::PressKey(field, c.letter, Qt::AltModifier);
+            EXPECT_TRUE(over());
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(messages.texts(), QStringList(QString::fromUtf8(c.message)));
+            EXPECT_EQ(field->text(), c.kept);
+            if (c.keeps) {
+                EXPECT_EQ(down, 0) << "the button was pressed past the refusal";
+                EXPECT_EQ(pressed, 0);
+                ASSERT_TRUE(support::WaitGivenBack(window.get()));
+                QApplication::processEvents();
+                EXPECT_TRUE(field->hasFocus());
+            } else {
+                EXPECT_EQ(pressed, 1);
+                if (shown) {
+                    EXPECT_TRUE(support::WaitUntil([&] { return shown->handled; }, "the preview"));
+                }
+            }
+        }
+        // A value the check takes: checked, and the button pressed once.
+        if (!window->isVisible())
+            continue;
+        support::MessageRecorder messages;
+        window->activateWindow();
+        ASSERT_TRUE(support::WaitActive(window.get()));
+        support::Retype(field, QLatin1String(c.taken));
+        const int before = pressed;
+        std::shared_ptr<support::Expectation> shown;
+        if (c.previews)
+            shown = preview();
+        support::PressKey(field, c.letter, Qt::AltModifier);
+        EXPECT_TRUE(over());
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(c.took(window.get())) << "the field's check did not run; told: "
+                                          << messages.texts().join('|').toStdString();
+        EXPECT_EQ(pressed, before + 1);
+        if (shown) {
+            EXPECT_TRUE(support::WaitUntil([&] { return shown->handled; }, "the preview"));
         }
         window->hide();
     }

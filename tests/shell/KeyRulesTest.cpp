@@ -850,7 +850,8 @@ namespace {
 // A window whose code field is checked as it is left: "99" is told with a
 // message and, where the check refuses it, the focus goes back to the code;
 // any other code is taken. Beside it the controls a click leaves it for: a
-// list of choices, an editable list, a button and a check box.
+// list of choices, an editable list, a button, a check box and another
+// field (an observation).
 class TFormListas : public QDialog {
     Q_OBJECT
 
@@ -865,11 +866,13 @@ public:
         ComboBox2->setEditable(true);
         ComboBox2->addItems({QStringLiteral("CENTRO"), QStringLiteral("VILA NOVA")});
         BitBtn1 = new QPushButton(QStringLiteral("&Confirmar"), this);
-        CheckBox1 = new QCheckBox(QStringLiteral("Imprimir"), this);
+        CheckBox1 = new QCheckBox(QStringLiteral("&Imprimir"), this);
+        Edit2 = new QLineEdit(this);
         for (QWidget *w : std::initializer_list<QWidget *>{Edit1, ComboBox1, ComboBox2, BitBtn1})
             column->addWidget(w);
         // As wide as its caption: a click in its middle ticks it.
         column->addWidget(CheckBox1, 0, Qt::AlignLeft);
+        column->addWidget(Edit2);
         connect(BitBtn1, &QPushButton::clicked, this, [this] { ++confirmed; });
         if (by == ExitBy::Register) {
             regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
@@ -880,6 +883,7 @@ public:
         }
     }
     void Edit1Exit() {
+        ++exits;
         // No code: on to "&Confirmar", as a code left empty goes to the
         // window's button.
         if (Edit1->text().trimmed().isEmpty()) {
@@ -889,6 +893,8 @@ public:
         if (Edit1->text().trimmed() != QLatin1String("99"))
             return;
         ++told;
+        if (asTold)
+            asTold();
         msg::Warn(QStringLiteral("       Cliente não Localizado        "));
         if (refuses_)
             Edit1->setFocus();
@@ -898,40 +904,95 @@ public:
     QComboBox *ComboBox2;
     QPushButton *BitBtn1;
     QCheckBox *CheckBox1;
+    QLineEdit *Edit2;
+    int exits = 0;
     int told = 0;
     int confirmed = 0;
     int listLeft = 0;  // the editable list's own exit ran
+    std::function<void()> asTold;  // runs as "99" is told, before its message
 
 private:
     bool refuses_;
 };
 
+// The mouse's presses, releases, double clicks, context menus and wheel
+// turns that reach a control or its parts, past the program's own rules.
+class MouseReaching : public QObject {
+public:
+    explicit MouseReaching(QWidget *control) {
+        control->installEventFilter(this);
+        for (QWidget *part : control->findChildren<QWidget *>())
+            part->installEventFilter(this);
+    }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            seen << QStringLiteral("press");
+            break;
+        case QEvent::MouseButtonRelease:
+            seen << QStringLiteral("release");
+            break;
+        case QEvent::MouseButtonDblClick:
+            seen << QStringLiteral("double click");
+            break;
+        case QEvent::ContextMenu:
+            seen << QStringLiteral("context menu");
+            break;
+        case QEvent::Wheel:
+            seen << QStringLiteral("wheel");
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 // A value refused as its field is left by a click on another control of the
-// window (a list, an editable list's arrow, a button, a check box), whoever
-// runs the check (the kit, a register): the message shows once and, once
-// answered, the click goes no further (no list pops up, the button is not
-// pressed, the box not ticked, the list clicked runs no exit of its own),
-// the window has the keyboard again with the focus in the field, and Tab or
-// the same click runs the check again. A
-// value taken leaves the field for the control clicked, and the click does
-// what it does.
+// window (a list, an editable list's arrow, a button, a check box, another
+// field by any button of the mouse) or by the wheel turned over a list,
+// whoever runs the check (the kit, a register): the message shows once and,
+// once answered, the click goes no further, nor its release or the context
+// menu a right click brings (no list pops up, no menu opens, the button is
+// not pressed, the box not ticked, the list not stepped, the list clicked
+// runs no exit of its own), the window has the keyboard again with the focus
+// in the field, and Tab or the same click runs the check again. A value
+// taken leaves the field for the control clicked, and the click does what it
+// does.
 TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard) {
     struct Target {
         const char *name;
         std::function<void(TFormListas &)> click;
         std::function<QWidget *(TFormListas &)> control;
+        bool popsUp;  // a list or menu opens once the value is taken
+        bool steps;   // the list of choices steps once the value is taken
     };
     const Target targets[] = {
-        {"a list", [](TFormListas &f) { support::Click(f.ComboBox1); }, [](TFormListas &f) -> QWidget * { return f.ComboBox1; }},
+        {"a list", [](TFormListas &f) { support::Click(f.ComboBox1); },
+         [](TFormListas &f) -> QWidget * { return f.ComboBox1; }, true, false},
         {"an editable list's arrow",
          [](TFormListas &f) {
              support::Click(f.ComboBox2, QPoint(f.ComboBox2->width() - 6, f.ComboBox2->height() / 2));
          },
-         [](TFormListas &f) -> QWidget * { return f.ComboBox2; }},
-        {"a button", [](TFormListas &f) { support::Click(f.BitBtn1); }, [](TFormListas &f) -> QWidget * { return f.BitBtn1; }},
-        {"a check box", [](TFormListas &f) { support::Click(f.CheckBox1); }, [](TFormListas &f) -> QWidget * { return f.CheckBox1; }},
+         [](TFormListas &f) -> QWidget * { return f.ComboBox2; }, true, false},
+        {"a button", [](TFormListas &f) { support::Click(f.BitBtn1); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false, false},
+        {"a check box", [](TFormListas &f) { support::Click(f.CheckBox1); },
+         [](TFormListas &f) -> QWidget * { return f.CheckBox1; }, false, false},
+        {"a field by the right button", [](TFormListas &f) { support::ClickWith(Qt::RightButton, f.Edit2); },
+         [](TFormListas &f) -> QWidget * { return f.Edit2; }, true, false},
+        {"a field by the middle button", [](TFormListas &f) { support::ClickWith(Qt::MiddleButton, f.Edit2); },
+         [](TFormListas &f) -> QWidget * { return f.Edit2; }, false, false},
+        {"a button by the left button, as the window system sends it",
+         [](TFormListas &f) { support::ClickWith(Qt::LeftButton, f.BitBtn1); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false, false},
+        {"the wheel over a list", [](TFormListas &f) { support::WheelDown(f.ComboBox1); },
+         [](TFormListas &f) -> QWidget * { return f.ComboBox1; }, false, true},
     };
     for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
         for (const Target &t : targets) {
@@ -943,11 +1004,12 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             KeyAnswerer answerer(&f);
             for (int round = 1; round <= 2; ++round) {
                 SCOPED_TRACE(round);
+                MouseReaching reaching(t.control(f));
                 t.click(f);
                 Settle();
                 ASSERT_EQ(f.told, round);
                 EXPECT_EQ(answerer.answered, round);
-                EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up after the refusal";
+                EXPECT_FALSE(support::EscapeFromPopup()) << "a list or menu popped up after the refusal";
                 ASSERT_TRUE(support::WaitGivenBack(&f));
                 Settle();
                 EXPECT_TRUE(f.Edit1->hasFocus());
@@ -956,6 +1018,7 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
                 EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
                 EXPECT_EQ(f.ComboBox2->currentText(), "CENTRO");
                 EXPECT_EQ(f.listLeft, 0) << "the list the click never entered ran its exit";
+                EXPECT_EQ(reaching.seen.join(u','), "") << "reached the control past the refusal";
             }
             support::PressKey(f.Edit1, Qt::Key_Tab);
             Settle();
@@ -969,14 +1032,90 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             t.click(f);
             Settle();
             EXPECT_EQ(f.told, 3);
-            if (qobject_cast<QComboBox *>(t.control(f))) {
-                EXPECT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
+            if (t.popsUp) {
+                EXPECT_TRUE(support::EscapeFromPopup()) << "what was clicked did not pop up";
                 ASSERT_TRUE(support::WaitGivenBack(&f));
                 Settle();
             }
             EXPECT_TRUE(t.control(f)->hasFocus());
             EXPECT_EQ(f.confirmed, t.control(f) == f.BitBtn1 ? 1 : 0);
             EXPECT_EQ(f.CheckBox1->isChecked(), t.control(f) == f.CheckBox1);
+            EXPECT_EQ(f.ComboBox1->currentIndex(), t.steps ? 1 : 0);
+        }
+    }
+}
+
+// A button's Alt shortcut leaves the field being typed in as a click on the
+// button does, whoever runs the field's check (the kit, a register): a value
+// refused is told once, the button is not pressed (nor the box ticked), and
+// the window has the keyboard with the focus in the field; a value taken
+// runs the check, and the button is pressed once. A shortcut typed as the
+// check's message comes up, while the check runs, presses nothing.
+TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
+    struct Target {
+        const char *name;
+        Qt::Key letter;
+        std::function<QAbstractButton *(TFormListas &)> button;
+    };
+    const Target targets[] = {
+        {"a button", Qt::Key_C, [](TFormListas &f) -> QAbstractButton * { return f.BitBtn1; }},
+        {"a check box", Qt::Key_I, [](TFormListas &f) -> QAbstractButton * { return f.CheckBox1; }},
+    };
+    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+        for (const Target &t : targets) {
+            SCOPED_TRACE(std::string(Name(by)) + ", " + t.name);
+            TFormListas f(by, true);
+            ASSERT_TRUE(support::ShowActive(&f));
+            Settle();
+            int pressed = 0;
+            int down = 0;  // shown down: pressed a moment later
+            QObject::connect(t.button(f), &QAbstractButton::clicked, [&] { ++pressed; });
+            QObject::connect(t.button(f), &QAbstractButton::pressed, [&] { ++down; });
+            // The shortcut shows its button down for a moment, then presses
+            // it.
+            const auto over = [&] { return support::WaitUntil([&] { return !t.button(f)->isDown(); }); };
+            support::Retype(f.Edit1, QStringLiteral("99"));
+            KeyAnswerer answerer(&f);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                support::PressKey(f.Edit1, t.letter, Qt::AltModifier);
+                Settle();
+                ASSERT_EQ(f.told, round);
+                EXPECT_EQ(answerer.answered, round);
+                ASSERT_TRUE(support::WaitGivenBack(&f));
+                EXPECT_TRUE(over());
+                Settle();
+                EXPECT_EQ(down, 0);
+                EXPECT_EQ(pressed, 0);
+                EXPECT_EQ(f.confirmed, 0);
+                EXPECT_FALSE(f.CheckBox1->isChecked());
+                EXPECT_TRUE(f.Edit1->hasFocus());
+                EXPECT_EQ(f.Edit1->text(), "99");
+            }
+
+            // Typed as the message of a Tab comes up.
+            f.asTold = [&] { QTest::keyClick(f.Edit1, t.letter, Qt::AltModifier); };
+            support::PressKey(f.Edit1, Qt::Key_Tab);
+            Settle();
+            ASSERT_EQ(f.told, 3);
+            ASSERT_TRUE(support::WaitGivenBack(&f));
+            EXPECT_TRUE(over());
+            Settle();
+            EXPECT_EQ(down, 0) << "the shortcut typed as the message came up pressed its button";
+            EXPECT_EQ(pressed, 0);
+            EXPECT_TRUE(f.Edit1->hasFocus());
+            f.asTold = nullptr;
+
+            support::Retype(f.Edit1, QStringLiteral("12"));
+            answerer.expected = false;
+            const int exits = f.exits;
+            support::PressKey(f.Edit1, t.letter, Qt::AltModifier);
+            EXPECT_TRUE(over());
+            Settle();
+            EXPECT_EQ(f.exits, exits + 1) << "the field's check did not run";
+            EXPECT_EQ(pressed, 1);
+            EXPECT_TRUE(t.button(f)->hasFocus());
+            EXPECT_EQ(f.told, 3);
         }
     }
 }

@@ -778,10 +778,10 @@ TEST(RibbonKeys, InAWindowWithFieldsNoKeyGoesToTheRibbon) {
     EXPECT_EQ(pressed, 0);
 
     // Alt held for a shortcut (Alt pressed, R, Alt released): the button
-    // pressed, the focus kept.
+    // pressed as a click presses it, the focus on it, not on the ribbon.
     QTest::keyClick(mesa, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(support::WaitUntil([&] { return returned == 1; }));  // a shortcut's click comes a moment later
-    EXPECT_EQ(QApplication::focusWidget(), mesa);
+    EXPECT_EQ(QApplication::focusWidget(), retornar);
 
     // A window that holds only the ribbon (and a text to read): Alt alone
     // goes to its strip, and again back.

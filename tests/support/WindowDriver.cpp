@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -69,6 +70,38 @@ void Click(QWidget *control, const QPoint &at) {
     if (ClickThroughServer(control, at)) {
         EXPECT_TRUE(SettleWithWindowManager());
     }
+}
+
+void ClickWith(Qt::MouseButton button, QWidget *control) {
+    const QPoint at = control->rect().center();
+    if (OnXServer()) {
+        const int number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
+        if (ClickThroughServer(control, at, number)) {
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+        return;
+    }
+    QWidget *window = control->window();
+    QWindow *native = window->windowHandle();
+    if (!native) {
+        ADD_FAILURE() << "no native window for " << window->metaObject()->className();
+        return;
+    }
+    QTest::mouseClick(native, button, {}, control->mapTo(window, at));
+}
+
+void WheelDown(QWidget *control) {
+    const QPoint at = control->rect().center();
+    if (OnXServer()) {
+        if (ClickThroughServer(control, at, 5)) {
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+        return;
+    }
+    QWheelEvent turn(at, control->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(control, &turn);
 }
 
 bool EscapeFromPopup() {

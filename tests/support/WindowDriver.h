@@ -41,6 +41,18 @@ void Click(QWidget *control);
 // arrow).
 void Click(QWidget *control, const QPoint &at);
 
+// A click of any button of the mouse in the middle of the control, as a
+// person makes it: on an X server through the server, awaited as Click is;
+// offscreen through the control's native window as the window system
+// delivers it (the press, the context menu a right press brings, the
+// release), not straight to the control as QTest's click.
+void ClickWith(Qt::MouseButton button, QWidget *control);
+
+// The mouse's wheel turned one notch down over the control, as a person
+// turns it: on an X server through the server, awaited as Click is;
+// offscreen a wheel turn sent to the control as the window system's.
+void WheelDown(QWidget *control);
+
 // The popup open (a list, a calendar, a menu) closed by Escape as a person
 // closes it: on an X server through the server, to the popup that holds the
 // keyboard; offscreen sent to the popup's focused control. False when none

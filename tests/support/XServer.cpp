@@ -164,6 +164,10 @@ bool OnXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"
 bool ClickThroughServer(QWidget *control) { return ClickThroughServer(control, control->rect().center()); }
 
 bool ClickThroughServer(QWidget *control, const QPoint &inControl) {
+    return ClickThroughServer(control, inControl, 1);
+}
+
+bool ClickThroughServer(QWidget *control, const QPoint &inControl, int button) {
     // Where the X server has the control, once the window manager has
     // placed its window: the program may not know yet where.
     if (!SettleWithWindowManager())
@@ -172,7 +176,7 @@ bool ClickThroughServer(QWidget *control, const QPoint &inControl) {
     const QPoint at = PointOnServer(window, control->mapTo(window, inControl))
                           .value_or(control->mapToGlobal(inControl));
     return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+                    QStringLiteral("click"), QString::number(button)});
 }
 
 QRect RectOnServer(const QWidget *widget) {

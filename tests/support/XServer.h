@@ -33,6 +33,9 @@ bool ClickThroughServer(QWidget *control);
 // The same at a point of the control (in its own coordinates): a date
 // field's calendar button, a menu bar's title.
 bool ClickThroughServer(QWidget *control, const QPoint &at);
+// The same with the pointer's button as the X server numbers them (1 left,
+// 2 middle, 3 right; 4 and 5 the wheel turned up and down one notch).
+bool ClickThroughServer(QWidget *control, const QPoint &at, int button);
 
 // Where the X server has the widget, in the screen's coordinates: a window
 // (a popup too: a combo box's list, a calendar, a menu) its own rectangle
