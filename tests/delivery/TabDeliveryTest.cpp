@@ -346,6 +346,7 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
         }
         // The message shows, and is answered, as the click is made.
         support::Click(form.BitBtn1);
+        (void)support::Answered([&] { return !messages.seen.empty() || !form.isVisible(); }, "the amount's message");
         ASSERT_TRUE(form.isVisible()) << "the window closed: the amount was recorded";
         ASSERT_TRUE(support::WaitGivenBack(&form));
         QApplication::processEvents();
@@ -366,7 +367,7 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
     support::Retype(form.Edit8, QStringLiteral("50"));
     support::Click(form.BitBtn1);
     QApplication::processEvents();
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the window to close, the amount confirmed"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_DOUBLE_EQ(Tab("VALORDELIVERY").toDouble(), 50.0);
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 1);
@@ -386,6 +387,7 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     for (const Qt::Key key : {Qt::Key_1, Qt::Key_2})  // over the district the window opens with
         support::PressKey(form.ComboBox2, key);
     support::PressKey(form.ComboBox2, Qt::Key_Tab);  // the list left: its fee taken
+    EXPECT_TRUE(support::Answered([&] { return !form.ComboBox2->hasFocus(); }, "Tab to leave the list"));
     const auto shown = [&] {
         return QStringList{form.ComboBox2->currentText(), form.Edit1->text(), form.Label12->text(), form.Edit8->text()};
     };
@@ -410,6 +412,7 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
             popup->close();
         EXPECT_TRUE(form.ComboBox2->hasFocus());
         support::PressKey(form.ComboBox2, Qt::Key_Tab);
+        EXPECT_TRUE(support::Answered([&] { return !form.ComboBox2->hasFocus(); }, "Tab to leave the list"));
         EXPECT_EQ(shown(), before);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
@@ -495,6 +498,15 @@ TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
             ASSERT_TRUE(support::WaitGivenBack(&form));
         }
         QApplication::processEvents();
+        if (l.closes)
+            EXPECT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the window to close"));
+        else
+            EXPECT_TRUE(support::Answered(
+                [&] {
+                    const auto *focus = form.findChild<QWidget *>(QLatin1String(l.focusAfter));
+                    return focus && focus->hasFocus();
+                },
+                "the focus where the leaving puts it"));
         EXPECT_EQ(messages.texts(), QStringList(l.messages, " Valor inferior ao pedido   "));
         EXPECT_EQ(form.Edit8->text(), l.amountAfter);
         EXPECT_EQ(form.isVisible(), !l.closes);
