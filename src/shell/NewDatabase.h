@@ -3,6 +3,7 @@
 // whole schema and the rows a first start needs; and the finishing of one
 // whose making was cut short.
 #include "platform/FbClient.h"
+#include "shell/SchemaUpgrade.h"
 
 #include <QString>
 #include <QStringList>
@@ -97,7 +98,8 @@ void SetServerDatabaseWaitHook(std::function<void()> hook);
 // before it waits for its turn to finish it.
 void SetUnfinishedDatabaseHook(std::function<void()> hook);
 
-// Test hook: while one lives, none of the hooks above is called on the
+// Test hook: while one lives, none of the hooks above, nor those of the
+// schema upgrade a new database runs (SchemaUpgrade.h), is called on the
 // thread that made it. The tests' own databases (the template each test's
 // database is copied from) are made the program's way, whatever hooks a test
 // has set for the starts it runs.
@@ -107,6 +109,9 @@ public:
     ~NewDatabaseHooksSuspended();
     NewDatabaseHooksSuspended(const NewDatabaseHooksSuspended &) = delete;
     NewDatabaseHooksSuspended &operator=(const NewDatabaseHooksSuspended &) = delete;
+
+private:
+    UpgradeHooksSuspended upgrade_;
 };
 
 // Test hook: how long a start waits for another workstation making the

@@ -574,6 +574,10 @@ void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
 std::function<void(fb::Attachment &, const QString &)> gTableChangeHook;
 std::function<void(bool)> gUpgradeTurnHook;
 std::function<void(const ChangeWatchTurn &)> gChangeWatchHook;
+// The hooks are not called for the work of a thread that set them aside
+// (UpgradeHooksSuspended).
+thread_local int t_hooksSuspended = 0;
+bool HooksOn() { return t_hooksSuspended == 0; }
 
 // How often the watch below looks for another workstation attached.
 constexpr std::chrono::milliseconds kWatchPeriod{100};
@@ -596,7 +600,8 @@ constexpr std::chrono::milliseconds kWatchPeriod{100};
 // change to run unwatched, as it would without it.
 class ChangeWatch {
 public:
-    ChangeWatch(fb::Attachment &building, fb::Transaction &tra) : building_(building), kept_(building, tra) {
+    ChangeWatch(fb::Attachment &building, fb::Transaction &tra)
+        : building_(building), kept_(building, tra), hooksOn_(HooksOn()) {
         try {
             const fb::Result id = fb::Read(building, QStringLiteral("select current_connection from rdb$database"));
             std::unique_ptr<fb::Attachment> own = fb::Attachment::Connect(building.connectParams());
@@ -657,7 +662,7 @@ private:
                     // committed either way.
                 }
             }
-            if (gChangeWatchHook) {
+            if (gChangeWatchHook && hooksOn_) {
                 lock.unlock();
                 gChangeWatchHook({seen, cancelSent, kWatchPeriod});
                 lock.lock();
@@ -669,6 +674,7 @@ private:
 
     fb::Attachment &building_;
     fb::KeptStatement kept_;  // so that the cancel reaches the change's commit
+    const bool hooksOn_;      // the starting thread's, for the watch's own thread
     std::mutex mutex_;
     std::condition_variable wake_;
     bool over_ = false;
@@ -686,7 +692,7 @@ bool ChangeAlone(fb::Attachment &att, const QString &sql, const QString &table) 
         ChangeWatch watch(att, tra);
         try {
             att.execute(sql, {}, &tra);
-            if (gTableChangeHook)
+            if (gTableChangeHook && HooksOn())
                 gTableChangeHook(att, sql);
             if (!watch.cancelled())
                 tra.commit();
@@ -1033,7 +1039,7 @@ void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgre
     if (ChangesPending(cat)) {
         turn = WaitForTurn(site.connection());
         if (turn) {
-            if (gUpgradeTurnHook)
+            if (gUpgradeTurnHook && HooksOn())
                 gUpgradeTurnHook(true);
             cat.Read();
         }
@@ -1086,7 +1092,7 @@ void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgre
     EnsureStockTotals(site, cat, observe);
     EnsureCommitMarks(site.connection(), cat, progress);
     if (turn) {
-        if (gUpgradeTurnHook)
+        if (gUpgradeTurnHook && HooksOn())
             gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
     }
@@ -1112,3 +1118,7 @@ void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)
 void SetUpgradeTurnHook(std::function<void(bool begins)> hook) { gUpgradeTurnHook = std::move(hook); }
 
 void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook) { gChangeWatchHook = std::move(hook); }
+
+UpgradeHooksSuspended::UpgradeHooksSuspended() { ++t_hooksSuspended; }
+
+UpgradeHooksSuspended::~UpgradeHooksSuspended() { --t_hooksSuspended; }

@@ -108,3 +108,14 @@ struct ChangeWatchTurn {
 };
 // For tests: runs on the watch's thread at each of its turns; empty to stop.
 void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook);
+
+// For tests: while one lives, none of the hooks above is called for the work
+// of the thread that made it (nor by the watch its change keeps, on a thread
+// of its own). NewDatabaseHooksSuspended holds one.
+class UpgradeHooksSuspended {
+public:
+    UpgradeHooksSuspended();
+    ~UpgradeHooksSuspended();
+    UpgradeHooksSuspended(const UpgradeHooksSuspended &) = delete;
+    UpgradeHooksSuspended &operator=(const UpgradeHooksSuspended &) = delete;
+};

@@ -619,6 +619,9 @@ HalfTypedClose ClosedWithFieldTyped(QWidget *window, QWidget *field, Closing how
         support::Click(button);
         break;
     }
+    // The window closes in answer, or shows what keeps it open.
+    (void)support::Answered([&] { return !alive || !window->isVisible() || !out.opened.isEmpty(); },
+                            "the window to close, or to show why it stays");
     Settle(catcher);
     out.stayed = alive && window->isVisible();
     return out;

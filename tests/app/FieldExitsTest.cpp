@@ -91,8 +91,8 @@ TEST_F(FieldExitsTest, AFieldsExitRunsOnTabAndNotAsAnotherWindowTakesTheKeyboard
 
         support::PressKey(field, Qt::Key_Tab);
         QApplication::processEvents();
+        EXPECT_TRUE(support::Answered([&] { return !field->hasFocus(); }, "Tab to leave the field"));
         EXPECT_EQ(field->text(), c.left);
-        EXPECT_FALSE(field->hasFocus());
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
         window->hide();
     }
@@ -170,11 +170,15 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheField
             leave();
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
+            (void)support::Answered([&] { return int(messages.seen.size()) >= round; }, "the field's message");
             ASSERT_EQ(int(messages.seen.size()), round);
-            if (c.keeps)
+            if (c.keeps) {
                 EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up after the refusal";
-            else
+            } else {
+                (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
+                                        "the list to pop up once the message was answered");
                 EXPECT_TRUE(support::EscapeFromPopup()) << "the list did not pop up as the code was taken";
+            }
             ASSERT_TRUE(support::WaitGivenBack(window.get()));
             QApplication::processEvents();
             EXPECT_EQ(messages.texts(), QStringList(round, QString::fromUtf8(c.message)));
@@ -188,6 +192,7 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheField
             support::PressKey(field, Qt::Key_Tab);
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
+            (void)support::Answered([&] { return messages.seen.size() >= 3; }, "the field's message again");
             ASSERT_EQ(int(messages.seen.size()), 3);
             ASSERT_TRUE(support::WaitGivenBack(window.get()));
             QApplication::processEvents();
@@ -196,7 +201,7 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheField
             // Tab moves on from the list.
             support::PressKey(list, Qt::Key_Tab);
             QApplication::processEvents();
-            EXPECT_FALSE(list->hasFocus());
+            EXPECT_TRUE(support::Answered([&] { return !list->hasFocus(); }, "Tab to leave the list"));
         }
         window->hide();
     }

@@ -73,15 +73,22 @@ protected:
             // what the program asked of it as it took that answer.
             if (!support::SettleWithWindowManager() || !support::SettleWithWindowManager())
                 faults << where + QStringLiteral(": o gerenciador de janelas não respondeu");
-            faults << Check(window, where + QStringLiteral(", tirada de maximizada"));
+            // The program maximises it again in answer.
+            const QString restored = where + QStringLiteral(", tirada de maximizada");
+            (void)support::Answered([&] { return Faults(window, restored).isEmpty(); },
+                                    "the window maximised again once taken out of maximised");
+            faults << Check(window, restored);
         }
         return faults;
     }
 
-    // What is off in the window as it stands.
+    // What is off in the window as it stands, counted as checked.
     QStringList Check(QWidget *window, const QString &where) {
-        QStringList faults;
         ++checked_;
+        return Faults(window, where);
+    }
+    QStringList Faults(QWidget *window, const QString &where) {
+        QStringList faults;
         const QRect area = window->screen()->availableGeometry();
         if (support::OnXServer()) {
             const QRect frame = support::FrameOnServer(window);

@@ -186,7 +186,8 @@ protected:
                 }
                 ClickOn(opener);
                 QWidget *popup = nullptr;
-                if (!support::WaitUntil([&] { return (popup = QApplication::activePopupWidget()) != nullptr; })) {
+                if (!support::WaitUntil([&] { return (popup = QApplication::activePopupWidget()) != nullptr; },
+                                        "the popup the click opens")) {
                     faults << where + QStringLiteral(": nada se abriu");
                     continue;
                 }
@@ -195,7 +196,7 @@ protected:
                 if (!Beside(shown, part))
                     faults << where + QStringLiteral(": aberto em %1, o controle em %2").arg(Text(shown), Text(part));
                 popup->close();
-                (void)support::WaitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+                (void)support::WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, "the popup to close");
             }
             window->hide();
         }

@@ -517,6 +517,7 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
         }
         // The message shows, and is answered, as the click is made.
         support::Click(form.BitBtn1);
+        (void)support::Answered([&] { return !messages.seen.empty() || !form.isVisible(); }, "the amount's message");
         ASSERT_TRUE(form.isVisible()) << "the window closed: the amount was recorded";
         ASSERT_TRUE(support::WaitGivenBack(&form));
         QApplication::processEvents();
@@ -538,7 +539,7 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
     support::Retype(form.Edit8, QStringLiteral("50"));
     support::Click(form.BitBtn1);
     QApplication::processEvents();
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the window to close, the amount confirmed"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(form.Details.tendered, Money::fromCents(5000));
     EXPECT_EQ(form.Details.courierEntry, "00003 - JOAO");
@@ -561,6 +562,7 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
     for (const Qt::Key key : {Qt::Key_1, Qt::Key_2})  // over the district the window opens with
         support::PressKey(form.ComboBox2, key);
     support::PressKey(form.ComboBox2, Qt::Key_Tab);  // the list left: its fee taken
+    EXPECT_TRUE(support::Answered([&] { return !form.ComboBox2->hasFocus(); }, "Tab to leave the list"));
     const auto shown = [&] {
         return QStringList{form.ComboBox2->currentText(), form.Edit1->text(), form.Label12->text(), form.Edit8->text()};
     };
@@ -585,6 +587,7 @@ TEST_F(TabDeliveryTest, AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee) {
             popup->close();
         EXPECT_TRUE(form.ComboBox2->hasFocus());
         support::PressKey(form.ComboBox2, Qt::Key_Tab);
+        EXPECT_TRUE(support::Answered([&] { return !form.ComboBox2->hasFocus(); }, "Tab to leave the list"));
         EXPECT_EQ(shown(), before);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
@@ -670,6 +673,15 @@ TEST_F(TabDeliveryTest, TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly) {
             ASSERT_TRUE(support::WaitGivenBack(&form));
         }
         QApplication::processEvents();
+        if (l.closes)
+            EXPECT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the window to close"));
+        else
+            EXPECT_TRUE(support::Answered(
+                [&] {
+                    const auto *focus = form.findChild<QWidget *>(QLatin1String(l.focusAfter));
+                    return focus && focus->hasFocus();
+                },
+                "the focus where the leaving puts it"));
         EXPECT_EQ(messages.texts(), QStringList(l.messages, " Valor inferior ao pedido   "));
         EXPECT_EQ(form.Edit8->text(), l.amountAfter);
         EXPECT_EQ(form.isVisible(), !l.closes);

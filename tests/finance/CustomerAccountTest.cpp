@@ -396,8 +396,8 @@ TEST_F(CustomerAccountTest, ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
     support::MessageRecorder messages;
     support::Retype(form.Edit2, QStringLiteral("12"));
     support::PressKey(form.Edit2, Qt::Key_Tab);
+    EXPECT_TRUE(support::Answered([&] { return form.Label3->text() == "MARIA SILVA"; }, "the customer's name"));
     EXPECT_TRUE(messages.texts().isEmpty());
-    EXPECT_EQ(form.Label3->text(), "MARIA SILVA");
     EXPECT_EQ(form.DBGrid1->rowCount(), 1);
     form.Edit2->setFocus(Qt::BacktabFocusReason);
     support::Retype(form.Edit2, QStringLiteral("99"));
@@ -407,6 +407,7 @@ TEST_F(CustomerAccountTest, ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
         SCOPED_TRACE(round);
         support::PressKey(form.Edit2, Qt::Key_Tab);
         told << refusal;
+        (void)support::Answered([&] { return messages.seen.size() >= std::size_t(round); }, "the code's message");
         ASSERT_EQ(messages.texts(), told);
         ASSERT_TRUE(support::WaitGivenBack(&form));
         EXPECT_TRUE(form.Edit2->hasFocus());

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using support::OrderSeed;
@@ -372,6 +373,35 @@ TEST_F(BalcaoTest, TheWaiterField) {
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = 'VIP 1'").toInt(), 5);
     EXPECT_EQ(Focused(), form->Edit3);
+    // With the tab field empty the waiter goes onto tab "0": typed, or put
+    // there (the waiter search's choice) and the field left by Tab, which
+    // is no key of the field's own.
+    OrderSeed::Tab(db, "0", 1);
+    const struct {
+        const char *road;
+        int waiter;
+        std::function<void()> leave;
+    } roads[] = {
+        {"typed", 5, [&] { TypeEnter(form->Edit2, "5"); }},
+        {"put there", 3, [&] {
+             form->Edit2->setText("3");
+             QTest::keyClick(form->Edit2, Qt::Key_Tab);
+             Settle();
+         }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        Select("0");
+        ASSERT_EQ(form->Edit1->text(), "");
+        ASSERT_EQ(Focused(), form->Edit2);
+        messages.seen.clear();
+        form->Edit2->clear();
+        r.leave();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = '0'").toInt(), r.waiter);
+        EXPECT_NE(Focused(), form->Edit2);
+    }
+    EXPECT_EQ(db.scalar("select vendedor from cabmesa where mesa = 'VIP 1'").toInt(), 5);
 }
 
 TEST_F(BalcaoTest, OneWaiterPerTabWhenTheOptionSaysSo) {
@@ -729,6 +759,15 @@ TEST_F(BalcaoTest, MaximisedWithItsGroupGridsRebuiltOnResize) {
     EXPECT_EQ(counter[0]->icon().cacheKey(), form->BtMenu->icon().cacheKey());
     EXPECT_FALSE(counter[1]->icon().isNull());
     EXPECT_NE(counter[1]->icon().cacheKey(), form->BtMenu->icon().cacheKey());
+    // The tab page's grid as the screen opens: laid out for the screen's
+    // width, every group with the picture of its own or the default one.
+    const QList<QToolButton *> opened = groupButtons(form->ScrollBox7);
+    ASSERT_EQ(opened.size(), 5);
+    EXPECT_EQ(opened[0]->icon().cacheKey(), form->BtMenu->icon().cacheKey());
+    EXPECT_FALSE(opened[1]->icon().isNull());
+    EXPECT_NE(opened[1]->icon().cacheKey(), form->BtMenu->icon().cacheKey());
+    for (QToolButton *b : opened)
+        EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
     // A size change rebuilds the tab page's grid, with the default picture.
     QPointer<QToolButton> before = groupButtons(form->ScrollBox7).value(0);
     form->resize(form->width() - 40, form->height());

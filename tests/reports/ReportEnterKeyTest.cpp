@@ -278,6 +278,8 @@ TEST_F(ReportEnterKeyTest, ClosingWithAFieldHalfTypedShowsNothing) {
                 ++closed;
                 close(*form);
                 QApplication::processEvents();
+                (void)support::Answered([&] { return !form->isVisible() || !messages.seen.empty(); },
+                                        "the window to close, or to show why it stays");
                 if (form->isVisible())
                     faults << where + QStringLiteral("não fechou");
                 if (!messages.seen.empty())
@@ -338,6 +340,7 @@ TEST_F(ReportEnterKeyTest, ACustomerCodeIsCheckedEachTimeItsFieldIsLeft) {
                 // The message is shown, and answered, as the field is left.
                 leave(*form, field);
                 told << QString::fromUtf8(c.message);
+                (void)support::Answered([&] { return messages.seen.size() >= std::size_t(round); }, "the code's message");
                 ASSERT_EQ(messages.texts(), told);
                 ASSERT_TRUE(support::WaitGivenBack(form.get()));
                 EXPECT_EQ(field->hasFocus(), c.focusBack);
@@ -345,8 +348,8 @@ TEST_F(ReportEnterKeyTest, ACustomerCodeIsCheckedEachTimeItsFieldIsLeft) {
             field->setFocus(Qt::BacktabFocusReason);
             support::Retype(field, QStringLiteral("1"));
             leave(*form, field);
+            EXPECT_TRUE(support::Answered([&] { return !field->hasFocus(); }, "the field to be left"));
             EXPECT_EQ(messages.texts(), told);
-            EXPECT_FALSE(field->hasFocus());
         }
     }
 }

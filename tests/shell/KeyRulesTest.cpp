@@ -677,7 +677,7 @@ TEST(KeyRules, ClosingAWindowRunsNoExitCheckOfItsField) {
             KeyAnswerer answerer(&f, false);
             close(f);
             Settle();
-            EXPECT_FALSE(f.isVisible());
+            EXPECT_TRUE(support::Answered([&] { return !f.isVisible(); }, "the window to close"));
             EXPECT_TRUE(f.asked.isEmpty());
         }
         SCOPED_TRACE(std::string(Name(by)) + ", Tab");
@@ -796,6 +796,7 @@ TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
                     leave(f);
                     Settle();
                     ++refusals;
+                    (void)support::Answered([&] { return f.refused >= refusals; }, "the field's exit to refuse it");
                     ASSERT_EQ(f.refused, refusals);
                     EXPECT_EQ(answerer.answered, refusals);
                     ASSERT_TRUE(support::WaitGivenBack(&f));
@@ -807,7 +808,7 @@ TEST(KeyRules, AFieldsExitRunsEachTimeItIsLeft) {
             answerer.expected = false;
             leave(f);
             Settle();
-            EXPECT_TRUE(f.Edit2->hasFocus());
+            EXPECT_TRUE(support::Answered([&] { return f.Edit2->hasFocus(); }, "the focus to move on"));
             EXPECT_EQ(f.refused, refusals);
         }
     }
@@ -830,6 +831,7 @@ TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
         support::Retype(f.Edit1, QStringLiteral("99"));
         support::PressKey(f.Edit1, Qt::Key_Tab);
         Settle();
+        (void)support::Answered([&] { return f.refused >= 1; }, "the field's exit to refuse it");
         ASSERT_EQ(f.refused, 1);
         ASSERT_TRUE(support::WaitGivenBack(&f));
         Settle();
@@ -839,7 +841,7 @@ TEST(KeyRules, AFieldRefusedAsItIsLeftIsNotLeft) {
         answerer.expected = false;
         support::PressKey(f.Edit1, Qt::Key_Tab);
         Settle();
-        EXPECT_TRUE(f.Edit2->hasFocus());
+        EXPECT_TRUE(support::Answered([&] { return f.Edit2->hasFocus(); }, "Tab to move the focus on"));
         EXPECT_EQ(f.refused, 1);
         EXPECT_EQ(finished, 1);
     }
@@ -1007,6 +1009,7 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
                 MouseReaching reaching(t.control(f));
                 t.click(f);
                 Settle();
+                (void)support::Answered([&] { return f.told >= round; }, "the field's message");
                 ASSERT_EQ(f.told, round);
                 EXPECT_EQ(answerer.answered, round);
                 EXPECT_FALSE(support::EscapeFromPopup()) << "a list or menu popped up after the refusal";
@@ -1022,6 +1025,7 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             }
             support::PressKey(f.Edit1, Qt::Key_Tab);
             Settle();
+            EXPECT_TRUE(support::Answered([&] { return f.told >= 3; }, "the field's message again"));
             EXPECT_EQ(f.told, 3);
             ASSERT_TRUE(support::WaitGivenBack(&f));
             Settle();
@@ -1032,10 +1036,23 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             t.click(f);
             Settle();
             EXPECT_EQ(f.told, 3);
+<<<<<<< HEAD
             if (t.popsUp) {
                 EXPECT_TRUE(support::EscapeFromPopup()) << "what was clicked did not pop up";
+=======
+            if (qobject_cast<QComboBox *>(t.control(f))) {
+                (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
+                                        "the list clicked to pop up");
+                EXPECT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
+>>>>>>> wt-tests
                 ASSERT_TRUE(support::WaitGivenBack(&f));
                 Settle();
+            } else {
+                (void)support::Answered(
+                    [&] {
+                        return f.confirmed + int(f.CheckBox1->isChecked()) > 0 && t.control(f)->hasFocus();
+                    },
+                    "the control clicked to act");
             }
             EXPECT_TRUE(t.control(f)->hasFocus());
             EXPECT_EQ(f.confirmed, t.control(f) == f.BitBtn1 ? 1 : 0);
@@ -1135,8 +1152,8 @@ TEST(KeyRules, AControlTheFocusPassesThroughAsAFieldsExitMovesItIsNotLeft) {
         Settle();
         support::Click(f.ComboBox2);
         Settle();
+        EXPECT_TRUE(support::Answered([&] { return f.BitBtn1->hasFocus(); }, "the field's exit to move the focus on"));
         EXPECT_EQ(f.listLeft, 0) << "the list the focus passed through ran its exit";
-        EXPECT_TRUE(f.BitBtn1->hasFocus());
         EXPECT_EQ(f.confirmed, 0);
     }
 }
@@ -1154,16 +1171,19 @@ TEST(KeyRules, AListClickedPastAFieldsMessageGivesTheWindowBackAsItCloses) {
         KeyAnswerer answerer(&f);
         support::Click(f.ComboBox1);
         Settle();
+        (void)support::Answered([&] { return f.told >= 1; }, "the field's message");
         ASSERT_EQ(f.told, 1);
         EXPECT_EQ(answerer.answered, 1);
     }
+    (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
+                            "the list clicked to pop up once the message was answered");
     ASSERT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
     ASSERT_TRUE(support::WaitGivenBack(&f));
     Settle();
     EXPECT_TRUE(f.ComboBox1->hasFocus());
     support::PressKey(f.ComboBox1, Qt::Key_Tab);
     Settle();
-    EXPECT_TRUE(f.ComboBox2->hasFocus());
+    EXPECT_TRUE(support::Answered([&] { return f.ComboBox2->hasFocus(); }, "Tab to move the focus on"));
 }
 
 namespace {

@@ -12,12 +12,14 @@
 #include "support/XServer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -278,5 +280,68 @@ TEST(KeyboardHandBack, AWindowMinimisedAndRestoredGivesTheKeyboardBackToTheWindo
     ASSERT_TRUE(support::ShowActive(&over));
     over.close();
     ASSERT_TRUE(support::WaitGivenBack(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.second);
+}
+
+// A window a modal dialog opened (its own window, parented to the dialog)
+// takes keys while the dialog is open: as a message over it closes, it has
+// the keyboard again, not the dialog under it.
+TEST(KeyboardHandBack, AWindowOfAnOpenModalDialogGetsTheKeyboardBackFromItsMessage) {
+    Fields window;
+    ASSERT_TRUE(support::ShowActive(&window));
+    bool checked = false;
+    ModalOver(&window, [&](QDialog &dialog) {
+        Fields own(&dialog, Qt::Window);
+        own.move(dialog.geometry().topRight() + QPoint(20, 0));
+        ASSERT_TRUE(support::ShowActive(&own));
+        own.second->setFocus();
+        support::Settle(&own);
+        ModalOver(&own, [](QDialog &message) { message.accept(); });
+        ASSERT_FALSE(support::TestFailed());
+        EXPECT_TRUE(support::WaitGivenBack(&own));
+        EXPECT_EQ(QApplication::focusWidget(), own.second);
+        checked = true;
+        own.close();
+        dialog.accept();
+    });
+    EXPECT_TRUE(checked);
+}
+
+// The window system gives the keyboard back to the window under a message
+// that closed while a list of it is open (the click that opened the list
+// came as the message closed): Qt sets that aside as the list's. As the
+// list closes, that window is the active one, the focus in its control,
+// and a key typed goes there.
+TEST(KeyboardHandBack, AWindowGivenTheKeyboardWhileAListIsOpenIsActiveAsTheListCloses) {
+    Fields window;
+    auto *list = new QComboBox(&window);
+    list->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+    window.layout()->addWidget(list);
+    ASSERT_TRUE(support::ShowActive(&window));
+    window.second->setFocus();
+    support::Settle(&window);
+
+    QDialog message(&window);
+    message.resize(200, 80);
+    message.show();
+    ASSERT_TRUE(support::WaitActive(&message));
+    list->showPopup();
+    ASSERT_TRUE(support::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, "the list to open"));
+    message.accept();
+    support::SettleKeyboard();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list closed with the message";
+    // The window system's own choice, while the list holds the keyboard.
+    window.windowHandle()->requestActivate();
+    ASSERT_TRUE(support::WaitUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); },
+                                   "the window system to give the window the keyboard"));
+    support::SettleKeyboard();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list closed as the window took the keyboard";
+
+    list->hidePopup();
+    support::SettleKeyboard();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const QWidget *holder = QApplication::activeWindow();
+    EXPECT_EQ(holder, &window) << (holder ? holder->metaObject()->className() : "no window of the program")
+                               << " has the keyboard";
     EXPECT_EQ(QApplication::focusWidget(), window.second);
 }

@@ -47,8 +47,10 @@ TEST(ServerKeys, AKeyHeldDownArrivesOnce) {
     int entered = 0;
     QObject::connect(field, &QLineEdit::returnPressed, [&] { ++entered; });
 
+    const support::ServerInputRead read;
     ASSERT_TRUE(support::HoldKeyThroughServer(QStringLiteral("a"), 1500));
     ASSERT_TRUE(support::HoldKeyThroughServer(QStringLiteral("Return"), 1500));
+    ASSERT_TRUE(support::WaitUntil([&] { return read.keyReleases() >= 2; }, "both keys' releases to reach the program"));
     ASSERT_TRUE(support::SettleWithWindowManager());
     EXPECT_EQ(field->text(), QStringLiteral("a"));
     EXPECT_EQ(entered, 1);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -37,6 +38,31 @@ bool ShowActive(QWidget *window) {
     return false;
 }
 
+namespace {
+
+// Counts the close requests the window receives, as the program reads them.
+class CloseRequests : public QObject {
+public:
+    explicit CloseRequests(QWidget *window) : window_(window) { window->installEventFilter(this); }
+    ~CloseRequests() override {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close)
+            ++received_;
+        return false;
+    }
+    // Received one, or the window is gone (deleted as it closed).
+    bool read() const { return received_ > 0 || !window_; }
+
+private:
+    QPointer<QWidget> window_;
+    int received_ = 0;
+};
+
+} // namespace
+
 void CloseBox(QWidget *window) {
     if (OnXServer()) {
         // Alt+F4 goes to the window the window manager has active: to no
@@ -46,7 +72,13 @@ void CloseBox(QWidget *window) {
             ADD_FAILURE() << "not active, not closed: " << window->metaObject()->className();
             return;
         }
+        const CloseRequests requests(window);
         if (KeysThroughServer(QStringLiteral("alt+F4"))) {
+            // The window manager's close request read by the program (on a
+            // loaded machine it may come after the window manager answered
+            // what was asked of it after the keys), then what it set off.
+            EXPECT_TRUE(WaitUntil([&] { return requests.read(); },
+                                  "the window manager's close request (Alt+F4) to reach the window"));
             EXPECT_TRUE(SettleWithWindowManager());
         }
         return;
@@ -67,7 +99,10 @@ void Click(QWidget *control, const QPoint &at) {
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
         return;
     }
+    const ServerInputRead read;
     if (ClickThroughServer(control, at)) {
+        EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; },
+                              "the click sent through the X server to reach the program"));
         EXPECT_TRUE(SettleWithWindowManager());
     }
 }
@@ -109,7 +144,10 @@ bool EscapeFromPopup() {
     if (!popup)
         return false;
     if (OnXServer()) {
+        const ServerInputRead read;
         if (KeysThroughServer(QStringLiteral("Escape"))) {
+            EXPECT_TRUE(WaitUntil([&] { return read.keyReleases() > 0; },
+                                  "Escape sent through the X server to reach the program"));
             EXPECT_TRUE(SettleWithWindowManager());
         }
     } else {
@@ -212,7 +250,11 @@ void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers) {
                       << control->metaObject()->className() << " (not where the keyboard is)";
         return;
     }
+    const ServerInputRead read;
     if (KeysThroughServer(name)) {
+        const int keys = ServerKeyCount(name);
+        EXPECT_TRUE(WaitUntil([&] { return read.keyReleases() >= keys; },
+                              "the key sent through the X server to reach the program"));
         EXPECT_TRUE(SettleWithWindowManager());
     }
 }

@@ -2,6 +2,8 @@
 // Driving windows in tests the way a user does: a window shown and given the
 // keyboard, and the message windows (AskUser) answered and recorded.
 #include "support/ModalDriver.h"
+#include "support/Wait.h"
+#include "support/XServer.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,21 +28,24 @@ bool ShowActive(QWidget *window);
 // Closes the window as a person does through the window manager: on an X
 // server (XServer.h) Alt+F4 pressed in the window, made the active one
 // first, which the window manager takes for its own (it grabs the keyboard
-// and sends the window its close request), awaited until the window manager
-// and the program have done with it; offscreen, where there is none, the
+// and sends the window its close request), awaited until the program has
+// read that request and the window manager and the program have done with
+// it; offscreen, where there is none, the
 // close request of the window system sent to its native window. A window
 // that does not become active fails the test and is not closed.
 void CloseBox(QWidget *window);
 
 // A left click on the control as a person clicks it: on an X server the
 // pointer moved onto it and its button pressed and released through the
-// server, awaited until the window manager and the program have done with
-// it; offscreen, QTest's click.
+// server, awaited until the program has read the release (ServerInputRead)
+// and the window manager and the program have done with it; offscreen,
+// QTest's click.
 void Click(QWidget *control);
 // The same at a point of the control, in its own coordinates (a list's
 // arrow).
 void Click(QWidget *control, const QPoint &at);
 
+<<<<<<< HEAD
 // A click of any button of the mouse in the middle of the control, as a
 // person makes it: on an X server through the server, awaited as Click is;
 // offscreen through the control's native window as the window system
@@ -52,6 +57,26 @@ void ClickWith(Qt::MouseButton button, QWidget *control);
 // turns it: on an X server through the server, awaited as Click is;
 // offscreen a wheel turn sent to the control as the window system's.
 void WheelDown(QWidget *control);
+=======
+// What the program does in answer to a key, a click or a close sent as a
+// person sends them (PressKey, Click, CloseBox, EscapeFromPopup, or straight
+// through the X server): offscreen they went Qt's own roads and were
+// answered before the call returned, and `done` is read at once; on an X
+// server the program answers once it has read what was sent, which on a
+// loaded machine may be after the window manager has done with it, so the
+// answer is waited for (WaitUntil: at the program's bound the test fails at
+// the line of the call, naming `what`). Only for an answer that must come:
+// what must not happen is checked once an answer that must come has.
+//
+//     support::Click(list);
+//     ASSERT_TRUE(support::Answered([&] { return messages.seen.size() == 1; }, "the refusal's message"));
+template <class Done>
+bool Answered(Done done, const char *what, const std::source_location &where = std::source_location::current()) {
+    if (!OnXServer())
+        return bool(done());
+    return WaitUntil(done, what, where);
+}
+>>>>>>> wt-tests
 
 // The popup open (a list, a calendar, a menu) closed by Escape as a person
 // closes it: on an X server through the server, to the popup that holds the
@@ -62,8 +87,9 @@ bool EscapeFromPopup();
 
 // A key pressed as a person presses it, in the control that has the
 // keyboard: on an X server through the server (its keymap, its text, the
-// window manager's bindings first), awaited until the window manager and
-// the program have done with it; offscreen, sent to the control with the
+// window manager's bindings first), awaited until the program has read its
+// release (ServerInputRead) and the window manager and the program have
+// done with it; offscreen, sent to the control with the
 // text X11 gives it (SystemKeys.h). Tab, Shift+Tab, Return, the arrows,
 // Home, End, PageUp, PageDown, Backspace, Delete, Space, Escape, F1 to F12,
 // letters and digits, with Ctrl, Alt or Shift.

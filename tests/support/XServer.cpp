@@ -248,6 +248,75 @@ QStringList StatesOnServer(const QWidget *window) {
     return names;
 }
 
+namespace {
+
+// The major opcode of the X Input extension, through which Qt takes the
+// mouse (its events come as generic events of that extension); 0 without it.
+uint8_t InputExtension(xcb_connection_t *c) {
+    static const char name[] = "XInputExtension";
+    xcb_query_extension_reply_t *reply =
+        xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(sizeof name - 1), name), nullptr);
+    const uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
+    std::free(reply);
+    return opcode;
+}
+
+} // namespace
+
+class ServerInputRead::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter() : input_(InputExtension(Connection())) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~Filter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_RELEASE:
+            ++keys;
+            break;
+        case XCB_BUTTON_RELEASE:
+            ++buttons;
+            break;
+        case XCB_GE_GENERIC: {
+            // The X Input extension's key and button releases (XI_KeyRelease,
+            // XI_ButtonRelease).
+            const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+            if (input_ != 0 && generic->extension == input_) {
+                if (generic->event_type == kXIKeyRelease)
+                    ++keys;
+                else if (generic->event_type == kXIButtonRelease)
+                    ++buttons;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    int keys = 0;
+    int buttons = 0;
+
+private:
+    static constexpr uint16_t kXIKeyRelease = 3;
+    static constexpr uint16_t kXIButtonRelease = 5;
+    uint8_t input_;
+};
+
+ServerInputRead::ServerInputRead() {
+    if (OnXServer())
+        filter_ = new Filter;
+}
+
+ServerInputRead::~ServerInputRead() { delete filter_; }
+
+int ServerInputRead::keyReleases() const { return filter_ ? filter_->keys : 0; }
+
+int ServerInputRead::buttonReleases() const { return filter_ ? filter_->buttons : 0; }
+
+int ServerKeyCount(const QString &keys) { return int(keys.count(QLatin1Char('+'))) + 1; }
+
 bool KeysThroughServer(const QString &keys) { return Xdotool({QStringLiteral("key"), keys}); }
 
 bool HoldKeyThroughServer(const QString &key, int heldMs) {

@@ -61,6 +61,31 @@ QStringList StatesOnServer(const QWidget *window);
 // False (and a test failure) when they could not be sent.
 bool KeysThroughServer(const QString &keys);
 
+// While it lives, counts what the program has read from the X server of
+// the keys and clicks sent through it: the releases of keys (modifiers
+// included: "ctrl+u" is two) and of mouse buttons that reached any window
+// of the program, as the program takes them from the server. A key or click
+// sent is read once these reach what was sent, whatever the window manager
+// did with it in between (a click it held to activate the window, a key
+// that came while it had the keyboard grabbed). Counts nothing off an X
+// server.
+class ServerInputRead {
+public:
+    ServerInputRead();
+    ~ServerInputRead();
+    ServerInputRead(const ServerInputRead &) = delete;
+    ServerInputRead &operator=(const ServerInputRead &) = delete;
+    int keyReleases() const;
+    int buttonReleases() const;
+
+private:
+    class Filter;
+    Filter *filter_ = nullptr;
+};
+
+// The number of keys xdotool presses and releases for `keys` ("ctrl+u": 2).
+int ServerKeyCount(const QString &keys);
+
 // The key pressed through the X server and held for `heldMs` of real time
 // before it is released, as a person holding it down (the program handles
 // what comes meanwhile). False (and a test failure) when it could not be
