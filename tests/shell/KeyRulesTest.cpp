@@ -1036,21 +1036,18 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
             t.click(f);
             Settle();
             EXPECT_EQ(f.told, 3);
-<<<<<<< HEAD
             if (t.popsUp) {
-                EXPECT_TRUE(support::EscapeFromPopup()) << "what was clicked did not pop up";
-=======
-            if (qobject_cast<QComboBox *>(t.control(f))) {
                 (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
-                                        "the list clicked to pop up");
-                EXPECT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
->>>>>>> wt-tests
+                                        "what was clicked to pop up");
+                EXPECT_TRUE(support::EscapeFromPopup()) << "what was clicked did not pop up";
                 ASSERT_TRUE(support::WaitGivenBack(&f));
                 Settle();
             } else {
                 (void)support::Answered(
                     [&] {
-                        return f.confirmed + int(f.CheckBox1->isChecked()) > 0 && t.control(f)->hasFocus();
+                        return t.control(f)->hasFocus() && f.confirmed == (t.control(f) == f.BitBtn1 ? 1 : 0) &&
+                               f.CheckBox1->isChecked() == (t.control(f) == f.CheckBox1) &&
+                               f.ComboBox1->currentIndex() == (t.steps ? 1 : 0);
                     },
                     "the control clicked to act");
             }

@@ -45,7 +45,6 @@ void Click(QWidget *control);
 // arrow).
 void Click(QWidget *control, const QPoint &at);
 
-<<<<<<< HEAD
 // A click of any button of the mouse in the middle of the control, as a
 // person makes it: on an X server through the server, awaited as Click is;
 // offscreen through the control's native window as the window system
@@ -57,7 +56,7 @@ void ClickWith(Qt::MouseButton button, QWidget *control);
 // turns it: on an X server through the server, awaited as Click is;
 // offscreen a wheel turn sent to the control as the window system's.
 void WheelDown(QWidget *control);
-=======
+
 // What the program does in answer to a key, a click or a close sent as a
 // person sends them (PressKey, Click, CloseBox, EscapeFromPopup, or straight
 // through the X server): offscreen they went Qt's own roads and were
@@ -76,7 +75,6 @@ bool Answered(Done done, const char *what, const std::source_location &where = s
         return bool(done());
     return WaitUntil(done, what, where);
 }
->>>>>>> wt-tests
 
 // The popup open (a list, a calendar, a menu) closed by Escape as a person
 // closes it: on an X server through the server, to the popup that holds the
