@@ -191,7 +191,12 @@ public:
                 Finish();
         });
     }
-    ~PressOfRefusedField() override { qApp->removeEventFilter(this); }
+    // Also destroyed with the application, as one of its children, when the
+    // program ends while it waits for a release: there is no application then.
+    ~PressOfRefusedField() override {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
