@@ -11,6 +11,7 @@
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/UnitPorta.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -335,6 +336,21 @@ ClosedSale CloseCounterSale(TLogon &logon, const CounterSaleInput &in, const Cou
     g_panel.compare_exchange_strong(expected, 0);
     AdvanceCounter(sale);
     return sale;
+}
+
+QString CounterPrintOutcome::message() const {
+    if (ok())
+        return {};
+    QStringList lines;
+    for (QString failure : failures) {
+        // The sentence on where printing is set ends the message, once.
+        failure = failure.trimmed();
+        if (failure.endsWith(kWhereToSetPrinters))
+            failure = failure.left(failure.size() - kWhereToSetPrinters.size()).trimmed();
+        lines << failure;
+    }
+    return kPrintErrorHeading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+           QStringLiteral("A venda foi gravada. ") + kWhereToSetPrinters;
 }
 
 CounterPrintOutcome PrintCounterSale(const ClosedSale &sale, QWidget *parent, bool kitchen, bool receipt) {

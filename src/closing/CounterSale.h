@@ -36,7 +36,7 @@
 //     in.customerCode = "1";   in.ticketText = "41";  in.rights = LoginRights;
 //     const closing::ClosedSale sale = closing::CloseCounterSale(*Logon(), in);
 //     const closing::CounterPrintOutcome out = closing::PrintCounterSale(sale, this);
-//     if (!out.ok()) msg::Warn(out.failures.join('\n'));
+//     if (!out.ok()) msg::Warn(out.message());
 #include "closing/TabPayment.h"
 #include "platform/Money.h"
 #include "shell/Refusal.h"
@@ -168,6 +168,10 @@ ClosedSale CloseCounterSale(TLogon &logon, const CounterSaleInput &in, const Cou
 struct CounterPrintOutcome {
     QStringList failures;               // one Portuguese line per failed destination, naming it
     bool ok() const { return failures.isEmpty(); }
+    // What the cashier is told when something was not printed: the
+    // print-error heading, each failure, that the sale is stored all the
+    // same, and where this workstation's printing is set.
+    QString message() const;
 };
 
 // Sends the kitchen tickets and the receipt (when setup.INI line 6 is "S")

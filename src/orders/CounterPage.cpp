@@ -796,6 +796,6 @@ void CounterPage::BitBtn5Click() {
     toldFileErrors_.clear();
     const closing::CounterPrintOutcome printed = closing::PrintCounterSale(sale, Window());
     if (!printed.ok())
-        msg::Warn(printed.failures.join(QLatin1Char('\n')));
+        msg::Warn(printed.message());
     focus_->Enter(f->Edit16);
 }

@@ -6,6 +6,7 @@
 #include "closing/CounterSale.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/TicketBuffer.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
 #include "SlipFixture.h"
@@ -222,6 +223,13 @@ TEST_F(CounterSaleReceiptTest, AFailedReceiptLeavesTheSaleAndPrintsAgain) {
     ASSERT_EQ(failed.failures.size(), 1);
     EXPECT_TRUE(failed.failures[0].startsWith("Recibo da venda: ")) << failed.failures[0].toStdString();
     EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 1);
+    // The cashier is told what was not printed, why, that the sale is
+    // stored, and where printing is set, once.
+    const QString message = failed.message();
+    EXPECT_TRUE(message.startsWith("    Erro ao tentar imprimir     \nRecibo da venda: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("nao-existe")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("\nA venda foi gravada. " + kWhereToSetPrinters)) << message.toStdString();
+    EXPECT_EQ(message.count(kWhereToSetPrinters), 1) << message.toStdString();
 
     Ports(file("recibo.prn"));
     EXPECT_TRUE(closing::PrintCounterSale(sale, nullptr, false, true).ok());
