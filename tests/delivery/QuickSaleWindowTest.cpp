@@ -535,21 +535,44 @@ TEST_F(QuickSaleWindowTest, TheDeskOrderOfACustomerFoundByPhoneIsHisOnEveryTicke
     EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
 }
 
-// A day at the desk whose courier was chosen by leaving its list (F8, then a
-// click on the order's items) and its district by leaving that one (F9,
-// Tab), invoiced with F7 in cash: the sale carries the courier and the fee,
-// and the cash closing counts the fee under "Ttl Taxa Entrega".
-TEST_F(QuickSaleWindowTest, ACourierChosenByLeavingItsListBringsTheFeeToTheCashClosing) {
+// A day at the desk whose couriers and districts were chosen by leaving
+// their lists, each order invoiced with F7 in cash: every sale carries its
+// courier and its fee, and the cash closing counts the day's fees under
+// "Ttl Taxa Entrega". The first order: F8, then a click on the order's items
+// (the first courier by name), F9, then Tab (the first district by name). The
+// second: F8, a row down, then F7 straight from the list; F9, a row down, then
+// a click on the order list.
+TEST_F(QuickSaleWindowTest, ADayOfCouriersChosenByLeavingTheirListBringsItsFeesToTheCashClosing) {
     db.exec("update delivere set motoboy = null, entrega = null where id = 12");
     db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO MOTO')");
     db.exec("insert into delicad (id, codigo, nome) values (4, 4, 'ANA MOTO')");
+    db.exec("insert into entrega (id, bairro, taxa) values (2, 'JARDIM', 7)");
+    db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax) values "
+            "(gen_id(cliente, 1), 55556666, 'JOSE SOUZA', 'RUA C, 20', 'JARDIM', 'SAO PAULO', 'SP', '5555-6666')");
+    db.exec("insert into delivere (id, codigo, fone, cliente, valor) values "
+            "(13, 55556666, '55556666', 'JOSE SOUZA', 30)");
+    db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+            "(103, '13', '10', 'REFRIGERANTE LATA', 6, 5, '5')");
     MessageRecorder messages;
     TFormPedDelivery desk;
     ASSERT_TRUE(support::ShowActive(&desk));
-    desk.DBGrid1->setFocus();
-    desk.DBGrid1->selectRow(0);
-    ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
+    const auto select = [&](int order) {
+        desk.DBGrid1->setFocus();
+        for (int row = 0; row < desk.DBGrid1->model()->rowCount(); ++row) {
+            desk.DBGrid1->selectRow(row);
+            if (support::WaitUntil([&] { return desk.SelectedOrder() == order; }, "the order selected"))
+                return true;
+        }
+        return false;
+    };
+    const auto invoice = [&] {
+        auto sale = support::WhenShown<TFormVenRapida>([](TFormVenRapida *w) {
+            QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+        });
+        return sale;
+    };
 
+    ASSERT_TRUE(select(12));
     QTest::keyClick(&desk, Qt::Key_F8);
     ASSERT_TRUE(desk.DBGrid3->hasFocus());
     QTest::mouseClick(desk.DBGrid2->viewport(), Qt::LeftButton);
@@ -558,15 +581,32 @@ TEST_F(QuickSaleWindowTest, ACourierChosenByLeavingItsListBringsTheFeeToTheCashC
     ASSERT_TRUE(desk.DBGrid4->hasFocus());
     QTest::keyClick(desk.DBGrid4, Qt::Key_Tab);
     EXPECT_EQ(desk.Label9->text(), "CENTRO R$ 5,00");
-
-    auto sale = support::WhenShown<TFormVenRapida>([](TFormVenRapida *w) {
-        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
-    });
+    auto first = invoice();
     QTest::keyClick(&desk, Qt::Key_F7);
-    ASSERT_TRUE(sale->handled);
-    EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
-    EXPECT_EQ(db.scalar("select delyentrega || '|' || cast(delytaxa as numeric(9,2)) from fatura").toString(),
-              "4|5.00");
+    ASSERT_TRUE(first->handled);
+
+    ASSERT_TRUE(support::WaitUntil([&] { return QApplication::activeWindow() == &desk; },
+                                   "the desk given the keyboard back after the sale"));
+    ASSERT_TRUE(select(13));
+    QTest::keyClick(&desk, Qt::Key_F9);
+    ASSERT_TRUE(desk.DBGrid4->hasFocus());
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Down);
+    QTest::mouseClick(desk.DBGrid1->viewport(), Qt::LeftButton, {}, desk.DBGrid1->visualRect(
+        desk.DBGrid1->currentIndex()).center());
+    EXPECT_EQ(desk.Label9->text(), "JARDIM R$ 7,00");
+    ASSERT_EQ(desk.SelectedOrder(), 13);
+    QTest::keyClick(&desk, Qt::Key_F8);
+    ASSERT_TRUE(desk.DBGrid3->hasFocus());
+    QTest::keyClick(desk.DBGrid3, Qt::Key_Down);
+    auto second = invoice();
+    QTest::keyClick(desk.DBGrid3, Qt::Key_F7);
+    ASSERT_TRUE(second->handled);
+
+    EXPECT_EQ(messages.texts(), (QStringList{"Deseja Imprimir cupom?", "Deseja Imprimir cupom?"}));
+    EXPECT_EQ(db.scalar("select list(delyentrega || '|' || cast(delytaxa as numeric(9,2)), ' ') from "
+                        "(select delyentrega, delytaxa from fatura order by id)")
+                  .toString(),
+              "4|5.00 3|7.00");
 
     const cashclosing::ClosingFigures day =
         cashclosing::GatherClosing(db.conn(), {OrderSeed::kCashNumber, 2, QStringLiteral("02"), false});
@@ -576,7 +616,7 @@ TEST_F(QuickSaleWindowTest, ACourierChosenByLeavingItsListBringsTheFeeToTheCashC
     const auto fees = std::find_if(lines.begin(), lines.end(),
                                    [](const QString &l) { return l.startsWith("Ttl Taxa Entrega"); });
     ASSERT_NE(fees, lines.end()) << lines.join('\n').toStdString();
-    EXPECT_EQ(fees->simplified(), "Ttl Taxa Entrega 5,00");
+    EXPECT_EQ(fees->simplified(), "Ttl Taxa Entrega 12,00");
 }
 
 } // namespace
