@@ -479,6 +479,11 @@ public:
         report_({done_, total_, ObjectOf(sql).kind == 'I'});
         ++done_;
     }
+    // Another workstation's upgrade is under way: this one waits for it.
+    void Waits() {
+        if (report_)
+            report_({0, 0, false, true});
+    }
     // The upgrade is over: the changes not come to were made meanwhile by
     // another workstation, or are left for a later start.
     void Ends() {
@@ -573,6 +578,7 @@ void ExecWithoutWaiting(fb::Attachment &att, const QString &sql) {
 
 std::function<void(fb::Attachment &, const QString &)> gTableChangeHook;
 std::function<void(bool)> gUpgradeTurnHook;
+std::function<void()> gUpgradeWaitHook;
 std::function<void(const ChangeWatchTurn &)> gChangeWatchHook;
 // The hooks are not called for the work of a thread that set them aside
 // (UpgradeHooksSuspended).
@@ -942,16 +948,30 @@ constexpr int kTurnWaitSeconds = 300;
 // This workstation's turn to upgrade: the one GERAID row locked in a
 // transaction kept open until the changes are made (the first cash opening
 // ever locks it too, for a moment; nothing writes it). A workstation that
-// comes meanwhile waits here for the one under way. None when the row
-// cannot be locked (a database without it, or a wait given up): the
-// upgrade goes on as it would beside another one, each change taken as made
-// when another workstation made it first.
-std::unique_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att) {
+// comes meanwhile waits here for the one under way, after `waits` was
+// called (the start then says so). None when the row cannot be locked (a
+// database without it, or a wait given up): the upgrade goes on as it would
+// beside another one, each change taken as made when another workstation
+// made it first.
+std::shared_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att, const std::function<void()> &waits) {
+    // At once when no other workstation holds the turn (shared: deleted as
+    // the kind it was made).
+    try {
+        std::shared_ptr<fb::Transaction> turn = std::make_shared<fb::NoWaitTransaction>(att);
+        att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
+        return turn;
+    } catch (const fb::Error &e) {
+        if (e.kind() == fb::Error::Kind::LockConflict) {
+            waits();
+            if (gUpgradeWaitHook && HooksOn())
+                gUpgradeWaitHook();
+        }
+    }
     const int saved = att.lockTimeout();
     att.setLockTimeout(kTurnWaitSeconds);
-    std::unique_ptr<fb::Transaction> turn;
+    std::shared_ptr<fb::Transaction> turn;
     try {
-        turn = std::make_unique<fb::Transaction>(att);
+        turn = std::make_shared<fb::Transaction>(att);
         att.setLockTimeout(saved);
         att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
     } catch (const fb::Error &) {
@@ -1035,9 +1055,9 @@ void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgre
     // Workstations starting together upgrade one after the other: the
     // first makes the changes, the others then find them made. (Firebird
     // can hang two transactions that make the same generator at once.)
-    std::unique_ptr<fb::Transaction> turn;
+    std::shared_ptr<fb::Transaction> turn;
     if (ChangesPending(cat)) {
-        turn = WaitForTurn(site.connection());
+        turn = WaitForTurn(site.connection(), [&] { progress.Waits(); });
         if (turn) {
             if (gUpgradeTurnHook && HooksOn())
                 gUpgradeTurnHook(true);
@@ -1116,6 +1136,8 @@ void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)
 }
 
 void SetUpgradeTurnHook(std::function<void(bool begins)> hook) { gUpgradeTurnHook = std::move(hook); }
+
+void SetUpgradeWaitHook(std::function<void()> hook) { gUpgradeWaitHook = std::move(hook); }
 
 void SetChangeWatchHook(std::function<void(const ChangeWatchTurn &)> hook) { gChangeWatchHook = std::move(hook); }
 

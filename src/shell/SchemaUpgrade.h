@@ -41,10 +41,14 @@ using UpgradeObserver = std::function<void(const QString &sql, bool isChange)>;
 // end, `done` equal to `total`. An upgrade that makes no change reports
 // nothing (and counts nothing). Runs on the starting thread, between the
 // changes: a window it paints shows while the upgrade runs.
+// `waiting`: another workstation's upgrade is under way and this one is
+// about to wait for it to end (reported once, before the wait, with nothing
+// counted); the changes the other makes are then found made.
 struct UpgradeProgress {
     int done = 0;
     int total = 0;
     bool nextIsLong = false;
+    bool waiting = false;
 };
 using UpgradeProgressObserver = std::function<void(const UpgradeProgress &)>;
 
@@ -97,6 +101,10 @@ void SetTableChangeHook(std::function<void(fb::Attachment &, const QString &sql)
 // hands the turn on (false). Not run by a start that finds nothing to change
 // or that goes on without a turn; empty to stop.
 void SetUpgradeTurnHook(std::function<void(bool begins)> hook);
+// For tests: runs on the starting workstation's thread as it begins to wait
+// for another workstation's upgrade under way (after its progress was told
+// so); empty to stop.
+void SetUpgradeWaitHook(std::function<void()> hook);
 
 // One turn of the watch kept while such a change runs: whether its look saw
 // another workstation attached (or it had already seen one), whether it sent

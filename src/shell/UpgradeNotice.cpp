@@ -27,6 +27,10 @@ constexpr int kOnScreenWaitMs = 300;
 
 constexpr QSize kSize(440, 140);
 
+const QString kWorking = QStringLiteral("Aguarde: o programa abrirá ao terminar.\nNão desligue o computador.");
+const QString kWaiting =
+    QStringLiteral("Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
+
 // Lets the notice be painted: the window system's events and the paints
 // they ask for, no key or click (nothing of the program takes them yet).
 void PaintNow(QWidget *window) {
@@ -60,6 +64,19 @@ public:
     NoticeWhileUpgrading() { clock_.start(); }
 
     void Step(const UpgradeProgress &p) {
+        if (p.waiting) {
+            // The wait holds the start for as long as the other one runs.
+            if (!window_) {
+                window_ = std::make_unique<UpgradeNotice>();
+                window_->ShowWaiting();
+                window_->show();
+                WaitOnScreen(window_.get());
+            } else {
+                window_->ShowWaiting();
+            }
+            PaintNow(window_.get());
+            return;
+        }
         if (!window_) {
             if (p.done >= p.total)
                 return;  // over: nothing left to show
@@ -100,9 +117,7 @@ UpgradeNotice::UpgradeNotice()
     Title = MakeLabel(frame, "Titulo", QStringLiteral("Atualizando o banco de dados..."), QRect(20, 16, 400, 26));
     Title->setFont(PixelFont(19, true));
     Title->setPalette(palette);
-    Message = MakeLabel(frame, "Aviso",
-                        QStringLiteral("Aguarde: o programa abrirá ao terminar.\nNão desligue o computador."),
-                        QRect(20, 46, 400, 40));
+    Message = MakeLabel(frame, "Aviso", kWorking, QRect(20, 46, 400, 40));
     Message->setFont(PixelFont(14));
     QPalette text = palette;
     text.setColor(QPalette::WindowText, Qt::black);
@@ -117,8 +132,15 @@ UpgradeNotice::UpgradeNotice()
 }
 
 void UpgradeNotice::ShowProgress(int done, int total) {
+    Message->setText(kWorking);
     Bar->setRange(0, qMax(total, 1));
     Bar->setValue(qBound(0, done, qMax(total, 1)));
+    Bar->show();
+}
+
+void UpgradeNotice::ShowWaiting() {
+    Message->setText(kWaiting);
+    Bar->hide();
 }
 
 void UpgradeNotice::showEvent(QShowEvent *event) {

@@ -23,6 +23,9 @@ public:
     UpgradeNotice();
     // `done` of `total` changes gone through.
     void ShowProgress(int done, int total);
+    // Waiting for another workstation's upgrade under way: said in place of
+    // the bar, until the first progress shown.
+    void ShowWaiting();
 
     QLabel *Title;
     QLabel *Message;
@@ -38,7 +41,9 @@ protected:
 // second), or at once before a change that reads a whole table (an index
 // built). Between the changes the notice is painted, and it closes as the
 // upgrade ends, whether it ended well or threw (what UpgradeSchema throws
-// goes on to the caller). A start with nothing to change shows nothing.
+// goes on to the caller). A start with nothing to change shows nothing. A
+// start that has to wait for another workstation's upgrade under way shows
+// the notice at once, saying so, for the whole wait.
 void UpgradeSchemaWithNotice();
 
 // For tests: how long an upgrade with changes to make runs before its

@@ -5,9 +5,11 @@
 // change, or with only a moment's change, shows none. The start is the
 // main window's creation (TPrincipal::FormCreate), on a database of each
 // kind; the notice's delay is set by the test, never waited for.
+#include "shell/SchemaUpgrade.h"
 #include "shell/UnitPrimeiroUsuario.h"
 #include "shell/UnitPrincipal.h"
 #include "shell/UpgradeNotice.h"
+#include "support/OtherStation.h"
 
 #include "StartupSupport.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace startup_test;
 
@@ -181,4 +184,58 @@ TEST(UpgradeNotice, ShowsOnlyForChangesPastItsDelayOrAnIndexBuilt) {
         EXPECT_EQ(watch.painted.last().text, QStringLiteral("%1 de %1").arg(c.total));
         EXPECT_TRUE(watch.notice.isNull());
     }
+}
+
+// A start that finds another workstation's upgrade under way (its turn, the
+// GERAID row, held) waits for it, and says so at once: the notice, telling
+// that it waits for another workstation, shows for the whole wait (here the
+// only change to make, a column, would show nothing before the delay). Once
+// the other's turn ends, this start makes its change and the notice closes.
+TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeWait) {
+    TestDatabase db;
+    db.exec("alter table EMPRESA drop CORMENU");
+    OtherStation other(db.path());
+    fb::Transaction turn(other.conn());
+    other.conn().execute(QStringLiteral("select id from geraid with lock"), {}, &turn);
+
+    std::thread release;
+    QString waitingMessage;
+    bool barShown = true;
+    int waits = 0;
+    SetUpgradeWaitHook([&] {
+        ++waits;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(kNotice) && top->isVisible()) {
+                waitingMessage = top->findChild<QLabel *>(QStringLiteral("Aviso"))->text();
+                barShown = top->findChild<QProgressBar *>(QStringLiteral("Progresso"))->isVisible();
+            }
+        // The other workstation's upgrade ends a little after this one
+        // began to wait for it.
+        release = std::thread([&turn] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            turn.rollback();
+        });
+    });
+    const auto restore = qScopeGuard([&] {
+        SetUpgradeWaitHook({});
+        if (release.joinable())
+            release.join();
+    });
+    StartWatch watch;
+    {
+        TPrincipal w;
+        Start(w, kNever);
+    }
+    release.join();
+
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(waitingMessage, "Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
+    EXPECT_FALSE(barShown);
+    EXPECT_EQ(watch.windows.value(0), kNotice) << watch.windows.join(", ").toStdString();
+    EXPECT_TRUE(watch.shownBesideTheNotice.isEmpty()) << watch.shownBesideTheNotice.join(", ").toStdString();
+    EXPECT_TRUE(watch.notice.isNull()) << "the notice is still there after the start";
+    EXPECT_EQ(db.scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'EMPRESA' and "
+                        "rdb$field_name = 'CORMENU'")
+                  .toInt(),
+              1);
 }
