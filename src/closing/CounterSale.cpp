@@ -341,14 +341,10 @@ ClosedSale CloseCounterSale(TLogon &logon, const CounterSaleInput &in, const Cou
 QString CounterPrintOutcome::message() const {
     if (ok())
         return {};
+    // The sentence on where printing is set ends the message, once.
     QStringList lines;
-    for (QString failure : failures) {
-        // The sentence on where printing is set ends the message, once.
-        failure = failure.trimmed();
-        if (failure.endsWith(kWhereToSetPrinters))
-            failure = failure.left(failure.size() - kWhereToSetPrinters.size()).trimmed();
-        lines << failure;
-    }
+    for (const QString &failure : failures)
+        lines << ReasonAlone(failure);
     return kPrintErrorHeading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
            QStringLiteral("A venda foi gravada. ") + kWhereToSetPrinters;
 }

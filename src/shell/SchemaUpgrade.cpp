@@ -945,6 +945,9 @@ QStringList PendingChanges(const Catalogue &cat, bool indexes) {
 // How long a start waits for another workstation's upgrade under way.
 constexpr int kTurnWaitSeconds = 300;
 
+// The statement that takes the turn (below).
+constexpr const char *kTakeTurn = "select id from geraid with lock";
+
 // This workstation's turn to upgrade: the one GERAID row locked in a
 // transaction kept open until the changes are made (the first cash opening
 // ever locks it too, for a moment; nothing writes it). A workstation that
@@ -958,7 +961,7 @@ std::shared_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att, const std::fun
     // the kind it was made).
     try {
         std::shared_ptr<fb::Transaction> turn = std::make_shared<fb::NoWaitTransaction>(att);
-        att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
+        att.execute(QString::fromLatin1(kTakeTurn), {}, turn.get());
         return turn;
     } catch (const fb::Error &e) {
         if (e.kind() == fb::Error::Kind::LockConflict) {
@@ -973,7 +976,7 @@ std::shared_ptr<fb::Transaction> WaitForTurn(fb::Attachment &att, const std::fun
     try {
         turn = std::make_shared<fb::Transaction>(att);
         att.setLockTimeout(saved);
-        att.execute(QStringLiteral("select id from geraid with lock"), {}, turn.get());
+        att.execute(QString::fromLatin1(kTakeTurn), {}, turn.get());
     } catch (const fb::Error &) {
         att.setLockTimeout(saved);
         return nullptr;

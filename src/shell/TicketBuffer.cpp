@@ -156,12 +156,16 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
     return ok;
 }
 
+QString ReasonAlone(const QString &why) {
+    const QString reason = why.trimmed();
+    if (!reason.endsWith(kWhereToSetPrinters))
+        return reason;
+    return reason.left(reason.size() - kWhereToSetPrinters.size()).trimmed();
+}
+
 QString TicketNotPrinted(const StoredCommandTicket &command, const QString &why) {
-    // The reason as routing words it, without the sentence on where printing
-    // is set that some reasons end with: the message ends with it, once.
-    QString reason = why.trimmed();
-    if (reason.endsWith(kWhereToSetPrinters))
-        reason = reason.left(reason.size() - kWhereToSetPrinters.size()).trimmed();
+    // The message ends with where printing is set, once.
+    QString reason = ReasonAlone(why);
     if (!reason.isEmpty() && !reason.endsWith(QLatin1Char('.')))
         reason += QLatin1Char('.');
     QStringList sentences{command.notPrinted};

@@ -114,6 +114,11 @@ struct StoredCommandTicket {
     QString stored;      // "A troca de mesa foi gravada."
 };
 
+// A reason routing gave (RouteTicket's *error), trimmed and without the
+// sentence on where printing is set that some reasons end with: for a
+// message that ends with that sentence itself, once.
+QString ReasonAlone(const QString &why);
+
 // The message of such a ticket not printed: the print-error heading, what was
 // not printed, why, what is stored all the same, and where this
 // workstation's printing is set.
