@@ -344,7 +344,8 @@ void InstallCommandTables() {
     screen.commands = OrderScreenCommands;
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
     // A delivery tab's pre-bill asks for its delivery details first, and
-    // writes them itself, in its one transaction.
+    // writes them itself, in its one transaction: the details confirmed, or
+    // only the customer chosen when the window was closed.
     closing::SetDeliveryDetailsHook([](TFormFecSimples &preBill, Money itemsTotal) {
         QString label = preBill.Edit2->text().trimmed();
         if (label.isEmpty())
@@ -359,6 +360,12 @@ void InstallCommandTables() {
             out.keep = [fee = d.feeText, control = d.controlNumber] {
                 QString error;
                 return delivery::KeepDeliverySettings(fee, control, &error) ? QString() : error;
+            };
+        } else if (d.customer) {
+            // Closed without confirming: the customer chosen is still the
+            // tab's, and the ticket carries it.
+            out.record = [label, customer = *d.customer](fb::Attachment &att, fb::Transaction &tra) {
+                delivery::RecordTabCustomer(att, tra, label, customer);
             };
         }
         return out;

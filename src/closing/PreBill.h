@@ -71,9 +71,10 @@ struct PreBillRequest {
     // known yet (its confirmed details then write the fee over it).
     bool deliveryMarker = false;
     QTime closedAt;             // CABMESA.FECHADO
-    // A delivery tab's confirmed details: writes them (the tab's delivery
-    // columns and its courier row) in the pre-bill's transaction, the header
-    // locked, after the pre-bill's own columns. Empty when there are none.
+    // A delivery tab's details: writes them (the tab's delivery columns and
+    // its courier row, or only the customer chosen) in the pre-bill's
+    // transaction, the header locked, after the pre-bill's own columns and
+    // before the ticket is read. Empty when there are none.
     std::function<void(fb::Attachment &, fb::Transaction &)> details;
     // Compose the ticket: its text is read under the tab's lock.
     bool ticket = false;

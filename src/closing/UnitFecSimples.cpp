@@ -15,6 +15,7 @@
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
+#include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 
 #include <QFrame>
@@ -45,13 +46,13 @@ closing::DeliveryDetailsHook &DeliveryHook() {
 void Tell(const QString &text) { msg::Warn(text); }
 
 // The message of a pre-bill whose ticket was not printed: why, and where
-// this workstation's printing is set.
-QString NotPrinted(QString why) {
-    why = why.trimmed();
-    if (!why.endsWith(kWhereToSetPrinters))
-        why += QLatin1Char(' ') + kWhereToSetPrinters;
-    return kPrintErrorHeading + QLatin1Char('\n') + QStringLiteral("A conta para conferência não foi impressa. ")
-           + why;
+// this workstation's printing is set, that sentence once.
+QString NotPrinted(const QString &why) {
+    QStringList sentences{QStringLiteral("A conta para conferência não foi impressa.")};
+    if (const QString reason = ReasonAlone(why); !reason.isEmpty())
+        sentences << reason;
+    sentences << kWhereToSetPrinters;
+    return kPrintErrorHeading + QLatin1Char('\n') + sentences.join(QLatin1Char(' '));
 }
 
 QString IngredFile() { return ingredini::Path(); }

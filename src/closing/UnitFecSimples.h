@@ -104,8 +104,9 @@ struct DeliveryDetails {
     QString courierText;    // the courier entry chosen ("00003 - NOME"); empty unless confirmed
     QString controlNumber;
     QStringList observations;  // five lines
-    // Confirmed details: writes them in the pre-bill's transaction (see
-    // PreBillRequest::details); empty when the window was closed otherwise.
+    // What the window leaves to write in the pre-bill's transaction (see
+    // PreBillRequest::details): the confirmed details, or the customer chosen
+    // in a window closed otherwise; empty when there is nothing.
     std::function<void(fb::Attachment &, fb::Transaction &)> record;
     // Confirmed details, once the pre-bill is committed: keeps this
     // workstation's settings files of the delivery; answers the reason a file

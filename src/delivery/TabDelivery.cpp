@@ -117,7 +117,7 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
     const int tabId = head.rows[0][0].toInt();
     const QString mark = TabMark(tabId);
     if (in.customer)
-        att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where ID = ?"), {*in.customer, tabId}, &tra);
+        RecordTabCustomer(att, tra, label, *in.customer);
 
     const QVariantList values{int(out.courier),
                               in.hora,
@@ -146,6 +146,10 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
                  in.observation.left(kObsLength), int(out.courier), out.fee.toDouble(), tabId},
                 &tra);
     return out;
+}
+
+void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer) {
+    att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)}, &tra);
 }
 
 bool KeepDeliverySettings(const QString &feeText, const QString &controlNumber, QString *error) {

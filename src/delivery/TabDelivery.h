@@ -104,6 +104,11 @@ qint64 CheckTabDelivery(const TabDeliveryInput &in);
 // a database failure. The caller commits or rolls back.
 TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, const TabDeliveryInput &in);
 
+// Writes the customer chosen in the details window as the tab's customer
+// (CABMESA.CLIENTE), in the caller's transaction (the pre-bill's, the
+// header locked): the details closed without confirming still change it.
+void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer);
+
 // After a recorded delivery (the pre-bill committed): Entregador.INI keeps the fee text and
 // contdeli.INI the control number issued. False with *error when a file
 // could not be written.

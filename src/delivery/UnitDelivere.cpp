@@ -190,7 +190,8 @@ void TFormDelivere::SpeedButton4Click() {
     const qint64 code = SelectedCode.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    // Written with the rest of the details, by the pre-bill.
+    // Written by the pre-bill, with the rest of the details or, the window
+    // closed without them, on its own.
     customer_ = code;
 }
 
@@ -237,6 +238,7 @@ TabDeliveryDetails AskTabDeliveryDetails(QWidget *parent, const QString &label, 
     out.observations = {form.Edit2->text(), form.Edit3->text(), form.Edit4->text(), form.Edit5->text(),
                         form.Edit6->text()};
     out.input = form.Details;
+    out.customer = form.ChosenCustomer();
     out.feeText = form.Edit1->text();
     return out;
 }

@@ -15,7 +15,9 @@
 // Entregador.INI and the control number in contdeli.INI. An amount below
 // the items total is refused there as the amount field refuses it (its
 // message, the focus back in it), whatever road reached the button. Closing
-// the window otherwise confirms nothing and issues no control number.
+// the window otherwise confirms nothing and issues no control number; a
+// customer chosen with "Clientes" is the tab's customer all the same (the
+// pre-bill writes it, and its ticket carries that customer).
 #include "delivery/TabDelivery.h"
 #include "platform/Money.h"
 
@@ -68,6 +70,8 @@ public:
     bool Edit8Exit();
     void SpeedButton4Click();
     void BitBtn1Click();
+    // The customer chosen with "Clientes", confirmed or not.
+    std::optional<qint64> ChosenCustomer() const { return customer_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,6 +92,9 @@ struct TabDeliveryDetails {
     QString controlNumber;    // Label8
     QStringList observations; // Edit2..Edit6
     TabDeliveryInput input;   // what was confirmed, for RecordTabDelivery
+    // The customer chosen with "Clientes", whether the details were
+    // confirmed or the window closed: the tab's customer from then on.
+    std::optional<qint64> customer;
     QString feeText;          // the fee as the window keeps it, for Entregador.INI
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/UnitPorta.h"
+#include "shell/UnitVisao.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
@@ -421,7 +422,9 @@ TEST_F(PreBillTest, F5OnAFreshInstallLeavesTheTabOpen) {
 // every column of its header (the time and the note of the pre-bill, the
 // charges, the people count, the status), so that the order screen shows it
 // open and the next pre-bill writes its note once; the message says why and
-// ends with where this workstation's printing is set.
+// ends with where this workstation's printing is set. While the message is
+// up another workstation reads the tab as it was and writes its header at
+// once: the pre-bill holds nothing while the cashier reads.
 TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
     const QString notPrinted = kPrintErrorHeading + "\nA conta para conferência não foi impressa. ";
     const QString whereToSet =
@@ -462,11 +465,16 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
         fixtureTab(0);  // open, as the table map leaves a tab
         const QStringList before = header();
 
-        // What another workstation sees of the tab while the message is up.
+        // What another workstation sees of the tab while the message is up,
+        // and its write on the tab's header then (an item stored), which
+        // nothing of the pre-bill holds any more.
         QStringList whileTold;
+        QString writeRefused = "(not tried)";
         support::MessageRecorder messages([&](const QString &text) {
-            if (text.startsWith(kPrintErrorHeading))
+            if (text.startsWith(kPrintErrorHeading)) {
                 whileTold = support::WholeRow(other.conn(), "select * from cabmesa where mesa = ?", {kLabel});
+                writeRefused = WriteHeaderAtOnce(other.conn(), kLabel);
+            }
             return true;
         });
         auto opened = support::WhenShown<TFormFecSimples>([](TFormFecSimples *f) {
@@ -479,6 +487,7 @@ TEST_F(PreBillTest, F5NotPrintedLeavesTheTabAsItWas) {
         EXPECT_EQ(messages.texts().filter(kPrintErrorHeading), QStringList{notPrinted + c.reason + whereToSet})
             << messages.texts().join("|").toStdString();
         EXPECT_EQ(whileTold, before);
+        EXPECT_EQ(writeRefused, "");
         EXPECT_EQ(header(), before);
         EXPECT_TRUE(printer->jobs.isEmpty());
         EXPECT_FALSE(QFile::exists(port()));
@@ -543,6 +552,42 @@ TEST_F(PreBillTest, WhileItsTicketIsSentOtherWorkstationsSeeTheTabAsItWas) {
         EXPECT_EQ(messages.texts().filter(kPrintErrorHeading).size(), prints ? 0 : 1)
             << messages.texts().join("|").toStdString();
     }
+}
+
+// A workstation whose pre-bill goes to "Visualizar" sees its pre-bill in the
+// preview window, once, and only once it is recorded: while the preview is up
+// another workstation reads the tab pre-billed as it stays and writes its
+// header at once (the cashier reading the preview holds nobody up).
+TEST_F(PreBillTest, APreviewedPreBillShowsOnceItIsRecorded) {
+    setup("S", "Visualizar");
+    fixtureTab(0);
+    OtherStation other(db.path());
+    QString shown;
+    QStringList whileShown;
+    QString writeRefused = "(not tried)";
+    std::shared_ptr<support::Expectation> again;
+    auto preview = support::WhenShown<TFormVisao>([&](TFormVisao *v) {
+        shown = v->implomva->toPlainText();
+        whileShown = support::WholeRow(other.conn(), "select * from cabmesa where mesa = ?", {kLabel});
+        writeRefused = WriteHeaderAtOnce(other.conn(), kLabel);
+        again = support::WhenShown<TFormVisao>([](TFormVisao *w) { w->close(); });
+        v->close();
+    });
+    support::MessageRecorder messages;
+    auto form = preBill(kLabel, "4");
+    EXPECT_TRUE(preview->handled);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->handled) << "the preview showed a second time";
+    again->cancel();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(column("STATUS").toInt(), 1);
+    EXPECT_EQ(whileShown, header());
+    EXPECT_EQ(writeRefused, "");
+    const QStringList lines = shown.split('\n');
+    EXPECT_EQ(lines.value(0), "      PRE – FECHAMENTO DA CONTA") << shown.toStdString();
+    EXPECT_TRUE(lines.contains("MESA.:000021")) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(port()));
 }
 
 // After F5 the tab field is empty and has the cursor, whichever field F5 was

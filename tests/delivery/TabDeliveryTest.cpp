@@ -23,12 +23,14 @@
 #include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
+#include "support/Unwritable.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
 
 #include <QComboBox>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,27 @@ QByteArray Crlf(const QStringList &lines) {
 QString V(const QString &label, const QString &value) {
     return label.leftJustified(34 - int(value.size()), ' ', true) + "  " + value;
 }
+
+// The customer search the details window opens ("Clientes") answers the
+// customer `code`, while the object lives.
+class CustomerSearchAnswers {
+public:
+    explicit CustomerSearchAnswers(const QString &code) {
+        pick::Pickers pickers;
+        pickers.customer = [code](QWidget *) { SelectedCode = code; };
+        saved_ = pick::Install(pickers);
+    }
+    ~CustomerSearchAnswers() {
+        pick::Install(saved_);
+        SelectedCode = selected_;
+    }
+    CustomerSearchAnswers(const CustomerSearchAnswers &) = delete;
+    CustomerSearchAnswers &operator=(const CustomerSearchAnswers &) = delete;
+
+private:
+    pick::Pickers saved_;
+    QString selected_ = SelectedCode;
+};
 
 class TabDeliveryTest : public ::testing::Test {
 protected:
@@ -308,8 +331,8 @@ TEST_F(TabDeliveryTest, ThePreBillPrintsTheDeliveryVariant) {
 // courier rows (none made; one an earlier pre-bill made stays as it was),
 // this workstation's control number and last fee, and the order screen's
 // waiter field are as before F5, the customer chosen in the details window
-// included, also while the message is up; the message says the ticket was
-// not printed. Printed, the tab holds what the pre-bill and its details
+// included, also while the message is up (another workstation then writes
+// the header at once); the message says the ticket was not printed. Printed, the tab holds what the pre-bill and its details
 // leave: the details' observation in OBS, the courier as the tab's seller
 // and courier, the fee, the payment form, the amount and the customer chosen.
 TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
@@ -337,20 +360,12 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
 
     // A cashier at the order screen; the customer search of the details
     // window answers customer 77.
-    struct Swapped {
-        pick::Pickers saved;
-        QString selected = SelectedCode;
+    struct Rights {
         int rights = LoginRights;
-        ~Swapped() {
-            pick::Install(saved);
-            SelectedCode = selected;
-            LoginRights = rights;
-        }
-    } swapped;
+        ~Rights() { LoginRights = rights; }
+    } rights;
     LoginRights = 32;
-    pick::Pickers pickers;
-    pickers.customer = [](QWidget *) { SelectedCode = QStringLiteral("77"); };
-    swapped.saved = pick::Install(pickers);
+    const CustomerSearchAnswers search(QStringLiteral("77"));
 
     std::unique_ptr<TFormBalcao> screen;
     {
@@ -407,9 +422,12 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
         const QByteArray feeBefore = fileBytes(entregadorini::Path());
 
         QStringList whileTold;
+        QString writeRefused = "(not tried)";
         support::MessageRecorder messages([&](const QString &text) {
-            if (text.startsWith(kPrintErrorHeading))
+            if (text.startsWith(kPrintErrorHeading)) {
                 whileTold = support::WholeRow(other.conn(), header, {kLabel});
+                writeRefused = WriteHeaderAtOnce(other.conn(), kLabel);
+            }
             return true;
         });
         f5();
@@ -418,6 +436,7 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
         ASSERT_EQ(told.size(), 1) << messages.texts().join("|").toStdString();
         EXPECT_TRUE(told[0].contains("não foi impressa")) << told[0].toStdString();
         EXPECT_EQ(whileTold, tabBefore);
+        EXPECT_EQ(writeRefused, "");
         EXPECT_EQ(support::WholeRow(db, header, {kLabel}), tabBefore);
         EXPECT_EQ(support::WholeRows(db, couriers), rowsBefore);
         EXPECT_EQ(fileBytes(contdeliini::Path()), controlBefore);
@@ -453,6 +472,116 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
     EXPECT_EQ(settings::Line(contdeliini::Path(), 0), "000042");
     EXPECT_EQ(settings::Line(entregadorini::Path(), 0), "5,00");
     EXPECT_EQ(screen->Edit2->text(), "12");
+}
+
+// The customer chosen with "Clientes" in the delivery details is the tab's
+// from then on, whether the details were confirmed or their window closed by
+// its close box: the pre-bill writes it in its transaction and its ticket
+// carries that customer's name and address. Closed, nothing else of the
+// details is written: no courier row, the fee unknown, the control number
+// not issued. A pre-bill not printed writes nothing, the customer included.
+TEST_F(TabDeliveryTest, TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed) {
+    DeliveryTab();
+    db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax, ref) "
+            "values (gen_id(cliente, 1), 77, 'JOSE LIMA', 'AV B 200', 'JARDIM', 'VALINHOS', 'SP', "
+            "'19 3333-0000', 'ESQUINA')");
+    const QString port = out.filePath("prebill.prn");
+    db.root().writeBytes("rizav/portas.INI", Crlf({port}));
+    RecordingPrinter printer({"Caixa"}, QString(), {"Caixa"});
+    const CustomerSearchAnswers search(QStringLiteral("77"));
+    const QStringList customerLines = {"Cliente.:JOSE LIMA", ":AV B 200",      ":JARDIM", ":VALINHOS - SP",
+                                       ":19 3333-0000",      "Referenc:ESQUINA"};
+    struct Road {
+        const char *what;
+        bool confirms;  // "&Confirmar", else the close box
+        bool prints;    // else a printer that is gone
+    };
+    const Road roads[] = {
+        {"closed by its close box, printed", false, true},
+        {"confirmed, printed", true, true},
+        {"closed by its close box, not printed", false, false},
+    };
+    for (const Road &r : roads) {
+        SCOPED_TRACE(r.what);
+        db.exec("update cabmesa set cliente = 55, status = 0, delivery = 0 where mesa = ?", {kLabel});
+        db.exec("delete from delivere");
+        db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
+        QFile::remove(port);
+        QStringList setup(23);
+        setup[3] = "S";
+        setup[12] = r.prints ? "Informa porta" : "EPSON TM-T20";
+        db.root().writeBytes("rizav/setup.INI", Crlf(setup));
+
+        support::MessageRecorder messages;
+        TFormFecSimples form(nullptr, kLabel);
+        auto details = support::WhenShown<TFormDelivere>([&](TFormDelivere *d) {
+            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
+            d->ComboBox2Exit();
+            support::Click(d->SpeedButton4);  // customer 77
+            if (r.confirms)
+                d->BitBtn1->click();
+            else
+                support::CloseBox(d);
+        });
+        form.BitBtn1Click();
+        EXPECT_TRUE(details->handled);
+        EXPECT_EQ(messages.texts().filter(kPrintErrorHeading).size(), r.prints ? 0 : 1)
+            << messages.texts().join("|").toStdString();
+        EXPECT_EQ(Tab("CLIENTE").toInt(), r.prints ? 77 : 55);
+        EXPECT_EQ(Tab("STATUS").toInt(), r.prints ? 1 : 0);
+        EXPECT_EQ(settings::Line(contdeliini::Path(), 0), r.prints && r.confirms ? "000042" : "000041");
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), r.prints && r.confirms ? 1 : 0);
+        if (!r.prints) {
+            EXPECT_FALSE(QFile::exists(port));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), r.confirms ? 5.0 : 0.01);
+        QFile f(port);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = ansi::Decode(f.readAll()).split("\r\n");
+        const int at = int(lines.indexOf(customerLines.first()));
+        ASSERT_GE(at, 0) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.mid(at, customerLines.size()), customerLines);
+    }
+}
+
+// A delivery recorded whose settings file could not be written after it
+// (the fee in Entregador.INI, the control number in contdeli.INI): the
+// pre-bill stands, printed, and the cashier is told which file was not
+// written and why.
+TEST_F(TabDeliveryTest, ASettingsFileNotWrittenAfterThePreBillIsTold) {
+    DeliveryTab();
+    const QString port = out.filePath("prebill.prn");
+    db.root().writeBytes("rizav/portas.INI", Crlf({port}));
+    QStringList setup(23);
+    setup[3] = "S";
+    setup[12] = "Informa porta";
+    db.root().writeBytes("rizav/setup.INI", Crlf(setup));
+    for (const QString &path : {entregadorini::Path(), contdeliini::Path()}) {
+        const QString name = QFileInfo(path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        db.exec("update cabmesa set status = 0 where mesa = ?", {kLabel});
+        QFile::remove(port);
+        db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
+        db.root().writeBytes("rizav/Entregador.INI", Crlf({"3,00"}));
+        const support::Unwritable readOnly({path});
+
+        support::MessageRecorder messages;
+        TFormFecSimples form(nullptr, kLabel);
+        auto details = support::WhenShown<TFormDelivere>([](TFormDelivere *d) {
+            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
+            d->ComboBox2Exit();
+            d->BitBtn1->click();
+        });
+        form.BitBtn1Click();
+        EXPECT_TRUE(details->handled);
+        const QStringList told = messages.texts();
+        ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Não foi possível gravar o arquivo ")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(name)) << told[0].toStdString();
+        EXPECT_EQ(Tab("STATUS").toInt(), 1);
+        EXPECT_TRUE(QFile::exists(port));
+    }
 }
 
 // The window's own checks: an amount below the items total is refused with

@@ -2,8 +2,22 @@
 
 #include "support/HangBound.h"
 
+#include "platform/FbReads.h"
+
 #include <chrono>
 #include <stdexcept>
+
+QString WriteHeaderAtOnce(fb::Attachment &att, const QString &label) {
+    try {
+        fb::NoWaitTransaction tra(att);
+        const qint64 n =
+            att.execute(QStringLiteral("update cabmesa set status = status where mesa = ?"), {label}, &tra).affected;
+        tra.commit();
+        return n == 1 ? QString() : QStringLiteral("no header row for %1").arg(label);
+    } catch (const fb::Error &e) {
+        return e.message();
+    }
+}
 
 OtherStation::OtherStation(const QString &databasePath) {
     TLogon *current = Logon();

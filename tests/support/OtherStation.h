@@ -25,6 +25,12 @@ bool StatementUnderWay(fb::Attachment &watcher, int attachmentId, const QString 
 // The attachment's own number, as the monitoring tables name it.
 int AttachmentId(fb::Attachment &att);
 
+// A write on the tab's header row from the attachment, at once: an update
+// that changes no value, in a transaction that waits on no lock, committed.
+// Answers the error when another transaction holds the row (as a pre-bill
+// under way holds it), empty when the row was written.
+QString WriteHeaderAtOnce(fb::Attachment &att, const QString &label);
+
 class OtherStation {
 public:
     explicit OtherStation(const QString &databasePath);
