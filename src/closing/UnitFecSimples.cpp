@@ -13,9 +13,9 @@
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
+#include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
-#include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 
 #include <QFrame>
