@@ -2,7 +2,8 @@
 // flavours, a fraction, minimum consumption, service and cover charges, an
 // advance, the closing message) as it reaches a port, the columns written on
 // the tab also when printing is off, the refusals, a printer failure that
-// leaves the tab open for another pre-bill, and the rights of F5.
+// leaves the tab open for another pre-bill, a pre-bill to the preview, and
+// the rights of F5.
 #include "closing/PreBillText.h"
 #include "closing/UnitFecSimples.h"
 #include "orders/UnitBalcao.h"

@@ -2,8 +2,10 @@
 // the tab's delivery columns and its one courier row (a second recording
 // rewrites it), the settings files, and the whole road through the pre-bill:
 // the details window answered as a user would, the delivery variant of the
-// ticket at the port, the fee the payment then charges, and the details and
-// the pre-bill as one command, printed or not.
+// ticket at the port, the fee the payment then charges, the details and the
+// pre-bill as one command, printed or not, the customer chosen in the
+// details whether they were confirmed or closed, and a settings file that
+// could not be written.
 #include "closing/PaymentFigures.h"
 #include "closing/UnitFecSimples.h"
 #include "delivery/TabDelivery.h"
