@@ -28,7 +28,8 @@ cd "$(dirname "$0")/../build"
 # opening, the report windows' keys, the customer account's code left, the
 # delivery district under Ctrl and Alt, the delivery amount and district
 # left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
-# "&Confirmar" is clicked, the delivery desk's courier and district lists
+# "&Confirmar" is clicked, the customer chosen in the delivery details kept
+# as their window is closed by its close box, the delivery desk's courier and district lists
 # left (a click, Tab, F7, another window, Escape, Alt+F4), the start's
 # upgrade notice taking no keyboard from the main window, the order screen's
 # group buttons as it opens (the window manager's size taken before any
@@ -41,7 +42,7 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboa
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce
 test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize"
 
 # Bounds that only a hang reaches.
