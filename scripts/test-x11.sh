@@ -29,7 +29,9 @@ cd "$(dirname "$0")/../build"
 # delivery district under Ctrl and Alt, the delivery amount and district
 # left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
 # "&Confirmar" is clicked, the delivery desk's courier and district lists
-# left (a click, Tab, F7, another window, Escape, Alt+F4), the start's
+# left (a click, Tab, F7, another window, Escape, Alt+F4) and opened again
+# by their own key, a click on the desk's order showing another
+# workstation's district and the quick sale charging it, the start's
 # upgrade notice taking no keyboard from the main window, the order screen's
 # group buttons as it opens (the window manager's size taken before any
 # resize).
