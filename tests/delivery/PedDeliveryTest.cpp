@@ -16,6 +16,7 @@
 #include "shell/Pickers.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
@@ -382,6 +383,29 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
              press(d.DBGrid3, Qt::Key_Tab);
          },
          13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00", false, true},
+        // Another workstation changed the order meanwhile: the list opens on
+        // the order's courier or district as stored now, and leaving it keeps
+        // that one.
+        {"another workstation's courier, F8, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             OtherStation other(db.path());
+             delivery::AssignCourier(other.conn(), 12, 11);
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             EXPECT_EQ(d.DBGrid3->currentIndex().row(), 2);  // on JOAO MOTO
+             clickOrders(d);
+         },
+         11, 3, "JOAO MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"another workstation's district, F9, Tab",
+         [&](TFormPedDelivery &d) {
+             OtherStation other(db.path());
+             delivery::AssignRegion(other.conn(), 12, 1);
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             EXPECT_EQ(d.Label9->text(), "CENTRO R$ 5,00");
+             press(d.DBGrid4, Qt::Key_Tab);
+         },
+         13, 1, "BRUNO MOTO", "CENTRO R$ 5,00", false, true},
         // The list's own key (or button) while it is open leaves it open with
         // its cursor where it was moved: nothing is assigned until it is left.
         {"F8, Down, F8, Down, Enter",
