@@ -449,15 +449,13 @@ void TFormPedDelivery::SelectOrder(int id) {
 }
 
 void TFormPedDelivery::ShowSelection() {
-    for (const delivery::DeskOrder &o : orders_) {
-        if (o.id != selectedId_)
-            continue;
-        Label10->setText(QString::number(o.id));
-        Label3->setText(o.fone);
-        Label5->setText(o.cliente);
-        Label8->setText(o.courierName.isEmpty() ? QStringLiteral("Selecione um Entregador") : o.courierName);
-        Label9->setText(o.bairro.isEmpty() ? QStringLiteral("Selecione Local Entrega")
-                                           : o.bairro + QStringLiteral(" R$ ") + o.taxa.text());
+    if (const delivery::DeskOrder *o = Selected()) {
+        Label10->setText(QString::number(o->id));
+        Label3->setText(o->fone);
+        Label5->setText(o->cliente);
+        Label8->setText(o->courierName.isEmpty() ? QStringLiteral("Selecione um Entregador") : o->courierName);
+        Label9->setText(o->bairro.isEmpty() ? QStringLiteral("Selecione Local Entrega")
+                                            : o->bairro + QStringLiteral(" R$ ") + o->taxa.text());
         return;
     }
     for (QLabel *l : {Label3, Label5, Label10, Label8, Label9})
@@ -710,10 +708,8 @@ void TFormPedDelivery::SpeedButton4Click() {
 void TFormPedDelivery::SpeedButton5Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    QString phone;
-    for (const auto &o : orders_)
-        if (o.id == selectedId_)
-            phone = o.fone;
+    const delivery::DeskOrder *order = Selected();
+    const QString phone = order ? order->fone : QString();
     delivery::PrintProductionTickets(QString::number(selectedId_), phone, this);
     SpeedButton13Click();
 }
@@ -721,7 +717,7 @@ void TFormPedDelivery::SpeedButton5Click() {
 // F6 and F7: the delivery note and the quick sale, for the selected order.
 // The order is handed over as stored now (the list read again first): its
 // courier, district and fee as another workstation may have left them, and
-// the desk shows them. The sale itself checks them again as it writes.
+// the desk shows them. The quick sale checks them again as it writes.
 void TFormPedDelivery::OpenPaymentScreen(bool invoice) {
     if (Refused() || selectedId_ == 0)
         return;

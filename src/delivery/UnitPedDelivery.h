@@ -13,11 +13,12 @@
 //
 // The selected order follows the order list's own current row (mouse or
 // keyboard), with its labels, items and total; a click on an order reads the
-// list again, so another workstation's change shows. With no cash period open the
-// desk says so when it shows and its commands stay refused, by button and
-// by key alike, so nothing is done in a period that does not exist. F6
-// prints the delivery note and F7 invoices the order, both on the quick-sale
-// payment screen (UnitVenRapida.h).
+// list again, so another workstation's change shows. With no cash period
+// open the desk says so when it shows and its commands stay refused, by
+// button and by key alike, so nothing is done in a period that does not
+// exist. F6 prints the delivery note and F7 invoices the order, both on the
+// quick-sale payment screen (UnitVenRapida.h), handed the order as stored
+// at that moment.
 //
 // Courier delivery rows written by a tab's delivery details (no phone) are
 // never listed here and never removed here: they wait for the courier
