@@ -31,7 +31,9 @@ cd "$(dirname "$0")/../build"
 # "&Confirmar" is clicked, the customer chosen in the delivery details kept
 # as their window is closed by its close box, the delivery desk's courier
 # and district lists left (a click, Tab, F7, another window, Escape,
-# Alt+F4), the start's
+# Alt+F4) and opened again by their own key, a click on the desk's order
+# showing another workstation's district and the quick sale charging it,
+# the start's
 # upgrade notice taking no keyboard from the main window, the order screen's
 # group buttons as it opens (the window manager's size taken before any
 # resize).
@@ -43,7 +45,7 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboa
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries
 test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize"
 
 # Bounds that only a hang reaches.

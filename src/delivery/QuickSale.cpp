@@ -183,8 +183,27 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     // gone). Its items, read under the lock, must be those the sale was
     // opened with, and exactly those are deleted.
     const QString gone = QStringLiteral("Este pedido já foi faturado ou excluído em outra estação.");
-    if (!locks::LockDeliveryOrder(att, tra, in.orderId))
+    const QString changed = QStringLiteral("Este pedido foi alterado em outra estação depois que a venda foi "
+                                           "aberta. Nada foi gravado; feche e abra a venda de novo.");
+    const std::optional<locks::HeaderRow> header =
+        locks::LockDeliveryOrder(att, tra, in.orderId, QStringLiteral("motoboy, entrega"));
+    if (!header)
         throw QuickSaleRefused(gone, true);
+    // The sale carries the order's courier and district fee as stored now. A
+    // fee the order no longer has (another workstation changed its district,
+    // or the district's fee, since the sale was opened: the amounts typed were
+    // worked out on the old one) is refused, never written.
+    FeeLine storedFee;
+    if (const int district = (*header)[1].isNull() ? 0 : (*header)[1].toInt(); district != 0) {
+        const fb::Result fee =
+            att.execute(QStringLiteral("select taxa from entrega where id = ?"), {district}, &tra);
+        storedFee.present = true;
+        storedFee.value = fee.rows.isEmpty() || fee.rows[0][0].isNull() ? Money()
+                                                                     : Money::fromDouble(fee.rows[0][0].toDouble());
+        storedFee.courier = QString::number((*header)[0].isNull() ? 0 : std::llround((*header)[0].toDouble()));
+    }
+    if (storedFee.present != in.feeLine.present || storedFee.value != in.feeLine.value)
+        throw QuickSaleRefused(changed, true);
     const fb::Result stored = att.execute(
         QStringLiteral("select ID, CODIGO, QUANT, VALOR from DELIITEM where PEDIDO = ?"), {QString::number(in.orderId)},
         &tra);
@@ -205,9 +224,7 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     read.sort();
     sold.sort();
     if (read != sold)
-        throw QuickSaleRefused(QStringLiteral("Este pedido foi alterado em outra estação depois que a venda foi "
-                                              "aberta. Nada foi gravado; feche e abra a venda de novo."),
-                               true);
+        throw QuickSaleRefused(changed, true);
     // An order that went out with a courier stays pending for the courier's
     // settlement: it becomes a courier delivery as the tab delivery window
     // writes one (no phone, the courier's code, VALOR the items total and
@@ -258,8 +275,8 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
     h.cliente = in.customerName;
     h.valor = in.itemsTotal;
     h.vendedor = seller;
-    h.delyentrega = WholeNumber(in.feeLine.courier, 0);
-    h.delytaxa = in.feeLine.value.toDouble();
+    h.delyentrega = WholeNumber(storedFee.courier, 0);
+    h.delytaxa = storedFee.value.toDouble();
     h.frete = in.fee.toDouble();
     h.hora = now.toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
     h.delivery = in.delivery ? QStringLiteral("S") : QStringLiteral("N");

@@ -20,11 +20,14 @@
 //     settlement (VALOR the items total, MOTOBOY the items plus the fee).
 // Everything is checked first, inside the routine: the cash period is open
 // now (read again here), the payments and the discount cover the amount due,
-// the cash form covers the change, and the order is still on the desk (an
-// order invoiced at another workstation meanwhile is refused). A refusal is
-// a QuickSaleRefused carrying its Portuguese message; nothing is written. A
-// database error rolls every row back and leaves the order in place; an
-// update conflict with another workstation is tried again, a few times.
+// the cash form covers the change, and the order is still on the desk with
+// the items, courier, district and fee the sale was opened with (an order
+// invoiced or changed at another workstation meanwhile is refused). The sale
+// carries the courier and district fee as stored under the order's lock. A
+// refusal is a QuickSaleRefused carrying its Portuguese message; nothing is
+// written. A database error rolls every row back and leaves the order in
+// place; an update conflict with another workstation is tried again, a few
+// times.
 //
 // The receipt prints after the commit (QuickSaleReceipt.h), so a failed
 // print never loses the sale.

@@ -135,7 +135,15 @@ TFormPedDelivery::TFormPedDelivery(QWidget *parent) : QDialog(parent) {
                 if (!FLoading && current.isValid())
                     SelectRow(current.row());
             });
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { SelectRow(index.row()); });
+    // A click (or a double-click) on an order reads the list again, so that
+    // its courier, district and fee are shown as stored now, another
+    // workstation's change included.
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.row() < 0 || index.row() >= orders_.size())
+            return;
+        selectedId_ = orders_[index.row()].id;
+        SpeedButton13Click();
+    });
 
     msg::Guarded(this, [&] { CarregaPedidos(); });
 }
@@ -282,7 +290,8 @@ void TFormPedDelivery::BuildBars() {
     OnFieldExit(DBGrid4, this, [this] { TakeDistrict(); });
     // The bar's buttons take no focus: pressing one (a click or its key)
     // leaves an open list first, so that its row is assigned before the
-    // button acts. A list's own key opens it again as it is.
+    // button acts. A list's own button (F8, F9) leaves it open with its
+    // cursor where it is: nothing is assigned.
     for (QToolButton *b : {SpeedButton2, SpeedButton10, SpeedButton11, SpeedButton3, SpeedButton4, SpeedButton5,
                            SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9})
         connect(b, &QToolButton::pressed, this, [this, b] { LeaveListFor(b); });
@@ -440,15 +449,13 @@ void TFormPedDelivery::SelectOrder(int id) {
 }
 
 void TFormPedDelivery::ShowSelection() {
-    for (const delivery::DeskOrder &o : orders_) {
-        if (o.id != selectedId_)
-            continue;
-        Label10->setText(QString::number(o.id));
-        Label3->setText(o.fone);
-        Label5->setText(o.cliente);
-        Label8->setText(o.courierName.isEmpty() ? QStringLiteral("Selecione um Entregador") : o.courierName);
-        Label9->setText(o.bairro.isEmpty() ? QStringLiteral("Selecione Local Entrega")
-                                           : o.bairro + QStringLiteral(" R$ ") + o.taxa.text());
+    if (const delivery::DeskOrder *o = Selected()) {
+        Label10->setText(QString::number(o->id));
+        Label3->setText(o->fone);
+        Label5->setText(o->cliente);
+        Label8->setText(o->courierName.isEmpty() ? QStringLiteral("Selecione um Entregador") : o->courierName);
+        Label9->setText(o->bairro.isEmpty() ? QStringLiteral("Selecione Local Entrega")
+                                            : o->bairro + QStringLiteral(" R$ ") + o->taxa.text());
         return;
     }
     for (QLabel *l : {Label3, Label5, Label10, Label8, Label9})
@@ -468,10 +475,7 @@ void TFormPedDelivery::SpeedButton13Click() {
 void TFormPedDelivery::somaClick() {
     if (FLoading || selectedId_ == 0)
         return;
-    const delivery::DeskOrder *order = nullptr;
-    for (const delivery::DeskOrder &o : orders_)
-        if (o.id == selectedId_)
-            order = &o;
+    const delivery::DeskOrder *order = Selected();
     if (!order)
         return;
     FLoading = true;
@@ -557,39 +561,67 @@ void TFormPedDelivery::BitBtn3Click() {
 
 // ---- courier and district --------------------------------------------------
 
+// The list opens on the order's own courier (district), read again as it
+// opens, so that leaving it untouched keeps what the order has; on the first
+// by name when the order has none. Its own key while it is open leaves it as
+// it is.
 void TFormPedDelivery::SpeedButton8Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    if (!msg::Guarded(this, [&] {
+    if (couriersOpen_) {
+        DBGrid3->setFocus();
+        return;
+    }
+    TakeDistrict();  // the district list left for this one
+    SpeedButton13Click();
+    const delivery::DeskOrder *order = Selected();
+    if (!order || !msg::Guarded(this, [&] {
             couriersModel_->Fill(CourierRows(delivery::LoadCouriers(Logon()->Connection(), true)));
         }))
         return;
-    TakeDistrict();  // the district list left for this one
     couriersOpen_ = true;
     DBGrid3->move(Panel3->x() + Panel3->width() / 2 - DBGrid3->width(), Panel3->y() - DBGrid3->height());
-    DBGrid3->show();
-    DBGrid3->raise();
-    DBGrid3->setFocus();
-    // The list opens on its first row by name, whatever the order has.
-    if (couriersModel_->rowCount() > 0)
-        DBGrid3->setCurrentIndex(couriersModel_->index(0, 0));
+    OpenListOn(DBGrid3, couriersModel_, order->motoboy);
 }
 
 void TFormPedDelivery::SpeedButton9Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    if (!msg::Guarded(this, [&] {
+    if (districtsOpen_) {
+        DBGrid4->setFocus();
+        return;
+    }
+    TakeCourier();  // the courier list left for this one
+    SpeedButton13Click();
+    const delivery::DeskOrder *order = Selected();
+    if (!order || !msg::Guarded(this, [&] {
             districtsModel_->Fill(DistrictRows(delivery::LoadDistricts(Logon()->Connection(), true)));
         }))
         return;
-    TakeCourier();  // the courier list left for this one
     districtsOpen_ = true;
     DBGrid4->move(Panel3->x() + Panel3->width() - DBGrid4->width() - 8, Panel3->y() - DBGrid4->height());
-    DBGrid4->show();
-    DBGrid4->raise();
-    DBGrid4->setFocus();
-    if (districtsModel_->rowCount() > 0)
-        DBGrid4->setCurrentIndex(districtsModel_->index(0, 0));
+    OpenListOn(DBGrid4, districtsModel_, order->entrega);
+}
+
+const delivery::DeskOrder *TFormPedDelivery::Selected() const {
+    for (const delivery::DeskOrder &o : orders_)
+        if (o.id == selectedId_)
+            return &o;
+    return nullptr;
+}
+
+// Shows the list with its cursor on the row of `id`, or on its first row
+// when no row has it (0: the order has none).
+void TFormPedDelivery::OpenListOn(QTableView *list, RowsModel *model, int id) {
+    list->show();
+    list->raise();
+    list->setFocus();
+    int row = 0;
+    for (int i = 0; id != 0 && i < model->rowCount(); ++i)
+        if (model->Value(i, QStringLiteral("ID")).toInt() == id)
+            row = i;
+    if (model->rowCount() > 0)
+        list->setCurrentIndex(model->index(row, 0));
 }
 
 // The list's highlighted row is assigned once per opening of the list: by
@@ -676,23 +708,23 @@ void TFormPedDelivery::SpeedButton4Click() {
 void TFormPedDelivery::SpeedButton5Click() {
     if (Refused() || selectedId_ == 0)
         return;
-    QString phone;
-    for (const auto &o : orders_)
-        if (o.id == selectedId_)
-            phone = o.fone;
+    const delivery::DeskOrder *order = Selected();
+    const QString phone = order ? order->fone : QString();
     delivery::PrintProductionTickets(QString::number(selectedId_), phone, this);
     SpeedButton13Click();
 }
 
 // F6 and F7: the delivery note and the quick sale, for the selected order.
+// The order is handed over as stored now (the list read again first): its
+// courier, district and fee as another workstation may have left them, and
+// the desk shows them. The quick sale checks them again as it writes.
 void TFormPedDelivery::OpenPaymentScreen(bool invoice) {
     if (Refused() || selectedId_ == 0)
         return;
-    for (const auto &o : orders_) {
-        if (o.id != selectedId_)
-            continue;
+    SpeedButton13Click();
+    if (const delivery::DeskOrder *o = Selected()) {
         delivery::QuickSaleOrder order;
-        if (!msg::Guarded(this, [&] { order = delivery::ReadDeskOrder(DataConnection(), o, Label8->text()); }))
+        if (!msg::Guarded(this, [&] { order = delivery::ReadDeskOrder(DataConnection(), *o, Label8->text()); }))
             return;
         if (invoice) {
             TFormVenRapida w(this);
@@ -703,9 +735,7 @@ void TFormPedDelivery::OpenPaymentScreen(bool invoice) {
             w.SetOrder(order);
             w.exec();
         }
-        break;
     }
-    CarregaPedidos();
     SpeedButton13Click();
 }
 

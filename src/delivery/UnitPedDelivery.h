@@ -5,17 +5,20 @@
 // data window and then opens or selects that phone's order; the courier (F8)
 // and the district with its fee (F9) are assigned from their lists (Enter, a
 // double-click, or leaving the list for another control of the desk assigns
-// its highlighted row); items are added and
+// its highlighted row; each list opens on the order's own courier or
+// district, on the first by name when it has none); items are added and
 // removed (F3, F4); the production tickets print (F5); F10 deletes the
 // order. The total (items plus the district's fee) is stored on the order
 // whenever it changes.
 //
 // The selected order follows the order list's own current row (mouse or
-// keyboard), with its labels, items and total. With no cash period open the
-// desk says so when it shows and its commands stay refused, by button and
-// by key alike, so nothing is done in a period that does not exist. F6
-// prints the delivery note and F7 invoices the order, both on the quick-sale
-// payment screen (UnitVenRapida.h).
+// keyboard), with its labels, items and total; a click on an order reads the
+// list again, so another workstation's change shows. With no cash period
+// open the desk says so when it shows and its commands stay refused, by
+// button and by key alike, so nothing is done in a period that does not
+// exist. F6 prints the delivery note and F7 invoices the order, both on the
+// quick-sale payment screen (UnitVenRapida.h), handed the order as stored
+// at that moment.
 //
 // Courier delivery rows written by a tab's delivery details (no phone) are
 // never listed here and never removed here: they wait for the courier
@@ -132,6 +135,8 @@ private:
     void SelectRow(int row);
     void SelectOrder(int id);
     void ShowSelection();
+    const delivery::DeskOrder *Selected() const;
+    void OpenListOn(QTableView *list, RowsModel *model, int id);
     void ChooseFromList(QTableView *list);
     void LeaveListFor(const QToolButton *button);
     void TakeCourier();

@@ -98,7 +98,10 @@ protected:
 
     delivery::QuickSaleInput Quick(int orderId) {
         const QString phone = QStringLiteral("33334444");
-        db.exec("insert into delivere (id, codigo, fone, cliente, valor) values (?, ?, ?, 'MARIA', 95)",
+        // To CENTRO (5,00) with courier 3.
+        db.exec("insert into entrega (id, bairro, taxa) values (1, 'CENTRO', 5)");
+        db.exec("insert into delivere (id, codigo, fone, cliente, valor, motoboy, entrega) values "
+                "(?, ?, ?, 'MARIA', 95, 3, 1)",
                 {orderId, phone.toLongLong(), phone});
         delivery::QuickSaleInput in;
         in.orderId = orderId;

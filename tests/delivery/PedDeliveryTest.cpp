@@ -16,6 +16,7 @@
 #include "shell/Pickers.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
@@ -195,8 +196,10 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
 
 // The courier (F8) and district (F9) lists assign their highlighted row as
 // they are left for another control of the desk (a click, Tab, a function
-// key), the first one by name when the cursor was not moved, once, as Enter
-// does; a function key pressed in a list assigns first, then acts. Another
+// key), once, as Enter does; a function key pressed in a list assigns first,
+// then acts. A list opens on the order's own courier or district, so that
+// leaving it untouched keeps it, and on the first by name when the order has
+// none; its own key while it is open keeps its cursor. Another
 // window taking the keyboard, the window closing and Escape leave nothing
 // assigned. On an X server the keys and clicks go through the server and
 // the window manager. No message shows on any road.
@@ -357,20 +360,91 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
              support::CloseBox(&d);
          },
          0, 0, "", "", true},
-        {"F8 on an order with a courier, a click on the order list: the first by name",
+        {"F8 on an order with a courier, a click on the order list: its own courier kept",
          [&](TFormPedDelivery &d) {
              press(d.DBGrid1, Qt::Key_F8);
              listOpen(d.DBGrid3);
+             EXPECT_EQ(d.DBGrid3->currentIndex().row(), 1);  // on BRUNO MOTO
              clickOrders(d);
          },
-         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00", false, true},
-        {"F9 on an order with a district, a click on the order list: the first by name",
+         13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"F9 on an order with a district, a click on the order list: its own district kept",
          [&](TFormPedDelivery &d) {
              press(d.DBGrid1, Qt::Key_F9);
              listOpen(d.DBGrid4);
+             EXPECT_EQ(d.DBGrid4->currentIndex().row(), 2);  // on VILA NOVA
              clickOrders(d);
          },
-         13, 2, "BRUNO MOTO", "BAIRRO ALTO R$ 7,00", false, true},
+         13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"F8 on an order with a courier, Tab: its own courier kept",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Tab);
+         },
+         13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00", false, true},
+        // Another workstation changed the order meanwhile: the list opens on
+        // the order's courier or district as stored now, and leaving it keeps
+        // that one.
+        {"another workstation's courier, F8, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             OtherStation other(db.path());
+             delivery::AssignCourier(other.conn(), 12, 11);
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             EXPECT_EQ(d.DBGrid3->currentIndex().row(), 2);  // on JOAO MOTO
+             clickOrders(d);
+         },
+         11, 3, "JOAO MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"another workstation's district, F9, Tab",
+         [&](TFormPedDelivery &d) {
+             OtherStation other(db.path());
+             delivery::AssignRegion(other.conn(), 12, 1);
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             EXPECT_EQ(d.Label9->text(), "CENTRO R$ 5,00");
+             press(d.DBGrid4, Qt::Key_Tab);
+         },
+         13, 1, "BRUNO MOTO", "CENTRO R$ 5,00", false, true},
+        // The list's own key (or button) while it is open leaves it open with
+        // its cursor where it was moved: nothing is assigned until it is left.
+        {"F8, Down, F8, Down, Enter",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             EXPECT_EQ(d.DBGrid3->currentIndex().row(), 1);
+             nothingAssigned(d);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_Return);
+         },
+         11, 0, "JOAO MOTO", "Selecione Local Entrega"},
+        {"F8 on an order with a courier, Down, F8, a click on the order list",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             press(d.DBGrid3, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             EXPECT_EQ(d.DBGrid3->currentIndex().row(), 2);
+             EXPECT_EQ(courier().toInt(), 13);
+             clickOrders(d);
+         },
+         11, 3, "JOAO MOTO", "VILA NOVA R$ 4,00", false, true},
+        {"F9 on an order with a district, Up, a click on F9, Enter",
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             press(d.DBGrid4, Qt::Key_Up);
+             support::Click(d.SpeedButton9);
+             listOpen(d.DBGrid4);
+             EXPECT_EQ(d.DBGrid4->currentIndex().row(), 1);
+             EXPECT_EQ(district().toInt(), 3);
+             press(d.DBGrid4, Qt::Key_Return);
+         },
+         13, 1, "BRUNO MOTO", "CENTRO R$ 5,00", false, true},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);

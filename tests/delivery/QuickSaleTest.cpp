@@ -36,11 +36,13 @@ protected:
         db.exec("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', 0, "
                 "'N', 'N')");
         db.exec("insert into clientes (id, codigo, nome) values (gen_id(cliente, 1), 33334444, ?)", {kName});
+        db.exec("insert into entrega (id, bairro, taxa) values (1, 'CENTRO', 5)");
     }
 
-    // An open desk order of two lines (the pizza first) and its items.
+    // An open desk order of two lines (the pizza first) and its items, to
+    // CENTRO (a fee of 5,00), no courier chosen.
     int Order(int id, const QString &phone) {
-        db.exec("insert into delivere (id, codigo, fone, cliente, valor) values (?, ?, ?, ?, 65)",
+        db.exec("insert into delivere (id, codigo, fone, cliente, valor, entrega) values (?, ?, ?, ?, 65, 1)",
                 {id, phone.toLongLong(), phone, kName});
         db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
                 "(gen_id(deliitem, 1), ?, '/000021/000022/', 'CALABRESA ##MUSSARELA ##', 1, 50, '2')",
@@ -51,7 +53,7 @@ protected:
         return id;
     }
 
-    // 60,00 of items and a fee of 5,00 brought by courier 3; 5,00 of discount;
+    // 60,00 of items and the district's fee of 5,00; 5,00 of discount;
     // 40,00 handed over in cash and 25,00 on the customer's account.
     QuickSaleInput Sale(int orderId) {
         QuickSaleInput in;
@@ -105,7 +107,7 @@ TEST_F(QuickSaleTest, TwoFormsWithDiscountAndFeeWriteEveryRowAndRemoveTheOrder) 
               QStringList{d + "|7|2|Desconto Cupom" + s6 + "|5.000"});
     EXPECT_EQ(Rows("select nota, tipo, caixa, data, cliente, valor, vendedor, delyentrega, delytaxa, terminal, "
                    "frete, hora, delivery, balcao from fatura"),
-              QStringList{n + "|3|7|" + d + "|MARIA APARECIDA DOS SANT|60.000|1|3|5.000|2|5.000|" +
+              QStringList{n + "|3|7|" + d + "|MARIA APARECIDA DOS SANT|60.000|1|0|5.000|2|5.000|" +
                           today.toString("dd/MM/yy") + " 14:03:05|S|null"});
     // The pizza first and the drink after it: every line is issued; a plain
     // line names the customer.
@@ -160,6 +162,7 @@ TEST_F(QuickSaleTest, ADeskOrderWithACourierIsSettledOnceAfterItIsInvoiced) {
     sale.discount = R(2.5);
     delivery::InvoiceQuickSale(db.logon(), sale);
     EXPECT_EQ(Count("fatura"), 1);
+    EXPECT_EQ(Rows("select delyentrega, delytaxa from fatura"), QStringList{"7|5.000"});  // the order's courier
     EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = '12'").toInt(), 0);
     const fb::Result row = db.query("select fone, codigo, valor, motoboy, cliente from delivere where id = 12");
     ASSERT_EQ(row.rows.size(), 1);
@@ -337,6 +340,53 @@ TEST_F(QuickSaleTest, AnItemAddedDuringTheSaleWaitsAndIsRefused) {
     EXPECT_EQ(db.scalar("select count(*) from deliitem").toInt(), 0);
     EXPECT_EQ(Rows("select codigo, saida from estfic where nfiscal is not null order by codigo"),
               QStringList({"/000021/000022/|1.000", "10|2.000"}));
+}
+
+// The order's district or its fee changed at another workstation after the
+// sale was opened: the sale is refused (nothing written, the window told to
+// close) rather than written with a fee the order no longer has. Its courier
+// changed, the sale is written with the courier the order has now.
+TEST_F(QuickSaleTest, AFeeTheOrderNoLongerHasIsRefusedAndTheCourierIsTheOrdersNow) {
+    db.exec("insert into entrega (id, bairro, taxa) values (2, 'VILA', 9)");
+    const struct {
+        const char *name;
+        const char *change;
+        bool feeLine;  // the sale opened with the district's fee line
+    } cases[] = {
+        {"another district", "update delivere set entrega = 2 where id = 12", true},
+        {"the district removed from the order", "update delivere set entrega = null where id = 12", true},
+        {"the district's fee changed", "update entrega set taxa = 6 where id = 1", true},
+        {"a district chosen after the sale opened without one", "update delivere set entrega = 1 where id = 12",
+         false},
+    };
+    Order(12, "33334444");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("update delivere set entrega = ? where id = 12", {c.feeLine ? QVariant(1) : QVariant()});
+        db.exec("update entrega set taxa = 5 where id = 1");
+        QuickSaleInput in = Sale(12);
+        if (!c.feeLine) {
+            in.feeLine = {};
+            in.fee = Money();
+            in.payments[0].amount = R(35);
+        }
+        db.exec(c.change);
+        try {
+            delivery::InvoiceQuickSale(db.logon(), in);
+            ADD_FAILURE() << "invoiced";
+        } catch (const QuickSaleRefused &r) {
+            EXPECT_TRUE(r.staleOrder());
+            EXPECT_EQ(r.message(), "Este pedido foi alterado em outra estação depois que a venda foi aberta. Nada "
+                                   "foi gravado; feche e abra a venda de novo.");
+        }
+        ExpectNoSaleAndTheOrderOnTheDesk(12);
+    }
+    db.exec("update delivere set entrega = 1 where id = 12");
+    db.exec("update entrega set taxa = 5 where id = 1");
+    db.exec("insert into delicad (id, codigo, nome) values (8, 4, 'ANA')");
+    db.exec("update delivere set motoboy = 8 where id = 12");  // the sale opened with courier 3
+    delivery::InvoiceQuickSale(db.logon(), Sale(12));
+    EXPECT_EQ(Rows("select delyentrega, delytaxa, frete from fatura"), QStringList{"8|5.000|5.000"});
 }
 
 // The order changed after the sale window opened (an item added and

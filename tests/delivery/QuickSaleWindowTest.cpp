@@ -19,6 +19,7 @@
 #include "shell/TicketBuffer.h"
 #include "shell/UnitVisao.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
@@ -535,24 +536,34 @@ TEST_F(QuickSaleWindowTest, TheDeskOrderOfACustomerFoundByPhoneIsHisOnEveryTicke
     EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
 }
 
-// A day at the desk whose couriers and districts were chosen by leaving
-// their lists, each order invoiced with F7 in cash: every sale carries its
-// courier and its fee, and the cash closing counts the day's fees under
-// "Ttl Taxa Entrega". The first order: F8, then a click on the order's items
-// (the first courier by name), F9, then Tab (the first district by name). The
-// second: F8, a row down, then F7 straight from the list; F9, a row down, then
-// a click on the order list.
+// A day at the desk with two workstations, each order invoiced with F7 in
+// cash: every sale carries its courier and its fee, and the cash closing
+// counts the day's fees under "Ttl Taxa Entrega". The first order: F8, then a
+// click on the order's items (the first courier by name), F9, then Tab (the
+// first district by name). The second: F8, a row down, then F7 straight from
+// the list; F9, a row down, then a click on the order list. The third has its
+// courier and district: both lists glanced at and left untouched keep them;
+// then another workstation changes its district before this one invoices it,
+// and the sale carries the district's fee as stored then.
 TEST_F(QuickSaleWindowTest, ADayOfCouriersChosenByLeavingTheirListBringsItsFeesToTheCashClosing) {
     db.exec("update delivere set motoboy = null, entrega = null where id = 12");
     db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO MOTO')");
     db.exec("insert into delicad (id, codigo, nome) values (4, 4, 'ANA MOTO')");
     db.exec("insert into entrega (id, bairro, taxa) values (2, 'JARDIM', 7)");
+    db.exec("insert into entrega (id, bairro, taxa) values (3, 'VILA', 9)");
     db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax) values "
             "(gen_id(cliente, 1), 55556666, 'JOSE SOUZA', 'RUA C, 20', 'JARDIM', 'SAO PAULO', 'SP', '5555-6666')");
     db.exec("insert into delivere (id, codigo, fone, cliente, valor) values "
             "(13, 55556666, '55556666', 'JOSE SOUZA', 30)");
     db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
             "(103, '13', '10', 'REFRIGERANTE LATA', 6, 5, '5')");
+    db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax) values "
+            "(gen_id(cliente, 1), 77778888, 'RITA LIMA', 'RUA D, 30', 'VILA', 'SAO PAULO', 'SP', '7777-8888')");
+    db.exec("insert into delivere (id, codigo, fone, cliente, valor, motoboy, entrega) values "
+            "(14, 77778888, '77778888', 'RITA LIMA', 19, 3, 3)");
+    db.exec("insert into deliitem (id, pedido, codigo, nome, quant, valor, impressora) values "
+            "(104, '14', '10', 'REFRIGERANTE LATA', 2, 5, '5')");
+    OtherStation other(db.path());
     MessageRecorder messages;
     TFormPedDelivery desk;
     ASSERT_TRUE(support::ShowActive(&desk));
@@ -602,11 +613,37 @@ TEST_F(QuickSaleWindowTest, ADayOfCouriersChosenByLeavingTheirListBringsItsFeesT
     QTest::keyClick(desk.DBGrid3, Qt::Key_F7);
     ASSERT_TRUE(second->handled);
 
-    EXPECT_EQ(messages.texts(), (QStringList{"Deseja Imprimir cupom?", "Deseja Imprimir cupom?"}));
-    EXPECT_EQ(db.scalar("select list(delyentrega || '|' || cast(delytaxa as numeric(9,2)), ' ') from "
-                        "(select delyentrega, delytaxa from fatura order by id)")
+    ASSERT_TRUE(support::WaitUntil([&] { return QApplication::activeWindow() == &desk; },
+                                   "the desk given the keyboard back after the sale"));
+    ASSERT_TRUE(select(14));
+    ASSERT_EQ(desk.Label8->text(), "JOAO MOTO");
+    ASSERT_EQ(desk.Label9->text(), "VILA R$ 9,00");
+    QTest::keyClick(&desk, Qt::Key_F8);
+    ASSERT_TRUE(desk.DBGrid3->hasFocus());
+    QTest::mouseClick(desk.DBGrid1->viewport(), Qt::LeftButton, {}, desk.DBGrid1->visualRect(
+        desk.DBGrid1->currentIndex()).center());
+    QTest::keyClick(&desk, Qt::Key_F9);
+    ASSERT_TRUE(desk.DBGrid4->hasFocus());
+    QTest::keyClick(desk.DBGrid4, Qt::Key_Tab);
+    EXPECT_EQ(desk.Label8->text(), "JOAO MOTO");
+    EXPECT_EQ(desk.Label9->text(), "VILA R$ 9,00");
+    delivery::AssignRegion(other.conn(), 14, 2);  // the other workstation: JARDIM
+    QString fee;
+    auto third = support::WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
+        fee = w->Edit14->text();
+        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+    });
+    QTest::keyClick(&desk, Qt::Key_F7);
+    ASSERT_TRUE(third->handled);
+    EXPECT_EQ(fee, "7,00");
+
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Deseja Imprimir cupom?", "Deseja Imprimir cupom?", "Deseja Imprimir cupom?"}));
+    EXPECT_EQ(db.scalar("select list(delyentrega || '|' || cast(delytaxa as numeric(9,2)) || '|' || "
+                        "cast(frete as numeric(9,2)), ' ') from (select delyentrega, delytaxa, frete from fatura "
+                        "order by id)")
                   .toString(),
-              "4|5.00 3|7.00");
+              "4|5.00|5.00 3|7.00|7.00 3|7.00|7.00");
 
     const cashclosing::ClosingFigures day =
         cashclosing::GatherClosing(db.conn(), {OrderSeed::kCashNumber, 2, QStringLiteral("02"), false});
@@ -616,7 +653,77 @@ TEST_F(QuickSaleWindowTest, ADayOfCouriersChosenByLeavingTheirListBringsItsFeesT
     const auto fees = std::find_if(lines.begin(), lines.end(),
                                    [](const QString &l) { return l.startsWith("Ttl Taxa Entrega"); });
     ASSERT_NE(fees, lines.end()) << lines.join('\n').toStdString();
-    EXPECT_EQ(fees->simplified(), "Ttl Taxa Entrega 12,00");
+    EXPECT_EQ(fees->simplified(), "Ttl Taxa Entrega 19,00");
+}
+
+// Another workstation changes the district of an order this desk shows. A
+// click on the order's row reads the list again and shows the district and
+// fee as stored now; F7 hands the order over as stored at that moment; a
+// change made while the sale is open is refused as the sale is written
+// (nothing written, the desk then shows the order as it is), and F7 again
+// writes the sale with the fee the order has. On an X server the keys and
+// the click go through the server.
+TEST_F(QuickSaleWindowTest, AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries) {
+    db.exec("insert into delicad (id, codigo, nome) values (3, 3, 'JOAO MOTO')");
+    db.exec("insert into entrega (id, bairro, taxa) values (2, 'VILA', 9)");
+    db.exec("update delivere set entrega = 2, valor = 51.5 where id = 12");
+    OtherStation other(db.path());
+    const auto otherSets = [&](int district) { delivery::AssignRegion(other.conn(), 12, district); };
+    MessageRecorder messages;
+    TFormPedDelivery desk;
+    ASSERT_TRUE(support::ShowActive(&desk));
+    desk.DBGrid1->setFocus();
+    desk.DBGrid1->selectRow(0);
+    ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
+    ASSERT_EQ(desk.Label9->text(), "VILA R$ 9,00");
+    ASSERT_EQ(desk.Label6->text(), "51,50");
+
+    otherSets(1);  // CENTRO, 5,00
+    support::Click(desk.DBGrid1->viewport(),
+                   desk.DBGrid1->visualRect(desk.DBGrid1->model()->index(0, 0)).center());
+    ASSERT_TRUE(support::Answered([&] { return desk.Label9->text() == "CENTRO R$ 5,00"; }, "the row read again"));
+    EXPECT_EQ(desk.Label6->text(), "47,50");
+    EXPECT_EQ(desk.Label8->text(), "JOAO MOTO");
+
+    // Changed again, this desk not clicked: F7 opens on the fee stored now;
+    // changed once more while the sale is open, the sale is refused.
+    otherSets(2);
+    QString fee, due, shown;
+    auto refused = support::WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
+        fee = w->Edit14->text();
+        due = w->Label7->text();
+        shown = desk.Label9->text();
+        otherSets(1);
+        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+    });
+    support::PressKey(desk.DBGrid1, Qt::Key_F7);
+    ASSERT_TRUE(support::Answered([&] { return refused->handled; }, "the quick sale"));
+    ASSERT_TRUE(support::WaitUntil([&] { return QApplication::activeWindow() == &desk; },
+                                   "the desk given the keyboard back"));
+    EXPECT_EQ(fee, "9,00");
+    EXPECT_EQ(due, "51,50");
+    EXPECT_EQ(shown, "VILA R$ 9,00");
+    EXPECT_EQ(messages.texts(), QStringList{"Este pedido foi alterado em outra estação depois que a venda foi aberta. "
+                                            "Nada foi gravado; feche e abra a venda de novo."});
+    for (const char *t : {"fatura", "recarq", "estfic"})
+        EXPECT_EQ(db.scalar(QString("select count(*) from %1").arg(t)).toInt(), 0) << t;
+    EXPECT_EQ(db.scalar("select count(*) from deliitem where pedido = '12'").toInt(), 2);
+    EXPECT_EQ(desk.Label9->text(), "CENTRO R$ 5,00");
+    EXPECT_EQ(desk.Label6->text(), "47,50");
+
+    messages.seen.clear();
+    auto sold = support::WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
+        fee = w->Edit14->text();
+        QTest::keyClick(w->EditRow[0], Qt::Key_F3);
+    });
+    support::PressKey(desk.DBGrid1, Qt::Key_F7);
+    ASSERT_TRUE(support::Answered([&] { return sold->handled; }, "the quick sale"));
+    EXPECT_EQ(fee, "5,00");
+    EXPECT_EQ(db.scalar("select list(cast(valor as numeric(9,2)) || '|' || delyentrega || '|' || "
+                        "cast(delytaxa as numeric(9,2)) || '|' || cast(frete as numeric(9,2))) from fatura")
+                  .toString(),
+              "42.50|3|5.00|5.00");
+    EXPECT_EQ(messages.texts(), QStringList{"Deseja Imprimir cupom?"});
 }
 
 } // namespace

@@ -526,7 +526,10 @@ private:
         in.customerCode = order.phone;
         in.customerName = order.customerName;
         in.lines = order.lines;
-        in.itemsTotal = order.total;
+        // The fee as the desk handed it over, as the payment screen takes it.
+        in.feeLine = delivery::TakeFeeLine(in.lines);
+        in.fee = in.feeLine.value;
+        in.itemsTotal = order.total - in.fee;
         in.delivery = true;
         delivery::PaymentForm cash;
         cash.cd = 1;
