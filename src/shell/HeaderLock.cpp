@@ -1,7 +1,12 @@
 #include "shell/HeaderLock.h"
 
+#include "platform/WaitBounds.h"
+#include "shell/WaitNotice.h"
+
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 
 namespace locks {
 
@@ -9,15 +14,35 @@ namespace {
 
 std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const QString &columns,
                               const QString &tableAndKey, const QVariant &key) {
-    const fb::Result r = att.execute(QStringLiteral("select ") + columns + QStringLiteral(" from ") + tableAndKey +
-                                         QStringLiteral(" with lock"),
-                                     {key}, &tra);
+    const fb::Result r = OnHeader(att, tra,
+                                  QStringLiteral("select ") + columns + QStringLiteral(" from ") + tableAndKey +
+                                      QStringLiteral(" with lock"),
+                                  {key});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows[0];
 }
 
 } // namespace
+
+fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params) {
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<WaitNotice> notice;
+    for (;;) {
+        try {
+            return att.execute(sql, params, &tra);
+        } catch (const fb::Error &e) {
+            // A statement that waited out its lock timeout leaves its
+            // transaction as it was: it is run again in it.
+            if (!fb::IsLockTimeout(e) || waited.elapsed() >= bounds::kHeaderWaitMs)
+                throw;
+        }
+        if (!notice)
+            notice = WaitNotice::ForOtherStation();
+        notice->Waiting();
+    }
+}
 
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns) {
