@@ -26,16 +26,25 @@ std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const Q
 } // namespace
 
 fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params) {
+    // The engine counts a lock timeout in whole seconds of the clock: a wait
+    // run out may end up to a second early, and tell itself as a conflict.
+    const int waitedOutMs = std::max(1000, (att.lockTimeout() - 1) * 1000);
     QElapsedTimer waited;
     waited.start();
     std::unique_ptr<WaitNotice> notice;
     for (;;) {
+        QElapsedTimer attempt;
+        attempt.start();
         try {
             return att.execute(sql, params, &tra);
         } catch (const fb::Error &e) {
             // A statement that waited out its lock timeout leaves its
-            // transaction as it was: it is run again in it.
-            if (!fb::IsLockTimeout(e) || waited.elapsed() >= bounds::kHeaderWaitMs)
+            // transaction as it was: it is run again in it. Nothing of the
+            // tab was read before its header, so what it finds then is the
+            // header as the other workstation left it.
+            const bool waitedOut = e.kind() == fb::Error::Kind::LockConflict
+                                   && (fb::IsLockTimeout(e) || attempt.elapsed() >= waitedOutMs);
+            if (!waitedOut || waited.elapsed() >= bounds::kHeaderWaitMs)
                 throw;
         }
         if (!notice)

@@ -380,7 +380,8 @@ TEST_P(PreBillMeanwhileTest, WhileItsTicketIsSentTheTabIsAsItWasAndAnItemWaits) 
 }
 
 // A pre-bill whose ticket goes to a port that takes nothing holds the tab
-// for the whole of the send, which gives up at its bound and writes nothing.
+// for the whole of the send, which gives up at its bound and writes nothing,
+// and for what it does around it, together longer than a row's lock wait.
 // Another workstation that meets the tab at the first moment of the send, an
 // item confirmed or its own pre-bill, with the program's own waits, waits for
 // it and then goes on with the tab as it was: the item stored, the pre-bill
@@ -410,6 +411,7 @@ TEST_P(PreBillMeanwhileTest, AWorkstationMeetingATicketThePortDoesNotTakeWaitsFo
         const std::unique_ptr<fb::Attachment> watcher = fb::Attachment::Connect(p);
         const int here = AttachmentId(db.conn());
         std::atomic<bool> sending{false};
+        std::atomic<bool> over{false};  // the test ended early: the ticket goes out at once
         closing::PreBillRecorded done;
         QString failure;
         closing::PreBillRequest r = request();
@@ -418,11 +420,17 @@ TEST_P(PreBillMeanwhileTest, AWorkstationMeetingATicketThePortDoesNotTakeWaitsFo
             try {
                 done = closing::RecordPreBill(billing.conn(), r, [&](const closing::PreBillInput &, QString *why) {
                     sending = true;
-                    // The ticket goes out once this workstation waits on the tab.
+                    // This workstation waits on the tab from the first moment;
+                    // the ticket goes out after what a pre-bill may do before
+                    // it on a loaded machine (2 s of bounds::kAroundSendMs),
+                    // and the port gives up at its bound.
                     const auto bound =
                         std::chrono::steady_clock::now() + std::chrono::milliseconds(support::kProgramBoundMs);
-                    while (!StatementUnderWay(*watcher, here, c.waitsOn) && std::chrono::steady_clock::now() < bound)
+                    while (!over && !StatementUnderWay(*watcher, here, c.waitsOn)
+                           && std::chrono::steady_clock::now() < bound)
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    if (!over)
+                        std::this_thread::sleep_for(std::chrono::seconds(2));
                     return rawport::WriteAll(port.path(), "CONFERENCIA\r\n", why);
                 });
             } catch (const std::exception &e) {
@@ -431,12 +439,20 @@ TEST_P(PreBillMeanwhileTest, AWorkstationMeetingATicketThePortDoesNotTakeWaitsFo
         });
         struct Joined {
             std::thread &t;
+            std::atomic<bool> &over;
             ~Joined() {
+                over = true;
                 if (t.joinable())
                     t.join();
             }
-        } joined{preBill};
+        } joined{preBill, over};
         ASSERT_TRUE(support::WaitUntil([&] { return sending.load(); }, "the pre-bill's ticket being sent"));
+        // The engine counts a lock wait in whole seconds of the clock: begun
+        // just past a second, this workstation's wait runs out its whole
+        // lock timeout, within the send (a wait begun later in a second may
+        // end early and be taken for a conflict and tried again).
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(20));
 
         QString refused;
         std::optional<orders::StoredLine> stored;
