@@ -48,6 +48,20 @@ QString SentNotRecordedMessage(const fb::Error &failure) {
            + failure.userMessage();
 }
 
+// Runs the pre-bill's transaction; once its ticket went out (`sent`), a
+// connection lost before the pre-bill was recorded says that the ticket may
+// have printed.
+template <class Body>
+PreBillRecorded TellingTheTicket(const bool &sent, Body &&body) {
+    try {
+        return body();
+    } catch (const fb::Error &e) {
+        if (sent && (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown))
+            throw PreBillSentNotRecorded(e);
+        throw;
+    }
+}
+
 } // namespace
 
 PreBillSentNotRecorded::PreBillSentNotRecorded(const fb::Error &failure)
@@ -97,71 +111,63 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
     const QString service = request.chargeService ? QStringLiteral("S") : QStringLiteral("N");
     bool sent = false;
 
-    // Once the ticket went out, a failure that leaves the pre-bill unrecorded
-    // says that the ticket may have printed.
-    try {
-        return fb::RetryOnConflict([&] {
-            fb::Transaction tra(att);
-            PreBillRecorded done;
-            const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
-            if (!head)
-                Refuse(PreBillRefused::Reason::NotFound);
-            if (checked && Text((*head)[0]).trimmed() == QLatin1String("1"))
-                Refuse(PreBillRefused::Reason::AlreadyBilled);
+    return TellingTheTicket(sent, [&] { return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        PreBillRecorded done;
+        const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
+        if (!head)
+            Refuse(PreBillRefused::Reason::NotFound);
+        if (checked && Text((*head)[0]).trimmed() == QLatin1String("1"))
+            Refuse(PreBillRefused::Reason::AlreadyBilled);
 
-            att.execute(QStringLiteral("update cabmesa set climesa = ?, couver = ?, taxa = ? where mesa = ?"),
-                        {request.people, cover, service, label}, &tra);
-            // Open is a status of 0 (or none); any other but the pre-billed 1 is closed.
-            if (checked && TField(QString(), (*head)[0]).AsFloat() != 0) {
-                // The people count and the choices stay for when the tab is reopened.
-                tra.commit();
-                Refuse(PreBillRefused::Reason::ReopenFirst);
-            }
-            if (label == QLatin1String("0"))
-                Refuse(PreBillRefused::Reason::NoLabel);
-
-            const QString note = (QString::number(request.people) + u' ' + label + Text((*head)[1])).left(kObsLength);
-            if (request.deliveryMarker)
-                att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ?, delivery = 0.01 where mesa = ?"),
-                            {request.closedAt, note, label}, &tra);
-            else
-                att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ? where mesa = ?"),
-                            {request.closedAt, note, label}, &tra);
-            // A delivery tab's details come after the note: their observation
-            // is what OBS keeps, their fee what DELIVERY keeps.
-            if (request.details)
-                request.details(att, tra);
-
-            done.remotePending =
-                TField(QString(), att.execute(QStringLiteral("select count(*) from mesa where mesa = ? and cozinha in "
-                                                             "('8', '9')"),
-                                              {label}, &tra)
-                                      .rows[0][0])
-                    .AsInteger()
-                > 0;
-            if (request.ticket)
-                done.ticket = ReadPreBill(att, tra, label, request.choices, request.context);
-            att.execute(QStringLiteral("update cabmesa set status = 1 where mesa = ?"), {label}, &tra);
-
-            // The ticket goes out while the header is locked and nothing of the
-            // pre-bill is committed; not sent, nothing of it ever is.
-            if (done.ticket && send && !sent) {
-                if (!send(*done.ticket, &done.notPrinted)) {
-                    tra.rollback();
-                    return done;
-                }
-                sent = true;
-            }
+        att.execute(QStringLiteral("update cabmesa set climesa = ?, couver = ?, taxa = ? where mesa = ?"),
+                    {request.people, cover, service, label}, &tra);
+        // Open is a status of 0 (or none); any other but the pre-billed 1 is closed.
+        if (checked && TField(QString(), (*head)[0]).AsFloat() != 0) {
+            // The people count and the choices stay for when the tab is reopened.
             tra.commit();
-            done.recorded = true;
-            done.notPrinted.clear();
-            return done;
-        });
-    } catch (const fb::Error &e) {
-        if (sent && (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown))
-            throw PreBillSentNotRecorded(e);
-        throw;
-    }
+            Refuse(PreBillRefused::Reason::ReopenFirst);
+        }
+        if (label == QLatin1String("0"))
+            Refuse(PreBillRefused::Reason::NoLabel);
+
+        const QString note = (QString::number(request.people) + u' ' + label + Text((*head)[1])).left(kObsLength);
+        if (request.deliveryMarker)
+            att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ?, delivery = 0.01 where mesa = ?"),
+                        {request.closedAt, note, label}, &tra);
+        else
+            att.execute(QStringLiteral("update cabmesa set fechado = ?, obs = ? where mesa = ?"),
+                        {request.closedAt, note, label}, &tra);
+        // A delivery tab's details come after the note: their observation
+        // is what OBS keeps, their fee what DELIVERY keeps.
+        if (request.details)
+            request.details(att, tra);
+
+        done.remotePending =
+            TField(QString(), att.execute(QStringLiteral("select count(*) from mesa where mesa = ? and cozinha in "
+                                                         "('8', '9')"),
+                                          {label}, &tra)
+                                  .rows[0][0])
+                .AsInteger()
+            > 0;
+        if (request.ticket)
+            done.ticket = ReadPreBill(att, tra, label, request.choices, request.context);
+        att.execute(QStringLiteral("update cabmesa set status = 1 where mesa = ?"), {label}, &tra);
+
+        // The ticket goes out while the header is locked and nothing of the
+        // pre-bill is committed; not sent, nothing of it ever is.
+        if (done.ticket && send && !sent) {
+            if (!send(*done.ticket, &done.notPrinted)) {
+                tra.rollback();
+                return done;
+            }
+            sent = true;
+        }
+        tra.commit();
+        done.recorded = true;
+        done.notPrinted.clear();
+        return done;
+    }); });
 }
 
 } // namespace closing
