@@ -285,6 +285,19 @@ protected:
             db.logon().Disconnect();  // before the server goes
     }
 
+    // An item the other workstation confirms on the tab.
+    static orders::TabItemToStore AnotherItem() {
+        orders::TabItemToStore item;
+        item.label = kLabel;
+        item.waiter = 5;
+        item.code = "10";
+        item.name = "REFRIGERANTE LATA";
+        item.quantity = 1;
+        item.price = 5;
+        item.printer = "0";
+        return item;
+    }
+
     TestFbServer server;
     QString name;  // the database as the workstations name it
 };
@@ -348,17 +361,9 @@ TEST_P(PreBillMeanwhileTest, WhileItsTicketIsSentTheTabIsAsItWasAndAnItemWaits) 
         EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
         EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
 
-        orders::TabItemToStore item;
-        item.label = kLabel;
-        item.waiter = 5;
-        item.code = "10";
-        item.name = "REFRIGERANTE LATA";
-        item.quantity = 1;
-        item.price = 5;
-        item.printer = "0";
         std::optional<orders::StoredLine> stored;
         try {
-            stored = orders::StoreTabItem(item);
+            stored = orders::StoreTabItem(AnotherItem());
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what();
         }
@@ -467,15 +472,7 @@ TEST_P(PreBillMeanwhileTest, AWorkstationMeetingATicketThePortDoesNotTakeWaitsFo
                     return true;
                 });
             } else {
-                orders::TabItemToStore item;
-                item.label = kLabel;
-                item.waiter = 5;
-                item.code = "10";
-                item.name = "REFRIGERANTE LATA";
-                item.quantity = 1;
-                item.price = 5;
-                item.printer = "0";
-                stored = orders::StoreTabItem(item);
+                stored = orders::StoreTabItem(AnotherItem());
             }
         } catch (const std::exception &e) {
             refused = QString::fromUtf8(e.what());
