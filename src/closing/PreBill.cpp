@@ -34,6 +34,40 @@ QString Text(const QVariant &v) { return TField(QString(), v).AsString(); }
 PreBillRefused::PreBillRefused(Reason reason, const QString &message)
     : Refusal(message), reason_(reason) {}
 
+namespace {
+
+QString SentNotRecordedMessage(const fb::Error &failure) {
+    if (failure.kind() == fb::Error::Kind::CommitUnknown)
+        return QStringLiteral("A conta para conferência foi enviada à impressora e pode ter sido impressa, mas a "
+                              "conexão com o banco de dados caiu enquanto a conferência era gravada, e não voltou "
+                              "a tempo de saber se ela foi gravada: ela pode ter sido gravada ou não. Antes de "
+                              "fechar a conta de novo, confira na tela de comandas se a mesa ou comanda já consta "
+                              "como fechada para conferência.");
+    return QStringLiteral("A conta para conferência foi enviada à impressora e pode ter sido impressa, mas a "
+                          "conferência não foi gravada: nada foi gravado nesta mesa ou comanda.\n\n")
+           + failure.userMessage();
+}
+
+// Runs the pre-bill's transaction; once its ticket went out (`sent`), a
+// connection lost before the pre-bill was recorded says that the ticket may
+// have printed.
+template <class Body>
+PreBillRecorded TellingTheTicket(const bool &sent, Body &&body) {
+    try {
+        return body();
+    } catch (const fb::Error &e) {
+        if (sent && (e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown))
+            throw PreBillSentNotRecorded(e);
+        throw;
+    }
+}
+
+} // namespace
+
+PreBillSentNotRecorded::PreBillSentNotRecorded(const fb::Error &failure)
+    : Refusal(SentNotRecordedMessage(failure)),
+      maybeRecorded_(failure.kind() == fb::Error::Kind::CommitUnknown) {}
+
 PreBillOpening ReadPreBillOpening(fb::Attachment &att, const QString &label) {
     PreBillOpening opening;
     const fb::Result r =
@@ -77,7 +111,7 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
     const QString service = request.chargeService ? QStringLiteral("S") : QStringLiteral("N");
     bool sent = false;
 
-    return fb::RetryOnConflict([&] {
+    return TellingTheTicket(sent, [&] { return fb::RetryOnConflict([&] {
         fb::Transaction tra(att);
         PreBillRecorded done;
         const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label, QStringLiteral("status, obs"));
@@ -133,7 +167,7 @@ PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request
         done.recorded = true;
         done.notPrinted.clear();
         return done;
-    });
+    }); });
 }
 
 } // namespace closing

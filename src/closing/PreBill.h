@@ -18,7 +18,8 @@
 // while that transaction is open, and the transaction commits only once the
 // ticket was sent: a ticket not sent rolls the whole of it back, so no other
 // workstation ever takes the tab for pre-billed without its ticket (they wait
-// on the header's lock, or read the tab as it was). Any database error rolls
+// on the header's lock, longer than the send may take: bounds::kHeaderWaitMs,
+// or read the tab as it was). Any database error rolls
 // the whole of it back and reaches the caller as fb::Error.
 //
 // A refusal is a PreBillRefused with its Portuguese message. Only a tab in
@@ -37,6 +38,7 @@
 
 namespace fb {
 class Attachment;
+class Error;
 class Transaction;
 } // namespace fb
 
@@ -110,7 +112,23 @@ private:
     Reason reason_;
 };
 
-// Throws PreBillRefused or fb::Error (after the rollback). With a ticket
+// The ticket went out and the pre-bill could not be recorded after it: the
+// connection with the database was lost before the commit or while it was
+// answered. The message says so: that nothing was written (or, the commit's
+// answer lost and the server not back in time, that it may have been
+// written), and that the ticket may have printed all the same.
+class PreBillSentNotRecorded : public Refusal {
+public:
+    explicit PreBillSentNotRecorded(const fb::Error &failure);
+    // True when the database may have recorded it (the commit's answer lost).
+    bool maybeRecorded() const { return maybeRecorded_; }
+
+private:
+    bool maybeRecorded_;
+};
+
+// Throws PreBillRefused, PreBillSentNotRecorded or fb::Error (after the
+// rollback). With a ticket
 // asked for and `send` given, the ticket goes out through `send` before the
 // commit; a ticket sent is never sent again (should the commit meet a
 // conflict and the transaction run again, it is recorded without sending).

@@ -12,6 +12,7 @@
 #include "platform/Retry.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -133,7 +134,7 @@ std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &l
 
     QTime now = item.time.isValid() ? item.time : QTime::currentTime();
     now = QTime(now.hour(), now.minute(), now.second());
-    const fb::Result header = att.execute(kUpdateHeader, {item.waiter, now, label}, tra);
+    const fb::Result header = locks::OnHeader(att, *tra, kUpdateHeader, {item.waiter, now, label});
     if (header.affected <= 0)
         return std::nullopt;  // the guard rolls back
 

@@ -2,6 +2,8 @@
 // A thin layer over Firebird's C++ interface: attachment, transactions and
 // statements with bound parameters. Rows come back whole, read by column name
 // as QVariant. Errors arrive as fb::Error carrying Firebird's own message.
+#include "platform/WaitBounds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -248,7 +250,7 @@ private:
     Firebird::IAttachment *att_ = nullptr;
     QString name_;
     ConnectParams params_;
-    int lockTimeout_ = 5;
+    int lockTimeout_ = bounds::kRowWaitSeconds;
     bool lost_ = false;
     int generation_ = 0;
     int openTransactions_ = 0;

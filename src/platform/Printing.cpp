@@ -1,6 +1,7 @@
 #include "platform/Printing.h"
 
 #include "platform/AnsiText.h"
+#include "platform/WaitBounds.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -327,12 +328,13 @@ QString StripCommands(const QString &line) {
 }
 
 // Runs one exchange with the print system on a thread of its own, on a
-// connection of its own, and waits for it at most kAnswerMs. libcups retries
-// a silent server for minutes whatever timeout its connection is given, so
-// the bound is kept here: past it the exchange is abandoned (it learns so
-// through `abandoned` and cancels a job it may still create) and the caller
-// gets no answer.
-constexpr int kAnswerMs = 5000;
+// connection of its own, and waits for it at most kAnswerMs, and no longer
+// than what is left of the ticket's send under way (bounds::WholeSend).
+// libcups retries a silent server for minutes whatever timeout its
+// connection is given, so the bound is kept here: past it the exchange is
+// abandoned (it learns so through `abandoned` and cancels a job it may still
+// create) and the caller gets no answer.
+constexpr int kAnswerMs = bounds::kTicketSendMs;
 
 template <typename T>
 std::optional<T> Bounded(std::function<T(Connection &, const std::atomic<bool> &abandoned)> work) {
@@ -342,6 +344,9 @@ std::optional<T> Bounded(std::function<T(Connection &, const std::atomic<bool> &
         std::optional<T> result;
         std::atomic<bool> abandoned{false};
     };
+    const int waitMs = bounds::SendStepMs(kAnswerMs);
+    if (waitMs <= 0)
+        return std::nullopt;  // the ticket's send is over: no exchange is begun
     auto state = std::make_shared<State>();
     std::thread([state, work = std::move(work)] {
         Connection c;
@@ -350,12 +355,20 @@ std::optional<T> Bounded(std::function<T(Connection &, const std::atomic<bool> &
         state->result = std::move(r);
         state->done.notify_all();
     }).detach();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     std::unique_lock<std::mutex> lock(state->mutex);
-    if (!state->done.wait_for(lock, std::chrono::milliseconds(kAnswerMs), [&] { return state->result.has_value(); })) {
-        state->abandoned = true;
-        return std::nullopt;
+    for (;;) {
+        const auto tick = std::min(bound, std::chrono::steady_clock::now() + std::chrono::milliseconds(bounds::kSendTickMs));
+        if (state->done.wait_until(lock, tick, [&] { return state->result.has_value(); }))
+            return state->result;
+        if (std::chrono::steady_clock::now() >= bound) {
+            state->abandoned = true;
+            return std::nullopt;
+        }
+        lock.unlock();
+        bounds::SendWaiting();
+        lock.lock();
     }
-    return state->result;
 }
 
 const QString kSilent = QStringLiteral(

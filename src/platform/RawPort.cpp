@@ -2,10 +2,12 @@
 
 #include "platform/DataPaths.h"
 #include "platform/FileErrors.h"
+#include "platform/WaitBounds.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -20,7 +22,7 @@
 namespace rawport {
 namespace {
 
-std::atomic<int> gTimeoutMs{5000};
+std::atomic<int> gTimeoutMs{bounds::kTicketSendMs};
 
 QString Normalised(const QString &portName) {
     QString n = portName.trimmed().toUpper();
@@ -160,7 +162,7 @@ bool RawPort::write(const QByteArray &bytes, QString *error) {
         return false;
     }
     const int timeoutMs = WriteTimeoutMs();
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(bounds::SendStepMs(timeoutMs));
     SigPipeGuard guard;
     // After a failure a serial port drops what it still holds, so that the
     // close that follows does not wait for it.
@@ -188,9 +190,11 @@ bool RawPort::write(const QByteArray &bytes, QString *error) {
             if (left <= 0)
                 break;
             pollfd p{fd_, POLLOUT, 0};
-            const int r = ::poll(&p, 1, int(left));
+            const int r = ::poll(&p, 1, int(std::min<qint64>(left, bounds::kSendTickMs)));
             if (r < 0 && errno != EINTR)
                 break;
+            if (r == 0)
+                bounds::SendWaiting();
             if (r > 0 && (p.revents & (POLLERR | POLLHUP)) && !(p.revents & POLLOUT)) {
                 if (error)
                     *error = QStringLiteral("A impressora da porta %1 foi desligada ou desconectada.")
@@ -237,10 +241,16 @@ bool RawPort::close(QString *error) {
     if (tty_) {
         // A serial port keeps what it has not sent yet, and closing it would
         // wait for that; wait here within the timeout instead.
-        QDeadlineTimer deadline(WriteTimeoutMs());
+        QDeadlineTimer deadline(bounds::SendStepMs(WriteTimeoutMs()));
+        QDeadlineTimer tick(bounds::kSendTickMs);
         int queued = 0;
-        while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired())
+        while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired()) {
             ::usleep(10000);
+            if (tick.hasExpired()) {
+                bounds::SendWaiting();
+                tick.setRemainingTime(bounds::kSendTickMs);
+            }
+        }
         if (queued > 0) {
             ::tcflush(fd_, TCOFLUSH);
             ok = false;

@@ -17,8 +17,9 @@ QString DevicePath(const QString &portName);
 // True for the names that stand for a device (LPT, COM, USB).
 bool IsDeviceName(const QString &portName);
 
-// How long one write may wait for a device to take its bytes. Five seconds by
-// default; tests shorten it.
+// How long one write may wait for a device to take its bytes: a ticket's whole
+// send by default (bounds::kTicketSendMs), and never past what is left of the
+// send under way (bounds::WholeSend); tests shorten it.
 int WriteTimeoutMs();
 void SetWriteTimeoutMs(int ms);
 

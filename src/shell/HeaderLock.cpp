@@ -1,7 +1,12 @@
 #include "shell/HeaderLock.h"
 
+#include "platform/WaitBounds.h"
+#include "shell/WaitNotice.h"
+
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 
 namespace locks {
 
@@ -9,15 +14,44 @@ namespace {
 
 std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const QString &columns,
                               const QString &tableAndKey, const QVariant &key) {
-    const fb::Result r = att.execute(QStringLiteral("select ") + columns + QStringLiteral(" from ") + tableAndKey +
-                                         QStringLiteral(" with lock"),
-                                     {key}, &tra);
+    const fb::Result r = OnHeader(att, tra,
+                                  QStringLiteral("select ") + columns + QStringLiteral(" from ") + tableAndKey +
+                                      QStringLiteral(" with lock"),
+                                  {key});
     if (r.rows.isEmpty())
         return std::nullopt;
     return r.rows[0];
 }
 
 } // namespace
+
+fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params) {
+    // The engine counts a lock timeout in whole seconds of the clock: a wait
+    // run out may end up to a second early, and tell itself as a conflict.
+    const int waitedOutMs = std::max(1000, (att.lockTimeout() - 1) * 1000);
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<WaitNotice> notice;
+    for (;;) {
+        QElapsedTimer attempt;
+        attempt.start();
+        try {
+            return att.execute(sql, params, &tra);
+        } catch (const fb::Error &e) {
+            // A statement that waited out its lock timeout leaves its
+            // transaction as it was: it is run again in it. Nothing of the
+            // tab was read before its header, so what it finds then is the
+            // header as the other workstation left it.
+            const bool waitedOut = e.kind() == fb::Error::Kind::LockConflict
+                                   && (fb::IsLockTimeout(e) || attempt.elapsed() >= waitedOutMs);
+            if (!waitedOut || waited.elapsed() >= bounds::kHeaderWaitMs)
+                throw;
+        }
+        if (!notice)
+            notice = WaitNotice::ForOtherStation();
+        notice->Waiting();
+    }
+}
 
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns) {

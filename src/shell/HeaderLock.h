@@ -14,8 +14,12 @@
 // Every routine that adds, moves, removes or deletes lines takes the same
 // lock first, so while one transaction holds the header no other
 // workstation changes that tab's or order's lines: what was read after the
-// lock is what is there at the commit. The second workstation waits (at
-// most the connection's lock timeout); when the first commits it reads the
+// lock is what is there at the commit. The second workstation waits, for a
+// header longer than for any other row: at least bounds::kHeaderWaitMs, past
+// the longest a pre-bill holds it while its ticket is sent (the statement
+// waits the connection's lock timeout, and is run again in the same
+// transaction until that much has passed, a notice saying so on the screen
+// from the second wait on); when the first commits it reads the
 // header as the first left it, or meets an update conflict and tries again
 // (fb::RetryOnConflict) and reads it then; it finds the header gone,
 // pre-billed or with other lines, and goes on or gives the window's own
@@ -53,6 +57,11 @@ inline bool CanBeTabLabel(const QString &label) { return label.trimmed().size() 
 // at once for a label no tab can have.
 std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, const QString &label,
                                  const QString &columns = QStringLiteral("id"));
+// Runs a statement that locks or writes a header row (`sql` with `params`) in
+// `tra`, waiting for a header another workstation holds as long as the rule
+// above says; past that the lock timeout reaches the caller as fb::Error.
+fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params);
+
 // DELIVERE of the desk order (an order still on the desk: FONE set), locked.
 std::optional<HeaderRow> LockDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,
                                            const QString &columns = QStringLiteral("id"));

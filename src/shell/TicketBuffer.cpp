@@ -5,10 +5,14 @@
 #include "platform/LineFile.h"
 #include "platform/Printing.h"
 #include "platform/RawPort.h"
+#include "platform/WaitBounds.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
+#include "shell/WaitNotice.h"
+
+#include <memory>
 
 namespace {
 
@@ -93,14 +97,28 @@ DestinationKind ClassifyDestination(const QString &value, bool kitchen) {
     return DestinationKind::Printer;
 }
 
-bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options,
-                 QString *error) {
-    QString why;
-    bool ok = true;
-    switch (ClassifyDestination(destination, options.kitchen)) {
-    case DestinationKind::Preview:
+namespace {
+
+// The send of RouteTicket. To a port or a printer it is a ticket's whole
+// send (bounds::WholeSend), the notice that the printer is waited for shown
+// past a moment and closed as it ends.
+bool SendTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options, QString &why) {
+    const DestinationKind kind = ClassifyDestination(destination, options.kitchen);
+    if (kind == DestinationKind::Preview)
         ShowPreview(buffer.lines(), options.parent);
-        break;
+    if (kind != DestinationKind::Port && kind != DestinationKind::Printer)
+        return true;
+    std::unique_ptr<WaitNotice> notice;
+    const bounds::WholeSend send([&notice](int elapsedMs) {
+        if (elapsedMs < kPrinterNoticeDelayMs)
+            return;
+        if (!notice)
+            notice = WaitNotice::ForPrinter();
+        notice->Waiting();
+    });
+    bool ok = true;
+    switch (kind) {
+    case DestinationKind::Preview:
     case DestinationKind::Discard:
     case DestinationKind::KitchenMonitor:
         break;
@@ -147,6 +165,15 @@ bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const R
         break;
     }
     }
+    return ok;
+}
+
+} // namespace
+
+bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options,
+                 QString *error) {
+    QString why;
+    const bool ok = SendTicket(buffer, destination, options, why);
     if (!ok) {
         if (error)
             *error = why;

@@ -102,7 +102,10 @@ struct RouteOptions {
 // Answers false when the ticket did not reach its destination (no such port
 // or printer, no permission, a device that takes nothing for a few seconds, a
 // full disk); the reason, naming the destination, is put in *error and shown
-// to the user unless options.showMessage is false.
+// to the user unless options.showMessage is false. A send to a port or a
+// printer ends within bounds::kTicketSendMs, whatever it waits for; past
+// kPrinterNoticeDelayMs of waiting, a notice says that the printer is waited
+// for (WaitNotice), closed as the send ends.
 bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options = {},
                  QString *error = nullptr);
 

@@ -4,15 +4,12 @@
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
 #include "shell/SchemaUpgrade.h"
+#include "shell/WaitNotice.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
-#include <QWindow>
 #include <memory>
 #include <utility>
 
@@ -20,43 +17,11 @@ namespace {
 
 std::chrono::milliseconds gNoticeDelay{500};
 
-// How long the notice, once shown, waits for the window system to put it on
-// screen before the upgrade goes on: the next change may hold the program
-// for seconds, and a window not yet on screen then shows empty.
-constexpr int kOnScreenWaitMs = 300;
-
 constexpr QSize kSize(440, 140);
 
 const QString kWorking = QStringLiteral("Aguarde: o programa abrirá ao terminar.\nNão desligue o computador.");
 const QString kWaiting =
     QStringLiteral("Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
-
-// Lets the notice be painted: the window system's events and the paints
-// they ask for, no key or click (nothing of the program takes them yet).
-void PaintNow(QWidget *window) {
-    if (window->windowHandle() && window->windowHandle()->isExposed())
-        window->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Waits, a little at most, for the window to be on screen.
-void WaitOnScreen(QWidget *window) {
-    QWindow *handle = window->windowHandle();
-    if (!handle || handle->isExposed())
-        return;
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (handle->isExposed())
-            loop.quit();
-    });
-    bound.start(kOnScreenWaitMs);
-    look.start(10);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Shows the notice while the upgrade runs (UpgradeSchemaWithNotice).
 class NoticeWhileUpgrading {

@@ -5,6 +5,8 @@
 // written), and what another workstation sees and does while it is sent.
 #include "closing/PreBill.h"
 #include "orders/ConfirmItem.h"
+#include "platform/RawPort.h"
+#include "support/DeadPort.h"
 #include "support/FbServer.h"
 #include "support/HangBound.h"
 #include "support/OrderSeed.h"
@@ -283,6 +285,19 @@ protected:
             db.logon().Disconnect();  // before the server goes
     }
 
+    // An item the other workstation confirms on the tab.
+    static orders::TabItemToStore AnotherItem() {
+        orders::TabItemToStore item;
+        item.label = kLabel;
+        item.waiter = 5;
+        item.code = "10";
+        item.name = "REFRIGERANTE LATA";
+        item.quantity = 1;
+        item.price = 5;
+        item.printer = "0";
+        return item;
+    }
+
     TestFbServer server;
     QString name;  // the database as the workstations name it
 };
@@ -346,23 +361,12 @@ TEST_P(PreBillMeanwhileTest, WhileItsTicketIsSentTheTabIsAsItWasAndAnItemWaits) 
         EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
         EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
 
-        orders::TabItemToStore item;
-        item.label = kLabel;
-        item.waiter = 5;
-        item.code = "10";
-        item.name = "REFRIGERANTE LATA";
-        item.quantity = 1;
-        item.price = 5;
-        item.printer = "0";
-        const int lockTimeout = db.conn().lockTimeout();
-        db.conn().setLockTimeout(support::kProgramBoundMs / 1000);  // waits as long as the sending takes
         std::optional<orders::StoredLine> stored;
         try {
-            stored = orders::StoreTabItem(item);
+            stored = orders::StoreTabItem(AnotherItem());
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what();
         }
-        db.conn().setLockTimeout(lockTimeout);
         preBill.join();
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_TRUE(itemWaited);
@@ -378,6 +382,150 @@ TEST_P(PreBillMeanwhileTest, WhileItsTicketIsSentTheTabIsAsItWasAndAnItemWaits) 
         }
         db.exec("delete from delivere");
     }
+}
+
+// A pre-bill whose ticket goes to a port that takes nothing holds the tab
+// for the whole of the send, which gives up at its bound and writes nothing,
+// and for what it does around it, together longer than a row's lock wait.
+// Another workstation that meets the tab at the first moment of the send, an
+// item confirmed or its own pre-bill, with the program's own waits, waits for
+// it and then goes on with the tab as it was: the item stored, the pre-bill
+// recorded; never told the tab is in use.
+TEST_P(PreBillMeanwhileTest, AWorkstationMeetingATicketThePortDoesNotTakeWaitsForItAndGoesOn) {
+    ASSERT_FALSE(HasFailure());
+    struct Case {
+        const char *what;
+        const char *waitsOn;  // the other workstation's statement on the header
+        bool preBill;
+    };
+    const Case cases[] = {
+        {"an item confirmed", "update cabmesa set vendedor", false},
+        {"its own pre-bill", "with lock", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("update cabmesa set status = 0 where id = ?", {tabId});
+        const int lines = db.scalar("select count(*) from mesa where mesa = ?", {kLabel}).toInt();
+        DeadPort port;
+        ASSERT_TRUE(port.ready());
+
+        OtherStation billing(name);
+        fb::ConnectParams p;
+        p.database = name;
+        p.password = TLogon::DbaPassword();
+        const std::unique_ptr<fb::Attachment> watcher = fb::Attachment::Connect(p);
+        const int here = AttachmentId(db.conn());
+        std::atomic<bool> sending{false};
+        std::atomic<bool> over{false};  // the test ended early: the ticket goes out at once
+        closing::PreBillRecorded done;
+        QString failure;
+        closing::PreBillRequest r = request();
+        r.ticket = true;
+        std::thread preBill([&] {
+            try {
+                done = closing::RecordPreBill(billing.conn(), r, [&](const closing::PreBillInput &, QString *why) {
+                    sending = true;
+                    // This workstation waits on the tab from the first moment;
+                    // the ticket goes out after what a pre-bill may do before
+                    // it on a loaded machine (2 s of bounds::kAroundSendMs),
+                    // and the port gives up at its bound.
+                    const auto bound =
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(support::kProgramBoundMs);
+                    while (!over && !StatementUnderWay(*watcher, here, c.waitsOn)
+                           && std::chrono::steady_clock::now() < bound)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    if (!over)
+                        std::this_thread::sleep_for(std::chrono::seconds(2));
+                    return rawport::WriteAll(port.path(), "CONFERENCIA\r\n", why);
+                });
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        struct Joined {
+            std::thread &t;
+            std::atomic<bool> &over;
+            ~Joined() {
+                over = true;
+                if (t.joinable())
+                    t.join();
+            }
+        } joined{preBill, over};
+        ASSERT_TRUE(support::WaitUntil([&] { return sending.load(); }, "the pre-bill's ticket being sent"));
+        // The engine counts a lock wait in whole seconds of the clock: begun
+        // just past a second, this workstation's wait runs out its whole
+        // lock timeout, within the send (a wait begun later in a second may
+        // end early and be taken for a conflict and tried again).
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(20));
+
+        QString refused;
+        std::optional<orders::StoredLine> stored;
+        closing::PreBillRecorded own;
+        int ownSends = 0;
+        try {
+            if (c.preBill) {
+                closing::PreBillRequest mine = request();
+                mine.ticket = true;
+                own = closing::RecordPreBill(db.conn(), mine, [&](const closing::PreBillInput &, QString *) {
+                    ++ownSends;
+                    return true;
+                });
+            } else {
+                stored = orders::StoreTabItem(AnotherItem());
+            }
+        } catch (const std::exception &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        preBill.join();
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_FALSE(done.recorded);
+        EXPECT_TRUE(done.notPrinted.contains("não recebeu os dados")) << done.notPrinted.toStdString();
+        EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+        if (c.preBill) {
+            EXPECT_TRUE(own.recorded);
+            EXPECT_EQ(ownSends, 1);
+            EXPECT_EQ(column("STATUS").toInt(), 1);
+        } else {
+            EXPECT_TRUE(stored.has_value());
+            EXPECT_EQ(db.scalar("select count(*) from mesa where mesa = ?", {kLabel}).toInt(), lines + 1);
+        }
+    }
+}
+
+// The ticket went out and the server went before the pre-bill's commit:
+// nothing was written, and the message says so and that the ticket may
+// have printed.
+TEST_P(PreBillMeanwhileTest, TheServerGoneAfterTheTicketWentOutIsToldWithTheTicket) {
+    ASSERT_FALSE(HasFailure());
+    if (!GetParam())
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    const QString header = QStringLiteral("select * from cabmesa where mesa = ?");
+    const QStringList before = support::WholeRow(db, header, {kLabel});
+    closing::PreBillRequest r = request();
+    r.ticket = true;
+    int sends = 0;
+    try {
+        closing::RecordPreBill(db.conn(), r, [&](const closing::PreBillInput &, QString *) {
+            ++sends;
+            server.halt();
+            return true;
+        });
+        ADD_FAILURE() << "recorded with the server gone";
+    } catch (const closing::PreBillSentNotRecorded &e) {
+        EXPECT_FALSE(e.maybeRecorded());
+        EXPECT_TRUE(e.message().contains("nada foi gravado")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("pode ter sido impressa")) << e.message().toStdString();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(sends, 1);
+
+    QString error;
+    ASSERT_TRUE(server.resume(&error)) << error.toStdString();
+    db.logon().Disconnect();
+    ASSERT_TRUE(db.logon().ConnectTo(name)) << db.logon().LastConnectError().toStdString();
+    EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PreBillMeanwhileTest, ::testing::Values(false, true),

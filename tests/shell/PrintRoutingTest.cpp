@@ -8,19 +8,23 @@
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
+#include "support/DeadPort.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempRoot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fcntl.h>
@@ -532,6 +536,64 @@ TEST_F(PrintRoutingTest, PortWriterGivesUpOnADeviceThatStopsTakingBytes) {
     EXPECT_TRUE(messages[0].contains("não recebeu os dados")) << messages[0].toStdString();
     ::close(reader);
     rawport::SetWriteTimeoutMs(oldTimeout);
+}
+
+// A ticket to a port that takes nothing: while the send waits for it, past a
+// moment, a notice says that the printer is waited for, without taking the
+// keyboard; it closes as the send gives up, before the message says why. A
+// ticket the port takes at once shows none.
+TEST_F(PrintRoutingTest, ASendThatWaitsForThePrinterShowsItUntilItEnds) {
+    DeadPort dead;
+    ASSERT_TRUE(dead.ready());
+    const QString quick = out.filePath("porta-rapida.txt");
+    writeRizav("portas.INI", Crlf({dead.path().toLocal8Bit(), quick.toLocal8Bit()}));
+    QWidget screen;
+    screen.show();
+    screen.activateWindow();
+    struct Seen {
+        bool notice = false;
+        bool keyboard = false;
+        QString title;
+    } seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "AvisoEspera" && w->isVisible()) {
+                seen.notice = true;
+                seen.keyboard = seen.keyboard || QApplication::activeWindow() == w || w->hasFocus();
+                if (auto *title = w->findChild<QLabel *>("Titulo"))
+                    seen.title = title->text();
+            }
+    });
+    look.start(10);
+    const auto noticeShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "AvisoEspera" && w->isVisible())
+                return true;
+        return false;
+    };
+    bool shownAtTheMessage = true;
+    SetOutputErrorHandler([&](const QString &text) {
+        messages << text;
+        shownAtTheMessage = noticeShown();
+    });
+
+    QString error;
+    EXPECT_FALSE(RouteTicket(receipt({"CONFERENCIA"}), "Informa porta", {}, &error));
+    EXPECT_TRUE(error.contains("não recebeu os dados")) << error.toStdString();
+    EXPECT_TRUE(seen.notice);
+    EXPECT_EQ(seen.title, "Aguardando a impressora...");
+    EXPECT_FALSE(seen.keyboard);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(shownAtTheMessage);
+    EXPECT_FALSE(noticeShown());
+
+    seen = {};
+    RouteOptions second;
+    second.portasLine = 1;
+    EXPECT_TRUE(RouteTicket(receipt({"CONFERENCIA"}), "Informa porta", second, &error)) << error.toStdString();
+    EXPECT_FALSE(seen.notice);
+    EXPECT_EQ(ReadAll(quick), QByteArray("CONFERENCIA\r\n"));
 }
 
 TEST_F(PrintRoutingTest, ScreenshotOfThePreview) {

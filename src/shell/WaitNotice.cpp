@@ -1,0 +1,121 @@
+#include "shell/WaitNotice.h"
+
+#include "platform/RoundFrame.h"
+#include "shell/FormKit.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// How long a notice, once shown, waits for the window system to put it on
+// screen before the wait goes on: the wait may hold the program for
+// seconds, and a window not yet on screen then shows empty.
+constexpr int kOnScreenWaitMs = 300;
+
+constexpr QSize kSize(440, 110);
+
+// The program's own thread, in a program with windows.
+bool OnTheProgramsThread() {
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+std::unique_ptr<QWidget> MakeWindow(const QString &title, const QString &message) {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint
+                                                         | Qt::WindowDoesNotAcceptFocus);
+    window->setObjectName(QStringLiteral("AvisoEspera"));
+    window->setWindowTitle(title);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setFocusPolicy(Qt::NoFocus);
+    window->setFixedSize(kSize);
+
+    auto *frame = Child<QFrame>(window.get(), "Moldura", QRect(QPoint(0, 0), kSize));
+    const QColor theme = ColorFromTColor(TitleColor);
+    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, theme);
+    QLabel *head = MakeLabel(frame, "Titulo", title, QRect(20, 14, 400, 26));
+    head->setFont(PixelFont(19, true));
+    head->setPalette(palette);
+    QLabel *text = MakeLabel(frame, "Aviso", message, QRect(20, 46, 400, 44));
+    text->setFont(PixelFont(14));
+    QPalette black = palette;
+    black.setColor(QPalette::WindowText, Qt::black);
+    text->setPalette(black);
+    text->setWordWrap(true);
+
+    // Over the window the user works in, else in the middle of the screen.
+    QRect area(0, 0, 800, 600);
+    if (const QWidget *over = QApplication::activeWindow())
+        area = over->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    window->move(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
+    return window;
+}
+
+} // namespace
+
+void PaintNow(QWidget *window) {
+    if (window->windowHandle() && window->windowHandle()->isExposed())
+        window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitOnScreen(QWidget *window) {
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (handle->isExposed())
+            loop.quit();
+    });
+    bound.start(kOnScreenWaitMs);
+    look.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+WaitNotice::WaitNotice(const QString &title, const QString &message) {
+    if (OnTheProgramsThread())
+        window_ = MakeWindow(title, message);
+}
+
+WaitNotice::~WaitNotice() = default;
+
+std::unique_ptr<WaitNotice> WaitNotice::ForPrinter() {
+    return std::make_unique<WaitNotice>(QStringLiteral("Aguardando a impressora..."),
+                                        QStringLiteral("Enviando para a impressora. Aguarde: a tela volta "
+                                                       "sozinha ao terminar."));
+}
+
+std::unique_ptr<WaitNotice> WaitNotice::ForOtherStation() {
+    return std::make_unique<WaitNotice>(QStringLiteral("Aguardando outra estação..."),
+                                        QStringLiteral("Outra estação está gravando nesta mesa, comanda ou pedido. "
+                                                       "Aguarde: a operação continua ao terminar."));
+}
+
+void WaitNotice::Waiting() {
+    if (!window_)
+        return;
+    if (!shown_) {
+        shown_ = true;
+        window_->show();
+        WaitOnScreen(window_.get());
+    }
+    PaintNow(window_.get());
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the program shows while one of its waits holds the screen for more
+// than a moment: a ticket's send waiting for the printer (RouteTicket), a
+// tab's header waited for while another workstation holds it (locks::
+// OnHeader). A small window named "AvisoEspera" over the active window, in
+// the look of the start's upgrade notice: what is waited for, and that the
+// screen comes back by itself. No button and no keyboard taken (a window
+// the window manager does not handle, shown without being activated); it
+// closes as the wait ends. Only the program's own thread shows it: a wait
+// on another thread shows nothing.
+//
+//     std::unique_ptr<WaitNotice> notice;
+//     ... while waiting, past the delay:
+//     if (!notice) notice = WaitNotice::ForPrinter();
+//     notice->Waiting();
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QWidget;
+
+// How long a ticket's send waits for the printer before its notice shows.
+inline constexpr int kPrinterNoticeDelayMs = 500;
+
+class WaitNotice {
+public:
+    WaitNotice(const QString &title, const QString &message);
+    ~WaitNotice();
+    WaitNotice(const WaitNotice &) = delete;
+    WaitNotice &operator=(const WaitNotice &) = delete;
+
+    // "Aguardando a impressora...": a ticket being sent.
+    static std::unique_ptr<WaitNotice> ForPrinter();
+    // "Aguardando outra estação...": a header another workstation holds.
+    static std::unique_ptr<WaitNotice> ForOtherStation();
+
+    // Shows the notice (the first time) and paints it: called by the wait
+    // as it goes on.
+    void Waiting();
+
+private:
+    std::unique_ptr<QWidget> window_;
+    bool shown_ = false;
+};
+
+// Lets a window the program shows while it waits be painted: the window
+// system's events and the paints they ask for, no key or click.
+void PaintNow(QWidget *window);
+// Waits, a little at most, for the window just shown to be on screen.
+void WaitOnScreen(QWidget *window);
