@@ -37,7 +37,7 @@ cd "$(dirname "$0")/../build"
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
