@@ -305,8 +305,8 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
     };
     const Case cases[] = {
         {"a new database made", false, false, "Criando o banco de dados..."},
-        {"a new database refused half-way", false, true, "Criando o banco de dados..."},
         {"an empty database finished", true, false, "Concluindo o banco de dados..."},
+        {"a new database refused half-way", false, true, "Criando o banco de dados..."},
     };
     const int half = int(BaseSchemaStatements().size() / 2);
     const int steps = int(BaseSchemaStatements().size() + BaseSeedRows().size());
@@ -321,12 +321,14 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
             fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
         }
         int made = 0, unsaid = 0;
+        bool reachedHalf = false;
         Said atHalf;
         SetNewDatabaseStepHook([&](int step) {
             ++made;
             const Said now = WhatTheNoticeSays();
             unsaid += !now.shown;
             if (step == half) {
+                reachedHalf = true;
                 atHalf = now;
                 if (c.failsHalfWay)
                     throw fb::Error(QStringLiteral("recusado"));
@@ -346,10 +348,11 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
         StartWatch watch;
         {
             ProgramRun run;
-            EXPECT_EQ(run.Start(), c.failsHalfWay ? ProgramRun::Outcome::NoDatabase : ProgramRun::Outcome::Running);
+            EXPECT_EQ(run.Start(), c.failsHalfWay ? ProgramRun::Outcome::NoDatabase : ProgramRun::Outcome::Running)
+                << messages.texts().join(QStringLiteral(" | ")).toStdString();
         }
 
-        EXPECT_GT(made, half);
+        EXPECT_TRUE(reachedHalf);
         EXPECT_EQ(unsaid, 0) << "of " << made << " steps";
         EXPECT_TRUE(atHalf.shown);
         EXPECT_EQ(atHalf.title, c.title);
