@@ -134,6 +134,20 @@ Said WhatTheNoticeSays() {
     return said;
 }
 
+// Whether the attachment `id` waits for the turn another workstation holds:
+// its statement that takes it under way in the transaction that waits for
+// it, whose lock timeout is longer than the `everyday` one of its other
+// work (the first try, which does not wait, may leave its statement listed).
+bool WaitsOnTheTurn(fb::Attachment &watcher, int id, int everyday) {
+    const fb::Result r = watcher.execute(
+        QStringLiteral("select count(*) from mon$statements s join mon$transactions t "
+                       "on t.mon$transaction_id = s.mon$transaction_id where s.mon$attachment_id = ? "
+                       "and s.mon$state = 1 and s.mon$sql_text containing 'geraid with lock' "
+                       "and t.mon$lock_timeout > ?"),
+        {id, everyday});
+    return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
+}
+
 constexpr std::chrono::milliseconds kAtOnce{0};
 constexpr std::chrono::hours kNever{1};
 
@@ -233,6 +247,7 @@ TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeW
     TestDatabase db;
     db.exec("alter table EMPRESA drop CORMENU");
     const int startId = AttachmentId(db.conn());
+    const int everyday = db.conn().lockTimeout();
     OtherStation other(db.path());
     fb::Transaction turn(other.conn());
     other.conn().execute(QStringLiteral("select id from geraid with lock"), {}, &turn);
@@ -253,7 +268,7 @@ TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeW
         release = std::thread([&] {
             const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!heldInTheWait && std::chrono::steady_clock::now() < bound) {
-                heldInTheWait = StatementUnderWay(*watcher, startId, QStringLiteral("geraid with lock"));
+                heldInTheWait = WaitsOnTheTurn(*watcher, startId, everyday);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             turn.rollback();
