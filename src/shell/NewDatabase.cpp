@@ -608,6 +608,7 @@ bool FinishInTurn(fb::Attachment &att, const Place &place, const QSet<QString> &
     const Look look = LookAt(att);  // what the one before left
     if (look.whole())
         return true;
+    Tell(t_making, 0);
     if (!look.marked)
         att.execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
     MakeWhatIsMissing(att, place, cutMetBefore);
@@ -702,7 +703,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             } else {
                 if (LookAt(*att).whole())
                     return att;
-                Begins(DatabaseMaking::Kind::Finishing);
+                t_making = DatabaseMaking::Kind::Finishing;  // told once it has the turn
                 Call(g_unfinishedHook);
             }
             if (FinishInTurn(*att, place, QSet<QString>(cutMet.keyBegin(), cutMet.keyEnd())))
