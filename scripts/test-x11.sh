@@ -30,7 +30,8 @@ cd "$(dirname "$0")/../build"
 # left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
 # "&Confirmar" is clicked, the delivery desk's courier and district lists
 # left (a click, Tab, F7, another window, Escape, Alt+F4), the start's
-# upgrade notice taking no keyboard from the main window, the order screen's
+# notice (an upgrade, a new database made) taking no keyboard from the
+# windows after it, the order screen's
 # group buttons as it opens (the window manager's size taken before any
 # resize).
 # One run a line: the program, its filter and, for a program whose tests are
