@@ -817,7 +817,6 @@ QVector<Change> Changes(const Catalogue &cat, bool indexes) {
 // but for the indexes (EnsureIndexes), each as its kind says (Change).
 void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &changes, const UpgradeObserver &observe,
                  Progress &progress) {
-    fb::Attachment &att = site.connection();
     bool columnsStopped = false, totalsStopped = false;
     for (const Change &change : changes) {
         const auto made = [&] { return change.made(cat); };
@@ -826,7 +825,7 @@ void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &change
         case Change::Kind::Table:
             try {
                 if (table && !made())
-                    FreeTheNextTableNumber(att);
+                    FreeTheNextTableNumber(site.connection());
                 Make(site, cat, "atualiza2", change.sql, made, observe);
             } catch (const fb::Error &e) {
                 throw SchemaUpgradeError(change.sql, e);
@@ -854,7 +853,7 @@ void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &change
                 break;
             try {
                 if (table)
-                    FreeTheNextTableNumber(att);
+                    FreeTheNextTableNumber(site.connection());
                 Make(site, cat, "atualiza2", change.sql, made, observe);
             } catch (const fb::Error &e) {
                 if (table || e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown)
@@ -868,21 +867,23 @@ void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &change
                 observe(change.sql, true);
             try {
                 if (table)
-                    FreeTheNextTableNumber(att);
-                ExecWithoutWaiting(att, change.sql);
+                    FreeTheNextTableNumber(site.connection());
+                ExecWithoutWaiting(site.connection(), change.sql);
             } catch (const fb::Error &) {
                 cat.Read();
                 totalsStopped = !made();  // else made by another workstation meanwhile
             }
             break;
         case Change::Kind::CommitMarks:
-            if (made())
+            // The table as the attachment looks it up once (it learns there
+            // whether its commits leave marks).
+            if (table ? site.connection().keepsCommitMarks() : made())
                 break;
             try {
                 progress.Begins(change.sql);
                 if (table)
-                    FreeTheNextTableNumber(att);
-                ExecWithoutWaiting(att, change.sql);
+                    FreeTheNextTableNumber(site.connection());
+                ExecWithoutWaiting(site.connection(), change.sql);
             } catch (const fb::Error &) {
                 // Made by another workstation meanwhile, or tried again at
                 // the next start.
