@@ -33,15 +33,16 @@ cd "$(dirname "$0")/../build"
 # and district lists left (a click, Tab, F7, another window, Escape,
 # Alt+F4) and opened again by their own key, a click on the desk's order
 # showing another workstation's district and the quick sale charging it,
-# the start's upgrade notice and the notice of a printer waited for taking
-# no keyboard from the window under them, the order screen's
+# the start's notice (an upgrade, a new database made) and the notice of a
+# printer waited for taking no keyboard from the windows after or under
+# them, the order screen's
 # group buttons as it opens (the window manager's size taken before any
 # resize).
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount

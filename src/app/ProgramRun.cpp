@@ -7,6 +7,7 @@
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
 #include "shell/UnitPrincipal.h"
+#include "shell/UpgradeNotice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +75,11 @@ ProgramRun::Outcome ProgramRun::Start() {
     QApplication::setApplicationDisplayName(QStringLiteral("Garfio 26 plus"));
 
     // The data module connects (creating the database on the first start).
-    // Never go on without a database: say why and offer to try again.
+    // Never go on without a database: say why and offer to try again. From
+    // here to the login, what takes longer than a moment (the database made,
+    // another workstation waited for, the upgrade) is said by the start's
+    // notice; it closes before any other window shows.
+    StartNotice notice;
     logon_ = std::make_unique<TLogon>();
     previousLogon_ = Logon();
     SetLogon(logon_.get());
@@ -86,6 +91,7 @@ ProgramRun::Outcome ProgramRun::Start() {
             return Outcome::Ended;  // asked to end while connecting or making the database
         if (r == TLogon::StartResult::Aborted)
             return Outcome::NoDatabase;
+        StartNotice::Close();
         const QString text = QStringLiteral("Não foi possível abrir o banco de dados\n%1\n\n%2\n\nTentar novamente?")
                                  .arg(QDir::toNativeSeparators(logon_->DatabaseName()), logon_->LastConnectError());
         if (!msg::Ask(text, msg::kBancoDeDados))

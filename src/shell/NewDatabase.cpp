@@ -76,9 +76,35 @@ constexpr long kBadDpbContent = 335544325;  // isc_bad_dpb_content, on this comp
                                             // lacks the character set every database defines
 constexpr long kLoginRefused = 335544472;  // isc_login
 
+std::function<void(const DatabaseMaking &)> g_makingObserver;
+// What the steps of this thread's making are told as: a new database made,
+// or one cut short finished.
+thread_local DatabaseMaking::Kind t_making = DatabaseMaking::Kind::Making;
+
+int MarkClearingStep();
+
+void Tell(DatabaseMaking::Kind kind, int done) {
+    if (g_makingObserver)
+        g_makingObserver({kind, qBound(0, done, MarkClearingStep()), MarkClearingStep()});
+}
+
+// From here on this thread makes (or finishes) a database: said at once.
+void Begins(DatabaseMaking::Kind kind) {
+    t_making = kind;
+    Tell(kind, 0);
+}
+
 void Step(int step) {
+    Tell(t_making, step);
     if (g_stepHook && t_hooksSuspended == 0)
         g_stepHook(step);
+}
+
+// Another workstation makes or finishes the database, or its file is not
+// readable yet: this start waits.
+void Waits() {
+    Tell(DatabaseMaking::Kind::Waiting, 0);
+    Call(g_waitHook);
 }
 
 // The program was asked to end while it made the database: it stops between
@@ -525,7 +551,7 @@ public:
                 throw;
         }
         // Another workstation is at work on it.
-        Call(g_waitHook);
+        Waits();
         const int saved = att.lockTimeout();
         att.setLockTimeout(kTurnAttemptSeconds);
         try {
@@ -582,6 +608,7 @@ bool FinishInTurn(fb::Attachment &att, const Place &place, const QSet<QString> &
     const Look look = LookAt(att);  // what the one before left
     if (look.whole())
         return true;
+    Tell(t_making, 0);
     if (!look.marked)
         att.execute(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(QString::fromLatin1(kUnfinishedMark)));
     MakeWhatIsMissing(att, place, cutMetBefore);
@@ -637,7 +664,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
                     unreadable.start();
                 if (unreadable.elapsed() > g_waitForUnreadableMs)
                     throw Unreadable(place, e);
-                Call(g_waitHook);
+                Waits();
                 PauseBeforeLookingAgain();
                 continue;
             }
@@ -655,6 +682,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             // No database yet: this workstation makes it, unless another one
             // created the file first; then it looks at that one.
             try {
+                Begins(DatabaseMaking::Kind::Making);
                 att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
                 created = true;
             } catch (const fb::Error &refused) {
@@ -675,6 +703,7 @@ std::unique_ptr<fb::Attachment> Open(const fb::ConnectParams &p, bool onServer) 
             } else {
                 if (LookAt(*att).whole())
                     return att;
+                t_making = DatabaseMaking::Kind::Finishing;  // told once it has the turn
                 Call(g_unfinishedHook);
             }
             if (FinishInTurn(*att, place, QSet<QString>(cutMet.keyBegin(), cutMet.keyEnd())))
@@ -750,6 +779,10 @@ bool RemoveUnfinishedDatabase(const QString &databaseFile) {
 
 void SetNewDatabaseStepHook(std::function<void(int)> hook) { g_stepHook = std::move(hook); }
 
+void SetDatabaseMakingObserver(std::function<void(const DatabaseMaking &)> observer) {
+    g_makingObserver = std::move(observer);
+}
+
 void SetServerDatabaseWaitHook(std::function<void()> hook) { g_waitHook = std::move(hook); }
 
 void SetUnfinishedDatabaseHook(std::function<void()> hook) { g_unfinishedHook = std::move(hook); }
@@ -774,6 +807,7 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
     // made in place, marked until it is whole.
     if (!QFileInfo(path).isAbsolute() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         try {
+            Begins(DatabaseMaking::Kind::Making);
             std::unique_ptr<fb::Attachment> att = fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
             Step(-1);
             if (FinishInTurn(*att, place))
@@ -788,6 +822,7 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
 
     const QString pending = UnfinishedDatabasePath(path);
     QFile::remove(pending);  // what an earlier interrupted creation left
+    Begins(DatabaseMaking::Kind::Making);
     fb::ConnectParams building = p;
     building.database = pending;
     try {

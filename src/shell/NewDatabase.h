@@ -81,6 +81,23 @@ QString UnfinishedDatabasePath(const QString &databaseFile);
 // there was something to remove.
 bool RemoveUnfinishedDatabase(const QString &databaseFile);
 
+// How far a start has come with its database, for the start's notice
+// (UpgradeNotice.h): making a new one, finishing one whose making was cut
+// short, each at `done` of `total` steps (the creation statements and the
+// seed rows), or waiting for another workstation that makes or finishes it.
+struct DatabaseMaking {
+    enum class Kind { Making, Finishing, Waiting };
+    Kind kind = Kind::Making;
+    int done = 0;
+    int total = 0;
+};
+
+// Called before each step of a database being made or finished, and each
+// time a start waits for another workstation doing so (or for a file not
+// readable yet); set by the start's notice, on the thread that opens the
+// database. None: nothing is told.
+void SetDatabaseMakingObserver(std::function<void(const DatabaseMaking &)> observer);
+
 // Test hook: called with the number of each creation step before it runs: -1
 // once a file made in place exists, before its first commit; 0, 1, ... for
 // each creation statement (BaseSchemaStatements) and then each seed row

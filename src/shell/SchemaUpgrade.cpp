@@ -533,25 +533,6 @@ void Make(const Site &site, Catalogue &cat, const char *queryName, const QString
     }
 }
 
-// The tables the program needs and older databases lack: each statement of
-// a block (the table, its key, its generator, its trigger) is made when the
-// database lacks its object, so a block another workstation is making at the
-// same moment, or one an interrupted start left half-made, ends whole.
-void RunBlocks(const Site &site, Catalogue &cat, const QVector<CreationBlock> &blocks, const UpgradeObserver &observe) {
-    for (const CreationBlock &b : blocks) {
-        for (const QString &sql : b.statements) {
-            const SchemaObject object = ObjectOf(sql);
-            try {
-                if (object.kind == 'R' && !cat.Has(object))
-                    FreeTheNextTableNumber(site.connection());
-                Make(site, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
-            } catch (const fb::Error &e) {
-                throw SchemaUpgradeError(sql, e);
-            }
-        }
-    }
-}
-
 // A change that needs a table to itself (an index built or dropped: the
 // engine locks the table against every write until it is done) is made only
 // by a workstation alone on the database, and in a transaction that never
@@ -712,39 +693,227 @@ bool ChangeAlone(fb::Attachment &att, const QString &sql, const QString &table) 
     return true;
 }
 
-struct TableChange {
+// The statement that drops the table's primary key constraint `key`.
+QString DropKeyStatement(const char *table, QString key) {
+    key.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("alter table %1 drop constraint \"%2\"").arg(QString::fromLatin1(table), key);
+}
+
+// One change the upgrade makes when the database lacks it, with what tells
+// that the database has it.
+struct Change {
+    enum class Kind {
+        // A statement of a table's block (FirstBlocks, OtherBlocks): the
+        // table, its key, its generator, its trigger, each made when the
+        // database lacks its object, so a block another workstation is
+        // making at the same moment, or one an interrupted start left
+        // half-made, ends whole. Refused, the start ends (the program
+        // reads the table).
+        Table,
+        // A text column widened to what the screens accept; refused, left
+        // for good.
+        Widening,
+        // A column added; the first refused ends the columns until the next
+        // start.
+        Column,
+        // A column enlarged (only ever widened); refused, tried again at the
+        // next start.
+        Enlargement,
+        // Every other object of a new database this one lacks
+        // (NewDatabaseObjects): tables, keys, checks, generators and
+        // triggers, each as a new database makes it. A table refused ends
+        // the start as a block's does; any other object refused (a table in
+        // use at another workstation, a key its rows do not allow) is tried
+        // again at the next start.
+        Object,
+        // The kept stock totals (catalog/StockLedger.h), on a database made
+        // before them: created empty, so the first reading of every
+        // product's stock makes them, the table of the cut last (the
+        // ledger's readers use the totals only once it is there, and by
+        // then the trigger that notes every change to a ledger row is there
+        // too). The first refused (the ledger in use at another
+        // workstation) ends them until the next start; until then stock
+        // figures come from the ledger alone.
+        StockTotal,
+        // The commit marks (platform/FbClient.h), on a database made before
+        // them; a table of marks made with a primary key loses it (a mark is
+        // found by its record key, and the index only cost every mark a
+        // second page). Refused, tried again at the next start; until the
+        // table is there a commit whose answer is lost is told as unknown.
+        CommitMarks,
+        // An index of a new database built, or a narrower one dropped once
+        // the wider one is there, by a workstation alone on the database,
+        // after the turn (EnsureIndexes).
+        Index,
+    };
+    Kind kind;
     QString sql;
-    QString table;
-    QString needs;  // an index that must be there first (a drop's wider one)
+    std::function<bool(const Catalogue &)> made;
+    QString table;  // Index: the table it needs to itself
+    QString needs;  // Index: an index that must be there first (a drop's wider one)
 };
 
-// Every index of a new database that an older one lacks (NewDatabaseObjects),
-// made by a workstation alone on it (see AloneOnTheDatabase and
-// ChangeWatch), in the order a new database makes them; a narrower index goes once
-// the wider one is there, likewise. One the database refuses now
-// (a table in use by a workstation that attached meanwhile, or one an old
-// database lacks) only leaves its search slower and is tried again at the
-// next start. A workstation of an earlier version that makes the narrower
-// index again at its own start costs a later start one more drop, never a
-// wait. Not reported to the observer: none of them changes what a table
-// holds.
-void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, Progress &progress) {
-    QSet<QString> present;
-    QVector<TableChange> work;
-    for (const QString &sql : NewDatabaseObjects(true)) {
-        const SchemaObject index = ObjectOf(sql);
-        if (cat.Has(index))
-            present.insert(index.name);
-        else
-            work.append({sql, IndexTable(sql), QString()});
+// Every change of the upgrade, in the order it makes them, as the catalogue
+// has the database now (a narrower index or a key to drop is one only when
+// the database has it); with `indexes`, the indexes too. The one list the
+// upgrade goes through and its progress counts.
+QVector<Change> Changes(const Catalogue &cat, bool indexes) {
+    QVector<Change> out;
+    const auto objects = [&out](Change::Kind kind, const QStringList &statements) {
+        for (const QString &sql : statements) {
+            const SchemaObject object = ObjectOf(sql);
+            out.append({kind, sql, [object](const Catalogue &c) { return c.Has(object); }, {}, {}});
+        }
+    };
+    for (const CreationBlock &b : FirstBlocks())
+        objects(Change::Kind::Table, b.statements);
+    for (const Widening &w : kWidenings)
+        out.append({Change::Kind::Widening, QString::fromLatin1(w.statement),
+                    [&w](const Catalogue &c) {
+                        const qint64 size = c.Length(w.table, w.column);
+                        return w.belowOnly ? size >= w.target : size == w.target;
+                    },
+                    {}, {}});
+    for (const CreationBlock &b : OtherBlocks())
+        objects(Change::Kind::Table, b.statements);
+    for (const AddedColumn &a : kAddedColumns)
+        out.append({Change::Kind::Column,
+                    QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                        .arg(QString::fromLatin1(a.table), QString::fromLatin1(a.column), QString::fromLatin1(a.type)),
+                    [&a](const Catalogue &c) { return c.HasColumn(a.table, a.column); }, {}, {}});
+    for (const Enlargement &e : kEnlargements)
+        out.append({Change::Kind::Enlargement, QString::fromLatin1(e.statement),
+                    [&e](const Catalogue &c) {
+                        const qint64 size = c.Length(e.table, e.column);
+                        return size == 0 || size >= e.target;
+                    },
+                    {}, {}});
+    objects(Change::Kind::Object, NewDatabaseObjects(false));
+    QStringList totals, cut;
+    for (const QString &sql : StockTotalsSchema())
+        (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? cut : totals) << sql;
+    objects(Change::Kind::StockTotal, totals + cut);
+    out.append({Change::Kind::CommitMarks, fb::CommitMarkTableDefinition(),
+                [](const Catalogue &c) { return c.HasTable(fb::kCommitMarkTable); }, {}, {}});
+    if (const QString key = cat.PrimaryKey(fb::kCommitMarkTable); !key.isEmpty())
+        out.append({Change::Kind::CommitMarks, DropKeyStatement(fb::kCommitMarkTable, key),
+                    [](const Catalogue &c) { return c.PrimaryKey(fb::kCommitMarkTable).isEmpty(); }, {}, {}});
+    if (indexes) {
+        for (const QString &sql : NewDatabaseObjects(true)) {
+            const SchemaObject index = ObjectOf(sql);
+            out.append({Change::Kind::Index, sql, [index](const Catalogue &c) { return c.Has(index); }, IndexTable(sql),
+                        QString()});
+        }
+        for (const ReplacedIndex &r : kReplacedIndexes)
+            if (cat.HasIndex(r.narrow))
+                out.append({Change::Kind::Index, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow)),
+                            [&r](const Catalogue &c) { return !c.HasIndex(r.narrow); }, QString::fromLatin1(r.table),
+                            QString::fromLatin1(r.wide)});
     }
-    for (const ReplacedIndex &r : kReplacedIndexes)
-        if (cat.HasIndex(r.narrow))
-            work.append({QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow)),
-                         QString::fromLatin1(r.table), QString::fromLatin1(r.wide)});
+    return out;
+}
+
+// Makes, in their order, the changes of the list that the database lacks,
+// but for the indexes (EnsureIndexes), each as its kind says (Change).
+void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &changes, const UpgradeObserver &observe,
+                 Progress &progress) {
+    bool columnsStopped = false, totalsStopped = false;
+    for (const Change &change : changes) {
+        const auto made = [&] { return change.made(cat); };
+        const bool table = ObjectOf(change.sql).kind == 'R';
+        switch (change.kind) {
+        case Change::Kind::Table:
+            try {
+                if (table && !made())
+                    FreeTheNextTableNumber(site.connection());
+                Make(site, cat, "atualiza2", change.sql, made, observe);
+            } catch (const fb::Error &e) {
+                throw SchemaUpgradeError(change.sql, e);
+            }
+            break;
+        case Change::Kind::Widening:
+        case Change::Kind::Enlargement:
+            try {
+                Make(site, cat, "atualiza", change.sql, made, observe);
+            } catch (const fb::Error &) {
+                // Left (a widening) or tried again at the next start.
+            }
+            break;
+        case Change::Kind::Column:
+            if (columnsStopped)
+                break;
+            try {
+                Make(site, cat, "atualiza2", change.sql, made, observe);
+            } catch (const fb::Error &) {
+                columnsStopped = true;  // the columns left are added at the next start
+            }
+            break;
+        case Change::Kind::Object:
+            if (made())
+                break;
+            try {
+                if (table)
+                    FreeTheNextTableNumber(site.connection());
+                Make(site, cat, "atualiza2", change.sql, made, observe);
+            } catch (const fb::Error &e) {
+                if (table || e.kind() == fb::Error::Kind::ConnectionLost || e.kind() == fb::Error::Kind::CommitUnknown)
+                    throw SchemaUpgradeError(change.sql, e);
+            }
+            break;
+        case Change::Kind::StockTotal:
+            if (totalsStopped || made())
+                break;
+            if (observe)
+                observe(change.sql, true);
+            try {
+                if (table)
+                    FreeTheNextTableNumber(site.connection());
+                ExecWithoutWaiting(site.connection(), change.sql);
+            } catch (const fb::Error &) {
+                cat.Read();
+                totalsStopped = !made();  // else made by another workstation meanwhile
+            }
+            break;
+        case Change::Kind::CommitMarks:
+            // The table as the attachment looks it up once (it learns there
+            // whether its commits leave marks).
+            if (table ? site.connection().keepsCommitMarks() : made())
+                break;
+            try {
+                progress.Begins(change.sql);
+                if (table)
+                    FreeTheNextTableNumber(site.connection());
+                ExecWithoutWaiting(site.connection(), change.sql);
+            } catch (const fb::Error &) {
+                // Made by another workstation meanwhile, or tried again at
+                // the next start.
+            }
+            break;
+        case Change::Kind::Index:
+            break;
+        }
+    }
+}
+
+// The indexes of the list (Change::Kind::Index), each made by a workstation
+// alone on the database (see AloneOnTheDatabase and ChangeWatch), in the
+// order a new database makes them; a narrower index goes once the wider one
+// is there, likewise. One the database refuses now (a table in use by a
+// workstation that attached meanwhile, or one an old database lacks) only
+// leaves its search slower and is tried again at the next start. A
+// workstation of an earlier version that makes the narrower index again at
+// its own start costs a later start one more drop, never a wait. Not
+// reported to the observer: none of them changes what a table holds.
+void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, const QVector<Change> &changes, Progress &progress) {
+    QSet<QString> present;
+    for (const Change &change : changes)
+        if (change.kind == Change::Kind::Index && change.needs.isEmpty() && change.made(cat))
+            present.insert(ObjectOf(change.sql).name);
     // Looked at again before each one: a workstation that attached
     // meanwhile leaves the rest for a later start.
-    for (const TableChange &change : work) {
+    for (const Change &change : changes) {
+        if (change.kind != Change::Kind::Index || change.made(cat))
+            continue;
         if (!AloneOnTheDatabase(att))
             return;
         if (!change.needs.isEmpty() && !present.contains(change.needs))
@@ -763,183 +932,34 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, Progress &progress
     }
 }
 
-// Every other object of a new database that this one lacks
-// (NewDatabaseObjects): tables, keys, checks, generators and triggers, each
-// as a new database makes it, after the steps above (the tables older
-// databases lack and the columns they change, as earlier versions made
-// them). A table refused ends the start as a table of the blocks does
-// (the program reads it); any other object refused (a table in use at
-// another workstation, a key its rows do not allow) is tried again at the
-// next start.
-void EnsureNewDatabaseObjects(const Site &site, Catalogue &cat, const UpgradeObserver &observe) {
-    for (const QString &sql : NewDatabaseObjects(false)) {
-        const SchemaObject object = ObjectOf(sql);
-        if (cat.Has(object))
-            continue;
-        try {
-            if (object.kind == 'R')
-                FreeTheNextTableNumber(site.connection());
-            Make(site, cat, "atualiza2", sql, [&] { return cat.Has(object); }, observe);
-        } catch (const fb::Error &e) {
-            if (object.kind == 'R' || e.kind() == fb::Error::Kind::ConnectionLost ||
-                e.kind() == fb::Error::Kind::CommitUnknown)
-                throw SchemaUpgradeError(sql, e);
-        }
-    }
-}
-
-// The kept stock totals (catalog/StockLedger.h), on a database made before
-// them: created empty, so the first reading of every product's stock makes
-// them. Each object is made when missing, the table of the cut last: the
-// ledger's readers use the totals only once it is there, and by then the
-// trigger that notes every change to a ledger row is there too. One the
-// database refuses now (the ledger in use at another workstation) is tried
-// again at the next start; until then stock figures come from the ledger
-// alone.
-void EnsureStockTotals(const Site &site, Catalogue &cat, const UpgradeObserver &observe) {
-    QStringList statements, last;
-    for (const QString &sql : StockTotalsSchema())
-        (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? last : statements) << sql;
-    statements << last;
-    fb::Attachment &att = site.connection();
-    try {
-        for (const QString &sql : statements) {
-            const SchemaObject object = ObjectOf(sql);
-            if (cat.Has(object))
-                continue;
-            if (observe)
-                observe(sql, true);
-            try {
-                if (object.kind == 'R')
-                    FreeTheNextTableNumber(att);
-                ExecWithoutWaiting(att, sql);
-            } catch (const fb::Error &) {
-                cat.Read();
-                if (!cat.Has(object))
-                    throw;  // not made by another workstation meanwhile either
-            }
-        }
-    } catch (const fb::Error &) {
-        // Tried again at the next start (see above); the ledger alone gives the stock.
-    }
-}
-
-// The statement that drops the table's primary key constraint `key`.
-QString DropKeyStatement(const char *table, QString key) {
-    key.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QStringLiteral("alter table %1 drop constraint \"%2\"").arg(QString::fromLatin1(table), key);
-}
-
-// The commit marks (platform/FbClient.h), on a database made before them;
-// old marks are pruned at each start. A table of marks made with a primary
-// key loses it (the catalogue names the key): a mark is found by its record
-// key, and the index only cost every mark a second page.
-void EnsureCommitMarks(fb::Attachment &att, const Catalogue &cat, Progress &progress) {
-    try {
-        if (!att.keepsCommitMarks()) {
-            progress.Begins(fb::CommitMarkTableDefinition());
-            FreeTheNextTableNumber(att);
-            ExecWithoutWaiting(att, fb::CommitMarkTableDefinition());
-        }
-    } catch (const fb::Error &) {
-        // Made by another workstation meanwhile, or tried again at the next
-        // start; until the table is there a commit whose answer is lost is
-        // told as unknown.
-    }
-    try {
-        const QString key = cat.PrimaryKey(fb::kCommitMarkTable);
-        if (!key.isEmpty()) {
-            const QString drop = DropKeyStatement(fb::kCommitMarkTable, key);
-            progress.Begins(drop);
-            ExecWithoutWaiting(att, drop);
-        }
-    } catch (const fb::Error &) {
-        // Tried again at the next start (a table in use at another
-        // workstation keeps its key until then).
-    }
-    att.pruneCommitMarks();
-}
-
-// True when the catalogue shows a change the upgrade makes (the indexes
-// apart): a table, key, check, generator or trigger missing, a column to
-// add or to widen, the stock totals or the commit marks' table missing.
-bool ChangesPending(const Catalogue &cat) {
-    for (const CreationBlock &b : FirstBlocks() + OtherBlocks())
-        for (const QString &sql : b.statements)
-            if (!cat.Has(ObjectOf(sql)))
-                return true;
-    for (const QString &sql : StockTotalsSchema() + NewDatabaseObjects(false)) {
-        const SchemaObject o = ObjectOf(sql);
-        if (o.kind != 0 && !cat.Has(o))
-            return true;
-    }
-    for (const Widening &w : kWidenings) {
-        const qint64 size = cat.Length(w.table, w.column);
-        if (w.belowOnly ? size < w.target : size != w.target)
-            return true;
-    }
-    for (const AddedColumn &c : kAddedColumns)
-        if (!cat.HasColumn(c.table, c.column))
-            return true;
-    for (const Enlargement &e : kEnlargements) {
-        const qint64 size = cat.Length(e.table, e.column);
-        if (size > 0 && size < e.target)
-            return true;
-    }
-    return !cat.HasTable(fb::kCommitMarkTable);
-}
-
-// Every change the upgrade finds to make in the catalogue, by its statement,
-// as the steps below run them (with `indexes`, the indexes too): what its
+// Every change of the list the database lacks, by its statement: what the
 // progress counts. A statement of an object an earlier one makes is left
 // out.
-QStringList PendingChanges(const Catalogue &cat, bool indexes) {
+QStringList PendingChanges(const Catalogue &cat, const QVector<Change> &changes) {
     QStringList out;
     QSet<QString> objects;
-    const auto missing = [&](const QString &sql) {
-        const SchemaObject o = ObjectOf(sql);
-        const QString key = QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name;
-        if (o.kind == 0 || cat.Has(o) || objects.contains(key))
-            return;
-        objects.insert(key);
-        out << sql;
-    };
-    for (const CreationBlock &b : FirstBlocks())
-        for (const QString &sql : b.statements)
-            missing(sql);
-    for (const Widening &w : kWidenings) {
-        const qint64 size = cat.Length(w.table, w.column);
-        if (w.belowOnly ? size < w.target : size != w.target)
-            out << QString::fromLatin1(w.statement);
-    }
-    for (const CreationBlock &b : OtherBlocks())
-        for (const QString &sql : b.statements)
-            missing(sql);
-    // A table made above, as an earlier version made it.
-    const auto made = [&](const char *table) { return objects.contains(QStringLiteral("R:") + QString::fromLatin1(table)); };
-    for (const AddedColumn &c : kAddedColumns)
-        if ((cat.HasTable(c.table) || made(c.table)) && !cat.HasColumn(c.table, c.column))
-            out << QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                       .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.type));
-    for (const Enlargement &e : kEnlargements) {
-        const qint64 size = cat.Length(e.table, e.column);
-        if ((size > 0 || made(e.table)) && size < e.target)
-            out << QString::fromLatin1(e.statement);
-    }
-    for (const QString &sql : NewDatabaseObjects(false) + StockTotalsSchema())
-        missing(sql);
-    if (!cat.HasTable(fb::kCommitMarkTable))
-        out << fb::CommitMarkTableDefinition();
-    if (const QString key = cat.PrimaryKey(fb::kCommitMarkTable); !key.isEmpty())
-        out << DropKeyStatement(fb::kCommitMarkTable, key);
-    if (indexes) {
-        for (const QString &sql : NewDatabaseObjects(true))
-            missing(sql);
-        for (const ReplacedIndex &r : kReplacedIndexes)
-            if (cat.HasIndex(r.narrow))
-                out << QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow));
+    for (const Change &change : changes) {
+        if (change.made(cat))
+            continue;
+        const SchemaObject o = ObjectOf(change.sql);
+        if (o.kind != 0) {
+            const QString key = QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name;
+            if (objects.contains(key))
+                continue;
+            objects.insert(key);
+        }
+        out << change.sql;
     }
     return out;
+}
+
+// True when the catalogue shows a change the upgrade makes in its turn (the
+// indexes apart).
+bool ChangesPending(const Catalogue &cat) {
+    for (const Change &change : Changes(cat, false))
+        if (!change.made(cat))
+            return true;
+    return false;
 }
 
 // How long a start waits for another workstation's upgrade under way.
@@ -1046,9 +1066,11 @@ namespace {
 // With `indexes`, the program's indexes too (EnsureIndexes).
 void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgressObserver &report, bool indexes) {
     Catalogue cat(site, reads);
+    // The changes, listed once this start has its turn (below).
+    QVector<Change> changes;
     // Each change is reported to the progress before it runs, then to the
     // caller's observer.
-    Progress progress(report, [&] { return PendingChanges(cat, indexes); });
+    Progress progress(report, [&] { return PendingChanges(cat, changes); });
     const UpgradeObserver observe = !report ? reads : UpgradeObserver([&](const QString &sql, bool isChange) {
         if (isChange)
             progress.Begins(sql);
@@ -1067,60 +1089,18 @@ void Upgrade(const Site &site, const UpgradeObserver &reads, const UpgradeProgre
             cat.Read();
         }
     }
-
-    // Tables older databases lack (first three).
-    RunBlocks(site, cat, FirstBlocks(), observe);
-
-    // Text columns widened to what the screens accept.
-    for (const Widening &w : kWidenings) {
-        const auto done = [&] {
-            const qint64 size = cat.Length(w.table, w.column);
-            return w.belowOnly ? size >= w.target : size == w.target;
-        };
-        try {
-            Make(site, cat, "atualiza", QString::fromLatin1(w.statement), done, observe);
-        } catch (const fb::Error &) {
-            // A widening that the database refuses is left for good.
-        }
-    }
-
-    // The other nine tables.
-    RunBlocks(site, cat, OtherBlocks(), observe);
-
-    // Added columns: the first failure ends the list until the next start.
-    try {
-        for (const AddedColumn &c : kAddedColumns) {
-            const QString alter = QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                                      .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
-                                           QString::fromLatin1(c.type));
-            Make(site, cat, "atualiza2", alter, [&] { return cat.HasColumn(c.table, c.column); }, observe);
-        }
-    } catch (const fb::Error &) {
-        // The columns left are added at the next start.
-    }
-
-    for (const Enlargement &e : kEnlargements) {
-        const auto done = [&] {
-            const qint64 size = cat.Length(e.table, e.column);
-            return size == 0 || size >= e.target;
-        };
-        try {
-            Make(site, cat, "atualiza", QString::fromLatin1(e.statement), done, observe);
-        } catch (const fb::Error &) {
-            // An enlargement the database refuses is tried again at the next start.
-        }
-    }
-    EnsureNewDatabaseObjects(site, cat, observe);
+    changes = Changes(cat, indexes);
+    MakeChanges(site, cat, changes, observe, progress);
+    // Once the columns are made: the shared query of the reads closed.
     site.columnsDone();
-    EnsureStockTotals(site, cat, observe);
-    EnsureCommitMarks(site.connection(), cat, progress);
+    site.connection().pruneCommitMarks();
     if (turn) {
         if (gUpgradeTurnHook && HooksOn())
             gUpgradeTurnHook(false);
         turn->rollback();  // the next workstation's turn
     }
     if (indexes)
-        EnsureIndexes(site.connection(), cat, progress);
+        EnsureIndexes(site.connection(), cat, changes, progress);
     progress.Ends();
 }
 

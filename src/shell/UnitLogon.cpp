@@ -8,6 +8,7 @@
 #include "shell/NewDatabase.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitErro.h"
+#include "shell/UpgradeNotice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -341,11 +342,13 @@ TLogon::StartResult TLogon::DataModuleCreate() {
         // own database is offered only when the server was not reached.
         if (lastErrorKind_ != fb::Error::Kind::ConnectionLost)
             return StartResult::NotConnected;
+        StartNotice::Close();
         if (!askConnectionProblem())
             return StartResult::Aborted;
         const QString local = LocalDatabasePath();
         if (ConnectTo(local))
             return StartResult::Connected;
+        StartNotice::Close();
         showError(QStringLiteral("Não foi possível abrir o banco de dados %1.\n\n%2")
                       .arg(QDir::toNativeSeparators(local), lastError_));
     }

@@ -318,6 +318,7 @@ void TPrincipal::FormCreate() {
         RunSql(QStringLiteral("atualiza"), QStringLiteral("delete from clientes where codigo is null"),
                QStringLiteral("exec"));
     } catch (const fb::Error &e) {
+        StartNotice::Close();
         msg::DatabaseError(QStringLiteral("Não foi possível remover os produtos e clientes sem código.\n\n%1")
                     .arg(e.userMessage()));
     }

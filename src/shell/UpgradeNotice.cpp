@@ -3,13 +3,16 @@
 #include "platform/RoundFrame.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/NewDatabase.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/WaitNotice.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <memory>
 #include <utility>
 
@@ -20,47 +23,81 @@ std::chrono::milliseconds gNoticeDelay{500};
 constexpr QSize kSize(440, 140);
 
 const QString kWorking = QStringLiteral("Aguarde: o programa abrirá ao terminar.\nNão desligue o computador.");
-const QString kWaiting =
+const QString kMaking = QStringLiteral("Criando o banco de dados...");
+const QString kFinishing = QStringLiteral("Concluindo o banco de dados...");
+const QString kOpening = QStringLiteral("Abrindo o banco de dados...");
+const QString kUpgrading = QStringLiteral("Atualizando o banco de dados...");
+const QString kWaitingForTheMaker = QStringLiteral(
+    "Aguardando outra estação terminar de criar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
+const QString kWaitingForTheUpgrade =
     QStringLiteral("Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
 
-// Shows the notice while the upgrade runs (UpgradeSchemaWithNotice).
-class NoticeWhileUpgrading {
-public:
-    NoticeWhileUpgrading() { clock_.start(); }
-
-    void Step(const UpgradeProgress &p) {
-        if (p.waiting) {
-            // The wait holds the start for as long as the other one runs.
-            if (!window_) {
-                window_ = std::make_unique<UpgradeNotice>();
-                window_->ShowWaiting();
-                window_->show();
-                WaitOnScreen(window_.get());
-            } else {
-                window_->ShowWaiting();
-            }
-            PaintNow(window_.get());
-            return;
-        }
-        if (!window_) {
-            if (p.done >= p.total)
-                return;  // over: nothing left to show
-            if (!p.nextIsLong && clock_.elapsed() < gNoticeDelay.count())
-                return;  // only a moment so far
-            window_ = std::make_unique<UpgradeNotice>();
-            window_->ShowProgress(p.done, p.total);
-            window_->show();
-            WaitOnScreen(window_.get());
-        } else {
-            window_->ShowProgress(p.done, p.total);
-        }
-        PaintNow(window_.get());
-    }
-
-private:
-    QElapsedTimer clock_;
-    std::unique_ptr<UpgradeNotice> window_;  // closes as it goes
+// The start's notice (StartNotice): its window, the start's clock, and how
+// many scopes of it are open.
+struct Start {
+    int scopes = 0;
+    QElapsedTimer clock;
+    std::unique_ptr<UpgradeNotice> window;  // closes as it goes
 };
+
+Start &TheStart() {
+    static Start start;
+    return start;
+}
+
+bool OnTheStartsThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// Shows the notice (made and put on screen the first time), `fill` saying
+// what it says, and lets it be painted.
+template <class Fill>
+void Show(Fill fill) {
+    Start &start = TheStart();
+    if (!start.window) {
+        start.window = std::make_unique<UpgradeNotice>();
+        fill(*start.window);
+        start.window->show();
+        WaitOnScreen(start.window.get());
+    } else {
+        fill(*start.window);
+    }
+    PaintNow(start.window.get());
+}
+
+// The making or finishing of the database, or a wait for another
+// workstation doing so: shown at once.
+void Making(const DatabaseMaking &m) {
+    if (TheStart().scopes == 0 || !OnTheStartsThread())
+        return;
+    switch (m.kind) {
+    case DatabaseMaking::Kind::Waiting:
+        Show([](UpgradeNotice &w) { w.ShowWaiting(kOpening, kWaitingForTheMaker); });
+        break;
+    case DatabaseMaking::Kind::Making:
+        Show([&m](UpgradeNotice &w) { w.ShowProgress(kMaking, m.done, m.total); });
+        break;
+    case DatabaseMaking::Kind::Finishing:
+        Show([&m](UpgradeNotice &w) { w.ShowProgress(kFinishing, m.done, m.total); });
+        break;
+    }
+}
+
+// The upgrade's changes: shown once the start has run for the delay, or
+// before a long one; a wait for another workstation's upgrade at once.
+void Upgrading(const UpgradeProgress &p) {
+    Start &start = TheStart();
+    if (p.waiting) {
+        // The wait holds the start for as long as the other one runs.
+        Show([](UpgradeNotice &w) { w.ShowWaiting(kUpgrading, kWaitingForTheUpgrade); });
+        return;
+    }
+    if (!start.window) {
+        if (p.done >= p.total)
+            return;  // over: nothing left to show
+        if (!p.nextIsLong && start.clock.elapsed() < gNoticeDelay.count())
+            return;  // only a moment so far
+    }
+    Show([&p](UpgradeNotice &w) { w.ShowProgress(kUpgrading, p.done, p.total); });
+}
 
 } // namespace
 
@@ -79,7 +116,7 @@ UpgradeNotice::UpgradeNotice()
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, theme);
 
-    Title = MakeLabel(frame, "Titulo", QStringLiteral("Atualizando o banco de dados..."), QRect(20, 16, 400, 26));
+    Title = MakeLabel(frame, "Titulo", kUpgrading, QRect(20, 16, 400, 26));
     Title->setFont(PixelFont(19, true));
     Title->setPalette(palette);
     Message = MakeLabel(frame, "Aviso", kWorking, QRect(20, 46, 400, 40));
@@ -96,15 +133,17 @@ UpgradeNotice::UpgradeNotice()
     Bar->setValue(0);
 }
 
-void UpgradeNotice::ShowProgress(int done, int total) {
+void UpgradeNotice::ShowProgress(const QString &title, int done, int total) {
+    Title->setText(title);
     Message->setText(kWorking);
     Bar->setRange(0, qMax(total, 1));
     Bar->setValue(qBound(0, done, qMax(total, 1)));
     Bar->show();
 }
 
-void UpgradeNotice::ShowWaiting() {
-    Message->setText(kWaiting);
+void UpgradeNotice::ShowWaiting(const QString &title, const QString &message) {
+    Title->setText(title);
+    Message->setText(message);
     Bar->hide();
 }
 
@@ -113,9 +152,26 @@ void UpgradeNotice::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
 }
 
+StartNotice::StartNotice() {
+    Start &start = TheStart();
+    if (start.scopes++ == 0) {
+        start.clock.start();
+        SetDatabaseMakingObserver(&Making);
+    }
+}
+
+StartNotice::~StartNotice() {
+    Start &start = TheStart();
+    start.window.reset();
+    if (--start.scopes == 0)
+        SetDatabaseMakingObserver({});
+}
+
+void StartNotice::Close() { TheStart().window.reset(); }
+
 void UpgradeSchemaWithNotice() {
-    NoticeWhileUpgrading notice;
-    UpgradeSchema({}, [&notice](const UpgradeProgress &p) { notice.Step(p); });
+    StartNotice notice;
+    UpgradeSchema({}, [](const UpgradeProgress &p) { Upgrading(p); });
 }
 
 std::chrono::milliseconds SetUpgradeNoticeDelay(std::chrono::milliseconds delay) {

@@ -1,11 +1,13 @@
 #pragma once
-// What a start shows while it brings an older database up to date: the
-// schema upgrade of a new version can take a while on a big database (every
-// index a new database has built on tables of a year of sales), and the
-// main window and the login only come once it is over.
+// What a start shows while it takes longer than a moment before the login:
+// a new database made (seconds, more on a busy machine), one whose making
+// was cut short finished, another workstation waited for while it makes the
+// database or brings it up to date, and the schema upgrade of a new version
+// (every index a new database has built on tables of a year of sales). The
+// login and the main window only come once that is over.
 //
 // A small window of its own, named "AtualizacaoBanco": what is being done,
-// that the program opens once it is over, and a bar of the changes gone
+// that the program opens once it is over, and a bar of the steps gone
 // through of those to make ("12 de 140"). No button: there is nothing to
 // press. It takes no keyboard: it is shown without being activated, the
 // window manager is asked to give it none, and as a splash window it is
@@ -21,11 +23,11 @@ class UpgradeNotice : public QWidget {
     Q_OBJECT
 public:
     UpgradeNotice();
-    // `done` of `total` changes gone through.
-    void ShowProgress(int done, int total);
-    // Waiting for another workstation's upgrade under way: said in place of
-    // the bar, until the first progress shown.
-    void ShowWaiting();
+    // `title`, and `done` of `total` steps gone through.
+    void ShowProgress(const QString &title, int done, int total);
+    // Waiting for another workstation: `title` and `message`, said in place
+    // of the bar, until the next progress shown.
+    void ShowWaiting(const QString &title, const QString &message);
 
     QLabel *Title;
     QLabel *Message;
@@ -35,17 +37,32 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The start's schema upgrade (UpgradeSchema() on the data module), its
-// notice shown while it makes changes for more than a moment: once an
-// upgrade with changes to make has run for the notice's delay (half a
-// second), or at once before a change that reads a whole table (an index
-// built). Between the changes the notice is painted, and it closes as the
-// upgrade ends, whether it ended well or threw (what UpgradeSchema throws
-// goes on to the caller). A start with nothing to change shows nothing. A
-// start that has to wait for another workstation's upgrade under way shows
-// the notice at once, saying so, for the whole wait.
+// The start's notice, one window through the whole start: while one lives
+// (the program's start holds one from before it opens the database until the
+// login), the making or finishing of a new database is shown at once, step
+// by step, and so is a wait for another workstation that makes it or
+// upgrades it; the upgrade's changes are shown once the start has taken the
+// notice's delay (half a second), or at once before a change that reads a
+// whole table (an index built). Each one's end closes the window, whether
+// the start went well or not (what it throws goes on to its caller); a
+// scope begun inside another (the upgrade within the program's start) goes
+// on with the same window and clock. Only the start's own thread is shown.
+class StartNotice {
+public:
+    StartNotice();
+    ~StartNotice();
+    StartNotice(const StartNotice &) = delete;
+    StartNotice &operator=(const StartNotice &) = delete;
+    // The start goes on to a window of its own (a message, the login): the
+    // notice closes; a later step that takes a while shows it again.
+    static void Close();
+};
+
+// The start's schema upgrade (UpgradeSchema() on the data module), within
+// the start's notice (above); a start with nothing to change shows nothing
+// of it. The notice closes as the upgrade ends: the login follows.
 void UpgradeSchemaWithNotice();
 
-// For tests: how long an upgrade with changes to make runs before its
-// notice shows; returns the delay before.
+// For tests: how long a start with changes to make runs before the notice
+// shows them; returns the delay before.
 std::chrono::milliseconds SetUpgradeNoticeDelay(std::chrono::milliseconds delay);

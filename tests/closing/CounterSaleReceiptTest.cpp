@@ -12,6 +12,7 @@
 #include "SlipFixture.h"
 #include "support/RecordingPrinter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -212,6 +213,29 @@ TEST_F(CounterSaleReceiptTest, PrinterFiveOpensTheDrawerAndAFailedPrinterIsNamed
     EXPECT_FALSE(printers.jobs[0].bytes.contains("1 PIZZA"));
     EXPECT_EQ(printers.jobs[1].queue, "Caixa");
     EXPECT_EQ(printers.jobs[1].bytes, QByteArray("\x1b" "vd\r\n"));
+}
+
+// A workstation with no setup.INI: printer 5's ticket, which would go to
+// printer 2's empty destination (the default printer), is not sent; the
+// cashier is told that no printer is set on this workstation, where that is
+// done (once) and that the sale is stored.
+TEST_F(CounterSaleReceiptTest, PrinterFiveWithoutSettingsIsToldTheSettingsAreMissing) {
+    RecordingPrinter printers({"Caixa"}, "Caixa", {"Caixa"});
+    ASSERT_TRUE(QFile::remove(db.root().path() + "/rizav/setup.INI"));
+    ASSERT_FALSE(MissingPrintSettings().isEmpty());
+    CounterSaleInput in = Sale();
+    in.kitchen = {{"1 COMBO", "", "5"}};
+    const ClosedSale sale = closing::CloseCounterSale(db.logon(), in);
+    const closing::CounterPrintOutcome outcome = closing::PrintCounterSale(sale, nullptr, true, false);
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_EQ(outcome.failures[0], "Cozinha N.5: " + MissingPrintSettings());
+    const QString message = outcome.message();
+    EXPECT_EQ(message, "    Erro ao tentar imprimir     \nCozinha N.5: Nenhuma impressora foi configurada neste "
+                       "terminal: o arquivo setup.INI não foi encontrado.\nA venda foi gravada. " +
+                           kWhereToSetPrinters);
+    EXPECT_EQ(message.count(kWhereToSetPrinters), 1) << message.toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from fatura").toInt(), 1);
 }
 
 // A receipt port that cannot be opened: the sale stays recorded, the failure

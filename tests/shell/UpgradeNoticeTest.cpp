@@ -1,10 +1,15 @@
-// A start that brings the database up to date for more than a moment says
-// so before anything else shows: a small window with the changes gone
-// through of those to make, painted as the upgrade runs, closed as it ends,
-// taking no keyboard from the windows after it. A start with nothing to
-// change, or with only a moment's change, shows none. The start is the
-// main window's creation (TPrincipal::FormCreate), on a database of each
-// kind; the notice's delay is set by the test, never waited for.
+// A start that takes longer than a moment says so before anything else
+// shows: a small window with the steps gone through of those to make,
+// painted as the start runs, closed as it ends, taking no keyboard from the
+// windows after it; one window from the database made (or finished) to the
+// end of the upgrade. A start with nothing to change, or with only a
+// moment's change, shows none. The start is the main window's creation
+// (TPrincipal::FormCreate), on a database of each kind, or the program's
+// whole start on an empty data folder; the notice's delay is set by the
+// test, never waited for.
+#include "app/ProgramRun.h"
+#include "shell/BaseSchema.h"
+#include "shell/NewDatabase.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitPrimeiroUsuario.h"
 #include "shell/UnitPrincipal.h"
@@ -13,6 +18,8 @@
 
 #include "StartupSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +27,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -96,6 +104,48 @@ void Start(TPrincipal &w, std::chrono::milliseconds delay) {
     w.FormCreate();
     EXPECT_EQ(login.shown, 1);
     EXPECT_EQ(OperatorName, "GERENTE");
+}
+
+// The notice when it is on screen; null when it is not.
+QWidget *ShownNotice() {
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(kNotice) && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// What the notice said at one moment of the start.
+struct Said {
+    bool shown = false;
+    QString title, message, bar;
+    bool barShown = false;
+};
+
+Said WhatTheNoticeSays() {
+    Said said;
+    if (QWidget *notice = ShownNotice()) {
+        said.shown = true;
+        said.title = notice->findChild<QLabel *>(QStringLiteral("Titulo"))->text();
+        said.message = notice->findChild<QLabel *>(QStringLiteral("Aviso"))->text();
+        auto *bar = notice->findChild<QProgressBar *>(QStringLiteral("Progresso"));
+        said.bar = bar->text();
+        said.barShown = bar->isVisible();
+    }
+    return said;
+}
+
+// Whether the attachment `id` waits for the turn another workstation holds:
+// its statement that takes it under way in the transaction that waits for
+// it, whose lock timeout is longer than the `everyday` one of its other
+// work (the first try, which does not wait, may leave its statement listed).
+bool WaitsOnTheTurn(fb::Attachment &watcher, int id, int everyday) {
+    const fb::Result r = watcher.execute(
+        QStringLiteral("select count(*) from mon$statements s join mon$transactions t "
+                       "on t.mon$transaction_id = s.mon$transaction_id where s.mon$attachment_id = ? "
+                       "and s.mon$state = 1 and s.mon$sql_text containing 'geraid with lock' "
+                       "and t.mon$lock_timeout > ?"),
+        {id, everyday});
+    return !r.rows.isEmpty() && r.rows[0][0].toInt() > 0;
 }
 
 constexpr std::chrono::milliseconds kAtOnce{0};
@@ -188,31 +238,39 @@ TEST(UpgradeNotice, ShowsOnlyForChangesPastItsDelayOrAnIndexBuilt) {
 
 // A start that finds another workstation's upgrade under way (its turn, the
 // GERAID row, held) waits for it, and says so at once: the notice, telling
-// that it waits for another workstation, shows for the whole wait (here the
-// only change to make, a column, would show nothing before the delay). Once
-// the other's turn ends, this start makes its change and the notice closes.
+// that it waits for another workstation, is on screen as the wait begins,
+// and the start is then held in the wait (its statement seen waiting on the
+// row) before the other workstation's turn ends (here the only change to
+// make, a column, would show nothing before the delay). The same notice
+// then shows the change made, and closes as the start ends.
 TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeWait) {
     TestDatabase db;
     db.exec("alter table EMPRESA drop CORMENU");
+    const int startId = AttachmentId(db.conn());
+    const int everyday = db.conn().lockTimeout();
     OtherStation other(db.path());
     fb::Transaction turn(other.conn());
     other.conn().execute(QStringLiteral("select id from geraid with lock"), {}, &turn);
+    fb::ConnectParams watcherParams;
+    watcherParams.database = db.path();
+    watcherParams.password = TLogon::DbaPassword();
+    std::unique_ptr<fb::Attachment> watcher = fb::Attachment::Connect(watcherParams);
 
     std::thread release;
-    QString waitingMessage;
-    bool barShown = true;
+    std::atomic<bool> heldInTheWait{false};
+    Said asItWaits;
     int waits = 0;
     SetUpgradeWaitHook([&] {
         ++waits;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String(kNotice) && top->isVisible()) {
-                waitingMessage = top->findChild<QLabel *>(QStringLiteral("Aviso"))->text();
-                barShown = top->findChild<QProgressBar *>(QStringLiteral("Progresso"))->isVisible();
+        asItWaits = WhatTheNoticeSays();
+        // The other workstation's upgrade ends once this start waits for
+        // it, its statement on the row under way.
+        release = std::thread([&] {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!heldInTheWait && std::chrono::steady_clock::now() < bound) {
+                heldInTheWait = WaitsOnTheTurn(*watcher, startId, everyday);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-        // The other workstation's upgrade ends a little after this one
-        // began to wait for it.
-        release = std::thread([&turn] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             turn.rollback();
         });
     });
@@ -229,13 +287,103 @@ TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeW
     release.join();
 
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(waitingMessage, "Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
-    EXPECT_FALSE(barShown);
+    EXPECT_TRUE(heldInTheWait) << "the start was never seen waiting for the other workstation";
+    EXPECT_TRUE(asItWaits.shown);
+    EXPECT_EQ(asItWaits.message,
+              "Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
+    EXPECT_FALSE(asItWaits.barShown);
+    // One notice, first, alone, from the wait to the change made after it.
     EXPECT_EQ(watch.windows.value(0), kNotice) << watch.windows.join(", ").toStdString();
+    EXPECT_EQ(watch.windows.count(kNotice), 1) << watch.windows.join(", ").toStdString();
     EXPECT_TRUE(watch.shownBesideTheNotice.isEmpty()) << watch.shownBesideTheNotice.join(", ").toStdString();
+    ASSERT_FALSE(watch.painted.isEmpty()) << "the notice was gone once the wait ended";
+    EXPECT_EQ(watch.painted.last().text, "1 de 1");
     EXPECT_TRUE(watch.notice.isNull()) << "the notice is still there after the start";
     EXPECT_EQ(db.scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'EMPRESA' and "
                         "rdb$field_name = 'CORMENU'")
                   .toInt(),
               1);
+}
+
+// A first start on an empty data folder makes the database (seconds, more
+// on a busy machine), and says so from its first step to its last, whatever
+// the notice's delay: the notice first and alone, the bar at the step
+// reached; one left by a start cut short (an empty database) is said to be
+// finished. The notice is gone before the first master user's window, and
+// before the message of a making that failed half-way.
+TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
+    struct Case {
+        const char *what;
+        bool emptyDatabaseFirst;  // the database a start cut short left
+        bool failsHalfWay;        // the database refuses a step half-way
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a new database made", false, false, "Criando o banco de dados..."},
+        {"an empty database finished", true, false, "Concluindo o banco de dados..."},
+        {"a new database refused half-way", false, true, "Criando o banco de dados..."},
+    };
+    const int half = int(BaseSchemaStatements().size() / 2);
+    const int steps = int(BaseSchemaStatements().size() + BaseSeedRows().size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRoot root;  // an empty data folder
+        if (c.emptyDatabaseFirst) {
+            QDir().mkpath(QFileInfo(TLogon::LocalDatabasePath()).absolutePath());
+            fb::ConnectParams p;
+            p.database = TLogon::LocalDatabasePath();
+            p.password = TLogon::DbaPassword();
+            fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));
+        }
+        int made = 0, unsaid = 0;
+        bool reachedHalf = false;
+        Said atHalf;
+        SetNewDatabaseStepHook([&](int step) {
+            ++made;
+            const Said now = WhatTheNoticeSays();
+            unsaid += !now.shown;
+            if (step == half) {
+                reachedHalf = true;
+                atHalf = now;
+                if (c.failsHalfWay)
+                    throw fb::Error(QStringLiteral("recusado"));
+            }
+        });
+        const auto restore = qScopeGuard([] { SetNewDatabaseStepHook({}); });
+        bool noticeAtTheMessage = false;
+        MessageRecorder messages([&](const QString &) {
+            noticeAtTheMessage = ShownNotice() != nullptr;
+            return false;  // "Tentar novamente?" answered "Não"
+        });
+        const auto before = SetUpgradeNoticeDelay(kNever);
+        const auto restoreDelay = qScopeGuard([before] { SetUpgradeNoticeDelay(before); });
+        ResetRun();
+        Responder<TFormPrimeiroUsuario> first([](TFormPrimeiroUsuario *f) { TypeFirstUser(f, "gerente", "123", "123"); });
+        Responder<TFormProtecao> login([](TFormProtecao *f) { TypeLogin(f, "gerente", "123"); });
+        StartWatch watch;
+        {
+            ProgramRun run;
+            EXPECT_EQ(run.Start(), c.failsHalfWay ? ProgramRun::Outcome::NoDatabase : ProgramRun::Outcome::Running)
+                << messages.texts().join(QStringLiteral(" | ")).toStdString();
+        }
+
+        EXPECT_TRUE(reachedHalf);
+        EXPECT_EQ(unsaid, 0) << "of " << made << " steps";
+        EXPECT_TRUE(atHalf.shown);
+        EXPECT_EQ(atHalf.title, c.title);
+        EXPECT_EQ(atHalf.message, "Aguarde: o programa abrirá ao terminar.\nNão desligue o computador.");
+        EXPECT_TRUE(atHalf.barShown);
+        EXPECT_EQ(atHalf.bar, QStringLiteral("%1 de %2").arg(half).arg(steps));
+        EXPECT_EQ(watch.windows.value(0), kNotice) << watch.windows.join(", ").toStdString();
+        EXPECT_EQ(watch.windows.count(kNotice), 1) << watch.windows.join(", ").toStdString();
+        EXPECT_TRUE(watch.shownBesideTheNotice.isEmpty()) << watch.shownBesideTheNotice.join(", ").toStdString();
+        EXPECT_TRUE(watch.notice.isNull()) << "the notice is still there after the start";
+        EXPECT_FALSE(noticeAtTheMessage);
+        EXPECT_EQ(messages.seen.size(), c.failsHalfWay ? 1u : 0u);
+        EXPECT_EQ(first.shown, c.failsHalfWay ? 0 : 1);
+        EXPECT_EQ(login.shown, c.failsHalfWay ? 0 : 1);
+        if (!c.failsHalfWay && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            EXPECT_EQ(watch.noticeActivated, 0);
+        }
+    }
 }
