@@ -45,6 +45,18 @@ void Click(QWidget *control);
 // arrow).
 void Click(QWidget *control, const QPoint &at);
 
+// A left click in the middle of the control made as a person makes it,
+// the button held down for a moment (kClickHeldMs of real time) between its
+// press and its release: the program handles what the press set off (a
+// field's exit run once the focus move is over, its message) before the
+// release comes, where Click's press and release come back to back. On an X
+// server through the server, the press read by the program before the
+// moment is counted and the release awaited as Click's is; offscreen
+// through the control's native window as the window system delivers them
+// (a release to a window a message blocks goes nowhere).
+inline constexpr int kClickHeldMs = 120;
+void HeldClick(QWidget *control);
+
 // A click of any button of the mouse in the middle of the control, as a
 // person makes it: on an X server through the server, awaited as Click is;
 // offscreen through the control's native window as the window system
