@@ -467,6 +467,7 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
                 support::PressKey(field, r.letter, Qt::AltModifier);
             else
                 support::HeldClick(button);
+            const support::ShortcutPress press;
             const QStringList told = *r.message ? QStringList(QString::fromUtf8(r.message)) : QStringList();
             if (r.kept) {
                 // The exit may run once the focus move is over: waited for.
@@ -476,7 +477,8 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
                 ASSERT_TRUE(support::Answered([&] { return !window->isVisible(); }, "the window closed"));
             }
             // A button pressed for the shortcut shows down first, then acts
-            // a moment later: over once it is up.
+            // a moment later, whatever comes meanwhile.
+            ASSERT_TRUE(press.over());
             ASSERT_TRUE(support::WaitUntil([&] { return !button->isDown(); }, "the button up"));
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
@@ -511,8 +513,10 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutReadsTheWaiterRegistersCodeAsAClickOnT
     support::MessageRecorder messages;
     support::Retype(field, QStringLiteral("9999999999"));
     support::PressKey(field, Qt::Key_N, Qt::AltModifier);
+    const support::ShortcutPress press;
     ASSERT_TRUE(support::Answered([&] { return !messages.texts().isEmpty(); }, "the code's message"));
     ASSERT_TRUE(support::WaitGivenBack(&window));
+    ASSERT_TRUE(press.over());
     ASSERT_TRUE(support::WaitUntil([&] { return !button->isDown(); }, "the button up"));
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();

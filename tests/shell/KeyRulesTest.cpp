@@ -1171,8 +1171,10 @@ TEST(KeyRules, AButtonsAltShortcutOrClickPressesNothingOnAWindowTheFieldsExitClo
                 support::PressKey(f.Edit1, Qt::Key_C, Qt::AltModifier);
             else
                 support::HeldClick(f.BitBtn1);
+            const support::ShortcutPress press;
             // The exit may run once the focus move is over: waited for.
             ASSERT_TRUE(support::WaitUntil([&] { return !f.isVisible(); }, "the window closed by the field's exit"));
+            EXPECT_TRUE(press.over());
             EXPECT_TRUE(support::WaitUntil([&] { return !f.BitBtn1->isDown(); }, "the button up"));
             Settle();
             EXPECT_EQ(f.exits, 1);

@@ -153,6 +153,16 @@ void HeldClick(QWidget *control) {
         QTest::mouseRelease(native, Qt::LeftButton, {}, inWindow);
 }
 
+ShortcutPress::ShortcutPress() : ended_(std::make_shared<bool>(false)) {
+    // Qt's own moment (qabstractbutton.cpp), and one more.
+    constexpr int kQtShortcutClickMs = 100;
+    QTimer::singleShot(kQtShortcutClickMs + 1, [ended = ended_] { *ended = true; });
+}
+
+bool ShortcutPress::over(const std::source_location &where) const {
+    return WaitUntil([ended = ended_] { return *ended; }, "the shortcut's press to be over", where);
+}
+
 void ClickWith(Qt::MouseButton button, QWidget *control) {
     const QPoint at = control->rect().center();
     if (OnXServer()) {
