@@ -428,7 +428,6 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
 // the statement of a customer 0 with no window behind it. On an X server
 // the keys and the click go through the server.
 TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDoesWhatAPersonsClickDoes) {
-    db.exec("insert into produtos (id, codigo, nome, ativo) values (90, '000001', 'ARROZ', 'S')");
     struct Road {
         const char *window;
         std::function<QWidget *()> make;
@@ -458,9 +457,11 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
             ASSERT_NE(button, nullptr);
             int pressed = 0;
             QObject::connect(button, &QAbstractButton::clicked, [&] { ++pressed; });
-            // Nothing may open past the refusal: a preview or a search window
-            // shown would be this one's.
-            const auto preview = support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); }, 0);
+            // A preview shown past the exit is closed, and told below; a
+            // search window ("&Localizar") is one nobody answers, and fails
+            // the test.
+            const auto preview =
+                support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); }, 0);
             support::MessageRecorder messages;
             support::Retype(field, QLatin1String(r.typed));
             if (shortcut)

@@ -495,7 +495,8 @@ namespace {
 
 // Who runs the exit check of a field: the kit (OnFieldExit), the window's
 // own filter of the field's focus leaving it for another control, the
-// focus flow of the order windows (FocusFlow), or a register's OnLeave.
+// focus flow of the order windows (FocusFlow), a register's OnLeave, or the
+// kit once the focus move is over (OnFieldExitOnceMoved).
 enum class ExitBy { Kit, Window, Flow, Register, KitOnceMoved };
 
 const char *Name(ExitBy by) {
@@ -859,9 +860,9 @@ namespace {
 
 // A window whose code field is checked as it is left: "99" is told with a
 // message and, where the check refuses it, the focus goes back to the code;
-// "00" closes the window; any other code is taken. Beside it the controls a click leaves it for: a
-// list of choices, an editable list, a button, a check box and another
-// field (an observation).
+// "00" closes the window; any other code is taken. Beside it the controls a
+// click leaves it for: a list of choices, an editable list, a button, a
+// check box and another field (an observation).
 class TFormListas : public QDialog {
     Q_OBJECT
 

@@ -94,32 +94,29 @@ void CloseBox(QWidget *window) {
 
 void Click(QWidget *control) { Click(control, control->rect().center()); }
 
-void Click(QWidget *control, const QPoint &at) {
-    if (!OnXServer()) {
-        QTest::mouseClick(control, Qt::LeftButton, {}, at);
-        return;
-    }
-    const ServerInputRead read;
-    if (ClickThroughServer(control, at)) {
-        EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; },
-                              "the click sent through the X server to reach the program"));
-        EXPECT_TRUE(SettleWithWindowManager());
-    }
-}
-
 namespace {
 
-// A click (or the wheel's notch) through the X server with the pointer's
-// button numbered as the server numbers them, awaited as Click is.
-void ClickThroughServerRead(QWidget *control, int number, const char *what) {
+// A click (or the wheel's notch) at a point of the control through the X
+// server, with the pointer's button numbered as the server numbers them:
+// awaited until the program has read its release (ServerInputRead) and the
+// window manager and the program have done with it.
+void ClickThroughServerRead(QWidget *control, const QPoint &at, int number, const char *what) {
     const ServerInputRead read;
-    if (ClickThroughServer(control, control->rect().center(), number)) {
+    if (ClickThroughServer(control, at, number)) {
         EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; }, what));
         EXPECT_TRUE(SettleWithWindowManager());
     }
 }
 
 } // namespace
+
+void Click(QWidget *control, const QPoint &at) {
+    if (!OnXServer()) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
+        return;
+    }
+    ClickThroughServerRead(control, at, 1, "the click sent through the X server to reach the program");
+}
 
 void HeldClick(QWidget *control) {
     const QPoint at = control->rect().center();
@@ -167,7 +164,7 @@ void ClickWith(Qt::MouseButton button, QWidget *control) {
     const QPoint at = control->rect().center();
     if (OnXServer()) {
         const int number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
-        ClickThroughServerRead(control, number, "the click sent through the X server to reach the program");
+        ClickThroughServerRead(control, at, number, "the click sent through the X server to reach the program");
         return;
     }
     QWidget *window = control->window();
@@ -182,7 +179,7 @@ void ClickWith(Qt::MouseButton button, QWidget *control) {
 void WheelDown(QWidget *control) {
     const QPoint at = control->rect().center();
     if (OnXServer()) {
-        ClickThroughServerRead(control, 5, "the wheel's turn sent through the X server to reach the program");
+        ClickThroughServerRead(control, at, 5, "the wheel's turn sent through the X server to reach the program");
         return;
     }
     QWheelEvent turn(at, control->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),

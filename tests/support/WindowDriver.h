@@ -52,8 +52,8 @@ void Click(QWidget *control, const QPoint &at);
 // press and its release: the program handles what the press set off (a
 // field's exit run once the focus move is over, its message) before the
 // release comes, where Click's press and release come back to back. On an X
-// server through the server, the press read by the program before the
-// moment is counted and the release awaited as Click's is; offscreen
+// server through the server: the moment counted once the program has read
+// the press, the release awaited as Click's is; offscreen
 // through the control's native window as the window system delivers them
 // (a release to a window a message blocks goes nowhere).
 inline constexpr int kClickHeldMs = 120;
