@@ -459,11 +459,11 @@ void TFormProd::ConnectControls() {
 
     // Leaving the code for another control of this window reads it, once
     // the focus move is over.
-    OnFieldExit(Edit1, this, [this](Qt::FocusReason how) {
+    OnFieldExitOnceMoved(Edit1, this, [this](Qt::FocusReason how) {
         if (closed_)
             return;
         leftByClick_ = how == Qt::MouseFocusReason || how == Qt::ShortcutFocusReason;
-        QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection);
+        Edit1Exit();
     });
 }
 

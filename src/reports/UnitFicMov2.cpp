@@ -175,8 +175,7 @@ TFormFicMov2::TFormFicMov2(QWidget *parent)
     BitBtn3->setToolTip(QStringLiteral("Retorna ao menu Principal"));
 
     // The code is read once the focus move is over.
-    OnFieldExit(Edit1, this,
-                [this] { QMetaObject::invokeMethod(this, [this] { Edit1Exit(); }, Qt::QueuedConnection); });
+    OnFieldExitOnceMoved(Edit1, this, [this](Qt::FocusReason) { Edit1Exit(); });
     OnEnter(Edit1, [this] { MaskEdit1->setFocus(Qt::TabFocusReason); });
     ChainEnter({MaskEdit1, MaskEdit2});
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

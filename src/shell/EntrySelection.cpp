@@ -252,12 +252,35 @@ private:
     bool released_ = false;
 };
 
+// The buttons whose Alt shortcut left a field whose exit was still to run
+// (ExitCheckRunning made for an exit run once the focus move is over), each
+// with the field it left: pressed once the last exit of its window has run.
+struct WaitingShortcut {
+    QPointer<QAbstractButton> button;
+    QPointer<QWidget> field;
+};
+QList<WaitingShortcut> &WaitingShortcuts() {
+    static QList<WaitingShortcut> waiting;
+    return waiting;
+}
+
+// The button's shortcut goes on as the field's exit has left things: not on
+// a window the exit closed, hid or took away with the button, nor when the
+// exit kept the field (what it holds is refused).
+bool ShortcutGoesOn(const QAbstractButton *button, const QWidget *field) {
+    if (!button || !button->window()->isVisible())
+        return false;
+    return !field || button->window()->focusWidget() != field;
+}
+
 // A button's Alt shortcut (its underlined letter) leaves the field being
 // typed in as a click on the button does: a button that takes the focus
-// from a click takes it first, so that the field's exit runs; when the exit
-// keeps the field (what it holds is refused), the button is not pressed. A
-// shortcut that reaches a window while a field's exit runs in it (typed as
-// the exit's message comes up) presses nothing.
+// from a click takes it first, so that the field's exit runs, and the
+// button is pressed only once that exit has run - at once when it ran as
+// the focus left the field, after it when it runs once the focus move is
+// over - and only when it left the field and the window shown. A shortcut
+// that reaches a window while a field's exit runs or is still to run in it
+// (typed as the exit's message comes up) presses nothing.
 class ButtonShortcut : public QObject {
 public:
     using QObject::QObject;
@@ -278,10 +301,34 @@ protected:
         const QPointer<QAbstractButton> pressed(button);
         const QPointer<QWidget> left(field);
         button->setFocus(Qt::ShortcutFocusReason);
-        // The window went with the exit, or the exit kept the field.
-        return !pressed || (left && pressed->window()->focusWidget() == left);
+        if (pressed && CheckingWindows().contains(pressed->window())) {
+            // The exit runs once the focus move is over: the button waits
+            // for it (~ExitCheckRunning).
+            WaitingShortcuts().append({pressed, left});
+            return true;
+        }
+        return !ShortcutGoesOn(pressed, left);
     }
 };
+
+// The shortcuts waiting for the exits of `window` pressed, as Qt presses a
+// button for its shortcut (shown down for a moment, then clicked), where
+// they go on.
+void PressWaitingShortcuts(const QWidget *window) {
+    QList<WaitingShortcut> &all = WaitingShortcuts();
+    QList<WaitingShortcut> ready;
+    for (auto it = all.begin(); it != all.end();) {
+        if (!it->button || it->button->window() == window) {
+            ready.append(*it);
+            it = all.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const WaitingShortcut &w : ready)
+        if (ShortcutGoesOn(w.button, w.field) && w.button->isEnabled() && w.button->isVisible())
+            w.button->animateClick();
+}
 
 } // namespace
 
@@ -291,11 +338,13 @@ void InstallEntrySelection() {
 }
 
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how) {
-    if (field->window()->focusWidget() != field)
+    QWidget *window = field->window();
+    const bool closed = ClosedAgain(window);
+    if (!closed && window->focusWidget() != field)
         return false;
     if (how == Qt::MouseFocusReason)
-        new PressOfRefusedField(field->window());
-    return true;
+        new PressOfRefusedField(window);
+    return !closed;
 }
 
 bool FocusMovedWithinWindow(Qt::FocusReason reason) {
@@ -310,7 +359,11 @@ ExitCheckRunning::ExitCheckRunning(const QWidget *field) : window_(field->window
     CheckingWindows().append(window_);
 }
 
-ExitCheckRunning::~ExitCheckRunning() { CheckingWindows().removeOne(window_); }
+ExitCheckRunning::~ExitCheckRunning() {
+    CheckingWindows().removeOne(window_);
+    if (!CheckingWindows().contains(window_))
+        PressWaitingShortcuts(window_);
+}
 
 bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason) {
     const QWidget *window = field->window();

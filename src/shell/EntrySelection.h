@@ -67,20 +67,28 @@ bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);
 // stepped, nothing is pasted, and once the message is gone the window has
 // the keyboard again with the focus in the field; the next Tab or click runs
 // the check again. Whoever runs the check asks it in the field's focus-out
-// (the kit's OnFieldExit, a register's OnLeave).
+// (the kit's OnFieldExit, a register's OnLeave). A check that closed or hid
+// the window leaves the field (false), and the press that left it goes no
+// further either: nothing is pressed on a window closed.
 //
 // A button's Alt shortcut (its underlined letter) leaves the field as a click
 // on the button does: a button that takes the focus from a click takes it
 // from the shortcut first (Qt::ShortcutFocusReason), so the field's exit
-// runs, and when the exit keeps the field the button is not pressed. A
-// button that takes no focus from a click ("Retornar", ClosesWindow) is
-// pressed as it stands. A shortcut reaching a window while a field's exit
-// runs in it (typed as the exit's message comes up) presses nothing.
+// runs, and the button is pressed only once that exit has run - at once for
+// an exit run as the focus leaves the field, after it for one run once the
+// focus move is over (the kit's OnFieldExitOnceMoved) - and only when the
+// exit neither kept the field nor closed or hid the window. A button that
+// takes no focus from a click ("Retornar", ClosesWindow) is pressed as it
+// stands. A shortcut reaching a window while a field's exit runs in it, or
+// is still to run (typed as the exit's message comes up), presses nothing.
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how);
 
-// While it lives, a field's exit check runs in the field's window (the kit's
-// OnFieldExit and a register's OnLeave make one around the check): no
-// control of that window is left meanwhile (LeftForAnotherControl).
+// While it lives, a field's exit check runs in the field's window, or is
+// still to run there (the kit's OnFieldExit and a register's OnLeave make
+// one around the check; OnFieldExitOnceMoved from the field's leaving until
+// its exit has run): no control of that window is left meanwhile
+// (LeftForAnotherControl). As the last one of a window ends, the buttons
+// whose Alt shortcut waited for its exits are pressed where they go on.
 class ExitCheckRunning {
 public:
     explicit ExitCheckRunning(const QWidget *field);

@@ -40,6 +40,7 @@
 #include <QValidator>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -104,8 +105,9 @@ private:
 // moves the focus on (the windows' Enter does), as that leaving: once.
 class FieldExit : public QObject {
 public:
-    FieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *), std::function<void(Qt::FocusReason)> exit)
-        : QObject(field), field_(field), window_(window), whole_(whole), exit_(std::move(exit)) {
+    FieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *), std::function<void(Qt::FocusReason)> exit,
+              bool onceMoved)
+        : QObject(field), field_(field), window_(window), whole_(whole), exit_(std::move(exit)), onceMoved_(onceMoved) {
         field->installEventFilter(this);
     }
 
@@ -116,6 +118,23 @@ protected:
         const Qt::FocusReason how = static_cast<QFocusEvent *>(event)->reason();
         if (!LeftForAnotherControl(field_, how))
             return false;
+        if (onceMoved_) {
+            // The exit runs once the focus move is over; till then it is
+            // still to run in the window (ExitCheckRunning): no other
+            // control of it is left, and a button's Alt shortcut that left
+            // the field is pressed only after it. Not on a window closed
+            // meanwhile.
+            auto pending = std::make_shared<ExitCheckRunning>(field_);
+            QMetaObject::invokeMethod(
+                this,
+                [this, how, pending]() mutable {
+                    if (field_->window()->isVisible())
+                        Run(how);
+                    pending.reset();
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
         // The exit may take the field, and this watcher with it, away: a
         // window deleted while the exit's message is up. Nothing of either
         // is read after it then, and the focus-out, whose field is gone,
@@ -154,6 +173,7 @@ private:
     QPointer<QObject> window_;
     bool (*whole_)(QObject *);
     std::function<void(Qt::FocusReason)> exit_;
+    bool onceMoved_;
 };
 
 // Where the Tahoma of fonts-wine lives: Wine keeps its fonts out of the
@@ -637,8 +657,8 @@ bool IsEnterKey(const QEvent *event) {
 }
 
 void ConnectFieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *),
-                      std::function<void(Qt::FocusReason)> exit) {
-    new FieldExit(field, window, whole, std::move(exit));
+                      std::function<void(Qt::FocusReason)> exit, bool onceMoved) {
+    new FieldExit(field, window, whole, std::move(exit), onceMoved);
 }
 
 void ClosesWindow(QAbstractButton *button) {

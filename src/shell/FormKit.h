@@ -161,9 +161,10 @@ bool IsEnterKey(const QEvent *event);
 
 // Connects `exit` to the field being left for another control (OnFieldExit),
 // for `window` whose parts `exit` uses. `whole` answers whether the window
-// still is one.
+// still is one. With `onceMoved`, the exit runs once the focus move is over
+// (OnFieldExitOnceMoved).
 void ConnectFieldExit(QWidget *field, QObject *window, bool (*whole)(QObject *),
-                      std::function<void(Qt::FocusReason)> exit);
+                      std::function<void(Qt::FocusReason)> exit, bool onceMoved = false);
 
 // Runs `exit` each time the field is left for another control of its window,
 // typed in or not (LeftForAnotherControl: not for a message or another
@@ -192,6 +193,18 @@ template <class Window>
 void OnFieldExit(QWidget *field, Window *window, std::function<void(Qt::FocusReason how)> exit) {
     ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
                      std::move(exit));
+}
+
+// The same for an exit that runs once the focus move that left the field is
+// over (the focus on the control it went to, the click's press handled), and
+// only while the window is shown. Till it has run no other control of the
+// window is left (ExitCheckRunning), and a button's Alt shortcut that left
+// the field presses its button only after it, when the exit neither kept the
+// field nor closed or hid the window.
+template <class Window>
+void OnFieldExitOnceMoved(QWidget *field, Window *window, std::function<void(Qt::FocusReason how)> exit) {
+    ConnectFieldExit(field, window, [](QObject *w) { return dynamic_cast<Window *>(w) != nullptr; },
+                     std::move(exit), true);
 }
 
 // The button gives its window up, as "Retornar" does: a click on it closes

@@ -6,8 +6,10 @@
 // through the server and the window manager.
 #include "EnterKeys.h"
 
+#include "catalog/UnitVendedor.h"
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientMovement.h"
+#include "reports/UnitFicMov2.h"
 
 #include "reportkit/engine/TFormPreview.h"
 #include "support/ModalDriver.h"
@@ -262,13 +264,14 @@ std::vector<Checked> CheckedWindows() {
     };
 }
 
-std::unique_ptr<QWidget> Open(const Checked &c) {
-    std::function<QWidget *()> make = c.make;
+// The window made by `make`, or as the Enter tables open it (its first
+// entry), shown and given the keyboard.
+std::unique_ptr<QWidget> Open(const char *name, std::function<QWidget *()> make) {
     if (!make) {
         const std::vector<Family> families = AllFamilies();
-        const Window *entry = Find(families, QLatin1String(c.window));
+        const Window *entry = Find(families, QLatin1String(name));
         if (!entry) {
-            ADD_FAILURE() << "no " << c.window << " in the Enter tables";
+            ADD_FAILURE() << "no " << name << " in the Enter tables";
             return nullptr;
         }
         make = entry->make;
@@ -278,6 +281,8 @@ std::unique_ptr<QWidget> Open(const Checked &c) {
         return nullptr;
     return window;
 }
+
+std::unique_ptr<QWidget> Open(const Checked &c) { return Open(c.window, c.make); }
 
 // A value refused as its field is left by a right click on another field of
 // its window, or by the wheel turned over a list of choices: the message
@@ -411,6 +416,115 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
         }
         window->hide();
     }
+}
+
+// A button's Alt shortcut does what a person's click on the button does
+// (pressed, held a moment, released) where the field's exit runs once the
+// focus move is over, and where it closes the window: the button acts only
+// once the exit has run, and never on a window the exit closed. The stock
+// card's code told unknown keeps the field: neither road previews anything,
+// the message shows once and the cursor is back in the field; the customer
+// statement's code left blank closes the window: neither road previews
+// the statement of a customer 0 with no window behind it. On an X server
+// the keys and the click go through the server.
+TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDoesWhatAPersonsClickDoes) {
+    struct Road {
+        const char *window;
+        std::function<QWidget *()> make;
+        const char *field;
+        const char *typed;
+        const char *button;
+        Qt::Key letter;
+        const char *message;  // empty: none
+        const char *kept;     // what the field holds after; null: the window closes
+    };
+    const Road roads[] = {
+        {"TFormFicMov2", [] { return new TFormFicMov2; }, "Edit1", "999", "BitBtn2", Qt::Key_I,
+         "        Produto Nao Localizado          ", "000999"},
+        {"TFormFicMov2", [] { return new TFormFicMov2; }, "Edit1", "999", "BitBtn1", Qt::Key_L,
+         "        Produto Nao Localizado          ", "000999"},
+        {"TFormDeb", [] { return new TFormDeb; }, "Edit1", "", "BitBtn2", Qt::Key_I, "", nullptr},
+    };
+    for (const Road &r : roads) {
+        for (const bool shortcut : {true, false}) {
+            SCOPED_TRACE(std::string(r.window) + " " + r.field + " \"" + r.typed + "\", " +
+                         (shortcut ? "the shortcut of " : "a person's click on ") + r.button);
+            std::unique_ptr<QWidget> window = Open(r.window, r.make);
+            ASSERT_TRUE(window);
+            auto *field = window->findChild<QLineEdit *>(QLatin1String(r.field));
+            auto *button = window->findChild<QAbstractButton *>(QLatin1String(r.button));
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(button, nullptr);
+            int pressed = 0;
+            QObject::connect(button, &QAbstractButton::clicked, [&] { ++pressed; });
+            // A preview shown past the exit is closed, and told below; a
+            // search window ("&Localizar") is one nobody answers, and fails
+            // the test.
+            const auto preview =
+                support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); }, 0);
+            support::MessageRecorder messages;
+            support::Retype(field, QLatin1String(r.typed));
+            if (shortcut)
+                support::PressKey(field, r.letter, Qt::AltModifier);
+            else
+                support::HeldClick(button);
+            const support::ShortcutPress press;
+            const QStringList told = *r.message ? QStringList(QString::fromUtf8(r.message)) : QStringList();
+            if (r.kept) {
+                // The exit may run once the focus move is over: waited for.
+                ASSERT_TRUE(support::WaitUntil([&] { return messages.texts() == told; }, "the refusal's message"));
+                ASSERT_TRUE(support::WaitGivenBack(window.get()));
+            } else {
+                ASSERT_TRUE(support::Answered([&] { return !window->isVisible(); }, "the window closed"));
+            }
+            // A button pressed for the shortcut shows down first, then acts
+            // a moment later, whatever comes meanwhile.
+            ASSERT_TRUE(press.over());
+            ASSERT_TRUE(support::WaitUntil([&] { return !button->isDown(); }, "the button up"));
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(pressed, 0) << "the button was pressed past the exit";
+            EXPECT_FALSE(preview->handled) << "a preview opened past the exit";
+            EXPECT_EQ(messages.texts(), told);
+            if (r.kept) {
+                EXPECT_EQ(field->text(), QLatin1String(r.kept));
+                EXPECT_TRUE(field->hasFocus());
+            } else {
+                EXPECT_FALSE(window->isVisible());
+            }
+            preview->cancelled = true;
+            window->hide();
+        }
+    }
+}
+
+// The waiter register's code read by a button's Alt shortcut as by a click
+// on the button: a code too large is refused, its message told once, the
+// button ("&Novo") not pressed and the cursor back in the code. On an X
+// server the keys go through the server.
+TEST_F(FieldExitsTest, AButtonsAltShortcutReadsTheWaiterRegistersCodeAsAClickOnTheButtonDoes) {
+    TFormVendedor window;
+    ASSERT_TRUE(support::ShowActive(&window));
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *button = window.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(button, nullptr);
+    int pressed = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++pressed; });
+    support::MessageRecorder messages;
+    support::Retype(field, QStringLiteral("9999999999"));
+    support::PressKey(field, Qt::Key_N, Qt::AltModifier);
+    const support::ShortcutPress press;
+    ASSERT_TRUE(support::Answered([&] { return !messages.texts().isEmpty(); }, "the code's message"));
+    ASSERT_TRUE(support::WaitGivenBack(&window));
+    ASSERT_TRUE(press.over());
+    ASSERT_TRUE(support::WaitUntil([&] { return !button->isDown(); }, "the button up"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList(QStringLiteral("Código inválido: número grande demais.")));
+    EXPECT_EQ(pressed, 0) << "the button was pressed past the refusal";
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString());
 }
 
 } // namespace

@@ -495,8 +495,9 @@ namespace {
 
 // Who runs the exit check of a field: the kit (OnFieldExit), the window's
 // own filter of the field's focus leaving it for another control, the
-// focus flow of the order windows (FocusFlow), or a register's OnLeave.
-enum class ExitBy { Kit, Window, Flow, Register };
+// focus flow of the order windows (FocusFlow), a register's OnLeave, or the
+// kit once the focus move is over (OnFieldExitOnceMoved).
+enum class ExitBy { Kit, Window, Flow, Register, KitOnceMoved };
 
 const char *Name(ExitBy by) {
     switch (by) {
@@ -508,6 +509,8 @@ const char *Name(ExitBy by) {
         return "focus flow's exit";
     case ExitBy::Register:
         return "register's exit";
+    case ExitBy::KitOnceMoved:
+        return "kit exit run once the focus move is over";
     }
     return "";
 }
@@ -545,6 +548,9 @@ public:
         }
         case ExitBy::Register:
             regkit::OnLeave(Edit2, [this] { Edit2Exit(); });
+            break;
+        case ExitBy::KitOnceMoved:
+            OnFieldExitOnceMoved(Edit2, this, [this](Qt::FocusReason) { Edit2Exit(); });
             break;
         }
     }
@@ -747,6 +753,9 @@ public:
         case ExitBy::Register:
             regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
             break;
+        case ExitBy::KitOnceMoved:
+            OnFieldExitOnceMoved(Edit1, this, [this](Qt::FocusReason) { Edit1Exit(); });
+            break;
         case ExitBy::Window:
             break;
         }
@@ -851,9 +860,9 @@ namespace {
 
 // A window whose code field is checked as it is left: "99" is told with a
 // message and, where the check refuses it, the focus goes back to the code;
-// any other code is taken. Beside it the controls a click leaves it for: a
-// list of choices, an editable list, a button, a check box and another
-// field (an observation).
+// "00" closes the window; any other code is taken. Beside it the controls a
+// click leaves it for: a list of choices, an editable list, a button, a
+// check box and another field (an observation).
 class TFormListas : public QDialog {
     Q_OBJECT
 
@@ -879,6 +888,9 @@ public:
         if (by == ExitBy::Register) {
             regkit::OnLeave(Edit1, [this] { Edit1Exit(); });
             regkit::OnLeave(ComboBox2, [this] { ++listLeft; });
+        } else if (by == ExitBy::KitOnceMoved) {
+            OnFieldExitOnceMoved(Edit1, this, [this](Qt::FocusReason) { Edit1Exit(); });
+            OnFieldExit(ComboBox2, this, [this] { ++listLeft; });
         } else {
             OnFieldExit(Edit1, this, [this] { Edit1Exit(); });
             OnFieldExit(ComboBox2, this, [this] { ++listLeft; });
@@ -890,6 +902,10 @@ public:
         // window's button.
         if (Edit1->text().trimmed().isEmpty()) {
             BitBtn1->setFocus();
+            return;
+        }
+        if (Edit1->text().trimmed() == QLatin1String("00")) {
+            reject();
             return;
         }
         if (Edit1->text().trimmed() != QLatin1String("99"))
@@ -1060,11 +1076,12 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
 }
 
 // A button's Alt shortcut leaves the field being typed in as a click on the
-// button does, whoever runs the field's check (the kit, a register): a value
-// refused is told once, the button is not pressed (nor the box ticked), and
-// the window has the keyboard with the focus in the field; a value taken
-// runs the check, and the button is pressed once. A shortcut typed as the
-// check's message comes up, while the check runs, presses nothing.
+// button does, whoever runs the field's check (the kit, as the field is left
+// or once the focus move is over; a register): a value refused is told once,
+// the button is not pressed (nor the box ticked), and the window has the
+// keyboard with the focus in the field; a value taken runs the check, and
+// the button is pressed once, after it. A shortcut typed as the check's
+// message comes up, while the check runs, presses nothing.
 TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
     struct Target {
         const char *name;
@@ -1075,7 +1092,7 @@ TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
         {"a button", Qt::Key_C, [](TFormListas &f) -> QAbstractButton * { return f.BitBtn1; }},
         {"a check box", Qt::Key_I, [](TFormListas &f) -> QAbstractButton * { return f.CheckBox1; }},
     };
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::KitOnceMoved, ExitBy::Register}) {
         for (const Target &t : targets) {
             SCOPED_TRACE(std::string(Name(by)) + ", " + t.name);
             TFormListas f(by, true);
@@ -1124,12 +1141,45 @@ TEST(KeyRules, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
             answerer.expected = false;
             const int exits = f.exits;
             support::PressKey(f.Edit1, t.letter, Qt::AltModifier);
+            // The check may run once the focus move is over: the button is
+            // pressed after it.
+            EXPECT_TRUE(support::WaitUntil([&] { return f.exits == exits + 1; }, "the field's check"));
             EXPECT_TRUE(over());
             Settle();
             EXPECT_EQ(f.exits, exits + 1) << "the field's check did not run";
             EXPECT_EQ(pressed, 1);
             EXPECT_TRUE(t.button(f)->hasFocus());
             EXPECT_EQ(f.told, 3);
+        }
+    }
+}
+
+// A field's exit that closes its window ("00"), the field left by a button's
+// Alt shortcut or by a person's click on the button (pressed, held a moment,
+// released): the window closes and the button is not pressed, whoever runs
+// the check (the kit, as the field is left or once the focus move is over;
+// a register). On an X server the keys and the click go through the server.
+TEST(KeyRules, AButtonsAltShortcutOrClickPressesNothingOnAWindowTheFieldsExitClosed) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::KitOnceMoved, ExitBy::Register}) {
+        for (const bool shortcut : {true, false}) {
+            SCOPED_TRACE(std::string(Name(by)) + (shortcut ? ", the shortcut" : ", a person's click"));
+            TFormListas f(by, true);
+            ASSERT_TRUE(support::ShowActive(&f));
+            Settle();
+            KeyAnswerer answerer(&f, false);
+            support::Retype(f.Edit1, QStringLiteral("00"));
+            if (shortcut)
+                support::PressKey(f.Edit1, Qt::Key_C, Qt::AltModifier);
+            else
+                support::HeldClick(f.BitBtn1);
+            const support::ShortcutPress press;
+            // The exit may run once the focus move is over: waited for.
+            ASSERT_TRUE(support::WaitUntil([&] { return !f.isVisible(); }, "the window closed by the field's exit"));
+            EXPECT_TRUE(press.over());
+            EXPECT_TRUE(support::WaitUntil([&] { return !f.BitBtn1->isDown(); }, "the button up"));
+            Settle();
+            EXPECT_EQ(f.exits, 1);
+            EXPECT_EQ(f.confirmed, 0) << "the button was pressed on the window its field's exit closed";
         }
     }
 }

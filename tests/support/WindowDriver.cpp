@@ -94,26 +94,77 @@ void CloseBox(QWidget *window) {
 
 void Click(QWidget *control) { Click(control, control->rect().center()); }
 
+namespace {
+
+// A click (or the wheel's notch) at a point of the control through the X
+// server, with the pointer's button numbered as the server numbers them:
+// awaited until the program has read its release (ServerInputRead) and the
+// window manager and the program have done with it.
+void ClickThroughServerRead(QWidget *control, const QPoint &at, int number, const char *what) {
+    const ServerInputRead read;
+    if (ClickThroughServer(control, at, number)) {
+        EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; }, what));
+        EXPECT_TRUE(SettleWithWindowManager());
+    }
+}
+
+} // namespace
+
 void Click(QWidget *control, const QPoint &at) {
     if (!OnXServer()) {
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
         return;
     }
-    const ServerInputRead read;
-    if (ClickThroughServer(control, at)) {
-        EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; },
-                              "the click sent through the X server to reach the program"));
-        EXPECT_TRUE(SettleWithWindowManager());
+    ClickThroughServerRead(control, at, 1, "the click sent through the X server to reach the program");
+}
+
+void HeldClick(QWidget *control) {
+    const QPoint at = control->rect().center();
+    if (OnXServer()) {
+        const QPointer<QWidget> window = control->window();
+        const ServerInputRead read;
+        if (!ButtonDownThroughServer(control, at))
+            return;
+        EXPECT_TRUE(WaitUntil([&] { return read.buttonPresses() > 0; },
+                              "the press sent through the X server to reach the program"));
+        QTest::qWait(kClickHeldMs);
+        // A window closed meanwhile is off the screen: the release goes to
+        // what the pointer is over then, maybe no window of the program.
+        if (ButtonUpThroughServer()) {
+            EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0 || !window || !window->isVisible(); },
+                                  "the release sent through the X server to reach the program"));
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+        return;
     }
+    QWidget *window = control->window();
+    const QPointer<QWindow> native = window->windowHandle();
+    if (!native) {
+        ADD_FAILURE() << "no native window for " << window->metaObject()->className();
+        return;
+    }
+    const QPoint inWindow = control->mapTo(window, at);
+    QTest::mousePress(native, Qt::LeftButton, {}, inWindow);
+    QTest::qWait(kClickHeldMs);
+    if (native)
+        QTest::mouseRelease(native, Qt::LeftButton, {}, inWindow);
+}
+
+ShortcutPress::ShortcutPress() : ended_(std::make_shared<bool>(false)) {
+    // Qt's own moment (qabstractbutton.cpp), and one more.
+    constexpr int kQtShortcutClickMs = 100;
+    QTimer::singleShot(kQtShortcutClickMs + 1, [ended = ended_] { *ended = true; });
+}
+
+bool ShortcutPress::over(const std::source_location &where) const {
+    return WaitUntil([ended = ended_] { return *ended; }, "the shortcut's press to be over", where);
 }
 
 void ClickWith(Qt::MouseButton button, QWidget *control) {
     const QPoint at = control->rect().center();
     if (OnXServer()) {
         const int number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
-        if (ClickThroughServer(control, at, number)) {
-            EXPECT_TRUE(SettleWithWindowManager());
-        }
+        ClickThroughServerRead(control, at, number, "the click sent through the X server to reach the program");
         return;
     }
     QWidget *window = control->window();
@@ -128,9 +179,7 @@ void ClickWith(Qt::MouseButton button, QWidget *control) {
 void WheelDown(QWidget *control) {
     const QPoint at = control->rect().center();
     if (OnXServer()) {
-        if (ClickThroughServer(control, at, 5)) {
-            EXPECT_TRUE(SettleWithWindowManager());
-        }
+        ClickThroughServerRead(control, at, 5, "the wheel's turn sent through the X server to reach the program");
         return;
     }
     QWheelEvent turn(at, control->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),

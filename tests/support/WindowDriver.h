@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtCore/qnamespace.h>
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,33 @@ void Click(QWidget *control);
 // The same at a point of the control, in its own coordinates (a list's
 // arrow).
 void Click(QWidget *control, const QPoint &at);
+
+// A left click in the middle of the control made as a person makes it,
+// the button held down for a moment (kClickHeldMs of real time) between its
+// press and its release: the program handles what the press set off (a
+// field's exit run once the focus move is over, its message) before the
+// release comes, where Click's press and release come back to back. On an X
+// server through the server: the moment counted once the program has read
+// the press, the release awaited as Click's is; offscreen
+// through the control's native window as the window system delivers them
+// (a release to a window a message blocks goes nowhere).
+inline constexpr int kClickHeldMs = 120;
+void HeldClick(QWidget *control);
+
+// Qt presses a button for its Alt shortcut a moment after showing it down
+// (QAbstractButton::animateClick, 100 ms, whatever happens meanwhile: the
+// focus taken away, a message shown). Made once the shortcut was handled
+// (PressKey returned), over() waits until the click that press set off has
+// come, if there was one: a timer started after it, longer than the
+// moment, fires after it (timers fire in the order they end).
+class ShortcutPress {
+public:
+    ShortcutPress();
+    bool over(const std::source_location &where = std::source_location::current()) const;
+
+private:
+    std::shared_ptr<bool> ended_;
+};
 
 // A click of any button of the mouse in the middle of the control, as a
 // person makes it: on an X server through the server, awaited as Click is;

@@ -167,7 +167,11 @@ bool ClickThroughServer(QWidget *control, const QPoint &inControl) {
     return ClickThroughServer(control, inControl, 1);
 }
 
-bool ClickThroughServer(QWidget *control, const QPoint &inControl, int button) {
+namespace {
+
+// The pointer moved to a point of the control (in its own coordinates),
+// then `action` ("click 3", "mousedown 1") through xdotool.
+bool AtControlThroughServer(QWidget *control, const QPoint &inControl, const QStringList &action) {
     // Where the X server has the control, once the window manager has
     // placed its window: the program may not know yet where.
     if (!SettleWithWindowManager())
@@ -175,9 +179,21 @@ bool ClickThroughServer(QWidget *control, const QPoint &inControl, int button) {
     QWidget *window = control->window();
     const QPoint at = PointOnServer(window, control->mapTo(window, inControl))
                           .value_or(control->mapToGlobal(inControl));
-    return Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QString::number(button)});
+    return Xdotool(QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())} +
+                   action);
 }
+
+} // namespace
+
+bool ClickThroughServer(QWidget *control, const QPoint &inControl, int button) {
+    return AtControlThroughServer(control, inControl, {QStringLiteral("click"), QString::number(button)});
+}
+
+bool ButtonDownThroughServer(QWidget *control, const QPoint &inControl) {
+    return AtControlThroughServer(control, inControl, {QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+bool ButtonUpThroughServer() { return Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); }
 
 QRect RectOnServer(const QWidget *widget) {
     const QWidget *window = widget->window();
@@ -275,6 +291,9 @@ public:
         case XCB_KEY_RELEASE:
             ++keys;
             break;
+        case XCB_BUTTON_PRESS:
+            ++presses;
+            break;
         case XCB_BUTTON_RELEASE:
             ++buttons;
             break;
@@ -285,6 +304,8 @@ public:
             if (input_ != 0 && generic->extension == input_) {
                 if (generic->event_type == kXIKeyRelease)
                     ++keys;
+                else if (generic->event_type == kXIButtonPress)
+                    ++presses;
                 else if (generic->event_type == kXIButtonRelease)
                     ++buttons;
             }
@@ -296,10 +317,12 @@ public:
         return false;
     }
     int keys = 0;
+    int presses = 0;
     int buttons = 0;
 
 private:
     static constexpr uint16_t kXIKeyRelease = 3;
+    static constexpr uint16_t kXIButtonPress = 4;
     static constexpr uint16_t kXIButtonRelease = 5;
     uint8_t input_;
 };
@@ -312,6 +335,8 @@ ServerInputRead::ServerInputRead() {
 ServerInputRead::~ServerInputRead() { delete filter_; }
 
 int ServerInputRead::keyReleases() const { return filter_ ? filter_->keys : 0; }
+
+int ServerInputRead::buttonPresses() const { return filter_ ? filter_->presses : 0; }
 
 int ServerInputRead::buttonReleases() const { return filter_ ? filter_->buttons : 0; }
 

@@ -37,6 +37,13 @@ bool ClickThroughServer(QWidget *control, const QPoint &at);
 // 2 middle, 3 right; 4 and 5 the wheel turned up and down one notch).
 bool ClickThroughServer(QWidget *control, const QPoint &at, int button);
 
+// The left button pressed at a point of the control (in its own
+// coordinates) through the X server, the pointer moved there first, and held
+// down until ButtonUpThroughServer releases it where the pointer then is.
+// False (and a test failure) when it could not be sent.
+bool ButtonDownThroughServer(QWidget *control, const QPoint &at);
+bool ButtonUpThroughServer();
+
 // Where the X server has the widget, in the screen's coordinates: a window
 // (a popup too: a combo box's list, a calendar, a menu) its own rectangle
 // as the server has it; a control, its rectangle inside its window, placed
@@ -63,8 +70,9 @@ bool KeysThroughServer(const QString &keys);
 
 // While it lives, counts what the program has read from the X server of
 // the keys and clicks sent through it: the releases of keys (modifiers
-// included: "ctrl+u" is two) and of mouse buttons that reached any window
-// of the program, as the program takes them from the server. A key or click
+// included: "ctrl+u" is two), and the presses and releases of mouse
+// buttons (the wheel's notches too), that reached any window of the
+// program, as the program takes them from the server. A key or click
 // sent is read once these reach what was sent, whatever the window manager
 // did with it in between (a click it held to activate the window, a key
 // that came while it had the keyboard grabbed). Counts nothing off an X
@@ -76,6 +84,7 @@ public:
     ServerInputRead(const ServerInputRead &) = delete;
     ServerInputRead &operator=(const ServerInputRead &) = delete;
     int keyReleases() const;
+    int buttonPresses() const;
     int buttonReleases() const;
 
 private:
