@@ -462,7 +462,7 @@ void TFormProd::ConnectControls() {
     OnFieldExitOnceMoved(Edit1, this, [this](Qt::FocusReason how) {
         if (closed_)
             return;
-        leftByClick_ = how == Qt::MouseFocusReason || how == Qt::ShortcutFocusReason;
+        leftByClick_ = how == Qt::MouseFocusReason;  // its buttons take no focus: no shortcut leaves it
         Edit1Exit();
     });
 }
