@@ -413,10 +413,8 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
                 QString value = text ? v.toString() : QString();
                 texts[i] = text ? value.toUtf8() : v.toByteArray();
                 const QString field = QString::fromUtf8(in->getField(st, i));
-                if (text) {
-                    if (const QString odd = ansi::Unrepresentable(value); !odd.isEmpty())
-                        msg.unstorable << ParameterName(i, field) + QStringLiteral(": \u201c") + odd + QStringLiteral("\u201d");
-                }
+                if (const QString odd = text ? ansi::Unrepresentable(value) : QString(); !odd.isEmpty())
+                    msg.unstorable << QStringLiteral("%1: \u201c%2\u201d").arg(ParameterName(i, field), odd);
                 if (ownType == SQL_BLOB) {
                     // Any length: written into a blob, piece by piece.
                     blobs[i] = true;
@@ -1079,7 +1077,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
     bool cached = false;
     IResultSet *rs = nullptr;
     Result result;
-    InputMessage in;
+    // The texts the database may refuse, named should it refuse them.
+    QStringList unstorable;
     try {
         if (!outer) {
             try {
@@ -1145,7 +1144,9 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         if (entry->type == isc_info_sql_stmt_exec_procedure || entry->type == isc_info_sql_stmt_put_segment)
             tra.wrote_ = true;
         IStatement *stmt = entry->stmt;
+        InputMessage in;
         BuildInput(&s.w, stmt, params, in, att_, tra.raw());
+        unstorable = in.unstorable;
         const unsigned cols = unsigned(entry->columns.size());
         result.columns = entry->columns;
         if (visit && visit->columns)
@@ -1203,7 +1204,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         if (kind == Error::Kind::ConnectionLost)
             lost_ = true;
         if (kind == Error::Kind::UnstorableText)
-            error.setUnstorable(in.unstorable.join(QStringLiteral("; ")));
+            error.setUnstorable(unstorable.join(QStringLiteral("; ")));
         error.setNothingDone(!sent && own);
         // A conflict after a wait of the whole lock timeout (less a margin
         // for the clocks) is a lock still held, not a row changed meanwhile.

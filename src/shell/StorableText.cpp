@@ -26,7 +26,6 @@ class StorableTextValidator : public QValidator {
 public:
     explicit StorableTextValidator(QLineEdit *field) : QValidator(field) {}
 
-    const QValidator *inner() const { return inner_; }
     void setInner(const QValidator *inner) { inner_ = inner; }
 
     State validate(QString &input, int &pos) const override {
@@ -56,7 +55,7 @@ private:
 
 // A field whose text goes where the database's does: a line edit of a
 // window of the program's own (an editable list's too) or of a question
-// it asks, not a spin box's or a date's.
+// it asks, not a spin box's (a date's or a time's among them).
 bool StorableField(const QLineEdit *edit) {
     if (qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
         return false;

@@ -18,8 +18,9 @@
 // The rule stands before the field's own validator (which it keeps and
 // asks after it), and takes over a validator a window sets later once the
 // field is entered or something is dragged over it. A text the program
-// itself puts in a field is not changed. A spin box's or a date's text, and
-// the file dialogs' names, are not the database's and are left alone.
+// itself puts in a line edit is not changed. A spin box's text (a date's
+// among them) and the names of Qt's own file dialogs are not the database's
+// and are left alone.
 #include <QString>
 
 class QWidget;
