@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -17,6 +18,19 @@
 #include <QValidator>
 
 namespace {
+
+// The tip shown beside a field that kept `characters` out.
+QString UnstorableCharactersTip(const QString &characters) {
+    QStringList quoted;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const bool pair = characters[i].isHighSurrogate() && i + 1 < characters.size();
+        quoted << QStringLiteral("\u201c") + characters.mid(i, pair ? 2 : 1) + QStringLiteral("\u201d");
+        if (pair)
+            ++i;
+    }
+    return QStringLiteral("O banco de dados não guarda %1: %2 fora do texto.")
+        .arg(quoted.join(QLatin1Char(' ')), quoted.size() == 1 ? QStringLiteral("fica") : QStringLiteral("ficam"));
+}
 
 // Stands before a field's own validator: a text with a character the
 // database cannot keep is Invalid, so that the line edit undoes the change
@@ -148,15 +162,3 @@ protected:
 } // namespace
 
 void InstallStorableTextRule() { InstallAppFilterOnce<StorableTextRule>(); }
-
-QString UnstorableCharactersTip(const QString &characters) {
-    QString quoted;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const bool pair = characters[i].isHighSurrogate() && i + 1 < characters.size();
-        quoted += (quoted.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("\u201c") +
-                  characters.mid(i, pair ? 2 : 1) + QStringLiteral("\u201d");
-        if (pair)
-            ++i;
-    }
-    return QStringLiteral("O banco de dados não guarda %1: o texto ficou como estava.").arg(quoted);
-}

@@ -21,13 +21,7 @@
 // itself puts in a line edit is not changed. A spin box's text (a date's
 // among them) and the names of Qt's own file dialogs are not the database's
 // and are left alone.
-#include <QString>
-
-class QWidget;
 
 // Puts the rule in force, once per program (later calls do nothing; needs
 // the QApplication). InstallKeyRules (KeyRules.h) calls it.
 void InstallStorableTextRule();
-
-// The tip shown beside a field that refused `characters`.
-QString UnstorableCharactersTip(const QString &characters);

@@ -11,7 +11,6 @@
 #include "orders/UnitBalcao.h"
 #include "platform/AnsiText.h"
 #include "shell/FormKit.h"
-#include "shell/StorableText.h"
 #include "support/OrderSeed.h"
 #include "support/SavedGlobals.h"
 #include "support/Settle.h"
