@@ -94,6 +94,9 @@ QString TabCustomerCaption(fb::Attachment &att, const QString &label) {
 }
 
 qint64 CheckTabDelivery(const TabDeliveryInput &in) {
+    if (figures::AmountTooLarge(in.tendered.toDouble()))
+        throw TabDeliveryRefused(figures::AmountTooLargeMessage(QStringLiteral("Valor a pagar")),
+                                 QStringLiteral("Edit8"));
     if (in.tendered < in.itemsTotal)
         throw TabDeliveryRefused(ShortAmountMessage(), QStringLiteral("Edit8"));
     qint64 courier = 0;

@@ -93,7 +93,9 @@ QString ShortAmountMessage();
 
 // The checks of a confirmation, touching nothing: throws TabDeliveryRefused
 // for an amount paid with below the items total (ShortAmountMessage, the
-// field "Edit8") or a courier entry that is no code. Answers the courier code.
+// field "Edit8"), an amount above the largest the program takes
+// (figures::AmountTooLargeMessage, the same field) or a courier entry that is
+// no code. Answers the courier code.
 qint64 CheckTabDelivery(const TabDeliveryInput &in);
 
 // Writes the details in the caller's transaction (the pre-bill's), locking

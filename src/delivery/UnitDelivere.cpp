@@ -167,7 +167,18 @@ void TFormDelivere::ComboBox2Exit() {
     Edit8->setText(Label12->text());
 }
 
+bool TFormDelivere::AmountTooLarge() {
+    double amount = 0;
+    if (!TryStrToFloat(Edit8->text(), &amount) || !figures::AmountTooLarge(amount))
+        return false;
+    msg::Warn(figures::AmountTooLargeMessage(QStringLiteral("Valor a pagar")));
+    Edit8->setFocus();
+    return true;
+}
+
 bool TFormDelivere::Edit8Exit() {
+    if (AmountTooLarge())
+        return false;
     double amount = 0;
     if (!TryStrToFloat(Edit8->text(), &amount)) {
         Edit8->setText(Label5->text());
@@ -196,6 +207,8 @@ void TFormDelivere::SpeedButton4Click() {
 }
 
 void TFormDelivere::BitBtn1Click() {
+    if (AmountTooLarge())
+        return;
     double amount = 0;
     if (!TryStrToFloat(Edit8->text(), &amount) || !figures::AmountFits(amount))
         Edit8->setText(QStringLiteral("0"));

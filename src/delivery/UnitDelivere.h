@@ -14,7 +14,8 @@
 // (delivery::RecordTabDelivery) and, once committed, keeps the fee in
 // Entregador.INI and the control number in contdeli.INI. An amount below
 // the items total is refused there as the amount field refuses it (its
-// message, the focus back in it), whatever road reached the button. Closing
+// message, the focus back in it), whatever road reached the button; an
+// amount above the largest the program takes is told so, alike. Closing
 // the window otherwise confirms nothing and issues no control number; a
 // customer chosen with "Clientes" is the tab's customer all the same (the
 // pre-bill writes it, and its ticket carries that customer).
@@ -66,7 +67,8 @@ public:
     void FormCreate();
     void FormShow();
     void ComboBox2Exit();
-    // Answers false (and keeps the focus) for an amount below the items total.
+    // Answers false (and keeps the focus) for an amount below the items
+    // total, or above the largest the program takes.
     bool Edit8Exit();
     void SpeedButton4Click();
     void BitBtn1Click();
@@ -77,6 +79,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Tells an amount above the largest the program takes (naming the
+    // field and that largest), the focus put back in it, and answers true;
+    // the text is kept.
+    bool AmountTooLarge();
     Money ItemsTotal() const;
     void TakeFee();
     bool shown_ = false;

@@ -95,6 +95,11 @@ void TFormPCEDelivere::ShowCurrent() {
 
 bool TFormPCEDelivere::Edit1Exit() {
     double handed = 0;
+    if (TryStrToFloat(Edit1->text(), &handed) && figures::AmountTooLarge(handed)) {
+        msg::Warn(figures::AmountTooLargeMessage(QStringLiteral("Valor Entregue")));
+        Edit1->setFocus();
+        return false;
+    }
     if (!TryStrToFloat(Edit1->text(), &handed) || !figures::AmountFits(handed)) {
         Edit1->setText(QStringLiteral("0"));
         Edit1->setFocus();

@@ -49,4 +49,19 @@ bool Representable(const QString &text) {
     return true;
 }
 
+QString Unrepresentable(QStringView text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (!pair && ToByte(text[i].unicode()) >= 0)
+            continue;
+        const QStringView one = text.mid(i, pair ? 2 : 1);
+        if (!out.contains(one))
+            out += one;
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
 } // namespace ansi

@@ -11,5 +11,8 @@ QByteArray Encode(const QString &text);
 QString Decode(const QByteArray &bytes);
 // True when every character of the text has a place in the code page.
 bool Representable(const QString &text);
+// The characters of the text the code page has no place for, each once, in
+// the order met; a character beyond the 16-bit range (an emoji) whole.
+QString Unrepresentable(QStringView text);
 
 } // namespace ansi

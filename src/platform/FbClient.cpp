@@ -1,4 +1,5 @@
 #include "platform/FbClient.h"
+#include "platform/AnsiText.h"
 #include "platform/FbCursor.h"
 #include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTime>
 #include <cerrno>
 #include <charconv>
@@ -99,6 +101,13 @@ Classified Classify(const ISC_STATUS *v) {
                 break;
             case isc_io_open_err:
                 ioOpen = true;
+                break;
+            // A text the database's character set cannot hold (windows-1252:
+            // an emoji, an arrow, an ideogram), under the engine's "arithmetic
+            // exception ... string truncation" that comes first.
+            case isc_transliteration_failed:
+                if (out.kind == Error::Kind::Other)
+                    out.kind = Error::Kind::UnstorableText;
                 break;
             default:
                 break;
@@ -259,6 +268,9 @@ QVariant Decode(const unsigned char *buf, unsigned offset, const Column &c, IAtt
 struct InputMessage {
     IMessageMetadata *meta = nullptr;
     std::vector<unsigned char> buffer;
+    // The text parameters with a character windows-1252 has no place for,
+    // and those characters: named should the engine refuse them.
+    QStringList unstorable;
     ~InputMessage() {
         if (meta)
             meta->release();
@@ -331,10 +343,14 @@ unsigned BytesPerChar(unsigned charSet) {
 // The longest text a message can carry in one value (its length is 16 bits).
 constexpr qsizetype kMaxMessageText = 65533;
 
+QString ParameterName(unsigned index, const QString &field) {
+    return field.isEmpty() ? QStringLiteral("parâmetro %1").arg(index + 1)
+                           : QStringLiteral("parâmetro %1 (%2)").arg(index + 1).arg(field);
+}
+
 [[noreturn]] void RefuseLength(unsigned index, const QString &field, qsizetype length, qsizetype limit,
                                const char *unit) {
-    const QString which = field.isEmpty() ? QStringLiteral("parâmetro %1").arg(index + 1)
-                                          : QStringLiteral("parâmetro %1 (%2)").arg(index + 1).arg(field);
+    const QString which = ParameterName(index, field);
     throw Error(QStringLiteral("O valor do %1 tem %2 %3; o campo aceita no máximo %4. Nada foi gravado.")
                     .arg(which)
                     .arg(length)
@@ -397,6 +413,8 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
                 QString value = text ? v.toString() : QString();
                 texts[i] = text ? value.toUtf8() : v.toByteArray();
                 const QString field = QString::fromUtf8(in->getField(st, i));
+                if (const QString odd = text ? ansi::Unrepresentable(value) : QString(); !odd.isEmpty())
+                    msg.unstorable << QStringLiteral("%1: \u201c%2\u201d").arg(ParameterName(i, field), odd);
                 if (ownType == SQL_BLOB) {
                     // Any length: written into a blob, piece by piece.
                     blobs[i] = true;
@@ -656,6 +674,16 @@ QString Error::userMessage() const {
         return QStringLiteral("Sem conexão com o banco de dados.\n\n%1").arg(message_);
     case Kind::ValueTooLong:
         return message_;
+    case Kind::UnstorableText:
+        // Whether anything was written is the caller's to say: the
+        // statement refused wrote nothing, and its transaction is the
+        // routine's.
+        if (unstorable_.isEmpty())
+            return QStringLiteral("O texto tem caracteres que o banco de dados não guarda (como emojis, setas ou "
+                                  "ideogramas): apague-os e tente novamente.");
+        return QStringLiteral("O texto tem caracteres que o banco de dados não guarda (como emojis, setas ou "
+                              "ideogramas): %1. Apague-os e tente novamente.")
+            .arg(unstorable_);
     case Kind::Other:
         break;
     }
@@ -1049,6 +1077,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
     bool cached = false;
     IResultSet *rs = nullptr;
     Result result;
+    // The texts the database may refuse, named should it refuse them.
+    QStringList unstorable;
     try {
         if (!outer) {
             try {
@@ -1116,6 +1146,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
         IStatement *stmt = entry->stmt;
         InputMessage in;
         BuildInput(&s.w, stmt, params, in, att_, tra.raw());
+        unstorable = in.unstorable;
         const unsigned cols = unsigned(entry->columns.size());
         result.columns = entry->columns;
         if (visit && visit->columns)
@@ -1172,6 +1203,8 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             Cache::Release(entry);
         if (kind == Error::Kind::ConnectionLost)
             lost_ = true;
+        if (kind == Error::Kind::UnstorableText)
+            error.setUnstorable(unstorable.join(QStringLiteral("; ")));
         error.setNothingDone(!sent && own);
         // A conflict after a wait of the whole lock timeout (less a margin
         // for the clocks) is a lock still held, not a row changed meanwhile.

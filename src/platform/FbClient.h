@@ -30,7 +30,18 @@ public:
     // it could not be found out in time whether the server applied it: the
     // operation may or may not be recorded. Never retried, never told as
     // "nothing written".
-    enum class Kind { Other, LockConflict, ConnectionLost, FileMissing, NotConnected, ValueTooLong, CommitUnknown };
+    // UnstorableText: a text with a character the database's character set
+    // has no place for (the engine's "Cannot transliterate character").
+    enum class Kind {
+        Other,
+        LockConflict,
+        ConnectionLost,
+        FileMissing,
+        NotConnected,
+        ValueTooLong,
+        CommitUnknown,
+        UnstorableText
+    };
     Error(const QString &message, Kind kind = Kind::Other, long gdsCode = 0);
     // Firebird's own text of the error.
     const QString &message() const { return message_; }
@@ -40,6 +51,11 @@ public:
     // gave it; empty for any other error.
     const QString &file() const { return file_; }
     void setFile(const QString &file) { file_ = file; }
+    // For UnstorableText: the parameters whose text holds such characters,
+    // with the characters ("parâmetro 5 (OBS): “😀”"), as the statement was
+    // given them; empty when none is known.
+    const QString &unstorable() const { return unstorable_; }
+    void setUnstorable(const QString &which) { unstorable_ = which; }
     // A Portuguese sentence for the user. Firebird's text (English) follows
     // it only where it says what the sentence does not: a refusal of the
     // database's own (Kind::Other), never a row in use, a lost connection or
@@ -67,6 +83,7 @@ private:
     Kind kind_;
     long gds_;
     QString file_;
+    QString unstorable_;
     bool nothingDone_ = false;
     bool waitedOut_ = false;
 };

@@ -125,5 +125,12 @@ inline QString PriceRefusal(double price) {
 }
 // True when a typed amount is a number from -99999999,99 to 99999999,99.
 inline bool AmountFits(double amount) { return std::isfinite(amount) && std::fabs(amount) <= kMaxAmount; }
+// A typed amount above the largest the program takes (a figure, unlike
+// one that is no number, which each window reads its own way).
+inline bool AmountTooLarge(double amount) { return !std::isnan(amount) && amount > kMaxAmount; }
+// The message for it, naming the field it was typed in.
+inline QString AmountTooLargeMessage(const QString &field) {
+    return QStringLiteral("Valor muito alto em \"%1\": o maior valor aceito é 99999999,99.").arg(field);
+}
 
 } // namespace figures

@@ -139,12 +139,14 @@ void SetTextColor(QWidget *control, const QColor &colour);
 
 // Letters typed or pasted into the field become capitals at once, the cursor
 // staying after what was typed; text the program puts in is left as it is
-// (a name read from the database shows as stored).
+// (a name read from the database shows as stored). A letter whose capital
+// the database does not keep ("µ") stays as typed.
 void UpperCaseTyping(QLineEdit *edit);
 
 // Every text of the field in capitals, typed or put in by the program (a
 // validator: the field changes once a keystroke). For search and credential
-// fields, whose text is never shown back from the database.
+// fields, whose text is never shown back from the database. A letter whose
+// capital the database does not keep stays as it is.
 void UpperCaseAlways(QLineEdit *edit);
 
 // The text typed in a search field as a LIKE pattern, for

@@ -6,6 +6,7 @@
 #include "shell/ListTabRule.h"
 #include "shell/ModifiedKeyRule.h"
 #include "shell/OpeningFocus.h"
+#include "shell/StorableText.h"
 
 void InstallKeyRules() {
     InstallEnterRule();
@@ -14,4 +15,5 @@ void InstallKeyRules() {
     InstallListTabRule();
     InstallOpeningFocus();
     InstallModifiedKeyRule();
+    InstallStorableTextRule();
 }

@@ -4,10 +4,11 @@
 // field selected as it is entered and a button's Alt shortcut leaving the
 // field as a click on the button does (EntrySelection.h), Tab in a list
 // (ListTabRule.h), the focus on a window's first input as it opens
-// (OpeningFocus.h) and no key held with Ctrl, Alt or Meta changing a control
-// (ModifiedKeyRule.h).
+// (OpeningFocus.h), no key held with Ctrl, Alt or Meta changing a control
+// (ModifiedKeyRule.h) and no character the database cannot keep entering a
+// field (StorableText.h).
 
-// Puts the six rules in force, once per program (later calls do nothing;
+// Puts the seven rules in force, once per program (later calls do nothing;
 // needs the QApplication). The program block, the window fonts and the
 // tests' main call it.
 void InstallKeyRules();

@@ -1,4 +1,5 @@
 #include "catalog/UnitLcProd.h"
+#include "platform/AnsiText.h"
 #include "shell/Globals.h"
 #include "support/ModalDriver.h"
 #include "support/SavedGlobals.h"
@@ -103,7 +104,7 @@ TEST(LcPro, SearchByNameOrCode) {
         {"underscore in a code", true, "_", {"AB_1"}, 0},
         {"apostrophe and accents", false, QStringLiteral("d'á"), {"000500"}, 0},
         {"nothing found returns 0", false, "zzz", {}, 0},
-        {"outside the code page finds nothing", false, QStringLiteral("日本"), {}, 0},
+        {"outside the code page (put there) finds nothing", false, QStringLiteral("日本"), {}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -120,6 +121,11 @@ TEST(LcPro, SearchByNameOrCode) {
                 QTest::keyClicks(f->Edit1, QString(ch));
             else
                 QTest::sendKeyEvent(QTest::Click, f->Edit1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        if (!ansi::Representable(c.typed)) {
+            // Not typed: the field refuses it. Put there, it is searched.
+            EXPECT_TRUE(f->Edit1->text().isEmpty());
+            f->Edit1->setText(c.typed);
         }
         EXPECT_EQ(f->Edit1->text(), c.typed.toUpper());
         const QStringList listed = Column(*f, 0);

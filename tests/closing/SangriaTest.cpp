@@ -180,9 +180,12 @@ TEST_F(SangriaTest, WhatIsNotRecordedIsNotPrinted) {
         QString message;  // its start
     } cases[] = {
         {"amount not a number", "12X", "TROCO", "    erro no preenchimento...   "},
-        // A character the database's character set cannot hold: the row
-        // cannot be written.
-        {"row refused", "30", QStringLiteral("TROCO \u2713"), "A sangria/reforço não foi gravada e nada foi impresso.\n\nErro no banco de dados:"},
+        // A character the database's character set cannot hold (put there:
+        // the field refuses it typed): the row cannot be written, and the
+        // engine's refusal is told in Portuguese, naming the character.
+        {"row refused", "30", QStringLiteral("TROCO \u2713"),
+         "A sangria/reforço não foi gravada e nada foi impresso.\n\nO texto tem caracteres que o banco de dados não "
+         "guarda (como emojis, setas ou ideogramas): parâmetro 5: \u201c\u2713\u201d."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

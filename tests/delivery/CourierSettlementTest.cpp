@@ -113,6 +113,17 @@ TEST_F(CourierSettlementTest, TheWindowAsksAboutAShortfallAndSettlesTheChosenRow
     form.BitBtn1Click();
     EXPECT_EQ(form.Edit1->text(), "0");
     EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
+    // An amount above the largest the program takes is told so, kept, and
+    // settles nothing.
+    {
+        support::MessageRecorder messages;
+        form.Edit1->setText("100000000");
+        form.BitBtn1Click();
+        EXPECT_EQ(messages.texts(),
+                  QStringList({"Valor muito alto em \"Valor Entregue\": o maior valor aceito é 99999999,99."}));
+        EXPECT_EQ(form.Edit1->text(), "100000000");
+        EXPECT_EQ(db.scalar("select count(*) from delific").toInt(), 1);
+    }
 }
 
 // Handing in exactly the value is no shortfall; one centavo less is.

@@ -31,6 +31,8 @@
 
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -677,6 +679,111 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
     EXPECT_TRUE(Tab("VALORDELIVERY").isNull());
     EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), 0);
     EXPECT_FALSE(settings::Exists(contdeliini::Path()));
+}
+
+// Characters the database cannot keep never enter the details: an emoji,
+// an arrow or ideograms in the first observation line, full-width digits in
+// the delivery time, typed or pasted, leave the field as it was; confirming
+// then takes what the fields hold, and the pre-bill's recording stores it.
+TEST_F(TabDeliveryTest, TheDetailsTakeNoCharacterTheDatabaseCannotKeep) {
+    DeliveryTab();
+    struct Case {
+        const char *name;
+        QLineEdit *TFormDelivere::*field;
+        const char *before;
+        const char *text;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"observation, emoji typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\U0001F600", false},
+        {"observation, emoji pasted", &TFormDelivere::Edit2, "PORTAO AZUL", " \U0001F600 TOCAR", true},
+        {"observation, arrow typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192", false},
+        {"observation, arrow pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192 FUNDOS", true},
+        {"observation, ideograms typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", false},
+        {"observation, ideograms pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", true},
+        {"time, full-width digits typed", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11", false},
+        {"time, full-width digits pasted", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11:\uFF13\uFF10", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormDelivere form;
+        form.Edit7->setText(kLabel);
+        form.Label5->setText("45,00");
+        ASSERT_TRUE(support::ShowActive(&form));
+        QLineEdit *field = form.*c.field;
+        field->setFocus();
+        QApplication::processEvents();
+        field->setText(QString::fromUtf8(c.before));
+        field->home(false);
+        const QString text = QString::fromUtf8(c.text);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(text);
+            support::PressKey(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const int n = text[i].isHighSurrogate() ? 2 : 1;
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+                i += n - 1;
+            }
+        }
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.before));
+        support::MessageRecorder messages;
+        support::Click(form.BitBtn1);
+        ASSERT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the details confirmed"));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_TRUE(ansi::Representable(form.Details.observation + form.Details.hora));
+        Record(form.Details);
+        EXPECT_EQ(Tab("OBS").toString(), form.Details.observation.left(20));
+    }
+}
+
+// An amount above the largest the program takes is told so, naming the
+// field and that largest, the amount kept and the focus back in it, as the
+// field is left and as "&Confirmar" is clicked; nothing is confirmed. The
+// details' own check refuses it alike.
+TEST_F(TabDeliveryTest, AnAmountTooLargeIsToldSo) {
+    DeliveryTab();
+    const QString told = QStringLiteral("Valor muito alto em \"Valor a pagar\": o maior valor aceito é 99999999,99.");
+    struct Road {
+        const char *name;
+        std::function<void(TFormDelivere &)> leave;
+    };
+    const Road roads[] = {
+        {"left by Tab", [](TFormDelivere &f) { support::PressKey(f.Edit8, Qt::Key_Tab); }},
+        {"Confirmar clicked", [](TFormDelivere &f) { support::Click(f.BitBtn1); }},
+    };
+    for (const Road &r : roads) {
+        for (const char *amount : {"100000000", "100000000,00", "999999999999"}) {
+            SCOPED_TRACE(std::string(r.name) + " / " + amount);
+            TFormDelivere form;
+            form.Edit7->setText(kLabel);
+            form.Label5->setText("45,00");
+            ASSERT_TRUE(support::ShowActive(&form));
+            support::MessageRecorder messages;
+            support::Retype(form.Edit8, QLatin1String(amount));
+            r.leave(form);
+            ASSERT_TRUE(support::Answered([&] { return !messages.seen.empty(); }, "the amount's message"));
+            ASSERT_TRUE(support::WaitGivenBack(&form));
+            QApplication::processEvents();
+            EXPECT_EQ(messages.texts(), QStringList({told}));
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(form.Edit8->hasFocus());
+            EXPECT_EQ(form.Edit8->text(), QLatin1String(amount));
+            EXPECT_TRUE(form.DeliveryWhenText.isEmpty());
+            form.reject();
+        }
+    }
+    delivery::TabDeliveryInput in = Input("00003 - JOAO", "CENTRO  R$ 5,00");
+    in.tendered = Money::fromCents(10'000'000'000LL);
+    try {
+        delivery::CheckTabDelivery(in);
+        ADD_FAILURE() << "taken";
+    } catch (const delivery::TabDeliveryRefused &e) {
+        EXPECT_EQ(e.message(), told);
+        EXPECT_EQ(e.field(), "Edit8");
+    }
+    in.tendered = Money::fromCents(9'999'999'999LL);
+    EXPECT_NO_THROW(delivery::CheckTabDelivery(in));
 }
 
 // A key held with Ctrl or Alt steps no item of the district list and

@@ -301,9 +301,12 @@ TEST(Reserva, DatabaseFailureKeepsTheFields) {
     QTest::keyClicks(f->MaskEdit1, Typed(QDate::currentDate()));
     f->Edit1->setFocus();
     QTest::keyClicks(f->Edit1, "3");
-    // A name the database's code page cannot hold.
+    // A name the database's code page cannot hold, put there (typed, the
+    // field refuses it).
     f->Edit2->setFocus();
     TypeText(f->Edit2, QStringLiteral("李"));
+    EXPECT_TRUE(f->Edit2->text().isEmpty());
+    f->Edit2->setText(QStringLiteral("李"));
     QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
     EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("Banco de Dados")});
     EXPECT_TRUE(Stored(db).isEmpty());

@@ -2,6 +2,7 @@
 // whole or are refused by name, prepared statements are kept and dropped at
 // the right moments, the statements a routine runs can be recorded, and
 // each failure is told in the user's words.
+#include "platform/AnsiText.h"
 #include "platform/FbClient.h"
 #include "platform/FbReads.h"
 #include "platform/FbTestHooks.h"
@@ -91,6 +92,68 @@ TEST(FbClient, LongValuesAreStoredWholeOrRefusedByName) {
     // A long value in a condition is refused the same way, never wrapped
     // into a different, shorter value that could match.
     EXPECT_THROW(att.execute("select id from longos where curto = ?", {QString(65536 + 3, 'x')}), fb::Error);
+}
+
+// A text the database's character set (windows-1252) has no place for is
+// refused by the engine; the user reads it in Portuguese, naming the
+// parameter and the characters, never the engine's English, and nothing of
+// it is stored. Every character windows-1252 holds is stored as it is.
+TEST(FbClient, ATextTheDatabaseCannotKeepIsToldInPortuguese) {
+    TestDatabase db;
+    db.exec("create table textos (id integer, curto varchar(40))");
+    fb::Attachment &att = db.conn();
+    struct Statement {
+        const char *name;
+        std::function<void(const QString &)> run;
+    };
+    const Statement statements[] = {
+        {"an insert of its own", [&](const QString &t) {
+             att.execute("insert into textos (id, curto) values (?, ?)", {1, t});
+         }},
+        {"an update in the caller's transaction", [&](const QString &t) {
+             fb::Transaction tra(att);
+             att.execute("update textos set curto = ? where id = 0", {t}, &tra);
+             tra.commit();
+         }},
+        {"a condition", [&](const QString &t) {
+             att.execute("select id from textos where curto = ?", {t});
+         }},
+    };
+    db.exec("insert into textos (id, curto) values (0, 'PORTAO')");
+    const char *const texts[] = {"PORTAO 😀", "→ FUNDOS", "東京", "２０:１５"};
+    for (const Statement &st : statements) {
+        for (const char *utf8 : texts) {
+            const QString text = QString::fromUtf8(utf8);
+            SCOPED_TRACE(std::string(st.name) + " / " + utf8);
+            try {
+                st.run(text);
+                ADD_FAILURE() << "the engine took it";
+            } catch (const fb::Error &e) {
+                EXPECT_EQ(e.kind(), fb::Error::Kind::UnstorableText) << e.message().toStdString();
+                const QString told = e.userMessage();
+                EXPECT_TRUE(told.startsWith("O texto tem caracteres que o banco de dados não guarda"))
+                    << told.toStdString();
+                EXPECT_FALSE(told.contains("transliterate")) << told.toStdString();
+                EXPECT_TRUE(told.contains("parâmetro ")) << told.toStdString();
+                EXPECT_TRUE(told.contains(ansi::Unrepresentable(text))) << told.toStdString();
+                EXPECT_FALSE(told.contains("PORTAO")) << "a storable character named: " << told.toStdString();
+            }
+            EXPECT_EQ(db.scalar("select count(*) from textos").toInt(), 1);
+            EXPECT_EQ(db.scalar("select curto from textos where id = 0").toString(), "PORTAO");
+        }
+    }
+    // What the code page holds, the 32 of its upper half's first row and
+    // Latin-1's, goes in and comes back whole.
+    QString every;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b < 0x7F || b > 0x9F)
+            every += QChar(b);
+    every += QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ"
+                               "‘’“”•–—˜™š›œžŸ");
+    ASSERT_TRUE(ansi::Representable(every));
+    db.exec("create table todos (id integer, texto varchar(400))");
+    att.execute("insert into todos (id, texto) values (1, ?)", {every});
+    EXPECT_TRUE(db.scalar("select texto from todos where id = 1").toString() == every);
 }
 
 TEST(FbClient, PreparedStatementsAreKeptAndDroppedByDefinitions) {
