@@ -49,6 +49,8 @@ struct Fixture : YearDatabase {
         att.execute("delete from contcaixa", {}, &tra);
         att.execute("insert into contcaixa (caixa, numedador) values (3, 3)", {}, &tra);
         att.execute("insert into contdata (id, caixa, data) values (gen_id(contcaixa, 1), 3, current_date)", {}, &tra);
+        // The district every order goes to, its fee the sale's fee line.
+        att.execute("insert into entrega (id, bairro, taxa) values (1, 'CENTRO', 5)", {}, &tra);
         att.execute("insert into formapaga (id, cd, nome, valor, bx, dav) values (gen_id(formapaga, 1), 5, 'PRAZO', "
                     "0, 'N', 'N')",
                     {}, &tra);
@@ -69,7 +71,8 @@ struct Fixture : YearDatabase {
     // A new open order on the desk, and the invoicing of it.
     delivery::QuickSaleInput Input() {
         const int id = ++nextOrder;
-        logon->Connection().execute("insert into delivere (id, codigo, fone, cliente) values (?, ?, ?, 'CLIENTE')",
+        logon->Connection().execute("insert into delivere (id, codigo, fone, cliente, entrega) "
+                                    "values (?, ?, ?, 'CLIENTE', 1)",
                                     {id, 33330000 + id, QString::number(33330000 + id)});
         delivery::QuickSaleInput in;
         in.orderId = id;

@@ -751,59 +751,73 @@ struct Change {
     std::function<bool(const Catalogue &)> made;
     QString table;  // Index: the table it needs to itself
     QString needs;  // Index: an index that must be there first (a drop's wider one)
+    SchemaObject object = ObjectOf(sql);  // what the statement makes, read once
 };
+
+// The changes whatever the database holds, in the order the upgrade makes
+// them, read from the schema's statements once per program: the indexes
+// apart (`indexes`) and the rest.
+const QVector<Change> &FixedChanges(bool indexes) {
+    static const QVector<Change> rest = [] {
+        QVector<Change> out;
+        const auto objects = [&out](Change::Kind kind, const QStringList &statements) {
+            for (const QString &sql : statements) {
+                const SchemaObject object = ObjectOf(sql);
+                out.append({kind, sql, [object](const Catalogue &c) { return c.Has(object); }, {}, {}, object});
+            }
+        };
+        for (const CreationBlock &b : FirstBlocks())
+            objects(Change::Kind::Table, b.statements);
+        for (const Widening &w : kWidenings)
+            out.append({Change::Kind::Widening, QString::fromLatin1(w.statement), [&w](const Catalogue &c) {
+                            const qint64 size = c.Length(w.table, w.column);
+                            return w.belowOnly ? size >= w.target : size == w.target;
+                        }, {}, {}});
+        for (const CreationBlock &b : OtherBlocks())
+            objects(Change::Kind::Table, b.statements);
+        for (const AddedColumn &a : kAddedColumns)
+            out.append({Change::Kind::Column,
+                        QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                            .arg(QString::fromLatin1(a.table), QString::fromLatin1(a.column),
+                                 QString::fromLatin1(a.type)),
+                        [&a](const Catalogue &c) { return c.HasColumn(a.table, a.column); }, {}, {}});
+        for (const Enlargement &e : kEnlargements)
+            out.append({Change::Kind::Enlargement, QString::fromLatin1(e.statement), [&e](const Catalogue &c) {
+                            const qint64 size = c.Length(e.table, e.column);
+                            return size == 0 || size >= e.target;
+                        }, {}, {}});
+        objects(Change::Kind::Object, NewDatabaseObjects(false));
+        QStringList totals, cut;
+        for (const QString &sql : StockTotalsSchema())
+            (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? cut : totals) << sql;
+        objects(Change::Kind::StockTotal, totals + cut);
+        out.append({Change::Kind::CommitMarks, fb::CommitMarkTableDefinition(),
+                    [](const Catalogue &c) { return c.HasTable(fb::kCommitMarkTable); }, {}, {}});
+        return out;
+    }();
+    static const QVector<Change> indexList = [] {
+        QVector<Change> out;
+        for (const QString &sql : NewDatabaseObjects(true)) {
+            const SchemaObject index = ObjectOf(sql);
+            out.append({Change::Kind::Index, sql, [index](const Catalogue &c) { return c.Has(index); },
+                        IndexTable(sql), QString(), index});
+        }
+        return out;
+    }();
+    return indexes ? indexList : rest;
+}
 
 // Every change of the upgrade, in the order it makes them, as the catalogue
 // has the database now (a narrower index or a key to drop is one only when
 // the database has it); with `indexes`, the indexes too. The one list the
 // upgrade goes through and its progress counts.
 QVector<Change> Changes(const Catalogue &cat, bool indexes) {
-    QVector<Change> out;
-    const auto objects = [&out](Change::Kind kind, const QStringList &statements) {
-        for (const QString &sql : statements) {
-            const SchemaObject object = ObjectOf(sql);
-            out.append({kind, sql, [object](const Catalogue &c) { return c.Has(object); }, {}, {}});
-        }
-    };
-    for (const CreationBlock &b : FirstBlocks())
-        objects(Change::Kind::Table, b.statements);
-    for (const Widening &w : kWidenings)
-        out.append({Change::Kind::Widening, QString::fromLatin1(w.statement),
-                    [&w](const Catalogue &c) {
-                        const qint64 size = c.Length(w.table, w.column);
-                        return w.belowOnly ? size >= w.target : size == w.target;
-                    },
-                    {}, {}});
-    for (const CreationBlock &b : OtherBlocks())
-        objects(Change::Kind::Table, b.statements);
-    for (const AddedColumn &a : kAddedColumns)
-        out.append({Change::Kind::Column,
-                    QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                        .arg(QString::fromLatin1(a.table), QString::fromLatin1(a.column), QString::fromLatin1(a.type)),
-                    [&a](const Catalogue &c) { return c.HasColumn(a.table, a.column); }, {}, {}});
-    for (const Enlargement &e : kEnlargements)
-        out.append({Change::Kind::Enlargement, QString::fromLatin1(e.statement),
-                    [&e](const Catalogue &c) {
-                        const qint64 size = c.Length(e.table, e.column);
-                        return size == 0 || size >= e.target;
-                    },
-                    {}, {}});
-    objects(Change::Kind::Object, NewDatabaseObjects(false));
-    QStringList totals, cut;
-    for (const QString &sql : StockTotalsSchema())
-        (ObjectOf(sql).name == QLatin1String("ESTSALDO_CORTE") ? cut : totals) << sql;
-    objects(Change::Kind::StockTotal, totals + cut);
-    out.append({Change::Kind::CommitMarks, fb::CommitMarkTableDefinition(),
-                [](const Catalogue &c) { return c.HasTable(fb::kCommitMarkTable); }, {}, {}});
+    QVector<Change> out = FixedChanges(false);
     if (const QString key = cat.PrimaryKey(fb::kCommitMarkTable); !key.isEmpty())
         out.append({Change::Kind::CommitMarks, DropKeyStatement(fb::kCommitMarkTable, key),
                     [](const Catalogue &c) { return c.PrimaryKey(fb::kCommitMarkTable).isEmpty(); }, {}, {}});
     if (indexes) {
-        for (const QString &sql : NewDatabaseObjects(true)) {
-            const SchemaObject index = ObjectOf(sql);
-            out.append({Change::Kind::Index, sql, [index](const Catalogue &c) { return c.Has(index); }, IndexTable(sql),
-                        QString()});
-        }
+        out += FixedChanges(true);
         for (const ReplacedIndex &r : kReplacedIndexes)
             if (cat.HasIndex(r.narrow))
                 out.append({Change::Kind::Index, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(r.narrow)),
@@ -820,7 +834,7 @@ void MakeChanges(const Site &site, Catalogue &cat, const QVector<Change> &change
     bool columnsStopped = false, totalsStopped = false;
     for (const Change &change : changes) {
         const auto made = [&] { return change.made(cat); };
-        const bool table = ObjectOf(change.sql).kind == 'R';
+        const bool table = change.object.kind == 'R';
         switch (change.kind) {
         case Change::Kind::Table:
             try {
@@ -908,7 +922,7 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, const QVector<Chan
     QSet<QString> present;
     for (const Change &change : changes)
         if (change.kind == Change::Kind::Index && change.needs.isEmpty() && change.made(cat))
-            present.insert(ObjectOf(change.sql).name);
+            present.insert(change.object.name);
     // Looked at again before each one: a workstation that attached
     // meanwhile leaves the rest for a later start.
     for (const Change &change : changes) {
@@ -923,7 +937,7 @@ void EnsureIndexes(fb::Attachment &att, const Catalogue &cat, const QVector<Chan
             if (!ChangeAlone(att, change.sql, change.table))
                 return;
             if (change.needs.isEmpty())
-                present.insert(ObjectOf(change.sql).name);
+                present.insert(change.object.name);
         } catch (const fb::Error &) {
             // Refused now (a table in use; a unique index the rows do not
             // allow yet: two open tabs of one label, two open delivery
@@ -941,7 +955,7 @@ QStringList PendingChanges(const Catalogue &cat, const QVector<Change> &changes)
     for (const Change &change : changes) {
         if (change.made(cat))
             continue;
-        const SchemaObject o = ObjectOf(change.sql);
+        const SchemaObject &o = change.object;
         if (o.kind != 0) {
             const QString key = QString(QLatin1Char(o.kind)) + QLatin1Char(':') + o.name;
             if (objects.contains(key))
@@ -956,7 +970,9 @@ QStringList PendingChanges(const Catalogue &cat, const QVector<Change> &changes)
 // True when the catalogue shows a change the upgrade makes in its turn (the
 // indexes apart).
 bool ChangesPending(const Catalogue &cat) {
-    for (const Change &change : Changes(cat, false))
+    if (!cat.PrimaryKey(fb::kCommitMarkTable).isEmpty())
+        return true;  // the commit marks' key to drop
+    for (const Change &change : FixedChanges(false))
         if (!change.made(cat))
             return true;
     return false;
