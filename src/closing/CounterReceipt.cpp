@@ -171,18 +171,15 @@ QStringList PrintCounterKitchenTickets(const CounterKitchenData &data, QWidget *
     QStringList failures;
     // A workstation with no setup.INI sends nothing (printer 5's empty
     // second destination would be the default printer): it is told so.
-    const QString unset = MissingPrintSettings();
     const auto send = [&](const TicketBuffer &b, int printer, const QString &destination, int portasLine) {
-        QString reason = unset;
-        if (reason.isEmpty()) {
-            RouteOptions options;
-            options.portasLine = portasLine;
-            options.kitchen = true;
-            options.parent = parent;
-            options.showMessage = false;
-            if (RouteTicket(b, destination, options, &reason))
-                return true;
-        }
+        RouteOptions options;
+        options.portasLine = portasLine;
+        options.kitchen = true;
+        options.parent = parent;
+        options.showMessage = false;
+        QString reason;
+        if (RouteWhereSet(b, destination, options, &reason))
+            return true;
         failures << QStringLiteral("Cozinha N.%1: ").arg(printer) + reason;
         return false;
     };

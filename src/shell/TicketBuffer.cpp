@@ -202,20 +202,27 @@ QString TicketNotPrinted(const StoredCommandTicket &command, const QString &why)
     return kPrintErrorHeading + QLatin1Char('\n') + sentences.join(QLatin1Char(' '));
 }
 
+bool RouteWhereSet(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options,
+                   QString *error) {
+    if (const QString unset = MissingPrintSettings(); !unset.isEmpty()) {
+        if (error)
+            *error = unset;
+        return false;
+    }
+    return RouteTicket(buffer, destination, options, error);
+}
+
 bool RouteStoredCommandTicket(const TicketBuffer &buffer, const QString &destination,
                               const StoredCommandTicket &command, RouteOptions options, QString *message) {
-    QString why = MissingPrintSettings();
-    if (why.isEmpty()) {
-        const bool show = options.showMessage;
-        options.showMessage = false;
-        if (RouteTicket(buffer, destination, options, &why))
-            return true;
-        options.showMessage = show;
-    }
+    const bool show = options.showMessage;
+    options.showMessage = false;
+    QString why;
+    if (RouteWhereSet(buffer, destination, options, &why))
+        return true;
     const QString text = TicketNotPrinted(command, why);
     if (message)
         *message = text;
-    if (options.showMessage)
+    if (show)
         ReportOutputError(text);
     return false;
 }

@@ -108,6 +108,11 @@ struct RouteOptions {
 // for (WaitNotice), closed as the send ends.
 bool RouteTicket(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options = {},
                  QString *error = nullptr);
+// RouteTicket on a workstation whose print settings exist; without them
+// (MissingPrintSettings) nothing is sent, nothing is shown and that reason
+// is put in *error.
+bool RouteWhereSet(const TicketBuffer &buffer, const QString &destination, const RouteOptions &options,
+                   QString *error);
 
 // A ticket that follows a command already stored (a move, a cancellation or a
 // removal of items, a withdrawal, a payment): the two sentences its message

@@ -107,24 +107,10 @@ UpgradeNotice::UpgradeNotice()
     setWindowTitle(QStringLiteral("Atualização do banco de dados"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setFixedSize(kSize);
-
-    auto *frame = Child<QFrame>(this, "Moldura", QRect(QPoint(0, 0), kSize));
-    const QColor theme = ColorFromTColor(TitleColor);
-    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, theme);
-
-    Title = MakeLabel(frame, "Titulo", kUpgrading, QRect(20, 16, 400, 26));
-    Title->setFont(PixelFont(19, true));
-    Title->setPalette(palette);
-    Message = MakeLabel(frame, "Aviso", kWorking, QRect(20, 46, 400, 40));
-    Message->setFont(PixelFont(14));
-    QPalette text = palette;
-    text.setColor(QPalette::WindowText, Qt::black);
-    Message->setPalette(text);
-    Bar = Child<QProgressBar>(frame, "Progresso", QRect(20, 96, 400, 24));
+    const NoticeParts parts = MakeNoticeLook(this, kSize, kUpgrading, kWorking);
+    Title = parts.title;
+    Message = parts.message;
+    Bar = Child<QProgressBar>(parts.frame, "Progresso", QRect(20, 96, 400, 24));
     Bar->setFont(PixelFont(13));
     Bar->setFormat(QStringLiteral("%v de %m"));
     Bar->setTextVisible(true);

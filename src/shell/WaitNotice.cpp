@@ -36,23 +36,7 @@ std::unique_ptr<QWidget> MakeWindow(const QString &title, const QString &message
     window->setWindowTitle(title);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);
-    window->setFixedSize(kSize);
-
-    auto *frame = Child<QFrame>(window.get(), "Moldura", QRect(QPoint(0, 0), kSize));
-    const QColor theme = ColorFromTColor(TitleColor);
-    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, theme);
-    QLabel *head = MakeLabel(frame, "Titulo", title, QRect(20, 14, 400, 26));
-    head->setFont(PixelFont(19, true));
-    head->setPalette(palette);
-    QLabel *text = MakeLabel(frame, "Aviso", message, QRect(20, 46, 400, 44));
-    text->setFont(PixelFont(14));
-    QPalette black = palette;
-    black.setColor(QPalette::WindowText, Qt::black);
-    text->setPalette(black);
-    text->setWordWrap(true);
+    MakeNoticeLook(window.get(), kSize, title, message);
 
     // Over the window the user works in, else in the middle of the screen.
     QRect area(0, 0, 800, 600);
@@ -65,6 +49,26 @@ std::unique_ptr<QWidget> MakeWindow(const QString &title, const QString &message
 }
 
 } // namespace
+
+NoticeParts MakeNoticeLook(QWidget *window, const QSize &size, const QString &title, const QString &message) {
+    window->setFixedSize(size);
+    auto *frame = Child<QFrame>(window, "Moldura", QRect(QPoint(0, 0), size));
+    const QColor theme = ColorFromTColor(TitleColor);
+    frame->setStyleSheet(QStringLiteral("QFrame#Moldura { background: white; border: 2px solid %1; }").arg(theme.name()));
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, theme);
+    QLabel *head = MakeLabel(frame, "Titulo", title, QRect(20, 16, 400, 26));
+    head->setFont(PixelFont(19, true));
+    head->setPalette(palette);
+    QLabel *text = MakeLabel(frame, "Aviso", message, QRect(20, 46, 400, 44));
+    text->setFont(PixelFont(14));
+    QPalette black = palette;
+    black.setColor(QPalette::WindowText, Qt::black);
+    text->setPalette(black);
+    text->setWordWrap(true);
+    return {frame, head, text};
+}
 
 void PaintNow(QWidget *window) {
     if (window->windowHandle() && window->windowHandle()->isExposed())

@@ -16,7 +16,9 @@
 #include <QString>
 #include <memory>
 
+class QFrame;
 class QLabel;
+class QSize;
 class QWidget;
 
 // How long a ticket's send waits for the printer before its notice shows.
@@ -42,6 +44,17 @@ private:
     std::unique_ptr<QWidget> window_;
     bool shown_ = false;
 };
+
+// The look of the program's notices (this one, the start's): `window`, of
+// the fixed `size`, filled by a white frame bordered in the theme's colour,
+// a title in that colour and a message in black below it ("Titulo",
+// "Aviso"), each answered.
+struct NoticeParts {
+    QFrame *frame;
+    QLabel *title;
+    QLabel *message;
+};
+NoticeParts MakeNoticeLook(QWidget *window, const QSize &size, const QString &title, const QString &message);
 
 // Lets a window the program shows while it waits be painted: the window
 // system's events and the paints they ask for, no key or click.
