@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
         [] {
             RegisterPaired("BM_NewDatabaseWithNotice", BM_NewDatabaseWithNotice, kLeastPairs * 4);
             RegisterPaired("BM_NewDatabaseWithNoticeEveryStep", BM_NewDatabaseWithNoticeEveryStep, kLeastPairs * 2);
-            RegisterPaired("BM_NewDatabaseWithNoticeOnDisk", BM_NewDatabaseWithNoticeOnDisk, kLeastPairs * 4);
+            RegisterPaired("BM_NewDatabaseWithNoticeOnDisk", BM_NewDatabaseWithNoticeOnDisk, kLeastPairs * 2);
         },
         {});
 }
