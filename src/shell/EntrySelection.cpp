@@ -298,13 +298,21 @@ private:
 // has run (the press's release, a double click, a context menu, the wheel),
 // whatever came first: held, in their order, so that nothing the click does
 // happens before the exit. Then (Decide) sent on to where they were going,
-// when the exit let the field be left without a word; else dropped, and the
-// press's release still to come taken too, as PressOfRefusedField does.
-// Installed as the field is left, before the press goes on, it sees the
-// press before every other filter of the program.
+// when the exit let the field be left without a word; else dropped, and, as
+// PressOfRefusedField does, the press's release still to come taken too, and
+// the context menu the window system sends before the next press is given
+// (a press soon after, taken for a double click, comes to the control only
+// after the menu its right button brings): that press is the window's own
+// again. Installed as the field is left, before the press goes on, it sees
+// the press before every other filter of the program; one made for a later
+// field left replaces it.
 class HeldPress : public QObject {
 public:
-    explicit HeldPress(QWidget *window) : QObject(qApp), window_(window) { qApp->installEventFilter(this); }
+    explicit HeldPress(QWidget *window) : QObject(qApp), window_(window) {
+        delete Current();
+        Current() = this;
+        qApp->installEventFilter(this);
+    }
     ~HeldPress() override {
         if (QCoreApplication *app = QCoreApplication::instance())
             app->removeEventFilter(this);
@@ -314,15 +322,18 @@ public:
         std::vector<Held> held;
         held.swap(held_);
         if (!goOn) {
-            if (button_ == Qt::NoButton || released_)
+            if (button_ == Qt::NoButton)
                 Finish();
             else
                 dropping_ = true;
             return;
         }
         // What is sent on may open a window of its own (a button's report
-        // preview) and return once it is closed.
+        // preview) and return once it is closed: a click held meanwhile
+        // there is another's.
         qApp->removeEventFilter(this);
+        if (Current() == this)
+            Current() = nullptr;
         const QPointer<HeldPress> self(this);
         for (Held &h : held)
             if (h.target)
@@ -347,15 +358,15 @@ protected:
         const Qt::MouseButton button =
             type == QEvent::Wheel || type == QEvent::ContextMenu ? Qt::NoButton : static_cast<QMouseEvent *>(event)->button();
         if (dropping_) {
-            // As a press refused: its release and the context menu it
-            // brings go no further; a press after it is the window's own.
+            // As a press refused: its release and the context menus that
+            // come before the next press go no further; that press is the
+            // window's own.
             if (press) {
                 Finish();
                 return false;
             }
             if (type == QEvent::MouseButtonRelease && button == button_ && !released_) {
                 released_ = true;
-                deleteLater();
                 return true;
             }
             return type == QEvent::ContextMenu &&
@@ -374,6 +385,11 @@ private:
         QPointer<QObject> target;
         std::unique_ptr<QEvent> event;
     };
+
+    static QPointer<HeldPress> &Current() {
+        static QPointer<HeldPress> current;
+        return current;
+    }
 
     void Finish() {
         qApp->removeEventFilter(this);
