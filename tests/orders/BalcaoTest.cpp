@@ -489,12 +489,13 @@ TEST_F(BalcaoTest, ClickingATableSelectsItsTab) {
 }
 
 // Another workstation pays or cancels the tab this screen shows; the screen
-// is refreshed ("Atualiza Tablet") and the tab field, still holding that
-// label, is left: by a table picked on the map (the button held down a
-// moment, as a person clicks), by Enter, by a click in the code field. The
-// tab closed elsewhere is never offered to be opened again, and the table
-// picked is the one shown. A label typed is another matter: picking a table
-// leaves it without a question, and leaving the field asks about it.
+// is refreshed ("Atualiza Tablet"), or not and the tab's button, still on the
+// map, is picked again; then the tab field, holding that label, is left: by
+// a table picked on the map of either page (the button held down a moment,
+// as a person clicks), by Enter, by a click in the code field. The tab
+// closed elsewhere is never offered to be opened again, and the table picked
+// is the one shown. A label typed is another matter: picking a table leaves
+// it without a question, and leaving the field asks about it.
 TEST(BalcaoTabs, ATabClosedElsewhereIsNotOpenedAgain) {
     const auto pay = [](TLogon &l) {
         fb::Attachment &c = l.Connection();
@@ -519,17 +520,22 @@ TEST(BalcaoTabs, ATabClosedElsewhereIsNotOpenedAgain) {
         closing::CancelTab(l, {"000005", "DESISTIU", "GERENTE", QDateTime::currentDateTime()});
     };
     enum class Leave { PickTable, Enter, ClickCode };
+    enum class Then { Refresh, PickItAgain };
     const struct {
         const char *what;
         std::function<void(TLogon &)> elsewhere;
         bool fromTheCode;  // the waiter had moved on to the product code
+        bool mapPage;      // the map's own page rather than the touch page
+        Then then;
         Leave leave;
     } cases[] = {
-        {"paid elsewhere, a table picked", pay, false, Leave::PickTable},
-        {"cancelled elsewhere, a table picked", cancel, false, Leave::PickTable},
-        {"paid elsewhere from the code field, a table picked", pay, true, Leave::PickTable},
-        {"paid elsewhere, Enter", pay, false, Leave::Enter},
-        {"cancelled elsewhere, a click in the code field", cancel, false, Leave::ClickCode},
+        {"paid elsewhere, a table picked", pay, false, false, Then::Refresh, Leave::PickTable},
+        {"cancelled elsewhere, a table picked", cancel, false, false, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere from the code field, a table picked", pay, true, false, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere, a table picked on the map page", pay, false, true, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere, Enter", pay, false, false, Then::Refresh, Leave::Enter},
+        {"cancelled elsewhere, a click in the code field", cancel, false, false, Then::Refresh, Leave::ClickCode},
+        {"paid elsewhere, its button picked again, Enter", pay, false, false, Then::PickItAgain, Leave::Enter},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,7 +547,11 @@ TEST(BalcaoTabs, ATabClosedElsewhereIsNotOpenedAgain) {
         RecordingBalcao form;
         support::StartOrderScreen(&form);
         const auto settle = [&form] { support::Settle(&form); };
-        TMapaMesas *map = form.TouchTableButtons;
+        if (c.mapPage) {
+            form.PageControl2->setCurrentIndex(0);
+            settle();
+        }
+        TMapaMesas *map = c.mapPage ? form.MapTableButtons : form.TouchTableButtons;
         const auto button = [map](const QString &label) {
             int k = 0;
             while (k < TMapaMesas::kButtons && TMapaMesas::LabelFromHint(map->Hint(k)) != label)
@@ -563,10 +573,16 @@ TEST(BalcaoTabs, ATabClosedElsewhereIsNotOpenedAgain) {
         ASSERT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
         ASSERT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
 
-        ASSERT_TRUE(form.RibbonButtonOf("Atualiza Tablet"));
-        support::Click(form.RibbonButtonOf("Atualiza Tablet"));
+        if (c.then == Then::Refresh) {
+            ASSERT_TRUE(form.RibbonButtonOf("Atualiza Tablet"));
+            support::Click(form.RibbonButtonOf("Atualiza Tablet"));
+        } else {
+            ASSERT_TRUE(button("000005"));
+            support::HeldClick(button("000005"));
+        }
         settle();
         ASSERT_EQ(form.focusWidget(), form.Edit1);
+        ASSERT_EQ(form.Edit1->text(), "000005");
         if (c.leave == Leave::PickTable) {
             ASSERT_TRUE(button("000012"));
             support::HeldClick(button("000012"));
