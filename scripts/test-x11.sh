@@ -37,7 +37,9 @@ cd "$(dirname "$0")/../build"
 # printer waited for taking no keyboard from the windows after or under
 # them, the order screen's
 # group buttons as it opens (the window manager's size taken before any
-# resize).
+# resize), a table picked on the order screen's map (the button held down)
+# leaving the tab field alone while it holds a tab closed at another
+# workstation.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
@@ -47,7 +49,7 @@ test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
 test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries
-test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize"
+test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start
