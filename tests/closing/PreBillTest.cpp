@@ -741,6 +741,67 @@ TEST_F(PreBillTest, ThePreBillAsksWhatThePaymentAsks) {
     }
 }
 
+// The delivery pre-bill of a tab whose customer said what he pays with: its
+// "Sub-Total" is what the payment will ask (no discount there), whatever
+// the minimum consumption, the charges chosen and the advances, so the
+// change the courier takes is right (service 10 %, cover 5,00 a person).
+TEST_F(PreBillTest, TheDeliveryChangeIsAgainstWhatThePaymentAsks) {
+    struct Case {
+        const char *what;
+        QString minimum;         // Consumacao.INI
+        double fee;              // CABMESA.DELIVERY
+        bool service;            // the service chosen
+        double advance;
+        QStringList lines;       // from the items' "Total" on
+    } const cases[] = {
+        {"items and fee", "0", 5.00, false, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("Sub-Total", "50,00"), V("02-CARTAO", "60,00"),
+          V("Troco", "10,00")}},
+        {"below the minimum", "60", 5.00, false, 0,
+         {V("Total", "45,00"), V("Consumacao", "15,00"), V("Tx de Entrega", "5,00"), V("Sub-Total", "65,00"),
+          V("02-CARTAO", "60,00"), V("Troco", "-5,00")}},
+        {"the service chosen", "0", 5.00, true, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("Tx Servico", "4,50"), V("Sub-Total", "54,50"),
+          V("02-CARTAO", "60,00"), V("Troco", "5,50")}},
+        {"an advance", "0", 5.00, false, 20.00,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("CONSUMIDOR", "20,00"), V("Sub-Total", "30,00"),
+          V("02-CARTAO", "60,00"), V("Troco", "30,00")}},
+        {"a fee of 1,00, which the payment does not charge", "0", 1.00, false, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "0,00"), V("Sub-Total", "45,00"), V("02-CARTAO", "60,00"),
+          V("Troco", "15,00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTabs();
+        writeRizav("Consumacao.INI", {c.minimum});
+        const int id = OrderSeed::Tab(db, kLabel, 3);
+        OrderSeed::Line(db, kLabel, "20", "PIZZA CALABRESA", 1, 45.00, 3);
+        db.exec("update cabmesa set delivery = ?, valordelivery = 60, pagadelivary = '02-CARTAO', climesa = 1, "
+                "taxa = ?, couver = 'N', edelivery = 'S' where id = ?",
+                {c.fee, c.service ? "S" : "N", id});
+        if (c.advance > 0)
+            OrderSeed::Advance(db, id, c.advance);
+
+        closing::PreBillChoices choices;
+        choices.delivery = true;
+        choices.chargeService = c.service;
+        choices.chargeCover = false;
+        fb::Transaction tra(db.conn(), true);
+        const QStringList lines = closing::ComposePreBill(closing::ReadPreBill(db.conn(), tra, kLabel, choices, {}));
+        tra.commit();
+        const int at = int(lines.indexOf(V("Total", "45,00")));
+        ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.mid(at, c.lines.size()), c.lines) << lines.join('\n').toStdString();
+
+        support::MessageRecorder messages;
+        SelectedCode = kLabel;
+        TFormFecCom payment;
+        payment.Edit27->setText(kLabel);
+        const QString subTotal = c.lines[c.lines.size() - 3].split(' ', Qt::SkipEmptyParts).last();
+        EXPECT_EQ(payment.Label15->text().trimmed(), subTotal);
+    }
+}
+
 TEST_F(PreBillTest, LeavingTheFieldsNormalisesThem) {
     fixtureTab();
     TFormFecSimples form;
