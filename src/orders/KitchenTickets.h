@@ -25,10 +25,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QWidget;
 class TFormBalcao;
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
 
 namespace orders {
 
@@ -140,6 +146,17 @@ void ShowKitchenFailures(const QStringList &failures, QWidget *parent = nullptr,
 // not one) below 1,000,000.
 bool ImmediateTicketWanted(const QString &printer, const QString &label);
 
+// What a kitchen command sent and has to tell: one Portuguese line per send
+// that failed (its lines stay pending), notes that do not concern the lines
+// (a numbering that could not be saved), and the tickets whose destination
+// is the preview, which the window shows once the command is over.
+struct KitchenSent {
+    QStringList failures;
+    QStringList notes;
+    QVector<TicketBuffer> previews;
+    bool ok() const { return failures.isEmpty(); }
+};
+
 // One stored item line to print at once.
 struct ImmediateItem {
     QString label;           // the tab label as stored
@@ -153,15 +170,25 @@ struct ImmediateItem {
     int lineKey = 0;         // MESA.IDMESA
 };
 // Composes the immediate ticket of one stored line, sends it, and marks that
-// line (only) with what remains to print. Failures are shown. Answers true
-// when every send went out.
+// line (only) with what remains to print.
+KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item);
+// The same on the program's connection, its previews and failures shown.
+// Answers true when every send went out.
 bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent = nullptr);
 
-// F4: prints the pending lines of the tab in the order screen's tab field,
-// one ticket per kitchen printer 1..5, each with its own order number; the
-// lines of a ticket are marked as soon as that ticket went out. A printer
-// that fails does not stop the others; the failures are shown together.
+// F4's routine: prints the pending lines of the tab `label` (as stored), one
+// ticket per kitchen printer 1..5, each with its own order number; the lines
+// of a ticket are marked as soon as that ticket went out. A printer that
+// fails does not stop the others; a database error stops the command.
+KitchenSent SendPendingKitchenLines(fb::Attachment &att, const QString &label);
+// F4 on the order screen: the tab of its tab field (an empty one is asked
+// for), then the previews and the failures shown together.
 void BitBtn9Click(TFormBalcao *form);
+
+// Tests: called with the kitchen printer just before each ticket of F4 and
+// of the immediate ticket is sent, on the thread that sends it.
+using KitchenSendHook = std::function<void(int printer)>;
+void SetKitchenSendHook(KitchenSendHook hook);
 
 // The panel "Pedido na cozinha": the ribbon command shows it with pedido.INI
 // line 0 and focuses its field; Enter in the field moves to the hidden
