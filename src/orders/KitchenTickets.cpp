@@ -8,12 +8,16 @@
 #include "platform/FbReads.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
+#include "platform/WaitBounds.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
 #include "shell/UnitVisao.h"
+#include "shell/WaitNotice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,6 +29,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace orders {
 
@@ -135,12 +140,20 @@ KitchenSendHook &SendHook() {
     return hook;
 }
 
-// The monitor rows of one send, all or none, in a transaction of their own.
-bool WriteMonitorRows(fb::Attachment &att, const QVector<KitchenItem> &items, const KitchenTab &tab,
-                      const QString &waiterCode, QString *why) {
+// The monitor rows of one send, all or none: in the routine's transaction
+// `held` (the tab's header held there), taken back to where they began when
+// one of them fails; without it, in a transaction of their own.
+bool WriteMonitorRows(fb::Attachment &att, fb::Transaction *held, const QVector<KitchenItem> &items,
+                      const KitchenTab &tab, const QString &waiterCode, QString *why) {
     const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
+    std::unique_ptr<fb::Transaction> own;
+    const QString savepoint = QStringLiteral("KITCHEN_MONITOR_ROWS");
     try {
-        fb::Transaction tra(att);
+        if (held)
+            att.execute(QStringLiteral("savepoint ") + savepoint, {}, held);
+        else
+            own = std::make_unique<fb::Transaction>(att);
+        fb::Transaction &tra = held ? *held : *own;
         // The tab's header is locked first: a payment at another workstation
         // deletes the tab's monitor rows with its header, so rows written for
         // a tab that payment already took would be left over for ever.
@@ -170,29 +183,69 @@ bool WriteMonitorRows(fb::Attachment &att, const QVector<KitchenItem> &items, co
                             values, &tra);
             }
         }
-        tra.commit();
+        if (own)
+            own->commit();
         return true;
     } catch (const fb::Error &e) {
-        // Rolled back: the caller tells it with the printer's other failures.
+        // Taken back (the caller tells it with the printer's other
+        // failures); a routine's transaction that cannot be taken back to
+        // the savepoint is lost whole, and the error is the routine's.
+        if (held)
+            att.execute(QStringLiteral("rollback to savepoint ") + savepoint, {}, held);
         *why = e.userMessage();
         return false;
     }
 }
 
-// Sets COZINHA of the lines of one ticket, in one transaction. A failure is
-// added to the list: the lines then keep their value and print again.
-void MarkLines(fb::Attachment &att, const QVector<int> &ids, const QString &value, int printer,
-               QStringList *failures) {
-    if (ids.isEmpty())
-        return;
+// The header of the tab `label`, locked in `tra` with the columns a ticket
+// is headed with; a label without header gives found = false.
+KitchenTab LockedTab(fb::Attachment &att, fb::Transaction &tra, const QString &label) {
+    KitchenTab tab;
+    tab.mesa = label;
+    const std::optional<locks::HeaderRow> row =
+        locks::LockTab(att, tra, label, QStringLiteral("mesa, edely, cliente, vendedor"));
+    if (!row)
+        return tab;
+    tab.found = true;
+    tab.mesa = fb::TextOf((*row)[0]);
+    tab.edely = fb::TextOf((*row)[1]);
+    tab.cliente = fb::TextOf((*row)[2]);
+    tab.vendedor = fb::TextOf((*row)[3]);
+    return tab;
+}
+
+// A ticket's sends, as one: together within a ticket's whole send
+// (bounds::kTicketSendMs, which the other workstations wait past for a tab
+// held meanwhile), the printer waited for told past a moment.
+class TicketSends {
+public:
+    TicketSends()
+        : send_([this](int elapsedMs) {
+              if (elapsedMs < kPrinterNoticeDelayMs)
+                  return;
+              if (!notice_)
+                  notice_ = WaitNotice::ForPrinter();
+              notice_->Waiting();
+          }) {}
+
+private:
+    std::unique_ptr<WaitNotice> notice_;
+    bounds::WholeSend send_;
+};
+
+// Keeps what a ticket's sends did, once they are over: its lines marked
+// with what remains to print, in the routine's transaction with the monitor
+// rows, committed. A failure after the ticket went out is told with it (the
+// lines are sent again by the next F4, unless the commit may have been
+// written). False when it failed.
+bool KeepAfterSend(fb::Attachment &att, fb::Transaction &tra, const QVector<int> &ids, const QString &remaining,
+                   int printer, QStringList *failures) {
     try {
-        fb::Transaction tra(att);
         for (int id : ids)
-            att.execute(QStringLiteral("update mesa set cozinha = ? where id = ?"), {value, id}, &tra);
+            att.execute(QStringLiteral("update mesa set cozinha = ? where id = ?"), {remaining, id}, &tra);
         tra.commit();
+        return true;
     } catch (const fb::Error &e) {
-        // Rolled back: the lines keep their value, and the failure is told
-        // with the others; unless the commit's outcome is unknown.
         failures->append(e.mayHaveWritten()
                              ? QStringLiteral("Impressora da cozinha %1: o pedido foi enviado. %2")
                                    .arg(printer)
@@ -201,6 +254,7 @@ void MarkLines(fb::Attachment &att, const QVector<int> &ids, const QString &valu
                                               "puderam ser marcados como impressos e serão enviados de novo. %2")
                                    .arg(printer)
                                    .arg(e.userMessage()));
+        return false;
     }
 }
 
@@ -239,11 +293,14 @@ struct PendingLine {
     QStringList complements;
 };
 
-QVector<PendingLine> PendingLines(fb::Attachment &att, fb::Transaction *tra, const QString &label, int printer) {
+// The lines of the tab pending for the printer, locked in `tra` (the tab's
+// header is locked before them; a line without header is still nobody
+// else's while it is sent).
+QVector<PendingLine> PendingLines(fb::Attachment &att, fb::Transaction &tra, const QString &label, int printer) {
     QVector<PendingLine> lines;
-    const fb::Result r = fb::Read(
-        att, QStringLiteral("select id, nomep, quant from mesa where mesa = ? and cozinha = ? order by id"),
-        {label, QString::number(printer)}, tra);
+    const fb::Result r = att.execute(
+        QStringLiteral("select id, nomep, quant from mesa where mesa = ? and cozinha = ? order by id with lock"),
+        {label, QString::number(printer)}, &tra);
     for (int i = 0; i < r.rows.size(); ++i) {
         const fb::Row row(r, i);
         PendingLine line;
@@ -254,7 +311,7 @@ QVector<PendingLine> PendingLines(fb::Attachment &att, fb::Transaction *tra, con
     }
     for (PendingLine &line : lines) {
         const fb::Result c = fb::Read(att, QStringLiteral("select produto from acompmesa where codigo = ? order by id"),
-                                      {QString::number(line.id)}, tra);
+                                      {QString::number(line.id)}, &tra);
         for (const auto &complement : c.rows)
             line.complements << fb::TextOf(complement[0]);
     }
@@ -435,11 +492,12 @@ QString KitchenRoute::remaining(int printer) const {
 namespace {
 
 // RouteKitchenTicket on a connection: the monitor rows written through
-// `att`; a send to the preview put in *previews when given (the caller shows
-// it once it is done), else shown at once.
-KitchenRoute Route(fb::Attachment &att, const TicketBuffer &buffer, int printer, const QVector<KitchenItem> &items,
-                   const KitchenTab &tab, const QString &waiterCode, KitchenSend mode, QWidget *parent,
-                   QVector<TicketBuffer> *previews) {
+// `att`, in the routine's transaction `held` when given; a send to the
+// preview put in *previews when given (the caller shows it once it is done),
+// else shown at once.
+KitchenRoute Route(fb::Attachment &att, fb::Transaction *held, const TicketBuffer &buffer, int printer,
+                   const QVector<KitchenItem> &items, const KitchenTab &tab, const QString &waiterCode,
+                   KitchenSend mode, QWidget *parent, QVector<TicketBuffer> *previews) {
     KitchenRoute route;
     const QVector<Send> sends = SendsOf(printer);
     if (sends.isEmpty()) {
@@ -456,7 +514,7 @@ KitchenRoute Route(fb::Attachment &att, const TicketBuffer &buffer, int printer,
             const DestinationKind kind = ClassifyDestination(destination, ticket);
             QString why;
             if (kind == DestinationKind::KitchenMonitor) {
-                sent = WriteMonitorRows(att, items, tab, waiterCode, &why);
+                sent = WriteMonitorRows(att, held, items, tab, waiterCode, &why);
             } else if (kind == DestinationKind::Preview && previews) {
                 previews->append(buffer);
             } else {
@@ -486,7 +544,7 @@ QString WaiterOrZero(const QString &vendedor) {
 KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const QVector<KitchenItem> &items,
                                 const KitchenTab &tab, const QString &waiterCode, KitchenSend mode,
                                 QWidget *parent) {
-    return Route(DataConnection(), buffer, printer, items, tab, waiterCode, mode, parent, nullptr);
+    return Route(DataConnection(), nullptr, buffer, printer, items, tab, waiterCode, mode, parent, nullptr);
 }
 
 void ShowKitchenFailures(const QStringList &failures, QWidget *parent, bool linesStayPending) {
@@ -514,26 +572,30 @@ bool ImmediateTicketWanted(const QString &printer, const QString &label) {
 KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) {
     KitchenSent out;
     try {
+        // The line as it is now, its tab's header held through the send: an
+        // F4 at another workstation may have sent it meanwhile, or waits.
+        std::unique_ptr<fb::Transaction> tra;
+        KitchenTab tab;
+        bool pending = false;
+        fb::RetryOnConflict([&] {
+            tra = std::make_unique<fb::Transaction>(att);
+            tab = LockedTab(att, *tra, item.label);
+            const fb::Result line = att.execute(
+                QStringLiteral("select cozinha from mesa where id = ? and mesa = ? with lock"),
+                {item.lineId, item.label}, tra.get());
+            pending = !line.rows.isEmpty() && fb::TextOf(line.rows[0][0]).trimmed() == QString::number(item.printer);
+        });
+        if (!pending)
+            return out;
+
         TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
         QString numbering;
         const int number = DrawKitchenOrderNumber(&numbering);
         if (!numbering.isEmpty())
             out.notes << NumberingNote(numbering);
-        KitchenTab tab;
-        tab.mesa = item.label;
-        const fb::Result head = fb::Read(
-            att, QStringLiteral("select mesa, edely, cliente, vendedor from cabmesa where mesa = ?"), {item.label});
-        if (!head.rows.isEmpty()) {
-            const fb::Row row(head, 0);
-            tab.found = true;
-            tab.mesa = row.text("MESA");
-            tab.edely = row.text("EDELY");
-            tab.cliente = row.text("CLIENTE");
-            tab.vendedor = row.text("VENDEDOR");
-        }
         const QString waiter =
             AppendHeader(buffer, kFirstLinePrefix + QString::number(number), tab,
-                         ReadHeaderFacts(att, nullptr, tab, item.waiterCode), 30, true);
+                         ReadHeaderFacts(att, tra.get(), tab, item.waiterCode), 30, true);
         ImmediateTicketItem(buffer, item.name, item.quantity, item.complements);
         KitchenTicketFeed(buffer);
 
@@ -545,7 +607,7 @@ KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) 
         int group = 0;
         if (monitor) {
             const fb::Result product = fb::Read(att, QStringLiteral("select classe from produtos where codigo = ?"),
-                                                {item.code.trimmed().left(14)});
+                                                {item.code.trimmed().left(14)}, tra.get());
             if (!product.rows.isEmpty())
                 group = fb::IntOf(product.rows[0][0]);
         }
@@ -562,12 +624,20 @@ KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) 
 
         if (SendHook())
             SendHook()(item.printer);
-        const KitchenRoute route =
-            Route(att, buffer, item.printer, {queued}, tab, waiter, KitchenSend::Ticket, nullptr, &out.previews);
+        KitchenRoute route;
+        {
+            const TicketSends sends;
+            route = Route(att, tra.get(), buffer, item.printer, {queued}, tab, waiter, KitchenSend::Ticket, nullptr,
+                          &out.previews);
+        }
         out.failures += route.failures;
-        MarkLines(att, {item.lineId}, route.remaining(item.printer), item.printer, &out.failures);
+        const QString remaining = route.remaining(item.printer);
+        // Nothing went out: nothing of it is kept, the line stays pending.
+        if (remaining == QString::number(item.printer))
+            return out;
+        KeepAfterSend(att, *tra, {item.lineId}, remaining, item.printer, &out.failures);
     } catch (const fb::Error &e) {
-        // Told with the sends' failures; what was printed stays marked as printed.
+        // Nothing of this ticket was kept: its line stays pending for F4.
         out.failures << QStringLiteral("Impressora da cozinha %1: %2").arg(item.printer).arg(e.userMessage());
     }
     return out;
@@ -584,61 +654,76 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
     return sent.ok();
 }
 
+namespace {
+
+// F4's ticket of one printer, in one transaction: the tab's header locked,
+// then the printer's pending lines read and locked, the ticket sent, the
+// lines marked with what remains to print and the monitor rows written, and
+// all of it committed only once the sends are over. Another workstation's F4
+// or immediate ticket of the tab waits meanwhile, and then finds the lines
+// sent; a ticket that went nowhere keeps nothing, and its lines stay pending
+// (a workstation that dies meanwhile loses its transaction: the lines stay
+// pending too). False when the command stops here.
+bool SendPrinterTicket(fb::Attachment &att, const QString &label, int printer, KitchenSent &out) {
+    std::unique_ptr<fb::Transaction> tra;
+    KitchenTab tab;
+    QVector<PendingLine> lines;
+    fb::RetryOnConflict([&] {
+        tra = std::make_unique<fb::Transaction>(att);
+        tab = LockedTab(att, *tra, label);
+        lines = PendingLines(att, *tra, label, printer);
+    });
+    if (lines.isEmpty())
+        return true;
+
+    TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
+    QString numbering;
+    const int number = DrawKitchenOrderNumber(&numbering);
+    if (!numbering.isEmpty() && out.notes.isEmpty())
+        out.notes << NumberingNote(numbering);
+    const QString waiterCode = WaiterOrZero(tab.vendedor);
+    const QString waiter = AppendHeader(buffer, kFirstLinePrefix + QString::number(number), tab,
+                                        ReadHeaderFacts(att, tra.get(), tab, waiterCode), 20, true);
+    QVector<KitchenItem> items;
+    QVector<int> ids;
+    for (const PendingLine &line : lines) {
+        KitchenTicketItem(buffer, line.name, line.quantity, line.complements);
+        KitchenItem item;
+        item.quantity = line.quantity;
+        item.name = line.name.left(120);
+        item.complements = ComplementList(line.complements, 28);
+        items << item;
+        ids << line.id;
+    }
+    KitchenTicketFeed(buffer);
+
+    if (SendHook())
+        SendHook()(printer);
+    KitchenRoute route;
+    {
+        const TicketSends sends;
+        route = Route(att, tra.get(), buffer, printer, items, tab, waiter, KitchenSend::Ticket, nullptr,
+                      &out.previews);
+    }
+    out.failures += route.failures;
+    const QString remaining = route.remaining(printer);
+    // Nothing went out: nothing of it is kept, the lines stay pending.
+    if (remaining == QString::number(printer))
+        return true;
+    return KeepAfterSend(att, *tra, ids, remaining, printer, &out.failures);
+}
+
+} // namespace
+
 KitchenSent SendPendingKitchenLines(fb::Attachment &att, const QString &label) {
     KitchenSent out;
     try {
-        std::optional<KitchenTab> tab;
-        for (int printer = 1; printer <= 5; ++printer) {
-            const QVector<PendingLine> lines = PendingLines(att, nullptr, label, printer);
-            if (lines.isEmpty())
-                continue;
-            if (!tab) {
-                tab = KitchenTab();
-                tab->mesa = label;
-                const fb::Result head = fb::Read(
-                    att, QStringLiteral("select mesa, edely, cliente, vendedor from cabmesa where mesa = ?"), {label});
-                if (!head.rows.isEmpty()) {
-                    const fb::Row row(head, 0);
-                    tab->found = true;
-                    tab->mesa = row.text("MESA");
-                    tab->edely = row.text("EDELY");
-                    tab->cliente = row.text("CLIENTE");
-                    tab->vendedor = row.text("VENDEDOR");
-                }
-            }
-
-            TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
-            QString numbering;
-            const int number = DrawKitchenOrderNumber(&numbering);
-            if (!numbering.isEmpty() && out.notes.isEmpty())
-                out.notes << NumberingNote(numbering);
-            const QString waiterCode = WaiterOrZero(tab->vendedor);
-            const QString waiter = AppendHeader(buffer, kFirstLinePrefix + QString::number(number), *tab,
-                                                ReadHeaderFacts(att, nullptr, *tab, waiterCode), 20, true);
-            QVector<KitchenItem> items;
-            QVector<int> ids;
-            for (const PendingLine &line : lines) {
-                KitchenTicketItem(buffer, line.name, line.quantity, line.complements);
-                KitchenItem item;
-                item.quantity = line.quantity;
-                item.name = line.name.left(120);
-                item.complements = ComplementList(line.complements, 28);
-                items << item;
-                ids << line.id;
-            }
-            KitchenTicketFeed(buffer);
-
-            if (SendHook())
-                SendHook()(printer);
-            const KitchenRoute route =
-                Route(att, buffer, printer, items, *tab, waiter, KitchenSend::Ticket, nullptr, &out.previews);
-            out.failures += route.failures;
-            const QString remaining = route.remaining(printer);
-            if (remaining != QString::number(printer))
-                MarkLines(att, ids, remaining, printer, &out.failures);
-        }
+        for (int printer = 1; printer <= 5; ++printer)
+            if (!SendPrinterTicket(att, label, printer, out))
+                break;
     } catch (const fb::Error &e) {
-        // Told with the printers' failures; the tickets sent before it stay marked.
+        // Told with the printers' failures; the tickets committed before it
+        // stay marked, the others' lines pending.
         out.failures << QStringLiteral("Banco de dados: ") + e.userMessage();
     }
     return out;

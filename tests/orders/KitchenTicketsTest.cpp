@@ -6,8 +6,10 @@
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
+#include "support/FbServer.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -20,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using support::OrderSeed;
 
@@ -585,3 +589,138 @@ TEST_F(KitchenTest, PrinterFiveReachedOnlyByItsFirstPrinterIsOwedToTheSecond) {
     EXPECT_TRUE(printer->jobs[0].bytes.contains("BATATA FRITA"));
     EXPECT_EQ(cozinha(c), "0");
 }
+
+// Two workstations on one tab, on an embedded database and through a
+// server: this one holds a ticket of the tab on its way to the kitchen (F4
+// or the immediate ticket of an item just confirmed) when the other presses
+// F4 on the same tab. Every pending line reaches each of its destinations
+// once whatever the two do, and a send that fails here gives its lines back
+// for the other workstation's F4.
+class KitchenStationsTest : public KitchenTest, public ::testing::WithParamInterface<bool> {
+protected:
+    KitchenStationsTest() {
+        name = db.path();
+        if (!GetParam())
+            return;
+        QString error;
+        if (!server.start(&error)) {
+            ADD_FAILURE() << error.toStdString();
+            return;
+        }
+        db.logon().Disconnect();
+        if (!QFile::copy(db.path(), server.dir() + "/kitchen.fdb")) {
+            ADD_FAILURE() << "the database was not copied to the server";
+            return;
+        }
+        name = server.databaseName("kitchen.fdb");
+        if (!db.logon().ConnectTo(name))
+            ADD_FAILURE() << db.logon().LastConnectError().toStdString();
+    }
+    ~KitchenStationsTest() override {
+        orders::SetKitchenSendHook({});
+        if (server.isRunning())
+            db.logon().Disconnect();  // before the server goes
+    }
+
+    // How many times each text went out: in the jobs of each printer queue,
+    // and as monitor rows.
+    std::map<std::string, int> sentTimes(const QStringList &texts) {
+        std::map<std::string, int> times;
+        for (const RecordingPrinter::Job &job : printer->jobs)
+            for (const QString &t : texts)
+                times[(job.queue + ": " + t).toStdString()] += int(job.bytes.count(t.toLatin1()));
+        for (const auto &row : db.query("select produto from cozinha2").rows)
+            times["Monitor: " + row[0].toString().toStdString()] += 1;
+        return times;
+    }
+
+    TestFbServer server;
+    QString name;  // the database as the workstations name it
+};
+
+TEST_P(KitchenStationsTest, EveryPendingLineGoesToTheKitchenOnceWhateverBothDo) {
+    ASSERT_FALSE(HasFailure());
+    const QString label = "000005";
+    OrderSeed::Tab(db, label, 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}, {18, "Monitor Cozinha"}});
+    const QStringList names{"PIZZA CALABRESA", "REFRIGERANTE LATA", "SUCO DE LARANJA", "BATATA FRITA"};
+    const std::map<std::string, int> once{{"Cozinha1: PIZZA CALABRESA", 1}, {"Cozinha1: REFRIGERANTE LATA", 0},
+                                  {"Cozinha1: SUCO DE LARANJA", 0}, {"Cozinha1: BATATA FRITA", 1},
+                                  {"Bar: PIZZA CALABRESA", 0},      {"Bar: REFRIGERANTE LATA", 1},
+                                  {"Bar: SUCO DE LARANJA", 0},      {"Bar: BATATA FRITA", 1},
+                                  {"Monitor: SUCO DE LARANJA", 1}};
+    const struct {
+        const char *what;
+        bool immediate;  // here: the immediate ticket of the first line, else F4
+        bool failsHere;  // the first ticket sent here does not reach its printer
+    } cases[] = {
+        {"F4 here and there", false, false},
+        {"F4 here fails, F4 there", false, true},
+        {"the immediate ticket here, F4 there", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cozinha2");
+        printer.reset();
+        printer.emplace(QStringList{"Cozinha1", "Bar"}, "Cozinha1", QStringList{"Cozinha1", "Bar"});
+        messages.seen.clear();
+        QVector<int> ids{pending(label, names[0], 1, "1"), pending(label, names[1], 1, "2"),
+                         pending(label, names[2], 1, "3"), pending(label, names[3], 1, "5")};
+
+        OtherStation other(name);
+        orders::KitchenSent there;
+        const std::thread::id here = std::this_thread::get_id();
+        bool started = false;
+        orders::SetKitchenSendHook([&](int) {
+            if (std::this_thread::get_id() != here) {
+                printer->restoreQueue("Cozinha1");  // back for the other workstation
+                return;
+            }
+            if (started)
+                return;
+            started = true;
+            // The other workstation presses F4 while this ticket is on its way:
+            // it goes on once it waits for the tab, or once its F4 is over.
+            other.Start([&](TLogon &l) { there = orders::SendPendingKitchenLines(l.Connection(), label); },
+                        "vendedor from cabmesa where mesa = ? with lock");
+            if (c.failsHere)
+                printer->failQueue("Cozinha1");
+        });
+        if (c.immediate) {
+            orders::ImmediateItem item;
+            item.label = label;
+            item.waiterCode = "3";
+            item.code = "10";
+            item.name = names[0];
+            item.quantity = 1;
+            item.printer = 1;
+            item.lineId = ids[0];
+            item.lineKey = 4321;
+            orders::SendImmediateKitchenTicket(item);
+        } else {
+            pressF4(label);
+        }
+        other.Join();
+        orders::SetKitchenSendHook({});
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
+        EXPECT_TRUE(there.ok()) << there.failures.join('|').toStdString();
+        EXPECT_EQ(sentTimes(names), once);
+        for (int id : ids)
+            EXPECT_EQ(cozinha(id), "0") << id;
+        // Here, only the printer that failed is told.
+        if (c.failsHere) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith("Impressora da cozinha 1 (Cozinha1)"))
+                << messages.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KitchenStationsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "ThroughServer" : "Embedded";
+                         });
