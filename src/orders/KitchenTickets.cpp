@@ -288,6 +288,8 @@ QString NumberingNote(const QString &error) {
 // A pending line of a tab as F4 prints it.
 struct PendingLine {
     int id = 0;
+    std::optional<int> lineKey;  // MESA.IDMESA: its monitor rows carry it
+
     QString name;
     double quantity = 0;
     QStringList complements;
@@ -299,12 +301,14 @@ struct PendingLine {
 QVector<PendingLine> PendingLines(fb::Attachment &att, fb::Transaction &tra, const QString &label, int printer) {
     QVector<PendingLine> lines;
     const fb::Result r = att.execute(
-        QStringLiteral("select id, nomep, quant from mesa where mesa = ? and cozinha = ? order by id with lock"),
+        QStringLiteral("select id, idmesa, nomep, quant from mesa where mesa = ? and cozinha = ? order by id with lock"),
         {label, QString::number(printer)}, &tra);
     for (int i = 0; i < r.rows.size(); ++i) {
         const fb::Row row(r, i);
         PendingLine line;
         line.id = row.integer("ID");
+        if (!row.isNull("IDMESA"))
+            line.lineKey = row.integer("IDMESA");
         line.name = row.text("NOMEP");
         line.quantity = row.number("QUANT");
         lines.append(line);
@@ -692,6 +696,9 @@ bool SendPrinterTicket(fb::Attachment &att, const QString &label, int printer, K
         item.quantity = line.quantity;
         item.name = line.name.left(120);
         item.complements = ComplementList(line.complements, 28);
+        // The line's key goes with its monitor rows: a removal or a move of
+        // the item takes them along.
+        item.lineKey = line.lineKey;
         items << item;
         ids << line.id;
     }

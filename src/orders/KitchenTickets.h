@@ -98,7 +98,7 @@ struct KitchenItem {
     double quantity = 0;
     QString name;                // NOMEP, at most 120 characters
     QString complements;         // ComplementList(...)
-    std::optional<int> lineKey;  // MESA.IDMESA (immediate ticket only)
+    std::optional<int> lineKey;  // MESA.IDMESA of the line (the reprint has none)
     std::optional<int> group;    // PRODUTOS.CLASSE (immediate ticket only)
 };
 

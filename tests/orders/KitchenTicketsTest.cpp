@@ -3,6 +3,8 @@
 // monitor rows instead of paper, a failing printer leaving its lines
 // pending), the immediate ticket of one stored line and the panel that sets
 // the next order number.
+#include "closing/TabMaintenance.h"
+#include "closing/TabMoves.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,19 +100,42 @@ protected:
     QString port(const QString &name) const { return out.filePath(name); }
     QString pedido() { return QString::fromLatin1(db.root().readBytes("rizav/pedido.INI")); }
 
-    // A line of the tab pending for `printer`, with its complements.
+    // A line of the tab pending for `printer`, with its key and complements,
+    // as a confirmation stores it.
     int pending(const QString &label, const QString &name, double quantity, const QString &printerNumber,
                 const QStringList &complements = {}) {
         const int id = db.scalar("select gen_id(mesa, 1) from rdb$database").toInt();
-        db.exec("insert into mesa (id, mesa, codigo, nomep, quant, valor, vend, cozinha, impressora) "
-                "values (?, ?, '10', ?, ?, 1, 3, ?, ?)",
-                {id, label, name, quantity, printerNumber, printerNumber});
+        const int key = db.scalar("select gen_id(acombalcao, 1) from rdb$database").toInt();
+        db.exec("insert into mesa (id, idmesa, mesa, codigo, nomep, quant, valor, vend, cozinha, impressora) "
+                "values (?, ?, ?, '10', ?, ?, 1, 3, ?, ?)",
+                {id, key, label, name, quantity, printerNumber, printerNumber});
         for (const QString &c : complements)
             db.exec("insert into acompmesa (id, produto, codigo, quant) values (?, ?, ?, 0)",
                     {++acompId_, c, QString::number(id)});
         return id;
     }
+    // "Excluir Item da Comanda": `quantity` of the line taken off the tab.
+    void removeFrom(const QString &label, int line, double quantity) {
+        closing::RemoveItemsInput in;
+        in.label = label;
+        in.reason = "DESISTIU";
+        in.authoriser = "GERENTE";
+        in.now = QDateTime::currentDateTime();
+        in.lines = closing::ReadRemovalLines(db.logon(), label);
+        for (closing::RemovalLine &l : in.lines)
+            if (l.id == line)
+                l.remove = quantity;
+        closing::RemoveItems(db.logon(), in);
+    }
     QString cozinha(int id) { return db.scalar("select cozinha from mesa where id = ?", {id}).toString(); }
+    int lineKey(int id) { return db.scalar("select idmesa from mesa where id = ?", {id}).toInt(); }
+    // The monitor queue as "MESA PRODUTO QUANT", in id order.
+    QStringList monitorRows() {
+        QStringList rows;
+        for (const auto &r : db.query("select mesa, produto, quant from cozinha2 order by id").rows)
+            rows << r[0].toString() + " " + r[1].toString() + " " + QString::number(r[2].toDouble());
+        return rows;
+    }
 
     void pressF4(const QString &typed) {
         TFormBalcao &f = form();
@@ -345,10 +371,11 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
         QString produto;
         double quant;
         QString complement;
-    } expected[] = {{"BATATA FRITA", 1, "(CHEDDAR/BACON/)"},
-                    {kName60 + kName60, 2, ""},
-                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM"},
-                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM"}};
+        int line;  // whose key the row carries
+    } expected[] = {{"BATATA FRITA", 1, "(CHEDDAR/BACON/)", a},
+                    {kName60 + kName60, 2, "", b},
+                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM", c},
+                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM", c}};
     ASSERT_EQ(rows.rows.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -359,7 +386,7 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
         EXPECT_EQ(r[3].toString(), expected[i].produto);
         EXPECT_DOUBLE_EQ(r[4].toDouble(), expected[i].quant);
         EXPECT_EQ(r[5].toString(), expected[i].complement);
-        EXPECT_TRUE(r[6].isNull());
+        EXPECT_EQ(r[6].toInt(), lineKey(expected[i].line));
         EXPECT_TRUE(r[7].isNull());
         EXPECT_TRUE(QDateTime::fromString(r[8].toString(), "dd/MM/yyyy hh:mm:ss").isValid()) << r[8].toString().toStdString();
     }
@@ -369,6 +396,54 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
     EXPECT_EQ(pedido(), "4\r\n");
     for (int id : {a, b, c, d})
         EXPECT_EQ(cozinha(id), "0");
+}
+
+// The monitor rows F4 queues carry their line's key: removing the item from
+// the tab takes them (part of it, their quantity), and moving it whole to
+// another tab takes them along.
+TEST_F(KitchenTest, F4sMonitorRowsGoWithTheirItem) {
+    OrderSeed::Tab(db, "000005", 3);
+    OrderSeed::Tab(db, "000012", 3);
+    setup({{13, "Monitor Cozinha"}});
+    const struct {
+        const char *what;
+        std::function<void(int line)> change;
+        QStringList left;
+    } cases[] = {
+        {"removed whole",
+         [&](int line) { removeFrom("000005", line, 2); },
+         {"000005 AGUA MINERAL 1"}},
+        {"part of it removed",
+         [&](int line) { removeFrom("000005", line, 0.5); },
+         {"000005 BATATA FRITA 1.5", "000005 AGUA MINERAL 1"}},
+        {"moved whole",
+         [&](int line) {
+             closing::MoveItemsInput in;
+             in.origin = "000005";
+             in.target = "000012";
+             in.reason = "CLIENTE MUDOU";
+             in.authoriser = "GERENTE";
+             in.items = {{line, 2}};
+             closing::MoveItems(db.conn(), in);
+         },
+         {"000012 BATATA FRITA 2", "000005 AGUA MINERAL 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cozinha2");
+        const int line = pending("000005", "BATATA FRITA", 2, "1");
+        pending("000005", "AGUA MINERAL", 1, "1");
+        pressF4("5");
+        ASSERT_EQ(monitorRows(), QStringList({"000005 BATATA FRITA 2", "000005 AGUA MINERAL 1"}));
+        try {
+            c.change(line);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(monitorRows(), c.left);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(KitchenTest, MonitorRowsOfATabPaidMeanwhileAreNotWritten) {
