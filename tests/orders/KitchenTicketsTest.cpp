@@ -7,8 +7,10 @@
 #include "closing/TabMoves.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
+#include "platform/FbTestHooks.h"
 #include "shell/Globals.h"
 #include "support/FbServer.h"
+#include "support/HangBound.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
@@ -16,14 +18,17 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
@@ -512,6 +517,67 @@ TEST_F(KitchenTest, AFailingPrinterLeavesItsLinesPendingAndTheNextF4PrintsThemOn
     EXPECT_EQ(pedido(), "5\r\n");
 }
 
+// A printer-5 ticket whose monitor refuses one of its rows while its other
+// destination prints: none of that send's rows is kept, and the lines are
+// owed to the monitor alone, which the next F4 fills once.
+TEST_F(KitchenTest, AMonitorSendThatFailsPartWayKeepsNoneOfItsRows) {
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Monitor Cozinha"}, {14, "Bar"}});
+    const int a = pending("000005", "BATATA FRITA", 1, "5");
+    const int b = pending("000005", "PRATO RECUSADO", 1, "5");
+    db.exec("alter table cozinha2 add constraint monitor_refuses check (produto <> 'PRATO RECUSADO')");
+
+    pressF4("5");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Impressora da cozinha 1 (Monitor Cozinha)"))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(monitorRows().isEmpty()) << monitorRows().join('|').toStdString();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Bar");
+    EXPECT_EQ(cozinha(a), "1");
+    EXPECT_EQ(cozinha(b), "1");
+
+    db.exec("alter table cozinha2 drop constraint monitor_refuses");
+    pressF4("5");
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(monitorRows(), QStringList({"000005 BATATA FRITA 1", "000005 PRATO RECUSADO 1"}));
+    EXPECT_EQ(printer->jobs.size(), 1);
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
+}
+
+// The connection lost as a ticket's lines are marked, after the ticket went
+// out: told so, with that the lines go again; the command stops there, and
+// the next F4 sends every line still pending.
+TEST_F(KitchenTest, ALostCommitAfterTheTicketWentOutIsToldAndStopsTheCommand) {
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});
+    const int a = pending("000005", "PIZZA CALABRESA", 1, "1");
+    const int b = pending("000005", "REFRIGERANTE LATA", 1, "2");
+
+    fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::Unapplied);
+    pressF4("5");
+    fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::None);
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString text = messages.texts()[0];
+    EXPECT_TRUE(text.startsWith("Impressora da cozinha 1: o pedido foi enviado, mas os itens não puderam ser "
+                                "marcados como impressos e serão enviados de novo."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Nada foi gravado")) << text.toStdString();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Cozinha1");
+    EXPECT_EQ(cozinha(a), "1");
+    EXPECT_EQ(cozinha(b), "2");
+
+    pressF4("5");
+    EXPECT_EQ(messages.texts().size(), 1);
+    ASSERT_EQ(printer->jobs.size(), 3);
+    EXPECT_EQ(printer->jobs[1].queue, "Cozinha1");
+    EXPECT_EQ(printer->jobs[2].queue, "Bar");
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
+}
+
 TEST_F(KitchenTest, AnUnwritablePortIsNamedAndItsLinesStayPending) {
     OrderSeed::Tab(db, "000005", 3);
     const QString missing = port("sem-pasta/coz2.txt");
@@ -665,6 +731,11 @@ TEST_F(KitchenTest, PrinterFiveReachedOnlyByItsFirstPrinterIsOwedToTheSecond) {
     EXPECT_EQ(cozinha(c), "0");
 }
 
+// The database name a test's child workstation works on, killed as it sends
+// F4's first ticket, and the file it leaves just before.
+const char *const kKilledAt = "GARFIO_KITCHEN_KILLED_AT";
+const char *const kKilledMark = "GARFIO_KITCHEN_KILLED_MARK";
+
 // Two workstations on one tab, on an embedded database and through a
 // server: this one holds a ticket of the tab on its way to the kitchen (F4
 // or the immediate ticket of an item just confirmed) when the other presses
@@ -675,7 +746,7 @@ class KitchenStationsTest : public KitchenTest, public ::testing::WithParamInter
 protected:
     KitchenStationsTest() {
         name = db.path();
-        if (!GetParam())
+        if (!GetParam() || qEnvironmentVariableIsSet(kKilledAt))
             return;
         QString error;
         if (!server.start(&error)) {
@@ -793,6 +864,56 @@ TEST_P(KitchenStationsTest, EveryPendingLineGoesToTheKitchenOnceWhateverBothDo) 
             EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
         }
     }
+}
+
+// A workstation killed while F4's ticket is on its way (another program
+// through the server) takes its transaction with it: the tab is free again
+// and its lines are still pending, and the next F4 sends each of them. What
+// the killed one sent may print twice; nothing is lost.
+TEST_P(KitchenStationsTest, AWorkstationKilledWhileItSendsLeavesTheLinesPending) {
+    if (qEnvironmentVariableIsSet(kKilledAt)) {
+        // The child: F4 through the server, killed as its first ticket goes out.
+        TLogon station;
+        if (!station.ConnectTo(qEnvironmentVariable(kKilledAt)))
+            return;
+        orders::SetKitchenSendHook([](int) {
+            QFile mark(qEnvironmentVariable(kKilledMark));
+            mark.open(QIODevice::WriteOnly);
+            mark.close();
+            std::raise(SIGKILL);
+        });
+        orders::SendPendingKitchenLines(station.Connection(), "000005");
+        return;
+    }
+    if (!GetParam())
+        GTEST_SKIP() << "an embedded database belongs to one program";
+    ASSERT_FALSE(HasFailure());
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});
+    const int a = pending("000005", "PIZZA CALABRESA", 1, "1");
+    const int b = pending("000005", "REFRIGERANTE LATA", 1, "2");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledAt, name);
+    env.insert(kKilledMark, out.filePath("sending"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Roads/KitchenStationsTest.AWorkstationKilledWhileItSendsLeavesTheLinesPending/"
+                 "ThroughServer"});
+    ASSERT_TRUE(child.waitForFinished(support::kHangBoundMs));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(QFile::exists(out.filePath("sending")));  // it held the tab as it was killed
+
+    pressF4("000005");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(sentTimes({"PIZZA CALABRESA", "REFRIGERANTE LATA"}),
+              (std::map<std::string, int>{{"Cozinha1: PIZZA CALABRESA", 1},
+                                          {"Cozinha1: REFRIGERANTE LATA", 0},
+                                          {"Bar: PIZZA CALABRESA", 0},
+                                          {"Bar: REFRIGERANTE LATA", 1}}));
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KitchenStationsTest, ::testing::Values(false, true),
