@@ -15,6 +15,21 @@
 // did not, the line stays pending for printer 2 only ("2"), and the other
 // way round for printer 1.
 //
+// A pending line goes to the kitchen once whatever several workstations do.
+// F4 and the immediate ticket send each ticket in one transaction that
+// locks the tab's header first (shell/HeaderLock.h), then reads and locks
+// the lines it prints, sends the ticket, marks the lines and writes the
+// monitor rows, and commits only once the sends are over (a printer's sends
+// within one send's bound, bounds::kTicketSendMs). Another workstation's F4,
+// immediate ticket or any other change of the tab waits meanwhile and then
+// finds the lines sent. A ticket that went nowhere commits nothing: its
+// lines stay pending. A workstation that dies meanwhile loses its
+// transaction with its connection, and the lines stay pending too: what it
+// may have printed then prints again at the next F4, rather than an order
+// being lost. A preview is shown once the command is over, never while the
+// tab is held. The monitor rows carry their line's key (MESA.IDMESA), so
+// that removing or moving the item takes them along.
+//
 //     TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
 //     orders::KitchenTicketHeader(buffer, "PEDIDO       :" + QString::number(n),
 //                                 orders::KitchenTab::Read(label), waiter);
