@@ -145,17 +145,17 @@ SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t, const std::
         // number meanwhile waits here and then finds the title as this one
         // left it.
         att.execute(QStringLiteral("select first 1 empresa from empresa with lock"), {}, &tra);
-        const fb::Result found = att.execute(
-            QStringLiteral("select first 1 ") + kTitleColumns + QStringLiteral(" from pagarq where duplicata = ? order by id"),
-            {key}, &tra);
+        const fb::Result found =
+            att.execute(QStringLiteral("select first 1 ") + kTitleColumns +
+                            QStringLiteral(" from pagarq where duplicata = ? order by id"),
+                        {key}, &tra);
         std::optional<PayableTitle> now;
         if (!found.rows.isEmpty())
             now = FromRow(fb::FirstRow(found));
         if (asRead ? !now || !SameTitle(*now, *asRead) : now.has_value())
             throw Changed(key, asRead, now, QStringLiteral("Nada foi gravado."));
-        const QVariantList values = {t.valor.toDouble(),     t.codigo,
-                                     t.nome.left(kTitleNameLength), DateOrNull(t.emissao),
-                                     DateOrNull(t.vencimento), DateOrNull(t.baixa),
+        const QVariantList values = {t.valor.toDouble(),       t.codigo,           t.nome.left(kTitleNameLength),
+                                     DateOrNull(t.emissao),    DateOrNull(t.vencimento), DateOrNull(t.baixa),
                                      t.juros.toDouble()};
         if (!now) {
             const fb::Result id = att.execute(
