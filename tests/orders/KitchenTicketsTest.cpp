@@ -9,7 +9,7 @@
 #include "orders/UnitBalcao.h"
 #include "platform/FbTestHooks.h"
 #include "shell/Globals.h"
-#include "support/FbServer.h"
+#include "support/DatabaseOnServer.h"
 #include "support/HangBound.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
@@ -748,25 +748,12 @@ protected:
         name = db.path();
         if (!GetParam() || qEnvironmentVariableIsSet(kKilledAt))
             return;
-        QString error;
-        if (!server.start(&error)) {
-            ADD_FAILURE() << error.toStdString();
-            return;
-        }
-        db.logon().Disconnect();
-        if (!QFile::copy(db.path(), server.dir() + "/kitchen.fdb")) {
-            ADD_FAILURE() << "the database was not copied to the server";
-            return;
-        }
-        name = server.databaseName("kitchen.fdb");
-        if (!db.logon().ConnectTo(name))
-            ADD_FAILURE() << db.logon().LastConnectError().toStdString();
+        onServer.emplace(db);
+        if (!onServer->ready())
+            ADD_FAILURE() << onServer->error().toStdString();
+        name = onServer->name();
     }
-    ~KitchenStationsTest() override {
-        orders::SetKitchenSendHook({});
-        if (server.isRunning())
-            db.logon().Disconnect();  // before the server goes
-    }
+    ~KitchenStationsTest() override { orders::SetKitchenSendHook({}); }
 
     // How many times each text went out: in the jobs of each printer queue,
     // and as monitor rows.
@@ -780,7 +767,7 @@ protected:
         return times;
     }
 
-    TestFbServer server;
+    std::optional<DatabaseOnServer> onServer;
     QString name;  // the database as the workstations name it
 };
 
