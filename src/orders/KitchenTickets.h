@@ -185,16 +185,20 @@ struct ImmediateItem {
     int lineKey = 0;         // MESA.IDMESA
 };
 // Composes the immediate ticket of one stored line, sends it, and marks that
-// line (only) with what remains to print.
+// line (only) with what remains to print, the tab's header held throughout
+// (see above). A line no longer pending for its printer (another
+// workstation's F4 sent it meanwhile, or it left the tab) is not sent.
 KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item);
 // The same on the program's connection, its previews and failures shown.
 // Answers true when every send went out.
 bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent = nullptr);
 
 // F4's routine: prints the pending lines of the tab `label` (as stored), one
-// ticket per kitchen printer 1..5, each with its own order number; the lines
-// of a ticket are marked as soon as that ticket went out. A printer that
-// fails does not stop the others; a database error stops the command.
+// ticket per kitchen printer 1..5, each with its own order number, each in
+// its own transaction with the tab's header held (see above): the lines of a
+// ticket are marked as soon as that ticket went out. A printer that fails
+// does not stop the others; a database error, a tab held elsewhere past the
+// header's wait, or a commit lost after a ticket went out stops the command.
 KitchenSent SendPendingKitchenLines(fb::Attachment &att, const QString &label);
 // F4 on the order screen: the tab of its tab field (an empty one is asked
 // for), then the previews and the failures shown together.
