@@ -360,9 +360,11 @@ TEST_F(DeliveryStoreTest, AnOrderChangedAtAnotherWorkstationKeepsWhatItStoredUnl
             fb::Transaction hold(att());
             att().execute(QStringLiteral("update DELIVERE set %1 = 12 where ID = ?").arg(QLatin1String(column)),
                           {order}, &hold);
-            other.Start([&](TLogon &l) {
-                written = assign(l.Connection(), order, chosen ? std::nullopt : std::optional<int>(0));
-            });
+            other.Start(
+                [&](TLogon &l) {
+                    written = assign(l.Connection(), order, chosen ? std::nullopt : std::optional<int>(0));
+                },
+                QStringLiteral("delivere"));
             EXPECT_TRUE(other.waited());
             hold.commit();
             other.Join();

@@ -4,8 +4,8 @@
 // the details window answered as a user would, the delivery variant of the
 // ticket at the port, the fee the payment then charges, the details and the
 // pre-bill as one command, printed or not, the customer chosen in the
-// details whether they were confirmed or closed, and a settings file that
-// could not be written.
+// details written as it is chosen (the tab held by another workstation
+// waited for), and a settings file that could not be written.
 #include "closing/PaymentFigures.h"
 #include "closing/UnitFecSimples.h"
 #include "delivery/TabDelivery.h"
@@ -599,7 +599,8 @@ TEST_F(TabDeliveryTest, TheCustomerChosenWaitsForTheTabAnotherWorkstationHolds) 
         other.conn().setLockTimeout(letGo ? support::kHangBoundMs / 1000 : 1);
         fb::Transaction hold(db.conn());
         db.conn().execute("select id from cabmesa where mesa = ? with lock", {kLabel}, &hold);
-        other.Start([&](TLogon &l) { delivery::RecordTabCustomer(l.Connection(), kLabel, 77); });
+        other.Start([&](TLogon &l) { delivery::RecordTabCustomer(l.Connection(), kLabel, 77); },
+                    QStringLiteral("cabmesa"));
         EXPECT_TRUE(other.waited());
         if (letGo)
             hold.commit();
