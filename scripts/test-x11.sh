@@ -28,10 +28,12 @@ cd "$(dirname "$0")/../build"
 # opening, the report windows' keys, the customer account's code left, the
 # delivery district under Ctrl and Alt, the delivery amount and district
 # left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
-# "&Confirmar" is clicked, the customer chosen in the delivery details kept
-# as their window is closed by its close box, the delivery desk's courier
-# and district lists left (a click, Tab, F7, another window, Escape,
-# Alt+F4) and opened again by their own key, a click on the desk's order
+# "&Confirmar" is clicked, the customer chosen in the delivery details
+# written as it is chosen, their window then confirmed or closed by its close
+# box, the delivery desk's courier and district lists left (a click, Tab,
+# F7, another window, Escape, Alt+F4) and opened again by their own key,
+# another workstation's courier or district given meanwhile kept by a list
+# left as it opened, a click on the desk's order
 # showing another workstation's district and the quick sale charging it,
 # the start's notice (an upgrade, a new database made) and the notice of a
 # printer waited for taking no keyboard from the windows after or under
