@@ -14,7 +14,7 @@
 #include "delivery/UnitVerCliente.h"
 #include "shell/Globals.h"
 #include "shell/Pickers.h"
-#include "support/FbServer.h"
+#include "support/DatabaseOnServer.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using support::MessageRecorder;
 using support::OrderSeed;
@@ -505,35 +505,10 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
 // clicks go through the server.
 class DeskMeanwhileTest : public DeskTest, public ::testing::WithParamInterface<bool> {
 protected:
-    DeskMeanwhileTest() {
-        name = db.path();
-        if (!GetParam())
-            return;
-        QString error;
-        if (!server.start(&error)) {
-            ADD_FAILURE() << error.toStdString();
-            return;
-        }
-        db.logon().Disconnect();
-        if (!QFile::copy(db.path(), server.dir() + "/desk.fdb")) {
-            ADD_FAILURE() << "the database was not copied to the server";
-            return;
-        }
-        name = server.databaseName("desk.fdb");
-        if (!db.logon().ConnectTo(name))
-            ADD_FAILURE() << db.logon().LastConnectError().toStdString();
-    }
-    ~DeskMeanwhileTest() override {
-        if (server.isRunning())
-            db.logon().Disconnect();  // before the server goes
-    }
-
-    TestFbServer server;
-    QString name;  // the database as the workstations name it
+    std::unique_ptr<DatabaseOnServer> onServer;
 };
 
 TEST_P(DeskMeanwhileTest, AListLeftAsItOpenedKeepsTheOtherWorkstationsChoice) {
-    ASSERT_FALSE(HasFailure());
     OrderSeed::OpenCash(db);
     // By name: ANA MOTO (12), BRUNO MOTO (13), JOAO MOTO (11); BAIRRO ALTO
     // (2), CENTRO (1), VILA NOVA (3).
@@ -543,7 +518,11 @@ TEST_P(DeskMeanwhileTest, AListLeftAsItOpenedKeepsTheOtherWorkstationsChoice) {
     db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (1, 'CENTRO', 5)");
     db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (2, 'BAIRRO ALTO', 7)");
     db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (3, 'VILA NOVA', 4)");
-    OtherStation other(name);
+    if (GetParam()) {
+        onServer = std::make_unique<DatabaseOnServer>(db);
+        ASSERT_TRUE(onServer->ready()) << onServer->error().toStdString();
+    }
+    OtherStation other(onServer ? onServer->name() : db.path());
 
     const auto press = [](QWidget *in, Qt::Key key) { support::PressKey(in, key); };
     const auto clickOrders = [](TFormPedDelivery &desk) {
