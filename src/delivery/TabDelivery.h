@@ -12,12 +12,12 @@
 // The details are part of the pre-bill's one command: the window only checks
 // and fills them, and the pre-bill writes them with its own columns in its
 // transaction, which commits once the ticket was sent. The customer chosen
-// in the window alone is written as it is chosen (RecordTabCustomer). A tab has one courier
-// row while it waits for settlement: recording again (a second pre-bill)
-// rewrites that row instead of adding another, so the courier is never paid
-// twice for one delivery. The row carries the tab's CABMESA.ID in STATUS
-// ("COMANDA <id>") to be found again; FONE stays empty, which keeps it off
-// the delivery desk's order list.
+// in the window alone is written as it is chosen (RecordTabCustomer). A tab
+// has one courier row while it waits for settlement: recording again (a
+// second pre-bill) rewrites that row instead of adding another, so the
+// courier is never paid twice for one delivery. The row carries the tab's
+// CABMESA.ID in STATUS ("COMANDA <id>") to be found again; FONE stays empty,
+// which keeps it off the delivery desk's order list.
 //
 // Courier codes are DELICAD.CODIGO, written as plain integers.
 #include "platform/FbClient.h"
