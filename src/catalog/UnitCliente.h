@@ -27,6 +27,7 @@
 //         form.exec();
 //     }
 //     ... SelectedCode ...
+#include "catalog/CustomerStore.h"
 #include "catalog/PartyRegister.h"
 
 #include <QDialog>
@@ -34,10 +35,6 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-
-namespace catalog {
-struct CustomerData;
-}
 
 class QFrame;
 class RowsModel;
@@ -170,6 +167,7 @@ private:
     qint64 proposedCode_ = 0;   // the code "Novo Cliente" proposed (0: none)
     qint64 insertCode_ = 0;     // the code of the new row
     QSet<QLineEdit *> dirty_;   // fields typed in since the row was shown
+    catalog::CustomerData read_;  // the shown customer as read (a save checks the row against it)
     bool filling_ = false;      // the program is filling the fields
     bool exiting_ = false;      // DBEdit1Exit is running
     bool syncing_ = false;      // the program moves the grid

@@ -12,6 +12,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
@@ -307,6 +308,7 @@ bool TFormForne::Post() {
 
     QVariant id;
     bool gone = false;
+    bool changedElsewhere = false;
     // A failure keeps the edits in the fields: the user corrects them or cancels.
     if (!msg::Guarded(this, [&] {
             fb::Attachment &att = DataConnection();
@@ -316,8 +318,17 @@ bool TFormForne::Post() {
                 id = catalog::InsertSupplier(att, code, code == drawnCode_, data);
             } else {
                 id = rows_[current_].at(0);
+                // Only the fields the user changed are written, and only
+                // while the supplier is still as this window read it.
+                catalog::SupplierData read;
+                for (int i = 0; i < catalog::kSupplierTextCount; ++i)
+                    catalog::SupplierText(read, i) = rows_[current_].at(2 + i).toString();
                 try {
-                    catalog::UpdateSupplier(att, id.toInt(), data);
+                    catalog::UpdateSupplier(att, id.toInt(), read, data);
+                } catch (const rowcheck::RowChanged &) {
+                    // Told by the guard; the supplier is shown as it is now.
+                    changedElsewhere = true;
+                    throw;
                 } catch (const party::Refused &r) {
                     // Deleted at another workstation: told here, and the
                     // list read again below shows what is left.
@@ -329,8 +340,16 @@ bool TFormForne::Post() {
                 }
             }
             Reload();
-        }))
+        })) {
+        if (changedElsewhere) {
+            const QVariant shown = rows_[current_].at(0);
+            msg::Guarded(this, [&] { Reload(); });
+            if (!LocateId(shown))
+                current_ = rows_.isEmpty() ? -1 : 0;
+            ShowRow();
+        }
         return false;
+    }
     if (gone) {
         msg::Guarded(this, [&] { Reload(); });
         current_ = rows_.isEmpty() ? -1 : 0;

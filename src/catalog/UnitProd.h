@@ -188,6 +188,18 @@ private:
     // The empty catalogue's hint line and placeholder, shown while the list
     // has no product.
     void ShowEmptyCatalogHint();
+    // Runs a write of the shown product; when another workstation changed
+    // or deleted it meanwhile (the write refused), the product is shown as
+    // it is stored now before the refusal goes on to be told.
+    void SeenChangedElsewhere(const std::function<void()> &write);
+    // The shown product read again and shown with the list and the size
+    // names (the first product by name when it is gone).
+    void ShowAsStored();
+    // True when a field, a list or a size name holds another value than the
+    // shown product (and the size names) as read.
+    bool HasTypedEdits() const;
+    // Deletes the product this window created when nothing was saved to it.
+    void DropCreated();
 
     QMap<QString, QVariant> shown_;  // the shown row, by column
     bool hasShown_ = false;
@@ -204,6 +216,9 @@ private:
     QVector<NumberField> NumberFields() const;
     QString initialStockCode_;  // the product the open initial stock box belongs to
     QString proposedCode_;   // the code "&Novo" proposed, until a product has it
+    int createdId_ = 0;      // the product this window created, until it is left
+    QString createdCode_;
+    QStringList sizeNamesRead_;  // the five size names as read
     bool leftByClick_ = false;  // "Codigo" was left by a click on another control
     bool closed_ = false;
 };

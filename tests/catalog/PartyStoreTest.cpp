@@ -79,7 +79,7 @@ TEST(SupplierStore, CodesAreDrawnAboveTypedOnesAndATakenCodeIsRefused) {
     EXPECT_TRUE(db.scalar("select FONE from FORNECEDOR where ID = ?", {id}).isNull());  // empty is null
 
     db.exec("delete from FORNECEDOR where ID = ?", {id});
-    const auto gone = RefusalOf([&] { catalog::UpdateSupplier(db.conn(), id, data); });
+    const auto gone = RefusalOf([&] { catalog::UpdateSupplier(db.conn(), id, data, data); });
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->why(), Refused::Why::Gone);
 }
