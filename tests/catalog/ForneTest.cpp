@@ -3,6 +3,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -202,6 +203,36 @@ TEST(Forne, MovingSavesAndAFailedSaveKeepsTheEdits) {
     db.exec("drop trigger T_RECUSA");
     EXPECT_TRUE(w.f.BitBtn5Click());
     EXPECT_EQ(NameOf(db, 2).toString(), "DOIS ALTERADO");
+}
+
+// The supplier shown here has its phone erased at another workstation: a
+// save of another field here writes nothing, says so and shows the supplier
+// as it is now (the phone never comes back); done again, only the field
+// typed is written.
+TEST(Forne, ASaveOverAnotherWorkstationsChangeShowsTheSupplierAsItIsNow) {
+    TestDatabase db;
+    support::SavedPick guard;
+    AddSupplier(db, 7, "ATACADO", "3333-4444");
+    support::MessageRecorder messages;
+    Window w;
+    TFormForne &f = w.f;
+    ASSERT_EQ(f.DBEdit2->text(), "ATACADO");
+    support::Retype(f.DBEdit7, "12.345.678/0001-90");
+    OtherStation other(db.path());
+    other.conn().execute("update FORNECEDOR set FONE = null where CODIGO = 7");
+
+    EXPECT_FALSE(f.BitBtn5Click());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Este fornecedor foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(f.DBEdit9->text(), "");
+    EXPECT_EQ(f.DBEdit7->text(), "");
+    EXPECT_TRUE(db.scalar("select CNPJ from FORNECEDOR where CODIGO = 7").isNull());
+
+    support::Retype(f.DBEdit7, "12.345.678/0001-90");
+    EXPECT_TRUE(f.BitBtn5Click());
+    EXPECT_EQ(db.scalar("select CNPJ || '|' || coalesce(FONE, 'null') from FORNECEDOR where CODIGO = 7").toString(),
+              "12.345.678/0001-90|null");
 }
 
 TEST(Forne, DeletingAsksAndKeepsSuppliersWithHistory) {
