@@ -57,6 +57,23 @@ QString ChangedText(const QString &what, bool feminine) {
         .arg(what, feminine ? QStringLiteral("alterada") : QStringLiteral("alterado"));
 }
 
+QString RegisterChangedText() { return ChangedText(QStringLiteral("Este registro")); }
+
+QString RegisterGoneText() {
+    return QStringLiteral("Este registro não existe mais: foi excluído em outra estação.\nNada foi gravado.");
+}
+
+QString CodeTakenText(const QString &code) {
+    return QStringLiteral("O código %1 já foi usado em outra estação.\n"
+                          "Nada foi gravado: a tela mostra agora o que está gravado.")
+        .arg(code);
+}
+
+QString CodeMovedText(const QString &proposed, const QString &stored) {
+    return QStringLiteral("O código %1 já foi usado em outra estação.\nO registro foi gravado com o código %2.")
+        .arg(proposed, stored);
+}
+
 std::optional<ReadRow> Read(fb::Attachment &att, const QString &table, const QString &keyColumn,
                             const QVariant &key, const QStringList &columns, fb::Transaction *tra) {
     const fb::Result r = fb::Read(att, SelectSql(table, keyColumn, columns, false), {key}, tra);

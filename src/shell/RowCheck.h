@@ -61,6 +61,36 @@ struct Texts {
     QString gone;     // "O produto 000012 não existe mais: foi excluído em outra estação..."
 };
 
+// What a code register's save (the code-and-name registers: groups,
+// complements, payment forms, cost centres) writes, as its window knows it.
+struct SaveAs {
+    enum class Kind {
+        // A code typed that the window's list holds, of a row not shown:
+        // written as typed, as always.
+        Typed,
+        // A code typed that the window's list did not hold: a new row,
+        // refused when another workstation made one with it meanwhile.
+        New,
+        // The code "Novo" proposed: a new row, at the next free code when
+        // another workstation took that one meanwhile.
+        Proposed,
+        // The row shown: checked against what the list read of it and
+        // written where the fields changed.
+        Shown,
+    };
+    Kind kind = Kind::Typed;
+    QVariant id;   // Shown: the row's ID
+    ReadRow read;  // Shown: its columns as the list read them
+};
+
+// The code register's sentences (it names its row "Este registro").
+QString RegisterChangedText();
+QString RegisterGoneText();
+// A typed code another workstation used meanwhile for a new row.
+QString CodeTakenText(const QString &code);
+// A proposed code another workstation took: the row went to `stored`.
+QString CodeMovedText(const QString &proposed, const QString &stored);
+
 // The sentence a register's refusal shows for a row changed at another
 // workstation: `what` names it with its article ("O produto 000012", "A
 // forma de pagamento 03"); `feminine` chooses "alterada". It says that
