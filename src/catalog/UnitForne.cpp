@@ -103,7 +103,11 @@ TFormForne::TFormForne(QWidget *parent)
             party::LowerCaseTyping(edit);
         else
             UpperCaseTyping(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this] { FieldEdited(); });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            if (!filling_ && edit != DBEdit1)
+                typed_ = true;
+            FieldEdited();
+        });
     }
     MakeLabel(Panel5, "Label14", QStringLiteral("Ultima Alteração feita por"), QRect(375, 198, 359, 16))
         ->setFont(PixelFont(12, true));
@@ -227,6 +231,7 @@ void TFormForne::SyncGrid() {
 
 void TFormForne::ShowRow() {
     filling_ = true;
+    typed_ = false;
     const bool any = current_ >= 0 && current_ < rows_.size();
     const QVector<QLineEdit *> fields = Fields();
     for (int i = 0; i < fields.size(); ++i) {
@@ -399,6 +404,11 @@ void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; 
 // --- Commands -----------------------------------------------------------------
 
 void TFormForne::BitBtn1Click() {
+    // What was typed is dropped only when the user says so.
+    if (typed_ && state_ != State::Browse &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste fornecedor ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo fornecedor?")))
+        return;
     Cancel();
     if (!msg::Guarded(this, [&] { drawnCode_ = catalog::DrawSupplierCode(DataConnection()); }))
         return;

@@ -116,6 +116,7 @@ private:
     State state_ = State::Browse;
     bool filling_ = false;   // the program is putting values into the fields
     bool leaving_ = false;   // DBEdit1Exit is running
+    bool typed_ = false;     // a field other than the code typed in since the row was shown
     RowsModel *model_;
     // The last code drawn by "Novo Fornecedor": also the new row's ID.
     qint64 drawnCode_ = 0;

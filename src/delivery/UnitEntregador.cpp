@@ -86,7 +86,21 @@ void TFormEntregador::ShowRow(int row) {
     proposedCode_ = 0;
 }
 
+bool TFormEntregador::HasTypedText() const {
+    const QString shown[] = {shown_.nome, shown_.endereco, shown_.cidade, shown_.estado, shown_.fone};
+    const QLineEdit *const fields[] = {Edit2, Edit3, Edit4, Edit5, Edit6};
+    for (int i = 0; i < 5; ++i)
+        if (fields[i]->text().trimmed() != shown[i].trimmed())
+            return true;
+    return false;
+}
+
 void TFormEntregador::SpeedButton1Click() {
+    // What was typed is dropped only when the user says so.
+    if (HasTypedText() &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste entregador ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo entregador?")))
+        return;
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         e->clear();
     shown_ = {};

@@ -35,6 +35,9 @@ protected:
     void ShowRow(int row) override;
 
 private:
+    // A name, address, city, state or phone that differs from the courier
+    // shown (from empty ones when none is).
+    bool HasTypedText() const;
     delivery::Courier shown_;   // the courier shown as read (id 0: none)
     qint64 shownCode_ = 0;
     qint64 proposedCode_ = 0;   // the code "&Novo" proposed (0: none)

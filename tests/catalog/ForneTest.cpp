@@ -235,6 +235,47 @@ TEST(Forne, ASaveOverAnotherWorkstationsChangeShowsTheSupplierAsItIsNow) {
               "12.345.678/0001-90|null");
 }
 
+// "Novo Fornecedor" over what was typed (a new supplier or a change of the
+// one shown) asks before dropping it; "Não" keeps the fields as typed. With
+// nothing typed nothing is asked.
+TEST(Forne, NovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste fornecedor ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo fornecedor?";
+    const struct {
+        const char *what;
+        bool newSupplier;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new supplier, kept", true, "MOINHO", false},
+        {"a new supplier, dropped", true, "MOINHO", true},
+        {"a change, kept", false, "ATACADO SUL", false},
+        {"a change, dropped", false, "ATACADO SUL", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        support::SavedPick guard;
+        AddSupplier(db, 7, "ATACADO");
+        support::MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        Window w;
+        TFormForne &f = w.f;
+        if (c.newSupplier)
+            f.BitBtn1->click();
+        if (c.typed)
+            support::Retype(f.DBEdit2, QString::fromLatin1(c.typed));
+        const QString code = f.DBEdit1->text();
+        f.BitBtn1->click();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.DBEdit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
+        if (!c.drop) {
+            EXPECT_EQ(f.DBEdit1->text(), code);
+        }
+        EXPECT_EQ(NameOf(db, 7).toString(), "ATACADO");
+    }
+}
+
 TEST(Forne, DeletingAsksAndKeepsSuppliersWithHistory) {
     TestDatabase db;
     AddSupplier(db, 1, "COM PRODUTO");

@@ -696,6 +696,41 @@ TEST_F(DeskTest, CourierRegisterNeverTakesAnothersCodeNorWritesOverItsChange) {
     EXPECT_EQ(Row("select CIDADE || '|' || FONE from DELICAD where ID = 2"), "SANTOS|9999-0000");
 }
 
+// "&Novo" over what was typed in the couriers' register (a new courier or a
+// change of the one shown) asks before dropping it; "Não" keeps the fields.
+// With nothing typed nothing is asked.
+TEST_F(DeskTest, CourierNovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste entregador ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo entregador?";
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (GEN_ID(DELICAD, 1), 1, 'BRUNO')");
+    const struct {
+        const char *what;
+        bool newCourier;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new courier, kept", true, "JOAO", false},
+        {"a new courier, dropped", true, "JOAO", true},
+        {"a change, kept", false, "BRUNO SILVA", false},
+        {"a change, dropped", false, "BRUNO SILVA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        TFormEntregador f;
+        ASSERT_TRUE(support::ShowActive(&f));
+        if (c.newCourier)
+            f.SpeedButton1->click();
+        if (c.typed)
+            support::Retype(f.Edit2, QString::fromLatin1(c.typed));
+        f.SpeedButton1->click();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.Edit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.Edit1->text(), c.drop || c.newCourier ? "000002" : "000001");
+    }
+}
+
 TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {
     MessageRecorder messages;
     TFormTaxaEnt f;
