@@ -9,7 +9,7 @@
 #include "catalog/SupplierStore.h"
 #include "shell/RowCheck.h"
 #include "support/OtherStation.h"
-#include "support/ServerDatabase.h"
+#include "support/DatabaseOnServer.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -142,11 +142,11 @@ QString RefusalOf(const Save &save, fb::Attachment &att) {
 
 struct RegisterWorkstationsTest : ::testing::Test {
     TestDatabase db;
-    ServerDatabase server{db};
+    DatabaseOnServer server{db};
 };
 
 TEST_F(RegisterWorkstationsTest, ASaveOverAnotherWorkstationsChangeWritesNothingAndSaysSo) {
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation other(server.name());
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.what);
@@ -172,7 +172,7 @@ TEST_F(RegisterWorkstationsTest, ASaveOverAnotherWorkstationsChangeWritesNothing
 // B's change under way as A saves: A waits for it, then finds the row
 // changed and writes nothing; B's change committed whole.
 TEST_F(RegisterWorkstationsTest, ASaveMeetingAChangeUnderWayWaitsAndIsRefused) {
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation saving(server.name());
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.what);

@@ -8,7 +8,7 @@
 #include "shell/RowCheck.h"
 #include "support/OtherStation.h"
 #include "support/Refused.h"
-#include "support/ServerDatabase.h"
+#include "support/DatabaseOnServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -236,8 +236,8 @@ TEST_F(DeliveryStoreTest, CouriersKeepTheirCodeEqualToTheirId) {
 // there, it is refused here and not made again.
 TEST(CourierWorkstations, ANewCourierNeverTakesAnothersCodeNorASaveAnothersChange) {
     TestDatabase db;
-    ServerDatabase server(db);
-    ASSERT_TRUE(server.ok());
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation other(server.name());
     const auto names = [&] {
         QStringList out;
