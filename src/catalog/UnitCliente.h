@@ -19,6 +19,10 @@
 //   customer with it;
 // - customer 1 (the walk-in customer) and customers with sales, receivables,
 //   open tabs or deliveries are not deleted.
+// - a save writes only the fields typed in, and nothing when another
+//   workstation changed the customer since it was shown (the loyalty points
+//   a sale adds aside): the window says so and shows it as it is now;
+// - "Novo Cliente" over typed text asks before dropping it.
 // The reads and writes are catalog's customer routines (CustomerStore.h).
 // A save that fails says so and keeps the edits.
 //

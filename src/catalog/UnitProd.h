@@ -13,6 +13,17 @@
 // (ACOMPANHA), the product picture, the product list with its navigator,
 // the quick search box and the pizza option (EMPRESA.VENDA).
 //
+// Several workstations share the catalogue: a save (or a move in the list
+// that posts the edits) writes only the fields the user changed, and when
+// another workstation changed the product since it was shown nothing is
+// written: the window says so and shows the product as it is now. The code
+// "&Novo" proposed, taken meanwhile by another workstation's new product,
+// creates the product at the next code, and the window says so. "&Novo"
+// over typed text asks before dropping it. A product is saved only with a
+// name, and one created here and left without a name and a price (by
+// "&Novo", another product shown, or closing) is deleted: no product is
+// left for a waiter to sell at 0,00.
+//
 // A save that fails says why and leaves the fields as typed. A product with
 // stock movements or sales is never deleted with its history: "&Excluir"
 // refuses it and says why. What is read and written goes through
