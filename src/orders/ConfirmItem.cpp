@@ -440,11 +440,12 @@ void ConfirmTabItem(TFormBalcao *f) {
     }
 
     // 19. Ready for the next item.
-    list.Clear();
-    if (entry)
-        entry->BotaoacompClick();
-    else
+    if (entry) {
+        entry->ClearComplements();
+    } else {
+        list.Clear();
         f->Label77->setText(Money().text());
+    }
     f->Label9->setText(kNoProductYet);
     f->BitBtn24Click();
     f->Edit3->setFocus(Qt::OtherFocusReason);

@@ -169,6 +169,7 @@ void TabItemEntry::Edit3Enter() {
     OpenLines(f->Edit1->text().trimmed());
     f->Label9->setText(QStringLiteral("Nome do Produto"));
     Complements(f->Acompanha).Clear();
+    buttonComplement_ = false;
     lastProduct_.reset();
     labelQuantity_ = false;
 
@@ -271,6 +272,10 @@ bool TabItemEntry::ReadBeforeConfirming() {
     // Refused, not read (which was told), or the reading asked the user.
     if (askedUser_ || !CodeRead())
         return false;
+    // A complement button pressed before the code was read still sends the
+    // item to the kitchen.
+    if (buttonComplement_ && f->Edit6->text() == QLatin1String("0"))
+        f->Edit6->setText(QStringLiteral("1"));
     // A product sold by weight is weighed first: the quantity field asks
     // the scale as Enter reaches it.
     if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
@@ -483,6 +488,19 @@ void TabItemEntry::SpeedButton30Click() {
 void TabItemEntry::DBGrid4DblClick(int row) {
     Complements(form_->Acompanha).Toggle(row);
     orders::ShowComplementRows(form_);
+}
+
+void TabItemEntry::ComplementButtonPressed() {
+    buttonComplement_ = true;
+    if (form_->Edit6->text() == QLatin1String("0"))
+        form_->Edit6->setText(QStringLiteral("1"));
+    BotaoacompClick();
+}
+
+void TabItemEntry::ClearComplements() {
+    Complements(form_->Acompanha).Clear();
+    buttonComplement_ = false;
+    BotaoacompClick();
 }
 
 void TabItemEntry::BotaoacompClick() {

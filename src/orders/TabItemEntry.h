@@ -44,6 +44,11 @@ public:
     void SpeedButton30Click();
     // The complement total and the grid, from the list.
     void BotaoacompClick();
+    // A complement button added its row to the list: an item sent to no
+    // kitchen printer goes to printer 1, also when its code is read after.
+    void ComplementButtonPressed();
+    // The list emptied for the next item.
+    void ClearComplements();
     // Double click (or Enter, space) on a grid row: marks or unmarks it.
     void DBGrid4DblClick(int row);
 
@@ -88,4 +93,6 @@ private:
     // A reading made for a confirmation: the confirmation follows it, not
     // the automatic one.
     bool confirming_ = false;
+    // A complement button added a row to the list of this item.
+    bool buttonComplement_ = false;
 };

@@ -11,6 +11,7 @@
 #include "orders/ConfirmItem.h"
 #include "orders/ItemEntry.h"
 #include "orders/SetupBalanca.h"
+#include "orders/TouchGrids.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "support/OrderSeed.h"
@@ -24,6 +25,8 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -486,28 +489,34 @@ void KitchenToFourPorts(TestDatabase &db) {
 // it, and a product sold by weight is weighed first.
 TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
     db.exec("update produtos set vfamilia = 60 where codigo = '000200'");
-    support::AddProducts(db, {{"000456", "QUEIJO KG", 40.00, 0, "1", "N", nullptr, "S"}});
+    support::AddProducts(db, {{"000456", "QUEIJO KG", 40.00, 0, "1", "N", nullptr, "S"},
+                              {"000210", "SUCO DE LARANJA", 8.00, 0, "0"}});
     KitchenToFourPorts(db);
     support::MessageRecorder messages;
-    enum class Road { Typed, OverARead, DigitErased };
+    enum class Road { Typed, Pasted, OverARead, DigitErased };
     const struct {
         const char *what;
         Road road;
         const char *typed;
         bool click;      // "Confirma" clicked, else F2
         bool promotion;
+        bool complement;  // a complement button tapped before
         const char *codigo, *nomep;  // "" nothing stored
         double valor;
         int printer;
     } cases[] = {
-        {"a plate", Road::Typed, "123", false, false, "000123", "FILE DE FRANGO", 25, 2},
-        {"a promoted plate, by a click", Road::Typed, "124", true, true, "000124", "CHOPP 300ML", 8, 1},
-        {"a pizza in sizes", Road::Typed, "200", false, false, "000200", "FAMILIA  PIZZA MUSSARELA", 60, 4},
-        {"a kit", Road::Typed, "5", true, false, "*000005", "COMBO FAMILIA", 60, 3},
-        {"a code typed over one read", Road::OverARead, "130", false, false, "000130", "HAMBURGUER", 10, 1},
-        {"a digit of a code read erased", Road::DigitErased, "", false, false, "", "", 0, 0},
-        {"a code no product has", Road::Typed, "999", false, false, "", "", 0, 0},
-        {"a product sold by weight", Road::Typed, "456", false, false, "", "", 0, 0},
+        {"a plate", Road::Typed, "123", false, false, false, "000123", "FILE DE FRANGO", 25, 2},
+        {"a promoted plate, by a click", Road::Typed, "124", true, true, false, "000124", "CHOPP 300ML", 8, 1},
+        {"a pizza in sizes", Road::Typed, "200", false, false, false, "000200", "FAMILIA  PIZZA MUSSARELA", 60, 4},
+        {"a kit", Road::Typed, "5", true, false, false, "*000005", "COMBO FAMILIA", 60, 3},
+        {"a pizza pasted as its code", Road::Pasted, "/123/130/", false, false, false, "/123/130/",
+         "FILE DE FRANGO##HAMBURGUER##", 17.5, 1},
+        // A complement button sends an item of no kitchen printer to printer 1.
+        {"a drink, a complement tapped", Road::Typed, "210", false, false, true, "000210", "SUCO DE LARANJA", 8, 1},
+        {"a code typed over one read", Road::OverARead, "130", false, false, false, "000130", "HAMBURGUER", 10, 1},
+        {"a digit of a code read erased", Road::DigitErased, "", false, false, false, "", "", 0, 0},
+        {"a code no product has", Road::Typed, "999", false, false, false, "", "", 0, 0},
+        {"a product sold by weight", Road::Typed, "456", false, false, false, "", "", 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -520,6 +529,11 @@ TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
         switch (c.road) {
         case Road::Typed:
             Type(c.typed);
+            break;
+        case Road::Pasted:
+            QGuiApplication::clipboard()->setText(QLatin1String(c.typed));
+            Press(Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(form->Edit3->text(), c.typed);
             break;
         case Road::OverARead:
             // Read by Enter, then a click back into the field and the code
@@ -544,6 +558,12 @@ TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
             Press(Qt::Key_Backspace);
             ASSERT_EQ(form->Edit3->text(), "00012");
             break;
+        }
+        if (c.complement) {
+            orders::TouchGrids::ComplementRow gelo;
+            gelo.codigo = "SEM GELO";
+            gelo.Cod = 7;
+            orders::mensAcomp(form.get(), gelo);
         }
         std::shared_ptr<support::Expectation> scale;
         if (QLatin1String(c.typed) == QLatin1String("456"))  // no scale answers here: its message is closed
@@ -589,9 +609,13 @@ TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
                 EXPECT_FALSE(port.exists()) << "a ticket at printer " << printer;
                 continue;
             }
-            ASSERT_TRUE(port.open(QIODevice::ReadOnly)) << "no ticket at printer " << printer;
+            if (!port.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "no ticket at printer " << printer;
+                continue;
+            }
             const QByteArray ticket = port.readAll();
-            EXPECT_TRUE(ticket.contains(QByteArray(c.nomep))) << ticket.toStdString();
+            const QByteArray name(c.nomep);  // a pizza's first flavour
+            EXPECT_TRUE(ticket.contains(name.left(name.indexOf('#')))) << ticket.toStdString();
             EXPECT_TRUE(ticket.contains("QUANTIDADE: 001")) << ticket.toStdString();
         }
         EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
