@@ -494,29 +494,34 @@ TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
     KitchenToFourPorts(db);
     support::MessageRecorder messages;
     enum class Road { Typed, Pasted, OverARead, DigitErased };
+    // F2, a click on "Confirma", or Tab and F2 come together (read by the
+    // program in one go, before the focus move settles).
+    enum class Confirm { F2, Click, TabAndF2AtOnce };
     const struct {
         const char *what;
         Road road;
         const char *typed;
-        bool click;      // "Confirma" clicked, else F2
+        Confirm confirm;
         bool promotion;
         bool complement;  // a complement button tapped before
         const char *codigo, *nomep;  // "" nothing stored
         double valor;
         int printer;
     } cases[] = {
-        {"a plate", Road::Typed, "123", false, false, false, "000123", "FILE DE FRANGO", 25, 2},
-        {"a promoted plate, by a click", Road::Typed, "124", true, true, false, "000124", "CHOPP 300ML", 8, 1},
-        {"a pizza in sizes", Road::Typed, "200", false, false, false, "000200", "FAMILIA  PIZZA MUSSARELA", 60, 4},
-        {"a kit", Road::Typed, "5", true, false, false, "*000005", "COMBO FAMILIA", 60, 3},
-        {"a pizza pasted as its code", Road::Pasted, "/123/130/", false, false, false, "/123/130/",
+        {"a plate", Road::Typed, "123", Confirm::F2, false, false, "000123", "FILE DE FRANGO", 25, 2},
+        {"a plate, Tab and F2 at once", Road::Typed, "130", Confirm::TabAndF2AtOnce, false, false, "000130",
+         "HAMBURGUER", 10, 1},
+        {"a promoted plate, by a click", Road::Typed, "124", Confirm::Click, true, false, "000124", "CHOPP 300ML", 8, 1},
+        {"a pizza in sizes", Road::Typed, "200", Confirm::F2, false, false, "000200", "FAMILIA  PIZZA MUSSARELA", 60, 4},
+        {"a kit", Road::Typed, "5", Confirm::Click, false, false, "*000005", "COMBO FAMILIA", 60, 3},
+        {"a pizza pasted as its code", Road::Pasted, "/123/130/", Confirm::F2, false, false, "/123/130/",
          "FILE DE FRANGO##HAMBURGUER##", 17.5, 1},
         // A complement button sends an item of no kitchen printer to printer 1.
-        {"a drink, a complement tapped", Road::Typed, "210", false, false, true, "000210", "SUCO DE LARANJA", 8, 1},
-        {"a code typed over one read", Road::OverARead, "130", false, false, false, "000130", "HAMBURGUER", 10, 1},
-        {"a digit of a code read erased", Road::DigitErased, "", false, false, false, "", "", 0, 0},
-        {"a code no product has", Road::Typed, "999", false, false, false, "", "", 0, 0},
-        {"a product sold by weight", Road::Typed, "456", false, false, false, "", "", 0, 0},
+        {"a drink, a complement tapped", Road::Typed, "210", Confirm::F2, false, true, "000210", "SUCO DE LARANJA", 8, 1},
+        {"a code typed over one read", Road::OverARead, "130", Confirm::F2, false, false, "000130", "HAMBURGUER", 10, 1},
+        {"a digit of a code read erased", Road::DigitErased, "", Confirm::F2, false, false, "", "", 0, 0},
+        {"a code no product has", Road::Typed, "999", Confirm::F2, false, false, "", "", 0, 0},
+        {"a product sold by weight", Road::Typed, "456", Confirm::F2, false, false, "", "", 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -569,11 +574,19 @@ TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
         if (QLatin1String(c.typed) == QLatin1String("456"))  // no scale answers here: its message is closed
             scale = support::WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
         messages.seen.clear();
-        if (c.click) {
+        switch (c.confirm) {
+        case Confirm::F2:
+            Press(Qt::Key_F2);
+            break;
+        case Confirm::Click:
             support::Click(form->SpeedButton31);
             Settle();
-        } else {
-            Press(Qt::Key_F2);
+            break;
+        case Confirm::TabAndF2AtOnce:
+            support::SendKey(form->Edit3, Qt::Key_Tab);
+            support::SendKey(form->focusWidget(), Qt::Key_F2);
+            Settle();
+            break;
         }
 
         if (!*c.codigo) {
