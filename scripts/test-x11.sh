@@ -26,8 +26,9 @@ cd "$(dirname "$0")/../build"
 # window, the field exits of the windows with one, the popups opening beside
 # their controls, the maximised windows covering the screen at every
 # opening, the report windows' keys, the customer account's code left, the
-# delivery district under Ctrl and Alt, the delivery amount and district
-# left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
+# sale cancellation opening with no sale picked as its list gets the
+# keyboard, the delivery district under Ctrl and Alt, the delivery amount
+# and district left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
 # "&Confirmar" is clicked, the customer chosen in the delivery details kept
 # as their window is closed by its close box, the delivery desk's courier
 # and district lists left (a click, Tab, F7, another window, Escape,
@@ -48,7 +49,7 @@ cd "$(dirname "$0")/../build"
 RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
-test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
+test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
 test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
 test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
 test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade"
