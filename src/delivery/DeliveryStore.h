@@ -204,13 +204,32 @@ QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName = false);
 // The code "&Novo" proposes: the next value of the courier generator, which
 // is the ID (and code) the next new courier gets.
 qint64 ProposedCourierCode(fb::Attachment &att);
-// Saves the courier of that code: an existing code is updated (by its ID);
-// a new one is inserted with its code equal to its ID, so a courier has one
+
+// What "Confirmar / Salvar" saves.
+struct CourierSave {
+    QString typedCode;     // the code field as typed
+    // The courier the window shows when the code is its own: its ID and its
+    // fields as read. 0 for a new courier.
+    int id = 0;
+    Courier read;
+    // The code was the one "&Novo" proposed.
+    bool proposed = false;
+    Courier fields;        // NOME, ENDERECO, CIDADE, ESTADO, FONE as typed
+};
+// Saves the courier. The shown courier (`id`) is locked and checked against
+// what the window read: deleted or changed at another workstation since,
+// it is refused (DeskRefused, rowcheck::RowChanged) and nothing is written;
+// else only the fields that differ from those read are written. A new
+// courier is inserted with its code equal to its ID, so a courier has one
 // key everywhere: the typed code when no courier holds it and the generator
-// never issued it, else the next ID past every key in use. Texts are cut to
-// 39, 39, 19, 2 and 14 characters. Answers the courier's code as stored.
-// Throws DeskRefused for a code that is not a whole number from 1 up.
-qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &fields);
+// never issued it, else the next ID past every key in use. A new courier
+// never takes another's code: the code "&Novo" proposed, taken meanwhile by
+// another workstation's new courier, moves to the next free one; a typed
+// code another courier holds is refused. Texts are cut to 39, 39, 19, 2 and
+// 14 characters. Answers the courier's code as stored (the window tells a
+// code that moved). Throws DeskRefused for a code that is not a whole number
+// from 1 up.
+qint64 SaveCourier(fb::Attachment &att, const CourierSave &save);
 void DeleteCourier(fb::Attachment &att, int id);
 
 // ---- district fees ---------------------------------------------------------

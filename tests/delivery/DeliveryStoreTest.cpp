@@ -5,7 +5,10 @@
 #include "delivery/DeliveryStore.h"
 #include "delivery/OldDeliveryOrders.h"
 #include "support/HangBound.h"
+#include "shell/RowCheck.h"
 #include "support/OtherStation.h"
+#include "support/Refused.h"
+#include "support/DatabaseOnServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -188,35 +191,102 @@ TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut)
 // A courier has one key: a new courier's code is its ID, whatever the
 // generator or older rows say.
 TEST_F(DeliveryStoreTest, CouriersKeepTheirCodeEqualToTheirId) {
+    const auto add = [&](const char *code, const QString &name) {
+        CourierSave save;
+        save.typedCode = QString::fromLatin1(code);
+        save.fields.nome = name;
+        return SaveCourier(att(), save);
+    };
     EXPECT_EQ(ProposedCourierCode(att()), 1);
-    Courier f;
-    f.nome = QString(45, QLatin1Char('n'));
-    EXPECT_EQ(SaveCourier(att(), "000001", f), 1);
-    f.nome = "pedro";
-    EXPECT_EQ(SaveCourier(att(), "2", f), 2);
-    EXPECT_EQ(SaveCourier(att(), "000005", f), 5);
+    EXPECT_EQ(add("000001", QString(45, QLatin1Char('n'))), 1);
+    EXPECT_EQ(add("2", "pedro"), 2);
+    EXPECT_EQ(add("000005", "pedro"), 5);
     EXPECT_EQ(ProposedCourierCode(att()), 6);
     EXPECT_EQ(db.scalar("select NOME from DELICAD where ID = 1").toString(), QString(39, QLatin1Char('N')));
 
-    // Updating by code keeps one row.
-    f.nome = "pedro silva";
-    EXPECT_EQ(SaveCourier(att(), "000002", f), 2);
+    // The courier shown is updated by its ID: one row kept.
+    CourierSave edit;
+    edit.typedCode = "000002";
+    edit.read = LoadCouriers(att())[1];
+    edit.id = edit.read.id;
+    edit.fields = edit.read;
+    edit.fields.nome = "pedro silva";
+    EXPECT_EQ(SaveCourier(att(), edit), 2);
     EXPECT_EQ(db.scalar("select count(*) from DELICAD").toInt(), 3);
     EXPECT_EQ(db.scalar("select NOME from DELICAD where CODIGO = 2").toString(), "PEDRO SILVA");
 
     // The generator ahead of the codes (a deleted courier), or an older row
     // whose ID is the typed code: the new courier still gets ID = code.
     db.exec("select GEN_ID(DELICAD, 10) from RDB$DATABASE");
-    EXPECT_EQ(SaveCourier(att(), "7", f), 16);
+    EXPECT_EQ(add("7", "pedro"), 16);
     db.exec("insert into DELICAD (ID, CODIGO, NOME) values (40, 30, 'ANTIGO')");
-    EXPECT_EQ(SaveCourier(att(), "40", f), 41);
+    EXPECT_EQ(add("40", "pedro"), 41);
     EXPECT_EQ(db.scalar("select count(*) from DELICAD where ID <> CODIGO").toInt(), 1);  // only the older row
     EXPECT_EQ(ProposedCourierCode(att()), 42);
 
     for (const char *bad : {"", "0", "abc", "-3", "99999999999"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(SaveCourier(att(), bad, f), DeskRefused);
+        EXPECT_THROW(add(bad, "pedro"), DeskRefused);
     }
+}
+
+// Two workstations through a server. "&Novo" at both proposes one code: the
+// second save takes the next free code and never writes over the first's
+// courier, and a typed code another courier holds is refused. A courier
+// shown at this workstation and changed at the other meanwhile is refused
+// here, the other's change kept; read again, both changes stand; deleted
+// there, it is refused here and not made again.
+TEST(CourierWorkstations, ANewCourierNeverTakesAnothersCodeNorASaveAnothersChange) {
+    TestDatabase db;
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
+    OtherStation other(server.name());
+    const auto names = [&] {
+        QStringList out;
+        for (const Courier &c : LoadCouriers(db.conn()))
+            out << QString::number(c.codigo) + '|' + c.nome + '|' + c.endereco + '|' + c.fone;
+        return out;
+    };
+
+    ASSERT_EQ(ProposedCourierCode(db.conn()), 1);
+    ASSERT_EQ(ProposedCourierCode(other.conn()), 1);
+    CourierSave mine;
+    mine.typedCode = "000001";
+    mine.proposed = true;
+    mine.fields.nome = "ANA";
+    CourierSave theirs = mine;
+    theirs.fields.nome = "BRUNO";
+    EXPECT_EQ(SaveCourier(other.conn(), theirs), 1);
+    EXPECT_EQ(SaveCourier(db.conn(), mine), 2);
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA||"}));
+    CourierSave typed;
+    typed.typedCode = "1";
+    typed.fields.nome = "CARLA";
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), typed); }),
+              "Já existe um entregador com o código 000001: escolha-o na lista para alterá-lo.\nNada foi gravado.");
+
+    const auto edit = [](fb::Attachment &att, std::function<void(Courier &)> change) {
+        CourierSave save;
+        save.read = LoadCouriers(att)[1];
+        save.id = save.read.id;
+        save.typedCode = QString::number(save.read.codigo);
+        save.fields = save.read;
+        change(save.fields);
+        return save;
+    };
+    const CourierSave address = edit(db.conn(), [](Courier &c) { c.endereco = "RUA B"; });
+    SaveCourier(other.conn(), edit(other.conn(), [](Courier &c) { c.fone = "9999-0000"; }));
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), address); }),
+              rowcheck::ChangedText(QStringLiteral("Este entregador")));
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA||9999-0000"}));
+    EXPECT_EQ(SaveCourier(db.conn(), edit(db.conn(), [](Courier &c) { c.endereco = "RUA B"; })), 2);
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA|RUA B|9999-0000"}));
+
+    const CourierSave late = edit(db.conn(), [](Courier &c) { c.nome = "ANA PAULA"; });
+    other.conn().execute("delete from DELICAD where ID = 2");
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), late); }),
+              "Este entregador não existe mais: foi excluído em outra estação.\nNada foi gravado.");
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||"}));
 }
 
 TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {

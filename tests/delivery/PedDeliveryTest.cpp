@@ -65,9 +65,10 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     OrderSeed::OpenCash(db);
     db.exec("insert into CLIENTES (ID, CODIGO, NOME, ENDERECO, REF) values (GEN_ID(CLIENTE, 1), 34567890, "
             "'CARLOS LIMA', 'RUA A, 1', 'PERTO DA PRACA')");
-    delivery::Courier joao;
-    joao.nome = "JOAO MOTO";
-    const qint64 courier = delivery::SaveCourier(db.conn(), "3", joao);
+    delivery::CourierSave joao;
+    joao.typedCode = "3";
+    joao.fields.nome = "JOAO MOTO";
+    const qint64 courier = delivery::SaveCourier(db.conn(), joao);
     delivery::SaveDistrict(db.conn(), "BAIRRO ALTO", "7");
     const int centro = delivery::SaveDistrict(db.conn(), "CENTRO", "5");
 
@@ -878,6 +879,78 @@ TEST_F(DeskTest, CourierRegisterProposesSavesAndDeletes) {
     f.SpeedButton3->click();
     EXPECT_EQ(messages.seen.back().text, "Deseja Excluir Este Registro ?");
     EXPECT_EQ(Row("select list(NOME) from DELICAD"), "JOAO");
+}
+
+// Two workstations in the couriers' register: "&Novo" at both proposes one
+// code; the other saves first, and the save here takes the next code and
+// says so, the other's courier left as it saved it. A courier shown here
+// and changed there meanwhile is not written over: the save says so and
+// shows the courier as it is now.
+TEST_F(DeskTest, CourierRegisterNeverTakesAnothersCodeNorWritesOverItsChange) {
+    MessageRecorder messages;
+    TFormEntregador f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.SpeedButton1->click();
+    ASSERT_EQ(f.Edit1->text(), "000001");
+    OtherStation other(db.path());  // its "&Novo" proposed 1 as well, and it saved first
+    other.conn().execute("insert into DELICAD (ID, CODIGO, NOME) values (GEN_ID(DELICAD, 1), 1, 'BRUNO')");
+
+    QTest::keyClicks(f.Edit2, "joao");
+    f.SpeedButton8->click();
+    EXPECT_EQ(messages.texts(), QStringList{"O código 000001 já foi usado em outra estação.\n"
+                                            "O entregador foi gravado com o código 000002."});
+    EXPECT_EQ(Row("select list(ID || '=' || CODIGO || ':' || NOME) from DELICAD"), "1=1:BRUNO,2=2:JOAO");
+    EXPECT_EQ(f.Edit1->text(), "000002");
+    EXPECT_EQ(f.Edit2->text(), "JOAO");
+
+    other.conn().execute("update DELICAD set FONE = '9999-0000' where ID = 2");
+    f.Edit4->setText("SANTOS");
+    f.SpeedButton8->click();
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts()[1].startsWith("Este entregador foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[1].toStdString();
+    EXPECT_EQ(f.Edit6->text(), "9999-0000");
+    EXPECT_EQ(f.Edit4->text(), "");
+    EXPECT_EQ(Row("select coalesce(CIDADE, '') || '|' || FONE from DELICAD where ID = 2"), "|9999-0000");
+    f.Edit4->setText("SANTOS");
+    f.SpeedButton8->click();
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(Row("select CIDADE || '|' || FONE from DELICAD where ID = 2"), "SANTOS|9999-0000");
+}
+
+// "&Novo" over what was typed in the couriers' register (a new courier or a
+// change of the one shown) asks before dropping it; "Não" keeps the fields.
+// With nothing typed nothing is asked.
+TEST_F(DeskTest, CourierNovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste entregador ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo entregador?";
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (GEN_ID(DELICAD, 1), 1, 'BRUNO')");
+    const struct {
+        const char *what;
+        bool newCourier;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new courier, kept", true, "JOAO", false},
+        {"a new courier, dropped", true, "JOAO", true},
+        {"a change, kept", false, "BRUNO SILVA", false},
+        {"a change, dropped", false, "BRUNO SILVA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        TFormEntregador f;
+        ASSERT_TRUE(support::ShowActive(&f));
+        if (c.newCourier)
+            f.SpeedButton1->click();
+        if (c.typed)
+            support::Retype(f.Edit2, QString::fromLatin1(c.typed));
+        f.SpeedButton1->click();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.Edit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.Edit1->text(), c.drop || c.newCourier ? "000002" : "000001");
+    }
 }
 
 TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {
