@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace delivery {
 
@@ -256,21 +257,49 @@ OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &
 
 namespace {
 
-// One column of an order, in a transaction of its own; written again when
-// another workstation changed the order while this one waited for it.
-void SetOrderColumn(fb::Attachment &att, const QString &sql, int orderId, int value) {
-    fb::RetryOnConflict([&] { att.execute(sql, {value, orderId}); },
-                        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
+// One column of a desk order (`column`: MOTOBOY or ENTREGA), in a
+// transaction of its own that first locks the order's header, waiting for
+// another workstation's change of the order as for every header; written
+// again when the order changed while this one waited.
+bool SetOrderColumn(fb::Attachment &att, const QString &column, int orderId, int value,
+                    std::optional<int> onlyWhile) {
+    return fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            const std::optional<locks::HeaderRow> header = locks::LockDeliveryOrder(att, tra, orderId, column);
+            if (!header) {
+                // Invoiced (a courier delivery now, whose MOTOBOY is the
+                // courier's amount) or deleted at another workstation.
+                tra.rollback();
+                if (!onlyWhile)
+                    throw DeskRefused(DeskOrderGoneMessage());
+                return false;
+            }
+            const int held = (*header)[0].isNull() ? 0 : int(std::llround((*header)[0].toDouble()));
+            if (onlyWhile && held != *onlyWhile) {
+                tra.rollback();
+                return false;
+            }
+            att.execute(QStringLiteral("update DELIVERE set ") + column + QStringLiteral(" = ? where ID = ?"),
+                        {value, orderId}, &tra);
+            tra.commit();
+            return true;
+        },
+        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
 }
 
 } // namespace
 
-void AssignCourier(fb::Attachment &att, int orderId, int courierId) {
-    SetOrderColumn(att, QStringLiteral("update DELIVERE set MOTOBOY = ? where ID = ?"), orderId, courierId);
+QString DeskOrderGoneMessage() {
+    return QStringLiteral("Este pedido já foi faturado ou excluído em outra estação. Nada foi gravado.");
 }
 
-void AssignRegion(fb::Attachment &att, int orderId, int regionId) {
-    SetOrderColumn(att, QStringLiteral("update DELIVERE set ENTREGA = ? where ID = ?"), orderId, regionId);
+bool AssignCourier(fb::Attachment &att, int orderId, int courierId, std::optional<int> onlyWhile) {
+    return SetOrderColumn(att, QStringLiteral("MOTOBOY"), orderId, courierId, onlyWhile);
+}
+
+bool AssignRegion(fb::Attachment &att, int orderId, int regionId, std::optional<int> onlyWhile) {
+    return SetOrderColumn(att, QStringLiteral("ENTREGA"), orderId, regionId, onlyWhile);
 }
 
 OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
@@ -292,10 +321,11 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
     return t;
 }
 
-bool StoreTotal(fb::Attachment &att, int orderId, Money total) {
+bool StoreTotal(fb::Attachment &att, int orderId, Money total, int districtId) {
     const fb::Result r = att.execute(
-        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and (VALOR is null or VALOR <> ?)"),
-        {total.toDouble(), orderId, total.toDouble()});
+        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and FONE is not null "
+                       "and coalesce(ENTREGA, 0) = ? and (VALOR is null or VALOR <> ?)"),
+        {total.toDouble(), orderId, districtId, total.toDouble()});
     return r.affected > 0;
 }
 
@@ -315,10 +345,21 @@ void DeleteItem(fb::Attachment &att, int itemId) {
 }
 
 void DeleteOrder(fb::Attachment &att, int orderId) {
-    fb::Transaction tra(att);
-    att.execute(QStringLiteral("delete from DELIVERE where ID = ?"), {orderId}, &tra);
-    att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
-    tra.commit();
+    fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            // Only while it is on the desk: an order invoiced meanwhile may
+            // be a courier delivery now, waiting for the courier's settlement.
+            const fb::Result order = att.execute(
+                QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId}, &tra);
+            if (order.affected <= 0) {
+                tra.rollback();
+                throw DeskRefused(DeskOrderGoneMessage());
+            }
+            att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
+            tra.commit();
+        },
+        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
 }
 
 // ---- couriers --------------------------------------------------------------
