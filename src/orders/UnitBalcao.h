@@ -242,7 +242,9 @@ public:
     void FormClose();
     void Timer1Timer();
     void Edit5Exit();
-    void ComboBox1Exit();
+    // Leaving the size list prices the item at the size chosen; Tab goes on
+    // to the quantity, a click where it was made.
+    void ComboBox1Exit(Qt::FocusReason how);
     void BitBtn1Click();
     void AReservasdeMesas1Click();
     void SpeedButton28Click();
@@ -450,4 +452,10 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool timerDone_ = false;
+    // The label in the tab field was typed (or pasted) by the user and has
+    // named no tab since: only such a label is offered to be opened. A
+    // label the screen put there (a table picked on the map, a command, the
+    // tab shown) whose tab is gone - paid or cancelled at another
+    // workstation - is never opened again by leaving the field.
+    bool tabLabelTyped_ = false;
 };
