@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -231,6 +232,59 @@ TEST_F(OldDeliveryFormTest, ACodeLongerThanAProductsIsNotFound) {
         EXPECT_EQ(form.focusWidget(), form.Edit2);
     }
     form.close();
+}
+
+// A product's code read, then typed over and left by a click on "Confirma",
+// as a person clicks or as a tap whose press and release are read together:
+// a code no product has is told once, the cursor is back in the code, and no
+// item is stored - none of the product read before under the new code. A
+// product's code so left adds its item, once.
+TEST_F(OldDeliveryFormTest, TheItemIsConfirmedOnlyOnceItsCodeLetsTheOperatorGo) {
+    const struct {
+        const char *typed;
+        QStringList told;
+        QStringList items;
+    } cases[] = {
+        {"999", {"        Produto Nao Localizado          "}, {}},
+        {"123", {}, {"000123|QUEIJO KG"}},
+    };
+    for (const auto &c : cases) {
+        for (const bool tap : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (tap ? ", a tap" : ", a person's click"));
+            MessageRecorder messages;
+            TFormCadPedDeli form;
+            ASSERT_TRUE(support::ShowActive(&form));
+            Phone(form, "123");
+            Code(form, "12");
+            ASSERT_EQ(form.Edit3->text(), "AGUA MINERAL");
+            form.Edit2->setFocus();
+            QApplication::processEvents();
+            support::Retype(form.Edit2, QString::fromLatin1(c.typed));
+            QApplication::processEvents();
+            int clicked = 0;
+            QObject::connect(form.SpeedButton1, &QAbstractButton::clicked, [&] { ++clicked; });
+            if (tap)
+                support::QuickClick(form.SpeedButton1);
+            else
+                support::HeldClick(form.SpeedButton1);
+            // The exit may run once the click's press is handled: waited for.
+            ASSERT_TRUE(support::WaitUntil([&] { return clicked > 0 || !messages.texts().isEmpty(); },
+                                           "the click, or the code's message"));
+            if (!messages.texts().isEmpty())
+                ASSERT_TRUE(support::WaitGivenBack(&form));
+            QApplication::processEvents();
+            EXPECT_EQ(messages.texts(), c.told);
+            EXPECT_EQ(clicked, c.told.isEmpty() ? 1 : 0);
+            QStringList items;
+            for (const auto &r : db.query("select CODIGO || '|' || NOMEP from MESA where MESA = ?",
+                                          {QStringLiteral("D") + form.Label1->text()})
+                                     .rows)
+                items << r[0].toString();
+            EXPECT_EQ(items, c.items);
+            EXPECT_EQ(form.focusWidget(), form.Edit2);
+            form.close();
+        }
+    }
 }
 
 TEST_F(OldDeliveryFormTest, DeletingAnItemAsksNoPasswordWhenTheOptionWaivesIt) {

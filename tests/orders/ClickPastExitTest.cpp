@@ -228,12 +228,11 @@ TEST(ClickPastExit, ActsOnlyOnceTheFieldLetsTheUserGoWhateverTheTimingOfItsPress
                 support::HeldClick(target);
             else
                 support::QuickClick(target);
-            if (!r.told.isEmpty()) {
-                ASSERT_TRUE(support::WaitUntil([&] { return !messages.texts().isEmpty(); }, "the refusal's message"));
+            // The exit may run once the click's press is handled: waited for.
+            ASSERT_TRUE(support::WaitUntil([&] { return clicked > 0 || !messages.texts().isEmpty(); },
+                                           "the click, or the refusal's message"));
+            if (!messages.texts().isEmpty())
                 ASSERT_TRUE(support::WaitGivenBack(s.form.get()));
-            } else {
-                ASSERT_TRUE(support::Answered([&] { return clicked > 0; }, "the click"));
-            }
             s.Settle();
             EXPECT_EQ(messages.texts(), r.told) << messages.texts().join('|').toStdString();
             EXPECT_EQ(clicked, r.reaches ? 1 : 0);
