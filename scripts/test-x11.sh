@@ -46,7 +46,9 @@ cd "$(dirname "$0")/../build"
 # window's "Cod" and customer field left by a click staying where it was
 # made, a table picked on the order screen's map (the button held down)
 # leaving the tab field alone while it holds a tab closed at another
-# workstation.
+# workstation, a click on the order screen or on the older delivery order
+# (held a moment, or a tap whose press and release come together) or a
+# button's Alt shortcut leaving a field refused or taken.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
@@ -55,9 +57,9 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboa
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
+test_delivery OldDeliveryFormTest.AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
 test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
-test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
+test_orders ClickPastExit.*:BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start
