@@ -108,10 +108,10 @@ void SaveUser(fb::Attachment &att, const UserChange &change) {
     if (now.rows.isEmpty())
         throw UserRefused(UserRefused::Reason::UserGone, kUserGone);
     const fb::Row row = fb::FirstRow(now);
-    const std::optional<int> mask =
-        row.isNull(QStringLiteral("SISTEMA")) ? std::nullopt : std::optional<int>(row.integer(QStringLiteral("SISTEMA")));
-    if (row.text(QStringLiteral("NOME")) != read.name || row.text(QStringLiteral("MASTER")) != read.master ||
-        mask != read.mask)
+    const bool sameMask = row.isNull(QStringLiteral("SISTEMA"))
+                              ? !read.mask.has_value()
+                              : read.mask.has_value() && *read.mask == row.integer(QStringLiteral("SISTEMA"));
+    if (row.text(QStringLiteral("NOME")) != read.name || row.text(QStringLiteral("MASTER")) != read.master || !sameMask)
         throw rowcheck::RowChanged(false, UserChangedText());
     if (!sets.isEmpty())
         att.execute(QStringLiteral("update QUORVEL set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
