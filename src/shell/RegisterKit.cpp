@@ -7,9 +7,9 @@
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QPointer>
-#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
