@@ -8,6 +8,7 @@
 //
 //     bounds::WholeSend send([&](int ms) { notice.Waiting(ms); });
 //     ... every wait of the send takes bounds::SendStepMs(its own bound) ...
+#include <QtGlobal>
 #include <functional>
 
 namespace bounds {
@@ -52,5 +53,13 @@ private:
 int SendStepMs(int ownMs);
 // Called by a step while it waits, every kSendTickMs at most.
 void SendWaiting();
+
+namespace testhook {
+// A test's own clock for the sends of this thread: `elapsedMs()` is read
+// as the time since the send under way began, so that what a send does at
+// a given moment of it (its notice) is tested at that moment whatever the
+// machine's speed. Empty: the real clock.
+void SetSendClock(std::function<qint64()> elapsedMs);
+} // namespace testhook
 
 } // namespace bounds

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -76,6 +77,32 @@ void PaintNow(QWidget *window) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+// Ends its loop as the window it watches is on screen: at the window
+// system's word that it is (its expose), not a moment later.
+class OnScreenWatch : public QObject {
+public:
+    OnScreenWatch(QWindow *window, QEventLoop *loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+    ~OnScreenWatch() override {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Expose && window_ && window_->isExposed())
+            QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    QEventLoop *loop_;
+};
+
+} // namespace
+
 void WaitOnScreen(QWidget *window) {
     QWindow *handle = window->windowHandle();
     if (!handle || handle->isExposed())
@@ -84,13 +111,8 @@ void WaitOnScreen(QWidget *window) {
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (handle->isExposed())
-            loop.quit();
-    });
+    const OnScreenWatch watch(handle, &loop);
     bound.start(kOnScreenWaitMs);
-    look.start(10);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
