@@ -1,5 +1,6 @@
 #include "closing/UnitCliMesa.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
@@ -50,11 +51,8 @@ QString PeopleTotalLine() {
 }
 
 int SetPeople(const QString &label, int people) {
-    TLogon *dm = Logon();
-    TQuery *q = dm->Atualiza;
-    q->Close();
-    q->SetSql(QStringLiteral("update cabmesa set climesa = ? where mesa = ?"), {people, label});
-    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+    return int(locks::OnHeader(QStringLiteral("update cabmesa set climesa = ? where mesa = ?"), {people, label})
+                   .affected);
 }
 
 } // namespace closing

@@ -257,7 +257,7 @@ namespace {
 // One column of an order, in a transaction of its own; written again when
 // another workstation changed the order while this one waited for it.
 void SetOrderColumn(fb::Attachment &att, const QString &sql, int orderId, int value) {
-    fb::RetryOnConflict([&] { att.execute(sql, {value, orderId}); },
+    fb::RetryOnConflict([&] { locks::OnHeader(att, nullptr, sql, {value, orderId}); },
                         [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
 }
 
@@ -291,8 +291,8 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
 }
 
 bool StoreTotal(fb::Attachment &att, int orderId, Money total) {
-    const fb::Result r = att.execute(
-        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and (VALOR is null or VALOR <> ?)"),
+    const fb::Result r = locks::OnHeader(
+        att, nullptr, QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and (VALOR is null or VALOR <> ?)"),
         {total.toDouble(), orderId, total.toDouble()});
     return r.affected > 0;
 }
@@ -314,7 +314,7 @@ void DeleteItem(fb::Attachment &att, int itemId) {
 
 void DeleteOrder(fb::Attachment &att, int orderId) {
     fb::Transaction tra(att);
-    att.execute(QStringLiteral("delete from DELIVERE where ID = ?"), {orderId}, &tra);
+    locks::OnHeader(att, tra, QStringLiteral("delete from DELIVERE where ID = ?"), {orderId});
     att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
     tra.commit();
 }

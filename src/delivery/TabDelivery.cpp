@@ -3,6 +3,7 @@
 
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 
 namespace delivery {
@@ -113,11 +114,10 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
 
     // The lock makes a second recording of the same tab, on any
     // workstation, wait for this one and then find its courier row.
-    const fb::Result head =
-        att.execute(QStringLiteral("select ID from CABMESA where MESA = ? with lock"), {label}, &tra);
-    if (head.rows.isEmpty())
+    const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label);
+    if (!head)
         throw TabDeliveryRefused(QStringLiteral("|     Comanda não Localizada      |"));
-    const int tabId = head.rows[0][0].toInt();
+    const int tabId = (*head)[0].toInt();
     const QString mark = TabMark(tabId);
     if (in.customer)
         RecordTabCustomer(att, tra, label, *in.customer);
@@ -152,7 +152,7 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
 }
 
 void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer) {
-    att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)}, &tra);
+    locks::OnHeader(att, tra, QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)});
 }
 
 bool KeepDeliverySettings(const QString &feeText, const QString &controlNumber, QString *error) {

@@ -8,6 +8,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
@@ -136,9 +137,7 @@ bool WriteMonitorRows(const QVector<KitchenItem> &items, const KitchenTab &tab, 
         // The tab's header is locked first: a payment at another workstation
         // deletes the tab's monitor rows with its header, so rows written for
         // a tab that payment already took would be left over for ever.
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("select id from cabmesa where mesa = ? with lock"),
-               QStringLiteral("open"), {tab.mesa});
-        if (Logon()->DatasetForRunSql(QStringLiteral("atualiza"))->IsEmpty()) {
+        if (!locks::LockTab(Logon()->Connection(), *Logon()->CurrentTransaction(), tab.mesa)) {
             *why = QStringLiteral("A comanda não está mais aberta (já foi paga ou transferida); nada foi enviado ao "
                                   "monitor.");
             return false;
