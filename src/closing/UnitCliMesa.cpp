@@ -164,7 +164,13 @@ void TFormCliMesa::BitBtn1Click() {
     Edit1->setText(closing::TabLabel(Edit1->text()));
     if (Edit1->text().isEmpty())
         return;
-    msg::Guarded(this, [&] { closing::SetPeople(Edit1->text(), people); });
+    // Not stored (the tab held past its wait at another workstation, the
+    // database refusing): the count typed stays, to be confirmed again.
+    if (!msg::Guarded(this, [&] { closing::SetPeople(Edit1->text(), people); })) {
+        Edit2->setFocus(Qt::OtherFocusReason);
+        Edit2->selectAll();
+        return;
+    }
     Refresh();
     Edit1->clear();
     Edit2->clear();
