@@ -3,6 +3,7 @@
 
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 
@@ -116,11 +117,9 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
     // workstation, wait for this one and then find its courier row.
     const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label);
     if (!head)
-        throw TabDeliveryRefused(QStringLiteral("|     Comanda não Localizada      |"));
+        throw TabDeliveryRefused(TabNotFoundMessage());
     const int tabId = (*head)[0].toInt();
     const QString mark = TabMark(tabId);
-    if (in.customer)
-        RecordTabCustomer(att, tra, label, *in.customer);
 
     const QVariantList values{int(out.courier),
                               in.hora,
@@ -139,9 +138,11 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
         out.created = true;
     } else {
         out.deliveryId = mine.rows[0][0].toInt();
-        att.execute(QStringLiteral("update DELIVERE set CODIGO = ?, HORA = ?, DATA = ?, VALOR = ?, MOTOBOY = ?, "
-                                   "CLIENTE = ? where ID = ?"),
-                    values + QVariantList{out.deliveryId}, &tra);
+        // The courier's row is the header a settlement locks.
+        locks::OnHeader(att, tra,
+                        QStringLiteral("update DELIVERE set CODIGO = ?, HORA = ?, DATA = ?, VALOR = ?, MOTOBOY = ?, "
+                                       "CLIENTE = ? where ID = ?"),
+                        values + QVariantList{out.deliveryId});
     }
     att.execute(QStringLiteral("update CABMESA set PAGADELIVARY = ?, VALORDELIVERY = ?, VENDEDOR = ?, DELIVERY = ?, "
                                "OBS = ?, DELYENTREGA = ?, DELYTAXA = ? where ID = ?"),
@@ -151,8 +152,26 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
     return out;
 }
 
-void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer) {
-    locks::OnHeader(att, tra, QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)});
+QString TabNotFoundMessage() { return QStringLiteral("|     Comanda não Localizada      |"); }
+
+QString TabCustomerBusyMessage() {
+    return QStringLiteral("Esta comanda está sendo alterada em outra estação. O cliente não foi gravado; "
+                          "tente de novo em instantes.");
+}
+
+void RecordTabCustomer(fb::Attachment &att, const QString &label, qint64 customer) {
+    fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, Label(label));
+            if (!head) {
+                tra.rollback();
+                throw TabDeliveryRefused(TabNotFoundMessage());
+            }
+            att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where ID = ?"), {customer, (*head)[0]}, &tra);
+            tra.commit();
+        },
+        [](const fb::Error &) { throw TabDeliveryRefused(TabCustomerBusyMessage()); });
 }
 
 bool KeepDeliverySettings(const QString &feeText, const QString &controlNumber, QString *error) {

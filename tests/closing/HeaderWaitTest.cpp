@@ -349,11 +349,7 @@ TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
          [&att] { closing::ClearMissingTabCustomers(att); }, "select cliente from cabmesa where mesa = '000021'",
          "0"},
         {"a delivery tab's customer", kTabHeader, tab,
-         [&att] {
-             fb::Transaction tra(att);
-             delivery::RecordTabCustomer(att, tra, kLabel, 77);
-             tra.commit();
-         },
+         [&att] { delivery::RecordTabCustomer(att, kLabel, 77); },
          "select cliente from cabmesa where mesa = '000021'", "77"},
         {"a tab of a broken label removed", kTabHeader, QStringLiteral("vip 9"),
          [] { orders::RemoveBrokenTabs(); }, "select count(*) from cabmesa where mesa = 'vip 9'", "0"},
@@ -364,7 +360,7 @@ TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
         {"a desk order's courier", kOrderHeader, kDeskOrder, [&att] { delivery::AssignCourier(att, kDeskOrder, 8); },
          "select motoboy from delivere where id = 501", "8"},
         {"a desk order's total", kOrderHeader, kDeskOrder,
-         [&att] { delivery::StoreTotal(att, kDeskOrder, Money::fromCents(4250)); },
+         [&att] { delivery::StoreTotal(att, kDeskOrder, Money::fromCents(4250), 0); },
          "select cast(valor * 100 as integer) from delivere where id = 501", "4250"},
         {"a desk order's payment", kOrderHeader, kDeskOrder,
          [&att] { delivery::SaveDeliveryPayment(att, kPhone, "PIX", Money()); },
