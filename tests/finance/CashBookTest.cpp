@@ -157,7 +157,8 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
         b.conta = conta;
         EXPECT_EQ(support::Refused([&] { InsertCashEntry(db.conn(), b); }), CashAmountErrorText());
         b.id = in;
-        EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), b); }), CashAmountErrorText());
+        EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), b); }),
+                  CashAmountErrorText());
     }
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
     EXPECT_EQ(CashEntries(db.conn(), conta)[0].debito.cents(), 150075);
@@ -166,7 +167,7 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     // Change: a debit becomes a credit, the other side goes to 0.
     CashEntry changed = CashEntryFromFields("06/03/24", "estorno", "C", "4", "20");
     changed.id = in;
-    UpdateCashEntry(db.conn(), changed);
+    UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), changed);
     const auto list = CashEntries(db.conn(), conta);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].tipo(), "C");
@@ -176,12 +177,14 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     EXPECT_EQ(list[0].desp, 4);
     CashEntry badDate = changed;
     badDate.data = QDate();
-    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), badDate); }), "|     Erro no Preenchimento....     |");
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), badDate); }),
+              "|     Erro no Preenchimento....     |");
     EXPECT_EQ(CashEntries(db.conn(), conta)[0].data, QDate(2024, 3, 6));
 
     // Deleted elsewhere: the change says so.
+    const CashEntry shown = *ReadCashEntry(db.conn(), in);
     DeleteCashEntry(db.conn(), in);
-    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), changed); }),
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), shown, changed); }),
               "Lançamento não encontrado: foi excluído em outra estação.");
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
 }
