@@ -180,8 +180,10 @@ bool SaveCustomer(fb::Attachment &att, const Customer &read, const CustomerData 
         sets << QLatin1String(f.column) + QStringLiteral(" = ?");
         params << Upper(typed.*f.typed, f.length);
     }
-    // The observation opens empty: only one typed goes in.
-    if (!typed.obs.trimmed().isEmpty()) {
+    // The observation is this order's: the field opens empty and what it
+    // holds at the confirm, nothing included, replaces the note the window
+    // read (never one another workstation stored meanwhile, checked below).
+    if (typed.obs.trimmed() != read.obs.trimmed()) {
         sets << QStringLiteral("OBS = ?");
         params << Upper(typed.obs, 59);
     }
@@ -199,6 +201,8 @@ bool SaveCustomer(fb::Attachment &att, const Customer &read, const CustomerData 
         for (const Field &f : kFields)
             if (now.*f.shown != (read.*f.shown).trimmed())
                 throw rowcheck::RowChanged(false, CustomerChangedText());
+        if (now.obs.trimmed() != read.obs.trimmed())
+            throw rowcheck::RowChanged(false, CustomerChangedText());
         att.execute(QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
                     params + QVariantList{read.id}, &tra);
         tra.commit();

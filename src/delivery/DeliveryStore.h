@@ -93,12 +93,12 @@ struct CustomerData {
 };
 // Saves the customer data window's confirm on the customer it showed
 // (`read`, as the desk read it): the row is locked and read again; deleted
-// or changed in a field the window shows (name, address, district, city,
-// state, reference) since it was read, nothing is written and
-// rowcheck::RowChanged is thrown (gone() for a deletion). Otherwise only the
-// fields typed differently from `read` are written, and the observation only
-// when one was typed: the field opens empty for this order, and an empty
-// one leaves the stored observation as it is. Answers whether a column was
+// or changed since it was read in a field the window shows (name, address,
+// district, city, state, reference) or in its observation, nothing is
+// written and rowcheck::RowChanged is thrown (gone() for a deletion).
+// Otherwise only the fields typed differently from `read` are written; the
+// observation is this order's (the field opens empty): what the field holds,
+// nothing included, replaces the one read. Answers whether a column was
 // written.
 bool SaveCustomer(fb::Attachment &att, const Customer &read, const CustomerData &typed);
 // The customer's sentences of a refused save.

@@ -187,10 +187,11 @@ TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut)
 
 // The customer data window's confirm with another workstation through a
 // server: A (the desk) read the customer, B changed it meanwhile, then A
-// confirms. A writes only the fields it changed, and the observation only
-// when one was typed (the field opens empty for the order); a field the
-// window shows that B changed meanwhile refuses A's confirm, nothing
-// written; a customer B deleted is refused and not made again.
+// confirms. A writes only the fields it changed, and the observation as the
+// field holds it (it opens empty for the order: an empty one clears the note
+// A read); a field the window shows or the observation that B changed
+// meanwhile refuses A's confirm, nothing written; a customer B deleted is
+// refused and not made again.
 TEST(DeskCustomerWorkstations, AConfirmWritesWhatItChangedAndNothingOverAnotherWorkstationsChange) {
     const struct {
         const char *what;
@@ -199,10 +200,11 @@ TEST(DeskCustomerWorkstations, AConfirmWritesWhatItChangedAndNothingOverAnotherW
         const char *refusal;  // "changed", "gone" or none
         const char *row;      // NOME|ENDERECO|REF|OBS after A's confirm
     } cases[] = {
-        {"B renamed it, A confirms as shown", "update CLIENTES set NOME = 'ANA MARIA' where ID = 57", {}, nullptr,
+        {"A confirms as shown: the order has no observation", nullptr, {}, nullptr, "ANA|RUA A|PERTO DA PRACA|"},
+        {"B renamed it, A confirms as shown", "update CLIENTES set NOME = 'ANA MARIA' where ID = 57", {}, "changed",
          "ANA MARIA|RUA A|PERTO DA PRACA|PORTAO AZUL"},
         {"B wrote a note, A changes the address", "update CLIENTES set OBS = 'CLIENTE ANTIGO' where ID = 57",
-         [](CustomerData &d) { d.endereco = "rua b, 2"; }, nullptr, "ANA|RUA B, 2|PERTO DA PRACA|CLIENTE ANTIGO"},
+         [](CustomerData &d) { d.endereco = "rua b, 2"; }, "changed", "ANA|RUA A|PERTO DA PRACA|CLIENTE ANTIGO"},
         {"A types an observation", nullptr, [](CustomerData &d) { d.obs = "troco p/ 50"; }, nullptr,
          "ANA|RUA A|PERTO DA PRACA|TROCO P/ 50"},
         {"B changed the reference, A the address", "update CLIENTES set REF = 'FUNDOS' where ID = 57",
