@@ -1,4 +1,5 @@
 #include "catalog/KitStore.h"
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 
 #include "platform/Money.h"
@@ -153,7 +154,7 @@ void KitStore::Create(const QString &code) {
 }
 
 void KitStore::Save(const CompositeEdits &edits) {
-    const QString name = edits.name.trimmed().isEmpty() ? QStringLiteral("*") : edits.name.trimmed().toUpper();
+    const QString name = edits.name.trimmed().isEmpty() ? QStringLiteral("*") : ansi::Upper(edits.name.trimmed());
     const QString printer = edits.printer.trimmed();
     fb::Transaction tra(att_);
     QVariantList params{name.left(kNameLength)};

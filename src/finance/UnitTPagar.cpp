@@ -1,4 +1,5 @@
 #include "finance/UnitTPagar.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "shell/DateField.h"
@@ -109,7 +110,7 @@ bool TFormTPagar::BitBtn1Click() {
             id = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
         }))
         return false;
-    titles_.push_back({id, e.titulo.trimmed().toUpper(), e.vencimento, e.valor});
+    titles_.push_back({id, ansi::Upper(e.titulo.trimmed()), e.vencimento, e.valor});
     ShowList();
     Edit1->clear();
     SetFieldDate(MaskEdit1, QDate());

@@ -12,6 +12,7 @@
 #include "shell/UnitVisao.h"
 #include "shell/WaitNotice.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,16 +34,24 @@ void TicketBuffer::clear() {
     fontSize_ = TicketFontSize(kind_);
 }
 
-void TicketBuffer::add(const QString &line) { lines_.append(line); }
+void TicketBuffer::add(const QString &line) { lines_.append(ansi::TicketLine(line)); }
 
 void TicketBuffer::addLines(const QStringList &lines) {
-    if (lines_.isEmpty())
+    const bool plain = std::none_of(lines.begin(), lines.end(), [](const QString &l) { return ansi::HasControl(l); });
+    if (plain && lines_.isEmpty()) {
         lines_ = lines;
-    else
-        lines_.append(lines);
+        return;
+    }
+    lines_.reserve(lines_.size() + lines.size());
+    for (const QString &line : lines)
+        lines_.append(ansi::TicketLine(line));
 }
 
 void TicketBuffer::addBytes(const QByteArray &bytes) { lines_.append(ansi::Decode(bytes)); }
+
+void TicketBuffer::addAfterBytes(const QByteArray &bytes, const QString &line) {
+    lines_.append(ansi::Decode(bytes) + ansi::TicketLine(line));
+}
 
 int TicketFontSize(TicketBuffer::Kind kind) {
     const bool kitchen = kind == TicketBuffer::Kind::Kitchen;
