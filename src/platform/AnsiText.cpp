@@ -275,12 +275,14 @@ QString TicketLine(const QString &line) {
         return line;
     QString out;
     out.reserve(line.size());
-    for (const QChar c : line) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t u = line[i].unicode();
+        if (u == 0x0D && i + 1 < line.size() && line[i + 1] == u'\n')
+            continue;  // CR LF is one break
         if (u == 0x09 || IsLineBreak(u))
             out += QLatin1Char(' ');
         else if (!IsControl(u))
-            out += c;
+            out += line[i];
     }
     return out;
 }
