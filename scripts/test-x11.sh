@@ -37,12 +37,14 @@ cd "$(dirname "$0")/../build"
 # printer waited for taking no keyboard from the windows after or under
 # them, the order screen's
 # group buttons as it opens (the window manager's size taken before any
-# resize).
+# resize), a paste by Ctrl+V, the context menu and the middle button and a
+# key typed keeping what the database holds (the desk's phone from a chat
+# program among them).
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThroughTheServerKeepWhatTheDatabaseHolds:StorableText.TheFieldsOfARegisterTheDeskAndTheOrderScreenKeepWhatTheDatabaseHolds:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount

@@ -146,7 +146,8 @@ TEST(FbClient, ATextTheDatabaseCannotKeepIsToldInPortuguese) {
                 const QString told = e.userMessage();
                 EXPECT_EQ(told, "O texto tem caracteres que o banco de dados não guarda (como emojis, setas ou "
                                 "ideogramas): " +
-                                    t.named + st.field + ". Apague-os e tente novamente.");
+                                    t.named + st.field + ". Apague-os e tente novamente.")
+                    << told.toStdString();
             }
             EXPECT_EQ(db.scalar("select count(*) from textos").toInt(), 1);
             EXPECT_EQ(db.scalar("select curto from textos where id = 0").toString(), "PORTAO");
