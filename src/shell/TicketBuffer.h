@@ -23,9 +23,10 @@ public:
 
     // Empties the buffer and takes its font size from fonte.INI again.
     void clear();
-    // One line of text; an empty text is an empty line. A text holds no
-    // printer command: a control character in it (ESC from a name stored
-    // long ago, a tab) never reaches the printer (ansi::TicketLine).
+    // One line of text; an empty text is an empty line, a line break in it
+    // starts a line of its own. A text holds no printer command: a control
+    // character in it (ESC from a name stored long ago, a tab) never reaches
+    // the printer (ansi::TicketLine).
     void add(const QString &line);
     // Lines of text, in order, each as add takes it. An empty buffer takes
     // the list itself, shared with the caller, when no line has a control

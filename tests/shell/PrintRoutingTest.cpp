@@ -171,7 +171,7 @@ TEST_F(PrintRoutingTest, TextFromTheDatabaseSendsNoPrinterCommand) {
     ticket.add(QStringLiteral("PIZZA\x1bi GRANDE\tBORDA\x07"));
     ticket.addLines({QStringLiteral("OBS: SEM\x1b" "d\x05 CEBOLA\r\nE SAL"), QStringLiteral("\x7f\u0085FIM")});
     ticket.addBytes(QByteArray("\x1b" "vd"));
-    const QByteArray sent = Crlf({"\x12MOVIMENTO@", "PIZZAi GRANDE BORDA", "OBS: SEMd CEBOLA E SAL", " FIM",
+    const QByteArray sent = Crlf({"\x12MOVIMENTO@", "PIZZAi GRANDE BORDA", "OBS: SEMd CEBOLA", "E SAL", " FIM",
                                   "\x1b" "vd"});
     RouteOptions options;
     options.portasLine = 1;
