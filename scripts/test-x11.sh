@@ -26,19 +26,25 @@ cd "$(dirname "$0")/../build"
 # window, the field exits of the windows with one, the popups opening beside
 # their controls, the maximised windows covering the screen at every
 # opening, the report windows' keys, the customer account's code left, the
-# delivery district under Ctrl and Alt, the delivery amount and district
-# left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
-# "&Confirmar" is clicked, the customer chosen in the delivery details kept
-# as their window is closed by its close box, the delivery desk's courier
-# and district lists left (a click, Tab, F7, another window, Escape,
-# Alt+F4) and opened again by their own key, a click on the desk's order
+# sale cancellation opening with no sale picked as its list gets the
+# keyboard, the delivery district under Ctrl and Alt, the delivery amount
+# and district left (Tab, Enter, another window, Alt+F4), the delivery amount refused as
+# "&Confirmar" is clicked, the customer chosen in the delivery details
+# written as it is chosen, their window then confirmed or closed by its close
+# box, the delivery desk's courier and district lists left (a click, Tab,
+# F7, another window, Escape, Alt+F4) and opened again by their own key,
+# another workstation's courier or district given meanwhile kept by a list
+# left as it opened, a click on the desk's order
 # showing another workstation's district and the quick sale charging it,
 # the start's notice (an upgrade, a new database made) and the notice of a
 # printer waited for taking no keyboard from the windows after or under
 # them, the order screen's
 # group buttons as it opens (the window manager's size taken before any
-# resize), a paste by Ctrl+V, the context menu and the middle button and a
-# key typed keeping what the database holds (the desk's phone from a chat
+# resize), an item's code typed, pasted or typed over and confirmed by F2 or
+# a click on "Confirma" without Enter, and the size lists, the payment
+# window's "Cod" and customer field left by a click staying where it was
+# made, a paste by Ctrl+V, the context menu and the middle button and a key
+# typed keeping what the database holds (the desk's phone from a chat
 # program among them).
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
@@ -47,9 +53,10 @@ cd "$(dirname "$0")/../build"
 RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThroughTheServerKeepWhatTheDatabaseHolds:StorableText.TheFieldsOfARegisterTheDeskAndTheOrderScreenKeepWhatTheDatabaseHolds:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
-test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries
-test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize"
+test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
+test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
+test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
+test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

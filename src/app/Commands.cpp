@@ -344,8 +344,8 @@ void InstallCommandTables() {
     screen.commands = OrderScreenCommands;
     screen.preBill = [](orders::OrderScreen &s) { closing::PreBillCommand(s); };
     // A delivery tab's pre-bill asks for its delivery details first, and
-    // writes them itself, in its one transaction: the details confirmed, or
-    // only the customer chosen when the window was closed.
+    // writes them itself, in its one transaction, when they were confirmed
+    // (a customer chosen there is the tab's as it is chosen).
     closing::SetDeliveryDetailsHook([](TFormFecSimples &preBill, Money itemsTotal) {
         QString label = preBill.Edit2->text().trimmed();
         if (label.isEmpty())
@@ -360,12 +360,6 @@ void InstallCommandTables() {
             out.keep = [fee = d.feeText, control = d.controlNumber] {
                 QString error;
                 return delivery::KeepDeliverySettings(fee, control, &error) ? QString() : error;
-            };
-        } else if (d.customer) {
-            // Closed without confirming: the customer chosen is still the
-            // tab's, and the ticket carries it.
-            out.record = [label, customer = *d.customer](fb::Attachment &att, fb::Transaction &tra) {
-                delivery::RecordTabCustomer(att, tra, label, customer);
             };
         }
         return out;

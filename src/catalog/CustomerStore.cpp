@@ -1,7 +1,9 @@
 #include "catalog/CustomerStore.h"
 
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 
 #include <QStringList>
@@ -75,13 +77,13 @@ QVector<CustomerLine> ListCustomers(fb::Attachment &att) {
     return out;
 }
 
-std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id) {
+std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id, fb::Transaction *tra) {
     QStringList columns;
     for (const char *c : kColumns)
         columns << QLatin1String(c);
     const fb::Result r = Read(
         att, QStringLiteral("select CODIGO, %1 from CLIENTES where ID = ?").arg(columns.join(QStringLiteral(", "))),
-        {id});
+        {id}, tra);
     if (r.rows.isEmpty())
         return std::nullopt;
     const fb::Row row = fb::FirstRow(r);
@@ -172,7 +174,15 @@ SavedCustomer InsertCustomer(fb::Attachment &att, const NewCustomer &customer) {
     return saved;
 }
 
-void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &data, CustomerFields changed) {
+bool SameCustomerData(const CustomerData &a, const CustomerData &b, bool withPoints) {
+    return a.nome == b.nome && a.endereco == b.endereco && a.cidade == b.cidade && a.estado == b.estado &&
+           a.cep == b.cep && a.fone == b.fone && a.fax == b.fax && a.limite == b.limite && a.pagina == b.pagina &&
+           a.email == b.email && a.contato == b.contato && a.cnpj == b.cnpj && a.estadual == b.estadual &&
+           a.nasc == b.nasc && (!withPoints || a.fidelidade == b.fidelidade) && a.obs == b.obs;
+}
+
+void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &read, const CustomerData &data,
+                    CustomerFields changed) {
     QStringList sets;
     QVariantList params;
     for (int i = 0; i < kCustomerFieldCount; ++i) {
@@ -184,13 +194,24 @@ void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &data, Custo
     if (sets.isEmpty())
         return;
     params << id;
-    fb::Transaction tra(att);
-    const fb::Result r = att.execute(
-        QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))), params, &tra);
-    if (r.affected == 0)
-        throw CustomerRefused(CustomerRefused::Why::Gone, QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
-                                             "Nada foi gravado."));
-    tra.commit();
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        // The row locked, then read as the register reads it: another
+        // workstation's change since the window read it refuses the save.
+        const bool there = rowcheck::LockRow(att, tra, QStringLiteral("CLIENTES"), QStringLiteral("ID"), id);
+        const std::optional<StoredCustomer> now = there ? ReadCustomer(att, id, &tra) : std::nullopt;
+        if (!now)
+            throw CustomerRefused(CustomerRefused::Why::Gone,
+                                  QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\n"
+                                                 "Nada foi gravado."));
+        // The loyalty points are the sales' own: points a sale added
+        // meanwhile refuse only a save that writes the points too.
+        if (!SameCustomerData(now->data, read, changed.test(size_t(FieldIndex(CustomerField::Fidelidade)))))
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este cliente")));
+        att.execute(QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))), params,
+                    &tra);
+        tra.commit();
+    });
 }
 
 QString DeleteCustomerQuestion() { return QStringLiteral("Deseja Excluir Este Cliente ?"); }

@@ -68,8 +68,11 @@ constexpr qint64 kLargestCustomerCode = 2147483647;
 
 // Every customer, in the order the rows were made in (ID).
 QVector<CustomerLine> ListCustomers(fb::Attachment &att);
-// The customer with that ID; none when it is gone.
-std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id);
+// The customer with that ID; none when it is gone. On `tra` when given.
+std::optional<StoredCustomer> ReadCustomer(fb::Attachment &att, int id, fb::Transaction *tra = nullptr);
+// True when the two hold the same data, as the register shows it; the
+// loyalty points compared only `withPoints`.
+bool SameCustomerData(const CustomerData &a, const CustomerData &b, bool withPoints = true);
 // The ID of the customer with that code (the first made); 0 when none.
 int FindCustomerId(fb::Attachment &att, qint64 code);
 
@@ -94,9 +97,13 @@ struct SavedCustomer {
 // "Já existe um cliente com o código 000000.\nNada foi gravado."
 SavedCustomer InsertCustomer(fb::Attachment &att, const NewCustomer &customer);
 // Writes only the `changed` columns of the customer with that ID (columns
-// nobody typed in keep what another workstation may have written). A
-// customer deleted meanwhile is refused.
-void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &data, CustomerFields changed);
+// nobody typed in keep what another workstation may have written), once its
+// row is locked and found as the window read it (`read`; the loyalty points,
+// which sales add to, only when the save writes them). A customer deleted
+// meanwhile is refused (Gone); one another workstation changed since it was
+// read is refused with rowcheck::RowChanged. Nothing is written then.
+void UpdateCustomer(fb::Attachment &att, int id, const CustomerData &read, const CustomerData &data,
+                    CustomerFields changed);
 
 // The message asked before a delete.
 QString DeleteCustomerQuestion();

@@ -1,6 +1,8 @@
 #include "catalog/EmployeeStore.h"
 
+#include "platform/Retry.h"
 #include "shell/Passwords.h"
+#include "shell/RowCheck.h"
 
 #include <QStringList>
 
@@ -68,43 +70,54 @@ void SaveEmployees(fb::Attachment &att, const QVector<EmployeeWrite> &writes) {
         hashes << (NormalizeCredential(w.password).isEmpty() ? QString() : HashPassword(w.password));
 
     const QStringList names = Names();
-    fb::Transaction tra(att);
-    for (int k = 0; k < writes.size(); ++k) {
-        const EmployeeWrite &w = writes[k];
-        const QString &hash = hashes[k];
-        if (w.id == 0) {
-            if (party::CodeTaken(att, "VENDEDOR", w.code, &tra))
-                throw party::Refused(
-                    party::Refused::Why::CodeTaken,
-                    QStringLiteral("Já existe um funcionário com o código %1.\nNada foi gravado.").arg(Six(w.code)), k);
-            // A drawn code came from the generator and is the row's ID too.
-            QStringList marks;
-            for (int i = 0; i < names.size() + 3; ++i)
-                marks << QStringLiteral("?");
-            if (!w.drawn)
-                marks[0] = QStringLiteral("GEN_ID(VENDEDOR, 1)");
-            QVariantList params;
-            if (w.drawn)
-                params << w.code;
-            params << w.code << (hash.isEmpty() ? QVariant() : QVariant(hash)) << Params(w.data);
-            att.execute(QStringLiteral("insert into VENDEDOR (ID, CODIGO, CEP, %1) values (%2)")
-                            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                        params, &tra);
-        } else {
-            QStringList sets;
-            for (const QString &name : names)
-                sets << name + QStringLiteral(" = ?");
-            QVariantList params = Params(w.data);
-            if (!hash.isEmpty()) {
-                sets << QStringLiteral("CEP = ?");
-                params << hash;
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        for (int k = 0; k < writes.size(); ++k) {
+            const EmployeeWrite &w = writes[k];
+            const QString &hash = hashes[k];
+            if (w.id == 0) {
+                if (party::CodeTaken(att, "VENDEDOR", w.code, &tra))
+                    throw party::Refused(
+                        party::Refused::Why::CodeTaken,
+                        QStringLiteral("Já existe um funcionário com o código %1.\nNada foi gravado.").arg(Six(w.code)), k);
+                // A drawn code came from the generator and is the row's ID too.
+                QStringList marks;
+                for (int i = 0; i < names.size() + 3; ++i)
+                    marks << QStringLiteral("?");
+                if (!w.drawn)
+                    marks[0] = QStringLiteral("GEN_ID(VENDEDOR, 1)");
+                QVariantList params;
+                if (w.drawn)
+                    params << w.code;
+                params << w.code << (hash.isEmpty() ? QVariant() : QVariant(hash)) << Params(w.data);
+                att.execute(QStringLiteral("insert into VENDEDOR (ID, CODIGO, CEP, %1) values (%2)")
+                                .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                            params, &tra);
+            } else {
+                // Checked against what the window read; only what changed goes.
+                const QVariantList read = Params(w.read);
+                const QVariantList typed = Params(w.data);
+                rowcheck::ReadRow before{names, read};
+                QVector<rowcheck::Change> changes;
+                for (int i = 0; i < names.size(); ++i)
+                    if (!rowcheck::SameValue(read[i], typed[i]))
+                        changes.push_back({names[i], typed[i]});
+                if (!hash.isEmpty())
+                    changes.push_back({QStringLiteral("CEP"), hash});
+                try {
+                    rowcheck::WriteChanged(
+                        att, tra, QStringLiteral("VENDEDOR"), QStringLiteral("ID"), w.id, before, changes,
+                        {rowcheck::ChangedText(QStringLiteral("O funcionário %1").arg(Six(w.code))),
+                         QStringLiteral("O funcionário %1 não existe mais: foi excluído em outra estação.\nNada foi gravado.")
+                             .arg(Six(w.code))});
+                } catch (const rowcheck::RowChanged &r) {
+                    throw party::Refused(r.gone() ? party::Refused::Why::Gone : party::Refused::Why::Changed, r.message(),
+                                         k);
+                }
             }
-            params << w.id;
-            att.execute(QStringLiteral("update VENDEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                        params, &tra);
         }
-    }
-    tra.commit();
+        tra.commit();
+    });
 }
 
 void DeleteEmployee(fb::Attachment &att, int id, qint64 code) {

@@ -49,11 +49,16 @@ struct EmployeeWrite {
     bool drawn = false;    // the code came from DrawEmployeeCode (it is then the new row's ID)
     QString password;      // as typed; blank keeps the stored one
     EmployeeData data;
+    EmployeeData read;     // a changed employee as the window read it
 };
 // Writes them all in one transaction, or none: the passwords are hashed
 // first (a failure of the hashing throws std::runtime_error), then a new
 // employee whose code another has is refused (Refused::index() is its place
-// in `writes`), and a database error rolls every row back.
+// in `writes`), and a database error rolls every row back. A changed
+// employee is locked and checked against what the window read: deleted or
+// changed at another workstation since, it is refused (Gone, Changed, with
+// its index) and nothing is written; else only its fields that differ from
+// what was read (and a password typed) are written.
 void SaveEmployees(fb::Attachment &att, const QVector<EmployeeWrite> &writes);
 
 // Deletes the employee with that ID unless sales, receivables, tabs, tab

@@ -1,5 +1,7 @@
 #include "catalog/KitStore.h"
 #include "platform/AnsiText.h"
+#include "platform/Retry.h"
+#include "shell/RowCheck.h"
 #include "platform/FbReads.h"
 
 #include "platform/Money.h"
@@ -156,6 +158,41 @@ void KitStore::Create(const QString &code) {
 void KitStore::Save(const CompositeEdits &edits) {
     const QString name = edits.name.trimmed().isEmpty() ? QStringLiteral("*") : ansi::Upper(edits.name.trimmed());
     const QString printer = edits.printer.trimmed();
+    if (edits.read.id != 0) {
+        const Composite &read = edits.read;
+        fb::RetryOnConflict([&] {
+            fb::Transaction tra(att_);
+            const fb::Result now = att_.execute(
+                QStringLiteral("select id, codigo, nome, valor, clas from produtos where id = ? with lock"), {read.id},
+                &tra);
+            if (now.rows.isEmpty())
+                throw Refused(Refused::Reason::Gone,
+                              QStringLiteral("A composição %1 não existe mais (excluída em outra estação).").arg(edits.code));
+            const Composite stored = CompositeOf(fb::Row(now, 0));
+            if (stored.name != read.name || stored.price != read.price || stored.printer != read.printer)
+                throw rowcheck::RowChanged(false,
+                                           rowcheck::ChangedText(QStringLiteral("A composição %1").arg(edits.code), true));
+            QStringList sets;
+            QVariantList params;
+            if (name.left(kNameLength) != read.name) {
+                sets << QStringLiteral("nome = ?");
+                params << name.left(kNameLength);
+            }
+            if (!printer.isEmpty() && printer != read.printer) {
+                sets << QStringLiteral("clas = ?");
+                params << printer;
+            }
+            if (edits.price != read.price) {
+                sets << QStringLiteral("valor = ?");
+                params << edits.price.toDouble();
+            }
+            if (!sets.isEmpty())
+                att_.execute(QStringLiteral("update produtos set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
+                             params << read.id, &tra);
+            tra.commit();
+        });
+        return;
+    }
     fb::Transaction tra(att_);
     QVariantList params{name.left(kNameLength)};
     QString sql = QStringLiteral("update produtos set nome = ?");

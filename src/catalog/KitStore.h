@@ -47,6 +47,12 @@ struct CompositeEdits {
     QString name;         // NOME; blank stores "*"
     QString printer;      // CLAS; blank keeps it
     Money price;          // VALOR
+    // The composite as the window read it (id 0: not given). Given, the
+    // save writes only the columns that differ from it, and only while the
+    // row is still as read: changed or deleted at another workstation
+    // since, it is refused (rowcheck::RowChanged, Gone) and nothing is
+    // written.
+    Composite read;
 };
 
 class KitStore {

@@ -27,6 +27,7 @@ public:
         Protected,   // a party that is never deleted (the walk-in customer)
         CodeTaken,   // a new party's typed code is another's
         Gone,        // deleted at another workstation meanwhile
+        Changed,     // changed at another workstation since it was read
         History,     // named by sales, purchases, accounts ...
     };
     Refused(Why why, const QString &message, int index = -1)

@@ -29,7 +29,43 @@ void CheckHistory(fb::Attachment &att, fb::Transaction *tra, const QString &code
                           .arg(code));
 }
 
+const QStringList kRegisterColumns = {
+    QStringLiteral("NOME"),     QStringLiteral("CLASSE"),     QStringLiteral("UNIDADE"),  QStringLiteral("FORNECEDOR"),
+    QStringLiteral("LOCACAO"),  QStringLiteral("COMPOSICAO"), QStringLiteral("MINIMO"),   QStringLiteral("JUNTAR"),
+    QStringLiteral("BALANCA"),  QStringLiteral("PESO"),       QStringLiteral("VPEQUENA"), QStringLiteral("VGRANDE"),
+    QStringLiteral("VFAMILIA"), QStringLiteral("CUSTO"),      QStringLiteral("VALOR"),    QStringLiteral("CUBAGEM"),
+    QStringLiteral("CLAS"),
+};
+
+QString GoneText(const QString &code) {
+    return QStringLiteral("O produto %1 não existe mais: foi excluído em outra estação.\nNada foi gravado.").arg(code);
+}
+
+// The product's row checked against what the window read and its changes
+// written (rowcheck::WriteChanged); a row gone is the catalog's Gone.
+void WriteChecked(fb::Attachment &att, fb::Transaction &tra, int id, const QString &code, const rowcheck::ReadRow &read,
+                  const QVector<rowcheck::Change> &changes) {
+    try {
+        rowcheck::WriteChanged(att, tra, QStringLiteral("PRODUTOS"), QStringLiteral("ID"), id, read, changes,
+                               {rowcheck::ChangedText(QStringLiteral("O produto %1").arg(code)), GoneText(code)});
+    } catch (const rowcheck::RowChanged &changed) {
+        if (changed.gone())
+            throw Refused(Refused::Reason::Gone, changed.message());
+        throw;
+    }
+}
+
 } // namespace
+
+const QStringList &RegisterColumns() { return kRegisterColumns; }
+
+rowcheck::ReadRow StoredProduct::Read() const {
+    rowcheck::ReadRow row;
+    row.columns = kRegisterColumns;
+    for (const QString &column : kRegisterColumns)
+        row.values << columns.value(column);
+    return row;
+}
 
 QString ProductStore::NormalizedCode(const QString &code) {
     bool ok = false;
@@ -70,13 +106,42 @@ QString ProductStore::NextCode() {
     return ok ? QStringLiteral("%1").arg(last + 1, 6, 10, QLatin1Char('0')) : QString();
 }
 
-void ProductStore::Create(const QString &code) {
+bool ProductStore::Create(const QString &code) {
     fb::Transaction tra(att_);
-    att_.execute(QStringLiteral("insert into produtos (id, codigo, composicao) "
-                                "select gen_id(produtos, 1), cast(? as varchar(14)), 'N' from rdb$database "
-                                "where not exists (select 1 from produtos where codigo = cast(? as varchar(14)))"),
-                 {code, code}, &tra);
+    const fb::Result r = att_.execute(
+        QStringLiteral("insert into produtos (id, codigo, composicao) "
+                       "select gen_id(produtos, 1), cast(? as varchar(14)), 'N' from rdb$database "
+                       "where not exists (select 1 from produtos where codigo = cast(? as varchar(14)))"),
+        {code, code}, &tra);
     tra.commit();
+    return r.affected > 0;
+}
+
+QString ProductStore::CreateProposed(const QString &code) {
+    // Another workstation's new product may take each code tried: the next
+    // one past the greatest is tried then, as "&Novo" would propose it.
+    QString next = code;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Create(next))
+            return next;
+        next = NextCode();
+        if (next.isEmpty())
+            break;
+    }
+    throw Refused(Refused::Reason::NoFreeCode,
+                  QStringLiteral("O código %1 já foi usado em outra estação e não há um código seguinte livre:\n"
+                                 "digite o código do produto.")
+                      .arg(code));
+}
+
+bool ProductStore::DropUnsaved(int id) {
+    fb::Transaction tra(att_);
+    const fb::Result r = att_.execute(
+        QStringLiteral("delete from produtos p where p.id = ? and (p.nome is null or trim(p.nome) = '') "
+                       "and p.valor is null and not exists (select 1 from estfic e where e.codigo = p.codigo)"),
+        {id}, &tra);
+    tra.commit();
+    return r.affected > 0;
 }
 
 double ProductStore::Stock(const QString &code) { return CurrentStock(att_, code); }
@@ -108,72 +173,82 @@ void ProductStore::AddInitialStock(const QString &code, double quantity, const Q
 }
 
 void ProductStore::Save(const ProductEdits &e) {
-    QStringList sets;
-    QVariantList params;
-    const auto add = [&](const char *assignment, const QVariant &value) {
-        sets << QString::fromLatin1(assignment);
-        params << value;
+    QVector<rowcheck::Change> changes;
+    const auto add = [&](const char *column, const QVariant &value) {
+        changes.push_back({QString::fromLatin1(column), value});
     };
-    const auto addMoney = [&](const char *assignment, const std::optional<Money> &value) {
+    const auto addMoney = [&](const char *column, const std::optional<Money> &value) {
         if (value)
-            add(assignment, value->toDouble());
+            add(column, value->toDouble());
     };
+    const auto flag = [](bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); };
     if (!e.name.trimmed().isEmpty())
-        add("nome = ?", e.name.left(40));
+        add("NOME", e.name.left(40));
     if (e.group)
-        add("classe = ?", *e.group);
+        add("CLASSE", *e.group);
     if (!e.unit.trimmed().isEmpty())
-        add("unidade = ?", e.unit.left(2));
+        add("UNIDADE", e.unit.left(2));
     if (e.supplier)
-        add("fornecedor = ?", *e.supplier);
+        add("FORNECEDOR", *e.supplier);
     if (!e.location.trimmed().isEmpty())
-        add("locacao = ?", e.location);
+        add("LOCACAO", e.location);
     if (!e.composite.trimmed().isEmpty())
-        add("composicao = ?", e.composite);
+        add("COMPOSICAO", e.composite);
     if (e.minimum)
-        add("minimo = ?", *e.minimum);
-    add("juntar = ?", e.keepApart ? QStringLiteral("S") : QStringLiteral("N"));
-    add("balanca = ?", e.scale ? QStringLiteral("S") : QStringLiteral("N"));
-    addMoney("peso = ?", e.size5);
-    addMoney("vpequena = ?", e.size4);
-    addMoney("vgrande = ?", e.size3);
-    addMoney("vfamilia = ?", e.size1);
-    addMoney("custo = ?", e.cost);
-    addMoney("valor = ?", e.price);
-    addMoney("cubagem = ?", e.promotion);
+        add("MINIMO", *e.minimum);
+    if (e.keepApart)
+        add("JUNTAR", flag(*e.keepApart));
+    if (e.scale)
+        add("BALANCA", flag(*e.scale));
+    addMoney("PESO", e.size5);
+    addMoney("VPEQUENA", e.size4);
+    addMoney("VGRANDE", e.size3);
+    addMoney("VFAMILIA", e.size1);
+    addMoney("CUSTO", e.cost);
+    addMoney("VALOR", e.price);
+    addMoney("CUBAGEM", e.promotion);
     if (!e.kitchenPrinter.trimmed().isEmpty())
-        add("clas = ?", e.kitchenPrinter);
-    params << e.code;
+        add("CLAS", e.kitchenPrinter);
 
-    fb::Transaction tra(att_);
-    // The assignments are the fixed texts above; every value is a parameter.
-    const fb::Result updated = att_.execute(
-        QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where codigo = ?"),
-        params, &tra);
-    if (updated.affected == 0)
-        throw Refused(Refused::Reason::Gone, QStringLiteral("O produto %1 não existe mais: foi excluído em outra "
-                                                            "estação.\nNada foi gravado.")
-                                                 .arg(e.code));
-    for (int n = 1; n <= 5; ++n)
-        att_.execute(QStringLiteral("update moeda set local = ? where moeda = ?"), {e.sizeNames.value(n - 1), n},
-                     &tra);
-    tra.commit();
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att_);
+        int id = e.id;
+        if (id == 0) {
+            const fb::Result first = att_.execute(
+                QStringLiteral("select first 1 id from produtos where codigo = ? order by id"), {e.code}, &tra);
+            if (first.rows.isEmpty())
+                throw Refused(Refused::Reason::Gone, GoneText(e.code));
+            id = first.rows[0][0].toInt();
+        }
+        WriteChecked(att_, tra, id, e.code, e.read, changes);
+        // The size names are the whole catalogue's: only those the user
+        // changed are written, and only while they are still as read.
+        for (int n = 1; n <= 5 && n <= e.sizeNames.size(); ++n) {
+            const QString name = e.sizeNames[n - 1];
+            if (n <= e.sizeNamesRead.size() && name == e.sizeNamesRead[n - 1])
+                continue;
+            const fb::Result stored =
+                att_.execute(QStringLiteral("select local from moeda where moeda = ? with lock"), {n}, &tra);
+            const QString now = stored.rows.isEmpty() ? QString() : stored.rows[0][0].toString();
+            if (n <= e.sizeNamesRead.size() && now != e.sizeNamesRead[n - 1])
+                throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("O nome do tamanho %1 da pizza")
+                                                                            .arg(n)));
+            att_.execute(QStringLiteral("update moeda set local = ? where moeda = ?"), {name, n}, &tra);
+        }
+        tra.commit();
+    });
 }
 
-void ProductStore::PostColumns(int id, const QVector<ColumnValue> &changes) {
-    QStringList sets{QStringLiteral("ipi = ?")};
-    QVariantList params{kPostedMark};
-    for (const ColumnValue &c : changes) {
-        // Column names are the window's fixed list of bound columns.
-        sets << c.column.toLower() + QStringLiteral(" = ?");
-        params << c.value;
-    }
-    params << id;
-    fb::Transaction tra(att_);
-    att_.execute(QStringLiteral("update produtos set ") + sets.join(QStringLiteral(", ")) +
-                     QStringLiteral(" where id = ?"),
-                 params, &tra);
-    tra.commit();
+void ProductStore::PostColumns(int id, const QString &code, const rowcheck::ReadRow &read,
+                               const QVector<ColumnValue> &changes) {
+    QVector<rowcheck::Change> writes{{QStringLiteral("IPI"), kPostedMark}};
+    for (const ColumnValue &c : changes)
+        writes.push_back({c.column.toUpper(), c.value});  // the window's fixed list of bound columns
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att_);
+        WriteChecked(att_, tra, id, code, read, writes);
+        tra.commit();
+    });
 }
 
 void ProductStore::CheckDelete(const QString &code) { CheckHistory(att_, nullptr, code); }

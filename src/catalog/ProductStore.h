@@ -11,6 +11,7 @@
 // the caller as fb::Error after the rollback.
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
+#include "shell/RowCheck.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -23,11 +24,18 @@
 
 namespace catalog {
 
+// The columns the register shows in its fields and writes: a save is
+// refused when another workstation changed one of them since the window
+// read the row (rowcheck).
+const QStringList &RegisterColumns();
+
 // One stored product: every column of its row, by upper-case name.
 struct StoredProduct {
     int id = 0;
     QString code;
     QMap<QString, QVariant> columns;
+    // The register's columns of the row as read (RegisterColumns()).
+    rowcheck::ReadRow Read() const;
 };
 
 // A row of the product list, of the quick search and of the finder.
@@ -48,10 +56,12 @@ struct Accompaniment {
     QString text;       // PRODUTO
 };
 
-// "&Confirmar / Salvar": the fields of the window; a field left out
+// "&Confirmar / Salvar": the fields the user changed; a field left out
 // (nullopt, or an empty text where noted) keeps its stored value.
 struct ProductEdits {
     QString code;                      // the product saved
+    int id = 0;                        // its row (ID); 0: the first row with the code
+    rowcheck::ReadRow read;            // its columns as the window read them
     QString name;                      // NOME (40); blank keeps it
     std::optional<int> group;          // CLASSE
     QString unit;                      // UNIDADE (2); blank keeps it
@@ -59,12 +69,13 @@ struct ProductEdits {
     QString location;                  // LOCACAO; blank keeps it
     QString composite;                 // COMPOSICAO; blank keeps it
     std::optional<double> minimum;     // MINIMO (a quantity)
-    bool keepApart = false;            // JUNTAR "S"
-    bool scale = false;                // BALANCA "S", else "N"
+    std::optional<bool> keepApart;     // JUNTAR "S", else "N"
+    std::optional<bool> scale;         // BALANCA "S", else "N"
     // Prices: PESO, VPEQUENA, VGRANDE, VFAMILIA, CUSTO, VALOR, CUBAGEM.
     std::optional<Money> size5, size4, size3, size1, cost, price, promotion;
     QString kitchenPrinter;            // CLAS; blank keeps it
     QStringList sizeNames;             // MOEDA 1 to 5 (LOCAL), in order
+    QStringList sizeNamesRead;         // the same as the window read them
 };
 
 // A column of the shown row changed in the window, for PostColumns().
@@ -95,8 +106,18 @@ public:
     // no whole number.
     QString NextCode();
     // Inserts the product with the code (COMPOSICAO "N") unless a row with
-    // it exists by now (another workstation may have created it).
-    void Create(const QString &code);
+    // it exists by now (another workstation may have created it); true when
+    // it inserted.
+    bool Create(const QString &code);
+    // Inserts a new product at the code "&Novo" proposed, or, when another
+    // workstation has taken that code meanwhile, at the next code past the
+    // greatest; answers the code it took. Refused: NoFreeCode when the
+    // greatest code is no whole number.
+    QString CreateProposed(const QString &code);
+    // Deletes the product `id` while it is as a creation left it (no name,
+    // no sale price, no ledger row): a product the user left without
+    // saving is never sold at 0,00. True when it deleted it.
+    bool DropUnsaved(int id);
 
     // ENTRADA minus SAIDA of the product's ledger rows.
     double Stock(const QString &code);
@@ -106,11 +127,16 @@ public:
     // Gone when no product has the code any more; nothing written.
     void AddInitialStock(const QString &code, double quantity, const QDate &date);
 
-    // Writes the edits and the size names. Refused: Gone when no row has
-    // the code any more (deleted at another workstation); nothing written.
+    // Writes the edits and the size names that differ from those read,
+    // once the row is checked against what the window read. Refused: Gone
+    // when no row has the code any more (deleted at another workstation);
+    // rowcheck::RowChanged when another workstation changed the row, or a
+    // size name the user changed, since the window read them; nothing is
+    // written then.
     void Save(const ProductEdits &edits);
-    // Writes IPI = kPostedMark and the changed columns of the row `id`.
-    void PostColumns(int id, const QVector<ColumnValue> &changes);
+    // Writes IPI = kPostedMark and the changed columns of the row `id`
+    // (the product `code`), checked as Save checks it against `read`.
+    void PostColumns(int id, const QString &code, const rowcheck::ReadRow &read, const QVector<ColumnValue> &changes);
 
     // Refused: HasHistory while ledger rows of the product moved stock or
     // record a sale (a quantity, an invoice, an order or a cash period).

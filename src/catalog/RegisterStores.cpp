@@ -1,4 +1,5 @@
 #include "catalog/RegisterStores.h"
+#include "platform/Retry.h"
 
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
@@ -40,31 +41,68 @@ bool CodeTableStore::Any(fb::Transaction *tra, const QString &sql, const QVarian
     return !Scalar(att_, tra, sql, {value}).isNull();
 }
 
-void CodeTableStore::Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly) {
+qint64 CodeTableStore::Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly,
+                             const rowcheck::SaveAs &as, const std::function<qint64()> &next) {
+    using Kind = rowcheck::SaveAs::Kind;
     const QString table = QLatin1String(table_);
     const QString codeColumn = QLatin1String(codeColumn_);
-    fb::Transaction tra(att_);
-    const QVariant id =
-        Scalar(att_, &tra, QStringLiteral("select first 1 ID from %1 where %2 = ?").arg(table, codeColumn), {code});
-    QStringList sets;
-    for (const QString &column : columns)
-        sets << column + QStringLiteral(" = ?");
-    if (id.isNull()) {
-        QStringList marks{QStringLiteral("GEN_ID(%1, 1)").arg(QLatin1String(generator_)), QStringLiteral("?")};
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        att_.execute(QStringLiteral("insert into %1 (ID, %2, %3) values (%4)")
-                         .arg(table, codeColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     QVariantList{code} + values, &tra);
-    } else if (firstOnly) {
-        att_.execute(QStringLiteral("update %1 set %2 = ?, %3 where ID = ?")
-                         .arg(table, codeColumn, sets.join(QStringLiteral(", "))),
-                     QVariantList{code} + values + QVariantList{id}, &tra);
-    } else {
-        att_.execute(QStringLiteral("update %1 set %2 where %3 = ?").arg(table, sets.join(QStringLiteral(", ")), codeColumn),
-                     values + QVariantList{code}, &tra);
-    }
-    tra.commit();
+    return fb::RetryOnConflict([&]() -> qint64 {
+        fb::Transaction tra(att_);
+        if (as.kind == Kind::Shown) {
+            // Compared: the columns written that the list read; written:
+            // those whose value the user changed.
+            rowcheck::ReadRow read;
+            QVector<rowcheck::Change> changes;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant before = as.read.value(columns[i]);
+                if (before.isValid()) {
+                    read.columns << columns[i];
+                    read.values << before;
+                }
+                if (!before.isValid() || !rowcheck::SameValue(before, values[i]))
+                    changes.push_back({columns[i], values[i]});
+            }
+            rowcheck::WriteChanged(att_, tra, table, QStringLiteral("ID"), as.id, read, changes,
+                                   {rowcheck::RegisterChangedText(), rowcheck::RegisterGoneText()});
+            tra.commit();
+            return code;
+        }
+        const auto firstId = [&](qint64 c) {
+            return Scalar(att_, &tra, QStringLiteral("select first 1 ID from %1 where %2 = ?").arg(table, codeColumn), {c});
+        };
+        qint64 target = code;
+        QVariant id = firstId(target);
+        if (as.kind == Kind::New && !id.isNull())
+            throw rowcheck::RowChanged(false, rowcheck::CodeTakenText(QString::number(code)));
+        // Another workstation's new row took the proposed code: the next one.
+        for (int attempt = 0; as.kind == Kind::Proposed && !id.isNull(); ++attempt) {
+            if (attempt == 100 || !next)
+                throw rowcheck::RowChanged(false, rowcheck::CodeTakenText(QString::number(code)));
+            target = next();
+            id = firstId(target);
+        }
+        QStringList sets;
+        for (const QString &column : columns)
+            sets << column + QStringLiteral(" = ?");
+        if (id.isNull()) {
+            QStringList marks{QStringLiteral("GEN_ID(%1, 1)").arg(QLatin1String(generator_)), QStringLiteral("?")};
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            att_.execute(QStringLiteral("insert into %1 (ID, %2, %3) values (%4)")
+                             .arg(table, codeColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         QVariantList{target} + values, &tra);
+        } else if (firstOnly) {
+            att_.execute(QStringLiteral("update %1 set %2 = ?, %3 where ID = ?")
+                             .arg(table, codeColumn, sets.join(QStringLiteral(", "))),
+                         QVariantList{target} + values + QVariantList{id}, &tra);
+        } else {
+            att_.execute(
+                QStringLiteral("update %1 set %2 where %3 = ?").arg(table, sets.join(QStringLiteral(", ")), codeColumn),
+                values + QVariantList{target}, &tra);
+        }
+        tra.commit();
+        return target;
+    });
 }
 
 void CodeTableStore::Delete(qint64 code) {
@@ -81,9 +119,10 @@ QString GroupStore::ListSql() {
     return QStringLiteral("select ID, CODIGO, NOME, ATIVO from TIPOS order by NOME, CODIGO");
 }
 
-void GroupStore::Save(const Group &group) {
-    Write(group.code, {QStringLiteral("NOME"), QStringLiteral("ATIVO")},
-          {group.name.left(kNameLength), group.active ? QStringLiteral("S") : QStringLiteral("N")});
+qint64 GroupStore::Save(const Group &group, const rowcheck::SaveAs &as) {
+    return Write(group.code, {QStringLiteral("NOME"), QStringLiteral("ATIVO")},
+                 {group.name.left(kNameLength), group.active ? QStringLiteral("S") : QStringLiteral("N")}, false, as,
+                 [this] { return NextCode(); });
 }
 
 QString GroupStore::Check(fb::Transaction *tra, qint64 code) {
@@ -122,9 +161,9 @@ QVector<GroupChoice> ComplementStore::Groups() {
     return out;
 }
 
-void ComplementStore::Save(const Complement &c) {
-    Write(c.code, {QStringLiteral("NOME"), QStringLiteral("GRUPO"), QStringLiteral("VALOR")},
-          {c.name.left(kNameLength), c.group, c.price.toDouble()});
+qint64 ComplementStore::Save(const Complement &c, const rowcheck::SaveAs &as) {
+    return Write(c.code, {QStringLiteral("NOME"), QStringLiteral("GRUPO"), QStringLiteral("VALOR")},
+                 {c.name.left(kNameLength), c.group, c.price.toDouble()}, false, as, [this] { return NextCode(); });
 }
 
 QString ComplementStore::Check(fb::Transaction *tra, qint64 code) {
@@ -169,9 +208,10 @@ qint64 PaymentFormStore::NextCode() {
     throw Refused(Refused::Reason::NoFreeCode, QStringLiteral("Todos os códigos de 01 a 99 já estão em uso."));
 }
 
-void PaymentFormStore::Save(const PaymentForm &form) {
-    Write(form.code, {QStringLiteral("NOME"), QStringLiteral("BX"), QStringLiteral("DAV")},
-          {form.name.left(kNameLength), form.bx.left(1), form.dav.left(1)});
+qint64 PaymentFormStore::Save(const PaymentForm &form, const rowcheck::SaveAs &as) {
+    return Write(form.code, {QStringLiteral("NOME"), QStringLiteral("BX"), QStringLiteral("DAV")},
+                 {form.name.left(kNameLength), form.bx.left(1), form.dav.left(1)}, false, as,
+                 [this] { return NextCode(); });
 }
 
 QString PaymentFormStore::Check(fb::Transaction *tra, qint64 code) {
@@ -199,8 +239,9 @@ QString CostCentreStore::ListSql() {
     return QStringLiteral("select ID, CODIGO, NOME from CENTROCUSTO order by CODIGO");
 }
 
-void CostCentreStore::Save(const CostCentre &centre) {
-    Write(centre.code, {QStringLiteral("NOME")}, {centre.name.trimmed().left(kNameLength)}, true);
+qint64 CostCentreStore::Save(const CostCentre &centre, const rowcheck::SaveAs &as) {
+    return Write(centre.code, {QStringLiteral("NOME")}, {centre.name.trimmed().left(kNameLength)}, true, as,
+                 [this] { return NextCode(); });
 }
 
 QString CostCentreStore::Check(fb::Transaction *tra, qint64 code) {

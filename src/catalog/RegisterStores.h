@@ -18,10 +18,12 @@
 #include "catalog/CatalogRefusal.h"
 #include "platform/FbClient.h"
 #include "platform/Money.h"
+#include "shell/RowCheck.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace catalog {
@@ -52,10 +54,21 @@ protected:
     std::optional<QString> StoredName(fb::Transaction *tra, qint64 code);
     // True when the statement (one bound code) finds a row.
     bool Any(fb::Transaction *tra, const QString &sql, const QVariant &value);
-    // In one transaction: updates the columns of every row with the code
-    // (`firstOnly`: of the first row only, its code written again), or
-    // inserts a row with the code when none has it.
-    void Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly = false);
+    // In one transaction, as `as` says (rowcheck::SaveAs):
+    // - Typed: updates the columns of every row with the code (`firstOnly`:
+    //   of the first row only, its code written again), or inserts a row
+    //   with the code when none has it;
+    // - New: inserts the row; refused (rowcheck::RowChanged) when a row has
+    //   the code by now;
+    // - Proposed: inserts the row at the code, or at `next()` (the store's
+    //   next code) when another workstation took it meanwhile;
+    // - Shown: the row `as.id` locked and checked against what the list
+    //   read of it (refused, nothing written, when another workstation
+    //   changed or deleted it), then only the columns whose value differs
+    //   from what was read are written.
+    // Answers the code the row has.
+    qint64 Write(qint64 code, const QStringList &columns, const QVariantList &values, bool firstOnly,
+                 const rowcheck::SaveAs &as, const std::function<qint64()> &next);
 
     fb::Attachment &att_;
 
@@ -83,7 +96,8 @@ public:
     static QString ListSql();
     static constexpr int kNameLength = 20;
 
-    void Save(const Group &group);
+    // Saves as `as` says (CodeTableStore::Write); answers the code saved.
+    qint64 Save(const Group &group, const rowcheck::SaveAs &as = {});
 
 private:
     QString Check(fb::Transaction *tra, qint64 code) override;
@@ -115,7 +129,8 @@ public:
 
     // The groups with a code, in code order.
     QVector<GroupChoice> Groups();
-    void Save(const Complement &complement);
+    // Saves as `as` says (CodeTableStore::Write); answers the code saved.
+    qint64 Save(const Complement &complement, const rowcheck::SaveAs &as = {});
 
 private:
     QString Check(fb::Transaction *tra, qint64 code) override;
@@ -152,7 +167,8 @@ public:
     // The highest code + 1 (01 on an empty table); past 99 the first free
     // code. Refused: NoFreeCode when 01 to 99 are all taken.
     qint64 NextCode();
-    void Save(const PaymentForm &form);
+    // Saves as `as` says (CodeTableStore::Write); answers the code saved.
+    qint64 Save(const PaymentForm &form, const rowcheck::SaveAs &as = {});
 
 private:
     QString Check(fb::Transaction *tra, qint64 code) override;
@@ -175,8 +191,9 @@ public:
     static QString ListSql();
     static constexpr int kNameLength = 30;
 
-    // Updates the first row with the code (code and name), or inserts one.
-    void Save(const CostCentre &centre);
+    // Updates the first row with the code (code and name), or inserts one,
+    // as `as` says (CodeTableStore::Write); answers the code saved.
+    qint64 Save(const CostCentre &centre, const rowcheck::SaveAs &as = {});
 
 private:
     QString Check(fb::Transaction *tra, qint64 code) override;

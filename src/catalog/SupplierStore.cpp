@@ -1,7 +1,9 @@
 #include "catalog/SupplierStore.h"
 
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
+#include "shell/RowCheck.h"
 #include "shell/FormKit.h"
 
 #include <QStringList>
@@ -106,19 +108,30 @@ int InsertSupplier(fb::Attachment &att, qint64 code, bool drawn, const SupplierD
     return fb::FirstRow(r).integer(0);
 }
 
-void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &data) {
-    QStringList sets;
-    for (const char *c : kColumns)
-        sets << QStringLiteral("%1 = ?").arg(QLatin1String(c));
-    fb::Transaction tra(att);
-    const fb::Result r =
-        att.execute(QStringLiteral("update FORNECEDOR set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                    Params(data) << id, &tra);
-    if (r.affected == 0)
-        throw party::Refused(party::Refused::Why::Gone,
-                             QStringLiteral("Este fornecedor não existe mais: foi excluído em outra estação.\n"
-                                            "Nada foi gravado."));
-    tra.commit();
+void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &read, const SupplierData &data) {
+    rowcheck::ReadRow before;
+    QVector<rowcheck::Change> changes;
+    for (int i = 0; i < kSupplierTextCount; ++i) {
+        before.columns << QLatin1String(kColumns[i]);
+        before.values << SupplierText(read, i);
+        if (SupplierText(data, i) != SupplierText(read, i))
+            changes.push_back({QLatin1String(kColumns[i]), party::Stored(SupplierText(data, i))});
+    }
+    const rowcheck::Texts texts{
+        rowcheck::ChangedText(QStringLiteral("Este fornecedor")),
+        QStringLiteral("Este fornecedor não existe mais: foi excluído em outra estação.\nNada foi gravado.")};
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        try {
+            rowcheck::WriteChanged(att, tra, QStringLiteral("FORNECEDOR"), QStringLiteral("ID"), id, before, changes,
+                                   texts);
+        } catch (const rowcheck::RowChanged &r) {
+            if (r.gone())
+                throw party::Refused(party::Refused::Why::Gone, r.message());
+            throw;
+        }
+        tra.commit();
+    });
 }
 
 void DeleteSupplier(fb::Attachment &att, int id, std::optional<qint64> code) {

@@ -46,8 +46,12 @@ qint64 DrawSupplierCode(fb::Attachment &att);
 // Inserts a supplier; `drawn` when the code came from DrawSupplierCode (the
 // code is then the row's ID). Answers the new row's ID.
 int InsertSupplier(fb::Attachment &att, qint64 code, bool drawn, const SupplierData &data);
-// Writes every field of the supplier with that ID.
-void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &data);
+// Writes the fields of the supplier with that ID that differ from `read`
+// (the supplier as the window read it), once its row is locked and found
+// still as read. Refused: Gone when it was deleted at another workstation;
+// rowcheck::RowChanged when another workstation changed it since it was
+// read. Nothing is written then.
+void UpdateSupplier(fb::Attachment &att, int id, const SupplierData &read, const SupplierData &data);
 // Deletes the supplier with that ID unless its code has history.
 void DeleteSupplier(fb::Attachment &att, int id, std::optional<qint64> code);
 

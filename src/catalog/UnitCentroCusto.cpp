@@ -60,7 +60,7 @@ void TFormCentroCusto::ClearForNew() {
     Edit2->clear();
 }
 
-void TFormCentroCusto::Save(qint64 code) { Store().Save({code, Edit2->text()}); }
+qint64 TFormCentroCusto::Save(qint64 code) { return Store().Save({code, Edit2->text()}, SavingAs()); }
 
 void TFormCentroCusto::Saved(qint64, int row) { ShowRow(row >= 0 ? row : CurrentListRow()); }
 

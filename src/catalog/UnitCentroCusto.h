@@ -26,7 +26,7 @@ protected:
     qint64 NextCode() override;
     void ClearForNew() override;
     void ShowRow(int row) override;
-    void Save(qint64 code) override;
+    qint64 Save(qint64 code) override;
     QString DeleteQuestion(qint64 code) override;
     void Delete(qint64 code) override;
     // The saved row is shown (the current one when the list lacks it).

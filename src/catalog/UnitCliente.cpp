@@ -15,6 +15,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
@@ -316,6 +317,7 @@ void TFormCliente::ClearFields() {
 
 void TFormCliente::FillFields(int id) {
     ClearFields();
+    read_ = {};
     if (id == 0)
         return;
     std::optional<catalog::StoredCustomer> row;
@@ -323,6 +325,7 @@ void TFormCliente::FillFields(int id) {
         return;
     if (!row)
         return;  // deleted on another workstation meanwhile
+    read_ = row->data;  // what a save checks the row against
     filling_ = true;
     DBEdit1->setText(row->code ? SixDigits(*row->code) : QString());
     const QList<QLineEdit *> edits = Fields();
@@ -438,6 +441,11 @@ qint64 TFormCliente::ProposedCode() { return catalog::ProposedCustomerCode(DataC
 // --- Commands -----------------------------------------------------------------------
 
 void TFormCliente::BitBtn1Click() {
+    // What was typed is dropped only when the user says so.
+    if (state_ != State::Browse && !dirty_.isEmpty() &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste cliente ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo cliente?")))
+        return;
     Cancel();
     if (!msg::Guarded(this, [&] { proposedCode_ = ProposedCode(); }))
         return;
@@ -587,6 +595,7 @@ bool TFormCliente::Save() {
     const QList<QLineEdit *> edits = Fields();
     int savedId = 0;
     qint64 savedCode = 0;
+    bool changedElsewhere = false;
     // A failure keeps the edits in the fields.
     if (!msg::GuardedWrite(this, QStringLiteral("O cliente não foi gravado."), [&] {
             fb::Attachment &att = DataConnection();
@@ -595,15 +604,29 @@ bool TFormCliente::Save() {
                 for (int i = 0; i < kFieldCount; ++i)
                     changed.set(size_t(i), dirty_.contains(edits[i]));  // columns not typed in are left as they are
                 savedId = CurrentId();
-                catalog::UpdateCustomer(att, savedId, data, changed);
+                try {
+                    catalog::UpdateCustomer(att, savedId, read_, data, changed);
+                } catch (const rowcheck::RowChanged &) {
+                    changedElsewhere = true;  // told by the guard
+                    throw;
+                }
             } else {
                 const catalog::SavedCustomer saved =
                     catalog::InsertCustomer(att, {insertCode_, insertCode_ == proposedCode_, data});
                 savedId = saved.id;
                 savedCode = saved.code;
             }
-        }))
+        })) {
+        if (changedElsewhere) {
+            // Another workstation changed the customer: it is shown as it is
+            // now, and the user makes the change again on it.
+            msg::Guarded(this, [&] { LoadRows(); });
+            if (!ShowId(savedId))
+                ShowRow(current_);
+            ShowPhoto();
+        }
         return false;
+    }
 
     const bool inserted = state_ == State::Insert;
     const qint64 proposal = proposedCode_;

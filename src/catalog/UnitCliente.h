@@ -19,6 +19,10 @@
 //   customer with it;
 // - customer 1 (the walk-in customer) and customers with sales, receivables,
 //   open tabs or deliveries are not deleted.
+// - a save writes only the fields typed in, and nothing when another
+//   workstation changed the customer since it was shown (the loyalty points
+//   a sale adds aside): the window says so and shows it as it is now;
+// - "Novo Cliente" over typed text asks before dropping it.
 // The reads and writes are catalog's customer routines (CustomerStore.h).
 // A save that fails says so and keeps the edits.
 //
@@ -27,6 +31,7 @@
 //         form.exec();
 //     }
 //     ... SelectedCode ...
+#include "catalog/CustomerStore.h"
 #include "catalog/PartyRegister.h"
 
 #include <QDialog>
@@ -34,10 +39,6 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-
-namespace catalog {
-struct CustomerData;
-}
 
 class QFrame;
 class RowsModel;
@@ -170,6 +171,7 @@ private:
     qint64 proposedCode_ = 0;   // the code "Novo Cliente" proposed (0: none)
     qint64 insertCode_ = 0;     // the code of the new row
     QSet<QLineEdit *> dirty_;   // fields typed in since the row was shown
+    catalog::CustomerData read_;  // the shown customer as read (a save checks the row against it)
     bool filling_ = false;      // the program is filling the fields
     bool exiting_ = false;      // DBEdit1Exit is running
     bool syncing_ = false;      // the program moves the grid

@@ -102,7 +102,7 @@ void TFormComplemento::ClearForNew() {
     ChooseGroup(0);
 }
 
-void TFormComplemento::Save(qint64 code) {
+qint64 TFormComplemento::Save(qint64 code) {
     double price = 0;
     const QString priceText = Edit4->text().trimmed();
     if (!priceText.isEmpty() && (!TryStrToFloat(priceText, &price) || !std::isfinite(price) || price < 0 ||
@@ -111,8 +111,9 @@ void TFormComplemento::Save(qint64 code) {
                           .arg(priceText),
                       QStringLiteral("Edit4"));
     const Money money = Money::fromDouble(price);
-    Store().Save({code, Edit2->text(), ChosenGroup(), money});
+    const qint64 saved = Store().Save({code, Edit2->text(), ChosenGroup(), money}, SavingAs());
     Edit4->setText(FormatFloat(QStringLiteral("0.00"), money.toDouble()));
+    return saved;
 }
 
 QString TFormComplemento::DeleteQuestion(qint64 code) {

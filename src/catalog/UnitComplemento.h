@@ -43,7 +43,7 @@ protected:
     qint64 NextCode() override;
     QString CodeText(qint64 code) const override;
     void ClearForNew() override;
-    void Save(qint64 code) override;
+    qint64 Save(qint64 code) override;
     QString DeleteQuestion(qint64 code) override;
     void Delete(qint64 code) override;
 

@@ -139,7 +139,9 @@ void TFormFPaga::ClearForNew() {
     Edit2->clear();
 }
 
-void TFormFPaga::Save(qint64 code) { Store().Save({code, Edit2->text(), Edit3->text(), Edit4->text()}); }
+qint64 TFormFPaga::Save(qint64 code) {
+    return Store().Save({code, Edit2->text(), Edit3->text(), Edit4->text()}, SavingAs());
+}
 
 void TFormFPaga::Saved(qint64 code, int) { Edit1->setText(TwoDigits(code)); }
 

@@ -41,7 +41,7 @@ protected:
     QString CodeText(qint64 code) const override;
     void ClearForNew() override;
     void ShowRow(int row) override;
-    void Save(qint64 code) override;
+    qint64 Save(qint64 code) override;
     QString DeleteQuestion(qint64 code) override;
     void Delete(qint64 code) override;
     // The saved code stays in "Codigo" with two digits.

@@ -12,6 +12,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
@@ -102,7 +103,11 @@ TFormForne::TFormForne(QWidget *parent)
             party::LowerCaseTyping(edit);
         else
             UpperCaseTyping(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this] { FieldEdited(); });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            if (!filling_ && edit != DBEdit1)
+                typed_ = true;
+            FieldEdited();
+        });
     }
     MakeLabel(Panel5, "Label14", QStringLiteral("Ultima Alteração feita por"), QRect(375, 198, 359, 16))
         ->setFont(PixelFont(12, true));
@@ -226,6 +231,7 @@ void TFormForne::SyncGrid() {
 
 void TFormForne::ShowRow() {
     filling_ = true;
+    typed_ = false;
     const bool any = current_ >= 0 && current_ < rows_.size();
     const QVector<QLineEdit *> fields = Fields();
     for (int i = 0; i < fields.size(); ++i) {
@@ -307,6 +313,7 @@ bool TFormForne::Post() {
 
     QVariant id;
     bool gone = false;
+    bool changedElsewhere = false;
     // A failure keeps the edits in the fields: the user corrects them or cancels.
     if (!msg::Guarded(this, [&] {
             fb::Attachment &att = DataConnection();
@@ -316,8 +323,17 @@ bool TFormForne::Post() {
                 id = catalog::InsertSupplier(att, code, code == drawnCode_, data);
             } else {
                 id = rows_[current_].at(0);
+                // Only the fields the user changed are written, and only
+                // while the supplier is still as this window read it.
+                catalog::SupplierData read;
+                for (int i = 0; i < catalog::kSupplierTextCount; ++i)
+                    catalog::SupplierText(read, i) = rows_[current_].at(2 + i).toString();
                 try {
-                    catalog::UpdateSupplier(att, id.toInt(), data);
+                    catalog::UpdateSupplier(att, id.toInt(), read, data);
+                } catch (const rowcheck::RowChanged &) {
+                    // Told by the guard; the supplier is shown as it is now.
+                    changedElsewhere = true;
+                    throw;
                 } catch (const party::Refused &r) {
                     // Deleted at another workstation: told here, and the
                     // list read again below shows what is left.
@@ -329,8 +345,16 @@ bool TFormForne::Post() {
                 }
             }
             Reload();
-        }))
+        })) {
+        if (changedElsewhere) {
+            const QVariant shown = rows_[current_].at(0);
+            msg::Guarded(this, [&] { Reload(); });
+            if (!LocateId(shown))
+                current_ = rows_.isEmpty() ? -1 : 0;
+            ShowRow();
+        }
         return false;
+    }
     if (gone) {
         msg::Guarded(this, [&] { Reload(); });
         current_ = rows_.isEmpty() ? -1 : 0;
@@ -380,6 +404,11 @@ void TFormForne::NavLastClick() { MoveBy([this] { return int(rows_.size()) - 1; 
 // --- Commands -----------------------------------------------------------------
 
 void TFormForne::BitBtn1Click() {
+    // What was typed is dropped only when the user says so.
+    if (typed_ && state_ != State::Browse &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste fornecedor ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo fornecedor?")))
+        return;
     Cancel();
     if (!msg::Guarded(this, [&] { drawnCode_ = catalog::DrawSupplierCode(DataConnection()); }))
         return;

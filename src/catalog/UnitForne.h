@@ -16,6 +16,10 @@
 //   the new supplier's own code asks nothing: the cursor goes where the user
 //   put it, and what is typed there lands in that field.
 // - A save that fails says so and keeps the edits; nothing moves on.
+// - A save writes only the fields changed, and nothing when another
+//   workstation changed the supplier since it was shown: the window says so
+//   and shows it as it is now.
+// - "Novo Fornecedor" over typed text asks before dropping it.
 // - "Exluir" refuses a supplier that products, purchases or payables name.
 #include "catalog/PartyRegister.h"
 
@@ -116,6 +120,7 @@ private:
     State state_ = State::Browse;
     bool filling_ = false;   // the program is putting values into the fields
     bool leaving_ = false;   // DBEdit1Exit is running
+    bool typed_ = false;     // a field other than the code typed in since the row was shown
     RowsModel *model_;
     // The last code drawn by "Novo Fornecedor": also the new row's ID.
     qint64 drawnCode_ = 0;

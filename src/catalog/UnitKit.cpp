@@ -1,4 +1,5 @@
 #include "catalog/UnitKit.h"
+#include "shell/RowCheck.h"
 
 #include "catalog/KitReports.h"
 #include "shell/RegisterKit.h"
@@ -222,9 +223,20 @@ void TFormKit::BitBtn6Click() {
     edits.name = DBEdit2->text();
     edits.printer = DBEdit3->text();
     edits.price = Money::fromDouble(value);
-    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi gravada."),
-                           [&] { catalog::KitStore(Logon()->Connection()).Save(edits); }))
+    edits.read = list_[row];  // only what changed is written, and not over another workstation's change
+    bool changedElsewhere = false;
+    if (!msg::GuardedWrite(this, QStringLiteral("A composição não foi gravada."), [&] {
+            try {
+                catalog::KitStore(Logon()->Connection()).Save(edits);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere)
+            Refresh(edits.code);  // the composite as it is now
         return;
+    }
     Refresh(edits.code);
 }
 

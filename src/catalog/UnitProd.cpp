@@ -13,6 +13,7 @@
 #include "shell/LayoutHelpers.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QCheckBox>
@@ -498,6 +499,7 @@ void TFormProd::FormShow() {
 
 void TFormProd::FormClose() {
     closed_ = true;
+    DropCreated();
     Timer1->stop();
     CloseSharedQueries();
     if (TLogon *dm = Logon())
@@ -518,7 +520,46 @@ QString TFormProd::ShownCode() const {
 
 int TFormProd::ShownId() const { return hasShown_ ? shown_.value(QStringLiteral("ID")).toInt() : 0; }
 
+bool TFormProd::HasTypedEdits() const {
+    if (!hasShown_)
+        return false;
+    for (const BoundField &f : kBound)
+        if ((this->*f.edit)->text() != ShownText(shown_.value(QString::fromLatin1(f.column)), f.kind))
+            return true;
+    const auto differs = [this](const QComboBox *box, const char *column) {
+        const QVariant stored = shown_.value(QString::fromLatin1(column));
+        const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
+        return (stored.isNull() || !stored.isValid()) ? chosen.isValid()
+                                                      : !chosen.isValid() || chosen.toInt() != stored.toInt();
+    };
+    if (differs(DBLookupComboBox3, "CLASSE") || differs(DBLookupComboBox1, "FORNECEDOR"))
+        return true;
+    if (CheckBox2->isChecked() != (shown_.value(QStringLiteral("JUNTAR")).toString() == QLatin1String("S")))
+        return true;
+    const QLineEdit *const sizes[] = {Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (int i = 0; i < 5; ++i)
+        if (sizes[i]->text() != sizeNamesRead_.value(i))
+            return true;
+    return false;
+}
+
+void TFormProd::DropCreated() {
+    if (createdId_ == 0)
+        return;
+    const int id = createdId_;
+    createdId_ = 0;
+    createdCode_.clear();
+    bool dropped = false;
+    msg::Guarded(this, [&] { dropped = Store().DropUnsaved(id); });
+    if (dropped && !closed_)
+        LoadList();
+}
+
 bool TFormProd::LoadShown(const QString &code) {
+    // A product this window created and the user leaves without saving
+    // anything goes: no product without a name or a price is left to sell.
+    if (createdId_ != 0 && code != createdCode_)
+        DropCreated();
     hasShown_ = false;
     shown_.clear();
     if (code.isEmpty())
@@ -643,8 +684,12 @@ void TFormProd::LoadSizeNames() {
         // With fewer than five rows the last name repeats; with none the
         // fields stay blank.
         const QStringList names = Store().SizeNames();
-        for (int i = 0; i < names.size() && i < 5; ++i)
-            fields[i]->setText(names[i]);
+        sizeNamesRead_.clear();
+        for (int i = 0; i < 5; ++i) {
+            if (i < names.size())
+                fields[i]->setText(names[i]);
+            sizeNamesRead_ << fields[i]->text();
+        }
     });
 }
 
@@ -684,26 +729,46 @@ void TFormProd::Edit1Exit() {
         return;
     }
     Edit1->setText(code);
-    if (!LoadShown(code)) {
-        // The code "&Novo" proposed is a new product already asked for; any
-        // other unknown code is asked about.
-        const bool proposed = !proposedCode_.isEmpty() && code == proposedCode_;
+    // The code "&Novo" proposed is a new product already asked for, never
+    // the product another workstation may have created with it meanwhile;
+    // any other code is looked up, and an unknown one asked about.
+    const bool proposed = !proposedCode_.isEmpty() && code == proposedCode_;
+    if (proposed || !LoadShown(code)) {
         if (!proposed && !msg::Ask(QStringLiteral("Produto nao Localizado, Cadastra?"))) {
             Edit1->setFocus(Qt::OtherFocusReason);
             tail(previous);
             return;
         }
+        bool inserted = false;
+        QString taken = code;
         if (!msg::Guarded(this, [&] {
                 // Inserted only while no row has the code: another workstation
-                // may have created it since the look-up.
-                Store().Create(code);
+                // may have created it since the look-up. The code "&Novo"
+                // proposed is never another's new product: the next free one
+                // is taken then.
+                if (proposed) {
+                    taken = Store().CreateProposed(code);
+                    inserted = true;
+                } else {
+                    inserted = Store().Create(code);
+                }
             })) {
             tail(previous);
             Edit1->setFocus(Qt::OtherFocusReason);
             return;
         }
         proposedCode_.clear();
+        if (taken != code) {
+            msg::Warn(QStringLiteral("O código %1 já foi usado em outra estação.\nO produto foi cadastrado com o código %2.")
+                          .arg(code, taken));
+            code = taken;
+            Edit1->setText(code);
+        }
         LoadShown(code);
+        if (inserted && hasShown_) {
+            createdId_ = ShownId();
+            createdCode_ = code;
+        }
         LoadList();
         // On to the supplier, unless a click has put the cursor elsewhere:
         // what is typed there belongs to the field the user chose.
@@ -714,7 +779,16 @@ void TFormProd::Edit1Exit() {
 }
 
 void TFormProd::SpeedButton1Click() {
+    if (HasTypedEdits() &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste produto ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo produto?")))
+        return;  // the fields keep what was typed
     ShowProduct();  // the shown row's edits are dropped
+    if (createdId_ != 0 && ShownId() == createdId_) {
+        // The product created here and left without a save goes.
+        LoadShown(QString());
+        ShowProduct();
+    }
     CloseInitialStock();  // on to a new product
     Edit1->clear();
     proposedCode_.clear();
@@ -771,36 +845,75 @@ void TFormProd::SpeedButton7Click() {
             return Money::fromDouble(*value);
         return std::nullopt;
     };
+    // Only what the user changed is written: a field left as the window
+    // showed it keeps what another workstation may store meanwhile, and the
+    // save is refused when another workstation changed the product since it
+    // was shown.
+    const auto changed = [this](QLineEdit *field, const char *column, FieldKind kind) {
+        return field->text() != ShownText(shown_.value(QString::fromLatin1(column)), kind);
+    };
+    const auto chosen = [this](QComboBox *box, const char *column) -> std::optional<int> {
+        const QVariant stored = shown_.value(QString::fromLatin1(column));
+        if (box->currentIndex() < 0)
+            return std::nullopt;
+        const int picked = box->currentData().toInt();
+        if (!stored.isNull() && stored.isValid() && stored.toInt() == picked)
+            return std::nullopt;
+        return picked;
+    };
+    const QString storedName = shown_.value(QStringLiteral("NOME")).toString().trimmed();
+    if (storedName.isEmpty() && DBEdit2->text().trimmed().isEmpty()) {
+        msg::Warn(QStringLiteral("Digite o nome do produto.\nNada foi gravado."));
+        DBEdit2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     catalog::ProductEdits edits;
     edits.code = code;
-    edits.name = CleanText(DBEdit2->text().left(40));
-    if (DBLookupComboBox3->currentIndex() >= 0)
-        edits.group = DBLookupComboBox3->currentData().toInt();
-    edits.unit = DBEdit4->text();
-    if (DBLookupComboBox1->currentIndex() >= 0)
-        edits.supplier = DBLookupComboBox1->currentData().toInt();
-    edits.location = DBEdit14->text();
-    edits.composite = DBEdit18->text();
-    edits.minimum = number(DBEdit11);
-    edits.keepApart = CheckBox2->isChecked();
-    edits.scale = DBEdit20->text().trimmed() == QLatin1String("S");
-    edits.size5 = money(DBEdit16);
-    edits.size4 = money(DBEdit7);
-    edits.size3 = money(DBEdit6);
-    edits.size1 = money(DBEdit5);
-    edits.cost = money(DBEdit9);
-    edits.price = money(DBEdit8);
-    edits.promotion = money(DBEdit17);
-    edits.kitchenPrinter = DBEdit3->text();
+    edits.id = ShownId();
+    edits.read = catalog::StoredProduct{ShownId(), code, shown_}.Read();
+    if (changed(DBEdit2, "NOME", FieldKind::Text))
+        edits.name = CleanText(DBEdit2->text().left(40));
+    edits.group = chosen(DBLookupComboBox3, "CLASSE");
+    if (changed(DBEdit4, "UNIDADE", FieldKind::Text))
+        edits.unit = DBEdit4->text();
+    edits.supplier = chosen(DBLookupComboBox1, "FORNECEDOR");
+    if (changed(DBEdit14, "LOCACAO", FieldKind::Text))
+        edits.location = DBEdit14->text();
+    if (changed(DBEdit18, "COMPOSICAO", FieldKind::Text))
+        edits.composite = DBEdit18->text();
+    if (changed(DBEdit11, "MINIMO", FieldKind::Quantity))
+        edits.minimum = number(DBEdit11);
+    if (CheckBox2->isChecked() != (shown_.value(QStringLiteral("JUNTAR")).toString() == QLatin1String("S")))
+        edits.keepApart = CheckBox2->isChecked();
+    if (changed(DBEdit20, "BALANCA", FieldKind::Text))
+        edits.scale = DBEdit20->text().trimmed() == QLatin1String("S");
+    const auto price = [&](QLineEdit *field, const char *column) -> std::optional<Money> {
+        return changed(field, column, FieldKind::Money) ? money(field) : std::nullopt;
+    };
+    edits.size5 = price(DBEdit16, "PESO");
+    edits.size4 = price(DBEdit7, "VPEQUENA");
+    edits.size3 = price(DBEdit6, "VGRANDE");
+    edits.size1 = price(DBEdit5, "VFAMILIA");
+    edits.cost = price(DBEdit9, "CUSTO");
+    edits.price = price(DBEdit8, "VALOR");
+    if (!edits.price)
+        edits.price = price(DBEdit13, "VALOR");
+    edits.promotion = price(DBEdit17, "CUBAGEM");
+    if (changed(DBEdit3, "CLAS", FieldKind::Text))
+        edits.kitchenPrinter = DBEdit3->text();
     for (QLineEdit *size : {Edit4, Edit5, Edit6, Edit7, Edit8})
         edits.sizeNames << size->text();
+    edits.sizeNamesRead = sizeNamesRead_;
 
     catalog::ProductStore store = Store();
-    // On a failure nothing was written; the fields keep what was typed.
+    // On a failure nothing was written; the fields keep what was typed,
+    // unless the product changed at another workstation: it is then shown
+    // as it is now.
     if (!msg::GuardedWrite(this, QStringLiteral("O produto não foi gravado."),
-                           [&] { store.Save(edits); }))
+                           [&] { SeenChangedElsewhere([&] { store.Save(edits); }); }))
         return;
 
+    LoadSizeNames();
     LoadList();
     LocateList(code);
     bool noStockRows = false;
@@ -811,6 +924,29 @@ void TFormProd::SpeedButton7Click() {
         ShowInitialStock(code);
     else
         Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::SeenChangedElsewhere(const std::function<void()> &write) {
+    try {
+        write();
+    } catch (const rowcheck::RowChanged &) {
+        ShowAsStored();
+        throw;
+    } catch (const catalog::Refused &refused) {
+        if (refused.reason() == catalog::Refused::Reason::Gone)
+            ShowAsStored();
+        throw;
+    }
+}
+
+void TFormProd::ShowAsStored() {
+    const QString code = ShownCode();
+    LoadSizeNames();
+    LoadList();
+    if (!LoadShown(code))
+        LoadShown(FirstCode(this, true));
+    ShowProduct();
+    LocateList(ShownCode());
 }
 
 void TFormProd::ShowInitialStock(const QString &code) {
@@ -953,8 +1089,17 @@ bool TFormProd::PostShown(bool *changed) {
     };
     combo(DBLookupComboBox3, "CLASSE");
     combo(DBLookupComboBox1, "FORNECEDOR");
-    if (!msg::GuardedWrite(this, QStringLiteral("As alterações do produto não foram gravadas."),
-                           [&] { Store().PostColumns(ShownId(), changes); }))
+    if (changes.isEmpty())
+        return true;
+    if (shown_.value(QStringLiteral("NOME")).toString().trimmed().isEmpty() && DBEdit2->text().trimmed().isEmpty()) {
+        msg::Warn(QStringLiteral("Digite o nome do produto.\nAs alterações do produto não foram gravadas."));
+        DBEdit2->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const catalog::StoredProduct read{ShownId(), ShownCode(), shown_};
+    if (!msg::GuardedWrite(this, QStringLiteral("As alterações do produto não foram gravadas."), [&] {
+            SeenChangedElsewhere([&] { Store().PostColumns(read.id, read.code, read.Read(), changes); });
+        }))
         return false;
     if (changed)
         *changed = !changes.isEmpty();

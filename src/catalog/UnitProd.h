@@ -13,6 +13,17 @@
 // (ACOMPANHA), the product picture, the product list with its navigator,
 // the quick search box and the pizza option (EMPRESA.VENDA).
 //
+// Several workstations share the catalogue: a save (or a move in the list
+// that posts the edits) writes only the fields the user changed, and when
+// another workstation changed the product since it was shown nothing is
+// written: the window says so and shows the product as it is now. The code
+// "&Novo" proposed, taken meanwhile by another workstation's new product,
+// creates the product at the next code, and the window says so. "&Novo"
+// over typed text asks before dropping it. A product is saved only with a
+// name, and one created here and left without a name and a price (by
+// "&Novo", another product shown, or closing) is deleted: no product is
+// left for a waiter to sell at 0,00.
+//
 // A save that fails says why and leaves the fields as typed. A product with
 // stock movements or sales is never deleted with its history: "&Excluir"
 // refuses it and says why. What is read and written goes through
@@ -188,6 +199,18 @@ private:
     // The empty catalogue's hint line and placeholder, shown while the list
     // has no product.
     void ShowEmptyCatalogHint();
+    // Runs a write of the shown product; when another workstation changed
+    // or deleted it meanwhile (the write refused), the product is shown as
+    // it is stored now before the refusal goes on to be told.
+    void SeenChangedElsewhere(const std::function<void()> &write);
+    // The shown product read again and shown with the list and the size
+    // names (the first product by name when it is gone).
+    void ShowAsStored();
+    // True when a field, a list or a size name holds another value than the
+    // shown product (and the size names) as read.
+    bool HasTypedEdits() const;
+    // Deletes the product this window created when nothing was saved to it.
+    void DropCreated();
 
     QMap<QString, QVariant> shown_;  // the shown row, by column
     bool hasShown_ = false;
@@ -204,6 +227,9 @@ private:
     QVector<NumberField> NumberFields() const;
     QString initialStockCode_;  // the product the open initial stock box belongs to
     QString proposedCode_;   // the code "&Novo" proposed, until a product has it
+    int createdId_ = 0;      // the product this window created, until it is left
+    QString createdCode_;
+    QStringList sizeNamesRead_;  // the five size names as read
     bool leftByClick_ = false;  // "Codigo" was left by a click on another control
     bool closed_ = false;
 };

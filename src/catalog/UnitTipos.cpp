@@ -87,7 +87,9 @@ void TFormTipos::ClearForNew() {
     Edit2->clear();
 }
 
-void TFormTipos::Save(qint64 code) { Store().Save({code, Edit2->text(), !RadioNao->isChecked()}); }
+qint64 TFormTipos::Save(qint64 code) {
+    return Store().Save({code, Edit2->text(), !RadioNao->isChecked()}, SavingAs());
+}
 
 QString TFormTipos::DeleteQuestion(qint64 code) {
     return QStringLiteral("Deseja Excluir Este Registro ?\n\nCategoria %1 - %2")

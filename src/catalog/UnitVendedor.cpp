@@ -168,6 +168,7 @@ void TFormVendedor::Reload(bool keepPending) {
         for (int i = 0; i < kFirstDate; ++i)
             row.texts << catalog::EmployeeText(e.data, i);
         row.texts << DateToStr(e.data.admissao) << DateToStr(e.data.afasta);
+        row.read = e.data;
         rows << row;
     }
     if (keepPending) {
@@ -344,6 +345,7 @@ bool TFormVendedor::BitBtn4Click() {
         write.code = row.code;
         write.drawn = row.code == drawnCode_;
         write.password = row.password;
+        write.read = row.read;
         for (int i = 0; i < kTextCount; ++i) {
             const QString text = row.texts.value(i).trimmed();
             QString problem;
@@ -378,8 +380,24 @@ bool TFormVendedor::BitBtn4Click() {
             try {
                 catalog::SaveEmployees(DataConnection(), writes);
             } catch (const party::Refused &r) {
-                // The refused employee is shown before the message.
-                PickRow(writtenRows.value(r.index(), current_));
+                // The refused employee is shown before the message; one
+                // changed or deleted at another workstation as it is now
+                // (its own changes dropped, the others kept to confirm).
+                const int at = writtenRows.value(r.index(), current_);
+                if ((r.why() == party::Refused::Why::Changed || r.why() == party::Refused::Why::Gone) && at >= 0 &&
+                    at < rows_.size()) {
+                    const QVariant id = rows_[at].id;
+                    rows_[at].dirty = false;
+                    rows_[at].password.clear();
+                    Reload(true);
+                    int found = -1;
+                    for (int i = 0; i < rows_.size() && found < 0; ++i)
+                        if (!rows_[i].id.isNull() && rows_[i].id.toLongLong() == id.toLongLong())
+                            found = i;
+                    PickRow(found >= 0 ? found : (rows_.isEmpty() ? -1 : 0));
+                } else {
+                    PickRow(at);
+                }
                 throw;
             }
             for (Row &row : rows_) {

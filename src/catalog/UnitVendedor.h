@@ -17,6 +17,7 @@
 //   blank field keeps the stored password.
 // - A confirm that fails says so and keeps every pending change.
 // - "&Excluir" refuses an employee that sales, tabs or vouchers name.
+#include "catalog/EmployeeStore.h"
 #include "catalog/PartyRegister.h"
 
 #include <QDialog>
@@ -85,6 +86,7 @@ private:
         QStringList texts;   // NOME, ENDERECO, CIDADE, ESTADO, CNPJ, ESTADUAL, FONE, ADMISSAO, AFASTA
         QString password;    // typed and not yet stored; empty keeps the stored one
         bool dirty = false;
+        catalog::EmployeeData read;  // as read (a save checks the row against it)
     };
 
     // Reads the rows again in code order; pending changes are kept on top.

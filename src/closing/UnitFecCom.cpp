@@ -284,9 +284,9 @@ void TFormFecCom::BuildLayout() {
     // Leaving a field for another of this window runs its exit handler.
     for (QLineEdit *e : {Edit3, Edit28, Edit4, Edit5, Edit9, Edit6, MaskEdit2, Edit24, Edit12, Edit7, Edit8, Edit10,
                          Edit11})
-        OnFieldExit(e, this, [this, e] {
+        OnFieldExit(e, this, [this, e](Qt::FocusReason how) {
             if (!paying_)
-                FieldLeft(e);
+                FieldLeft(e, how);
         });
 
     // Enter moves on as the cashier works down the window.
@@ -538,14 +538,13 @@ void TFormFecCom::LoadPixPicture() {
         Image1->clear();
 }
 
-void TFormFecCom::FieldLeft(QLineEdit *watched) {
+void TFormFecCom::FieldLeft(QLineEdit *watched, Qt::FocusReason how) {
     using Exit = void (TFormFecCom::*)();
     const std::pair<QObject *, Exit> exits[] = {
         {Edit3, &TFormFecCom::Edit3Exit},         {Edit28, &TFormFecCom::Edit28Exit},
         {Edit4, &TFormFecCom::Edit4Exit},         {Edit5, &TFormFecCom::Edit5Exit},
         {Edit9, &TFormFecCom::Edit9Exit},         {Edit6, &TFormFecCom::Edit6Exit},
-        {MaskEdit2, &TFormFecCom::MaskEdit2Exit}, {Edit24, &TFormFecCom::Edit24Exit},
-        {Edit12, &TFormFecCom::Edit12Exit},
+        {MaskEdit2, &TFormFecCom::MaskEdit2Exit},
     };
     bool overflow = false;
     const bool done = msg::Guarded(this, [&] {
@@ -553,6 +552,10 @@ void TFormFecCom::FieldLeft(QLineEdit *watched) {
             for (const auto &[field, exit] : exits)
                 if (watched == field)
                     (this->*exit)();
+            if (watched == Edit24)
+                Edit24Exit(how);
+            if (watched == Edit12)
+                Edit12Exit(how);
             if (watched == Edit7 || watched == Edit8 || watched == Edit10 || watched == Edit11)
                 Edit7Exit(watched);
         } catch (const MoneyOverflow &) {
@@ -672,21 +675,21 @@ bool TFormFecCom::SelectFormByCode(const QString &code) {
     return false;
 }
 
-void TFormFecCom::TypedFormCode(bool enterPressed) {
+void TFormFecCom::TypedFormCode(bool enterPressed, bool moveOn) {
     qint64 n = 0;
     const QString code = WholeNumber(Edit24->text(), &n) ? FormatFloat(QStringLiteral("00"), double(n))
                          : enterPressed                   ? QStringLiteral("999")
                                                           : QStringLiteral("99");
-    if (SelectFormByCode(code))
-        Edit31->setFocus(Qt::TabFocusReason);
-    else
+    if (!SelectFormByCode(code))
         msg::Warn(QStringLiteral("Forma de pagamento não encontrada."));
+    else if (moveOn)
+        Edit31->setFocus(Qt::TabFocusReason);
 }
 
-void TFormFecCom::Edit24Exit() { TypedFormCode(false); }
-void TFormFecCom::Edit24Enter() { TypedFormCode(true); }
+void TFormFecCom::Edit24Exit(Qt::FocusReason how) { TypedFormCode(false, how == Qt::TabFocusReason); }
+void TFormFecCom::Edit24Enter() { TypedFormCode(true, true); }
 
-void TFormFecCom::Edit12Exit() {
+void TFormFecCom::Edit12Exit(Qt::FocusReason how) {
     QString name, blocked;
     bool found = false;
     if (!msg::Guarded(this, [&] { found = FindCustomer(Edit12->text(), &name, &blocked); }))
@@ -703,7 +706,8 @@ void TFormFecCom::Edit12Exit() {
     customerCode_ = QString::number(Edit12->text().trimmed().toLongLong());
     customerName_ = name.left(15);
     Label34->setText(customerName_);
-    MaskEdit2->setFocus(Qt::TabFocusReason);
+    if (how == Qt::TabFocusReason)
+        MaskEdit2->setFocus(Qt::TabFocusReason);
     if (blocked == QLatin1String("S"))
         msg::Warn(QStringLiteral("  Cliente Bloqueado para Venda Fiado   "));
 }

@@ -149,9 +149,11 @@ public:
     void Edit9Exit();
     void Edit6Exit();
     void MaskEdit2Exit();
-    void Edit24Exit();
+    // "Cod" and the customer field left `how`: Tab goes on to the field that
+    // follows them, a click where it was made.
+    void Edit24Exit(Qt::FocusReason how = Qt::TabFocusReason);
     void Edit24Enter();
-    void Edit12Exit();
+    void Edit12Exit(Qt::FocusReason how = Qt::TabFocusReason);
     void Edit7Exit(QLineEdit *field);  // the four receivables fields
     void BitBtn6Click();        // F2: add a payment line
     void DBGrid1CellClick(int row, int column);
@@ -167,7 +169,7 @@ protected:
 
 private:
     // The exit of the field left for another of this window.
-    void FieldLeft(QLineEdit *field);
+    void FieldLeft(QLineEdit *field, Qt::FocusReason how);
     void BuildLayout();
     void FormCreate();
     void LoadPaymentForms();
@@ -187,7 +189,9 @@ private:
     bool SelectFormByCode(const QString &code);
     // Shows the form of the list's item `index` in the list and its code in "Cod".
     void ChooseForm(int index);
-    void TypedFormCode(bool enterPressed);
+    // The form of the code typed in "Cod" selected; with moveOn the cursor
+    // goes on to the amount received.
+    void TypedFormCode(bool enterPressed, bool moveOn);
 
     QString key_;
     closing::TicketValues ticket_;

@@ -105,8 +105,8 @@ struct DeliveryDetails {
     QString controlNumber;
     QStringList observations;  // five lines
     // What the window leaves to write in the pre-bill's transaction (see
-    // PreBillRequest::details): the confirmed details, or the customer chosen
-    // in a window closed otherwise; empty when there is nothing.
+    // PreBillRequest::details): the confirmed details; empty when there is
+    // nothing.
     std::function<void(fb::Attachment &, fb::Transaction &)> record;
     // Confirmed details, once the pre-bill is committed: keeps this
     // workstation's settings files of the delivery; answers the reason a file

@@ -5,10 +5,13 @@
 #include "shell/HeaderLock.h"
 
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
+#include "shell/RowCheck.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace delivery {
 
@@ -255,21 +258,49 @@ OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &
 
 namespace {
 
-// One column of an order, in a transaction of its own; written again when
-// another workstation changed the order while this one waited for it.
-void SetOrderColumn(fb::Attachment &att, const QString &sql, int orderId, int value) {
-    fb::RetryOnConflict([&] { att.execute(sql, {value, orderId}); },
-                        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
+// One column of a desk order (`column`: MOTOBOY or ENTREGA), in a
+// transaction of its own that first locks the order's header, waiting for
+// another workstation's change of the order as for every header; written
+// again when the order changed while this one waited.
+bool SetOrderColumn(fb::Attachment &att, const QString &column, int orderId, int value,
+                    std::optional<int> onlyWhile) {
+    return fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            const std::optional<locks::HeaderRow> header = locks::LockDeliveryOrder(att, tra, orderId, column);
+            if (!header) {
+                // Invoiced (a courier delivery now, whose MOTOBOY is the
+                // courier's amount) or deleted at another workstation.
+                tra.rollback();
+                if (!onlyWhile)
+                    throw DeskRefused(DeskOrderGoneMessage());
+                return false;
+            }
+            const int held = (*header)[0].isNull() ? 0 : int(std::llround((*header)[0].toDouble()));
+            if (onlyWhile && held != *onlyWhile) {
+                tra.rollback();
+                return false;
+            }
+            att.execute(QStringLiteral("update DELIVERE set ") + column + QStringLiteral(" = ? where ID = ?"),
+                        {value, orderId}, &tra);
+            tra.commit();
+            return true;
+        },
+        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
 }
 
 } // namespace
 
-void AssignCourier(fb::Attachment &att, int orderId, int courierId) {
-    SetOrderColumn(att, QStringLiteral("update DELIVERE set MOTOBOY = ? where ID = ?"), orderId, courierId);
+QString DeskOrderGoneMessage() {
+    return QStringLiteral("Este pedido já foi faturado ou excluído em outra estação. Nada foi gravado.");
 }
 
-void AssignRegion(fb::Attachment &att, int orderId, int regionId) {
-    SetOrderColumn(att, QStringLiteral("update DELIVERE set ENTREGA = ? where ID = ?"), orderId, regionId);
+bool AssignCourier(fb::Attachment &att, int orderId, int courierId, std::optional<int> onlyWhile) {
+    return SetOrderColumn(att, QStringLiteral("MOTOBOY"), orderId, courierId, onlyWhile);
+}
+
+bool AssignRegion(fb::Attachment &att, int orderId, int regionId, std::optional<int> onlyWhile) {
+    return SetOrderColumn(att, QStringLiteral("ENTREGA"), orderId, regionId, onlyWhile);
 }
 
 OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
@@ -291,10 +322,11 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
     return t;
 }
 
-bool StoreTotal(fb::Attachment &att, int orderId, Money total) {
+bool StoreTotal(fb::Attachment &att, int orderId, Money total, int districtId) {
     const fb::Result r = att.execute(
-        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and (VALOR is null or VALOR <> ?)"),
-        {total.toDouble(), orderId, total.toDouble()});
+        QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and FONE is not null "
+                       "and coalesce(ENTREGA, 0) = ? and (VALOR is null or VALOR <> ?)"),
+        {total.toDouble(), orderId, districtId, total.toDouble()});
     return r.affected > 0;
 }
 
@@ -314,10 +346,21 @@ void DeleteItem(fb::Attachment &att, int itemId) {
 }
 
 void DeleteOrder(fb::Attachment &att, int orderId) {
-    fb::Transaction tra(att);
-    att.execute(QStringLiteral("delete from DELIVERE where ID = ?"), {orderId}, &tra);
-    att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
-    tra.commit();
+    fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            // Only while it is on the desk: an order invoiced meanwhile may
+            // be a courier delivery now, waiting for the courier's settlement.
+            const fb::Result order = att.execute(
+                QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId}, &tra);
+            if (order.affected <= 0) {
+                tra.rollback();
+                throw DeskRefused(DeskOrderGoneMessage());
+            }
+            att.execute(QStringLiteral("delete from DELIITEM where PEDIDO = ?"), {QString::number(orderId)}, &tra);
+            tra.commit();
+        },
+        [](const fb::Error &) { throw DeskRefused(OrderBusyMessage()); });
 }
 
 // ---- couriers --------------------------------------------------------------
@@ -347,46 +390,97 @@ qint64 ProposedCourierCode(fb::Attachment &att) {
     return next + 1;
 }
 
-qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &f) {
+qint64 SaveCourier(fb::Attachment &att, const CourierSave &save) {
     bool ok = false;
-    const qint64 code = typedCode.trimmed().toLongLong(&ok);
+    const qint64 code = save.typedCode.trimmed().toLongLong(&ok);
     if (!ok || code < 1 || code > std::numeric_limits<qint32>::max())
         throw DeskRefused(QStringLiteral("Código de entregador inválido: informe um número inteiro a partir de 1."));
+    const Courier &f = save.fields;
+    const QStringList columns = {QStringLiteral("NOME"), QStringLiteral("ENDERECO"), QStringLiteral("CIDADE"),
+                                 QStringLiteral("ESTADO"), QStringLiteral("FONE")};
     const QVariantList texts = {Upper(f.nome, 39), Upper(f.endereco, 39), Upper(f.cidade, 19), Upper(f.estado, 2),
                                 Upper(f.fone, 14)};
-    fb::Transaction tra(att);
-    const fb::Result found = att.execute(
-        QStringLiteral("select first 1 ID from DELICAD where CODIGO = ? order by ID"), {code}, &tra);
-    qint64 stored = code;
-    if (!found.rows.isEmpty()) {
-        att.execute(QStringLiteral("update DELICAD set NOME = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, FONE = ? "
-                                   "where ID = ?"),
-                    texts + QVariantList{found.rows[0][0]}, &tra);
-    } else {
+    const auto textsOf = [](const Courier &c) {
+        return QStringList{c.nome.trimmed(), c.endereco.trimmed(), c.cidade.trimmed(), c.estado.trimmed(),
+                           c.fone.trimmed()};
+    };
+    return fb::RetryOnConflict([&]() -> qint64 {
+        fb::Transaction tra(att);
+        if (save.id != 0) {
+            // The courier the window shows: still as it read it, or nothing
+            // is written.
+            const fb::Result now = att.execute(
+                QStringLiteral("select NOME, ENDERECO, CIDADE, ESTADO, FONE, CODIGO from DELICAD where ID = ? with lock"),
+                {save.id}, &tra);
+            if (now.rows.isEmpty())
+                throw DeskRefused(QStringLiteral("Este entregador não existe mais: foi excluído em outra estação.\n"
+                                                 "Nada foi gravado."));
+            const QStringList read = textsOf(save.read);
+            const QStringList typed = textsOf(save.fields);
+            QStringList sets;
+            QVariantList params;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (now.rows[0][c].toString().trimmed() != read[c])
+                    throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este entregador")));
+                if (typed[c] != read[c]) {
+                    sets << columns[c] + QStringLiteral(" = ?");
+                    params << texts[c];
+                }
+            }
+            if (!sets.isEmpty())
+                att.execute(QStringLiteral("update DELICAD set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                            params << save.id, &tra);
+            tra.commit();
+            return now.rows[0][5].isNull() ? code : now.rows[0][5].toLongLong();
+        }
         // A new courier's code is its ID: every place that names a courier
-        // finds the same one, whichever of the two it stores. The typed code
-        // is taken as the ID when no courier holds it and the generator never
-        // issued it (a deleted courier's ID may still name it in older sales);
-        // otherwise the next ID past every key in use is drawn. The generator
-        // is moved up to the ID taken, so it never hands it out again.
+        // finds the same one, whichever of the two it stores. A typed code is
+        // taken as the ID when no courier holds it and the generator never
+        // issued it (a deleted courier's ID may still name it in older
+        // sales); otherwise the ID is drawn from the generator, past every
+        // key in use. The generator hands each value out once, to one
+        // workstation: two new couriers saved at once never get one code.
         const fb::Result top = att.execute(
             QStringLiteral("select (select coalesce(max(CODIGO), 0) from DELICAD), (select coalesce(max(ID), 0) from DELICAD), "
-                           "GEN_ID(DELICAD, 0), (select count(*) from DELICAD where ID = ?) from RDB$DATABASE"),
-            {code}, &tra);
+                           "GEN_ID(DELICAD, 0), (select count(*) from DELICAD where ID = ? or CODIGO = ?), "
+                           "(select count(*) from DELICAD where CODIGO = ?) from RDB$DATABASE"),
+            {code, code, code}, &tra);
         const qint64 floor = std::max(top.rows[0][0].toLongLong(), top.rows[0][1].toLongLong());
         const qint64 generator = top.rows[0][2].toLongLong();
         const bool codeFree = top.rows[0][3].toLongLong() == 0;
-        const qint64 id = codeFree && code > generator ? code : std::max(floor, generator) + 1;
-        if (generator < id)
-            att.execute(QStringLiteral("select GEN_ID(DELICAD, cast(? as bigint)) from RDB$DATABASE"),
-                        {id - generator}, &tra);
+        if (!save.proposed && top.rows[0][4].toLongLong() > 0)
+            throw DeskRefused(QStringLiteral("Já existe um entregador com o código %1: escolha-o na lista para "
+                                             "alterá-lo.\nNada foi gravado.")
+                                  .arg(code, 6, 10, QLatin1Char('0')));
+        const auto draw = [&](qint64 step) {
+            return att.execute(QStringLiteral("select GEN_ID(DELICAD, cast(? as bigint)) from RDB$DATABASE"), {step}, &tra)
+                .rows[0][0]
+                .toLongLong();
+        };
+        qint64 id = 0;
+        if (!save.proposed && codeFree && code > generator) {
+            draw(code - generator);  // never handed out again
+            id = code;
+        } else {
+            for (int attempt = 0; id == 0; ++attempt) {
+                if (attempt == 1000)
+                    throw DeskRefused(QStringLiteral("Não há código livre para um novo entregador.\nNada foi gravado."));
+                qint64 drawn = draw(1);
+                if (drawn <= floor)
+                    drawn = draw(floor - drawn + 1);
+                if (att.execute(QStringLiteral("select count(*) from DELICAD where ID = ? or CODIGO = ?"),
+                                {drawn, drawn}, &tra)
+                        .rows[0][0]
+                        .toLongLong() == 0)
+                    id = drawn;
+            }
+        }
         att.execute(QStringLiteral("insert into DELICAD (ID, CODIGO, NOME, ENDERECO, CIDADE, ESTADO, FONE) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
                     QVariantList{id, id} + texts, &tra);
-        stored = id;
-    }
-    tra.commit();
-    return stored;
+        tra.commit();
+        return id;
+    });
 }
 
 void DeleteCourier(fb::Attachment &att, int id) {

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace delivery {
@@ -145,12 +146,28 @@ struct OpenedOrder {
 OpenedOrder OpenOrder(fb::Attachment &att, const QString &phone, const QString &customerName,
                       const QDateTime &now, const std::function<void()> &afterCheck = {});
 
-// The courier (DELICAD.ID) and the district (ENTREGA.ID) of an order. An
-// order another workstation is changing is waited for and written again once
-// it is done; one still held when the lock timeout ends, or changed on every
-// attempt, throws DeskRefused (OrderBusyMessage()): nothing was written.
-void AssignCourier(fb::Attachment &att, int orderId, int courierId);
-void AssignRegion(fb::Attachment &att, int orderId, int regionId);
+// The courier (DELICAD.ID) and the district (ENTREGA.ID) of a desk order,
+// in a transaction of their own that locks the order's header first: an
+// order another workstation is changing is waited for as every header is
+// (locks::LockDeliveryOrder), and written again once it is done; one still
+// held when the wait ends, or changed on every attempt, throws DeskRefused
+// (OrderBusyMessage()): nothing was written.
+//
+// Without `onlyWhile` the value is the user's choice and is written over
+// whatever the order holds. With it, the value is one the user did not
+// choose (a list left as it opened) and is written only while the order
+// still holds `onlyWhile`, what the list opened on (0: none): a value another
+// workstation stored meanwhile is kept, and false is answered.
+//
+// An order no longer on the desk (invoiced or deleted at another
+// workstation) is never written: the user's choice throws DeskRefused
+// (DeskOrderGoneMessage()); a value not chosen answers false. Answers true when
+// written.
+bool AssignCourier(fb::Attachment &att, int orderId, int courierId, std::optional<int> onlyWhile = std::nullopt);
+bool AssignRegion(fb::Attachment &att, int orderId, int regionId, std::optional<int> onlyWhile = std::nullopt);
+// "Este pedido já foi faturado ou excluído em outra estação. Nada foi
+// gravado."
+QString DeskOrderGoneMessage();
 
 // The order's total: its items (quantity x unit price, each to the cent)
 // plus its district's fee.
@@ -160,14 +177,20 @@ struct OrderTotal {
     Money total() const { return items + fee; }
 };
 OrderTotal ComputeTotal(fb::Attachment &att, int orderId);
-// Stores VALOR when its two-decimal value differs from `total`; answers
+// Stores VALOR when its two-decimal value differs from `total`, worked out
+// with the fee of the district `districtId` (0: none): only while the order
+// is still on the desk with that district, so that a total worked out on a
+// district another workstation changed meanwhile is never stored. Answers
 // whether it wrote.
-bool StoreTotal(fb::Attachment &att, int orderId, Money total);
+bool StoreTotal(fb::Attachment &att, int orderId, Money total, int districtId);
 
 // Removes one item of an order (its complements stay, as the kitchen
 // tickets printed them).
 void DeleteItem(fb::Attachment &att, int itemId);
-// Removes the order and its items in one transaction.
+// Removes the order and its items in one transaction. An order no longer on
+// the desk (invoiced or deleted at another workstation) throws DeskRefused
+// (DeskOrderGoneMessage()), as one still changed by another workstation
+// when the wait ends does (OrderBusyMessage()): nothing was removed.
 void DeleteOrder(fb::Attachment &att, int orderId);
 
 // ---- couriers --------------------------------------------------------------
@@ -181,13 +204,32 @@ QVector<Courier> LoadCouriers(fb::Attachment &att, bool byName = false);
 // The code "&Novo" proposes: the next value of the courier generator, which
 // is the ID (and code) the next new courier gets.
 qint64 ProposedCourierCode(fb::Attachment &att);
-// Saves the courier of that code: an existing code is updated (by its ID);
-// a new one is inserted with its code equal to its ID, so a courier has one
+
+// What "Confirmar / Salvar" saves.
+struct CourierSave {
+    QString typedCode;     // the code field as typed
+    // The courier the window shows when the code is its own: its ID and its
+    // fields as read. 0 for a new courier.
+    int id = 0;
+    Courier read;
+    // The code was the one "&Novo" proposed.
+    bool proposed = false;
+    Courier fields;        // NOME, ENDERECO, CIDADE, ESTADO, FONE as typed
+};
+// Saves the courier. The shown courier (`id`) is locked and checked against
+// what the window read: deleted or changed at another workstation since,
+// it is refused (DeskRefused, rowcheck::RowChanged) and nothing is written;
+// else only the fields that differ from those read are written. A new
+// courier is inserted with its code equal to its ID, so a courier has one
 // key everywhere: the typed code when no courier holds it and the generator
-// never issued it, else the next ID past every key in use. Texts are cut to
-// 39, 39, 19, 2 and 14 characters. Answers the courier's code as stored.
-// Throws DeskRefused for a code that is not a whole number from 1 up.
-qint64 SaveCourier(fb::Attachment &att, const QString &typedCode, const Courier &fields);
+// never issued it, else the next ID past every key in use. A new courier
+// never takes another's code: the code "&Novo" proposed, taken meanwhile by
+// another workstation's new courier, moves to the next free one; a typed
+// code another courier holds is refused. Texts are cut to 39, 39, 19, 2 and
+// 14 characters. Answers the courier's code as stored (the window tells a
+// code that moved). Throws DeskRefused for a code that is not a whole number
+// from 1 up.
+qint64 SaveCourier(fb::Attachment &att, const CourierSave &save);
 void DeleteCourier(fb::Attachment &att, int id);
 
 // ---- district fees ---------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 
 namespace delivery {
@@ -116,11 +118,9 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
     const fb::Result head =
         att.execute(QStringLiteral("select ID from CABMESA where MESA = ? with lock"), {label}, &tra);
     if (head.rows.isEmpty())
-        throw TabDeliveryRefused(QStringLiteral("|     Comanda não Localizada      |"));
+        throw TabDeliveryRefused(TabNotFoundMessage());
     const int tabId = head.rows[0][0].toInt();
     const QString mark = TabMark(tabId);
-    if (in.customer)
-        RecordTabCustomer(att, tra, label, *in.customer);
 
     const QVariantList values{int(out.courier),
                               in.hora,
@@ -151,8 +151,26 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
     return out;
 }
 
-void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer) {
-    att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where MESA = ?"), {customer, Label(label)}, &tra);
+QString TabNotFoundMessage() { return QStringLiteral("|     Comanda não Localizada      |"); }
+
+QString TabCustomerBusyMessage() {
+    return QStringLiteral("Esta comanda está sendo alterada em outra estação. O cliente não foi gravado; "
+                          "tente de novo em instantes.");
+}
+
+void RecordTabCustomer(fb::Attachment &att, const QString &label, qint64 customer) {
+    fb::RetryOnConflict(
+        [&] {
+            fb::Transaction tra(att);
+            const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, Label(label));
+            if (!head) {
+                tra.rollback();
+                throw TabDeliveryRefused(TabNotFoundMessage());
+            }
+            att.execute(QStringLiteral("update CABMESA set CLIENTE = ? where ID = ?"), {customer, (*head)[0]}, &tra);
+            tra.commit();
+        },
+        [](const fb::Error &) { throw TabDeliveryRefused(TabCustomerBusyMessage()); });
 }
 
 bool KeepDeliverySettings(const QString &feeText, const QString &controlNumber, QString *error) {

@@ -11,12 +11,13 @@
 //
 // The details are part of the pre-bill's one command: the window only checks
 // and fills them, and the pre-bill writes them with its own columns in its
-// transaction, which commits once the ticket was sent. A tab has one courier
-// row while it waits for settlement: recording again (a second pre-bill)
-// rewrites that row instead of adding another, so the courier is never paid
-// twice for one delivery. The row carries the tab's CABMESA.ID in STATUS
-// ("COMANDA <id>") to be found again; FONE stays empty, which keeps it off
-// the delivery desk's order list.
+// transaction, which commits once the ticket was sent. The customer chosen
+// in the window alone is written as it is chosen (RecordTabCustomer). A tab
+// has one courier row while it waits for settlement: recording again (a
+// second pre-bill) rewrites that row instead of adding another, so the
+// courier is never paid twice for one delivery. The row carries the tab's
+// CABMESA.ID in STATUS ("COMANDA <id>") to be found again; FONE stays empty,
+// which keeps it off the delivery desk's order list.
 //
 // Courier codes are DELICAD.CODIGO, written as plain integers.
 #include "platform/FbClient.h"
@@ -70,7 +71,6 @@ struct TabDeliveryInput {
     QString customerCaption;  // kept to 38 characters
     QString observation;      // first observation line; its first 20 characters go to OBS
     QDate date;
-    std::optional<qint64> customer;  // the customer chosen in the window ("Clientes"): the tab's CLIENTE
 };
 
 struct TabDeliveryResult {
@@ -99,17 +99,28 @@ QString ShortAmountMessage();
 qint64 CheckTabDelivery(const TabDeliveryInput &in);
 
 // Writes the details in the caller's transaction (the pre-bill's), locking
-// the tab's header: the customer chosen, the courier row, then the tab's
+// the tab's header: the courier row, then the tab's
 // delivery columns (PAGADELIVARY, VALORDELIVERY, VENDEDOR, DELIVERY, OBS,
 // DELYENTREGA, DELYTAXA). Throws what CheckTabDelivery throws, and
 // TabDeliveryRefused for a tab that is gone, before it writes; fb::Error on
 // a database failure. The caller commits or rolls back.
 TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, const TabDeliveryInput &in);
 
-// Writes the customer chosen in the details window as the tab's customer
-// (CABMESA.CLIENTE), in the caller's transaction (the pre-bill's, the
-// header locked): the details closed without confirming still change it.
-void RecordTabCustomer(fb::Attachment &att, fb::Transaction &tra, const QString &label, qint64 customer);
+// "|     Comanda não Localizada      |"
+QString TabNotFoundMessage();
+// A tab's customer not written for the tab held by another workstation past
+// the header's wait.
+QString TabCustomerBusyMessage();
+
+// Writes the customer chosen with "Clientes" in the details window as the
+// tab's customer (CABMESA.CLIENTE) at once, whatever follows (the details
+// confirmed or closed, the pre-bill printed or not), in a transaction of its
+// own that locks the tab's header first, waiting for another workstation's
+// change of the tab as for every header. Throws TabDeliveryRefused for a tab
+// that is gone (TabNotFoundMessage()) or still held when the wait ends
+// (TabCustomerBusyMessage()): nothing was written; fb::Error on a database
+// failure.
+void RecordTabCustomer(fb::Attachment &att, const QString &label, qint64 customer);
 
 // After a recorded delivery (the pre-bill committed): Entregador.INI keeps the fee text and
 // contdeli.INI the control number issued. False with *error when a file

@@ -201,9 +201,10 @@ void TFormDelivere::SpeedButton4Click() {
     const qint64 code = SelectedCode.trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    // Written by the pre-bill, with the rest of the details or, the window
-    // closed without them, on its own.
-    customer_ = code;
+    // The tab's customer from now on, whatever follows: the ticket, a
+    // pre-bill not printed and the next one carry it.
+    msg::GuardedWrite(this, QStringLiteral("O cliente da comanda não foi gravado."),
+                      [&] { delivery::RecordTabCustomer(Logon()->Connection(), Edit7->text(), code); });
 }
 
 void TFormDelivere::BitBtn1Click() {
@@ -225,7 +226,6 @@ void TFormDelivere::BitBtn1Click() {
     in.customerCaption = Label3->text();
     in.observation = Edit2->text();
     in.date = QDate::currentDate();
-    in.customer = customer_;
     if (!msg::Guarded(this, [&] { delivery::CheckTabDelivery(in); }))
         return;
     Details = in;
@@ -251,7 +251,6 @@ TabDeliveryDetails AskTabDeliveryDetails(QWidget *parent, const QString &label, 
     out.observations = {form.Edit2->text(), form.Edit3->text(), form.Edit4->text(), form.Edit5->text(),
                         form.Edit6->text()};
     out.input = form.Details;
-    out.customer = form.ChosenCustomer();
     out.feeText = form.Edit1->text();
     return out;
 }

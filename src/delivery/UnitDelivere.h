@@ -6,19 +6,21 @@
 // DeliveryWhenText (the courier entry chosen, empty unless confirmed) and
 // Details (what was confirmed).
 //
-// The window writes nothing: it is part of the pre-bill's one command.
-// "&Confirmar" checks the details (delivery::CheckTabDelivery) and fills
-// Details: the courier, the district and its fee, the payment form, the
-// amount, the time, the caption, the observation and the customer chosen
-// with "Clientes". The pre-bill writes them in its own transaction
+// The window writes nothing but the customer: it is part of the pre-bill's
+// one command. "Clientes" writes the customer picked as the tab's at once
+// (delivery::RecordTabCustomer), whatever follows; the caption keeps the
+// customer shown before. "&Confirmar" checks the details
+// (delivery::CheckTabDelivery) and fills Details: the courier, the district
+// and its fee, the payment form, the amount, the time, the caption and the
+// observation. The pre-bill writes them in its own transaction
 // (delivery::RecordTabDelivery) and, once committed, keeps the fee in
 // Entregador.INI and the control number in contdeli.INI. An amount below
 // the items total is refused there as the amount field refuses it (its
 // message, the focus back in it), whatever road reached the button; an
 // amount above the largest the program takes is told so, alike. Closing
 // the window otherwise confirms nothing and issues no control number; a
-// customer chosen with "Clientes" is the tab's customer all the same (the
-// pre-bill writes it, and its ticket carries that customer).
+// customer chosen with "Clientes" is the tab's customer all the same (its
+// ticket carries that customer).
 #include "delivery/TabDelivery.h"
 #include "platform/Money.h"
 
@@ -72,8 +74,6 @@ public:
     bool Edit8Exit();
     void SpeedButton4Click();
     void BitBtn1Click();
-    // The customer chosen with "Clientes", confirmed or not.
-    std::optional<qint64> ChosenCustomer() const { return customer_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,7 +86,6 @@ private:
     Money ItemsTotal() const;
     void TakeFee();
     bool shown_ = false;
-    std::optional<qint64> customer_;  // chosen with "Clientes"
 };
 
 namespace delivery {
@@ -98,9 +97,6 @@ struct TabDeliveryDetails {
     QString controlNumber;    // Label8
     QStringList observations; // Edit2..Edit6
     TabDeliveryInput input;   // what was confirmed, for RecordTabDelivery
-    // The customer chosen with "Clientes", whether the details were
-    // confirmed or the window closed: the tab's customer from then on.
-    std::optional<qint64> customer;
     QString feeText;          // the fee as the window keeps it, for Entregador.INI
 };
 

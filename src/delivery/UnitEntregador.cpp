@@ -5,6 +5,7 @@
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QLabel>
@@ -70,32 +71,86 @@ void TFormEntregador::ShowRow(int row) {
     Edit4->setText(text("CIDADE"));
     Edit5->setText(text("ESTADO"));
     Edit6->setText(text("FONE"));
+    // What a save of this courier checks the row against.
+    shown_ = {};
+    shownCode_ = code.isNull() ? 0 : code.toLongLong();
+    if (any) {
+        shown_.id = q.Value(row, QStringLiteral("ID")).toInt();
+        shown_.codigo = shownCode_;
+        shown_.nome = Edit2->text();
+        shown_.endereco = Edit3->text();
+        shown_.cidade = Edit4->text();
+        shown_.estado = Edit5->text();
+        shown_.fone = Edit6->text();
+    }
+    proposedCode_ = 0;
+}
+
+bool TFormEntregador::HasTypedText() const {
+    const QString shown[] = {shown_.nome, shown_.endereco, shown_.cidade, shown_.estado, shown_.fone};
+    const QLineEdit *const fields[] = {Edit2, Edit3, Edit4, Edit5, Edit6};
+    for (int i = 0; i < 5; ++i)
+        if (fields[i]->text().trimmed() != shown[i].trimmed())
+            return true;
+    return false;
 }
 
 void TFormEntregador::SpeedButton1Click() {
+    // What was typed is dropped only when the user says so.
+    if (HasTypedText() &&
+        !msg::Ask(QStringLiteral("O que foi digitado neste entregador ainda não foi gravado.\n"
+                                 "Deseja descartar e cadastrar um novo entregador?")))
+        return;
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         e->clear();
+    shown_ = {};
+    shownCode_ = 0;
+    proposedCode_ = 0;
     msg::Guarded(this, [&] {
-        Edit1->setText(regkit::SixDigits(delivery::ProposedCourierCode(Logon()->Connection())));
+        proposedCode_ = delivery::ProposedCourierCode(Logon()->Connection());
+        Edit1->setText(regkit::SixDigits(proposedCode_));
     });
     Edit2->setFocus();
 }
 
 void TFormEntregador::SpeedButton8Click() {
-    delivery::Courier fields;
-    fields.nome = Edit2->text();
-    fields.endereco = Edit3->text();
-    fields.cidade = Edit4->text();
-    fields.estado = Edit5->text();
-    fields.fone = Edit6->text();
+    delivery::CourierSave save;
+    save.typedCode = Edit1->text();
+    save.fields.nome = Edit2->text();
+    save.fields.endereco = Edit3->text();
+    save.fields.cidade = Edit4->text();
+    save.fields.estado = Edit5->text();
+    save.fields.fone = Edit6->text();
+    qint64 typed = 0;
+    const bool whole = regkit::ParseWhole(save.typedCode, 1, regkit::kLargestCode, &typed);
+    if (whole && shown_.id != 0 && typed == shownCode_) {
+        // The courier shown: its fields as read go along for the check.
+        save.id = shown_.id;
+        save.read = shown_;
+    } else {
+        save.proposed = whole && proposedCode_ != 0 && typed == proposedCode_;
+    }
     qint64 stored = 0;
+    bool changedElsewhere = false;
     if (!msg::GuardedWrite(this, QStringLiteral("O entregador não foi gravado."), [&] {
-            stored = delivery::SaveCourier(Logon()->Connection(), Edit1->text(), fields);
+            try {
+                stored = delivery::SaveCourier(Logon()->Connection(), save);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
         })) {
+        if (changedElsewhere)
+            ReloadShowing(QStringLiteral("CODIGO"), shownCode_);  // the courier as it is now
         Edit1->setFocus();
         return;
     }
     ReloadShowing(QStringLiteral("CODIGO"), stored);
+    if (save.id == 0 && whole && stored != typed)
+        msg::Warn((save.proposed ? QStringLiteral("O código %1 já foi usado em outra estação.\n")
+                                 : QStringLiteral("O código %1 já foi usado por outro entregador.\n"))
+                          .arg(regkit::SixDigits(typed)) +
+                  QStringLiteral("O entregador foi gravado com o código %1.").arg(regkit::SixDigits(stored)));
 }
 
 void TFormEntregador::SpeedButton3Click() {

@@ -20,7 +20,6 @@
 #include "shell/Pickers.h"
 #include "shell/UnitLogon.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -182,7 +181,7 @@ void TFormInsItens2::Build() {
 
     focus_ = new FocusFlow(this);
     focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
-    focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    focus_->WatchHowLeft(ComboBox1, {}, [this](Qt::FocusReason how) { ComboBox1Exit(how); });
     orders::FollowSizeChoice(ComboBox1, [this] { PriceSize(); });
     focus_->Watch(Edit3, [this] { Edit3Enter(); }, [this] { Edit3Exit(); });
     focus_->Watch(Edit2, {}, [this] { Edit2Exit(); });
@@ -401,16 +400,16 @@ void TFormInsItens2::PriceFraction() {
     }
 }
 
-void TFormInsItens2::ComboBox1Exit() {
+void TFormInsItens2::ComboBox1Exit(Qt::FocusReason how) {
     // The list hidden by a confirmed item is no size choice: the focus stays
     // where the confirmation put it.
     if (ComboBox1->isHidden())
         return;
     PriceSize();
-    // On to the observation, unless a button was pressed: taking the focus
-    // from it would cancel its click.
-    if (!qobject_cast<QAbstractButton *>(focusWidget()))
-        Edit2->setFocus(Qt::OtherFocusReason);
+    // Tab and Enter go on to the observation; a click (a button's too, whose
+    // click taking the focus away would cancel) stays where it was made.
+    if (how == Qt::TabFocusReason)
+        Edit2->setFocus(Qt::TabFocusReason);
 }
 
 void TFormInsItens2::PriceSize() {

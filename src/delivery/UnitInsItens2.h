@@ -77,7 +77,7 @@ public:
     // Handlers, by their names.
     void Edit1Enter();
     void Edit1Exit();          // the item lookup
-    void ComboBox1Exit();      // the size choice
+    void ComboBox1Exit(Qt::FocusReason how);  // the size choice, the list left `how`
     void Edit3Enter();         // the scale
     void Edit3Exit();
     void Edit2Exit();

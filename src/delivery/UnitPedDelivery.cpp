@@ -281,7 +281,14 @@ void TFormPedDelivery::BuildBars() {
     }
     // Enter or a double-click in a list assigns its highlighted row, and so
     // does leaving it for another control of the window (a click, Tab, a
-    // function key); Escape does nothing there.
+    // function key); Escape does nothing there. A row the user moved the
+    // cursor to, or pressed the mouse on, is his choice as Enter's is.
+    for (QTableView *grid : {DBGrid3, DBGrid4}) {
+        bool &chosen = grid == DBGrid3 ? courierChosen_ : districtChosen_;
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [&chosen] { chosen = true; });
+        connect(grid, &QTableView::pressed, this, [&chosen] { chosen = true; });
+    }
     OnEnter(DBGrid3, [this] { ChooseFromList(DBGrid3); });
     OnEnter(DBGrid4, [this] { ChooseFromList(DBGrid4); });
     connect(DBGrid3, &QTableView::doubleClicked, this, [this] { ChooseFromList(DBGrid3); });
@@ -489,7 +496,7 @@ void TFormPedDelivery::somaClick() {
         DBGrid2->setCurrentIndex(itemsModel_->index(0, 0));
     const Money total = delivery::ItemsTotal(items) + order->taxa;
     Label6->setText(total.text());
-    if (total != order->valor && delivery::StoreTotal(Logon()->Connection(), selectedId_, total)) {
+    if (total != order->valor && delivery::StoreTotal(Logon()->Connection(), selectedId_, total, order->entrega)) {
         const int row = int(order - orders_.data());
         orders_[row].valor = total;
         ordersModel_->SetValue(row, QStringLiteral("VALOR"), total.toDouble());
@@ -580,8 +587,10 @@ void TFormPedDelivery::SpeedButton8Click() {
         }))
         return;
     couriersOpen_ = true;
+    courierOpenedOn_ = order->motoboy;
     DBGrid3->move(Panel3->x() + Panel3->width() / 2 - DBGrid3->width(), Panel3->y() - DBGrid3->height());
     OpenListOn(DBGrid3, couriersModel_, order->motoboy);
+    courierChosen_ = false;  // where the list put its cursor is no choice
 }
 
 void TFormPedDelivery::SpeedButton9Click() {
@@ -599,8 +608,10 @@ void TFormPedDelivery::SpeedButton9Click() {
         }))
         return;
     districtsOpen_ = true;
+    districtOpenedOn_ = order->entrega;
     DBGrid4->move(Panel3->x() + Panel3->width() - DBGrid4->width() - 8, Panel3->y() - DBGrid4->height());
     OpenListOn(DBGrid4, districtsModel_, order->entrega);
+    districtChosen_ = false;
 }
 
 const delivery::DeskOrder *TFormPedDelivery::Selected() const {
@@ -628,8 +639,11 @@ void TFormPedDelivery::OpenListOn(QTableView *list, RowsModel *model, int id) {
 // Enter or a double-click in it, or by the list being left for another
 // control of the window (OnFieldExit: not for another window taking the
 // keyboard, nor for the window closing). The assignment goes to the order
-// selected as the list was left.
+// selected as the list was left. A row the user did not choose (the list
+// left as it opened) is written only while the order still holds what the
+// list opened on; either way the desk then shows what the order holds.
 void TFormPedDelivery::ChooseFromList(QTableView *list) {
+    (list == DBGrid3 ? courierChosen_ : districtChosen_) = true;
     // Leaving the list assigns the row; the focus goes back to the orders.
     DBGrid1->setFocus();
     if (list == DBGrid3)
@@ -655,11 +669,9 @@ void TFormPedDelivery::TakeCourier() {
     DBGrid3->hide();
     if (row < 0 || selectedId_ == 0)
         return;
-    if (!msg::Guarded(this, [&] {
-            delivery::AssignCourier(Logon()->Connection(), selectedId_, couriersModel_->Value(row, QStringLiteral("ID")).toInt());
-        }))
-        return;
-    SpeedButton13Click();
+    const int courier = couriersModel_->Value(row, QStringLiteral("ID")).toInt();
+    const std::optional<int> onlyWhile = courierChosen_ ? std::nullopt : std::optional<int>(courierOpenedOn_);
+    AssignThenShow([&] { delivery::AssignCourier(Logon()->Connection(), selectedId_, courier, onlyWhile); });
 }
 
 void TFormPedDelivery::TakeDistrict() {
@@ -670,10 +682,25 @@ void TFormPedDelivery::TakeDistrict() {
     DBGrid4->hide();
     if (row < 0 || selectedId_ == 0)
         return;
+    const int district = districtsModel_->Value(row, QStringLiteral("ID")).toInt();
+    const std::optional<int> onlyWhile = districtChosen_ ? std::nullopt : std::optional<int>(districtOpenedOn_);
+    AssignThenShow([&] { delivery::AssignRegion(Logon()->Connection(), selectedId_, district, onlyWhile); });
+}
+
+// Runs an assignment; written, refused (the order gone or busy: nothing
+// written) or kept as another workstation left it, the desk then shows the
+// order as stored. A database failure is told and the desk left as it is.
+void TFormPedDelivery::AssignThenShow(const std::function<void()> &assign) {
+    bool refused = false;
     if (!msg::Guarded(this, [&] {
-            delivery::AssignRegion(Logon()->Connection(), selectedId_,
-                                   districtsModel_->Value(row, QStringLiteral("ID")).toInt());
-        }))
+            try {
+                assign();
+            } catch (const delivery::DeskRefused &) {
+                refused = true;
+                throw;
+            }
+        }) &&
+        !refused)
         return;
     SpeedButton13Click();
 }
@@ -750,12 +777,22 @@ void TFormPedDelivery::SpeedButton10Click() {
         return;
     if (row < 0 || row >= orders_.size())
         return;
+    bool refused = false;
     if (!msg::GuardedWrite(this, QStringLiteral("O pedido não foi excluído."), [&] {
-            delivery::DeleteOrder(Logon()->Connection(), orders_[row].id);
+            try {
+                delivery::DeleteOrder(Logon()->Connection(), orders_[row].id);
+            } catch (const delivery::DeskRefused &) {
+                refused = true;  // gone or busy: nothing removed
+                throw;
+            }
             selectedId_ = 0;
             CarregaPedidos();
-        }))
+        })) {
+        // The list then shows the orders as they are.
+        if (refused)
+            SpeedButton13Click();
         return;
+    }
     ShowSelection();
     // The list stays on the same place: the next order, or the last one.
     if (!orders_.isEmpty())

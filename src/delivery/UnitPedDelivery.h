@@ -6,7 +6,11 @@
 // and the district with its fee (F9) are assigned from their lists (Enter, a
 // double-click, or leaving the list for another control of the desk assigns
 // its highlighted row; each list opens on the order's own courier or
-// district, on the first by name when it has none); items are added and
+// district, on the first by name when it has none). A row the user chose
+// (Enter, a click or a double-click on it, the cursor moved) is written; a
+// list left as it opened writes its row only while the order still holds
+// what the list opened on, so another workstation's courier or district
+// stored meanwhile is kept, and the desk then shows it. Items are added and
 // removed (F3, F4); the production tickets print (F5); F10 deletes the
 // order. The total (items plus the district's fee) is stored on the order
 // whenever it changes.
@@ -141,6 +145,7 @@ private:
     void LeaveListFor(const QToolButton *button);
     void TakeCourier();
     void TakeDistrict();
+    void AssignThenShow(const std::function<void()> &assign);
     bool Refused();
     void OpenPaymentScreen(bool invoice);
     void ReadCash();
@@ -157,4 +162,10 @@ private:
     // The courier and district lists are open, their row not yet assigned.
     bool couriersOpen_ = false;
     bool districtsOpen_ = false;
+    // What each list opened on: the order's courier (district) as read as it
+    // opened, 0 for none; and whether the user chose a row since.
+    int courierOpenedOn_ = 0;
+    int districtOpenedOn_ = 0;
+    bool courierChosen_ = false;
+    bool districtChosen_ = false;
 };

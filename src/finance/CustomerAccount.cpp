@@ -1,6 +1,7 @@
 #include "finance/CustomerAccount.h"
 
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
 #include "shell/UnitLogon.h"
 
@@ -9,10 +10,35 @@
 namespace finance {
 
 const QString kCashClosedText = QStringLiteral("|    O caixa precisa ser aberto...      |");
+const QString kAccountChangedText =
+    QStringLiteral("A conta deste cliente mudou em outra estação depois de listada aqui: ela é mostrada agora como "
+                   "está. Confira o valor e confirme de novo.\nNada foi gravado.");
 
 namespace {
 
 const QString kRule = QString(33, u'=');
+
+QVector<AccountRow> ReadAccountRows(fb::Attachment &att, fb::Transaction &tra, int code) {
+    const fb::Result r = att.execute(
+        QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
+                       "where CODIGO = ? order by ID"),
+        {code}, &tra);
+    QVector<AccountRow> rows;
+    rows.reserve(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
+        rows.append({row.integer(0), row.text(1), row.text(2), row.date(3), row.date(4), row.date(5), row.money(6),
+                     row.cell(7)});
+    }
+    return rows;
+}
+
+// The same account: the same entries, dates and amounts, in the same order.
+bool SameAccount(const QVector<AccountLine> &a, const QVector<AccountLine> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AccountLine &x, const AccountLine &y) {
+        return x.entry == y.entry && x.date == y.date && x.debit == y.debit && x.credit == y.credit;
+    });
+}
 
 } // namespace
 
@@ -71,18 +97,8 @@ QVector<AccountLine> BuildAccountLines(const QVector<AccountRow> &rows, const QS
 
 QVector<AccountLine> AccountLines(fb::Attachment &att, const AccountCustomer &customer) {
     fb::Transaction tra(att, true);
-    const fb::Result r = att.execute(
-        QStringLiteral("select ID, DUPLICATA, NOME, EMISSAO, VENCIMENTO, BAIXA, VALOR, NFISCAL from RECARQ "
-                       "where CODIGO = ? order by ID"),
-        {customer.code}, &tra);
+    const QVector<AccountRow> rows = ReadAccountRows(att, tra, customer.code);
     tra.commit();
-    QVector<AccountRow> rows;
-    rows.reserve(r.rows.size());
-    for (int i = 0; i < r.rows.size(); ++i) {
-        const fb::Row row(r, i);
-        rows.append({row.integer(0), row.text(1), row.text(2), row.date(3), row.date(4), row.date(5), row.money(6),
-                     row.cell(7)});
-    }
     return BuildAccountLines(rows, customer.name);
 }
 
@@ -103,39 +119,49 @@ PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &e) {
             throw AccountRefused(QStringLiteral("Informe em Cupom/Serv o número da venda para liberar a comissão."));
     }
     fb::Attachment &att = logon.Connection();
-    fb::Transaction tra(att);
-    // The open period as it is now; the lock makes a closing at another
-    // workstation wait until this entry is written (or this entry see the
-    // period closed).
-    const fb::Result cash = att.execute(QStringLiteral("select first 1 CAIXA from CONTCAIXA with lock"), {}, &tra);
-    const int period = cash.rows.isEmpty() ? 0 : fb::FirstRow(cash).integer(0);
-    if (period == 0)
-        throw AccountRefused(kCashClosedText);
-    const fb::Result who =
-        att.execute(QStringLiteral("select first 1 NOME from CLIENTES where CODIGO = ?"), {e.customer}, &tra);
-    if (who.rows.isEmpty())
-        throw AccountRefused(QStringLiteral("         Cliente não Cadastrado            "));
-    PostedEntry out;
-    out.cashPeriod = period;
-    if (e.releaseCommission) {
-        const fb::Result n = att.execute(
-            QStringLiteral("select count(*) from SERVICO where CONTROLE = ? and TIPO = 1"), {saleNumber}, &tra);
-        out.releasedRows = n.rows.isEmpty() ? 0 : fb::FirstRow(n).integer(0);
-        att.execute(QStringLiteral("update SERVICO set CAIXA = ? where CONTROLE = ? and TIPO = 1"), {period, saleNumber},
-                    &tra);
-    }
-    const QString nome = e.historico.left(kEntryHistoryLength);
-    const QVariant amount = e.amount.toDouble();
-    const fb::Result r =
-        e.credit ? att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, BAIXA, EMISSAO, VALOR, CAIXABAIXA, "
-                                              "VALOR3) values (GEN_ID(RECARQ,1), ?, ?, ?, ?, ?, ?, ?) returning ID"),
-                               {e.customer, nome, e.date, e.date, amount, period, amount}, &tra)
-                 : att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, EMISSAO, VALOR) "
-                                              "values (GEN_ID(RECARQ,1), ?, ?, ?, ?) returning ID"),
-                               {e.customer, nome, e.date, amount}, &tra);
-    tra.commit();
-    out.id = r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
-    return out;
+    // A posting that waited for another workstation's is run again whole: it
+    // reads the period and the account as that one left them.
+    return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        // The open period as it is now; the lock makes a closing, or a
+        // posting, at another workstation wait until this entry is written
+        // (or this entry see the period closed, or the account changed).
+        const fb::Result cash =
+            att.execute(QStringLiteral("select first 1 CAIXA from CONTCAIXA with lock"), {}, &tra);
+        const int period = cash.rows.isEmpty() ? 0 : fb::FirstRow(cash).integer(0);
+        if (period == 0)
+            throw AccountRefused(kCashClosedText);
+        const fb::Result who =
+            att.execute(QStringLiteral("select first 1 NOME from CLIENTES where CODIGO = ?"), {e.customer}, &tra);
+        if (who.rows.isEmpty())
+            throw AccountRefused(QStringLiteral("         Cliente não Cadastrado            "));
+        if (e.credit && e.shown &&
+            !SameAccount(BuildAccountLines(ReadAccountRows(att, tra, e.customer), fb::FirstRow(who).text(0)),
+                         *e.shown))
+            throw AccountRefused(kAccountChangedText, QString(), true);
+        PostedEntry out;
+        out.cashPeriod = period;
+        if (e.releaseCommission) {
+            const fb::Result n = att.execute(
+                QStringLiteral("select count(*) from SERVICO where CONTROLE = ? and TIPO = 1"), {saleNumber}, &tra);
+            out.releasedRows = n.rows.isEmpty() ? 0 : fb::FirstRow(n).integer(0);
+            att.execute(QStringLiteral("update SERVICO set CAIXA = ? where CONTROLE = ? and TIPO = 1"),
+                        {period, saleNumber}, &tra);
+        }
+        const QString nome = e.historico.left(kEntryHistoryLength);
+        const QVariant amount = e.amount.toDouble();
+        const fb::Result r =
+            e.credit
+                ? att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, BAIXA, EMISSAO, VALOR, CAIXABAIXA, "
+                                             "VALOR3) values (GEN_ID(RECARQ,1), ?, ?, ?, ?, ?, ?, ?) returning ID"),
+                              {e.customer, nome, e.date, e.date, amount, period, amount}, &tra)
+                : att.execute(QStringLiteral("insert into RECARQ (ID, CODIGO, NOME, EMISSAO, VALOR) "
+                                             "values (GEN_ID(RECARQ,1), ?, ?, ?, ?) returning ID"),
+                              {e.customer, nome, e.date, amount}, &tra);
+        tra.commit();
+        out.id = r.rows.isEmpty() ? 0 : fb::FirstRow(r).integer(0);
+        return out;
+    });
 }
 
 bool DeleteAccountEntry(fb::Attachment &att, int id) {

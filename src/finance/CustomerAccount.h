@@ -17,6 +17,13 @@
 // posting or the posting sees the period closed); with no period open it is
 // refused and nothing is written. The commission release moves only the
 // sale's service-charge rows (SERVICO type 1) to the open period.
+//
+// A payment is taken for the account the window shows: under the same lock
+// (every posting takes it, at every workstation) the account is read again,
+// and when it is no longer the one shown (another workstation credited or
+// charged it meanwhile) the payment is refused and the window lists the
+// account as it is now. So the one open line credited at two workstations is
+// credited once, and the cash period counts the money once.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "shell/Refusal.h"
@@ -90,12 +97,24 @@ struct AccountEntry {
     bool credit = true;      // D/C "C"
     bool releaseCommission = false;  // LV "S"
     Money amount;
+    // The account as the window listed it; a credit is posted only while the
+    // account is still that one. Empty: no account listed (nothing compared).
+    std::optional<QVector<AccountLine>> shown;
 };
 
 class AccountRefused : public Refusal {
 public:
-    explicit AccountRefused(const QString &message, QString field = {}) : Refusal(message, std::move(field)) {}
+    explicit AccountRefused(const QString &message, QString field = {}, bool accountChanged = false)
+        : Refusal(message, std::move(field)), accountChanged_(accountChanged) {}
+    // The account is no longer the one listed: the window lists it again.
+    bool accountChanged() const { return accountChanged_; }
+
+private:
+    bool accountChanged_ = false;
 };
+
+// "A conta deste cliente mudou em outra estação depois de listada aqui: ..."
+extern const QString kAccountChangedText;
 
 // The refusal when no cash period is open.
 extern const QString kCashClosedText;  // "|    O caixa precisa ser aberto...      |"
@@ -108,7 +127,9 @@ struct PostedEntry {
 // Writes the entry (and the commission release) in one transaction on the
 // logon's connection. Refuses, writing nothing: no cash period open now, a
 // customer that does not exist, a missing date, an amount not above zero
-// (naming the window's "Valor", "Edit4"), a release without a sale number.
+// (naming the window's "Valor", "Edit4"), a release without a sale number,
+// a credit to an account that is no longer the one shown (accountChanged()).
+// A posting that waited on another workstation's reads the account again.
 // Database errors roll back and reach the caller as fb::Error.
 PostedEntry PostAccountEntry(TLogon &logon, const AccountEntry &entry);
 

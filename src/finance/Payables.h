@@ -6,9 +6,15 @@
 // refusal carries its Portuguese message and writes nothing.
 //
 // Creations are serialised on the company row, so two workstations saving
-// the same new number at once make one title (the later save changes it),
-// and the row id comes from the generator PAGARQ inside the insert. A date
-// left empty keeps what is stored: a settled title is never reopened.
+// the same new number at once make one title, and the row id comes from the
+// generator PAGARQ inside the insert. A date left empty keeps what is stored:
+// a settled title is never reopened, nor settled again on another date.
+//
+// A window writes over the title it read: a save or a deletion is given the
+// title as the window read it, and when the row is no longer that one (another
+// workstation changed, settled, deleted or made it since) nothing is written
+// and the refusal (PayableChanged) carries the row as it is now, which the
+// window shows.
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "shell/Refusal.h"
@@ -53,20 +59,40 @@ public:
     using Refusal::Refusal;
 };
 
+// The row is no longer the one the window read: now() is the title as it is
+// stored now (empty when it is gone).
+class PayableChanged : public PayableRefused {
+public:
+    PayableChanged(const QString &message, std::optional<PayableTitle> now)
+        : PayableRefused(message), now_(std::move(now)) {}
+    const std::optional<PayableTitle> &now() const { return now_; }
+
+private:
+    std::optional<PayableTitle> now_;
+};
+
 struct SavedPayable {
     int id = 0;              // the row written
     bool created = false;    // the save created the title
 };
 
-// Creates or changes the title with t.duplicata. Throws PayableRefused,
-// among others for a value not above zero (a title of 0 is no title; a
-// "Valor" that was no number reads as 0) naming "Edit4", and for interest
-// below zero naming "Edit5".
-SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t);
+// Creates or changes the title with t.duplicata. `asRead` is the title the
+// window read for that number (FindPayable), empty when it found none. Throws
+// PayableRefused, among others for a value not above zero (a title of 0 is no
+// title; a "Valor" that was no number reads as 0) naming "Edit4", for
+// interest below zero naming "Edit5", for another settlement date of a title
+// settled (naming "MaskEdit3"); PayableChanged when the title stored is not
+// `asRead` (or, for a new one, when the number is taken).
+SavedPayable SavePayable(fb::Attachment &att, const PayableTitle &t, const std::optional<PayableTitle> &asRead);
 
-// Deletes the title with that row id; only with the master's authorisation.
-// An id of 0 (no title shown) deletes nothing. Throws PayableRefused.
-void DeletePayable(fb::Attachment &att, int id, bool masterAuthorised);
+// Deletes the title the window read (`asRead`, by its row id); only with the
+// master's authorisation. An id of 0 (no title shown), or a title already
+// gone, deletes nothing. Throws PayableRefused; PayableChanged when the row
+// is no longer `asRead`.
+void DeletePayable(fb::Attachment &att, const PayableTitle &asRead, bool masterAuthorised);
+
+// "A duplicata <n> já está baixada em <date>: a data da baixa não muda.\nNada foi gravado."
+QString AlreadySettledText(const PayableTitle &t);
 
 // The payable titles of a posted supplier invoice: each title typed is
 // written at once (one transaction) with the invoice's supplier, its date as
@@ -89,10 +115,11 @@ QString TitleTakenText();
 QString BadEntryText();
 // "Valor inválido: informe o valor <ofWhat>, um número maior que zero."
 QString TitleValueErrorText(const QString &ofWhat);
-// Answers the row written. Refuses (PayableRefused) a blank or too long
-// number, a number some title already has, a missing due date and an amount
-// not above zero (naming "Edit2", the window's "Valor").
-int AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
+// Answers the title as written (its row id among it). Refuses
+// (PayableRefused) a blank or too long number, a number some title already
+// has, a missing due date and an amount not above zero (naming "Edit2", the
+// window's "Valor").
+PayableTitle AddInvoiceTitle(fb::Attachment &att, const InvoiceForTitles &invoice, const InvoiceTitleEntry &e);
 
 // A typed amount ("12,5", "12.50"); text that is not a number reads as 0
 // (a title's value of 0 is then refused by SavePayable).

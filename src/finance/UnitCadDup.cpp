@@ -253,8 +253,25 @@ bool TFormCadDup::BitBtn3Click() {
         Edit4->setFocus();
         return false;
     }
+    // The payment is for the account on the screen: listed now when the
+    // screen holds another customer's (or none).
+    if (!customer_ || customer_->code != code) {
+        if (!SpeedButton3Click())
+            return false;
+    }
+    e.shown = lines_;
     PostedEntry posted;
-    if (!msg::Guarded(this, [&] { posted = PostAccountEntry(*Logon(), e); }))
+    if (!msg::Guarded(this, [&] {
+            try {
+                posted = PostAccountEntry(*Logon(), e);
+            } catch (const AccountRefused &r) {
+                // Another workstation changed the account: it is shown as it
+                // is now under the message; what was typed stays.
+                if (r.accountChanged())
+                    SpeedButton3Click();
+                throw;
+            }
+        }))
         return false;
     lastCash_ = posted.cashPeriod;
     // The release applies to the entry it was asked for, never to the next.

@@ -4,7 +4,9 @@
 // row that posts a payment (credit) or a debit, the commission release of a
 // sale, the payment receipt and the deletion of one entry behind the master
 // prompt (TFormExcLan). Every figure is checked and written by
-// finance::PostAccountEntry; the window only fills plain values.
+// finance::PostAccountEntry; the window only fills plain values, and the
+// account it lists: a payment to an account another workstation changed
+// meanwhile is refused, and the account is listed as it is now.
 #include "finance/CustomerAccount.h"
 
 #include "shell/DateField.h"

@@ -136,8 +136,8 @@ TFormCadDupX::TFormCadDupX(QWidget *parent) : QDialog(parent) {
 
 void TFormCadDupX::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (!opened_) {
+        opened_ = true;
         FormShow();
     }
 }
@@ -172,20 +172,24 @@ void TFormCadDupX::ClearFields() {
         SetFieldDate(d, QDate());
         d->setCursorPosition(0);
     }
-    shownId_ = 0;
+    shown_.reset();
 }
 
 void TFormCadDupX::Show(const QString &duplicata) {
     std::optional<finance::PayableTitle> t;
     if (!msg::Guarded(this, [&] { t = finance::FindPayable(Logon()->Connection(), duplicata); }))
         return;
+    ShowTitle(t);
+}
+
+void TFormCadDupX::ShowTitle(const std::optional<finance::PayableTitle> &t) {
     ClearFields();
     if (!t) {
         Edit4->setText(AmountText(Money()));
         Edit5->setText(AmountText(Money()));
         return;
     }
-    shownId_ = t->id;
+    shown_ = t;
     Edit1->setText(t->duplicata);
     Edit2->setText(t->codigo ? QString::number(t->codigo) : QString());
     Edit3->setText(t->nome);
@@ -194,6 +198,12 @@ void TFormCadDupX::Show(const QString &duplicata) {
     SetFieldDate(MaskEdit1, t->emissao);
     SetFieldDate(MaskEdit2, t->vencimento);
     SetFieldDate(MaskEdit3, t->baixa);
+}
+
+std::optional<finance::PayableTitle> TFormCadDupX::ShownTitle() const {
+    if (shown_ && shown_->duplicata.trimmed().toUpper() == Edit1->text().trimmed().toUpper())
+        return shown_;
+    return std::nullopt;
 }
 
 void TFormCadDupX::Edit1Exit() {
@@ -269,6 +279,11 @@ void TFormCadDupX::SpeedButton2Click() {
 
 void TFormCadDupX::BitBtn2Click() {
     newTitle_ = false;
+    // A title settled keeps its settlement date.
+    if (const std::optional<finance::PayableTitle> t = ShownTitle(); t && t->baixa.isValid()) {
+        msg::Warn(finance::AlreadySettledText(*t));
+        return;
+    }
     MaskEdit3->setFocus(Qt::OtherFocusReason);
 }
 
@@ -303,8 +318,16 @@ bool TFormCadDupX::BitBtn3Click() {
         }))
         return false;
     busy_ = true;
-    // On a refusal the edits stay for another try.
-    const bool saved = msg::Guarded(this, [&] { finance::SavePayable(Logon()->Connection(), t); });
+    // On a refusal the edits stay for another try; on a title changed at
+    // another workstation meanwhile the title is shown as it is now.
+    const bool saved = msg::Guarded(this, [&] {
+        try {
+            finance::SavePayable(Logon()->Connection(), t, ShownTitle());
+        } catch (const finance::PayableChanged &c) {
+            ShowChanged(c);
+            throw;
+        }
+    });
     busy_ = false;
     if (!saved)
         return false;
@@ -316,7 +339,8 @@ bool TFormCadDupX::BitBtn3Click() {
 
 void TFormCadDupX::BitBtn5Click() {
     busy_ = true;
-    const int id = shownId_;
+    const std::optional<finance::PayableTitle> title = shown_;
+    bool changed = false;
     {
         AuthorisationScope allowed;
         allowed.Prompt();
@@ -325,11 +349,30 @@ void TFormCadDupX::BitBtn5Click() {
             return;
         }
         if (msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
-            msg::Guarded(this, [&] { finance::DeletePayable(Logon()->Connection(), id, true); });
+            msg::Guarded(this, [&] {
+                try {
+                    finance::DeletePayable(Logon()->Connection(), title.value_or(finance::PayableTitle()), true);
+                } catch (const finance::PayableChanged &c) {
+                    changed = true;
+                    ShowChanged(c);
+                    throw;
+                }
+            });
     }
-    ClearFields();
+    if (!changed)
+        ClearFields();
     busy_ = false;
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormCadDupX::ShowChanged(const finance::PayableChanged &c) {
+    newTitle_ = false;
+    if (c.now()) {
+        ShowTitle(c.now());
+    } else {
+        // Gone: what was typed stays, a save makes the title anew.
+        shown_.reset();
+    }
 }
 
 QString TFormCadDupX::CalculatorProgram() {

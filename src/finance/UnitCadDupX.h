@@ -5,12 +5,20 @@
 // ("F6/&Baixar" moves to Baixa, F7 saves it) and deletes it behind the
 // master's prompt ("&Excluir", only the title shown).
 //
+// A save or a deletion writes over the title as this window read it: when
+// another workstation changed, settled, deleted or made the title since, the
+// window tells so and shows the title as it is now (finance::PayableChanged).
+// "F6/&Baixar" on a title already settled says so and stays.
+//
 // F6 to F9 are this window's own shortcuts: they act only while it is the
 // active window, never under a search, question or the supervisor prompt.
 // F2 opens the desktop's calculator when one is installed (CalculatorProgram)
 // and otherwise does nothing. The new-title mode belongs to one opening.
+#include "finance/Payables.h"
+
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -44,7 +52,7 @@ public:
 
     bool NewTitleMode() const { return newTitle_; }
     // The row id of the title the fields show; 0 when none.
-    int ShownId() const { return shownId_; }
+    int ShownId() const { return shown_ ? shown_->id : 0; }
 
     void FormShow();
     void Edit1Exit();
@@ -69,10 +77,14 @@ protected:
 private:
     void ClearFields();
     void Show(const QString &duplicata);
+    void ShowTitle(const std::optional<finance::PayableTitle> &t);
+    void ShowChanged(const finance::PayableChanged &c);
+    // The title the fields were filled from, when it is the number typed.
+    std::optional<finance::PayableTitle> ShownTitle() const;
     bool newTitle_ = false;
-    bool shown_ = false;
+    bool opened_ = false;
     bool busy_ = false;
-    int shownId_ = 0;
+    std::optional<finance::PayableTitle> shown_;  // the title as read
 };
 
 // "Localiza Duplicatas": every title by number; Enter or a double click in

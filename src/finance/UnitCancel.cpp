@@ -11,6 +11,7 @@
 #include "shell/UnitLogon.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -67,10 +68,12 @@ TFormCancel::TFormCancel(QWidget *parent)
     Memo1->setFont(PixelFont(12, false, Face::Mono));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
+    // A sale is picked by the user's own click or key in the list, never by
+    // the list taking a current row as it gets the focus: the window opens
+    // with no sale in "Caixa" and "Cupom".
     connect(DBGrid1, &QTableView::clicked, this, [this] { SelectCurrentRow(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SelectCurrentRow(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { SelectCurrentRow(); });
+    DBGrid1->installEventFilter(this);
     OnEnter(Edit1, [this] { Edit2->setFocus(Qt::OtherFocusReason); });
     OnEnter(Edit2, [this] { BitBtn1->setFocus(Qt::OtherFocusReason); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -87,6 +90,27 @@ void TFormCancel::showEvent(QShowEvent *event) {
     ApplyTheme(Panel1, {Panel3}, Panel2);
     FitGridColumns(DBGrid1);
     CenterOnScreen(this);
+}
+
+bool TFormCancel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == DBGrid1) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            keyInList_ = true;
+            break;
+        case QEvent::KeyRelease:
+            // A key pressed in the list, once the list has moved with it.
+            if (keyInList_)
+                SelectCurrentRow();
+            break;
+        case QEvent::FocusOut:
+            keyInList_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormCancel::Reload(bool byDate) {

@@ -1,9 +1,9 @@
 #pragma once
-// ".: Cancela Vendas :.": the 100 most recent sales; a sale picked (or its
-// cash period and number typed) shows its items with "Ver Prods" and is
-// cancelled with "&Cancelar Venda" after its question. The cancellation
-// itself is finance::CancelSale (one transaction); the window keeps the
-// fields, the listing and the messages.
+// ".: Cancela Vendas :.": the 100 most recent sales; a sale picked (a click,
+// a double click or a key in the list), or its cash period and number typed,
+// shows its items with "Ver Prods" and is cancelled with "&Cancelar Venda"
+// after its question. The cancellation itself is finance::CancelSale (one
+// transaction); the window keeps the fields, the listing and the messages.
 #include "shell/RowsModel.h"
 
 #include <QDialog>
@@ -43,8 +43,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Reload(bool byDate);
     bool shown_ = false;
+    bool keyInList_ = false;   // a key went down in the list
 };

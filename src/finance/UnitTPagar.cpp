@@ -78,12 +78,12 @@ void TFormTPagar::showEvent(QShowEvent *event) {
 
 void TFormTPagar::ShowList() {
     Money total;
-    for (const Listed &t : titles_)
+    for (const finance::PayableTitle &t : titles_)
         total = total + t.valor;
     model_->Fill(RowsOf({QStringLiteral("ID"), QStringLiteral("TITULO"), QStringLiteral("VENCIMENTO"),
                          QStringLiteral("VALOR")},
-                        titles_, [](const Listed &t) {
-                            return QVariantList{t.id, t.titulo, t.vencimento, t.valor.toDouble()};
+                        titles_, [](const finance::PayableTitle &t) {
+                            return QVariantList{t.id, t.duplicata, t.vencimento, t.valor.toDouble()};
                         }));
     Label4->setText(FormatFloat(QStringLiteral("0.00"), total.toDouble()));
     if (!titles_.isEmpty())
@@ -104,13 +104,13 @@ bool TFormTPagar::BitBtn1Click() {
         return false;
     }
     e.vencimento = *due;
-    int id = 0;
+    finance::PayableTitle written;
     if (!msg::Guarded(this, [&] {
             e.valor = Money::fromDouble(v);
-            id = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
+            written = finance::AddInvoiceTitle(Logon()->Connection(), invoice_, e);
         }))
         return false;
-    titles_.push_back({id, ansi::Upper(e.titulo.trimmed()), e.vencimento, e.valor});
+    titles_.push_back(written);
     ShowList();
     Edit1->clear();
     SetFieldDate(MaskEdit1, QDate());
@@ -126,8 +126,19 @@ void TFormTPagar::BitBtn2Click() {
         return;
     if (!msg::Ask(QStringLiteral("Deseja Excluir Este Registro ?")))
         return;
-    if (!msg::Guarded(this, [&] { finance::DeletePayable(Logon()->Connection(), titles_[current.row()].id, true); }))
+    const int row = current.row();
+    if (!msg::Guarded(this, [&] {
+            try {
+                finance::DeletePayable(Logon()->Connection(), titles_[row], true);
+            } catch (const finance::PayableChanged &c) {
+                // Changed at another workstation: listed as it is now.
+                if (c.now())
+                    titles_[row] = *c.now();
+                ShowList();
+                throw;
+            }
+        }))
         return;
-    titles_.remove(current.row());
+    titles_.remove(row);
     ShowList();
 }

@@ -2,7 +2,8 @@
 // "Contas a Pagar" of a supplier invoice: the payable titles of the invoice
 // just posted, typed one by one ("Titulo", "Vencimento", "Valor"). Each
 // "Confirmar" writes its title at once; a number some title already has is
-// refused. "Excluir" removes, after a question, a title written here; the
+// refused. "Excluir" removes, after a question, a title written here (unless
+// another workstation changed it since: then it is listed as it is now); the
 // total shows the sum of the titles listed.
 #include "finance/Payables.h"
 
@@ -42,15 +43,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Listed {
-        int id;
-        QString titulo;
-        QDate vencimento;
-        Money valor;
-    };
     void ShowList();
     finance::InvoiceForTitles invoice_;
-    QVector<Listed> titles_;
+    QVector<finance::PayableTitle> titles_;   // as written here, or as found since
     RowsModel *model_;
     bool shown_ = false;
 };

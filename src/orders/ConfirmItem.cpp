@@ -2,6 +2,7 @@
 #include "platform/AnsiText.h"
 
 #include "orders/Complements.h"
+#include "orders/FocusFlow.h"
 #include "orders/ItemEntry.h"
 #include "orders/KitchenTickets.h"
 #include "orders/OrderTabs.h"
@@ -54,6 +55,11 @@ double ThreeDecimals(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 // What the tab page says of a code no product has.
 QString ProductNotFoundMessage() { return QStringLiteral("  Produto não Localizado  "); }
+
+// What the tab page says of a code whose product the fields do not show.
+QString CodeNotReadMessage() {
+    return QStringLiteral(" O produto mostrado não é o do código: tecle Enter no código   ");
+}
 
 bool IsPlainCode(const QString &code) {
     return !code.startsWith(QLatin1Char('*')) && !code.startsWith(QLatin1Char('/'));
@@ -235,6 +241,15 @@ std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
 // ---- the screen ---------------------------------------------------------------------
 
 void ConfirmTabItem(TFormBalcao *f) {
+    // A move not yet settled (Tab, then F2 at once) is settled first: the
+    // field left runs its exit before the item is read from the fields. An
+    // exit that keeps the field (a code not found) confirms nothing.
+    QWidget *left = f->Focus()->Current();
+    QWidget *went = f->focusWidget();
+    f->Focus()->Settle();
+    if (left && left != went && f->focusWidget() == left)
+        return;
+
     // 1. Only with the cash open.
     if (OpenCashNumber == 0) {
         msg::Warn(QStringLiteral(" Caixa Fechado   "));
@@ -272,6 +287,14 @@ void ConfirmTabItem(TFormBalcao *f) {
         return;
     }
 
+    // The code as the screen read it: one typed, pasted or put there and not
+    // yet read is read now as Enter reads it (its name, price, printer, "*",
+    // offers, sizes and weighing); a code no product has is refused as Enter
+    // refuses it.
+    TabItemEntry *entry = TabItemEntry::Of(f);
+    if (entry && !entry->ReadBeforeConfirming())
+        return;
+
     // 5. The code.
     const QString code = SixDigitCode(f->Edit3->text());
     f->Edit3->setText(code);
@@ -282,8 +305,7 @@ void ConfirmTabItem(TFormBalcao *f) {
         lookup = lookup.mid(1, 14).trimmed();
     // The product the code field read, when it is this item's.
     std::optional<ProductInfo> product;
-    if (const TabItemEntry *entry = TabItemEntry::Of(f); entry && entry->LastProduct() &&
-                                                          entry->LastProduct()->code == lookup)
+    if (entry && entry->LastProduct() && entry->LastProduct()->code == lookup)
         product = entry->LastProduct();
     const QString shown = f->Label9->text();
     if (shown.left(8) == QLatin1String("Digite 0") || shown == QLatin1String("Nome do Produto")) {
@@ -306,6 +328,14 @@ void ConfirmTabItem(TFormBalcao *f) {
         }
     }
 
+    // Name, price and printer are stored under the code they were read for,
+    // or not at all.
+    if (!product && !IsFractionCode(code)) {
+        f->Edit3->setFocus(Qt::OtherFocusReason);
+        msg::Warn(CodeNotReadMessage());
+        return;
+    }
+
     // 7. The size before the name: a product sold in sizes, or a pizza of
     // several flavours whose parts showed the size list.
     QString name = f->Label9->text();
@@ -318,7 +348,7 @@ void ConfirmTabItem(TFormBalcao *f) {
     // marked are dropped.
     Complements list(f->Acompanha);
     list.RemoveUnchosen();
-    if (TabItemEntry *entry = TabItemEntry::Of(f))
+    if (entry)
         entry->BotaoacompClick();
     else
         f->Label77->setText(list.Total().text());
@@ -411,11 +441,12 @@ void ConfirmTabItem(TFormBalcao *f) {
     }
 
     // 19. Ready for the next item.
-    list.Clear();
-    if (TabItemEntry *entry = TabItemEntry::Of(f))
-        entry->BotaoacompClick();
-    else
+    if (entry) {
+        entry->ClearComplements();
+    } else {
+        list.Clear();
         f->Label77->setText(Money().text());
+    }
     f->Label9->setText(kNoProductYet);
     f->BitBtn24Click();
     f->Edit3->setFocus(Qt::OtherFocusReason);

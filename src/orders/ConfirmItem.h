@@ -3,8 +3,10 @@
 // line of the open tab. Two halves:
 //
 // - the screen's half (ConfirmTabItem): reads the entry fields, refuses what
-//   cannot be stored, normalises the label, waiter and code, looks the
-//   product up when no name shows, puts the size before the name and the
+//   cannot be stored, normalises the label, waiter and code, reads a code
+//   the code field has not read (typed, pasted or changed and not left) as
+//   Enter there reads it, never storing a name, price or printer under a
+//   code they were not read for, puts the size before the name and the
 //   chosen complements into the price; afterwards it clears the fields,
 //   reloads the tab and the table map and sends the immediate kitchen ticket
 //   when this workstation prints item by item;

@@ -224,7 +224,8 @@ bool CounterPage::ReadCode() {
     const orders::CounterControls *f = &c_;
     labelQuantity_ = false;
     readCode_.clear();
-    if (f->Edit16->text().trimmed() == QLatin1String("/")) {
+    const bool fractionChosen = f->Edit16->text().trimmed() == QLatin1String("/");
+    if (fractionChosen) {
         TFormFracao dialog(Window());
         dialog.exec();
         f->Edit16->setText(SelectedCode);
@@ -248,7 +249,7 @@ bool CounterPage::ReadCode() {
         return false;
     case orders::CounterCodeForm::Fraction:
         f->Edit16->setText(parsed.code);
-        ApplyFraction();
+        ApplyFraction(fractionChosen);
         readCode_ = parsed.code;  // its flavours are checked by "Confirma [F4]"
         return true;
     case orders::CounterCodeForm::ScaleLabel:
@@ -293,11 +294,19 @@ bool CounterPage::ReadCode() {
     return out.found;
 }
 
-void CounterPage::ApplyFraction() {
+void CounterPage::ApplyFraction(bool chosen) {
     const orders::CounterControls *f = &c_;
     lastProduct_.reset();
     SpeedButton13Click();
-    f->Label32->setText(PickedItemText.trimmed());
+    // The dialog names the pizza it made; a fraction code typed is named by
+    // its flavours.
+    QString name = chosen ? PickedItemText.trimmed() : QString();
+    if (!chosen)
+        msg::Guarded(Window(), [&] {
+            name = orders::FractionItemName(Logon()->Connection(), f->Edit16->text().trimmed(),
+                                            orders::SizePage::Counter, Logon()->CurrentTransaction());
+        });
+    f->Label32->setText(name);
 }
 
 void CounterPage::SpeedButton13Click() {

@@ -132,7 +132,8 @@ private:
     // Reads the code field as leaving it does; answers true when the page
     // then holds an item that may be confirmed.
     bool ReadCode();
-    void ApplyFraction();
+    // A fraction code priced and named: by the dialog when `chosen` there.
+    void ApplyFraction(bool chosen);
     void ResetEntry();
     void ShowTotal();
     // Prints the slips of one item; false when one failed (already shown).

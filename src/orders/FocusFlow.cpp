@@ -3,6 +3,7 @@
 #include "shell/EntrySelection.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -13,8 +14,31 @@ FocusFlow::FocusFlow(QWidget *window) : QObject(window), window_(window) {
 }
 
 void FocusFlow::Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit) {
+    std::function<void(Qt::FocusReason)> exit;
+    if (onExit)
+        exit = [onExit = std::move(onExit)](Qt::FocusReason) { onExit(); };
+    WatchHowLeft(field, std::move(onEnter), std::move(exit));
+}
+
+void FocusFlow::WatchHowLeft(QWidget *field, std::function<void()> onEnter,
+                             std::function<void(Qt::FocusReason how)> onExit) {
     handlers_.insert(field, {std::move(onEnter), std::move(onExit)});
-    connect(field, &QObject::destroyed, this, [this, field] { handlers_.remove(field); });
+    field->installEventFilter(this);
+    connect(field, &QObject::destroyed, this, [this, field] {
+        handlers_.remove(field);
+        leftHow_.remove(field);
+    });
+}
+
+bool FocusFlow::eventFilter(QObject *watched, QEvent *event) {
+    // How the field was left for another control of the window (not for a
+    // message, a list popping up or another window), for its exit.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (FocusMovedWithinWindow(reason))
+            leftHow_.insert(static_cast<QWidget *>(watched), reason);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QWidget *FocusFlow::FocusInWindow() const {
@@ -50,9 +74,15 @@ void FocusFlow::Run(QWidget *field, bool entering) {
     const auto it = handlers_.constFind(field);
     if (it == handlers_.constEnd())
         return;
-    const std::function<void()> handler = entering ? it->enter : it->exit;
+    if (entering) {
+        const std::function<void()> handler = it->enter;
+        if (handler)
+            handler();
+        return;
+    }
+    const std::function<void(Qt::FocusReason)> handler = it->exit;
     if (handler)
-        handler();
+        handler(leftHow_.value(field, Qt::OtherFocusReason));
 }
 
 void FocusFlow::Settle() {

@@ -36,6 +36,13 @@ public:
 
     // The handlers of one field; either may be empty.
     void Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit);
+    // The same for an exit that is told how the field was left: the
+    // keyboard (Qt::TabFocusReason, Qt::BacktabFocusReason), a click
+    // (Qt::MouseFocusReason), a button's Alt shortcut
+    // (Qt::ShortcutFocusReason), the program's own move (Qt::OtherFocusReason).
+    // An exit that sends the user on to a field of its choosing does so
+    // only for the key that moves on, never for a click made elsewhere.
+    void WatchHowLeft(QWidget *field, std::function<void()> onEnter, std::function<void(Qt::FocusReason how)> onExit);
 
     // Runs the handlers of the moves made since the last settling. Does
     // nothing while a handler runs (the settling under way follows the move).
@@ -68,8 +75,9 @@ public:
 private:
     struct Handlers {
         std::function<void()> enter;
-        std::function<void()> exit;
+        std::function<void(Qt::FocusReason how)> exit;
     };
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *FocusInWindow() const;
     // The window is closing: the field the user was in is forgotten.
     bool Closing();
@@ -79,6 +87,8 @@ private:
     QPointer<QWidget> window_;
     QPointer<QWidget> current_;
     QHash<QWidget *, Handlers> handlers_;
+    // How each field was last left for another control of the window.
+    QHash<QWidget *, Qt::FocusReason> leftHow_;
     bool busy_ = false;
     bool scheduled_ = false;
     bool stopped_ = false;

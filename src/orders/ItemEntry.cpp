@@ -173,8 +173,9 @@ CodeOutcome ItemEntry::Resolve(const QString &typed, bool promotionOn) {
         out.price = PriceText(Price(*p, promotionOn));
         out.printer = p->printer;
     } catch (const fb::Error &) {
-        // Left as far as it was filled: the confirmation reads the product
-        // again and tells of the failure then.
+        // Left as far as it was filled; the caller tells of the failure
+        // when it needs the product.
+        out.failure = std::current_exception();
     }
     return out;
 }

@@ -20,6 +20,7 @@
 #include "platform/Money.h"
 
 #include <QString>
+#include <exception>
 #include <optional>
 
 namespace fb {
@@ -63,6 +64,9 @@ struct CodeOutcome {
     bool scaleLabel = false; // the code was a scale label
     bool stop = false;       // the entry stops (unreadable label)
     QString message;         // to show with the title "ATENÇÃO"
+    // The database failure of the final lookup; the outcome is left as far
+    // as it was filled, not found.
+    std::exception_ptr failure;
 };
 
 // A price-embedding scale label: 13 characters beginning with "2";
@@ -106,8 +110,8 @@ public:
 
     // What leaving the code field makes of the typed code, the finder and
     // the fraction dialog left to the caller. Database errors while reading a
-    // scale label reach the caller; those of the final lookup are ignored,
-    // leaving the outcome as far as it was filled.
+    // scale label reach the caller; those of the final lookup leave the
+    // outcome as far as it was filled, the failure kept in it.
     static CodeOutcome Resolve(const QString &typed, bool promotionOn);
 };
 

@@ -6,12 +6,19 @@
 #include "orders/UnitBalcao.h"
 #include "platform/DataPaths.h"
 #include "platform/FbClient.h"
+#include "platform/FbReads.h"
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
+#include "platform/Rows.h"
+#include "platform/WaitBounds.h"
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitLogon.h"
+#include "shell/UnitVisao.h"
+#include "shell/WaitNotice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +30,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace orders {
 
@@ -128,18 +136,30 @@ QString FailureLine(int kitchenPrinter, const QString &where, const QString &why
     return QStringLiteral("Impressora da cozinha %1 (%2): %3").arg(kitchenPrinter).arg(where, why.trimmed());
 }
 
-// The monitor rows of one send, all or none.
-bool WriteMonitorRows(const QVector<KitchenItem> &items, const KitchenTab &tab, const QString &waiterCode,
-                      QString *why) {
+KitchenSendHook &SendHook() {
+    static KitchenSendHook hook;
+    return hook;
+}
+
+// The monitor rows of one send, all or none: in the routine's transaction
+// `held` (the tab's header held there), taken back to where they began when
+// one of them fails; without it, in a transaction of their own.
+bool WriteMonitorRows(fb::Attachment &att, fb::Transaction *held, const QVector<KitchenItem> &items,
+                      const KitchenTab &tab, const QString &waiterCode, QString *why) {
     const QString hora = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")).left(20);
+    std::unique_ptr<fb::Transaction> own;
+    const QString savepoint = QStringLiteral("KITCHEN_MONITOR_ROWS");
     try {
-        Transaction transaction;
+        if (held)
+            att.execute(QStringLiteral("savepoint ") + savepoint, {}, held);
+        else
+            own = std::make_unique<fb::Transaction>(att);
+        fb::Transaction &tra = held ? *held : *own;
         // The tab's header is locked first: a payment at another workstation
         // deletes the tab's monitor rows with its header, so rows written for
         // a tab that payment already took would be left over for ever.
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("select id from cabmesa where mesa = ? with lock"),
-               QStringLiteral("open"), {tab.mesa});
-        if (Logon()->DatasetForRunSql(QStringLiteral("atualiza"))->IsEmpty()) {
+        if (att.execute(QStringLiteral("select id from cabmesa where mesa = ? with lock"), {tab.mesa}, &tra)
+                .rows.isEmpty()) {
             *why = QStringLiteral("A comanda não está mais aberta (já foi paga ou transferida); nada foi enviado ao "
                                   "monitor.");
             return false;
@@ -155,40 +175,78 @@ bool WriteMonitorRows(const QVector<KitchenItem> &items, const KitchenTab &tab, 
             if (item.lineKey) {
                 values.prepend(item.group ? QVariant(*item.group) : QVariant());
                 values.prepend(*item.lineKey);
-                RunSql(QStringLiteral("atualiza"),
-                       QStringLiteral("Insert Into cozinha2 (id,idmesa,grupo,hora,mesa,garcom,caixa,produto,quant,"
-                                      "compl) values(GEN_ID(COZINHA2,1),?,?,?,?,?,?,?,?,?)"),
-                       QStringLiteral("exec"), values);
+                att.execute(QStringLiteral("Insert Into cozinha2 (id,idmesa,grupo,hora,mesa,garcom,caixa,produto,"
+                                           "quant,compl) values(GEN_ID(COZINHA2,1),?,?,?,?,?,?,?,?,?)"),
+                            values, &tra);
             } else {
-                RunSql(QStringLiteral("atualiza"),
-                       QStringLiteral("Insert Into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
-                                      "values(GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
-                       QStringLiteral("exec"), values);
+                att.execute(QStringLiteral("Insert Into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
+                                           "values(GEN_ID(COZINHA2,1),?,?,?,?,?,?,?)"),
+                            values, &tra);
             }
         }
-        transaction.commit();
+        if (own)
+            own->commit();
         return true;
     } catch (const fb::Error &e) {
-        // Rolled back: the caller tells it with the printer's other failures.
+        // Taken back (the caller tells it with the printer's other
+        // failures); a routine's transaction that cannot be taken back to
+        // the savepoint is lost whole, and the error is the routine's.
+        if (held)
+            att.execute(QStringLiteral("rollback to savepoint ") + savepoint, {}, held);
         *why = e.userMessage();
         return false;
     }
 }
 
-// Sets COZINHA of the lines of one ticket, in one transaction. A failure is
-// added to the list: the lines then keep their value and print again.
-void MarkLines(const QVector<int> &ids, const QString &value, int printer, QStringList *failures) {
-    if (ids.isEmpty())
-        return;
+// The header of the tab `label`, locked in `tra` with the columns a ticket
+// is headed with; a label without header gives found = false.
+KitchenTab LockedTab(fb::Attachment &att, fb::Transaction &tra, const QString &label) {
+    KitchenTab tab;
+    tab.mesa = label;
+    const std::optional<locks::HeaderRow> row =
+        locks::LockTab(att, tra, label, QStringLiteral("mesa, edely, cliente, vendedor"));
+    if (!row)
+        return tab;
+    tab.found = true;
+    tab.mesa = fb::TextOf((*row)[0]);
+    tab.edely = fb::TextOf((*row)[1]);
+    tab.cliente = fb::TextOf((*row)[2]);
+    tab.vendedor = fb::TextOf((*row)[3]);
+    return tab;
+}
+
+// A ticket's sends, as one: together within a ticket's whole send
+// (bounds::kTicketSendMs, which the other workstations wait past for a tab
+// held meanwhile), the printer waited for told past a moment.
+class TicketSends {
+public:
+    TicketSends()
+        : send_([this](int elapsedMs) {
+              if (elapsedMs < kPrinterNoticeDelayMs)
+                  return;
+              if (!notice_)
+                  notice_ = WaitNotice::ForPrinter();
+              notice_->Waiting();
+          }) {}
+
+private:
+    std::unique_ptr<WaitNotice> notice_;
+    bounds::WholeSend send_;
+};
+
+// Keeps what a ticket's sends did, once they are over: its lines marked
+// with what remains to print, in the routine's transaction with the monitor
+// rows, committed. A failure after the ticket went out is told with it (the
+// lines are sent again by the next F4, unless the commit may have been
+// written). False when it failed.
+bool KeepAfterSend(fb::Attachment &att, fb::Transaction &tra, const QVector<int> &ids, const QString &remaining,
+                   int printer, QStringList *failures) {
     try {
-        Transaction transaction;
         for (int id : ids)
-            RunSql(QStringLiteral("atualiza"), QStringLiteral("update mesa set cozinha = ? where id = ?"),
-                   QStringLiteral("exec"), {value, id});
-        transaction.commit();
+            att.execute(QStringLiteral("update mesa set cozinha = ? where id = ?"), {remaining, id}, &tra);
+        tra.commit();
+        return true;
     } catch (const fb::Error &e) {
-        // Rolled back: the lines keep their value, and the failure is told
-        // with the others; unless the commit's outcome is unknown.
         failures->append(e.mayHaveWritten()
                              ? QStringLiteral("Impressora da cozinha %1: o pedido foi enviado. %2")
                                    .arg(printer)
@@ -197,6 +255,7 @@ void MarkLines(const QVector<int> &ids, const QString &value, int printer, QStri
                                               "puderam ser marcados como impressos e serão enviados de novo. %2")
                                    .arg(printer)
                                    .arg(e.userMessage()));
+        return false;
     }
 }
 
@@ -216,6 +275,13 @@ void ShowKitchenMessages(const QStringList &failures, const QStringList &notes, 
         msg::Warn(parts.join(QStringLiteral("\n\n")));
 }
 
+// The previews of a command, then its messages.
+void ShowKitchenSent(const KitchenSent &sent, QWidget *parent) {
+    for (const TicketBuffer &preview : sent.previews)
+        ShowPreview(preview.lines(), parent);
+    ShowKitchenMessages(sent.failures, sent.notes);
+}
+
 QString NumberingNote(const QString &error) {
     return QStringLiteral("A numeração do pedido da cozinha não pôde ser gravada (pedido.INI): ") + error;
 }
@@ -223,30 +289,95 @@ QString NumberingNote(const QString &error) {
 // A pending line of a tab as F4 prints it.
 struct PendingLine {
     int id = 0;
+    std::optional<int> lineKey;  // MESA.IDMESA: its monitor rows carry it
+
     QString name;
     double quantity = 0;
     QStringList complements;
 };
 
-QVector<PendingLine> PendingLines(const QString &label, int printer) {
+// The lines of the tab pending for the printer, locked in `tra` (the tab's
+// header is locked before them; a line without header is still nobody
+// else's while it is sent).
+QVector<PendingLine> PendingLines(fb::Attachment &att, fb::Transaction &tra, const QString &label, int printer) {
     QVector<PendingLine> lines;
-    RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from mesa where mesa = ? and cozinha = ?"),
-           QStringLiteral("open"), {label, QString::number(printer)});
-    TQuery *q = Logon()->Atualiza;
-    for (q->First(); !q->Eof(); q->Next()) {
+    const fb::Result r = att.execute(
+        QStringLiteral("select id, idmesa, nomep, quant from mesa where mesa = ? and cozinha = ? order by id with lock"),
+        {label, QString::number(printer)}, &tra);
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const fb::Row row(r, i);
         PendingLine line;
-        line.id = int(q->FieldByName(QStringLiteral("ID")).AsInteger());
-        line.name = q->FieldByName(QStringLiteral("NOMEP")).AsString();
-        line.quantity = q->FieldByName(QStringLiteral("QUANT")).AsFloat();
+        line.id = row.integer("ID");
+        if (!row.isNull("IDMESA"))
+            line.lineKey = row.integer("IDMESA");
+        line.name = row.text("NOMEP");
+        line.quantity = row.number("QUANT");
         lines.append(line);
     }
     for (PendingLine &line : lines) {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("select * from acompmesa where codigo = ?"),
-               QStringLiteral("open"), {QString::number(line.id)});
-        for (q->First(); !q->Eof(); q->Next())
-            line.complements << q->FieldByName(QStringLiteral("PRODUTO")).AsString();
+        const fb::Result c = fb::Read(att, QStringLiteral("select produto from acompmesa where codigo = ? order by id"),
+                                      {QString::number(line.id)}, &tra);
+        for (const auto &complement : c.rows)
+            line.complements << fb::TextOf(complement[0]);
     }
     return lines;
+}
+
+// What the header lines say besides the tab: the company's title, the
+// customer's name (delivery tabs) and the waiter found by code.
+struct HeaderFacts {
+    QString titulo;
+    QString customer;
+    QString foundCode;
+    QString waiterName;
+};
+
+HeaderFacts ReadHeaderFacts(fb::Attachment &att, fb::Transaction *tra, const KitchenTab &tab,
+                            const QString &waiterCode) {
+    HeaderFacts facts;
+    const fb::Result company = fb::Read(att, QStringLiteral("select titulo from empresa"), {}, tra);
+    if (!company.rows.isEmpty())
+        facts.titulo = fb::TextOf(company.rows[0][0]);
+
+    qint64 customerCode = 0;
+    if (tab.edely == QLatin1String("S") && WholeNumber(tab.cliente, &customerCode)) {
+        const fb::Result c =
+            fb::Read(att, QStringLiteral("select nome from clientes where codigo = ?"), {customerCode}, tra);
+        if (!c.rows.isEmpty())
+            facts.customer = fb::TextOf(c.rows[0][0]).left(35);
+    }
+
+    // A code that is not a number finds no waiter.
+    qint64 code = 0;
+    if (WholeNumber(waiterCode, &code) && code >= INT_MIN && code <= INT_MAX) {
+        const fb::Result w =
+            fb::Read(att, QStringLiteral("select codigo, nome from vendedor where codigo = ?"), {int(code)}, tra);
+        if (!w.rows.isEmpty()) {
+            facts.foundCode = fb::TextOf(w.rows[0][0]);
+            facts.waiterName = fb::TextOf(w.rows[0][1]);
+        }
+    }
+    return facts;
+}
+
+QString AppendHeader(TicketBuffer &buffer, const QString &firstLine, const KitchenTab &tab, const HeaderFacts &facts,
+                     int waiterChars, bool deliveryLine) {
+    buffer.add(firstLine);
+    buffer.add(QString(28, QLatin1Char('-')));
+    buffer.add(facts.titulo + QStringLiteral(".:") + tab.mesa);
+    if (tab.edely == QLatin1String("S"))
+        buffer.add(facts.customer);
+    const QString waiter = facts.foundCode.isEmpty()
+                               ? QStringLiteral(" ##")
+                               : (facts.foundCode + QLatin1Char(' ') + facts.waiterName + QStringLiteral("##"))
+                                     .left(waiterChars);
+    buffer.add(QStringLiteral("GARCOM :") + waiter);
+    buffer.add(DateToStr(QDate::currentDate()) + QStringLiteral("  -  ") + TimeToStr(QTime::currentTime()));
+    qint64 number = 0;
+    if (deliveryLine && WholeNumber(tab.mesa, &number) && number > 1000000)
+        buffer.add(QStringLiteral("                    D E L I V E R Y"));
+    buffer.add(QString(28, QLatin1Char('=')));
+    return facts.foundCode;
 }
 
 } // namespace
@@ -295,47 +426,11 @@ KitchenTab KitchenTab::Read(const QString &label) {
 
 QString KitchenTicketHeader(TicketBuffer &buffer, const QString &firstLine, const KitchenTab &tab,
                             const QString &waiterCode, int waiterChars, bool deliveryLine) {
-    RunSql(QStringLiteral("empresa"), QStringLiteral("select * from empresa"), QStringLiteral("open"));
-    const QString titulo = Logon()->Empresa->IsEmpty()
-                               ? QString()
-                               : Logon()->Empresa->FieldByName(QStringLiteral("TITULO")).AsString();
-
-    QString customer;
-    qint64 customerCode = 0;
-    if (tab.edely == QLatin1String("S") && WholeNumber(tab.cliente, &customerCode)) {
-        RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
-               QStringLiteral("open"), {customerCode});
-        if (!Logon()->Clientes->IsEmpty())
-            customer = Logon()->Clientes->FieldByName(QStringLiteral("NOME")).AsString().left(35);
-    }
-
-    // A code that is not a number finds no waiter.
-    QString foundCode, waiterName;
-    qint64 code = 0;
-    if (WholeNumber(waiterCode, &code) && code >= INT_MIN && code <= INT_MAX) {
-        RunSql(QStringLiteral("vendedor"), QStringLiteral("select * from vendedor where codigo = ?"),
-               QStringLiteral("open"), {int(code)});
-        if (!Logon()->Vendedor->IsEmpty()) {
-            foundCode = Logon()->Vendedor->FieldByName(QStringLiteral("CODIGO")).AsString();
-            waiterName = Logon()->Vendedor->FieldByName(QStringLiteral("NOME")).AsString();
-        }
-    }
-
-    buffer.add(firstLine);
-    buffer.add(QString(28, QLatin1Char('-')));
-    buffer.add(titulo + QStringLiteral(".:") + tab.mesa);
-    if (tab.edely == QLatin1String("S"))
-        buffer.add(customer);
-    const QString waiter = foundCode.isEmpty() ? QStringLiteral(" ##")
-                                               : (foundCode + QLatin1Char(' ') + waiterName + QStringLiteral("##"))
-                                                     .left(waiterChars);
-    buffer.add(QStringLiteral("GARCOM :") + waiter);
-    buffer.add(DateToStr(QDate::currentDate()) + QStringLiteral("  -  ") + TimeToStr(QTime::currentTime()));
-    qint64 number = 0;
-    if (deliveryLine && WholeNumber(tab.mesa, &number) && number > 1000000)
-        buffer.add(QStringLiteral("                    D E L I V E R Y"));
-    buffer.add(QString(28, QLatin1Char('=')));
-    return foundCode;
+    TLogon *logon = Logon();
+    if (!logon)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    const HeaderFacts facts = ReadHeaderFacts(logon->Connection(), logon->CurrentTransaction(), tab, waiterCode);
+    return AppendHeader(buffer, firstLine, tab, facts, waiterChars, deliveryLine);
 }
 
 void KitchenTicketItem(TicketBuffer &buffer, const QString &name, double quantity, const QStringList &complements) {
@@ -399,9 +494,15 @@ QString KitchenRoute::remaining(int printer) const {
     return firstSent ? QStringLiteral("0") : QString::number(printer);
 }
 
-KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const QVector<KitchenItem> &items,
-                                const KitchenTab &tab, const QString &waiterCode, KitchenSend mode,
-                                QWidget *parent) {
+namespace {
+
+// RouteKitchenTicket on a connection: the monitor rows written through
+// `att`, in the routine's transaction `held` when given; a send to the
+// preview put in *previews when given (the caller shows it once it is done),
+// else shown at once.
+KitchenRoute Route(fb::Attachment &att, fb::Transaction *held, const TicketBuffer &buffer, int printer,
+                   const QVector<KitchenItem> &items, const KitchenTab &tab, const QString &waiterCode,
+                   KitchenSend mode, QWidget *parent, QVector<TicketBuffer> *previews) {
     KitchenRoute route;
     const QVector<Send> sends = SendsOf(printer);
     if (sends.isEmpty()) {
@@ -418,7 +519,9 @@ KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const Q
             const DestinationKind kind = ClassifyDestination(destination, ticket);
             QString why;
             if (kind == DestinationKind::KitchenMonitor) {
-                sent = WriteMonitorRows(items, tab, waiterCode, &why);
+                sent = WriteMonitorRows(att, held, items, tab, waiterCode, &why);
+            } else if (kind == DestinationKind::Preview && previews) {
+                previews->append(buffer);
             } else {
                 RouteOptions options;
                 options.portasLine = send.portasLine;
@@ -437,10 +540,24 @@ KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const Q
     return route;
 }
 
+QString WaiterOrZero(const QString &vendedor) {
+    return vendedor.trimmed().isEmpty() ? QStringLiteral("0") : vendedor;
+}
+
+} // namespace
+
+KitchenRoute RouteKitchenTicket(const TicketBuffer &buffer, int printer, const QVector<KitchenItem> &items,
+                                const KitchenTab &tab, const QString &waiterCode, KitchenSend mode,
+                                QWidget *parent) {
+    return Route(DataConnection(), nullptr, buffer, printer, items, tab, waiterCode, mode, parent, nullptr);
+}
+
 void ShowKitchenFailures(const QStringList &failures, QWidget *parent, bool linesStayPending) {
     (void)parent;
     ShowKitchenMessages(failures, {}, linesStayPending);
 }
+
+void SetKitchenSendHook(KitchenSendHook hook) { SendHook() = std::move(hook); }
 
 // ---- the producers ----------------------------------------------------------------
 
@@ -457,18 +574,33 @@ bool ImmediateTicketWanted(const QString &printer, const QString &label) {
     return number < 1000000;
 }
 
-bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
-    QStringList failures, notes;
-    KitchenRoute route;
+KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) {
+    KitchenSent out;
     try {
+        // The line as it is now, its tab's header held through the send: an
+        // F4 at another workstation may have sent it meanwhile, or waits.
+        std::unique_ptr<fb::Transaction> tra;
+        KitchenTab tab;
+        bool pending = false;
+        fb::RetryOnConflict([&] {
+            tra = std::make_unique<fb::Transaction>(att);
+            tab = LockedTab(att, *tra, item.label);
+            const fb::Result line = att.execute(
+                QStringLiteral("select cozinha from mesa where id = ? and mesa = ? with lock"),
+                {item.lineId, item.label}, tra.get());
+            pending = !line.rows.isEmpty() && fb::TextOf(line.rows[0][0]).trimmed() == QString::number(item.printer);
+        });
+        if (!pending)
+            return out;
+
         TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
         QString numbering;
         const int number = DrawKitchenOrderNumber(&numbering);
         if (!numbering.isEmpty())
-            notes << NumberingNote(numbering);
-        const KitchenTab tab = KitchenTab::Read(item.label);
+            out.notes << NumberingNote(numbering);
         const QString waiter =
-            KitchenTicketHeader(buffer, kFirstLinePrefix + QString::number(number), tab, item.waiterCode, 30);
+            AppendHeader(buffer, kFirstLinePrefix + QString::number(number), tab,
+                         ReadHeaderFacts(att, tra.get(), tab, item.waiterCode), 30, true);
         ImmediateTicketItem(buffer, item.name, item.quantity, item.complements);
         KitchenTicketFeed(buffer);
 
@@ -479,10 +611,10 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
                                      DestinationKind::KitchenMonitor;
         int group = 0;
         if (monitor) {
-            RunSql(QStringLiteral("produtos"), QStringLiteral("select * from produtos where codigo = ?"),
-                   QStringLiteral("open"), {item.code.trimmed().left(14)});
-            if (!Logon()->Produtos->IsEmpty())
-                group = int(Logon()->Produtos->FieldByName(QStringLiteral("CLASSE")).AsInteger());
+            const fb::Result product = fb::Read(att, QStringLiteral("select classe from produtos where codigo = ?"),
+                                                {item.code.trimmed().left(14)}, tra.get());
+            if (!product.rows.isEmpty())
+                group = fb::IntOf(product.rows[0][0]);
         }
         // Each complement as the list shows it: upper case, 28 characters, trimmed.
         QStringList texts;
@@ -495,17 +627,114 @@ bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
         queued.lineKey = item.lineKey;
         queued.group = group;
 
-        route = RouteKitchenTicket(buffer, item.printer, {queued}, tab, waiter, KitchenSend::Ticket, parent);
-        failures += route.failures;
-        MarkLines({item.lineId}, route.remaining(item.printer), item.printer, &failures);
+        if (SendHook())
+            SendHook()(item.printer);
+        KitchenRoute route;
+        {
+            const TicketSends sends;
+            route = Route(att, tra.get(), buffer, item.printer, {queued}, tab, waiter, KitchenSend::Ticket, nullptr,
+                          &out.previews);
+        }
+        out.failures += route.failures;
+        const QString remaining = route.remaining(item.printer);
+        // Nothing went out: nothing of it is kept, the line stays pending.
+        if (remaining == QString::number(item.printer))
+            return out;
+        KeepAfterSend(att, *tra, {item.lineId}, remaining, item.printer, &out.failures);
     } catch (const fb::Error &e) {
-        // Told below with the sends' failures; what was printed stays marked as printed.
-        failures << QStringLiteral("Impressora da cozinha %1: %2").arg(item.printer).arg(e.userMessage());
-        route = KitchenRoute();
-        route.failures = failures;
+        // Nothing of this ticket was kept: its line stays pending for F4.
+        out.failures << QStringLiteral("Impressora da cozinha %1: %2").arg(item.printer).arg(e.userMessage());
     }
-    ShowKitchenMessages(failures, notes);
-    return route.ok() && failures.isEmpty();
+    return out;
+}
+
+bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent) {
+    KitchenSent sent;
+    try {
+        sent = SendImmediateTicket(DataConnection(), item);
+    } catch (const fb::Error &e) {
+        sent.failures << QStringLiteral("Impressora da cozinha %1: %2").arg(item.printer).arg(e.userMessage());
+    }
+    ShowKitchenSent(sent, parent);
+    return sent.ok();
+}
+
+namespace {
+
+// F4's ticket of one printer, in one transaction: the tab's header locked,
+// then the printer's pending lines read and locked, the ticket sent, the
+// lines marked with what remains to print and the monitor rows written, and
+// all of it committed only once the sends are over. Another workstation's F4
+// or immediate ticket of the tab waits meanwhile, and then finds the lines
+// sent; a ticket that went nowhere keeps nothing, and its lines stay pending
+// (a workstation that dies meanwhile loses its transaction: the lines stay
+// pending too). False when the command stops here.
+bool SendPrinterTicket(fb::Attachment &att, const QString &label, int printer, KitchenSent &out) {
+    std::unique_ptr<fb::Transaction> tra;
+    KitchenTab tab;
+    QVector<PendingLine> lines;
+    fb::RetryOnConflict([&] {
+        tra = std::make_unique<fb::Transaction>(att);
+        tab = LockedTab(att, *tra, label);
+        lines = PendingLines(att, *tra, label, printer);
+    });
+    if (lines.isEmpty())
+        return true;
+
+    TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
+    QString numbering;
+    const int number = DrawKitchenOrderNumber(&numbering);
+    if (!numbering.isEmpty() && out.notes.isEmpty())
+        out.notes << NumberingNote(numbering);
+    const QString waiterCode = WaiterOrZero(tab.vendedor);
+    const QString waiter = AppendHeader(buffer, kFirstLinePrefix + QString::number(number), tab,
+                                        ReadHeaderFacts(att, tra.get(), tab, waiterCode), 20, true);
+    QVector<KitchenItem> items;
+    QVector<int> ids;
+    for (const PendingLine &line : lines) {
+        KitchenTicketItem(buffer, line.name, line.quantity, line.complements);
+        KitchenItem item;
+        item.quantity = line.quantity;
+        item.name = line.name.left(120);
+        item.complements = ComplementList(line.complements, 28);
+        // The line's key goes with its monitor rows: a removal or a move of
+        // the item takes them along.
+        item.lineKey = line.lineKey;
+        items << item;
+        ids << line.id;
+    }
+    KitchenTicketFeed(buffer);
+
+    if (SendHook())
+        SendHook()(printer);
+    KitchenRoute route;
+    {
+        const TicketSends sends;
+        route = Route(att, tra.get(), buffer, printer, items, tab, waiter, KitchenSend::Ticket, nullptr,
+                      &out.previews);
+    }
+    out.failures += route.failures;
+    const QString remaining = route.remaining(printer);
+    // Nothing went out: nothing of it is kept, the lines stay pending.
+    if (remaining == QString::number(printer))
+        return true;
+    return KeepAfterSend(att, *tra, ids, remaining, printer, &out.failures);
+}
+
+} // namespace
+
+KitchenSent SendPendingKitchenLines(fb::Attachment &att, const QString &label) {
+    KitchenSent out;
+    try {
+        for (int printer = 1; printer <= 5; ++printer)
+            if (!SendPrinterTicket(att, label, printer, out))
+                break;
+    } catch (const fb::Error &e) {
+        // Told with the printers' failures; the tickets committed before it
+        // stay marked, the others' lines pending.
+        out.failures << QStringLiteral("Banco de dados: ") + e.userMessage();
+    }
+    return out;
 }
 
 void BitBtn9Click(TFormBalcao *form) {
@@ -514,49 +743,13 @@ void BitBtn9Click(TFormBalcao *form) {
         msg::Warn(QStringLiteral(" Informar comanda  "));
         return;
     }
-    QStringList failures, notes;
+    KitchenSent sent;
     try {
-        std::optional<KitchenTab> tab;
-        for (int printer = 1; printer <= 5; ++printer) {
-            const QVector<PendingLine> lines = PendingLines(label, printer);
-            if (lines.isEmpty())
-                continue;
-            if (!tab)
-                tab = KitchenTab::Read(label);
-
-            TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
-            QString numbering;
-            const int number = DrawKitchenOrderNumber(&numbering);
-            if (!numbering.isEmpty() && notes.isEmpty())
-                notes << NumberingNote(numbering);
-            const QString waiterCode = tab->vendedor.trimmed().isEmpty() ? QStringLiteral("0") : tab->vendedor;
-            const QString waiter =
-                KitchenTicketHeader(buffer, kFirstLinePrefix + QString::number(number), *tab, waiterCode);
-            QVector<KitchenItem> items;
-            QVector<int> ids;
-            for (const PendingLine &line : lines) {
-                KitchenTicketItem(buffer, line.name, line.quantity, line.complements);
-                KitchenItem item;
-                item.quantity = line.quantity;
-                item.name = line.name.left(120);
-                item.complements = ComplementList(line.complements, 28);
-                items << item;
-                ids << line.id;
-            }
-            KitchenTicketFeed(buffer);
-
-            const KitchenRoute route =
-                RouteKitchenTicket(buffer, printer, items, *tab, waiter, KitchenSend::Ticket, form);
-            failures += route.failures;
-            const QString remaining = route.remaining(printer);
-            if (remaining != QString::number(printer))
-                MarkLines(ids, remaining, printer, &failures);
-        }
+        sent = SendPendingKitchenLines(DataConnection(), label);
     } catch (const fb::Error &e) {
-        // Told below with the printers' failures; the tickets sent before it stay marked.
-        failures << QStringLiteral("Banco de dados: ") + e.userMessage();
+        sent.failures << QStringLiteral("Banco de dados: ") + e.userMessage();
     }
-    ShowKitchenMessages(failures, notes);
+    ShowKitchenSent(sent, form);
 }
 
 // ---- the panel "Pedido na cozinha" ------------------------------------------------

@@ -15,6 +15,21 @@
 // did not, the line stays pending for printer 2 only ("2"), and the other
 // way round for printer 1.
 //
+// A pending line goes to the kitchen once whatever several workstations do.
+// F4 and the immediate ticket send each ticket in one transaction that
+// locks the tab's header first (shell/HeaderLock.h), then reads and locks
+// the lines it prints, sends the ticket, marks the lines and writes the
+// monitor rows, and commits only once the sends are over (a printer's sends
+// within one send's bound, bounds::kTicketSendMs). Another workstation's F4,
+// immediate ticket or any other change of the tab waits meanwhile and then
+// finds the lines sent. A ticket that went nowhere commits nothing: its
+// lines stay pending. A workstation that dies meanwhile loses its
+// transaction with its connection, and the lines stay pending too: what it
+// may have printed then prints again at the next F4, rather than an order
+// being lost. A preview is shown once the command is over, never while the
+// tab is held. The monitor rows carry their line's key (MESA.IDMESA), so
+// that removing or moving the item takes them along.
+//
 //     TicketBuffer buffer(TicketBuffer::Kind::Kitchen);
 //     orders::KitchenTicketHeader(buffer, "PEDIDO       :" + QString::number(n),
 //                                 orders::KitchenTab::Read(label), waiter);
@@ -25,10 +40,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QWidget;
 class TFormBalcao;
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
 
 namespace orders {
 
@@ -92,7 +113,7 @@ struct KitchenItem {
     double quantity = 0;
     QString name;                // NOMEP, at most 120 characters
     QString complements;         // ComplementList(...)
-    std::optional<int> lineKey;  // MESA.IDMESA (immediate ticket only)
+    std::optional<int> lineKey;  // MESA.IDMESA of the line (the reprint has none)
     std::optional<int> group;    // PRODUTOS.CLASSE (immediate ticket only)
 };
 
@@ -140,6 +161,17 @@ void ShowKitchenFailures(const QStringList &failures, QWidget *parent = nullptr,
 // not one) below 1,000,000.
 bool ImmediateTicketWanted(const QString &printer, const QString &label);
 
+// What a kitchen command sent and has to tell: one Portuguese line per send
+// that failed (its lines stay pending), notes that do not concern the lines
+// (a numbering that could not be saved), and the tickets whose destination
+// is the preview, which the window shows once the command is over.
+struct KitchenSent {
+    QStringList failures;
+    QStringList notes;
+    QVector<TicketBuffer> previews;
+    bool ok() const { return failures.isEmpty(); }
+};
+
 // One stored item line to print at once.
 struct ImmediateItem {
     QString label;           // the tab label as stored
@@ -153,15 +185,29 @@ struct ImmediateItem {
     int lineKey = 0;         // MESA.IDMESA
 };
 // Composes the immediate ticket of one stored line, sends it, and marks that
-// line (only) with what remains to print. Failures are shown. Answers true
-// when every send went out.
+// line (only) with what remains to print, the tab's header held throughout
+// (see above). A line no longer pending for its printer (another
+// workstation's F4 sent it meanwhile, or it left the tab) is not sent.
+KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item);
+// The same on the program's connection, its previews and failures shown.
+// Answers true when every send went out.
 bool SendImmediateKitchenTicket(const ImmediateItem &item, QWidget *parent = nullptr);
 
-// F4: prints the pending lines of the tab in the order screen's tab field,
-// one ticket per kitchen printer 1..5, each with its own order number; the
-// lines of a ticket are marked as soon as that ticket went out. A printer
-// that fails does not stop the others; the failures are shown together.
+// F4's routine: prints the pending lines of the tab `label` (as stored), one
+// ticket per kitchen printer 1..5, each with its own order number, each in
+// its own transaction with the tab's header held (see above): the lines of a
+// ticket are marked as soon as that ticket went out. A printer that fails
+// does not stop the others; a database error, a tab held elsewhere past the
+// header's wait, or a commit lost after a ticket went out stops the command.
+KitchenSent SendPendingKitchenLines(fb::Attachment &att, const QString &label);
+// F4 on the order screen: the tab of its tab field (an empty one is asked
+// for), then the previews and the failures shown together.
 void BitBtn9Click(TFormBalcao *form);
+
+// Tests: called with the kitchen printer just before each ticket of F4 and
+// of the immediate ticket is sent, on the thread that sends it.
+using KitchenSendHook = std::function<void(int printer)>;
+void SetKitchenSendHook(KitchenSendHook hook);
 
 // The panel "Pedido na cozinha": the ribbon command shows it with pedido.INI
 // line 0 and focuses its field; Enter in the field moves to the hidden

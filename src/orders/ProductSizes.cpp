@@ -270,6 +270,26 @@ QString UnknownFlavourRefusal(fb::Attachment &att, const QString &fractionCode, 
     return QString();
 }
 
+QString FractionItemName(fb::Attachment &att, const QString &fractionCode, SizePage page, fb::Transaction *tra) {
+    const QStringList parts = FractionParts(SixDigitCode(fractionCode));
+    QStringList names;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i].trimmed().isEmpty())
+            continue;
+        const FlavourKey key = KeyOf(parts[i], i, page);
+        if (!(key.asKit ? CanBeKitCode(key.code) : CanBeProductCode(key.code)))
+            continue;
+        const fb::Result found =
+            fb::Read(att,
+                     key.asKit ? QStringLiteral("select first 1 nome from kitmaster where codigo = ?")
+                               : QStringLiteral("select first 1 nome from produtos where codigo = ?"),
+                     {key.code}, tra);
+        if (!found.rows.isEmpty() && !found.rows[0].isEmpty())
+            names << found.rows[0][0].toString();
+    }
+    return names.isEmpty() ? QString() : FractionName(names);
+}
+
 void FollowSizeChoice(QComboBox *sizes, std::function<void()> recalculate) {
     QObject::connect(sizes, &QComboBox::currentIndexChanged, sizes, [sizes, recalculate = std::move(recalculate)] {
         if (!sizes->isHidden())

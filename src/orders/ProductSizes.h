@@ -152,6 +152,15 @@ QString NoPricedPartMessage();
 QString UnknownFlavourRefusal(fb::Attachment &att, const QString &fractionCode, SizePage page,
                               fb::Transaction *tra = nullptr);
 
+// The name of a pizza typed as its fraction code (not chosen in the fraction
+// dialog): the names of its flavours found on `page` (a product's NOME; on
+// the tab page parts 1 and 2 written "*" + code, a kit's), in order, as the
+// dialog names them (FractionName). Reads inside `tra` when given, else in a
+// read-only transaction of its own; database errors reach the caller as
+// fb::Error.
+QString FractionItemName(fb::Attachment &att, const QString &fractionCode, SizePage page,
+                         fb::Transaction *tra = nullptr);
+
 // ---- the pages ----------------------------------------------------------------
 
 // The fields of an item-entry page that sizes and fractions use.

@@ -141,6 +141,8 @@ bool TabItemEntry::eventFilter(QObject *watched, QEvent *event) {
 void TabItemEntry::Edit3Enter() {
     TFormBalcao *f = form_;
     f->CheckBox1->setChecked(false);
+    // What is in the field is read again as it is left.
+    readCode_.clear();
 
     // The waiter first, when waiters identify themselves.
     if (HasRight(OptionMaskA, kWaiterPassword) == QLatin1String("S") && f->Edit2->text().trimmed().isEmpty()) {
@@ -168,6 +170,7 @@ void TabItemEntry::Edit3Enter() {
     OpenLines(f->Edit1->text().trimmed());
     f->Label9->setText(QStringLiteral("Nome do Produto"));
     Complements(f->Acompanha).Clear();
+    buttonComplement_ = false;
     lastProduct_.reset();
     labelQuantity_ = false;
 
@@ -228,6 +231,7 @@ void TabItemEntry::Edit3KeyPress() {
 
 void TabItemEntry::AskFraction() {
     TFormBalcao *f = form_;
+    askedUser_ = true;
     // Closed without a choice, the dialog leaves these as they were: no
     // earlier choice is taken for this one.
     SelectedCode.clear();
@@ -253,15 +257,53 @@ void TabItemEntry::LoadOffers(int group, const QString &code, bool fraction) {
     orders::ShowComplementRows(form_);
 }
 
+bool TabItemEntry::CodeRead() const {
+    return !readCode_.isEmpty() && form_->Edit3->text().trimmed() == readCode_;
+}
+
+bool TabItemEntry::ReadBeforeConfirming() {
+    TFormBalcao *f = form_;
+    if (CodeRead())
+        return true;
+    // Read where it stands, as leaving the field reads it; the cursor stays
+    // unless the reading sends it elsewhere (a size list, a code refused).
+    confirming_ = true;
+    Edit3Exit();
+    confirming_ = false;
+    // Refused, not read (which was told), or the reading asked the user.
+    if (askedUser_ || !CodeRead())
+        return false;
+    // A complement button pressed before the code was read still sends the
+    // item to the kitchen.
+    if (buttonComplement_ && f->Edit6->text() == QLatin1String("0"))
+        f->Edit6->setText(QStringLiteral("1"));
+    // A product sold by weight is weighed first: the quantity field asks
+    // the scale as Enter reaches it.
+    if (lastProduct_ && lastProduct_->weighed && !labelQuantity_) {
+        f->Focus()->Enter(f->Edit4);
+        return false;
+    }
+    return true;
+}
+
 void TabItemEntry::Edit3Exit() {
     TFormBalcao *f = form_;
+    // Read already, the field not entered again since (read for a
+    // confirmation, the cursor then leaving it): nothing to read again.
+    if (CodeRead())
+        return;
+    // The reading starts anew: until it ends with an item, no product is read.
+    readCode_.clear();
+    askedUser_ = false;
+    lastProduct_.reset();
     try {
         if (ItemEntry::IsWeighed(f->Edit3->text()))
             f->CheckBox1->setChecked(true);
     } catch (const fb::Error &) {
         // The code is read again just below, which tells of the failure.
     }
-    if (f->Edit3->text().trimmed() == QLatin1String("/"))
+    const bool fractionChosen = f->Edit3->text().trimmed() == QLatin1String("/");
+    if (fractionChosen)
         AskFraction();
 
     labelQuantity_ = false;
@@ -291,6 +333,7 @@ void TabItemEntry::Edit3Exit() {
     case CodeForm::Empty:
         return;
     case CodeForm::KitchenCommand:
+        askedUser_ = true;
         f->Edit3->clear();
         f->BitBtn9Click();
         return;
@@ -299,7 +342,16 @@ void TabItemEntry::Edit3Exit() {
         const orders::SizeFields fields{f->Edit3, f->Edit5, f->Edit6, f->ComboBox1, f->Label27,
                                         orders::SizePage::Tab};
         orders::RecalculatePrice(fields, lastProduct_ ? &lastProduct_->prices : nullptr, OptionMaskB);
-        f->Label9->setText(PickedItemText);
+        // The dialog names the pizza it made; a fraction code typed is named
+        // by its flavours.
+        QString name = fractionChosen ? PickedItemText : QString();
+        if (!fractionChosen)
+            msg::Guarded(f, [&] {
+                name = orders::FractionItemName(Logon()->Connection(), out.code, orders::SizePage::Tab,
+                                                Logon()->CurrentTransaction());
+            });
+        f->Label9->setText(name);
+        readCode_ = f->Edit3->text().trimmed();
         // A pizza sold by size: its size is chosen next, whatever field the
         // Enter that opened the flavours was heading for.
         if (f->ComboBox1->isVisible())
@@ -307,6 +359,7 @@ void TabItemEntry::Edit3Exit() {
         return;
     }
     case CodeForm::Finder:
+        askedUser_ = true;
         if (pick::ProductFinderOpen())
             return;
         SelectedCode.clear();
@@ -320,6 +373,10 @@ void TabItemEntry::Edit3Exit() {
     }
 
     if (!out.found) {
+        // A product that could not be read is told when an item waits on it;
+        // leaving the field it is read again at the confirmation.
+        if (out.failure && confirming_)
+            msg::ShowFailure(f, QString(), out.failure);
         if (!out.message.isEmpty()) {
             msg::Warn(out.message);
             f->Edit3->clear();
@@ -347,9 +404,10 @@ void TabItemEntry::Edit3Exit() {
     f->Edit6->setText(out.printer);
     if (orders::HasSizes(p.prices))
         f->SpeedButton12Click();
+    readCode_ = f->Edit3->text().trimmed();
     if (!out.message.isEmpty())
         msg::Warn(out.message);
-    if (f->CheckBox5->isChecked())
+    if (f->CheckBox5->isChecked() && !confirming_)
         f->SpeedButton31Click();
     else if (f->ComboBox1->isVisible())
         f->ComboBox1->setFocus(Qt::OtherFocusReason);
@@ -431,6 +489,19 @@ void TabItemEntry::SpeedButton30Click() {
 void TabItemEntry::DBGrid4DblClick(int row) {
     Complements(form_->Acompanha).Toggle(row);
     orders::ShowComplementRows(form_);
+}
+
+void TabItemEntry::ComplementButtonPressed() {
+    buttonComplement_ = true;
+    if (form_->Edit6->text() == QLatin1String("0"))
+        form_->Edit6->setText(QStringLiteral("1"));
+    BotaoacompClick();
+}
+
+void TabItemEntry::ClearComplements() {
+    Complements(form_->Acompanha).Clear();
+    buttonComplement_ = false;
+    BotaoacompClick();
 }
 
 void TabItemEntry::BotaoacompClick() {

@@ -44,11 +44,29 @@ public:
     void SpeedButton30Click();
     // The complement total and the grid, from the list.
     void BotaoacompClick();
+    // A complement button added its row to the list: an item sent to no
+    // kitchen printer goes to printer 1, also when its code is read after.
+    void ComplementButtonPressed();
+    // The list emptied for the next item.
+    void ClearComplements();
     // Double click (or Enter, space) on a grid row: marks or unmarks it.
     void DBGrid4DblClick(int row);
 
     // The product the code field read last (the scale and the sizes use it).
     const std::optional<orders::ProductInfo> &LastProduct() const { return lastProduct_; }
+
+    // The code field holds the code it was last read as, leaving it: the
+    // name, price, printer, "*", weighing, offers and sizes shown are that
+    // code's. Entering the field again, or a code typed, pasted or put
+    // over it, is a code not read.
+    bool CodeRead() const;
+    // Before the item is confirmed: a code not read is read now, as Enter in
+    // the code field reads it (the cursor moving on as Enter moves it when
+    // it is there). True when the item can be confirmed as it now stands;
+    // false when the code was refused or could not be read (and the user
+    // told), or its reading asks the user first: the product finder, the
+    // flavours of a pizza, the kitchen command, a weight from the scale.
+    bool ReadBeforeConfirming();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,4 +84,15 @@ private:
     // The quantity came from a scale label: the label's weight stands, the
     // scale is not asked again.
     bool labelQuantity_ = false;
+    // The code field's text as its last reading left it; empty when the code
+    // in the field was not read.
+    QString readCode_;
+    // The last reading of the code asked the user something (a dialog, the
+    // kitchen command) in place of reading an item.
+    bool askedUser_ = false;
+    // A reading made for a confirmation: the confirmation follows it, not
+    // the automatic one.
+    bool confirming_ = false;
+    // A complement button added a row to the list of this item.
+    bool buttonComplement_ = false;
 };

@@ -519,10 +519,10 @@ void mensAcomp(TFormBalcao *form, const TouchGrids::ComplementRow &row) {
         // The complement's name: a caption may carry its value on a second line.
         list.AddChosen(row.codigo, row.Valor, row.Cod);
     }
-    if (form->Edit6->text() == QLatin1String("0"))
-        form->Edit6->setText(QStringLiteral("1"));
     if (TabItemEntry *entry = TabItemEntry::Of(form))
-        entry->BotaoacompClick();
+        entry->ComplementButtonPressed();
+    else if (form->Edit6->text() == QLatin1String("0"))
+        form->Edit6->setText(QStringLiteral("1"));
 }
 
 void mensAcomp2(TFormBalcao *form, const TouchGrids::ComplementRow &row) {

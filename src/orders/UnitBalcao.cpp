@@ -100,7 +100,7 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
     focus_->Watch(Edit2, [this] { Edit2Enter(); }, [this] { Edit2Exit(); });
     focus_->Watch(Edit5, [this] { Edit5Enter(); }, [this] { Edit5Exit(); });
-    focus_->Watch(ComboBox1, {}, [this] { ComboBox1Exit(); });
+    focus_->WatchHowLeft(ComboBox1, {}, [this](Qt::FocusReason how) { ComboBox1Exit(how); });
     // The item-entry fields: code, quantity, printer, complements.
     new TabItemEntry(this);
     // The counter page's fields, list and payment panel.
@@ -587,9 +587,14 @@ void TFormBalcao::Edit5Exit() {
     DBGrid4->setFixedHeight(40);
 }
 
-void TFormBalcao::ComboBox1Exit() {
+void TFormBalcao::ComboBox1Exit(Qt::FocusReason how) {
+    // A list hidden as it was left (the item confirmed from it) prices
+    // nothing more and sends no one anywhere.
+    if (ComboBox1->isHidden())
+        return;
     SpeedButton12Click();
-    Edit4->setFocus(Qt::OtherFocusReason);
+    if (how == Qt::TabFocusReason)
+        Edit4->setFocus(Qt::TabFocusReason);
 }
 
 void TFormBalcao::ComboBox1KeyPress() { Edit4->setFocus(Qt::OtherFocusReason); }

@@ -242,7 +242,9 @@ public:
     void FormClose();
     void Timer1Timer();
     void Edit5Exit();
-    void ComboBox1Exit();
+    // Leaving the size list prices the item at the size chosen; Tab goes on
+    // to the quantity, a click where it was made.
+    void ComboBox1Exit(Qt::FocusReason how);
     void BitBtn1Click();
     void AReservasdeMesas1Click();
     void SpeedButton28Click();

@@ -2,7 +2,8 @@
 // The one rule of every routine that reads the lines of a tab or of a
 // delivery order and then changes them (confirm, pre-bill, payment, counter
 // closing, cancel, removal, moves from and to a tab, quick sale, settlement
-// of an older delivery order, storing a delivery item):
+// of an older delivery order, storing a delivery item, the kitchen tickets
+// of F4 and of a confirmed item):
 //
 //   1. in its own transaction it first locks the header row: CABMESA of the
 //      tab's label, DELIVERE of a delivery desk order, DELIPED of an older

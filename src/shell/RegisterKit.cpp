@@ -252,20 +252,73 @@ bool CodeRegisterWindow::TypedCode(qint64 *code) {
 
 void CodeRegisterWindow::SpeedButton1Click() {
     ClearForNew();
-    msg::Guarded(this, [&] { codeField_->setText(CodeText(NextCode())); });
+    proposed_ = 0;
+    msg::Guarded(this, [&] {
+        proposed_ = NextCode();
+        codeField_->setText(CodeText(proposed_));
+    });
     Proposed();
     codeField_->setFocus();
+}
+
+rowcheck::SaveAs CodeRegisterWindow::Intent(qint64 code) const {
+    using Kind = rowcheck::SaveAs::Kind;
+    rowcheck::SaveAs as;
+    if (proposed_ != 0 && code == proposed_) {
+        as.kind = Kind::Proposed;
+        return as;
+    }
+    const TQuery &list = List();
+    const int row = CurrentListRow();
+    const QVariant shown = row >= 0 ? list.Value(row, codeColumn_) : QVariant();
+    if (!shown.isNull() && shown.isValid() && shown.toLongLong() == code) {
+        // The row whose fields the list filled: what it read goes along.
+        as.kind = Kind::Shown;
+        as.id = list.Value(row, QStringLiteral("ID"));
+        for (const QString &field : list.FieldNames()) {
+            as.read.columns << field.toUpper();
+            as.read.values << list.Value(row, field);
+        }
+        return as;
+    }
+    as.kind = FindListRow(codeColumn_, code) >= 0 ? Kind::Typed : Kind::New;
+    return as;
 }
 
 void CodeRegisterWindow::BitBtn1Click() {
     qint64 code = 0;
     if (!TypedCode(&code))
         return;
-    if (!msg::GuardedWrite(this, texts_.notSaved, [&] { Save(code); }))
+    savingAs_ = Intent(code);
+    const QString shownCode = codeField_->text().trimmed();
+    qint64 saved = code;
+    bool changedElsewhere = false;
+    if (!msg::GuardedWrite(this, texts_.notSaved, [&] {
+            try {
+                saved = Save(code);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere) {
+            // The row as it is now (gone: the list's current row).
+            int row = -1;
+            if (ReloadAt(codeColumn_, code, &row))
+                ShowRow(row >= 0 ? row : CurrentListRow());
+            proposed_ = 0;
+        }
         return;
+    }
+    const bool moved = savingAs_.kind == rowcheck::SaveAs::Kind::Proposed && saved != code;
+    proposed_ = 0;
+    if (moved)
+        codeField_->setText(CodeText(saved));
     int row = -1;
-    if (ReloadAt(codeColumn_, code, &row))
-        Saved(code, row);
+    if (ReloadAt(codeColumn_, saved, &row))
+        Saved(saved, row);
+    if (moved)
+        msg::Warn(rowcheck::CodeMovedText(shownCode, codeField_->text().trimmed()));
 }
 
 void CodeRegisterWindow::SpeedButton3Click() {

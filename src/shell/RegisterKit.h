@@ -10,6 +10,7 @@
 // every refresh; the grid shows it row for row.
 #include "platform/DataSet.h"
 #include "shell/FormKit.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 
 #include <QDialog>
@@ -155,7 +156,15 @@ private:
 // fields are a working copy of one row:
 // - "Novo" empties them and proposes the next code;
 // - "Confirme" saves them under the typed code, the list read again and
-//   moved to that code; a save that fails is told and keeps the fields;
+//   moved to that code; a save that fails is told and keeps the fields.
+//   On a database several workstations share, the save says what it is
+//   (SavingAs, rowcheck::SaveAs): the row the list shows as current, whose
+//   fields were read from the list, is written only where the fields
+//   changed and only while it is still as read (else refused, and shown as
+//   it is now); the code "Novo" proposed never writes over another
+//   workstation's new row (the next code is taken, and the window says
+//   so); a code typed that the list did not hold is a new row, refused
+//   when another workstation made one with it meanwhile;
 // - "Excluir" asks the question that names the row of the typed code (the
 //   routine refuses a row it must keep) and deletes it on "Sim"; either
 //   answer reads the list again and shows its current row.
@@ -195,9 +204,13 @@ protected:
     virtual QString CodeText(qint64 code) const { return QString::number(code); }
     // Empties the fields "Novo" empties (the code field among them).
     virtual void ClearForNew() = 0;
-    // Saves the fields under the code. Throws a Refusal (naming the field at
-    // fault) or fb::Error; nothing is written then.
-    virtual void Save(qint64 code) = 0;
+    // Saves the fields under the code as SavingAs() says; answers the code
+    // saved (another than `code` when a proposed code was taken). Throws a
+    // Refusal (naming the field at fault) or fb::Error; nothing is written
+    // then.
+    virtual qint64 Save(qint64 code) = 0;
+    // What the save under way is (valid while Save runs).
+    const rowcheck::SaveAs &SavingAs() const { return savingAs_; }
     // The question asked before deleting the row of the code. Throws the
     // routine's refusal when the row may not be deleted.
     virtual QString DeleteQuestion(qint64 code) = 0;
@@ -212,10 +225,15 @@ protected:
     virtual void AfterDelete();
 
 private:
+    // What a save of the code is, from what the window showed and proposed.
+    rowcheck::SaveAs Intent(qint64 code) const;
+
     QString codeColumn_;
     qint64 lowest_, highest_;
     Texts texts_;
     QLineEdit *codeField_ = nullptr;
+    qint64 proposed_ = 0;  // the code "Novo" proposed (0: none)
+    rowcheck::SaveAs savingAs_;
 };
 
 } // namespace regkit

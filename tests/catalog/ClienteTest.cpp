@@ -369,6 +369,82 @@ TEST(Cliente, AProposalTakenByAnotherWorkstationSavesUnderTheNextCode) {
                                    "O cliente foi gravado com o código 000003.");
 }
 
+// "Novo Cliente" over what was typed (a new customer or a change of the one
+// shown) asks before dropping it: "Não" keeps the fields as typed, "Sim"
+// starts the new customer. With nothing typed nothing is asked.
+TEST(Cliente, NovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste cliente ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo cliente?";
+    const struct {
+        const char *what;
+        bool newCustomer;   // typed into a new customer, else into ANA
+        const char *typed;  // the name typed, or nothing
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new customer, kept", true, "JOAO", false},
+        {"a new customer, dropped", true, "JOAO", true},
+        {"a change, kept", false, "ANA MARIA", false},
+        {"a change, dropped", false, "ANA MARIA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        support::SavedPick guard;
+        AddCustomer(db, 2, "ANA");
+        support::MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        Window w;
+        TFormCliente &f = w.f;
+        Click(c.newCustomer ? static_cast<QWidget *>(f.BitBtn1) : f.NavNext);
+        if (c.typed)
+            support::Retype(f.DBEdit2, QString::fromLatin1(c.typed));
+        const TFormCliente::State before = f.CurrentState();
+        Click(f.BitBtn1);
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        if (c.drop) {
+            EXPECT_EQ(f.CurrentState(), TFormCliente::State::Insert);
+            EXPECT_EQ(f.DBEdit1->text(), "000003");
+            EXPECT_EQ(f.DBEdit2->text(), "");
+        } else {
+            EXPECT_EQ(f.CurrentState(), before);
+            EXPECT_EQ(f.DBEdit2->text(), QString::fromLatin1(c.typed));
+            EXPECT_TRUE(f.BitBtn6Click());  // and saved as typed
+            EXPECT_EQ(db.scalar("select count(*) from CLIENTES where NOME = ?", {QString::fromLatin1(c.typed)}).toInt(), 1);
+        }
+        EXPECT_EQ(Column(db, 2, "NOME").toString(), QString::fromLatin1(c.drop || c.newCustomer ? "ANA" : c.typed));
+    }
+}
+
+// The customer shown here is changed at another workstation: the save here
+// writes nothing, says so and shows the customer as it is now; done again,
+// the change goes in beside the other's.
+TEST(Cliente, ASaveOverAnotherWorkstationsChangeShowsTheCustomerAsItIsNow) {
+    TestDatabase db;
+    support::SavedPick guard;
+    AddCustomer(db, 2, "ANA", "1111");
+    support::MessageRecorder messages;
+    Window w;
+    TFormCliente &f = w.f;
+    Click(f.NavNext);
+    support::Retype(f.DBEdit2, "ANA MARIA");
+    auto other = fb::Attachment::Connect(OtherWorkstation(db));
+    other->execute(QStringLiteral("update CLIENTES set FONE = '2222' where CODIGO = 2"));
+
+    EXPECT_FALSE(f.BitBtn6Click());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Este cliente foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(f.CurrentState(), TFormCliente::State::Browse);
+    EXPECT_EQ(f.DBEdit2->text(), "ANA");
+    EXPECT_EQ(f.DBEdit7->text(), "2222");
+    EXPECT_EQ(Column(db, 2, "NOME").toString(), "ANA");
+
+    support::Retype(f.DBEdit2, "ANA MARIA");
+    EXPECT_TRUE(f.BitBtn6Click());
+    EXPECT_EQ(Column(db, 2, "NOME").toString(), "ANA MARIA");
+    EXPECT_EQ(Column(db, 2, "FONE").toString(), "2222");
+}
+
 TEST(Cliente, SearchMovesToTheChosenCustomer) {
     TestDatabase db;
     support::SavedPick guard;

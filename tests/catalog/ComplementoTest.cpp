@@ -61,14 +61,16 @@ TEST(Complemento, ProposesCodesAndSavesWithGroupAndPrice) {
     ASSERT_EQ(w.f.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(GridCell(w.f.DBGrid1, 0, 2), "PIZZAS");
 
-    // "000007" and "7" are the same code; no group stores 0.
+    // "000007" and "7" are the same code; no group stores 0. (The list
+    // shows complement 7: its code typed writes it.)
     AddComplement(db, 7, "CATUPIRY", 4, 3);
-    w.f.SpeedButton1->click();
-    EXPECT_EQ(w.f.Edit1->text(), "000008");
-    SetText(w.f.Edit1, "000007");
-    SetText(w.f.Edit2, "cheddar");
-    SetText(w.f.Edit4, "");
-    w.f.BitBtn1->click();
+    Window listed;
+    listed.f.SpeedButton1->click();
+    EXPECT_EQ(listed.f.Edit1->text(), "000008");
+    SetText(listed.f.Edit1, "000007");
+    SetText(listed.f.Edit2, "cheddar");
+    SetText(listed.f.Edit4, "");
+    listed.f.BitBtn1->click();
     EXPECT_EQ(db.scalar("select count(*) from COMPLEMENTO").toInt(), 2);
     rows = db.query("select NOME, GRUPO, VALOR from COMPLEMENTO where CODIGO = 7");
     ASSERT_EQ(rows.rows.size(), 1u);

@@ -119,7 +119,7 @@ TEST(CustomerStore, SavesAreRefusedForATakenCodeAndAGoneCustomer) {
     catalog::CustomerFields changed;
     changed.set(catalog::FieldIndex(catalog::CustomerField::Nome));
     try {
-        catalog::UpdateCustomer(db.conn(), saved.id, typed.data, changed);
+        catalog::UpdateCustomer(db.conn(), saved.id, typed.data, typed.data, changed);
         ADD_FAILURE() << "an update of nothing";
     } catch (const CustomerRefused &r) {
         EXPECT_EQ(r.message(), "Este cliente não existe mais: foi excluído em outra estação.\nNada foi gravado.");

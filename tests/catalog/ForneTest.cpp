@@ -3,6 +3,7 @@
 #include "shell/Globals.h"
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -202,6 +203,77 @@ TEST(Forne, MovingSavesAndAFailedSaveKeepsTheEdits) {
     db.exec("drop trigger T_RECUSA");
     EXPECT_TRUE(w.f.BitBtn5Click());
     EXPECT_EQ(NameOf(db, 2).toString(), "DOIS ALTERADO");
+}
+
+// The supplier shown here has its phone erased at another workstation: a
+// save of another field here writes nothing, says so and shows the supplier
+// as it is now (the phone never comes back); done again, only the field
+// typed is written.
+TEST(Forne, ASaveOverAnotherWorkstationsChangeShowsTheSupplierAsItIsNow) {
+    TestDatabase db;
+    support::SavedPick guard;
+    AddSupplier(db, 7, "ATACADO", "3333-4444");
+    support::MessageRecorder messages;
+    Window w;
+    TFormForne &f = w.f;
+    ASSERT_EQ(f.DBEdit2->text(), "ATACADO");
+    support::Retype(f.DBEdit7, "12.345.678/0001-90");
+    OtherStation other(db.path());
+    other.conn().execute("update FORNECEDOR set FONE = null where CODIGO = 7");
+
+    EXPECT_FALSE(f.BitBtn5Click());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Este fornecedor foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(f.DBEdit9->text(), "");
+    EXPECT_EQ(f.DBEdit7->text(), "");
+    EXPECT_TRUE(db.scalar("select CNPJ from FORNECEDOR where CODIGO = 7").isNull());
+
+    support::Retype(f.DBEdit7, "12.345.678/0001-90");
+    EXPECT_TRUE(f.BitBtn5Click());
+    EXPECT_EQ(db.scalar("select CNPJ || '|' || coalesce(FONE, 'null') from FORNECEDOR where CODIGO = 7").toString(),
+              "12.345.678/0001-90|null");
+}
+
+// "Novo Fornecedor" over what was typed (a new supplier or a change of the
+// one shown) asks before dropping it; "Não" keeps the fields as typed. With
+// nothing typed nothing is asked.
+TEST(Forne, NovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste fornecedor ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo fornecedor?";
+    const struct {
+        const char *what;
+        bool newSupplier;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new supplier, kept", true, "MOINHO", false},
+        {"a new supplier, dropped", true, "MOINHO", true},
+        {"a change, kept", false, "ATACADO SUL", false},
+        {"a change, dropped", false, "ATACADO SUL", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        support::SavedPick guard;
+        AddSupplier(db, 7, "ATACADO");
+        support::MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        Window w;
+        TFormForne &f = w.f;
+        if (c.newSupplier)
+            f.BitBtn1->click();
+        if (c.typed)
+            support::Retype(f.DBEdit2, QString::fromLatin1(c.typed));
+        const QString code = f.DBEdit1->text();
+        f.BitBtn1->click();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.DBEdit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
+        if (!c.drop) {
+            EXPECT_EQ(f.DBEdit1->text(), code);
+        }
+        EXPECT_EQ(NameOf(db, 7).toString(), "ATACADO");
+    }
 }
 
 TEST(Forne, DeletingAsksAndKeepsSuppliersWithHistory) {

@@ -32,7 +32,7 @@ protected:
     // A composite with its name and price stored through the store.
     void Composite(const QString &code, const QString &name, double price) {
         store.Create(code);
-        store.Save({code, name, "3", Money::fromDouble(price)});
+        store.Save({code, name, "3", Money::fromDouble(price), {}});
     }
     int Count(const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params).toInt(); }
 

@@ -7,6 +7,7 @@
 #include "catalog/UnitProd.h"
 #include "reportkit/engine/TFormPreview.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -138,6 +139,34 @@ TEST_F(KitWindowsTest, KitWindowCreatesSavesAndKeepsSoldComposites) {
     }
     EXPECT_EQ(db.scalar("select count(*) from produtos where codigo = 'K1'").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from estfic").toInt(), 1);
+}
+
+// The composite shown here has its price raised at another workstation: a
+// save here writes nothing, says so and shows it as it is now; done again,
+// only the name typed is written.
+TEST_F(KitWindowsTest, ASaveOverAnotherWorkstationsChangeShowsTheCompositeAsItIsNow) {
+    TFormKit f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    ASSERT_EQ(f.DBEdit2->text(), "COMBO");
+    support::MessageRecorder messages;
+    Type(f.DBEdit2, "combo familia");
+    OtherStation other(db.path());
+    other.conn().execute("update produtos set valor = 22.5 where codigo = 'K1'");
+
+    f.BitBtn6->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("A composição K1 foi alterada em outra estação.\nNada foi gravado"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(f.DBEdit2->text(), "COMBO");
+    EXPECT_EQ(f.DBEdit6->text(), "22,50");
+    EXPECT_EQ(db.scalar("select nome from produtos where codigo = 'K1'").toString(), "COMBO");
+
+    Type(f.DBEdit2, "combo familia");
+    f.BitBtn6->click();
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(db.scalar("select nome || '|' || valor from produtos where codigo = 'K1'").toString().section('|', 0, 0),
+              "COMBO FAMILIA");
+    EXPECT_DOUBLE_EQ(db.scalar("select valor from produtos where codigo = 'K1'").toDouble(), 22.5);
 }
 
 TEST_F(KitWindowsTest, PartsWindowAndRecipeCardOpenFromTheKitAndProductWindows) {

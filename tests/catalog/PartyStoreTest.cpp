@@ -79,7 +79,7 @@ TEST(SupplierStore, CodesAreDrawnAboveTypedOnesAndATakenCodeIsRefused) {
     EXPECT_TRUE(db.scalar("select FONE from FORNECEDOR where ID = ?", {id}).isNull());  // empty is null
 
     db.exec("delete from FORNECEDOR where ID = ?", {id});
-    const auto gone = RefusalOf([&] { catalog::UpdateSupplier(db.conn(), id, data); });
+    const auto gone = RefusalOf([&] { catalog::UpdateSupplier(db.conn(), id, data, data); });
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->why(), Refused::Why::Gone);
 }
@@ -145,7 +145,7 @@ TEST(EmployeeStore, ASaveWritesEveryRowOrNoneAndStoresOnlyPasswordHashes) {
     catalog::EmployeeWrite edit;
     edit.id = listed[1].id;
     edit.code = listed[1].code;
-    edit.data = listed[1].data;
+    edit.data = edit.read = listed[1].data;
     edit.data.fone = QStringLiteral("3333");
     catalog::SaveEmployees(db.conn(), {edit});
     EXPECT_TRUE(VerifyPassword(db.scalar("select CEP from VENDEDOR where CODIGO = 5").toString(), "ANTIGA"));

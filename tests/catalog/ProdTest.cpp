@@ -1,4 +1,5 @@
 #include "catalog/UnitProd.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
 #include "support/WindowDriver.h"
@@ -655,5 +656,141 @@ TEST(Prod, AnEmptyCatalogueTellsANewUserToTypeACodeOrPressNovo) {
         auto f = OpenForm();
         EXPECT_FALSE(f->LabelDica->isVisible());
         EXPECT_TRUE(f->Edit1->placeholderText().isEmpty());
+    }
+}
+
+// "&Novo" pressed again over what was typed asks first: "Não" keeps the
+// typed product, "Sim" drops it; a product the window created and the user
+// leaves without saving goes with it, so no product without a name and a
+// price is left for a waiter to sell at 0,00. With nothing typed nothing is
+// asked.
+TEST(Prod, NovoOverTypedTextAsksAndLeavesNoEmptyProduct) {
+    const QString question = "O que foi digitado neste produto ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo produto?";
+    const struct {
+        const char *what;
+        const char *typed;  // the name typed, or nothing
+        bool drop;          // the answer
+    } cases[] = {
+        {"nothing typed", nullptr, true},
+        {"typed, kept", "SUCO DE UVA", false},
+        {"typed, dropped", "SUCO DE UVA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        AddProduct(db, "000009", "CHA", 3);
+        support::MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        auto f = OpenForm();
+        QTest::mouseClick(f->SpeedButton13, Qt::LeftButton);
+        ASSERT_EQ(f->Edit1->text(), "000010");
+        QTest::keyClick(f->Edit1, Qt::Key_Return);  // created without a question
+        Settle();
+        ASSERT_EQ(f->ShownCode(), "000010");
+        if (c.typed)
+            Type(f->DBEdit2, QString::fromLatin1(c.typed));
+        QTest::mouseClick(f->SpeedButton13, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        if (!c.drop) {
+            EXPECT_EQ(f->ShownCode(), "000010");
+            EXPECT_EQ(f->Edit1->text(), "000010");
+            EXPECT_EQ(f->DBEdit2->text(), QString::fromLatin1(c.typed));
+            continue;
+        }
+        EXPECT_EQ(f->DBEdit2->text(), "");
+        EXPECT_EQ(f->Edit1->text(), "000010");  // the code of the product dropped, proposed again
+        EXPECT_EQ(db.scalar("select count(*) from produtos where codigo = '000010'").toInt(), 0);
+        f->close();
+        EXPECT_EQ(db.scalar("select list(codigo) from produtos").toString(), "000009");
+    }
+}
+
+// A product the window created is saved only with a name; closing the
+// window drops it while it has none.
+TEST(Prod, ANewProductNeedsANameAndIsDroppedWhenLeftWithout) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    auto f = OpenForm();
+    TypeCode(*f, "15");
+    ASSERT_EQ(f->ShownCode(), "000015");
+    Type(f->DBEdit8, "7,50");
+    QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(messages.texts().last(), "Digite o nome do produto.\nNada foi gravado.");
+    EXPECT_EQ(f->focusWidget(), f->DBEdit2);
+    EXPECT_TRUE(Column(db, "000015", "VALOR").isNull());
+    f->close();
+    EXPECT_EQ(db.scalar("select count(*) from produtos").toInt(), 0);
+}
+
+// "&Novo" at two workstations proposes one code: the second to create it
+// gets the next one and is told; the other's product is left alone.
+TEST(Prod, AProposedCodeTakenAtAnotherWorkstationMovesOnAndSaysSo) {
+    TestDatabase db;
+    AddProduct(db, "000009", "CHA", 3);
+    support::MessageRecorder messages;
+    auto f = OpenForm();
+    QTest::mouseClick(f->SpeedButton13, Qt::LeftButton);
+    ASSERT_EQ(f->Edit1->text(), "000010");
+    OtherStation other(db.path());
+    other.conn().execute("insert into produtos (id, codigo, nome, composicao) values (gen_id(produtos, 1), '000010', "
+                         "'DELES', 'N')");
+
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(messages.texts(), QStringList{"O código 000010 já foi usado em outra estação.\n"
+                                            "O produto foi cadastrado com o código 000011."});
+    EXPECT_EQ(f->ShownCode(), "000011");
+    EXPECT_EQ(f->Edit1->text(), "000011");
+    Type(f->DBEdit2, "MEU");
+    QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Column(db, "000010", "NOME").toString(), "DELES");
+    EXPECT_EQ(Column(db, "000011", "NOME").toString(), "MEU");
+}
+
+// The product shown here is changed at another workstation (its price
+// raised): a save here, or the move in the list that posts the edits,
+// writes nothing, says so and shows the product as it is now; done again,
+// the change goes in beside the other's price.
+TEST(Prod, ASaveOverAnotherWorkstationsChangeShowsTheProductAsItIsNow) {
+    for (const bool byList : {false, true}) {
+        SCOPED_TRACE(byList ? "moving in the list" : "saving");
+        TestDatabase db;
+        AddProduct(db, "000010", "CAFE", 4.5);
+        AddProduct(db, "000011", "CHA", 3);
+        support::MessageRecorder messages;
+        auto f = OpenForm();
+        ClickListRow(*f, ListRow(*f, "000010"));
+        ASSERT_EQ(f->ShownCode(), "000010");
+        Type(f->DBEdit2, "CAFE EXPRESSO");
+
+        OtherStation other(db.path());
+        other.conn().execute("update produtos set valor = 5.5 where codigo = '000010'");
+
+        const auto post = [&] {
+            if (byList)
+                ClickListRow(*f, ListRow(*f, "000011"));
+            else
+                QTest::mouseClick(f->SpeedButton18, Qt::LeftButton);
+            Settle();
+        };
+        post();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].contains("O produto 000010 foi alterado em outra estação.\nNada foi gravado: a "
+                                                 "tela mostra agora o que está gravado; faça a alteração de novo."))
+            << messages.texts()[0].toStdString();
+        EXPECT_EQ(f->ShownCode(), "000010");
+        EXPECT_EQ(f->DBEdit2->text(), "CAFE");
+        EXPECT_EQ(f->DBEdit8->text(), "5,50");
+        EXPECT_EQ(Column(db, "000010", "NOME").toString(), "CAFE");
+
+        Type(f->DBEdit2, "CAFE EXPRESSO");
+        post();
+        EXPECT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(Column(db, "000010", "NOME").toString(), "CAFE EXPRESSO");
+        EXPECT_DOUBLE_EQ(Column(db, "000010", "VALOR").toDouble(), 5.5);
+        f->Panel9->hide();
     }
 }

@@ -68,6 +68,46 @@ TEST(ProductStore, CreatedOnceAndFoundByItsFirstRow) {
     EXPECT_EQ(store.FirstCode(false), "000012");
 }
 
+// "&Novo" at two workstations proposes one code: the one that creates its
+// product second gets the next code, never the other's product.
+TEST(ProductStore, AProposedCodeTakenMeanwhileMovesToTheNextFreeOne) {
+    TestDatabase db;
+    AddProduct(db, "000009", "CHA");
+    ProductStore store(db.conn());
+    const QString proposed = store.NextCode();
+    ASSERT_EQ(proposed, "000010");
+    EXPECT_EQ(store.CreateProposed(proposed), "000010");  // the other workstation's
+    EXPECT_EQ(store.CreateProposed(proposed), "000011");
+    EXPECT_EQ(db.scalar("select list(codigo, ',') from (select codigo from produtos order by codigo)").toString(),
+              "000009,000010,000011");
+}
+
+// A product created and left without a name and a price goes; one with
+// either, or with a ledger row, stays.
+TEST(ProductStore, OnlyAProductLeftAsCreatedIsDropped) {
+    const struct {
+        const char *what;
+        const char *fill;   // run on the created product (code 000020), or null
+        bool dropped;
+    } cases[] = {
+        {"as created", nullptr, true},
+        {"a blank name", "update produtos set nome = '  '", true},
+        {"a name", "update produtos set nome = 'SUCO'", false},
+        {"a price", "update produtos set valor = 0", false},
+        {"a ledger row", "insert into estfic (id, codigo, entrada) values (gen_id(estfic, 1), '000020', 0)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        ProductStore store(db.conn());
+        ASSERT_TRUE(store.Create("000020"));
+        if (c.fill)
+            db.exec(QString::fromLatin1(c.fill));
+        EXPECT_EQ(store.DropUnsaved(store.Find("000020")->id), c.dropped);
+        EXPECT_EQ(store.Find("000020").has_value(), !c.dropped);
+    }
+}
+
 TEST(ProductStore, SaveWritesTheProductAndTheSizeNamesTogether) {
     TestDatabase db;
     AddProduct(db, "000001", "CAFE", 4.5);
@@ -76,6 +116,8 @@ TEST(ProductStore, SaveWritesTheProductAndTheSizeNamesTogether) {
 
     catalog::ProductEdits e;
     e.code = "000001";
+    e.read = store.Find("000001")->Read();
+    e.sizeNamesRead = store.SizeNames();
     e.name = "CAFE EXPRESSO";
     e.unit = " ";          // blank: kept
     e.location = "";       // blank: kept
@@ -98,6 +140,8 @@ TEST(ProductStore, SaveWritesTheProductAndTheSizeNamesTogether) {
 
     // A size name the database refuses leaves the product as it was.
     db.exec("alter table moeda add constraint MOEDA_TESTE check (local <> 'RECUSADO')");
+    e.read = store.Find("000001")->Read();
+    e.sizeNamesRead = store.SizeNames();
     e.name = "OUTRO";
     e.sizeNames[4] = "RECUSADO";
     EXPECT_THROW(store.Save(e), fb::Error);
@@ -199,7 +243,7 @@ TEST(ProductStore, StockRowsAccompanimentsAndPostedColumns) {
     EXPECT_EQ(lines[0].text, "LIMAO");
 
     const int id = store.Find("000003")->id;
-    store.PostColumns(id, {{"NOME", "SUCO DE UVA"}, {"CUBAGEM", QVariant()}});
+    store.PostColumns(id, "000003", store.Find("000003")->Read(), {{"NOME", "SUCO DE UVA"}, {"CUBAGEM", QVariant()}});
     EXPECT_EQ(Column(db, "000003", "NOME").toString(), "SUCO DE UVA");
     EXPECT_EQ(Column(db, "000003", "IPI").toInt(), ProductStore::kPostedMark);
 

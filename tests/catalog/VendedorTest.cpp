@@ -2,6 +2,7 @@
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitSenGarcom.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -145,6 +146,39 @@ TEST(Vendedor, AFailedOrRefusedConfirmKeepsEveryPendingChange) {
     EXPECT_EQ(Stored(db, 1, "NOME").toString(), "ANA MARIA");
     EXPECT_EQ(Stored(db, 1, "ADMISSAO").toDate(), QDate(2024, 2, 28));
     EXPECT_EQ(Stored(db, 2, "NOME").toString(), "CAIO");
+}
+
+// An employee changed here and, meanwhile, at another workstation (its
+// phone): the confirm writes nothing, says so and shows that employee as it
+// is now; the change waiting for another employee is kept, and both go in
+// when confirmed again.
+TEST(Vendedor, AConfirmOverAnotherWorkstationsChangeShowsTheEmployeeAsItIsNow) {
+    TestDatabase db;
+    AddEmployee(db, 3, "ANA");
+    AddEmployee(db, 5, "BETO");
+    support::MessageRecorder messages;
+    Window w;
+    TypeCode(w.f, "5");
+    support::Retype(w.f.DBEdit1, "BETO SILVA", true);
+    TypeCode(w.f, "3");
+    support::Retype(w.f.DBEdit1, "ANA MARIA", true);
+    OtherStation other(db.path());
+    other.conn().execute("update VENDEDOR set FONE = '8199' where CODIGO = 3");
+
+    EXPECT_FALSE(w.f.BitBtn4Click());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("O funcionário 000003 foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(w.f.DBEdit1->text(), "ANA");
+    EXPECT_EQ(w.f.DBEdit8->text(), "8199");
+    EXPECT_EQ(Stored(db, 3, "NOME").toString(), "ANA");
+    EXPECT_EQ(Stored(db, 5, "NOME").toString(), "BETO");
+    EXPECT_TRUE(w.f.HasPendingChanges());
+
+    support::Retype(w.f.DBEdit1, "ANA MARIA", true);
+    EXPECT_TRUE(w.f.BitBtn4Click());
+    EXPECT_EQ(Stored(db, 3, "NOME").toString() + '|' + Stored(db, 3, "FONE").toString(), "ANA MARIA|8199");
+    EXPECT_EQ(Stored(db, 5, "NOME").toString(), "BETO SILVA");
 }
 
 TEST(Vendedor, ProposedCodesAreDrawnAndANewCodeTakenElsewhereIsRefused) {

@@ -334,6 +334,56 @@ TEST_F(FecComTest, CodeAndFormListAgree) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 }
 
+// "Cod" and the customer field left for another field: Tab goes on to
+// "Valor Recebido" and "Vencimento" as the cashier works down the window; a
+// click stays where it was made, and what is typed next lands there (a
+// discount typed is the discount, no due date or amount received moves).
+TEST_F(FecComTest, CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade) {
+    using F = QLineEdit *TFormFecCom::*;
+    const struct {
+        const char *what;
+        F left;
+        const char *held;  // in the field as it is left
+        F clicked;         // null: left by Tab
+        F reached;
+    } cases[] = {
+        {"Cod, Tab", &TFormFecCom::Edit24, "3", nullptr, &TFormFecCom::Edit31},
+        {"Cod, a click on the discount", &TFormFecCom::Edit24, "3", &TFormFecCom::Edit9, &TFormFecCom::Edit9},
+        {"customer, Tab", &TFormFecCom::Edit12, "57", nullptr, &TFormFecCom::MaskEdit2},
+        {"customer, a click on the discount", &TFormFecCom::Edit12, "57", &TFormFecCom::Edit9,
+         &TFormFecCom::Edit9},
+    };
+    support::MessageRecorder messages;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = Open("000005");  // 35,00
+        const QString due = f->MaskEdit2->text();
+        QLineEdit *left = f.get()->*c.left;
+        if (!left->hasFocus())
+            support::Click(left);
+        ASSERT_TRUE(left->hasFocus());
+        left->setText(QLatin1String(c.held));
+        if (c.clicked)
+            support::Click(f.get()->*c.clicked);
+        else
+            support::PressKey(left, Qt::Key_Tab);
+        QLineEdit *reached = f.get()->*c.reached;
+        ASSERT_TRUE(support::Answered([&] { return !left->hasFocus(); }, "the field left"));
+        EXPECT_EQ(f->focusWidget(), reached);
+        if (reached != f->Edit9 || !reached->hasFocus())
+            continue;
+        // The discount typed where the click put the cursor, and left.
+        support::PressKey(reached, Qt::Key_A, Qt::ControlModifier);
+        support::PressKey(reached, Qt::Key_2);
+        support::PressKey(reached, Qt::Key_Tab);
+        ASSERT_TRUE(support::Answered([&] { return !reached->hasFocus(); }, "the discount left"));
+        EXPECT_EQ(f->Edit9->text(), "2");
+        EXPECT_EQ(f->Label15->text().trimmed(), "33,00");
+        EXPECT_EQ(f->MaskEdit2->text(), due);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
 TEST_F(FecComTest, WalkInCustomerCannotBuyOnCredit) {
     auto f = Open("000005");
     EXPECT_EQ(f->Edit12->text(), "1");

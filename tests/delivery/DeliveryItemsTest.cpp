@@ -340,6 +340,38 @@ TEST_F(DeliveryItemsTest, WindowStoresTheSizeShownAtItsPrice) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
 }
 
+// The size list left for another control: Tab goes on to "Observação" as
+// Enter does; a click stays where it was made, the code field's included.
+TEST_F(DeliveryItemsTest, WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade) {
+    TFormInsItens2 &f = open();
+    using F = QLineEdit *TFormInsItens2::*;
+    const struct {
+        const char *what;
+        F clicked;  // null: Tab
+        F reached;
+    } cases[] = {
+        {"Tab", nullptr, &TFormInsItens2::Edit2},
+        {"a click on the code", &TFormInsItens2::Edit1, &TFormInsItens2::Edit1},
+        {"a click on the quantity", &TFormInsItens2::Edit3, &TFormInsItens2::Edit3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Edit1->setFocus();
+        settle();
+        f.Edit1->setText("101");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(f.focusWidget(), f.ComboBox1);
+        if (c.clicked)
+            support::Click(f.*c.clicked);
+        else
+            support::PressKey(f.ComboBox1, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(f.focusWidget(), f.*c.reached);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
 // The white title reads on the theme's title colour.
 TEST_F(DeliveryItemsTest, WindowTitleIsReadable) {
     TFormInsItens2 &f = open();

@@ -5,11 +5,15 @@
 #include "delivery/DeliveryStore.h"
 #include "delivery/OldDeliveryOrders.h"
 #include "support/HangBound.h"
+#include "shell/RowCheck.h"
 #include "support/OtherStation.h"
+#include "support/Refused.h"
+#include "support/DatabaseOnServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace delivery;
@@ -113,8 +117,8 @@ TEST_F(DeliveryStoreTest, TheTotalIsTheItemsAndTheDistrictFeeStoredOnlyWhenItCha
     EXPECT_EQ(t.total(), Money::fromCents(9020 + 251 + 550));
     EXPECT_EQ(ItemsTotal(LoadItems(att(), order)), t.items);
 
-    EXPECT_TRUE(StoreTotal(att(), order, t.total()));
-    EXPECT_FALSE(StoreTotal(att(), order, t.total()));
+    EXPECT_TRUE(StoreTotal(att(), order, t.total(), centro));
+    EXPECT_FALSE(StoreTotal(att(), order, t.total(), centro));
     EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {order}).toDouble(), 98.21);
 
     DeleteOrder(att(), order);
@@ -187,35 +191,102 @@ TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut)
 // A courier has one key: a new courier's code is its ID, whatever the
 // generator or older rows say.
 TEST_F(DeliveryStoreTest, CouriersKeepTheirCodeEqualToTheirId) {
+    const auto add = [&](const char *code, const QString &name) {
+        CourierSave save;
+        save.typedCode = QString::fromLatin1(code);
+        save.fields.nome = name;
+        return SaveCourier(att(), save);
+    };
     EXPECT_EQ(ProposedCourierCode(att()), 1);
-    Courier f;
-    f.nome = QString(45, QLatin1Char('n'));
-    EXPECT_EQ(SaveCourier(att(), "000001", f), 1);
-    f.nome = "pedro";
-    EXPECT_EQ(SaveCourier(att(), "2", f), 2);
-    EXPECT_EQ(SaveCourier(att(), "000005", f), 5);
+    EXPECT_EQ(add("000001", QString(45, QLatin1Char('n'))), 1);
+    EXPECT_EQ(add("2", "pedro"), 2);
+    EXPECT_EQ(add("000005", "pedro"), 5);
     EXPECT_EQ(ProposedCourierCode(att()), 6);
     EXPECT_EQ(db.scalar("select NOME from DELICAD where ID = 1").toString(), QString(39, QLatin1Char('N')));
 
-    // Updating by code keeps one row.
-    f.nome = "pedro silva";
-    EXPECT_EQ(SaveCourier(att(), "000002", f), 2);
+    // The courier shown is updated by its ID: one row kept.
+    CourierSave edit;
+    edit.typedCode = "000002";
+    edit.read = LoadCouriers(att())[1];
+    edit.id = edit.read.id;
+    edit.fields = edit.read;
+    edit.fields.nome = "pedro silva";
+    EXPECT_EQ(SaveCourier(att(), edit), 2);
     EXPECT_EQ(db.scalar("select count(*) from DELICAD").toInt(), 3);
     EXPECT_EQ(db.scalar("select NOME from DELICAD where CODIGO = 2").toString(), "PEDRO SILVA");
 
     // The generator ahead of the codes (a deleted courier), or an older row
     // whose ID is the typed code: the new courier still gets ID = code.
     db.exec("select GEN_ID(DELICAD, 10) from RDB$DATABASE");
-    EXPECT_EQ(SaveCourier(att(), "7", f), 16);
+    EXPECT_EQ(add("7", "pedro"), 16);
     db.exec("insert into DELICAD (ID, CODIGO, NOME) values (40, 30, 'ANTIGO')");
-    EXPECT_EQ(SaveCourier(att(), "40", f), 41);
+    EXPECT_EQ(add("40", "pedro"), 41);
     EXPECT_EQ(db.scalar("select count(*) from DELICAD where ID <> CODIGO").toInt(), 1);  // only the older row
     EXPECT_EQ(ProposedCourierCode(att()), 42);
 
     for (const char *bad : {"", "0", "abc", "-3", "99999999999"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(SaveCourier(att(), bad, f), DeskRefused);
+        EXPECT_THROW(add(bad, "pedro"), DeskRefused);
     }
+}
+
+// Two workstations through a server. "&Novo" at both proposes one code: the
+// second save takes the next free code and never writes over the first's
+// courier, and a typed code another courier holds is refused. A courier
+// shown at this workstation and changed at the other meanwhile is refused
+// here, the other's change kept; read again, both changes stand; deleted
+// there, it is refused here and not made again.
+TEST(CourierWorkstations, ANewCourierNeverTakesAnothersCodeNorASaveAnothersChange) {
+    TestDatabase db;
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
+    OtherStation other(server.name());
+    const auto names = [&] {
+        QStringList out;
+        for (const Courier &c : LoadCouriers(db.conn()))
+            out << QString::number(c.codigo) + '|' + c.nome + '|' + c.endereco + '|' + c.fone;
+        return out;
+    };
+
+    ASSERT_EQ(ProposedCourierCode(db.conn()), 1);
+    ASSERT_EQ(ProposedCourierCode(other.conn()), 1);
+    CourierSave mine;
+    mine.typedCode = "000001";
+    mine.proposed = true;
+    mine.fields.nome = "ANA";
+    CourierSave theirs = mine;
+    theirs.fields.nome = "BRUNO";
+    EXPECT_EQ(SaveCourier(other.conn(), theirs), 1);
+    EXPECT_EQ(SaveCourier(db.conn(), mine), 2);
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA||"}));
+    CourierSave typed;
+    typed.typedCode = "1";
+    typed.fields.nome = "CARLA";
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), typed); }),
+              "Já existe um entregador com o código 000001: escolha-o na lista para alterá-lo.\nNada foi gravado.");
+
+    const auto edit = [](fb::Attachment &att, std::function<void(Courier &)> change) {
+        CourierSave save;
+        save.read = LoadCouriers(att)[1];
+        save.id = save.read.id;
+        save.typedCode = QString::number(save.read.codigo);
+        save.fields = save.read;
+        change(save.fields);
+        return save;
+    };
+    const CourierSave address = edit(db.conn(), [](Courier &c) { c.endereco = "RUA B"; });
+    SaveCourier(other.conn(), edit(other.conn(), [](Courier &c) { c.fone = "9999-0000"; }));
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), address); }),
+              rowcheck::ChangedText(QStringLiteral("Este entregador")));
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA||9999-0000"}));
+    EXPECT_EQ(SaveCourier(db.conn(), edit(db.conn(), [](Courier &c) { c.endereco = "RUA B"; })), 2);
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||", "2|ANA|RUA B|9999-0000"}));
+
+    const CourierSave late = edit(db.conn(), [](Courier &c) { c.nome = "ANA PAULA"; });
+    other.conn().execute("delete from DELICAD where ID = 2");
+    EXPECT_EQ(support::Refused([&] { SaveCourier(db.conn(), late); }),
+              "Este entregador não existe mais: foi excluído em outra estação.\nNada foi gravado.");
+    EXPECT_EQ(names(), QStringList({"1|BRUNO||"}));
 }
 
 TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
@@ -303,8 +374,9 @@ TEST_F(DeliveryStoreTest, TheStoresCapitalsKeepATextTheDatabaseHolds) {
 // The courier or the district of a desk order, or the header of an older
 // order, written while this workstation holds the order (its own change not
 // yet committed). The other workstation waits; when this one commits, it
-// writes over what was left; when this one holds on past the other's lock
-// timeout, the other is refused in the desk's words and writes nothing.
+// writes over what was left; when this one holds on past the other's wait
+// (its lock timeout; for a desk order's header the header's wait), the
+// other is refused in the desk's words and writes nothing.
 TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenOrRefused) {
     const int desk = OpenOrder(att(), "99887766", "ANA", kNow).id;
     const int older = CreateOldOrder(att(), QTime(19, 0, 0));
@@ -316,10 +388,10 @@ TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenO
         const char *read;     // the column the other writes
         QVariant before, written;
     } cases[] = {
-        {"district", "update DELIVERE set VALOR = 10 where ID = ?", "update DELIVERE set ENTREGA",
+        {"district", "update DELIVERE set VALOR = 10 where ID = ?", "from delivere where id = ? and fone is not null with lock",
          [&](fb::Attachment &a) { AssignRegion(a, desk, 7); }, "select ENTREGA from DELIVERE where ID = ?", QVariant(),
          7},
-        {"courier", "update DELIVERE set VALOR = 10 where ID = ?", "update DELIVERE set MOTOBOY",
+        {"courier", "update DELIVERE set VALOR = 10 where ID = ?", "from delivere where id = ? and fone is not null with lock",
          [&](fb::Attachment &a) { AssignCourier(a, desk, 3); }, "select MOTOBOY from DELIVERE where ID = ?", QVariant(),
          3},
         {"older order's header", "update DELIPED set STATUS = 'MONTANDO' where ID = ?", "update DELIPED set MESA",
@@ -334,7 +406,8 @@ TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenO
             SCOPED_TRACE(std::string(c.what) + (commits ? ", committed" : ", held on"));
             OtherStation other(db.path());
             // Waiting for a commit: as long as the commit takes, however
-            // loaded the machine. Held on: refused after one second.
+            // loaded the machine. Held on: refused after one second, or once
+            // the header's wait is over.
             other.conn().setLockTimeout(commits ? support::kHangBoundMs / 1000 : 1);
             fb::Transaction hold(att());
             att().execute(QString::fromLatin1(c.hold), {id}, &hold);
@@ -354,6 +427,126 @@ TEST_F(DeliveryStoreTest, AnOrderHeldByAnotherWorkstationIsWaitedForThenWrittenO
             db.exec(QStringLiteral("update DELIVERE set ENTREGA = null, MOTOBOY = null"));
             db.exec(QStringLiteral("update DELIPED set NOME = ' '"));
         }
+    }
+}
+
+// A desk's write on an order another workstation changed after the desk read
+// it. A courier or district the user chose is written over what the order
+// holds; one he did not choose (a list left as it opened) only while the
+// order still holds what the list opened on (0: none), else nothing is
+// written. An order invoiced meanwhile (a courier delivery now, whose MOTOBOY
+// is the courier's amount for the settlement) or deleted is never written:
+// not its courier, its district or its total, and F10 does not remove it.
+TEST_F(DeliveryStoreTest, AnOrderChangedAtAnotherWorkstationKeepsWhatItStoredUnlessTheUserChose) {
+    const int order = OpenOrder(att(), "99887766", "ANA", kNow).id;
+    const auto value = [&](const char *column) {
+        return db.scalar(QStringLiteral("select %1 from DELIVERE where ID = ?").arg(QLatin1String(column)), {order});
+    };
+    const struct {
+        const char *what;
+        QVariant held;                 // what the order holds as the write comes
+        std::optional<int> onlyWhile;  // none: the user's choice
+        bool written;
+    } cases[] = {
+        {"not chosen, the order still without one", QVariant(), 0, true},
+        {"not chosen, the order still on its own", 11, 11, true},
+        {"not chosen, another workstation's where it had none", 12, 0, false},
+        {"not chosen, another workstation's over its own", 12, 11, false},
+        {"chosen, over another workstation's", 12, std::nullopt, true},
+        {"chosen, the order without one", QVariant(), std::nullopt, true},
+    };
+    for (const char *column : {"MOTOBOY", "ENTREGA"}) {
+        const auto assign = [&](fb::Attachment &a, int id, std::optional<int> onlyWhile) {
+            return QByteArray(column) == "MOTOBOY" ? AssignCourier(a, id, 13, onlyWhile)
+                                                   : AssignRegion(a, id, 13, onlyWhile);
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(column) + ": " + c.what);
+            db.exec(QStringLiteral("update DELIVERE set %1 = ? where ID = ?").arg(QLatin1String(column)), {c.held, order});
+            EXPECT_EQ(assign(att(), order, c.onlyWhile), c.written);
+            EXPECT_EQ(value(column), c.written ? QVariant(13) : c.held);
+        }
+
+        // Another workstation's change under way as the list is left: the
+        // write waits for it and then finds what it stored.
+        for (const bool chosen : {false, true}) {
+            SCOPED_TRACE(std::string(column) + (chosen ? ": chosen" : ": not chosen") + ", while another writes");
+            db.exec(QStringLiteral("update DELIVERE set %1 = null where ID = ?").arg(QLatin1String(column)), {order});
+            OtherStation other(db.path());
+            bool written = false;
+            fb::Transaction hold(att());
+            att().execute(QStringLiteral("update DELIVERE set %1 = 12 where ID = ?").arg(QLatin1String(column)),
+                          {order}, &hold);
+            other.Start(
+                [&](TLogon &l) {
+                    written = assign(l.Connection(), order, chosen ? std::nullopt : std::optional<int>(0));
+                },
+                QStringLiteral("delivere"));
+            EXPECT_TRUE(other.waited());
+            hold.commit();
+            other.Join();
+            EXPECT_EQ(other.failure(), QString());
+            EXPECT_EQ(written, chosen);
+            EXPECT_EQ(value(column).toInt(), chosen ? 13 : 12);
+        }
+    }
+
+    // Invoiced at another workstation: the quick sale left it a courier
+    // delivery. Then deleted there.
+    db.exec("update DELIVERE set FONE = null, CODIGO = 3, VALOR = 45, MOTOBOY = 50, ENTREGA = 1 where ID = ?", {order});
+    const auto row = [&] {
+        const fb::Result r = db.query("select * from DELIVERE where ID = ?", {order});
+        return r.rows.isEmpty() ? QVariantList() : QVariantList(r.rows[0]);
+    };
+    for (const char *gone : {"invoiced", "deleted"}) {
+        SCOPED_TRACE(gone);
+        if (QByteArray(gone) == "deleted")
+            db.exec("delete from DELIVERE where ID = ?", {order});
+        const QVariantList before = row();
+        for (const std::optional<int> onlyWhile : {std::optional<int>(0), std::optional<int>(11)}) {
+            EXPECT_FALSE(AssignCourier(att(), order, 13, onlyWhile));
+            EXPECT_FALSE(AssignRegion(att(), order, 2, onlyWhile));
+        }
+        const auto refused = [](const std::function<void()> &write) {
+            try {
+                write();
+            } catch (const DeskRefused &r) {
+                return r.message();
+            }
+            return QStringLiteral("(written)");
+        };
+        EXPECT_EQ(refused([&] { AssignCourier(att(), order, 13); }), DeskOrderGoneMessage());
+        EXPECT_EQ(refused([&] { AssignRegion(att(), order, 2); }), DeskOrderGoneMessage());
+        EXPECT_EQ(refused([&] { DeleteOrder(att(), order); }), DeskOrderGoneMessage());
+        EXPECT_FALSE(StoreTotal(att(), order, Money::fromCents(1234), 1));
+        EXPECT_EQ(row(), before);
+    }
+}
+
+// The total a desk worked out with the fee of the district it read is stored
+// only while the order still has that district: another workstation's
+// district (and the total it stored with its fee) is kept.
+TEST_F(DeliveryStoreTest, ATotalWorkedOutOnAnotherDistrictIsNotStored) {
+    const int order = OpenOrder(att(), "99887766", "ANA", kNow).id;
+    const int centro = SaveDistrict(att(), "CENTRO", "5");
+    const int vila = SaveDistrict(att(), "VILA", "9");
+    const struct {
+        const char *what;
+        QVariant district;  // the order's as the total comes
+        int workedOn;       // the district the total was worked out with
+        bool stored;
+    } cases[] = {
+        {"none, none", QVariant(), 0, true},
+        {"none, worked out on a district", QVariant(), vila, false},
+        {"a district, the same", centro, centro, true},
+        {"a district, worked out on another", centro, vila, false},
+        {"a district, worked out on none", centro, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("update DELIVERE set ENTREGA = ?, VALOR = 25 where ID = ?", {c.district, order});
+        EXPECT_EQ(StoreTotal(att(), order, Money::fromCents(2900), c.workedOn), c.stored);
+        EXPECT_DOUBLE_EQ(db.scalar("select VALOR from DELIVERE where ID = ?", {order}).toDouble(), c.stored ? 29.0 : 25.0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "delivery/UnitVerCliente.h"
 #include "shell/Globals.h"
 #include "shell/Pickers.h"
+#include "support/DatabaseOnServer.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
 #include "support/OtherStation.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 using support::MessageRecorder;
 using support::OrderSeed;
@@ -63,9 +65,10 @@ TEST_F(DeskTest, TwoPhonesNewAndKnownCustomerCourierDistrictItemsAndDelete) {
     OrderSeed::OpenCash(db);
     db.exec("insert into CLIENTES (ID, CODIGO, NOME, ENDERECO, REF) values (GEN_ID(CLIENTE, 1), 34567890, "
             "'CARLOS LIMA', 'RUA A, 1', 'PERTO DA PRACA')");
-    delivery::Courier joao;
-    joao.nome = "JOAO MOTO";
-    const qint64 courier = delivery::SaveCourier(db.conn(), "3", joao);
+    delivery::CourierSave joao;
+    joao.typedCode = "3";
+    joao.fields.nome = "JOAO MOTO";
+    const qint64 courier = delivery::SaveCourier(db.conn(), joao);
     delivery::SaveDistrict(db.conn(), "BAIRRO ALTO", "7");
     const int centro = delivery::SaveDistrict(db.conn(), "CENTRO", "5");
 
@@ -491,6 +494,226 @@ TEST_F(DeskTest, LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce) {
     }
 }
 
+// Two workstations on one order, on an embedded database and through a
+// server: while this desk's courier or district list is open, the other
+// workstation gives the order another courier or district, or invoices it.
+// A list left as it opened (a click on the order list, Tab, F7) writes
+// nothing over the other's choice, and the desk, and the sale F7 opens, show
+// what the order holds; a row the user chose (Enter, the cursor moved, a
+// click on the row) is written. An order invoiced meanwhile is never
+// written: the courier delivery the sale left keeps its courier's amount,
+// and a choice is told it was not written. On an X server the keys and
+// clicks go through the server.
+class DeskMeanwhileTest : public DeskTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<DatabaseOnServer> onServer;
+};
+
+TEST_P(DeskMeanwhileTest, AListLeftAsItOpenedKeepsTheOtherWorkstationsChoice) {
+    OrderSeed::OpenCash(db);
+    // By name: ANA MOTO (12), BRUNO MOTO (13), JOAO MOTO (11); BAIRRO ALTO
+    // (2), CENTRO (1), VILA NOVA (3).
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (11, 1, 'JOAO MOTO')");
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (12, 2, 'ANA MOTO')");
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (13, 3, 'BRUNO MOTO')");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (1, 'CENTRO', 5)");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (2, 'BAIRRO ALTO', 7)");
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (3, 'VILA NOVA', 4)");
+    if (GetParam()) {
+        onServer = std::make_unique<DatabaseOnServer>(db);
+        ASSERT_TRUE(onServer->ready()) << onServer->error().toStdString();
+    }
+    OtherStation other(onServer ? onServer->name() : db.path());
+
+    const auto press = [](QWidget *in, Qt::Key key) { support::PressKey(in, key); };
+    const auto clickOrders = [](TFormPedDelivery &desk) {
+        QWidget *rows = desk.DBGrid1->viewport();
+        const QPoint at(8, desk.DBGrid1->visualRect(desk.DBGrid1->model()->index(0, 0)).center().y());
+        ASSERT_EQ(QApplication::widgetAt(rows->mapToGlobal(at)), rows) << "the order's row is covered";
+        support::Click(rows, at);
+    };
+    const auto listOpen = [](QTableView *list) {
+        ASSERT_TRUE(list->isVisible()) << "the list is not open";
+        ASSERT_TRUE(list->hasFocus()) << "the list has not the focus";
+    };
+    const auto otherCourier = [&](int id) { delivery::AssignCourier(other.conn(), 12, id); };
+    const auto otherDistrict = [&](int id) { delivery::AssignRegion(other.conn(), 12, id); };
+    // As the quick sale leaves an order that went out with a courier.
+    const auto otherInvoices = [&] {
+        other.conn().execute("update DELIVERE set FONE = null, CODIGO = 3, VALOR = 45, MOTOBOY = 50 where ID = 12");
+    };
+    // F7 from the open list: what the sale and the desk show as it opens.
+    const auto saleShows = [&](TFormPedDelivery &d, QTableView *list, const QString &courier, const QString &fee) {
+        QString label, shownFee;
+        auto sale = WhenShown<TFormVenRapida>([&](TFormVenRapida *w) {
+            label = d.Label8->text();
+            shownFee = w->Edit14->text();
+            QTest::keyClick(w->EditRow[0], Qt::Key_Escape);
+        });
+        press(list, Qt::Key_F7);
+        ASSERT_TRUE(support::WaitUntil([&] { return sale->handled; }, "the quick sale"));
+        EXPECT_EQ(label, courier);
+        EXPECT_EQ(shownFee, fee);
+    };
+
+    struct Road {
+        const char *name;
+        bool had;  // the order has BRUNO MOTO and VILA NOVA as the list opens, else none
+        std::function<void(TFormPedDelivery &)> go;
+        QVariant courier, district;  // the order's after the road; null: none
+        const char *courierLabel;
+        const char *districtLabel;
+        bool invoiced = false;  // the other invoiced it
+        QStringList told = {};
+    };
+    const Road roads[] = {
+        {"F8 on BRUNO MOTO, the other gives ANA MOTO, a click on the order list", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherCourier(12);
+             clickOrders(d);
+         },
+         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00"},
+        {"F8 on BRUNO MOTO, the other gives ANA MOTO, Tab", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherCourier(12);
+             press(d.DBGrid3, Qt::Key_Tab);
+         },
+         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00"},
+        {"F9 on VILA NOVA, the other gives CENTRO, Tab", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             otherDistrict(1);
+             press(d.DBGrid4, Qt::Key_Tab);
+         },
+         13, 1, "BRUNO MOTO", "CENTRO R$ 5,00"},
+        {"F8 on BRUNO MOTO, the other gives ANA MOTO, F7: the sale opens on ANA MOTO", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherCourier(12);
+             saleShows(d, d.DBGrid3, "ANA MOTO", "4,00");
+         },
+         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00"},
+        {"F9 on VILA NOVA, the other gives CENTRO, F7: the sale's fee is CENTRO's", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             otherDistrict(1);
+             saleShows(d, d.DBGrid4, "BRUNO MOTO", "5,00");
+         },
+         13, 1, "BRUNO MOTO", "CENTRO R$ 5,00"},
+        {"F8 with none, the other gives JOAO MOTO, a click on the order list", false,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherCourier(11);
+             clickOrders(d);
+         },
+         11, QVariant(), "JOAO MOTO", "Selecione Local Entrega"},
+        {"F9 with none, the other gives VILA NOVA, F8", false,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             otherDistrict(3);
+             press(d.DBGrid4, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             EXPECT_EQ(d.Label9->text(), "VILA NOVA R$ 4,00");
+             press(d.DBGrid3, Qt::Key_Return);
+         },
+         12, 3, "ANA MOTO", "VILA NOVA R$ 4,00"},
+        // The user's choice is written over the other's.
+        {"F8 on BRUNO MOTO, the other gives ANA MOTO, Enter", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherCourier(12);
+             press(d.DBGrid3, Qt::Key_Return);
+         },
+         13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00"},
+        {"F8 on BRUNO MOTO, Down, the other gives ANA MOTO, Tab", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             press(d.DBGrid3, Qt::Key_Down);
+             otherCourier(12);
+             press(d.DBGrid3, Qt::Key_Tab);
+         },
+         11, 3, "JOAO MOTO", "VILA NOVA R$ 4,00"},
+        {"F9 on VILA NOVA, a click on its row, the other gives CENTRO, a click on the order list", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             support::Click(d.DBGrid4->viewport(), d.DBGrid4->visualRect(d.DBGrid4->currentIndex()).center());
+             otherDistrict(1);
+             clickOrders(d);
+         },
+         13, 3, "BRUNO MOTO", "VILA NOVA R$ 4,00"},
+        // Invoiced meanwhile: a courier delivery now, whose MOTOBOY is what
+        // the courier takes.
+        {"F8 on BRUNO MOTO, the other invoices the order, Enter", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F8);
+             listOpen(d.DBGrid3);
+             otherInvoices();
+             press(d.DBGrid3, Qt::Key_Return);
+         },
+         50, 3, "", "", true, {delivery::DeskOrderGoneMessage()}},
+        {"F9 on VILA NOVA, the other invoices the order, Tab", true,
+         [&](TFormPedDelivery &d) {
+             press(d.DBGrid1, Qt::Key_F9);
+             listOpen(d.DBGrid4);
+             otherInvoices();
+             press(d.DBGrid4, Qt::Key_Tab);
+         },
+         50, 3, "", "", true},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        db.exec("delete from DELIVERE");
+        db.exec("insert into DELIVERE (ID, CODIGO, FONE, CLIENTE, VALOR, MOTOBOY, ENTREGA) values (12, 33334444, "
+                "'33334444', 'ANA MARIA', 0, ?, ?)",
+                {road.had ? QVariant(13) : QVariant(), road.had ? QVariant(3) : QVariant()});
+        MessageRecorder messages;
+        TFormPedDelivery desk;
+        ASSERT_TRUE(support::ShowActive(&desk));
+        desk.DBGrid1->setFocus();
+        desk.DBGrid1->selectRow(0);
+        ASSERT_TRUE(support::WaitUntil([&] { return desk.SelectedOrder() == 12; }, "the order selected"));
+        ASSERT_EQ(desk.Label8->text(), road.had ? "BRUNO MOTO" : "Selecione um Entregador");
+
+        road.go(desk);
+        ASSERT_FALSE(HasFatalFailure());
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts(), road.told);
+        EXPECT_EQ(desk.Label8->text(), QString::fromLatin1(road.courierLabel));
+        EXPECT_EQ(desk.Label9->text(), QString::fromLatin1(road.districtLabel));
+        EXPECT_FALSE(desk.DBGrid3->isVisible());
+        EXPECT_FALSE(desk.DBGrid4->isVisible());
+        const fb::Result row = db.query("select MOTOBOY, ENTREGA, FONE, VALOR from DELIVERE where ID = 12");
+        ASSERT_EQ(row.rows.size(), 1);
+        EXPECT_EQ(row.rows[0][0].isNull(), road.courier.isNull());
+        EXPECT_EQ(row.rows[0][0].toInt(), road.courier.toInt());
+        EXPECT_EQ(row.rows[0][1].isNull(), road.district.isNull());
+        EXPECT_EQ(row.rows[0][1].toInt(), road.district.toInt());
+        EXPECT_EQ(row.rows[0][2].isNull(), road.invoiced);
+        if (road.invoiced) {
+            EXPECT_DOUBLE_EQ(row.rows[0][3].toDouble(), 45.0);
+            EXPECT_TRUE(desk.Orders().isEmpty());
+        }
+        desk.reject();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeskMeanwhile, DeskMeanwhileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("ThroughAServer") : std::string("Embedded");
+                         });
+
 // A customer of the register is found by the phone typed, however it was
 // written there, and keeps its own record; picked by name, the order gets
 // the customer's phone, never its code.
@@ -656,6 +879,78 @@ TEST_F(DeskTest, CourierRegisterProposesSavesAndDeletes) {
     f.SpeedButton3->click();
     EXPECT_EQ(messages.seen.back().text, "Deseja Excluir Este Registro ?");
     EXPECT_EQ(Row("select list(NOME) from DELICAD"), "JOAO");
+}
+
+// Two workstations in the couriers' register: "&Novo" at both proposes one
+// code; the other saves first, and the save here takes the next code and
+// says so, the other's courier left as it saved it. A courier shown here
+// and changed there meanwhile is not written over: the save says so and
+// shows the courier as it is now.
+TEST_F(DeskTest, CourierRegisterNeverTakesAnothersCodeNorWritesOverItsChange) {
+    MessageRecorder messages;
+    TFormEntregador f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.SpeedButton1->click();
+    ASSERT_EQ(f.Edit1->text(), "000001");
+    OtherStation other(db.path());  // its "&Novo" proposed 1 as well, and it saved first
+    other.conn().execute("insert into DELICAD (ID, CODIGO, NOME) values (GEN_ID(DELICAD, 1), 1, 'BRUNO')");
+
+    QTest::keyClicks(f.Edit2, "joao");
+    f.SpeedButton8->click();
+    EXPECT_EQ(messages.texts(), QStringList{"O código 000001 já foi usado em outra estação.\n"
+                                            "O entregador foi gravado com o código 000002."});
+    EXPECT_EQ(Row("select list(ID || '=' || CODIGO || ':' || NOME) from DELICAD"), "1=1:BRUNO,2=2:JOAO");
+    EXPECT_EQ(f.Edit1->text(), "000002");
+    EXPECT_EQ(f.Edit2->text(), "JOAO");
+
+    other.conn().execute("update DELICAD set FONE = '9999-0000' where ID = 2");
+    f.Edit4->setText("SANTOS");
+    f.SpeedButton8->click();
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts()[1].startsWith("Este entregador foi alterado em outra estação.\nNada foi gravado"))
+        << messages.texts()[1].toStdString();
+    EXPECT_EQ(f.Edit6->text(), "9999-0000");
+    EXPECT_EQ(f.Edit4->text(), "");
+    EXPECT_EQ(Row("select coalesce(CIDADE, '') || '|' || FONE from DELICAD where ID = 2"), "|9999-0000");
+    f.Edit4->setText("SANTOS");
+    f.SpeedButton8->click();
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(Row("select CIDADE || '|' || FONE from DELICAD where ID = 2"), "SANTOS|9999-0000");
+}
+
+// "&Novo" over what was typed in the couriers' register (a new courier or a
+// change of the one shown) asks before dropping it; "Não" keeps the fields.
+// With nothing typed nothing is asked.
+TEST_F(DeskTest, CourierNovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste entregador ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo entregador?";
+    db.exec("insert into DELICAD (ID, CODIGO, NOME) values (GEN_ID(DELICAD, 1), 1, 'BRUNO')");
+    const struct {
+        const char *what;
+        bool newCourier;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", true, nullptr, true},
+        {"a new courier, kept", true, "JOAO", false},
+        {"a new courier, dropped", true, "JOAO", true},
+        {"a change, kept", false, "BRUNO SILVA", false},
+        {"a change, dropped", false, "BRUNO SILVA", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        TFormEntregador f;
+        ASSERT_TRUE(support::ShowActive(&f));
+        if (c.newCourier)
+            f.SpeedButton1->click();
+        if (c.typed)
+            support::Retype(f.Edit2, QString::fromLatin1(c.typed));
+        f.SpeedButton1->click();
+        EXPECT_EQ(messages.texts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.Edit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.Edit1->text(), c.drop || c.newCourier ? "000002" : "000001");
+    }
 }
 
 TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {

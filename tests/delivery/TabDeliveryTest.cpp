@@ -4,8 +4,8 @@
 // the details window answered as a user would, the delivery variant of the
 // ticket at the port, the fee the payment then charges, the details and the
 // pre-bill as one command, printed or not, the customer chosen in the
-// details whether they were confirmed or closed, and a settings file that
-// could not be written.
+// details written as it is chosen (the tab held by another workstation
+// waited for), and a settings file that could not be written.
 #include "closing/PaymentFigures.h"
 #include "closing/UnitFecSimples.h"
 #include "delivery/TabDelivery.h"
@@ -21,6 +21,7 @@
 #include "shell/UnitLogon.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/HangBound.h"
 #include "support/OtherStation.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
@@ -420,7 +422,11 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
             db.exec("insert into delivere (id, codigo, hora, data, valor, motoboy, cliente, status) values "
                     "(gen_id(delivere, 1), 3, '19:00', '2026-03-08', 45, 45, '55 MARIA SOUZA', ?)",
                     {"COMANDA " + QString::number(tabId)});
-        const QStringList tabBefore = support::WholeRow(db, header, {kLabel});
+        db.exec("update cabmesa set cliente = 55 where id = ?", {tabId});
+        // The customer chosen in the details is the tab's as it is chosen;
+        // nothing else of the pre-bill and its details is written.
+        QStringList tabBefore = support::WholeRow(db, header, {kLabel});
+        tabBefore.replaceInStrings(QRegularExpression("^CLIENTE=55$"), "CLIENTE=77");
         const QStringList rowsBefore = support::WholeRows(db, couriers);
         const QByteArray controlBefore = fileBytes(contdeliini::Path());
         const QByteArray feeBefore = fileBytes(entregadorini::Path());
@@ -479,12 +485,14 @@ TEST_F(TabDeliveryTest, ThePreBillAndItsDetailsAreOneCommand) {
 }
 
 // The customer chosen with "Clientes" in the delivery details is the tab's
-// from then on, whether the details were confirmed or their window closed by
-// its close box: the pre-bill writes it in its transaction and its ticket
-// carries that customer's name and address. Closed, nothing else of the
-// details is written: no courier row, the fee unknown, the control number
-// not issued. A pre-bill not printed writes nothing, the customer included.
-TEST_F(TabDeliveryTest, TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed) {
+// from then on, written as it is chosen, whatever follows: the details
+// confirmed or their window closed by its close box, the pre-bill printed or
+// not (a printer that is gone, no setup.INI). The ticket, and the next
+// pre-bill's after one not printed, carry that customer's name and address.
+// Closed, nothing else of the details is written: no courier row, the fee
+// unknown, the control number not issued; not printed, nothing of the
+// pre-bill is.
+TEST_F(TabDeliveryTest, TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen) {
     DeliveryTab();
     db.exec("insert into clientes (id, codigo, nome, endereco, cendereco, cidade, estado, fax, ref) "
             "values (gen_id(cliente, 1), 77, 'JOSE LIMA', 'AV B 200', 'JARDIM', 'VALINHOS', 'SP', "
@@ -495,58 +503,124 @@ TEST_F(TabDeliveryTest, TheCustomerChosenInTheDetailsIsTheTabsConfirmedOrClosed)
     const CustomerSearchAnswers search(QStringLiteral("77"));
     const QStringList customerLines = {"Cliente.:JOSE LIMA", ":AV B 200",      ":JARDIM", ":VALINHOS - SP",
                                        ":19 3333-0000",      "Referenc:ESQUINA"};
-    struct Road {
-        const char *what;
-        bool confirms;  // "&Confirmar", else the close box
-        bool prints;    // else a printer that is gone
-    };
-    const Road roads[] = {
-        {"closed by its close box, printed", false, true},
-        {"confirmed, printed", true, true},
-        {"closed by its close box, not printed", false, false},
-    };
-    for (const Road &r : roads) {
-        SCOPED_TRACE(r.what);
-        db.exec("update cabmesa set cliente = 55, status = 0, delivery = 0 where mesa = ?", {kLabel});
-        db.exec("delete from delivere");
-        db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
-        QFile::remove(port);
+    enum class Printing { Prints, PrinterGone, NoSetupFile };
+    const auto setPrinting = [&](Printing p) {
         QStringList setup(23);
         setup[3] = "S";
-        setup[12] = r.prints ? "Informa porta" : "EPSON TM-T20";
+        setup[12] = p == Printing::Prints ? "Informa porta" : "EPSON TM-T20";
         db.root().writeBytes("rizav/setup.INI", Crlf(setup));
-
-        support::MessageRecorder messages;
+        if (p == Printing::NoSetupFile)
+            QFile::remove(db.root().path() + "/rizav/setup.INI");
+    };
+    // A pre-bill of the tab; the details window handed to `details`.
+    const auto preBill = [&](std::function<void(TFormDelivere *)> details) {
         TFormFecSimples form(nullptr, kLabel);
-        auto details = support::WhenShown<TFormDelivere>([&](TFormDelivere *d) {
-            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
-            d->ComboBox2Exit();
-            support::Click(d->SpeedButton4);  // customer 77
-            if (r.confirms)
-                d->BitBtn1->click();
-            else
-                support::CloseBox(d);
-        });
+        auto shown = support::WhenShown<TFormDelivere>(std::move(details));
         form.BitBtn1Click();
-        EXPECT_TRUE(details->handled);
-        EXPECT_EQ(messages.texts().filter(kPrintErrorHeading).size(), r.prints ? 0 : 1)
-            << messages.texts().join("|").toStdString();
-        EXPECT_EQ(Tab("CLIENTE").toInt(), r.prints ? 77 : 55);
-        EXPECT_EQ(Tab("STATUS").toInt(), r.prints ? 1 : 0);
-        EXPECT_EQ(settings::Line(contdeliini::Path(), 0), r.prints && r.confirms ? "000042" : "000041");
-        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), r.prints && r.confirms ? 1 : 0);
-        if (!r.prints) {
-            EXPECT_FALSE(QFile::exists(port));
-            continue;
-        }
-        EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), r.confirms ? 5.0 : 0.01);
+        EXPECT_TRUE(shown->handled);
+    };
+    const auto ticketCarriesTheCustomer = [&] {
         QFile f(port);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList lines = ansi::Decode(f.readAll()).split("\r\n");
         const int at = int(lines.indexOf(customerLines.first()));
         ASSERT_GE(at, 0) << lines.join("\n").toStdString();
         EXPECT_EQ(lines.mid(at, customerLines.size()), customerLines);
+    };
+    struct Road {
+        const char *what;
+        bool confirms;  // "&Confirmar", else the close box
+        Printing printing;
+    };
+    const Road roads[] = {
+        {"closed by its close box, printed", false, Printing::Prints},
+        {"confirmed, printed", true, Printing::Prints},
+        {"closed by its close box, a printer that is gone", false, Printing::PrinterGone},
+        {"confirmed, a printer that is gone", true, Printing::PrinterGone},
+        {"closed by its close box, no setup.INI", false, Printing::NoSetupFile},
+        {"confirmed, no setup.INI", true, Printing::NoSetupFile},
+    };
+    for (const Road &r : roads) {
+        SCOPED_TRACE(r.what);
+        const bool prints = r.printing == Printing::Prints;
+        db.exec("update cabmesa set cliente = 55, status = 0, delivery = 0 where mesa = ?", {kLabel});
+        db.exec("delete from delivere");
+        db.root().writeBytes("rizav/contdeli.INI", Crlf({"000041"}));
+        QFile::remove(port);
+        setPrinting(r.printing);
+
+        support::MessageRecorder messages;
+        QVariant chosen;  // the tab's customer as the pick is done, the window still open
+        preBill([&](TFormDelivere *d) {
+            d->ComboBox2->setCurrentIndex(1);  // CENTRO  R$ 5,00
+            d->ComboBox2Exit();
+            support::Click(d->SpeedButton4);  // customer 77
+            chosen = Tab("CLIENTE");
+            if (r.confirms)
+                d->BitBtn1->click();
+            else
+                support::CloseBox(d);
+        });
+        EXPECT_EQ(chosen.toInt(), 77);
+        EXPECT_EQ(messages.texts().filter(kPrintErrorHeading).size(), prints ? 0 : 1)
+            << messages.texts().join("|").toStdString();
+        EXPECT_EQ(Tab("CLIENTE").toInt(), 77);
+        EXPECT_EQ(Tab("STATUS").toInt(), prints ? 1 : 0);
+        EXPECT_EQ(settings::Line(contdeliini::Path(), 0), prints && r.confirms ? "000042" : "000041");
+        EXPECT_EQ(db.scalar("select count(*) from delivere").toInt(), prints && r.confirms ? 1 : 0);
+        if (prints) {
+            EXPECT_DOUBLE_EQ(Tab("DELIVERY").toDouble(), r.confirms ? 5.0 : 0.01);
+            ticketCarriesTheCustomer();
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(port));
+        // The next pre-bill, printed, its details closed with no customer
+        // chosen: the customer chosen before.
+        setPrinting(Printing::Prints);
+        messages.seen.clear();
+        preBill([](TFormDelivere *d) { support::CloseBox(d); });
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(Tab("STATUS").toInt(), 1);
+        EXPECT_EQ(Tab("CLIENTE").toInt(), 77);
+        ticketCarriesTheCustomer();
     }
+}
+
+// The customer chosen in the details, written on its own: the tab's header
+// held by another workstation (its pre-bill sending its ticket) is waited
+// for, and the customer written once it is let go; a tab still held when the
+// wait ends, or gone, is told and nothing is written.
+TEST_F(TabDeliveryTest, TheCustomerChosenWaitsForTheTabAnotherWorkstationHolds) {
+    DeliveryTab();
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go" : "held on");
+        db.exec("update cabmesa set cliente = 55 where mesa = ?", {kLabel});
+        OtherStation other(db.path());
+        other.conn().setLockTimeout(letGo ? support::kHangBoundMs / 1000 : 1);
+        fb::Transaction hold(db.conn());
+        db.conn().execute("select id from cabmesa where mesa = ? with lock", {kLabel}, &hold);
+        other.Start([&](TLogon &l) { delivery::RecordTabCustomer(l.Connection(), kLabel, 77); },
+                    QStringLiteral("cabmesa"));
+        EXPECT_TRUE(other.waited());
+        if (letGo)
+            hold.commit();
+        other.Join();
+        if (!letGo)
+            hold.rollback();
+        EXPECT_EQ(other.failure(), letGo ? QString() : delivery::TabCustomerBusyMessage());
+        EXPECT_EQ(Tab("CLIENTE").toInt(), letGo ? 77 : 55);
+    }
+    db.exec("update cabmesa set cliente = 55 where mesa = ?", {kLabel});
+    for (const char *label : {"999999", ""}) {
+        SCOPED_TRACE(label);
+        try {
+            delivery::RecordTabCustomer(db.conn(), label, 77);
+            ADD_FAILURE() << "written";
+        } catch (const delivery::TabDeliveryRefused &r) {
+            EXPECT_EQ(r.message(), delivery::TabNotFoundMessage());
+        }
+    }
+    EXPECT_EQ(Tab("CLIENTE").toInt(), 55);
 }
 
 // A delivery recorded whose settings file could not be written after it

@@ -1,13 +1,16 @@
 // The customer current account: the line rule and running balance, posting
 // in the open cash period, the commission release, the receipt and its
-// destinations, and the deletion behind the master prompt.
+// destinations, the deletion behind the master prompt, and a payment taken
+// at two workstations through a server.
 #include "finance/CustomerAccount.h"
 #include "finance/UnitCadDup.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitVisao.h"
+#include "support/DatabaseOnServer.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/RecordingPrinter.h"
 #include "support/SavedGlobals.h"
 #include "support/Settle.h"
@@ -461,6 +464,157 @@ TEST_F(CustomerAccountTest, DeletionBehindTheMasterPrompt) {
         support::Settle(&form);
     }
     EXPECT_EQ(form.Lines()[0].historico, " Pagamento do Titulo ");
+}
+
+// Two workstations through a server, both showing the account of a customer
+// whose one open line is 150,00.
+class AccountAtTwoStationsTest : public CustomerAccountTest {
+protected:
+    AccountAtTwoStationsTest() {
+        OpenLine();
+        if (!onServer.ready())
+            return;
+        other.emplace(onServer.name());
+    }
+    void OpenLine() { Row(12, "MARIA SILVA", QDate(2026, 3, 10), QDate(2026, 4, 10), {}, 150.0, "03-000999", 999); }
+    AccountEntry Payment() {
+        AccountEntry e;
+        e.customer = 12;
+        e.date = QDate(2026, 4, 2);
+        e.historico = QStringLiteral("MARIA SILVA");
+        e.amount = Money::fromCents(15000);
+        return e;
+    }
+    // Every RECARQ row of the customer, and what the cash period counts as
+    // received on the account.
+    QStringList Account() {
+        return support::WholeRows(db, "select id, nome, emissao, baixa, valor, caixabaixa, valor3 from recarq "
+                                 "where codigo = 12 order by id") +
+               support::WholeRows(db, "select sum(valor3) from recarq where caixabaixa = 5");
+    }
+    DatabaseOnServer onServer{db};
+    std::optional<OtherStation> other;
+};
+
+// The other workstation took the payment a moment before: this one's
+// "F7/Con&firmar" of the same 150,00 writes nothing, says why and shows the
+// account as it is now (paid off), what was typed kept. The cash period
+// counts the 150,00 once.
+TEST_F(AccountAtTwoStationsTest, APaymentTakenAtTheOtherWorkstationIsNotTakenAgain) {
+    ASSERT_TRUE(onServer.ready()) << onServer.error().toStdString();
+    TFormCadDup form;
+    ASSERT_TRUE(support::ShowActive(&form));
+    form.Edit2->setText("12");
+    ASSERT_TRUE(form.SpeedButton3Click());
+    ASSERT_EQ(AccountBalance(form.Lines()).cents(), 15000);
+    form.MaskEdit1->setDate(QDate(2026, 4, 2));
+    form.Edit3->setText("MARIA SILVA");
+    form.Edit4->setText("150,00");
+
+    PostAccountEntry(other->logon(), Payment());
+    const QStringList paidOnce = Account();
+
+    support::MessageRecorder messages([](const QString &) { return false; });
+    EXPECT_FALSE(form.BitBtn3Click());
+    EXPECT_EQ(messages.texts(), QStringList{kAccountChangedText});
+    EXPECT_EQ(Account(), paidOnce);
+    EXPECT_EQ(db.scalar("select sum(valor3) from recarq where caixabaixa = 5").toDouble(), 150.0);
+    ASSERT_EQ(form.Lines().size(), 2);
+    EXPECT_EQ(AccountBalance(form.Lines()).cents(), 0);
+    EXPECT_EQ(form.DBGrid1->rowCount(), 2);
+    EXPECT_EQ(form.Edit4->text(), "150,00");
+}
+
+// What the other workstation did to the account after this one listed it,
+// and whether this one's payment is still taken: any change to the lines
+// shown refuses it, writing nothing; a sale paid at once (no line) or another
+// customer's payment leaves it as shown.
+TEST_F(AccountAtTwoStationsTest, APaymentIsTakenOnlyForTheAccountShown) {
+    ASSERT_TRUE(onServer.ready()) << onServer.error().toStdString();
+    const QDate d(2026, 4, 1);
+    struct Case {
+        const char *what;
+        std::function<void(TLogon &)> change;
+        bool taken;
+    } const cases[] = {
+        {"paid", [&](TLogon &l) { PostAccountEntry(l, Payment()); }, false},
+        {"charged",
+         [&](TLogon &l) {
+             AccountEntry e = Payment();
+             e.credit = false;
+             PostAccountEntry(l, e);
+         },
+         false},
+        {"line deleted",
+         [&](TLogon &l) { DeleteAccountEntry(l.Connection(), AccountLines(l.Connection(), Maria()).first().entry); },
+         false},
+        {"sale paid at once",
+         [&](TLogon &l) {
+             l.Connection().execute("insert into recarq (id, codigo, nome, emissao, vencimento, baixa, valor) "
+                                    "values (gen_id(recarq, 1), 12, 'MARIA SILVA', ?, ?, ?, 30)",
+                                    {d, d, d});
+         },
+         true},
+        {"other customer paid",
+         [&](TLogon &l) {
+             AccountEntry e = Payment();
+             e.customer = 13;
+             PostAccountEntry(l, e);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from recarq");
+        OpenLine();
+        AccountEntry mine = Payment();
+        mine.shown = AccountLines(db.conn(), Maria());
+        c.change(other->logon());
+        const QStringList before = Account();
+        try {
+            PostAccountEntry(db.logon(), mine);
+            EXPECT_TRUE(c.taken) << "taken over a changed account";
+            EXPECT_EQ(Account().size(), before.size() + 1);
+        } catch (const AccountRefused &r) {
+            EXPECT_FALSE(c.taken) << r.message().toStdString();
+            EXPECT_TRUE(r.accountChanged());
+            EXPECT_EQ(r.message(), kAccountChangedText);
+            EXPECT_EQ(Account(), before);
+        }
+    }
+}
+
+// The other workstation's payment is under way when this one's comes: this
+// one waits for it, then reads the account it left, and is refused.
+TEST_F(AccountAtTwoStationsTest, APaymentWaitingForAnotherReadsTheAccountItLeft) {
+    ASSERT_TRUE(onServer.ready()) << onServer.error().toStdString();
+    AccountEntry theirs = Payment();
+    theirs.shown = AccountLines(other->conn(), Maria());
+    const QDate day = theirs.date;
+    // This workstation holds the period's row, as a posting under way holds
+    // it, with the other's payment written and not yet committed.
+    QString told;
+    {
+        fb::Transaction tra(db.conn());
+        db.conn().execute("select first 1 caixa from contcaixa with lock", {}, &tra);
+        db.conn().execute("insert into recarq (id, codigo, nome, baixa, emissao, valor, caixabaixa, valor3) "
+                          "values (gen_id(recarq, 1), 12, 'MARIA SILVA', ?, ?, 150, 5, 150)",
+                          {day, day}, &tra);
+        other->Start([&](TLogon &l) {
+            try {
+                PostAccountEntry(l, theirs);
+            } catch (const AccountRefused &r) {
+                told = r.message();
+            }
+        });
+        EXPECT_TRUE(other->waited());
+        tra.commit();
+    }
+    other->Join();
+    EXPECT_TRUE(other->failure().isEmpty()) << other->failure().toStdString();
+    EXPECT_EQ(told, kAccountChangedText);
+    EXPECT_EQ(db.scalar("select count(*) from recarq where baixa is not null").toInt(), 1);
+    EXPECT_EQ(db.scalar("select sum(valor3) from recarq where caixabaixa = 5").toDouble(), 150.0);
 }
 
 } // namespace

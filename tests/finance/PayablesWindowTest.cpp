@@ -1,12 +1,16 @@
 // The payables window: a title created, found again and settled through the
 // fields; the new-title mode of one opening; the search's "Retornar"; the
-// deletion behind the master; F6 to F9 that belong to the window alone.
+// deletion behind the master; F6 to F9 that belong to the window alone; a
+// title settled once; a title another workstation changed meanwhile.
 #include "finance/UnitCadDupX.h"
 #include "finance/UnitTPagar.h"
 #include "shell/Globals.h"
 #include "shell/Passwords.h"
+#include "shell/DateField.h"
 #include "shell/UnitAcessos.h"
+#include "support/DatabaseOnServer.h"
 #include "support/ModalDriver.h"
+#include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/Settle.h"
 #include "support/TestDatabase.h"
@@ -188,6 +192,85 @@ TEST_F(PayablesWindowTest, FunctionKeysDoNothingUnderTheSupervisorPrompt) {
     EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 1);
 }
 
+// A title settled keeps its settlement date: "F6/&Baixar" says so and stays
+// where it is; another date typed in Baixa is refused, naming it.
+TEST_F(PayablesWindowTest, ATitleIsSettledOnce) {
+    db.exec("insert into pagarq (id, duplicata, valor, vencimento, baixa) values (1, 'A1', 10, ?, ?)",
+            {QDate(2026, 12, 31), QDate(2026, 12, 20)});
+    const QString settled =
+        QStringLiteral("A duplicata A1 já está baixada em 20/12/26: a data da baixa não muda.\nNada foi gravado.");
+    support::MessageRecorder messages;
+    auto f = Open();
+    TypeNumber(f.get(), "A1");
+    f->Edit5->setFocus();
+    QTest::keyClick(f.get(), Qt::Key_F6);
+    support::Settle(f.get());
+    EXPECT_EQ(messages.texts(), QStringList{settled});
+    EXPECT_EQ(f->focusWidget(), f->Edit5);
+
+    SetFieldDate(f->MaskEdit3, QDate(2027, 1, 5));
+    f->Edit5->setText("1,00");
+    EXPECT_FALSE(f->BitBtn3Click());
+    EXPECT_EQ(messages.texts(), QStringList({settled, settled}));
+    EXPECT_EQ(f->focusWidget(), f->MaskEdit3);
+    EXPECT_EQ(support::WholeRow(db, "select baixa, juros from pagarq"), QStringList({"BAIXA=2026-12-20", "JUROS=null"}));
+}
+
+// Two workstations through a server: this window shows a title (350,00 due
+// 31/12/26, open) and the other workstation changes it; this one's
+// "F7/Con&firmar" then writes nothing over it, says what happened and shows
+// the title as it is now. A title gone keeps what was typed.
+TEST_F(PayablesWindowTest, ASaveOverATitleChangedElsewhereShowsItAsItIsNow) {
+    DatabaseOnServer onServer(db);
+    ASSERT_TRUE(onServer.ready()) << onServer.error().toStdString();
+    OtherStation other(onServer.name());
+    const QString shown = QStringLiteral("ela é mostrada agora como está gravada.\nNada foi gravado.");
+    struct Case {
+        const char *what;
+        const char *elsewhere;
+        QString told;
+        QString valor;               // as the fields show them then
+        QDate vencimento, baixa;
+    } const cases[] = {
+        {"corrected", "update pagarq set vencimento = '2027-01-15', valor = 300 where duplicata = 'NF-7'",
+         "A duplicata NF-7 foi alterada em outra estação depois de lida aqui: " + shown, "300,00",
+         QDate(2027, 1, 15), QDate()},
+        {"settled", "update pagarq set baixa = '2026-12-20' where duplicata = 'NF-7'",
+         "A duplicata NF-7 foi baixada em 20/12/26 em outra estação depois de lida aqui: " + shown, "350,00",
+         QDate(2026, 12, 31), QDate(2026, 12, 20)},
+        {"deleted", "delete from pagarq where duplicata = 'NF-7'",
+         "A duplicata NF-7 foi excluída em outra estação depois de lida aqui.\nNada foi gravado.", "350,00",
+         QDate(2026, 12, 31), QDate()},
+    };
+    support::MessageRecorder messages;
+    auto f = Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from pagarq");
+        db.exec("insert into pagarq (id, duplicata, codigo, nome, emissao, vencimento, valor, juros) "
+                "values (gen_id(pagarq, 1), 'NF-7', 7, 'BEBIDAS LUZIA', '2026-12-01', '2026-12-31', 350, 0)");
+        TypeNumber(f.get(), "NF-7");
+        ASSERT_EQ(f->Edit4->text(), "350,00");
+        other.conn().execute(QString::fromLatin1(c.elsewhere));
+        const QStringList stored = support::WholeRows(db, "select * from pagarq");
+        f->Edit5->setText("5,00");
+        const qsizetype before = messages.texts().size();
+        QTest::keyClick(f.get(), Qt::Key_F7);
+        support::Settle(f.get());
+        EXPECT_EQ(messages.texts().mid(before), QStringList{c.told});
+        ASSERT_TRUE(support::WaitGivenBack(f.get()));
+        EXPECT_EQ(support::WholeRows(db, "select * from pagarq"), stored);
+        EXPECT_EQ(f->Edit1->text(), "NF-7");
+        EXPECT_EQ(f->Edit4->text(), c.valor);
+        EXPECT_EQ(FieldDate(f->MaskEdit2).value_or(QDate()), c.vencimento);
+        EXPECT_EQ(FieldDate(f->MaskEdit3).value_or(QDate()), c.baixa);
+        // What was typed stays only where there is no title to show.
+        EXPECT_EQ(f->Edit5->text(), QString::fromLatin1(std::string_view(c.what) == "deleted" ? "5,00" : "0,00"));
+        f->Edit1->clear();
+        support::Settle(f.get());
+    }
+}
+
 } // namespace
 
 namespace {
@@ -255,6 +338,32 @@ TEST_F(PayablesWindowTest, InvoiceTitles) {
     EXPECT_EQ(f.Label4->text(), "149,75");
     EXPECT_EQ(db.scalar("select count(*) from pagarq where duplicata = '4521-1'").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from pagarq").toInt(), 2);
+}
+
+// A title of the invoice that the other workstation settled meanwhile (through
+// a server) is not deleted here: "Excluir" says so and lists it as it is now.
+TEST_F(PayablesWindowTest, AnInvoiceTitleSettledElsewhereIsNotDeleted) {
+    DatabaseOnServer onServer(db);
+    ASSERT_TRUE(onServer.ready()) << onServer.error().toStdString();
+    OtherStation other(onServer.name());
+    support::MessageRecorder messages;
+    TFormTPagar f(finance::InvoiceForTitles{7, "BEBIDAS LUZIA", QDate(2026, 12, 10), "4521"});
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.Edit1->setText("4521-1");
+    SetFieldDate(f.MaskEdit1, QDate(2027, 1, 10));
+    f.Edit2->setText("150,25");
+    ASSERT_TRUE(f.BitBtn1Click());
+    other.conn().execute("update pagarq set baixa = '2027-01-08', valor = 150 where duplicata = '4521-1'");
+    const QStringList stored = support::WholeRows(db, "select * from pagarq");
+
+    f.DBGrid1->selectRow(0);
+    f.BitBtn2Click();
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Deseja Excluir Este Registro ?",
+                           "A duplicata 4521-1 foi baixada em 08/01/27 em outra estação depois de lida aqui: ela é "
+                           "mostrada agora como está gravada.\nNada foi excluído."}));
+    EXPECT_EQ(support::WholeRows(db, "select * from pagarq"), stored);
+    EXPECT_EQ(f.Label4->text(), "150,00");
 }
 
 } // namespace

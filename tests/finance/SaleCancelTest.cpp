@@ -289,7 +289,7 @@ TEST_F(SaleCancelTest, WindowListsPicksShowsAndCancels) {
     f.show();
     ASSERT_EQ(f.Fatura.rowCount(), 2);
     EXPECT_EQ(f.Fatura.Value(0, "NOTA").toInt(), sale);
-    f.DBGrid1->setCurrentIndex(f.Fatura.index(0, 0));
+    support::Click(f.DBGrid1->viewport(), f.DBGrid1->visualRect(f.Fatura.index(0, 1)).center());
     EXPECT_EQ(f.Edit1->text(), "7");
     EXPECT_EQ(f.Edit2->text(), QString::number(sale));
     EXPECT_EQ(f.Edit3->text(), "MESA 9");
@@ -318,6 +318,36 @@ TEST_F(SaleCancelTest, WindowListsPicksShowsAndCancels) {
     f.BitBtn1->click();
     EXPECT_EQ(messages.texts().last(), finance::kSaleNotFound);
     EXPECT_EQ(db.scalar("select count(*) from excluidos").toInt(), 1);
+}
+
+// The window opens with no sale picked, whatever row the list takes as it
+// gets the keyboard: "Caixa" empty, "Cupom" "0", and "&Cancelar Venda" at
+// once cancels nothing, telling before any question that no sale is named.
+// A key in the list then picks the row it moves to.
+TEST_F(SaleCancelTest, WindowOpensWithNoSalePicked) {
+    const int older = WriteSale("MESA 2", Money::fromCents(3000), Money::fromCents(1000));
+    WriteSale("MESA 9", Money::fromCents(1500), Money::fromCents(500));
+    const QStringList before = Everything();
+    support::MessageRecorder messages;
+    TFormCancel f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.DBGrid1->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(f.Edit1->text().isEmpty());
+    EXPECT_EQ(f.Edit2->text(), "0");
+    EXPECT_TRUE(f.Edit3->text().isEmpty());
+
+    support::Click(f.BitBtn2);
+    ASSERT_TRUE(support::Answered([&] { return !messages.seen.empty(); }, "the refusal"));
+    EXPECT_EQ(messages.texts(), QStringList{finance::kBadSaleNumber});
+    EXPECT_EQ(Everything(), before);
+
+    ASSERT_TRUE(support::WaitGivenBack(&f));
+    f.DBGrid1->setFocus(Qt::OtherFocusReason);
+    f.DBGrid1->setCurrentIndex(f.Fatura.index(0, 0));
+    support::PressKey(f.DBGrid1, Qt::Key_Down);
+    EXPECT_TRUE(support::Answered([&] { return f.Edit2->text() == QString::number(older); }, "the row picked"));
+    EXPECT_EQ(f.Edit1->text(), "7");
+    EXPECT_EQ(f.Edit3->text(), "MESA 2");
 }
 
 // A text that is no sale number is told before the question, stays typed

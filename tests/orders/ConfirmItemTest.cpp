@@ -9,6 +9,9 @@
 #include "platform/FbClient.h"
 #include "platform/FbTestHooks.h"
 #include "orders/ConfirmItem.h"
+#include "orders/ItemEntry.h"
+#include "orders/SetupBalanca.h"
+#include "orders/TouchGrids.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
 #include "support/OrderSeed.h"
@@ -18,14 +21,18 @@
 #include "support/SystemKeys.h"
 #include "support/TestDatabase.h"
 #include "support/Wait.h"
+#include "support/ModalDriver.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -116,9 +123,38 @@ protected:
         form->Edit5->setText(price);
         form->Edit6->setText(printer);
     }
+    // The item as the waiter enters it: the code typed and read by Enter
+    // (its name, price and printer shown), then the quantity, and the price
+    // and printer where given, typed over what the code put there.
+    void ItemRead(const QString &label, const QString &waiter, const QString &code, const QString &quantity,
+                  const QString &price = QString(), const QString &printer = QString()) {
+        form->Edit1->setText(label);
+        form->Edit2->setText(waiter);
+        form->Edit3->setFocus();
+        Settle();
+        form->Edit3->clear();
+        QTest::keyClicks(form->Edit3, code);
+        QTest::keyClick(form->Edit3, Qt::Key_Return);
+        Settle();
+        form->Edit4->setText(quantity);
+        if (!price.isNull())
+            form->Edit5->setText(price);
+        if (!printer.isNull())
+            form->Edit6->setText(printer);
+    }
     void Confirm() {
         form->SpeedButton31Click();
         Settle();
+    }
+    // A key pressed as the waiter presses it, where the keyboard is.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        support::PressKey(form->focusWidget(), key, modifiers);
+        Settle();
+    }
+    // Digits typed key by key.
+    void Type(const char *digits) {
+        for (const char *d = digits; *d; ++d)
+            Press(Qt::Key(Qt::Key_0 + (*d - '0')));
     }
     int Lines() { return db.scalar("select count(*) from mesa").toInt(); }
     int Key() { return db.scalar("select gen_id(acombalcao, 0) from rdb$database").toInt(); }
@@ -151,7 +187,7 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
     const struct {
         const char *what, *label, *waiter, *code, *name, *quantity;
         bool cashClosed;
-        const char *message;  // "" none
+        QString message;  // empty: none
         QLineEdit *TFormBalcao::*focus;
         bool keyDrawn;
     } cases[] = {
@@ -162,8 +198,9 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
          &TFormBalcao::Edit2, true},
         {"no product", "000005", "3", " ", "FILE DE FRANGO", "1", false, " Informar um Produto   ",
          &TFormBalcao::Edit3, true},
-        {"unknown product", "000005", "3", "999", "", "1", false, "  Produto não Localizado  ", &TFormBalcao::Edit3,
-         true},
+        // A code not read is read as Enter reads it, and refused as Enter refuses it.
+        {"unknown product", "000005", "3", "999", "", "1", false, orders::ItemEntry::NotFoundMessage(),
+         &TFormBalcao::Edit3, true},
         {"tab not open", "000077", "3", "000123", "FILE DE FRANGO", "1", false,
          " Comanda não aberta ou com pré-conta impressa   ", &TFormBalcao::Edit3, true},
         {"pre-bill printed", "000012", "3", "000123", "FILE DE FRANGO", "1", false,
@@ -172,9 +209,9 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
          " Quantidade inválida: '1,2,3' não é um valor numérico válido", &TFormBalcao::Edit4, true},
         // A code longer than any product's, the name of the last one read still shown.
         {"code longer than a product's", "000005", "3", "123456789012345678", "FILE DE FRANGO", "1", false,
-         "  Produto não Localizado  ", &TFormBalcao::Edit3, true},
+         orders::ItemEntry::NotFoundMessage(), &TFormBalcao::Edit3, true},
         {"code longer than a product's to look up", "000005", "3", "123456789012345678", "", "1", false,
-         "  Produto não Localizado  ", &TFormBalcao::Edit3, true},
+         orders::ItemEntry::NotFoundMessage(), &TFormBalcao::Edit3, true},
     };
     const int lines = Lines();
     for (const auto &c : cases) {
@@ -187,10 +224,10 @@ TEST_F(ConfirmScreen, RefusalsWriteNothingAndSaySo) {
             OpenCashNumber = 0;
         Confirm();
         OpenCashNumber = OrderSeed::kCashNumber;
-        ASSERT_FALSE(messages.seen.empty() && *c.message);
-        if (*c.message) {
+        ASSERT_FALSE(messages.seen.empty() && !c.message.isEmpty());
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(messages.seen.front().title, "ATENÇÃO");
-            EXPECT_EQ(messages.seen.front().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages.seen.front().text, c.message);
         } else {
             EXPECT_TRUE(messages.seen.empty()) << messages.texts().join('|').toStdString();
         }
@@ -245,37 +282,40 @@ TEST_F(ConfirmScreen, APizzaOfUnknownFlavoursIsRefused) {
 
 TEST_F(ConfirmScreen, TheStoredLineOfEachKindOfItem) {
     const struct {
-        const char *what, *label, *waiter, *code, *name, *quantity, *price, *printer;
+        const char *what, *label, *waiter, *typed, *quantity, *printer;  // printer: typed over the code's, or null
         bool promotion;
         const char *mesa;
         int vend;
         const char *codigo, *nomep;
         double quant, valor;
+        const char *impressora;
         bool compl_;  // COMPL = the generator MESA before the line
     } cases[] = {
-        // The product looked up: name and price from the row.
-        {"plain", "5", "3", "123", "", "2", "", "2", false, "000005", 3, "000123", "FILE DE FRANGO", 2, 25, false},
-        {"label padded", "34", "007", "000123", "FILE DE FRANGO", "1,5", "25,00", "0", false, "000034", 7, "000123",
-         "FILE DE FRANGO", 1.5, 25, false},
-        {"label kept, waiter no number", "a7", "AB", "000123", "FILE DE FRANGO", "1", "25,00", "2", false, "A7", 1,
-         "000123", "FILE DE FRANGO", 1, 25, false},
-        {"promotion price", "000005", "3", "124", "", "1", "", "1", true, "000005", 3, "000124", "CHOPP 300ML", 1, 8,
+        // The product read: name, price and printer from the row.
+        {"plain", "5", "3", "123", "2", nullptr, false, "000005", 3, "000123", "FILE DE FRANGO", 2, 25, "2", false},
+        {"label padded, no kitchen", "34", "007", "123", "1,5", "0", false, "000034", 7, "000123", "FILE DE FRANGO",
+         1.5, 25, "0", false},
+        {"label kept, waiter no number", "a7", "AB", "000123", "1", nullptr, false, "A7", 1, "000123",
+         "FILE DE FRANGO", 1, 25, "2", false},
+        {"promotion price", "000005", "3", "124", "1", nullptr, true, "000005", 3, "000124", "CHOPP 300ML", 1, 8, "1",
          false},
-        {"promotion without a promotion price", "000005", "3", "123", "", "1", "", "2", true, "000005", 3, "000123",
-         "FILE DE FRANGO", 1, 25, false},
-        {"fraction", "000005", "3", "/123/200/", "FILE DE FRANGO##PIZZA MUSSARELA##", "1", "32,50", "4", false,
-         "000005", 3, "/123/200/", "FILE DE FRANGO##PIZZA MUSSARELA##", 1, 32.5, false},
-        {"composite", "000005", "3", "*000005", "COMBO FAMILIA", "1", "60,00", "3", false, "000005", 3, "*000005",
-         "COMBO FAMILIA", 1, 60, false},
-        {"shown on its own", "000005", "3", "000140", "PIZZA CALABRESA", "1", "45,00", "3", false, "000005", 3,
-         "000140", "PIZZA CALABRESA", 1, 45, true},
+        {"promotion without a promotion price", "000005", "3", "123", "1", nullptr, true, "000005", 3, "000123",
+         "FILE DE FRANGO", 1, 25, "2", false},
+        // A pizza typed as its code: named by its flavours, priced at their
+        // mean, at the printer of the last one.
+        {"fraction", "000005", "3", "/123/130/", "1", nullptr, false, "000005", 3, "/123/130/",
+         "FILE DE FRANGO##HAMBURGUER##", 1, 17.5, "1", false},
+        {"composite", "000005", "3", "*5", "1", nullptr, false, "000005", 3, "*000005", "COMBO FAMILIA", 1, 60, "3",
+         false},
+        {"shown on its own", "000005", "3", "140", "1", nullptr, false, "000005", 3, "000140", "PIZZA CALABRESA", 1,
+         45, "3", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         AtCodeField();
         const QString generator = db.scalar("select gen_id(mesa, 0) from rdb$database").toString();
         form->SpeedButton6->setText(c.promotion ? QStringLiteral("Promoção Ativada") : QStringLiteral("Ativar Promoção"));
-        Item(c.label, c.waiter, c.code, c.name, c.quantity, c.price, c.printer);
+        ItemRead(c.label, c.waiter, c.typed, c.quantity, QString(), c.printer ? QString(c.printer) : QString());
         Confirm();
         const fb::Result r = Newest();
         EXPECT_EQ(Col(r, "MESA").toString(), c.mesa);
@@ -284,8 +324,8 @@ TEST_F(ConfirmScreen, TheStoredLineOfEachKindOfItem) {
         EXPECT_EQ(Col(r, "NOMEP").toString(), c.nomep);
         EXPECT_DOUBLE_EQ(Col(r, "QUANT").toDouble(), c.quant);
         EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), c.valor);
-        EXPECT_EQ(Col(r, "COZINHA").toString(), c.printer);
-        EXPECT_EQ(Col(r, "IMPRESSORA").toString(), c.printer);
+        EXPECT_EQ(Col(r, "COZINHA").toString(), c.impressora);
+        EXPECT_EQ(Col(r, "IMPRESSORA").toString(), c.impressora);
         EXPECT_EQ(Col(r, "IDMESA").toInt(), Key());
         EXPECT_EQ(Col(r, "COMPLEMENTO").toString(), QString::number(Key()));
         if (c.compl_)
@@ -421,6 +461,233 @@ TEST_F(ConfirmScreen, TheSizeShownPricesTheLineWhateverConfirmsIt) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
+namespace {
+
+// Kitchen printers 1 to 4 each at a port file of their own, each item sent
+// to the kitchen as it is confirmed.
+QString KitchenPort(TestDatabase &db, int printer) {
+    return db.root().path() + QStringLiteral("/cozinha%1.txt").arg(printer);
+}
+void KitchenToFourPorts(TestDatabase &db) {
+    db.root().writeBytes("rizav/setup.INI", Crlf({"", "", "", "", "S", "S", "", "", "", "0", "", "", "",
+                                                   "Informa porta", "Informa porta", "", "", "", "Informa porta",
+                                                   "Informa porta"}));
+    QByteArray portas = Crlf({"LPT1", "LPT1"});
+    for (int printer = 1; printer <= 4; ++printer)
+        portas += KitchenPort(db, printer).toLocal8Bit() + "\r\n";
+    db.root().writeBytes("rizav/portas.INI", portas);
+}
+
+} // namespace
+
+// F2, or a click on "Confirma", on a code the screen has not read - typed
+// and not left, typed over a code read after coming back to the field, a
+// digit of it erased - reads it as Enter in the code field reads it, then
+// confirms: the line is the code's own (its name, its price, promoted or by
+// its first size, its "*", its printer) and its kitchen ticket goes to the
+// code's printer at once. A code no product has is refused as Enter refuses
+// it, and a product sold by weight is weighed first.
+TEST_F(ConfirmScreen, ACodeNotReadIsReadAsEnterReadsItThenConfirmed) {
+    db.exec("update produtos set vfamilia = 60 where codigo = '000200'");
+    support::AddProducts(db, {{"000456", "QUEIJO KG", 40.00, 0, "1", "N", nullptr, "S"},
+                              {"000210", "SUCO DE LARANJA", 8.00, 0, "0"}});
+    KitchenToFourPorts(db);
+    support::MessageRecorder messages;
+    enum class Road { Typed, Pasted, OverARead, DigitErased };
+    // F2, a click on "Confirma", or Tab and F2 come together (read by the
+    // program in one go, before the focus move settles).
+    enum class Confirm { F2, Click, TabAndF2AtOnce };
+    const struct {
+        const char *what;
+        Road road;
+        const char *typed;
+        Confirm confirm;
+        bool promotion;
+        bool complement;  // a complement button tapped before
+        const char *codigo, *nomep;  // "" nothing stored
+        double valor;
+        int printer;
+    } cases[] = {
+        {"a plate", Road::Typed, "123", Confirm::F2, false, false, "000123", "FILE DE FRANGO", 25, 2},
+        {"a plate, Tab and F2 at once", Road::Typed, "130", Confirm::TabAndF2AtOnce, false, false, "000130",
+         "HAMBURGUER", 10, 1},
+        {"a promoted plate, by a click", Road::Typed, "124", Confirm::Click, true, false, "000124", "CHOPP 300ML", 8, 1},
+        {"a pizza in sizes", Road::Typed, "200", Confirm::F2, false, false, "000200", "FAMILIA  PIZZA MUSSARELA", 60, 4},
+        {"a kit", Road::Typed, "5", Confirm::Click, false, false, "*000005", "COMBO FAMILIA", 60, 3},
+        {"a pizza pasted as its code", Road::Pasted, "/123/130/", Confirm::F2, false, false, "/123/130/",
+         "FILE DE FRANGO##HAMBURGUER##", 17.5, 1},
+        // A complement button sends an item of no kitchen printer to printer 1.
+        {"a drink, a complement tapped", Road::Typed, "210", Confirm::F2, false, true, "000210", "SUCO DE LARANJA", 8, 1},
+        {"a code typed over one read", Road::OverARead, "130", Confirm::F2, false, false, "000130", "HAMBURGUER", 10, 1},
+        {"a digit of a code read erased", Road::DigitErased, "", Confirm::F2, false, false, "", "", 0, 0},
+        {"a code no product has", Road::Typed, "999", Confirm::F2, false, false, "", "", 0, 0},
+        {"a product sold by weight", Road::Typed, "456", Confirm::F2, false, false, "", "", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int printer = 1; printer <= 4; ++printer)
+            QFile::remove(KitchenPort(db, printer));
+        form->SpeedButton6->setText(c.promotion ? QStringLiteral("Promoção Ativada") : QStringLiteral("Ativar Promoção"));
+        AtCodeField();
+        form->Edit2->setText("3");
+        const int lines = Lines();
+        switch (c.road) {
+        case Road::Typed:
+            Type(c.typed);
+            break;
+        case Road::Pasted:
+            QGuiApplication::clipboard()->setText(QLatin1String(c.typed));
+            Press(Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(form->Edit3->text(), c.typed);
+            break;
+        case Road::OverARead:
+            // Read by Enter, then a click back into the field and the code
+            // typed over it.
+            Type("123");
+            Press(Qt::Key_Return);
+            ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit4));
+            support::Click(form->Edit3);
+            Settle();
+            ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(c.typed);
+            break;
+        case Road::DigitErased:
+            // Read by Enter, then back by Shift+Tab and its last digit erased.
+            Type("124");
+            Press(Qt::Key_Return);
+            ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit4));
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+            Press(Qt::Key_End);
+            Press(Qt::Key_Backspace);
+            ASSERT_EQ(form->Edit3->text(), "00012");
+            break;
+        }
+        if (c.complement) {
+            orders::TouchGrids::ComplementRow gelo;
+            gelo.codigo = "SEM GELO";
+            gelo.Cod = 7;
+            orders::mensAcomp(form.get(), gelo);
+        }
+        std::shared_ptr<support::Expectation> scale;
+        if (QLatin1String(c.typed) == QLatin1String("456"))  // no scale answers here: its message is closed
+            scale = support::WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
+        messages.seen.clear();
+        switch (c.confirm) {
+        case Confirm::F2:
+            Press(Qt::Key_F2);
+            break;
+        case Confirm::Click:
+            support::Click(form->SpeedButton31);
+            Settle();
+            break;
+        case Confirm::TabAndF2AtOnce:
+            support::SendKey(form->Edit3, Qt::Key_Tab);
+            support::SendKey(form->focusWidget(), Qt::Key_F2);
+            Settle();
+            break;
+        }
+
+        if (!*c.codigo) {
+            EXPECT_EQ(Lines(), lines);
+            if (scale) {
+                // Weighed first: the quantity field asks the scale.
+                EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+                EXPECT_TRUE(scale->handled);
+                ASSERT_TRUE(FormSetupBal);
+                EXPECT_EQ(FormSetupBal->Target(), form->Edit4);
+                EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit4));
+                EXPECT_EQ(form->Edit3->text(), "000456");
+                EXPECT_EQ(form->Label9->text(), "QUEIJO KG");
+            } else {
+                EXPECT_EQ(messages.texts(), QStringList{orders::ItemEntry::NotFoundMessage()});
+                EXPECT_TRUE(form->Edit3->text().isEmpty());
+                EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+            }
+            continue;
+        }
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        ASSERT_EQ(Lines(), lines + 1);
+        const fb::Result r = Newest();
+        EXPECT_EQ(Col(r, "CODIGO").toString(), c.codigo);
+        EXPECT_EQ(Col(r, "NOMEP").toString(), c.nomep);
+        EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), c.valor);
+        EXPECT_DOUBLE_EQ(Col(r, "QUANT").toDouble(), 1);
+        EXPECT_EQ(Col(r, "IMPRESSORA").toString(), QString::number(c.printer));
+        EXPECT_EQ(Col(r, "COZINHA").toString(), "0");  // its ticket printed
+        for (int printer = 1; printer <= 4; ++printer) {
+            QFile port(KitchenPort(db, printer));
+            if (printer != c.printer) {
+                EXPECT_FALSE(port.exists()) << "a ticket at printer " << printer;
+                continue;
+            }
+            if (!port.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "no ticket at printer " << printer;
+                continue;
+            }
+            const QByteArray ticket = port.readAll();
+            const QByteArray name(c.nomep);  // a pizza's first flavour
+            EXPECT_TRUE(ticket.contains(name.left(name.indexOf('#')))) << ticket.toStdString();
+            EXPECT_TRUE(ticket.contains("QUANTIDADE: 001")) << ticket.toStdString();
+        }
+        EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+        EXPECT_TRUE(form->Edit3->text().isEmpty());
+    }
+}
+
+// The size list left for another control: Tab goes on to the quantity, a
+// click stays where it was made (a code typed there is the item, at a
+// quantity of 1), and the item confirmed from the list leaves the cursor
+// in the code field, ready for the next one, no price left behind.
+TEST_F(ConfirmScreen, TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade) {
+    support::MessageRecorder messages;
+    const struct {
+        const char *what;
+        QLineEdit *TFormBalcao::*clicked;  // null: Tab
+        QLineEdit *TFormBalcao::*reached;
+    } cases[] = {
+        {"Tab", nullptr, &TFormBalcao::Edit4},
+        {"a click on the code", &TFormBalcao::Edit3, &TFormBalcao::Edit3},
+        {"a click on the printer", &TFormBalcao::Edit6, &TFormBalcao::Edit6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AtSizeList();
+        ASSERT_EQ(form->focusWidget(), static_cast<QWidget *>(form->ComboBox1));
+        if (c.clicked) {
+            support::Click(form.get()->*c.clicked);
+            Settle();
+        } else {
+            Press(Qt::Key_Tab);
+        }
+        EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form.get()->*c.reached));
+    }
+    // The code typed where the click put the cursor is the item confirmed.
+    const int lines = Lines();
+    AtSizeList();
+    support::Click(form->Edit3);
+    Settle();
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type("130");
+    Press(Qt::Key_F2);
+    ASSERT_EQ(Lines(), lines + 1);
+    fb::Result r = Newest();
+    EXPECT_EQ(Col(r, "CODIGO").toString(), "000130");
+    EXPECT_EQ(Col(r, "NOMEP").toString(), "HAMBURGUER");
+    EXPECT_DOUBLE_EQ(Col(r, "QUANT").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(Col(r, "VALOR").toDouble(), 10);
+
+    // F2 in the list: the pizza stored, the cursor back in the code field.
+    AtSizeList();
+    Press(Qt::Key_F2);
+    r = Newest();
+    EXPECT_EQ(Col(r, "CODIGO").toString(), "000200");
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->Edit3));
+    EXPECT_TRUE(form->Edit5->text().isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 TEST_F(ConfirmScreen, ComplementsGoIntoThePriceAndTheirRowsAndTheScreenIsReadyAgain) {
     AtCodeField();
     Item("000005", "3", "000130", "HAMBURGUER", "1", "10,00", "1");
@@ -498,7 +765,7 @@ TEST_F(ConfirmScreen, KitchenStateOfTheLine) {
         QFile::remove(PortPath());
         KitchenToPort(c.line5);
         AtCodeField(c.label);
-        Item(c.label, "3", "000123", "FILE DE FRANGO", "1", "25,00", "1");
+        ItemRead(c.label, "3", "123", "1", "25,00", "1");  // sent to printer 1
         Confirm();
         const fb::Result r = Newest();
         EXPECT_EQ(Col(r, "MESA").toString(), c.label);
@@ -582,7 +849,7 @@ TEST_F(ConfirmScreen, QuantitiesAndPricesOutOfRangeAreRefused) {
         SCOPED_TRACE(std::string(c.quantity) + " x " + c.price);
         AtCodeField();
         const int lines = Lines();
-        Item("000005", "3", "000123", "FILE DE FRANGO", c.quantity, c.price, "2");
+        ItemRead("000005", "3", "123", c.quantity, c.price, "2");
         messages.seen.clear();
         Confirm();
         if (c.message) {

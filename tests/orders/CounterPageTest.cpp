@@ -200,7 +200,7 @@ TEST_F(CounterPageTest, CodesOfEachFormFillTheEntry) {
         {"123", "000123", "FILE DE FRANGO", "25,00", "2", "1", "", nullptr},
         {"*15", "*15", "PRATO EXECUTIVO", "32,50", "2", "1", "", nullptr},
         {"2012300015001", "000123", "FILE DE FRANGO", "25,00", "2", "   0,600", "", nullptr},
-        {"/123/124/", "/123/124/", "", "17,50", "0", "1", "", nullptr},
+        {"/123/124/", "/123/124/", "FILE DE FRANGO##CHOPP 300ML##", "17,50", "0", "1", "", nullptr},
         {"999", "000999", "Digite 0 [zero] para pesquisar produto", "0,00", "0", "1", notFound, nullptr},
         {"*77", "*77", "Digite 0 [zero] para pesquisar produto", "0,00", "0", "1", orders::KitNotFoundMessage(),
          nullptr},

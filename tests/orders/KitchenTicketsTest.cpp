@@ -3,25 +3,37 @@
 // monitor rows instead of paper, a failing printer leaving its lines
 // pending), the immediate ticket of one stored line and the panel that sets
 // the next order number.
+#include "closing/TabMaintenance.h"
+#include "closing/TabMoves.h"
 #include "orders/KitchenTickets.h"
 #include "orders/UnitBalcao.h"
+#include "platform/FbTestHooks.h"
 #include "shell/Globals.h"
+#include "support/DatabaseOnServer.h"
+#include "support/HangBound.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/RecordingPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using support::OrderSeed;
 
@@ -93,19 +105,42 @@ protected:
     QString port(const QString &name) const { return out.filePath(name); }
     QString pedido() { return QString::fromLatin1(db.root().readBytes("rizav/pedido.INI")); }
 
-    // A line of the tab pending for `printer`, with its complements.
+    // A line of the tab pending for `printer`, with its key and complements,
+    // as a confirmation stores it.
     int pending(const QString &label, const QString &name, double quantity, const QString &printerNumber,
                 const QStringList &complements = {}) {
         const int id = db.scalar("select gen_id(mesa, 1) from rdb$database").toInt();
-        db.exec("insert into mesa (id, mesa, codigo, nomep, quant, valor, vend, cozinha, impressora) "
-                "values (?, ?, '10', ?, ?, 1, 3, ?, ?)",
-                {id, label, name, quantity, printerNumber, printerNumber});
+        const int key = db.scalar("select gen_id(acombalcao, 1) from rdb$database").toInt();
+        db.exec("insert into mesa (id, idmesa, mesa, codigo, nomep, quant, valor, vend, cozinha, impressora) "
+                "values (?, ?, ?, '10', ?, ?, 1, 3, ?, ?)",
+                {id, key, label, name, quantity, printerNumber, printerNumber});
         for (const QString &c : complements)
             db.exec("insert into acompmesa (id, produto, codigo, quant) values (?, ?, ?, 0)",
                     {++acompId_, c, QString::number(id)});
         return id;
     }
+    // "Excluir Item da Comanda": `quantity` of the line taken off the tab.
+    void removeFrom(const QString &label, int line, double quantity) {
+        closing::RemoveItemsInput in;
+        in.label = label;
+        in.reason = "DESISTIU";
+        in.authoriser = "GERENTE";
+        in.now = QDateTime::currentDateTime();
+        in.lines = closing::ReadRemovalLines(db.logon(), label);
+        for (closing::RemovalLine &l : in.lines)
+            if (l.id == line)
+                l.remove = quantity;
+        closing::RemoveItems(db.logon(), in);
+    }
     QString cozinha(int id) { return db.scalar("select cozinha from mesa where id = ?", {id}).toString(); }
+    int lineKey(int id) { return db.scalar("select idmesa from mesa where id = ?", {id}).toInt(); }
+    // The monitor queue as "MESA PRODUTO QUANT", in id order.
+    QStringList monitorRows() {
+        QStringList rows;
+        for (const auto &r : db.query("select mesa, produto, quant from cozinha2 order by id").rows)
+            rows << r[0].toString() + " " + r[1].toString() + " " + QString::number(r[2].toDouble());
+        return rows;
+    }
 
     void pressF4(const QString &typed) {
         TFormBalcao &f = form();
@@ -341,10 +376,11 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
         QString produto;
         double quant;
         QString complement;
-    } expected[] = {{"BATATA FRITA", 1, "(CHEDDAR/BACON/)"},
-                    {kName60 + kName60, 2, ""},
-                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM"},
-                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM"}};
+        int line;  // whose key the row carries
+    } expected[] = {{"BATATA FRITA", 1, "(CHEDDAR/BACON/)", a},
+                    {kName60 + kName60, 2, "", b},
+                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM", c},
+                    {"AGUA MINERAL", 1.5, "(SEM GELO/COM LIMAO/COPO COM", c}};
     ASSERT_EQ(rows.rows.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -355,7 +391,7 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
         EXPECT_EQ(r[3].toString(), expected[i].produto);
         EXPECT_DOUBLE_EQ(r[4].toDouble(), expected[i].quant);
         EXPECT_EQ(r[5].toString(), expected[i].complement);
-        EXPECT_TRUE(r[6].isNull());
+        EXPECT_EQ(r[6].toInt(), lineKey(expected[i].line));
         EXPECT_TRUE(r[7].isNull());
         EXPECT_TRUE(QDateTime::fromString(r[8].toString(), "dd/MM/yyyy hh:mm:ss").isValid()) << r[8].toString().toStdString();
     }
@@ -365,6 +401,54 @@ TEST_F(KitchenTest, MonitorCozinhaQueuesOneRowPerItemAndSend) {
     EXPECT_EQ(pedido(), "4\r\n");
     for (int id : {a, b, c, d})
         EXPECT_EQ(cozinha(id), "0");
+}
+
+// The monitor rows F4 queues carry their line's key: removing the item from
+// the tab takes them (part of it, their quantity), and moving it whole to
+// another tab takes them along.
+TEST_F(KitchenTest, F4sMonitorRowsGoWithTheirItem) {
+    OrderSeed::Tab(db, "000005", 3);
+    OrderSeed::Tab(db, "000012", 3);
+    setup({{13, "Monitor Cozinha"}});
+    const struct {
+        const char *what;
+        std::function<void(int line)> change;
+        QStringList left;
+    } cases[] = {
+        {"removed whole",
+         [&](int line) { removeFrom("000005", line, 2); },
+         {"000005 AGUA MINERAL 1"}},
+        {"part of it removed",
+         [&](int line) { removeFrom("000005", line, 0.5); },
+         {"000005 BATATA FRITA 1.5", "000005 AGUA MINERAL 1"}},
+        {"moved whole",
+         [&](int line) {
+             closing::MoveItemsInput in;
+             in.origin = "000005";
+             in.target = "000012";
+             in.reason = "CLIENTE MUDOU";
+             in.authoriser = "GERENTE";
+             in.items = {{line, 2}};
+             closing::MoveItems(db.conn(), in);
+         },
+         {"000012 BATATA FRITA 2", "000005 AGUA MINERAL 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cozinha2");
+        const int line = pending("000005", "BATATA FRITA", 2, "1");
+        pending("000005", "AGUA MINERAL", 1, "1");
+        pressF4("5");
+        ASSERT_EQ(monitorRows(), QStringList({"000005 BATATA FRITA 2", "000005 AGUA MINERAL 1"}));
+        try {
+            c.change(line);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(monitorRows(), c.left);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(KitchenTest, MonitorRowsOfATabPaidMeanwhileAreNotWritten) {
@@ -431,6 +515,67 @@ TEST_F(KitchenTest, AFailingPrinterLeavesItsLinesPendingAndTheNextF4PrintsThemOn
     pressF4("5");
     EXPECT_EQ(printer->jobs.size(), 1);
     EXPECT_EQ(pedido(), "5\r\n");
+}
+
+// A printer-5 ticket whose monitor refuses one of its rows while its other
+// destination prints: none of that send's rows is kept, and the lines are
+// owed to the monitor alone, which the next F4 fills once.
+TEST_F(KitchenTest, AMonitorSendThatFailsPartWayKeepsNoneOfItsRows) {
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Monitor Cozinha"}, {14, "Bar"}});
+    const int a = pending("000005", "BATATA FRITA", 1, "5");
+    const int b = pending("000005", "PRATO RECUSADO", 1, "5");
+    db.exec("alter table cozinha2 add constraint monitor_refuses check (produto <> 'PRATO RECUSADO')");
+
+    pressF4("5");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Impressora da cozinha 1 (Monitor Cozinha)"))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(monitorRows().isEmpty()) << monitorRows().join('|').toStdString();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Bar");
+    EXPECT_EQ(cozinha(a), "1");
+    EXPECT_EQ(cozinha(b), "1");
+
+    db.exec("alter table cozinha2 drop constraint monitor_refuses");
+    pressF4("5");
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(monitorRows(), QStringList({"000005 BATATA FRITA 1", "000005 PRATO RECUSADO 1"}));
+    EXPECT_EQ(printer->jobs.size(), 1);
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
+}
+
+// The connection lost as a ticket's lines are marked, after the ticket went
+// out: told so, with that the lines go again; the command stops there, and
+// the next F4 sends every line still pending.
+TEST_F(KitchenTest, ALostCommitAfterTheTicketWentOutIsToldAndStopsTheCommand) {
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});
+    const int a = pending("000005", "PIZZA CALABRESA", 1, "1");
+    const int b = pending("000005", "REFRIGERANTE LATA", 1, "2");
+
+    fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::Unapplied);
+    pressF4("5");
+    fb::testhook::SetNextCommitFault(fb::testhook::CommitFault::None);
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString text = messages.texts()[0];
+    EXPECT_TRUE(text.startsWith("Impressora da cozinha 1: o pedido foi enviado, mas os itens não puderam ser "
+                                "marcados como impressos e serão enviados de novo."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Nada foi gravado")) << text.toStdString();
+    ASSERT_EQ(printer->jobs.size(), 1);
+    EXPECT_EQ(printer->jobs[0].queue, "Cozinha1");
+    EXPECT_EQ(cozinha(a), "1");
+    EXPECT_EQ(cozinha(b), "2");
+
+    pressF4("5");
+    EXPECT_EQ(messages.texts().size(), 1);
+    ASSERT_EQ(printer->jobs.size(), 3);
+    EXPECT_EQ(printer->jobs[1].queue, "Cozinha1");
+    EXPECT_EQ(printer->jobs[2].queue, "Bar");
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
 }
 
 TEST_F(KitchenTest, AnUnwritablePortIsNamedAndItsLinesStayPending) {
@@ -585,3 +730,180 @@ TEST_F(KitchenTest, PrinterFiveReachedOnlyByItsFirstPrinterIsOwedToTheSecond) {
     EXPECT_TRUE(printer->jobs[0].bytes.contains("BATATA FRITA"));
     EXPECT_EQ(cozinha(c), "0");
 }
+
+// The database name a test's child workstation works on, killed as it sends
+// F4's first ticket, and the file it leaves just before.
+const char *const kKilledAt = "GARFIO_KITCHEN_KILLED_AT";
+const char *const kKilledMark = "GARFIO_KITCHEN_KILLED_MARK";
+
+// Two workstations on one tab, on an embedded database and through a
+// server: this one holds a ticket of the tab on its way to the kitchen (F4
+// or the immediate ticket of an item just confirmed) when the other presses
+// F4 on the same tab. Every pending line reaches each of its destinations
+// once whatever the two do, and a send that fails here gives its lines back
+// for the other workstation's F4.
+class KitchenStationsTest : public KitchenTest, public ::testing::WithParamInterface<bool> {
+protected:
+    KitchenStationsTest() {
+        name = db.path();
+        if (!GetParam() || qEnvironmentVariableIsSet(kKilledAt))
+            return;
+        onServer.emplace(db);
+        if (!onServer->ready())
+            ADD_FAILURE() << onServer->error().toStdString();
+        name = onServer->name();
+    }
+    ~KitchenStationsTest() override { orders::SetKitchenSendHook({}); }
+
+    // How many times each text went out: in the jobs of each printer queue,
+    // and as monitor rows.
+    std::map<std::string, int> sentTimes(const QStringList &texts) {
+        std::map<std::string, int> times;
+        for (const RecordingPrinter::Job &job : printer->jobs)
+            for (const QString &t : texts)
+                times[(job.queue + ": " + t).toStdString()] += int(job.bytes.count(t.toLatin1()));
+        for (const auto &row : db.query("select produto from cozinha2").rows)
+            times["Monitor: " + row[0].toString().toStdString()] += 1;
+        return times;
+    }
+
+    std::optional<DatabaseOnServer> onServer;
+    QString name;  // the database as the workstations name it
+};
+
+TEST_P(KitchenStationsTest, EveryPendingLineGoesToTheKitchenOnceWhateverBothDo) {
+    ASSERT_FALSE(HasFailure());
+    const QString label = "000005";
+    OrderSeed::Tab(db, label, 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}, {18, "Monitor Cozinha"}});
+    const QStringList names{"PIZZA CALABRESA", "REFRIGERANTE LATA", "SUCO DE LARANJA", "BATATA FRITA"};
+    const std::map<std::string, int> once{{"Cozinha1: PIZZA CALABRESA", 1}, {"Cozinha1: REFRIGERANTE LATA", 0},
+                                  {"Cozinha1: SUCO DE LARANJA", 0}, {"Cozinha1: BATATA FRITA", 1},
+                                  {"Bar: PIZZA CALABRESA", 0},      {"Bar: REFRIGERANTE LATA", 1},
+                                  {"Bar: SUCO DE LARANJA", 0},      {"Bar: BATATA FRITA", 1},
+                                  {"Monitor: SUCO DE LARANJA", 1}};
+    const struct {
+        const char *what;
+        bool immediate;  // here: the immediate ticket of the first line, else F4
+        bool failsHere;  // the first ticket sent here does not reach its printer
+    } cases[] = {
+        {"F4 here and there", false, false},
+        {"F4 here fails, F4 there", false, true},
+        {"the immediate ticket here, F4 there", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from mesa");
+        db.exec("delete from cozinha2");
+        printer.reset();
+        printer.emplace(QStringList{"Cozinha1", "Bar"}, "Cozinha1", QStringList{"Cozinha1", "Bar"});
+        messages.seen.clear();
+        QVector<int> ids{pending(label, names[0], 1, "1"), pending(label, names[1], 1, "2"),
+                         pending(label, names[2], 1, "3"), pending(label, names[3], 1, "5")};
+
+        OtherStation other(name);
+        orders::KitchenSent there;
+        const std::thread::id here = std::this_thread::get_id();
+        bool started = false;
+        orders::SetKitchenSendHook([&](int) {
+            if (std::this_thread::get_id() != here) {
+                printer->restoreQueue("Cozinha1");  // back for the other workstation
+                return;
+            }
+            if (started)
+                return;
+            started = true;
+            // The other workstation presses F4 while this ticket is on its way:
+            // it goes on once it waits for the tab, or once its F4 is over.
+            other.Start([&](TLogon &l) { there = orders::SendPendingKitchenLines(l.Connection(), label); },
+                        "vendedor from cabmesa where mesa = ? with lock");
+            if (c.failsHere)
+                printer->failQueue("Cozinha1");
+        });
+        if (c.immediate) {
+            orders::ImmediateItem item;
+            item.label = label;
+            item.waiterCode = "3";
+            item.code = "10";
+            item.name = names[0];
+            item.quantity = 1;
+            item.printer = 1;
+            item.lineId = ids[0];
+            item.lineKey = 4321;
+            orders::SendImmediateKitchenTicket(item);
+        } else {
+            pressF4(label);
+        }
+        other.Join();
+        orders::SetKitchenSendHook({});
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
+        EXPECT_TRUE(there.ok()) << there.failures.join('|').toStdString();
+        EXPECT_EQ(sentTimes(names), once);
+        for (int id : ids)
+            EXPECT_EQ(cozinha(id), "0") << id;
+        // Here, only the printer that failed is told.
+        if (c.failsHere) {
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith("Impressora da cozinha 1 (Cozinha1)"))
+                << messages.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        }
+    }
+}
+
+// A workstation killed while F4's ticket is on its way (another program
+// through the server) takes its transaction with it: the tab is free again
+// and its lines are still pending, and the next F4 sends each of them. What
+// the killed one sent may print twice; nothing is lost.
+TEST_P(KitchenStationsTest, AWorkstationKilledWhileItSendsLeavesTheLinesPending) {
+    if (qEnvironmentVariableIsSet(kKilledAt)) {
+        // The child: F4 through the server, killed as its first ticket goes out.
+        TLogon station;
+        if (!station.ConnectTo(qEnvironmentVariable(kKilledAt)))
+            return;
+        orders::SetKitchenSendHook([](int) {
+            QFile mark(qEnvironmentVariable(kKilledMark));
+            mark.open(QIODevice::WriteOnly);
+            mark.close();
+            std::raise(SIGKILL);
+        });
+        orders::SendPendingKitchenLines(station.Connection(), "000005");
+        return;
+    }
+    if (!GetParam())
+        GTEST_SKIP() << "an embedded database belongs to one program";
+    ASSERT_FALSE(HasFailure());
+    OrderSeed::Tab(db, "000005", 3);
+    setup({{9, "0"}, {13, "Cozinha1"}, {14, "Bar"}});
+    const int a = pending("000005", "PIZZA CALABRESA", 1, "1");
+    const int b = pending("000005", "REFRIGERANTE LATA", 1, "2");
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kKilledAt, name);
+    env.insert(kKilledMark, out.filePath("sending"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Roads/KitchenStationsTest.AWorkstationKilledWhileItSendsLeavesTheLinesPending/"
+                 "ThroughServer"});
+    ASSERT_TRUE(child.waitForFinished(support::kHangBoundMs));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(QFile::exists(out.filePath("sending")));  // it held the tab as it was killed
+
+    pressF4("000005");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(sentTimes({"PIZZA CALABRESA", "REFRIGERANTE LATA"}),
+              (std::map<std::string, int>{{"Cozinha1: PIZZA CALABRESA", 1},
+                                          {"Cozinha1: REFRIGERANTE LATA", 0},
+                                          {"Bar: PIZZA CALABRESA", 0},
+                                          {"Bar: REFRIGERANTE LATA", 1}}));
+    for (int id : {a, b})
+        EXPECT_EQ(cozinha(id), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KitchenStationsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                             return p.param ? "ThroughServer" : "Embedded";
+                         });

@@ -33,6 +33,8 @@ public:
 
     // A queue that refuses every job from now on (a printer that went away).
     void failQueue(const QString &queue) { failing_.insert(queue); }
+    // The queue takes jobs again (the printer is back).
+    void restoreQueue(const QString &queue) { failing_.remove(queue); }
 
     QList<Job> jobs;
 
