@@ -339,9 +339,10 @@ TEST_F(DeliveryStoreTest, TheStoresCapitalsKeepATextTheDatabaseHolds) {
     } saves[] = {
         {"courier",
          [&] {
-             Courier f;
-             f.nome = f.endereco = f.cidade = typed;
-             SaveCourier(att(), "7", f);
+             CourierSave save;
+             save.typedCode = "7";
+             save.fields.nome = save.fields.endereco = save.fields.cidade = typed;
+             SaveCourier(att(), save);
          },
          "select NOME || '|' || ENDERECO || '|' || CIDADE from DELICAD where CODIGO = 7"},
         {"the desk's customer",
