@@ -99,23 +99,35 @@ void TipBelow(QLineEdit *edit, const QString &tip) { ShowTip(edit, edit->mapToGl
 // text of several characters comes by (a paste, a drop, an input method)
 // keep what they can before it gets here (StorableTextRule); a key brings
 // one character, which this refuses.
+// The control and format characters of a text (a tab, ESC, a soft hyphen,
+// a direction mark): characters windows-1252 may hold that no edit of the
+// field brings in.
+qsizetype Invisibles(QStringView text) {
+    qsizetype n = 0;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Format)
+            ++n;
+    return n;
+}
+
 class StorableTextValidator : public QValidator {
 public:
-    explicit StorableTextValidator(QLineEdit *field) : QValidator(field) {}
+    explicit StorableTextValidator(QLineEdit *field) : QValidator(field), shown_(field->text()) {
+        // What the field holds, as the last change left it.
+        QObject::connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { shown_ = text; });
+    }
 
     void setInner(const QValidator *inner) { inner_ = inner; }
 
     State validate(QString &input, int &pos) const override {
-        refused_ = ansi::Keep(input);
-        if (refused_.changed())
+        if (Refuses(input))
             return Invalid;
         if (!inner_)
             return Acceptable;
         const State state = inner_->validate(input, pos);
         // The field's validator may change the text (to capitals): what it
         // makes is held to the same rule.
-        refused_ = ansi::Keep(input);
-        return refused_.changed() ? Invalid : state;
+        return Refuses(input) ? Invalid : state;
     }
     void fixup(QString &input) const override {
         if (inner_)
@@ -126,7 +138,19 @@ public:
     ansi::Kept takeRefused() { return std::exchange(refused_, ansi::Kept()); }
 
 private:
+    // A character the database cannot keep refuses the text; a control or
+    // format character only when the change brings one in: a text the
+    // program put there (a name stored long ago with a tab) stays
+    // acceptable, and its field's exit runs as it is left.
+    bool Refuses(const QString &input) const {
+        refused_ = ansi::Keep(input);
+        if (!refused_.changed())
+            return false;
+        return !ansi::Unrepresentable(input).isEmpty() || Invisibles(input) > Invisibles(shown_);
+    }
+
     QPointer<const QValidator> inner_;
+    QString shown_;
     mutable ansi::Kept refused_;
 };
 

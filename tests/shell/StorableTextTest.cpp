@@ -321,9 +321,14 @@ TEST(StorableText, WhatTheDatabaseKeepsGoesInAsItIs) {
     form.spin->setFocus();
     QTest::keyClicks(form.spin, "7");
     EXPECT_EQ(form.spin->value(), 7);
-    // A text the program puts in is left as it is.
-    form.plain->setText(QStringLiteral("A\tB"));
-    EXPECT_EQ(form.plain->text(), QStringLiteral("A\tB"));
+    // A text the program puts in is left as it is, and stays the field's
+    // acceptable text (its exit runs as it is left): a name stored long
+    // ago with a tab or a soft hyphen.
+    for (const QString &stored : {QStringLiteral("A\tB"), QStringLiteral("JO\u00adS\u00c9")}) {
+        form.plain->setText(stored);
+        EXPECT_EQ(form.plain->text(), stored);
+        EXPECT_TRUE(form.plain->hasAcceptableInput());
+    }
 }
 
 // A text of several lines loses what it cannot keep as it comes in, typed
