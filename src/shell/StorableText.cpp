@@ -251,7 +251,9 @@ void ShowContextMenu(QLineEdit *edit, const QPoint &globalPos) {
 void Clean(QPlainTextEdit *plain, QTextEdit *rich) {
     QWidget *edit = plain ? static_cast<QWidget *>(plain) : rich;
     QTextDocument *doc = plain ? plain->document() : rich->document();
-    if (plain ? plain->isReadOnly() : rich->isReadOnly())
+    // A text the program puts in (setPlainText, which keeps no undo of it)
+    // is left as it is.
+    if ((plain ? plain->isReadOnly() : rich->isReadOnly()) || !doc->isUndoRedoEnabled())
         return;
     const ansi::Kept kept = ansi::Keep(doc->toPlainText(), ansi::Lines::Several);
     if (!kept.changed())

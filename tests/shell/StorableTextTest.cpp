@@ -357,6 +357,11 @@ TEST(StorableText, AFieldOfSeveralLinesLosesWhatItCannotKeepAsItComesIn) {
     EXPECT_TRUE(ansi::Representable(form.memo->toPlainText()));
     form.memo->undo();
     EXPECT_EQ(form.memo->toPlainText(), kept);
+    // A text the program puts in is left as it is, without a tip.
+    NoTip();
+    form.memo->setPlainText(QStringLiteral("LINHA\x1b\u00adA"));
+    EXPECT_EQ(form.memo->toPlainText(), QStringLiteral("LINHA\x1b\u00adA"));
+    EXPECT_EQ(TipShown(), "");
 }
 
 // A validator a window sets after its field was shown is kept, behind the
