@@ -43,8 +43,10 @@ cd "$(dirname "$0")/../build"
 # resize), an item's code typed, pasted or typed over and confirmed by F2 or
 # a click on "Confirma" without Enter, and the size lists, the payment
 # window's "Cod" and customer field left by a click staying where it was
-# made, a paste by Ctrl+V, the context menu and the middle button and a key
-# typed keeping what the database holds (the desk's phone from a chat
+# made, a table picked on the order screen's map (the button held down)
+# leaving the tab field alone while it holds a tab closed at another
+# workstation, a paste by Ctrl+V, the context menu and the middle button and
+# a key typed keeping what the database holds (the desk's phone from a chat
 # program among them).
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
@@ -56,7 +58,7 @@ test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
 test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
 test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
-test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade"
+test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

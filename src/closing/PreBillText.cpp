@@ -2,6 +2,7 @@
 #include "platform/AnsiText.h"
 
 #include "closing/ClosingRules.h"
+#include "closing/PaymentFigures.h"
 
 #include "platform/DataPaths.h"
 #include "platform/LineFile.h"
@@ -116,6 +117,49 @@ bool PerPerson(Money total, int people, Money *share) {
     return true;
 }
 
+// What the payment window asks for the tab with the pre-bill's choices:
+// the items raised to the minimum consumption, the service figured on that,
+// the cover for the people (one at least), the delivery fee it charges, and
+// the pre-bill's discount as an amount off the items.
+struct TabAsk {
+    OpeningFigures figures;
+    Money fee;
+    double discountPercent = 0;
+    Money discount;
+};
+
+TabAsk PaymentAsk(const PreBillInput &in, Money items) {
+    const PreBillChoices &ch = in.choices;
+    TabCharges charges;
+    charges.items = items;
+    charges.minimum = in.minimumConsumption;
+    charges.servicePercent = ch.chargeService ? NumberOr0(in.servicePercent) : 0;
+    charges.people = ch.people;
+    charges.coverPerPerson = ch.chargeCover ? Money::fromDouble(NumberOr0(in.coverPerPerson)) : Money();
+    charges.deliveryFee = DeliveryFeeCharged(QVariant(in.deliveryFee.toDouble()));
+    TabAsk ask;
+    ask.figures = ComputeOpening(charges);
+    ask.fee = charges.deliveryFee;
+    ask.discountPercent = NumberOr0(ch.discountText);
+    if (ask.discountPercent > 0)
+        ask.discount = items.percent(ask.discountPercent);
+    return ask;
+}
+
+// The service and cover lines of the charges chosen, added to *total;
+// answers whether one was printed.
+bool ChargeLines(const PreBillInput &in, const TabAsk &ask, QStringList &out, Money *total) {
+    if (in.choices.chargeService) {
+        out << ReceiptValueLine(in.serviceCaption, Amount(ask.figures.service));
+        *total += ask.figures.service;
+    }
+    if (in.choices.chargeCover) {
+        out << ReceiptValueLine(in.coverCaption, Amount(ask.figures.cover));
+        *total += ask.figures.cover;
+    }
+    return in.choices.chargeService || in.choices.chargeCover;
+}
+
 } // namespace
 
 QString CentredLine(const QString &text, bool trimmedText) {
@@ -171,11 +215,25 @@ QStringList ComposePreBill(const PreBillInput &in) {
     ItemLines(in, out, &total);
     out << kEquals << ReceiptValueLine(QStringLiteral("Total"), Amount(total));
 
+    // The figures the payment window asks for this tab, to the centavo: the
+    // ticket prints them as they are (the payment's arithmetic is the one
+    // that is stored).
+    const TabAsk ask = PaymentAsk(in, total);
     if (!in.amountTendered.isZero()) {
-        // A delivery whose customer said what he pays with.
+        // A delivery whose customer said what he pays with: the change is
+        // figured against what the payment will ask.
+        if (!ask.figures.topUp.isZero()) {
+            out << ReceiptValueLine(QStringLiteral("Consumacao"), Amount(ask.figures.topUp));
+            total += ask.figures.topUp;
+        }
         if (in.deliveryFee != Money::fromCents(1)) {
-            out << ReceiptValueLine(QStringLiteral("Tx de Entrega"), Amount(in.deliveryFee));
-            total += in.deliveryFee;
+            out << ReceiptValueLine(QStringLiteral("Tx de Entrega"), Amount(ask.fee));
+            total += ask.fee;
+        }
+        ChargeLines(in, ask, out, &total);
+        for (const PreBillAdvance &advance : in.advances) {
+            out << ReceiptValueLine(advance.payer, Amount(advance.value));
+            total -= advance.value;
         }
         out << ReceiptValueLine(QStringLiteral("Sub-Total"), Amount(total))
             << ReceiptValueLine(in.paymentForm, Amount(in.amountTendered))
@@ -184,39 +242,25 @@ QStringList ComposePreBill(const PreBillInput &in) {
             if (!ch.observations[i].trimmed().isEmpty())
                 out << ch.observations[i];
     } else {
-        const double discount = NumberOr0(ch.discountText);
-        if (discount > 0) {
-            const Money d = total.percent(discount);
-            out << ReceiptValueLine(QStringLiteral("Desconto ") + ch.discountText + u'%', Amount(d));
-            total -= d;
+        // The discount is an amount off the items, as the cashier types it
+        // in the payment: the minimum and the service are figured on the
+        // items before it.
+        if (ask.discountPercent > 0) {
+            out << ReceiptValueLine(QStringLiteral("Desconto ") + ch.discountText + u'%', Amount(ask.discount));
+            total -= ask.discount;
         }
-        const Money minimum = in.minimumConsumption;
-        if (minimum > Money() && minimum > total) {
-            out << ReceiptValueLine(QStringLiteral("Consumacao"), Amount(minimum - total));
-            total = minimum;
-            out << ReceiptValueLine(QStringLiteral("Total"), Amount(minimum));
+        if (!ask.figures.topUp.isZero()) {
+            out << ReceiptValueLine(QStringLiteral("Consumacao"), Amount(ask.figures.topUp));
+            total += ask.figures.topUp;
+            out << ReceiptValueLine(QStringLiteral("Total"), Amount(total));
         }
         bool charges = false;
-        bool feePrinted = false;
-        if (in.deliveryFee > Money::fromCents(1)) {
-            out << ReceiptValueLine(QStringLiteral("Tx de Entrega"), Amount(in.deliveryFee));
-            total += in.deliveryFee;
-            feePrinted = charges = true;
+        if (!ask.fee.isZero()) {
+            out << ReceiptValueLine(QStringLiteral("Tx de Entrega"), Amount(ask.fee));
+            total += ask.fee;
+            charges = true;
         }
-        if (!feePrinted) {
-            if (ch.chargeService) {
-                const Money s = total.percent(NumberOr0(in.servicePercent));
-                out << ReceiptValueLine(in.serviceCaption, Amount(s));
-                total += s;
-                charges = true;
-            }
-            if (ch.chargeCover) {
-                const Money c = Money::fromDouble(NumberOr0(in.coverPerPerson)).times(ch.people);
-                out << ReceiptValueLine(in.coverCaption, Amount(c));
-                total += c;
-                charges = true;
-            }
-        }
+        charges = ChargeLines(in, ask, out, &total) || charges;
         if (charges)
             out << ReceiptValueLine(QStringLiteral(" "), QStringLiteral("-------------"))
                 << ReceiptValueLine(QStringLiteral("Total"), Amount(total));

@@ -6,7 +6,11 @@
 //     closing::PreBillInput in = closing::ReadPreBill(att, tra, "000012", choices, context);
 //     const QStringList lines = closing::ComposePreBill(in);
 //
-// Amounts are added up in centavos. Item lines go through ReceiptItemLine (or
+// Amounts are added up in centavos. The closing figures are those the payment
+// window asks for the tab (closing/PaymentFigures.h): the service figured on
+// the items raised to the minimum consumption, the cover for one person at
+// least, the delivery fee it charges, and the discount an amount off the
+// items that the cashier types there. Item lines go through ReceiptItemLine (or
 // ReceiptItemTotalLine when the unit price is left out), value lines through
 // ReceiptValueLine, so the ticket is 36 columns wide with rules of 37.
 #include "platform/Money.h"

@@ -98,6 +98,78 @@ QStringList TicketHead(const QStringList &tabLines, const QString &reason, const
     return head;
 }
 
+// The header columns a tab carries to the table it moves to (all but its
+// ID and its label).
+const QStringList kCarried{QStringLiteral("vendedor"),     QStringLiteral("cliente"),     QStringLiteral("status"),
+                           QStringLiteral("data"),         QStringLiteral("hora"),        QStringLiteral("hora2"),
+                           QStringLiteral("fechado"),      QStringLiteral("taxa"),        QStringLiteral("couver"),
+                           QStringLiteral("valor"),        QStringLiteral("delivery"),    QStringLiteral("edely"),
+                           QStringLiteral("delyentrega"),  QStringLiteral("delytaxa"),    QStringLiteral("climesa"),
+                           QStringLiteral("obs"),          QStringLiteral("pagadelivary"), QStringLiteral("edelivery"),
+                           QStringLiteral("valordelivery")};
+
+// A tab's header: column -> value.
+class Head {
+public:
+    Head() = default;
+    explicit Head(const QVector<QVariant> &row) {
+        for (int i = 0; i < kCarried.size(); ++i)
+            values_.insert(kCarried[i], row.value(i + 1));  // after the ID
+    }
+    QVariant operator[](const char *column) const { return values_.value(QLatin1String(column)); }
+    void set(const char *column, const QVariant &v) { values_.insert(QLatin1String(column), v); }
+    bool isNull(const char *column) const { return fb::IsNull((*this)[column]); }
+    const QHash<QString, QVariant> &values() const { return values_; }
+    QHash<QString, QVariant> &values() { return values_; }
+
+private:
+    QHash<QString, QVariant> values_;
+};
+
+bool PreBilled(const Head &h) { return !h.isNull("status") && IntOf(h["status"]) == 1; }
+
+// No customer of its own: none, 0 as the order screen opens a tab, or the
+// walk-in customer 1 as a move window opens one.
+bool NoCustomer(const Head &h) {
+    return h.isNull("cliente") || IntOf(h["cliente"]) == 0 || IntOf(h["cliente"]) == 1;
+}
+
+// Both tabs' figure of the column added (null when neither has one).
+QVariant Both(const Head &a, const Head &b, const char *column, bool money) {
+    if (a.isNull(column) && b.isNull(column))
+        return {};
+    if (!money)
+        return (a.isNull(column) ? 0 : IntOf(a[column])) + (b.isNull(column) ? 0 : IntOf(b[column]));
+    const auto m = [column](const Head &h) { return h.isNull(column) ? Money() : fb::MoneyOf(h[column]); };
+    return (m(a) + m(b)).toDouble();
+}
+
+// The target's header once the source's guests joined it. A target with
+// nothing on it yet (no line, no advance) is the source's tab under another
+// label: it takes the source's header whole. Otherwise it keeps what it has
+// (its opening, its customer, its charges) and takes from the source only
+// what it lacks, and it stays pre-billed only when both tabs were, with the
+// same charges (the lines of a tab not pre-billed are on no pre-bill yet).
+// Either way the people and the advances' total are both tabs'.
+Head Joined(const Head &target, const Head &source, bool targetEmpty) {
+    Head out = targetEmpty ? source : target;
+    if (!targetEmpty) {
+        for (auto it = out.values().begin(); it != out.values().end(); ++it)
+            if (fb::IsNull(it.value()))
+                it.value() = source.values().value(it.key());
+        out.set("status", target["status"]);
+        if (NoCustomer(target) && !NoCustomer(source))
+            out.set("cliente", source["cliente"]);
+        const bool sameCharges = fb::TextOf(target["taxa"]) == fb::TextOf(source["taxa"]) &&
+                                 fb::TextOf(target["couver"]) == fb::TextOf(source["couver"]);
+        if (PreBilled(target) && !(PreBilled(source) && sameCharges))
+            out.set("status", 0);
+    }
+    out.set("climesa", Both(target, source, "climesa", false));
+    out.set("valor", Both(target, source, "valor", true));
+    return out;
+}
+
 } // namespace
 
 MoveRefused::MoveRefused(Reason reason, const QString &message)
@@ -303,9 +375,9 @@ TabsMoved MoveTabs(fb::Attachment &att, const MoveTabsInput &in, const MoveHooks
         // never wait for each other in a circle).
         QStringList all = sources;
         all << target;
-        QHash<QString, QPair<int, QVariant>> heads;  // label -> (ID, VENDEDOR)
-        for (const auto &[label, row] : locks::LockTabs(att, tra, all, QStringLiteral("id, vendedor")))
-            heads.insert(label, {IntOf(row[0]), row[1]});
+        QHash<QString, QPair<int, Head>> heads;  // label -> (ID, the columns carried)
+        for (const auto &[label, row] : locks::LockTabs(att, tra, all, QStringLiteral("id, ") + kCarried.join(u", ")))
+            heads.insert(label, {IntOf(row[0]), Head(row)});
         if (!heads.contains(target))
             Refuse(MoveRefused::Reason::TargetMissing, kTargetMissing);
         for (const QString &s : sources)
@@ -325,23 +397,39 @@ TabsMoved MoveTabs(fb::Attachment &att, const MoveTabsInput &in, const MoveHooks
         out.logId = WriteAudit(att, tra, in.authoriser, sources.join(QLatin1Char(' ')) + QLatin1Char(' ') + in.reason.trimmed(),
                                QStringLiteral("Troca Mesa :") + sources.join(QLatin1Char(',')) + QStringLiteral(" > ") +
                                    target);
+        // The guests go with their tabs: the target's header takes theirs.
+        Head head = heads.value(target).second;
+        bool empty = exec(QStringLiteral("select first 1 id from mesa where mesa = ?"), {target}).rows.isEmpty() &&
+                     exec(QStringLiteral("select first 1 id from antecipado where idmesa = ?"), {out.targetId})
+                         .rows.isEmpty();
         QVariant waiter;
         bool first = true;
         for (const QString &s : sources) {
             const int sourceId = heads.value(s).first;
+            const Head &source = heads.value(s).second;
             exec(QStringLiteral("update antecipado set idmesa = ? where idmesa = ?"), {out.targetId, sourceId});
             exec(QStringLiteral("update mesa set mesa = ? where mesa = ?"), {target, s});
             if (withKitchenRows.contains(s))
                 exec(QStringLiteral("update cozinha2 set mesa = ? where mesa = ?"), {target, s});
             exec(QStringLiteral("delete from cabmesa where id = ?"), {sourceId});
-            if (!heads.value(s).second.isNull())
-                waiter = heads.value(s).second;
+            head = Joined(head, source, empty);
+            empty = false;
+            if (!source.isNull("vendedor"))
+                waiter = source["vendedor"];
             if (first && hooks.midway)
                 hooks.midway();
             first = false;
         }
-        if (!waiter.isNull())
-            exec(QStringLiteral("update cabmesa set vendedor = ? where id = ?"), {waiter, out.targetId});
+        // The waiter of the last source that had one; else the target's own.
+        head.set("vendedor", fb::IsNull(waiter) ? heads.value(target).second["vendedor"] : waiter);
+        QStringList assignments;
+        QVariantList values;
+        for (const QString &c : kCarried) {
+            assignments << c + QStringLiteral(" = ?");
+            values << head.values().value(c);
+        }
+        values << out.targetId;
+        exec(QStringLiteral("update cabmesa set ") + assignments.join(u", ") + QStringLiteral(" where id = ?"), values);
         return out;
     });
 }

@@ -24,7 +24,14 @@
 // workstation confirms on a source either lands before the move (and moves
 // with it) or after it (and finds the tab gone); none is lost. Only the rows
 // that were relabelled change; the source headers are then deleted and the
-// advance payments point to the target.
+// advance payments point to the target. The guests go with their tab: a
+// target with nothing on it yet (no line, no advance: a table opened for the
+// move) takes the header of the tab moved onto it whole - its people, its
+// pre-bill and charges, its customer, its opening, its delivery details - so
+// the pre-bill and the payment find the tab as it was; a target with lines
+// of its own keeps its header, takes what it lacks from the sources and
+// counts their people with its own, and stays pre-billed only when every tab
+// was, with the same charges. The target takes the waiter of the last source.
 //
 // The audit row names who authorised the move: the caller passes the
 // supervisor of the command's own prompt, or the logged-in operator when the

@@ -145,6 +145,13 @@ void TFormBalcao::Edit1Exit() {
             OrderTabs::ReadAllHeaders();
             return;
         }
+        if (!exists && !tabLabelTyped_) {
+            // A label the screen put here whose tab is gone (paid or
+            // cancelled at another workstation): nothing to ask.
+            Label13->clear();
+            OrderTabs::ReadAllHeaders();
+            return;
+        }
         if (!exists) {
             if (!msg::Ask(QStringLiteral("Mesa não foi aberta, dejesa abrir?"))) {
                 Label13->clear();
@@ -202,6 +209,8 @@ void TFormBalcao::ReloadTab(bool quiet) {
 void TFormBalcao::ShowTab(const orders::TabView &view) {
     // The header names the tab whose lines are shown, and no other.
     Label87->setText(view.label);
+    if (view.hasHeader && view.label == Edit1->text().trimmed())
+        tabLabelTyped_ = false;
     QTabMesa = view.lines;
     static_cast<TabLinesModel *>(tabLinesModel_)->Reload();
     Label62->setText(view.waiterText);
@@ -322,6 +331,7 @@ void TFormBalcao::BitBtn24Click() {
 
 void TFormBalcao::mensagem(const QString &label) {
     Edit1->setText(label);
+    tabLabelTyped_ = false;
     bool exists = false;
     if (!label.trimmed().isEmpty()) {
         try {

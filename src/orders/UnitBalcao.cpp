@@ -98,6 +98,7 @@ TFormBalcao::TFormBalcao(QWidget *parent) : QDialog(parent) {
     // The fields' enter and exit handlers, run as the user moves on.
     focus_ = new FocusFlow(this);
     focus_->Watch(Edit1, [this] { Edit1Enter(); }, [this] { Edit1Exit(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { tabLabelTyped_ = true; });
     focus_->Watch(Edit2, [this] { Edit2Enter(); }, [this] { Edit2Exit(); });
     focus_->Watch(Edit5, [this] { Edit5Enter(); }, [this] { Edit5Exit(); });
     focus_->WatchHowLeft(ComboBox1, {}, [this](Qt::FocusReason how) { ComboBox1Exit(how); });
@@ -215,6 +216,12 @@ void TFormBalcao::FormCreate() {
     TouchTableButtons = new TMapaMesas(ScrollBox2->widget(), faces,
                                        TMapaMesas::TouchColumns(Panel25->width() - 4), this);
     MapTableButtons = new TMapaMesas(ScrollBox3->widget(), faces, TMapaMesas::MapColumns(ScreenWidth()), this);
+    // A click on a table takes the focus nowhere: the boxes around the
+    // buttons would take it (a scroll area takes a click's focus for its
+    // buttons), leaving the tab field, and its exit would run on the label
+    // the field still holds before the click picks the table.
+    for (QScrollArea *box : {ScrollBox2, ScrollBox3})
+        box->setFocusPolicy(Qt::NoFocus);
     connect(TouchTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
     connect(MapTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
 
@@ -264,6 +271,7 @@ void TFormBalcao::FormCreate() {
         const bool any = orders::OrderTabs::ReadFirstHeader();
         TQuery *header = Logon()->CabMesa;
         Edit1->setText(any ? header->FieldByName(QStringLiteral("MESA")).AsString() : QString());
+        tabLabelTyped_ = false;
         try {
             RunSql(QStringLiteral("mesa"), QStringLiteral("select * from Mesa where mesa = ? order by id"),
                    QStringLiteral("open"), {Edit1->text().trimmed()});
@@ -727,7 +735,10 @@ void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch)
 // ---- orders::OrderScreen ----------------------------------------------------------------
 
 QString TFormBalcao::TabLabel() const { return Edit1->text(); }
-void TFormBalcao::SetTabLabel(const QString &label) { Edit1->setText(label); }
+void TFormBalcao::SetTabLabel(const QString &label) {
+    Edit1->setText(label);
+    tabLabelTyped_ = false;
+}
 QString TFormBalcao::WaiterCode() const { return Edit2->text(); }
 void TFormBalcao::SetWaiterCode(const QString &code) { Edit2->setText(code); }
 QString TFormBalcao::TabCustomerCode() const { return Edit7->text(); }

@@ -452,4 +452,10 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool timerDone_ = false;
+    // The label in the tab field was typed (or pasted) by the user and has
+    // named no tab since: only such a label is offered to be opened. A
+    // label the screen put there (a table picked on the map, a command, the
+    // tab shown) whose tab is gone - paid or cancelled at another
+    // workstation - is never opened again by leaving the field.
+    bool tabLabelTyped_ = false;
 };

@@ -5,6 +5,7 @@
 // leaves the tab open for another pre-bill, a pre-bill to the preview, and
 // the rights of F5.
 #include "closing/PreBillText.h"
+#include "closing/UnitFecCom.h"
 #include "closing/UnitFecSimples.h"
 #include "orders/UnitBalcao.h"
 #include "platform/AnsiText.h"
@@ -27,6 +28,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -653,25 +655,151 @@ TEST_F(PreBillTest, TicketOptions) {
     EXPECT_TRUE(has(lines, "10 REFRIGERANTE LATA" + QString(7, ' ') + "2   10,00"));
     in.optionMaskB = 0;
 
-    // Nobody at the table: no cover, no share per person; a discount.
+    // Nobody at the table: the cover of one person, as the payment charges
+    // it, and no share per person; a discount, taken off once the service is
+    // figured on the items.
     in.choices.people = 0;
     in.choices.discountText = "10";
     lines = closing::ComposePreBill(in);
     EXPECT_TRUE(has(lines, V("Desconto 10%", "4,00")));
-    EXPECT_TRUE(has(lines, V("Tx Servico", "3,60")));
-    EXPECT_TRUE(has(lines, V("Couver", "0,00")));
-    EXPECT_TRUE(has(lines, V("A Receber", "39,60")));
+    EXPECT_TRUE(has(lines, V("Tx Servico", "4,00")));
+    EXPECT_TRUE(has(lines, V("Couver", "5,00")));
+    EXPECT_TRUE(has(lines, V("A Receber", "45,00")));
     EXPECT_FALSE(lines.filter("Desp p/Pessoas").size());
 
-    // A delivery fee stops the service and cover lines.
+    // A delivery fee comes with the service and cover the payment charges.
     in.choices.people = 2;
     in.choices.discountText = "0";
     in.deliveryFee = Money::fromCents(700);
     lines = closing::ComposePreBill(in);
     EXPECT_TRUE(has(lines, V("Tx de Entrega", "7,00")));
-    EXPECT_FALSE(lines.filter("Tx Servico").size());
-    EXPECT_TRUE(has(lines, V("A Receber", "47,00")));
-    EXPECT_TRUE(has(lines, "Desp p/Pessoas [2] 23,50"));
+    EXPECT_TRUE(has(lines, V("Tx Servico", "4,00")));
+    EXPECT_TRUE(has(lines, V("A Receber", "61,00")));
+    EXPECT_TRUE(has(lines, "Desp p/Pessoas [2] 30,50"));
+}
+
+// The pre-bill asks what the payment will ask: F5 with a discount, the
+// charges chosen and the people, then F9's payment window with the
+// pre-bill's discount typed in "Descontos": the pre-bill's "A Receber" is
+// the payment's total to the centavo, whatever the minimum consumption, the
+// delivery fee and the advances (service 10 %, cover 5,00 a person).
+TEST_F(PreBillTest, ThePreBillAsksWhatThePaymentAsks) {
+    struct Case {
+        const char *what;
+        std::int64_t itemCents;
+        QString discount, cover, service, people;
+        QString minimum;           // Consumacao.INI
+        double deliveryFee = 0;    // CABMESA.DELIVERY
+        double advance = 0;
+        QString discountLine, toPay;
+    } const cases[] = {
+        {"10 % off, service", 7770, "10", "N", "S", "1", "0", 0, 0, "7,77", "77,70"},
+        {"10 % off, service and cover", 7770, "10", "S", "S", "3", "0", 0, 0, "7,77", "92,70"},
+        {"10 % off, no charges", 7770, "10", "N", "N", "2", "0", 0, 0, "7,77", "69,93"},
+        {"10 % off below the minimum", 7770, "10", "N", "S", "1", "100", 0, 0, "7,77", "102,23"},
+        {"5 % off, a delivery fee, service and cover", 7770, "5", "S", "S", "2", "0", 7.50, 0, "3,89", "99,08"},
+        {"nobody at the table, cover", 5000, "0", "S", "N", "0", "0", 0, 0, "", "55,00"},
+        {"10 % off, an advance", 7770, "10", "N", "S", "1", "0", 0, 30.00, "7,77", "47,70"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTabs();
+        QFile::remove(port());
+        writeRizav("Consumacao.INI", {c.minimum});
+        const int id = OrderSeed::Tab(db, kLabel, 3);
+        OrderSeed::Line(db, kLabel, "20", "PIZZA CALABRESA", 1, c.itemCents / 100.0, 3);
+        db.exec("update cabmesa set delivery = ? where id = ?", {c.deliveryFee, id});
+        if (c.advance > 0)
+            OrderSeed::Advance(db, id, c.advance);
+
+        support::MessageRecorder messages;
+        {
+            TFormFecSimples form(nullptr, kLabel);
+            form.Edit1->setText(c.people);
+            form.Edit12->setText(c.cover);
+            form.Edit13->setText(c.service);
+            form.Edit22->setText(c.discount);
+            form.BitBtn1Click();
+        }
+        const QStringList lines = printed();
+        const auto value = [&lines](const QString &caption) {
+            for (const QString &l : lines)
+                if (l.startsWith(caption))
+                    return l.split(' ', Qt::SkipEmptyParts).last();
+            return QString();
+        };
+        EXPECT_EQ(value("Desconto " + c.discount + "%"), c.discountLine) << lines.join('\n').toStdString();
+        EXPECT_EQ(value("A Receber"), c.toPay) << lines.join('\n').toStdString();
+
+        SelectedCode = kLabel;
+        TFormFecCom payment;
+        payment.Edit27->setText(kLabel);
+        payment.Edit9->setText(c.discountLine.isEmpty() ? "0" : c.discountLine);
+        payment.Edit9Exit();
+        EXPECT_EQ(payment.Label15->text().trimmed(), c.toPay);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+}
+
+// The delivery pre-bill of a tab whose customer said what he pays with: its
+// "Sub-Total" is what the payment will ask (no discount there), whatever
+// the minimum consumption, the charges chosen and the advances, so the
+// change the courier takes is right (service 10 %, cover 5,00 a person).
+TEST_F(PreBillTest, TheDeliveryChangeIsAgainstWhatThePaymentAsks) {
+    struct Case {
+        const char *what;
+        QString minimum;         // Consumacao.INI
+        double fee;              // CABMESA.DELIVERY
+        bool service;            // the service chosen
+        double advance;
+        QStringList lines;       // from the items' "Total" on
+    } const cases[] = {
+        {"items and fee", "0", 5.00, false, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("Sub-Total", "50,00"), V("02-CARTAO", "60,00"),
+          V("Troco", "10,00")}},
+        {"below the minimum", "60", 5.00, false, 0,
+         {V("Total", "45,00"), V("Consumacao", "15,00"), V("Tx de Entrega", "5,00"), V("Sub-Total", "65,00"),
+          V("02-CARTAO", "60,00"), V("Troco", "-5,00")}},
+        {"the service chosen", "0", 5.00, true, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("Tx Servico", "4,50"), V("Sub-Total", "54,50"),
+          V("02-CARTAO", "60,00"), V("Troco", "5,50")}},
+        {"an advance", "0", 5.00, false, 20.00,
+         {V("Total", "45,00"), V("Tx de Entrega", "5,00"), V("CONSUMIDOR", "20,00"), V("Sub-Total", "30,00"),
+          V("02-CARTAO", "60,00"), V("Troco", "30,00")}},
+        {"a fee of 1,00, which the payment does not charge", "0", 1.00, false, 0,
+         {V("Total", "45,00"), V("Tx de Entrega", "0,00"), V("Sub-Total", "45,00"), V("02-CARTAO", "60,00"),
+          V("Troco", "15,00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTabs();
+        writeRizav("Consumacao.INI", {c.minimum});
+        const int id = OrderSeed::Tab(db, kLabel, 3);
+        OrderSeed::Line(db, kLabel, "20", "PIZZA CALABRESA", 1, 45.00, 3);
+        db.exec("update cabmesa set delivery = ?, valordelivery = 60, pagadelivary = '02-CARTAO', climesa = 1, "
+                "taxa = ?, couver = 'N', edelivery = 'S' where id = ?",
+                {c.fee, c.service ? "S" : "N", id});
+        if (c.advance > 0)
+            OrderSeed::Advance(db, id, c.advance);
+
+        closing::PreBillChoices choices;
+        choices.delivery = true;
+        choices.chargeService = c.service;
+        choices.chargeCover = false;
+        fb::Transaction tra(db.conn(), true);
+        const QStringList lines = closing::ComposePreBill(closing::ReadPreBill(db.conn(), tra, kLabel, choices, {}));
+        tra.commit();
+        const int at = int(lines.indexOf(V("Total", "45,00")));
+        ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.mid(at, c.lines.size()), c.lines) << lines.join('\n').toStdString();
+
+        support::MessageRecorder messages;
+        SelectedCode = kLabel;
+        TFormFecCom payment;
+        payment.Edit27->setText(kLabel);
+        const QString subTotal = c.lines[c.lines.size() - 3].split(' ', Qt::SkipEmptyParts).last();
+        EXPECT_EQ(payment.Label15->text().trimmed(), subTotal);
+    }
 }
 
 TEST_F(PreBillTest, LeavingTheFieldsNormalisesThem) {
@@ -744,8 +872,10 @@ TEST_F(PreBillTest, F5RightsAndFlow) {
 
 // The closing figures of the pre-bill, each decided by one line of the
 // ticket: the delivery marker 0,01 is no fee (service and cover still
-// print), a subtotal equal to the minimum consumption adds no top-up, a
-// subtotal below it does, and the share per person is rounded, not cut.
+// print), nor is a fee of 1,00 (the payment charges none), a fee comes with
+// the service and cover, a subtotal equal to the minimum consumption adds no
+// top-up, a subtotal below it does, and the share per person is rounded, not
+// cut.
 TEST_F(PreBillTest, TheClosingFiguresOfTheTicket) {
     closing::PreBillInput base;
     base.label = "000030";
@@ -766,8 +896,10 @@ TEST_F(PreBillTest, TheClosingFiguresOfTheTicket) {
          {V("Tx Servico", "5,00"), V("Couver", "2,00"), V("A Receber", "57,00")},
          {V("Tx de Entrega", "0,01")}},
         {"delivery fee", 600, 0, 5000, 1,
-         {V("Tx de Entrega", "6,00"), V("A Receber", "56,00")},
-         {V("Tx Servico", "5,00")}},
+         {V("Tx de Entrega", "6,00"), V("Tx Servico", "5,00"), V("Couver", "2,00"), V("A Receber", "63,00")},
+         {}},
+        {"a fee of 1,00", 100, 0, 5000, 1, {V("Tx Servico", "5,00"), V("A Receber", "57,00")},
+         {V("Tx de Entrega", "1,00")}},
         {"minimum equal to the items", 0, 5000, 5000, 1,
          {V("Tx Servico", "5,00"), V("A Receber", "57,00")},
          {V("Consumacao", "0,00")}},

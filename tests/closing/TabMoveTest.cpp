@@ -2,6 +2,8 @@
 // move leaves, the refusals that leave every tab as it was, a failure half-way,
 // another workstation acting during a move, the audit row and the tickets.
 #include "closing/TabMoves.h"
+#include "closing/UnitCliMesa.h"
+#include "closing/UnitFecCom.h"
 #include "closing/UnitFecSimples.h"
 #include "closing/UnitMudMes.h"
 #include "closing/UnitMudaMesa.h"
@@ -369,6 +371,181 @@ TEST(TabMoveTabs, RowsAfterEachCase) {
     }
 }
 
+// The guests go with their tab. Moved onto a table that has nothing on it
+// (opened for the move, or opened and left empty), the tab keeps its header:
+// its people, its pre-bill and charges, its customer, its opening, its pre-bill
+// time and note, its delivery fee. Moved onto a tab with lines of its own,
+// the people are added, the target keeps what it has and takes what it
+// lacks (a target without a customer takes the source's), and it stays
+// pre-billed only when both tabs were, with the same charges. The target
+// takes the waiter of the last source.
+TEST(TabMoveTabs, TheHeaderGoesWithTheGuests) {
+    // The columns compared, as "COLUMN=value".
+    const QString columns = "climesa, status, taxa, couver, cliente, data, hora, hora2, fechado, obs, vendedor, "
+                            "delivery, valor";
+    const auto header = [&](TestDatabase &db, const QString &label) {
+        const fb::Result r = db.query("select " + columns + " from cabmesa where mesa = ?", {label});
+        QStringList out;
+        if (r.rows.isEmpty())
+            return out;
+        const QStringList names = columns.split(", ");
+        for (int i = 0; i < names.size(); ++i) {
+            const QVariant &v = r.rows[0][i];
+            out << names[i].toUpper() + "=" +
+                       (v.isNull()                          ? QString("null")
+                        : v.typeId() == QMetaType::QDate    ? v.toDate().toString("dd/MM")
+                        : v.typeId() == QMetaType::QTime    ? v.toTime().toString("HH:mm")
+                        : v.typeId() == QMetaType::Double   ? FormatFloat("0.00", v.toDouble())
+                                                            : v.toString());
+        }
+        return out;
+    };
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString("dd/MM"), yesterday = today.addDays(-1).toString("dd/MM");
+    // 000060: pre-billed at 21:10 for 4 people with service and cover,
+    // customer 55, opened yesterday at 20:00, last item 21:00, waiter 3.
+    // 000070: open, 3 people, no charges, opened today at 19:00, waiter 7.
+    const auto seed = [&](TestDatabase &db) {
+        OrderSeed::Restaurant(db);
+        db.exec("insert into clientes (id, codigo, nome) values (55, 55, 'MARIA')");
+        db.exec("insert into clientes (id, codigo, nome) values (56, 56, 'JOSE')");
+        OrderSeed::Tab(db, "000060", 3, 1, QTime(21, 10), QTime(20, 0));
+        db.exec("update cabmesa set climesa = 4, taxa = 'S', couver = 'S', cliente = 55, obs = '4 000060', "
+                "data = ?, hora2 = '21:00' where mesa = '000060'",
+                {today.addDays(-1)});
+        OrderSeed::Line(db, "000060", "20", "PIZZA CALABRESA", 1, 45.00, 3);
+        OrderSeed::Tab(db, "000070", 7, 0, {}, QTime(19, 0));
+        db.exec("update cabmesa set climesa = 3, hora2 = '22:00' where mesa = '000070'");
+        OrderSeed::Line(db, "000070", "10", "REFRIGERANTE LATA", 2, 5.00, 7);
+    };
+    const QStringList moved{"CLIMESA=4", "STATUS=1", "TAXA=S", "COUVER=S", "CLIENTE=55", "DATA=" + yesterday,
+                            "HORA=20:00", "HORA2=21:00", "FECHADO=21:10", "OBS=4 000060", "VENDEDOR=3",
+                            "DELIVERY=null", "VALOR=null"};
+    const auto with = [](QStringList rows, const QStringList &changes) {
+        for (const QString &c : changes)
+            for (QString &r : rows)
+                if (r.section('=', 0, 0) == c.section('=', 0, 0))
+                    r = c;
+        return rows;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(TestDatabase &)> target;  // makes 000080
+        QStringList sources;
+        QStringList expected;
+    } const cases[] = {
+        {"onto a table opened for the move", [](TestDatabase &db) { closing::OpenMoveTarget(db.conn(), "000080"); },
+         {"000060"}, moved},
+        {"onto a table opened and left empty, people recorded there",
+         [](TestDatabase &db) {
+             OrderSeed::Tab(db, "000080", 9, {}, {}, QTime(22, 30));
+             db.exec("update cabmesa set climesa = 1 where mesa = '000080'");
+         },
+         {"000060"}, with(moved, {"CLIMESA=5"})},
+        {"a delivery tab onto a table opened for the move",
+         [](TestDatabase &db) {
+             db.exec("update cabmesa set delivery = 7.5, valor = 10 where mesa = '000060'");
+             closing::OpenMoveTarget(db.conn(), "000080");
+         },
+         {"000060"}, with(moved, {"DELIVERY=7,50", "VALOR=10,00"})},
+        {"two tabs onto a table opened for the move",
+         [](TestDatabase &db) { closing::OpenMoveTarget(db.conn(), "000080"); }, {"000060", "000070"},
+         with(moved, {"CLIMESA=7", "STATUS=0", "VENDEDOR=7"})},
+        {"onto an open tab with lines",
+         [](TestDatabase &db) {
+             OrderSeed::Tab(db, "000080", 9, 0, {}, QTime(22, 30));
+             db.exec("update cabmesa set climesa = 2, hora2 = '22:40' where mesa = '000080'");
+             OrderSeed::Line(db, "000080", "11", "CERVEJA LATA 350ML", 1, 7.50, 9);
+         },
+         {"000060"},
+         {"CLIMESA=6", "STATUS=0", "TAXA=N", "COUVER=N", "CLIENTE=55", "DATA=" + day, "HORA=22:30",
+          "HORA2=22:40", "FECHADO=21:10", "OBS=4 000060", "VENDEDOR=3", "DELIVERY=null", "VALOR=null"}},
+        {"onto a tab pre-billed with the same charges, of its own customer",
+         [](TestDatabase &db) {
+             OrderSeed::Tab(db, "000080", 9, 1, QTime(21, 30), QTime(18, 0));
+             db.exec("update cabmesa set climesa = 2, taxa = 'S', couver = 'S', cliente = 56, obs = '2 000080' "
+                     "where mesa = '000080'");
+             OrderSeed::Line(db, "000080", "11", "CERVEJA LATA 350ML", 1, 7.50, 9);
+         },
+         {"000060"},
+         {"CLIMESA=6", "STATUS=1", "TAXA=S", "COUVER=S", "CLIENTE=56", "DATA=" + day, "HORA=18:00",
+          "HORA2=21:00", "FECHADO=21:30", "OBS=2 000080", "VENDEDOR=3", "DELIVERY=null", "VALOR=null"}},
+        {"onto a tab pre-billed with other charges",
+         [](TestDatabase &db) {
+             OrderSeed::Tab(db, "000080", 9, 1, QTime(21, 30), QTime(18, 0));
+             db.exec("update cabmesa set climesa = 2, taxa = 'N', couver = 'S' where mesa = '000080'");
+             OrderSeed::Line(db, "000080", "11", "CERVEJA LATA 350ML", 1, 7.50, 9);
+         },
+         {"000060"},
+         {"CLIMESA=6", "STATUS=0", "TAXA=N", "COUVER=S", "CLIENTE=55", "DATA=" + day, "HORA=18:00",
+          "HORA2=21:00", "FECHADO=21:30", "OBS=4 000060", "VENDEDOR=3", "DELIVERY=null", "VALOR=null"}},
+        {"an open tab onto a pre-billed one",
+         [](TestDatabase &db) {
+             OrderSeed::Tab(db, "000080", 9, 1, QTime(21, 30), QTime(18, 0));
+             db.exec("update cabmesa set climesa = 2 where mesa = '000080'");
+             OrderSeed::Line(db, "000080", "11", "CERVEJA LATA 350ML", 1, 7.50, 9);
+         },
+         {"000070"},
+         {"CLIMESA=5", "STATUS=0", "TAXA=N", "COUVER=N", "CLIENTE=0", "DATA=" + day, "HORA=18:00",
+          "HORA2=22:00", "FECHADO=21:30", "OBS=null", "VENDEDOR=7", "DELIVERY=null", "VALOR=null"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        seed(db);
+        c.target(db);
+        closing::MoveTabs(db.conn(), {c.sources, "000080", "", "ANA"});
+        EXPECT_EQ(header(db, "000080"), c.expected);
+        for (const QString &s : c.sources)
+            EXPECT_TRUE(header(db, s).isEmpty()) << s.toStdString();
+    }
+}
+
+// The road of a tab moved to a new table: people recorded on it ("Qtd
+// Pessoas na mesa"), "Troca Cliente  de Mesa" to a table opened on the
+// question; the pre-bill and the payment of the new table propose its
+// people, and the payment charges their cover.
+TEST(TabMoveTabs, TheMovedTabIsBilledForItsPeople) {
+    support::SavedGlobals globals;
+    TestDatabase db;
+    OrderSeed::Restaurant(db);
+    db.exec("insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR')");
+    OrderSeed::Tab(db, "000060", 3);
+    db.exec("update cabmesa set couver = 'S' where mesa = '000060'");  // as the charges window leaves it
+    OrderSeed::Line(db, "000060", "20", "PIZZA CALABRESA", 1, 41.25, 3);
+    QStringList setup(23);
+    setup[1] = "0";
+    setup[2] = "5,00";
+    setup[15] = "Nao Imprimir";
+    QByteArray bytes;
+    for (const QString &l : setup)
+        bytes += l.toLatin1() + "\r\n";
+    db.root().writeBytes("rizav/setup.INI", bytes);
+    ASSERT_EQ(closing::SetPeople("000060", 4), 1);
+
+    support::MessageRecorder messages([](const QString &text) { return text != "Deseja imprimir comprovante ?"; });
+    {
+        TFormMudaMesa form(nullptr, "000060", "ANA");
+        ASSERT_TRUE(support::ShowActive(&form));
+        form.Edit2->setText("80");
+        ASSERT_TRUE(form.Edit2Exit());
+        form.BitBtn1Click();
+    }
+    EXPECT_EQ(messages.texts(), QStringList({"Mesa não foi aberta, dejesa abrir?", "Deseja imprimir comprovante ?"}));
+    ASSERT_EQ(db.scalar("select count(*) from mesa where mesa = '000080'").toInt(), 1);
+
+    {
+        TFormFecSimples preBill(nullptr, "000080");
+        EXPECT_EQ(preBill.Edit1->text(), "4");
+    }
+    SelectedCode = "000080";
+    TFormFecCom payment;
+    payment.Edit27->setText("000080");
+    EXPECT_EQ(payment.Edit4->text(), "4");
+    EXPECT_EQ(payment.Label19->text().trimmed(), "20,00");
+    EXPECT_EQ(payment.Label15->text().trimmed(), "61,25");
+}
+
 // A target label longer than the kitchen monitor's tab column (15 on a
 // database upgraded from an old one) is refused before anything is written
 // when kitchen rows must take it, and accepted when none must.
@@ -406,7 +583,7 @@ TEST(TabMoveTabs, AnItemConfirmedElsewhereDuringTheMove) {
     other.HoldAndCommitOnceWaitedFor({"update cabmesa set vendedor = 3, hora2 = current_time where mesa = '000002'",
                                       "insert into mesa (mesa, codigo, nomep, quant, valor, vend, cozinha) "
                                       "values ('000002', '12', 'AGUA MINERAL', 2, 3, 3, '0')"},
-                                     "select id, vendedor from cabmesa");
+                                     "select id, vendedor");
     closing::MoveTabs(db.conn(), {{"000001", "000002"}, "000009", "", "ANA"});
     other.Join();
     EXPECT_EQ(db.scalar("select count(*) from mesa where mesa in ('000001', '000002')").toInt(), 0);
@@ -887,7 +1064,7 @@ TEST(TabMoveScreen, ShowsTheTabTheMoveLeaves) {
 // entered again there: whatever the screen shows next, its customer (the
 // name, whole, and the code) is that of the tab it shows, and F5 at once
 // names it in the pre-bill's caption - after "Troca Cliente  de Mesa" onto a
-// tab of another customer or onto a new tab (opened for customer 1), and after "Atualiza Tablet" once
+// tab of another customer or onto a new tab (the tab moved keeps its customer), and after "Atualiza Tablet" once
 // another workstation gave the tab another customer.
 TEST(TabMoveScreen, TheCustomerIsTheShownTabs) {
     enum class Step { MoveOnto, Refresh };
@@ -898,7 +1075,7 @@ TEST(TabMoveScreen, TheCustomerIsTheShownTabs) {
         QString shown, customerCode, customerName;
     } const cases[] = {
         {"moved onto a tab of another customer", Step::MoveOnto, "40", "000040", "4", "CARLA DOS SANTOS SILVA"},
-        {"moved onto a new tab", Step::MoveOnto, "50", "000050", "1", "CONSUMIDOR"},
+        {"moved onto a new tab", Step::MoveOnto, "50", "000050", "3", "BRUNO VINTE LIMA"},
         {"refreshed after another customer was put on the tab", Step::Refresh, "", "000020", "4",
          "CARLA DOS SANTOS SILVA"},
     };

@@ -3,8 +3,11 @@
 // table map, the function keys of each page, the promotion switch, the
 // product finder, the start-up reads and the clean-up when it closes.
 #include "catalog/UnitLcPro.h"
+#include "closing/TabMaintenance.h"
+#include "closing/TabPayment.h"
 #include "orders/MapaMesas.h"
 #include "orders/UnitBalcao.h"
+#include "platform/NumberText.h"
 #include "platform/Ribbon.h"
 #include "orders/UnitReserva.h"
 #include "shell/Globals.h"
@@ -14,6 +17,7 @@
 #include "support/SavedGlobals.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "support/OtherStation.h"
 #include "support/Settle.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
@@ -482,6 +486,149 @@ TEST_F(BalcaoTest, ClickingATableSelectsItsTab) {
     EXPECT_EQ(form->Label37->text(), "0,00");
     EXPECT_EQ(form->Label5->text(), "        0,00");
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Another workstation pays or cancels the tab this screen shows; the screen
+// is refreshed ("Atualiza Tablet"), or not and the tab's button, still on the
+// map, is picked again; then the tab field, holding that label, is left: by
+// a table picked on the map of either page (the button held down a moment,
+// as a person clicks), by Enter, by a click in the code field. The tab
+// closed elsewhere is never offered to be opened again, and the table picked
+// is the one shown. A label typed is another matter: picking a table leaves
+// it without a question, and leaving the field asks about it.
+TEST(BalcaoTabs, ATabClosedElsewhereIsNotOpenedAgain) {
+    const auto pay = [](TLogon &l) {
+        fb::Attachment &c = l.Connection();
+        closing::TabPaymentInput in;
+        in.tabKey = "000005";
+        in.tabId = c.execute("select id from cabmesa where mesa = '000005'").rows[0][0].toInt();
+        for (const auto &r : c.execute("select id, quant, valor from mesa where mesa = '000005' order by id").rows)
+            in.shownItems.append({r[0].toInt(), r[1].toDouble(), Money::fromDouble(r[2].toDouble())});
+        in.subtotal = in.totalToPay = Money::fromCents(3500);
+        in.customerCode = "1";
+        in.customerName = "CONSUMIDOR";
+        in.people = "1";
+        in.dueDate = DateToStr(QDate::currentDate());
+        in.days = "0";
+        in.ticketFlag = "S";
+        in.cashDate = DateToStr(QDate::currentDate());
+        in.terminal = "1";
+        in.lines = {{1, "DINHEIRO", Money::fromCents(3500), true}};
+        closing::PayTab(l, in);
+    };
+    const auto cancel = [](TLogon &l) {
+        closing::CancelTab(l, {"000005", "DESISTIU", "GERENTE", QDateTime::currentDateTime()});
+    };
+    enum class Leave { PickTable, Enter, ClickCode };
+    enum class Then { Refresh, PickItAgain };
+    const struct {
+        const char *what;
+        std::function<void(TLogon &)> elsewhere;
+        bool fromTheCode;  // the waiter had moved on to the product code
+        bool mapPage;      // the map's own page rather than the touch page
+        Then then;
+        Leave leave;
+    } cases[] = {
+        {"paid elsewhere, a table picked", pay, false, false, Then::Refresh, Leave::PickTable},
+        {"cancelled elsewhere, a table picked", cancel, false, false, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere from the code field, a table picked", pay, true, false, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere, a table picked on the map page", pay, false, true, Then::Refresh, Leave::PickTable},
+        {"paid elsewhere, Enter", pay, false, false, Then::Refresh, Leave::Enter},
+        {"cancelled elsewhere, a click in the code field", cancel, false, false, Then::Refresh, Leave::ClickCode},
+        {"paid elsewhere, its button picked again, Enter", pay, false, false, Then::PickItAgain, Leave::Enter},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        support::SavedGlobals globals;
+        TestDatabase db;
+        OrderSeed::RestaurantWithTabs(db);
+        db.exec("insert into clientes (id, codigo, nome) values (1, 1, 'CONSUMIDOR')");
+        support::MessageRecorder messages;
+        RecordingBalcao form;
+        support::StartOrderScreen(&form);
+        const auto settle = [&form] { support::Settle(&form); };
+        if (c.mapPage) {
+            form.PageControl2->setCurrentIndex(0);
+            settle();
+        }
+        TMapaMesas *map = c.mapPage ? form.MapTableButtons : form.TouchTableButtons;
+        const auto button = [map](const QString &label) {
+            int k = 0;
+            while (k < TMapaMesas::kButtons && TMapaMesas::LabelFromHint(map->Hint(k)) != label)
+                ++k;
+            return k < TMapaMesas::kButtons ? map->Button(k) : nullptr;
+        };
+        ASSERT_TRUE(button("000005"));
+        support::HeldClick(button("000005"));
+        settle();
+        ASSERT_EQ(form.Edit1->text(), "000005");
+        if (c.fromTheCode) {
+            form.Edit3->setFocus();
+            settle();
+        }
+
+        OtherStation other(db.path());
+        other.Start(c.elsewhere);
+        other.Join();
+        ASSERT_TRUE(other.failure().isEmpty()) << other.failure().toStdString();
+        ASSERT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
+
+        if (c.then == Then::Refresh) {
+            ASSERT_TRUE(form.RibbonButtonOf("Atualiza Tablet"));
+            support::Click(form.RibbonButtonOf("Atualiza Tablet"));
+        } else {
+            ASSERT_TRUE(button("000005"));
+            support::HeldClick(button("000005"));
+        }
+        settle();
+        ASSERT_EQ(form.focusWidget(), form.Edit1);
+        ASSERT_EQ(form.Edit1->text(), "000005");
+        if (c.leave == Leave::PickTable) {
+            ASSERT_TRUE(button("000012"));
+            support::HeldClick(button("000012"));
+        } else if (c.leave == Leave::Enter) {
+            QTest::keyClick(form.Edit1, Qt::Key_Return);
+        } else {
+            support::Click(form.Edit3);
+        }
+        settle();
+        EXPECT_EQ(messages.texts(), QStringList()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000005'").toInt(), 0);
+        if (c.leave == Leave::PickTable) {
+            EXPECT_EQ(form.Edit1->text(), "000012");
+            EXPECT_EQ(form.Label87->text(), "000012");
+            QStringList codes;
+            for (const orders::TabLine &l : form.QTabMesa)
+                codes << l.CODIGO + "x" + QString::number(l.QTDE);
+            EXPECT_EQ(codes, QStringList({"20x1"}));
+        } else {
+            EXPECT_NE(form.focusWidget(), form.Edit1);
+            EXPECT_TRUE(form.QTabMesa.isEmpty());
+        }
+    }
+
+    SCOPED_TRACE("a label typed");
+    support::SavedGlobals globals;
+    TestDatabase db;
+    OrderSeed::RestaurantWithTabs(db);
+    support::MessageRecorder messages([](const QString &) { return false; });
+    RecordingBalcao form;
+    support::StartOrderScreen(&form);
+    form.Edit1->setFocus();
+    support::Settle(&form);
+    form.Edit1->clear();
+    QTest::keyClicks(form.Edit1, "45");
+    support::HeldClick(form.TouchTableButtons->Button(0));
+    support::Settle(&form);
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(form.Edit1->text(), "000005");
+    EXPECT_EQ(form.Label87->text(), "000005");
+    form.Edit1->clear();
+    QTest::keyClicks(form.Edit1, "45");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    support::Settle(&form);
+    EXPECT_EQ(messages.texts(), QStringList({kOpenQuestion}));
+    EXPECT_EQ(db.scalar("select count(*) from cabmesa where mesa = '000045'").toInt(), 0);
 }
 
 TEST_F(BalcaoTest, TwoWorkstationsOpeningTheSameLabelGetOneTab) {
