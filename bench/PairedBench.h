@@ -162,8 +162,9 @@ inline std::map<int, std::vector<PairFigures>> &PairedRuns() {
 // least; left out under kLeastPairs pairs); "pairs" how many; processor
 // time and pages, means a pair. PairedReporter prints the same over every
 // pair of every repetition.
+// With no attachment (`att` null) the pages written are not counted (0).
 template <class Prepare, class Routine, class Bare>
-void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
+void RunPairedOn(benchmark::State &state, fb::Attachment *att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
     using Clock = std::chrono::steady_clock;
     std::vector<PairFigures> pairs;
     struct One {
@@ -173,13 +174,13 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
     auto measure = [&](auto &&run) {
         prepare();
         One one;
-        const qint64 pagesBefore = PageWrites(att);
+        const qint64 pagesBefore = att ? PageWrites(*att) : 0;
         const double cpuBefore = ProcessSeconds();
         const auto start = Clock::now();
         run();
         one.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         one.cpu = ProcessSeconds() - cpuBefore;
-        one.pages = PageWrites(att) - pagesBefore;
+        one.pages = att ? PageWrites(*att) - pagesBefore : 0;
         return one;
     };
     PairProgress progress(state.max_iterations);
@@ -222,6 +223,11 @@ void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, 
     const int run = int(PairedRuns().size()) + 1;
     PairedRuns()[run] = std::move(pairs);
     state.counters["run"] = run;
+}
+
+template <class Prepare, class Routine, class Bare>
+void RunPaired(benchmark::State &state, fb::Attachment &att, Prepare &&prepare, Routine &&routine, Bare &&bare) {
+    RunPairedOn(state, &att, std::forward<Prepare>(prepare), std::forward<Routine>(routine), std::forward<Bare>(bare));
 }
 
 // A routine against the statements recorded from it (RecordStatements),

@@ -4,9 +4,10 @@
 // (DESPLOJA.CCUSTO), each over 200,000 rows, for a form and a cost centre
 // that nothing names (the check reads until it is sure: the worst case).
 //
-// Measured first on the database as it was made (no index on those
-// columns, as an older database has it), then after the schema upgrade has
-// added its indexes; the figures of both are printed after the table.
+// Measured first without an index on those columns, as an older database
+// has them (a new database has both indexes: the fixture drops them), then
+// after the schema upgrade has made them again; the figures of both are
+// printed after the table.
 #include "catalog/RegisterStores.h"
 #include "shell/SchemaUpgrade.h"
 #include "shell/UnitLogon.h"
@@ -27,7 +28,12 @@ constexpr int kUnusedForm = 50;      // a payment form no line names
 constexpr int kUnusedCentre = 77;    // a cost centre no expense names
 
 struct Fixture : SeededBenchDatabase {
-    Fixture() { Seed(logon->Connection()); }
+    Fixture() {
+        Seed(logon->Connection());
+        // The two columns without their index, as an older database has them.
+        for (const char *index : {"IX_RECARQ_DUPLICATA", "IX_DESPLOJA_CCUSTO"})
+            logon->Connection().execute(QStringLiteral("drop index %1").arg(QLatin1String(index)));
+    }
 
     // A year of payment lines over forms 01 to 09 and of expenses over cost
     // centres 1 to 5, written in one transaction by the engine itself.

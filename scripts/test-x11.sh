@@ -36,7 +36,8 @@ cd "$(dirname "$0")/../build"
 # another workstation's courier or district given meanwhile kept by a list
 # left as it opened, a click on the desk's order
 # showing another workstation's district and the quick sale charging it,
-# the start's notice (an upgrade, a new database made) and the notice of a
+# the start's notice (an upgrade, a new database made, another workstation
+# making it waited for) and the notice of a
 # printer waited for taking no keyboard from the windows after or under
 # them, the order screen's
 # group buttons as it opens (the window manager's size taken before any
@@ -52,12 +53,12 @@ cd "$(dirname "$0")/../build"
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThroughTheServerKeepWhatTheDatabaseHolds:StorableText.TheFieldsOfARegisterTheDeskAndTheOrderScreenKeepWhatTheDatabaseHolds:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThroughTheServerKeepWhatTheDatabaseHolds:StorableText.TheFieldsOfARegisterTheDeskAndTheOrderScreenKeepWhatTheDatabaseHolds:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:UpgradeNotice.AFirstStartWaitingForAnotherWorkstationMakingTheDatabaseSaysSo:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
 test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
-test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
+test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade:HeaderWaitTest.TheNoticeShowsWithinTheFirstLockWaitAndTheItemIsStoredAsTheTabIsLetGo
 test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.

@@ -323,7 +323,8 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
 }
 
 bool StoreTotal(fb::Attachment &att, int orderId, Money total, int districtId) {
-    const fb::Result r = att.execute(
+    const fb::Result r = locks::OnHeader(
+        att, nullptr,
         QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and FONE is not null "
                        "and coalesce(ENTREGA, 0) = ? and (VALOR is null or VALOR <> ?)"),
         {total.toDouble(), orderId, districtId, total.toDouble()});
@@ -351,8 +352,8 @@ void DeleteOrder(fb::Attachment &att, int orderId) {
             fb::Transaction tra(att);
             // Only while it is on the desk: an order invoiced meanwhile may
             // be a courier delivery now, waiting for the courier's settlement.
-            const fb::Result order = att.execute(
-                QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId}, &tra);
+            const fb::Result order = locks::OnHeader(
+                att, tra, QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId});
             if (order.affected <= 0) {
                 tra.rollback();
                 throw DeskRefused(DeskOrderGoneMessage());

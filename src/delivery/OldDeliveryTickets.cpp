@@ -4,6 +4,7 @@
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -347,7 +348,8 @@ OldTicketOutcome PrintOldKitchenTicket(fb::Attachment &att, int orderId, bool ca
             outcome = Route(buffer, destination, options);
         }
     }
-    att.execute(QStringLiteral("update deliped set status = ? where id = ?"), {QStringLiteral("MONTANDO"), orderId});
+    locks::OnHeader(att, nullptr, QStringLiteral("update deliped set status = ? where id = ?"),
+                    {QStringLiteral("MONTANDO"), orderId});
     return outcome;
 }
 
@@ -366,7 +368,8 @@ OldTicketOutcome PrintOldDeliveryTicket(fb::Attachment &att, int orderId, const 
     options.portasLine = portasini::PreBill;
     options.parent = parent;
     const OldTicketOutcome outcome = Route(buffer, SetupLine(setupini::PreBillDestination), options);
-    att.execute(QStringLiteral("update deliped set status = ? where id = ?"), {QStringLiteral("SAIU P/ENTREGA"), orderId});
+    locks::OnHeader(att, nullptr, QStringLiteral("update deliped set status = ? where id = ?"),
+                    {QStringLiteral("SAIU P/ENTREGA"), orderId});
     return outcome;
 }
 

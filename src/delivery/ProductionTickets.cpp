@@ -8,6 +8,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/RawPort.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
@@ -165,8 +166,8 @@ void MarkSentToProduction(const QString &phone) {
     if (!key.isValid())
         return;
     Transaction guard;
-    Logon()->Connection().execute(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ? and FONE is not null"),
-                                  {QString::fromLatin1(kProductionStatus), key}, Logon()->CurrentTransaction());
+    locks::OnHeader(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ? and FONE is not null"),
+                    {QString::fromLatin1(kProductionStatus), key});
     guard.commit();
 }
 

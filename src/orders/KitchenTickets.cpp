@@ -158,8 +158,7 @@ bool WriteMonitorRows(fb::Attachment &att, fb::Transaction *held, const QVector<
         // The tab's header is locked first: a payment at another workstation
         // deletes the tab's monitor rows with its header, so rows written for
         // a tab that payment already took would be left over for ever.
-        if (att.execute(QStringLiteral("select id from cabmesa where mesa = ? with lock"), {tab.mesa}, &tra)
-                .rows.isEmpty()) {
+        if (!locks::LockTab(att, tra, tab.mesa)) {
             *why = QStringLiteral("A comanda não está mais aberta (já foi paga ou transferida); nada foi enviado ao "
                                   "monitor.");
             return false;

@@ -47,6 +47,7 @@ struct Classified {
     Error::Kind kind = Error::Kind::Other;
     long gds = 0;
     QString file;
+    qint64 holder = 0;
 };
 
 Classified Classify(const ISC_STATUS *v) {
@@ -54,9 +55,16 @@ Classified Classify(const ISC_STATUS *v) {
     bool ioOpen = false, noEntry = false;
     // The arguments of an I/O error: the operation, then the file.
     int ioStrings = -1;
+    // The number that follows "concurrent transaction number is".
+    bool holderNext = false;
     for (const ISC_STATUS *p = v; p && *p != isc_arg_end;) {
         const ISC_STATUS arg = *p++;
         const ISC_STATUS val = *p++;
+        if (holderNext && arg == isc_arg_number)
+            out.holder = static_cast<qint64>(val);
+        else if (holderNext && arg == isc_arg_string && val)
+            out.holder = QByteArray(reinterpret_cast<const char *>(val)).trimmed().toLongLong();
+        holderNext = arg == isc_arg_gds && val == isc_concurrent_transaction;
         if (arg == isc_arg_gds) {
             if (!out.gds)
                 out.gds = static_cast<long>(val);
@@ -136,6 +144,7 @@ Error ErrorOf(IStatus *status) {
     const Classified c = Classify(status->getErrors());
     Error error(QString::fromUtf8(text).trimmed(), c.kind, c.gds);
     error.setFile(c.file);
+    error.setHolder(c.holder);
     return error;
 }
 
@@ -1147,6 +1156,7 @@ KeptStatement::~KeptStatement() {
 }
 
 void Attachment::reconnect(int connectTimeoutSeconds) {
+    const std::lock_guard<std::recursive_mutex> using_(use_);
     if (openTransactions_ > 0)
         throw Error(QStringLiteral("A conexão anterior ainda tem uma transação aberta."),
                     Error::Kind::ConnectionLost);
@@ -1192,6 +1202,7 @@ Result ExecuteEach(Attachment &att, const QString &sql, const QVariantList &para
 }
 
 Result Attachment::execute(const QString &sql, const QVariantList &params, Transaction *outer) {
+    const std::lock_guard<std::recursive_mutex> using_(use_);
     const RowVisitor *visit = std::exchange(tRowVisitor, nullptr);
     struct Record {
         Attachment &a;
@@ -1371,6 +1382,7 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
     const QStringList reserved = std::exchange(tNextReserved, {});
     if (readOnly || snapshot)
         Kinds().note(serial_, {readOnly, snapshot});
+    const std::lock_guard<std::recursive_mutex> using_(att.use_);
     if (!att.att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
     if (att.lost_)
@@ -1421,6 +1433,7 @@ void Transaction::commit() { commit(true); }
 void Transaction::commitUnmarked() { commit(false); }
 
 void Transaction::commit(bool marked) {
+    const std::lock_guard<std::recursive_mutex> using_(att_.use_);
     if (!tra_)
         return;
     CommitMark mark;
@@ -1593,6 +1606,7 @@ Attachment::CommitOutcome Attachment::findCommit(const CommitMark &mark) {
 }
 
 void Transaction::rollback() {
+    const std::lock_guard<std::recursive_mutex> using_(att_.use_);
     if (!tra_)
         return;
     Status s;

@@ -14,6 +14,9 @@ struct Send {
 };
 
 thread_local Send tSend;
+thread_local std::function<qint64()> tTestClock;
+
+qint64 Elapsed() { return tTestClock ? tTestClock() : tSend.clock.elapsed(); }
 
 } // namespace
 
@@ -36,13 +39,17 @@ WholeSend::~WholeSend() {
 int SendStepMs(int ownMs) {
     if (!tSend.underWay)
         return ownMs;
-    const qint64 left = kTicketSendMs - tSend.clock.elapsed();
+    const qint64 left = kTicketSendMs - Elapsed();
     return int(std::clamp<qint64>(left, 0, ownMs));
 }
 
 void SendWaiting() {
     if (tSend.underWay && tSend.waiting)
-        tSend.waiting(int(tSend.clock.elapsed()));
+        tSend.waiting(int(Elapsed()));
 }
+
+namespace testhook {
+void SetSendClock(std::function<qint64()> elapsedMs) { tTestClock = std::move(elapsedMs); }
+} // namespace testhook
 
 } // namespace bounds

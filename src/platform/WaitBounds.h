@@ -4,10 +4,14 @@
 // tab's header while its ticket is sent (it commits only once the ticket went
 // out): a workstation that meets that header waits longer than the longest
 // send and what the pre-bill does around it, and then goes on with the tab as
-// the pre-bill left it.
+// the pre-bill left it. Every statement that locks or writes a tab's or an
+// order's header waits through locks::OnHeader (shell/HeaderLock.h), which
+// takes its bound from here; every other row is waited for a transaction's
+// lock timeout, kRowWaitSeconds.
 //
 //     bounds::WholeSend send([&](int ms) { notice.Waiting(ms); });
 //     ... every wait of the send takes bounds::SendStepMs(its own bound) ...
+#include <QtGlobal>
 #include <functional>
 
 namespace bounds {
@@ -22,9 +26,10 @@ inline constexpr int kAroundSendMs = 5000;
 // How long a statement waits for a row another workstation holds (a
 // transaction's lock timeout, whole seconds); past it the row is told busy.
 inline constexpr int kRowWaitSeconds = 5;
-// How long a routine waits for a tab's or an order's header another
-// workstation holds (locks::LockTab and its kind) before telling it busy: a
-// pre-bill's whole send and what it does around it.
+// How long one workstation may hold a tab's or an order's header before
+// another that waits for it (locks::OnHeader) tells it busy: a pre-bill's
+// whole send and what it does around it. Workstations holding it in turn,
+// each within it, are waited through.
 inline constexpr int kHeaderWaitMs = kTicketSendMs + kAroundSendMs;
 static_assert(kHeaderWaitMs > kTicketSendMs, "a header held through a ticket's send is waited for past it");
 // How often a step of a send that waits tells so (WholeSend's `waiting`).
@@ -52,5 +57,13 @@ private:
 int SendStepMs(int ownMs);
 // Called by a step while it waits, every kSendTickMs at most.
 void SendWaiting();
+
+namespace testhook {
+// A test's own clock for the sends of this thread: `elapsedMs()` is read
+// as the time since the send under way began, so that what a send does at
+// a given moment of it (its notice) is tested at that moment whatever the
+// machine's speed. Empty: the real clock.
+void SetSendClock(std::function<qint64()> elapsedMs);
+} // namespace testhook
 
 } // namespace bounds

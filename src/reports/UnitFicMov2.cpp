@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace reports {
 
@@ -57,31 +59,34 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     tra.commit();
 
     // Movements of one day with the same document, history and entry
-    // quantity make one line with their entries and issues summed, in date,
-    // entry, document and history order.
+    // quantity make one line with their entries and issues summed. The
+    // lines of a day come in the order they were written (the rows come in
+    // date and ID order, a line where its first row is), so that the running
+    // balance follows the stock as it went: a day's entry before the sales
+    // it stocked, never a balance below zero the stock never had.
     struct Key {
         QDate data;
         qint64 entrada;
         int pedido;
         QString historico;
         bool operator<(const Key &o) const {
-            if (data != o.data)
-                return data < o.data;
-            if (entrada != o.entrada)
-                return entrada < o.entrada;
-            if (pedido != o.pedido)
-                return pedido < o.pedido;
-            return historico < o.historico;
+            return std::tie(data, entrada, pedido, historico) < std::tie(o.data, o.entrada, o.pedido, o.historico);
         }
     };
-    struct Sums {
+    struct Line {
+        Key key;
         qint64 in = 0, out = 0;
     };
-    std::map<Key, Sums> lines;
+    std::vector<Line> lines;
+    std::map<Key, size_t> lineOf;
     for (const catalog::StockRow &r : rows) {
-        Sums &s = lines[Key{r.date, Milli(r.entrada), r.pedido, r.history}];
-        s.in += Milli(r.entrada);
-        s.out += Milli(r.saida);
+        const Key key{r.date, Milli(r.entrada), r.pedido, r.history};
+        const auto [at, added] = lineOf.try_emplace(key, lines.size());
+        if (added)
+            lines.push_back({key});
+        Line &line = lines[at->second];
+        line.in += Milli(r.entrada);
+        line.out += Milli(r.saida);
     }
 
     StockCard card;
@@ -89,16 +94,16 @@ StockCard ReadStockCard(fb::Attachment &att, const QString &code, const QDate &f
     card.opening = FromMilli(opening);
     card.lines.reserve(lines.size());
     qint64 balance = opening, totalIn = 0, totalOut = 0;
-    for (const auto &[key, sums] : lines) {
-        balance += sums.in - sums.out;
-        totalIn += sums.in;
-        totalOut += sums.out;
+    for (const Line &l : lines) {
+        balance += l.in - l.out;
+        totalIn += l.in;
+        totalOut += l.out;
         StockCardLine line;
-        line.data = key.data;
-        line.documento = key.pedido != 0 ? QString::number(key.pedido) : QString();
-        line.historico = key.historico;
-        line.entrada = FromMilli(sums.in);
-        line.saida = FromMilli(sums.out);
+        line.data = l.key.data;
+        line.documento = l.key.pedido != 0 ? QString::number(l.key.pedido) : QString();
+        line.historico = l.key.historico;
+        line.entrada = FromMilli(l.in);
+        line.saida = FromMilli(l.out);
         line.saldo = FromMilli(balance);
         card.lines.push_back(line);
     }

@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Set on a field entered, until the first key typed in it, a click in it or
@@ -169,6 +172,44 @@ QList<const QWidget *> &CheckingWindows() {
     return windows;
 }
 
+// How many messages of the program have come up (MessageComesUp).
+quint64 &MessagesShown() {
+    static quint64 shown = 0;
+    return shown;
+}
+
+// The last exit check to end: its window, and whether a message came up
+// while it ran (read, and forgotten, by what goes on after it).
+struct LastExit {
+    const QWidget *window = nullptr;  // compared only
+    bool told = false;
+};
+LastExit &LastExitCheck() {
+    static LastExit last;
+    return last;
+}
+
+// How the exit just run in the field's window left things: the field kept
+// (the focus back in it: what it holds is refused), the window closed or
+// hidden, a message shown. Only a field left without a word, its window
+// shown, lets what left it go on.
+struct ExitEnd {
+    bool kept = false;
+    bool closed = false;
+    bool told = false;
+    bool goesOn() const { return !kept && !closed && !told; }
+};
+ExitEnd EndOfExit(QWidget *field) {
+    QWidget *window = field->window();
+    ExitEnd end;
+    end.closed = ClosedAgain(window);
+    end.kept = !end.closed && window->focusWidget() == field;
+    LastExit &last = LastExitCheck();
+    end.told = last.window == window && last.told;
+    last = {};
+    return end;
+}
+
 // Takes the mouse press (or wheel turn) under way that took the focus from a
 // field refused as it was left: the first one delivered to a control of the
 // window before the program goes back to its event loop, which is that press
@@ -252,12 +293,123 @@ private:
     bool released_ = false;
 };
 
+// The mouse's press under way that left a field whose exit runs once the
+// focus move is over, and all the mouse brings the window till that exit
+// has run (the press's release, a double click, a context menu, the wheel),
+// whatever came first: held, in their order, so that nothing the click does
+// happens before the exit. Then (Decide) sent on to where they were going,
+// when the exit let the field be left without a word; else dropped, and, as
+// PressOfRefusedField does, the press's release still to come taken too, and
+// the context menu the window system sends before the next press is given
+// (a press soon after, taken for a double click, comes to the control only
+// after the menu its right button brings): that press is the window's own
+// again. Installed as the field is left, before the press goes on, it sees
+// the press before every other filter of the program; one made for a later
+// field left replaces it.
+class HeldPress : public QObject {
+public:
+    explicit HeldPress(QWidget *window) : QObject(qApp), window_(window) {
+        delete Current();
+        Current() = this;
+        qApp->installEventFilter(this);
+    }
+    ~HeldPress() override {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+    void Decide(bool goOn) {
+        std::vector<Held> held;
+        held.swap(held_);
+        if (!goOn) {
+            if (button_ == Qt::NoButton)
+                Finish();
+            else
+                dropping_ = true;
+            return;
+        }
+        // What is sent on may open a window of its own (a button's report
+        // preview) and return once it is closed: a click held meanwhile
+        // there is another's.
+        qApp->removeEventFilter(this);
+        if (Current() == this)
+            Current() = nullptr;
+        const QPointer<HeldPress> self(this);
+        for (Held &h : held)
+            if (h.target)
+                QCoreApplication::sendEvent(h.target, h.event.get());
+        if (self)
+            deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::Wheel && type != QEvent::ContextMenu)
+            return false;
+        if (!window_) {
+            Finish();
+            return false;
+        }
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
+            return false;
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButton button =
+            type == QEvent::Wheel || type == QEvent::ContextMenu ? Qt::NoButton : static_cast<QMouseEvent *>(event)->button();
+        if (dropping_) {
+            // As a press refused: its release and the context menus that
+            // come before the next press go no further; that press is the
+            // window's own.
+            if (press) {
+                Finish();
+                return false;
+            }
+            if (type == QEvent::MouseButtonRelease && button == button_ && !released_) {
+                released_ = true;
+                return true;
+            }
+            return type == QEvent::ContextMenu &&
+                   static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse;
+        }
+        if (press && button_ == Qt::NoButton)
+            button_ = button;
+        if (type == QEvent::MouseButtonRelease && button == button_)
+            released_ = true;
+        held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+
+    static QPointer<HeldPress> &Current() {
+        static QPointer<HeldPress> current;
+        return current;
+    }
+
+    void Finish() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    std::vector<Held> held_;
+    Qt::MouseButton button_ = Qt::NoButton;  // of the press held
+    bool released_ = false;
+    bool dropping_ = false;
+};
+
 // The buttons whose Alt shortcut left a field whose exit was still to run
 // (ExitCheckRunning made for an exit run once the focus move is over), each
 // with the field it left: pressed once the last exit of its window has run.
 struct WaitingShortcut {
     QPointer<QAbstractButton> button;
     QPointer<QWidget> field;
+    quint64 messagesBefore;  // shown as the shortcut came
 };
 QList<WaitingShortcut> &WaitingShortcuts() {
     static QList<WaitingShortcut> waiting;
@@ -266,9 +418,10 @@ QList<WaitingShortcut> &WaitingShortcuts() {
 
 // The button's shortcut goes on as the field's exit has left things: not on
 // a window the exit closed, hid or took away with the button, nor when the
-// exit kept the field (what it holds is refused).
-bool ShortcutGoesOn(const QAbstractButton *button, const QWidget *field) {
-    if (!button || !button->window()->isVisible())
+// exit kept the field (what it holds is refused) or showed a message (of
+// `messagesBefore` shown as the shortcut came).
+bool ShortcutGoesOn(const QAbstractButton *button, const QWidget *field, quint64 messagesBefore) {
+    if (!button || !button->window()->isVisible() || MessagesShown() != messagesBefore)
         return false;
     return !field || button->window()->focusWidget() != field;
 }
@@ -300,14 +453,15 @@ protected:
             return false;
         const QPointer<QAbstractButton> pressed(button);
         const QPointer<QWidget> left(field);
+        const quint64 messages = MessagesShown();
         button->setFocus(Qt::ShortcutFocusReason);
         if (pressed && CheckingWindows().contains(pressed->window())) {
             // The exit runs once the focus move is over: the button waits
             // for it (~ExitCheckRunning).
-            WaitingShortcuts().append({pressed, left});
+            WaitingShortcuts().append({pressed, left, messages});
             return true;
         }
-        return !ShortcutGoesOn(pressed, left);
+        return !ShortcutGoesOn(pressed, left, messages);
     }
 };
 
@@ -326,7 +480,7 @@ void PressWaitingShortcuts(const QWidget *window) {
         }
     }
     for (const WaitingShortcut &w : ready)
-        if (ShortcutGoesOn(w.button, w.field) && w.button->isEnabled() && w.button->isVisible())
+        if (ShortcutGoesOn(w.button, w.field, w.messagesBefore) && w.button->isEnabled() && w.button->isVisible())
             w.button->animateClick();
 }
 
@@ -337,14 +491,30 @@ void InstallEntrySelection() {
     InstallAppFilterOnce<ButtonShortcut>();
 }
 
+void MessageComesUp() { ++MessagesShown(); }
+
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how) {
-    QWidget *window = field->window();
-    const bool closed = ClosedAgain(window);
-    if (!closed && window->focusWidget() != field)
-        return false;
+    const ExitEnd end = EndOfExit(field);
+    if (!end.goesOn() && how == Qt::MouseFocusReason)
+        new PressOfRefusedField(field->window());
+    return end.kept;
+}
+
+ClickHeldForExit::ClickHeldForExit(QWidget *field, Qt::FocusReason how) : field_(field) {
     if (how == Qt::MouseFocusReason)
-        new PressOfRefusedField(window);
-    return !closed;
+        held_ = new HeldPress(field->window());
+}
+
+ClickHeldForExit::~ClickHeldForExit() {
+    if (auto *held = static_cast<HeldPress *>(held_.data()))
+        held->Decide(false);
+}
+
+void ClickHeldForExit::ExitRan() {
+    const bool goOn = field_ && EndOfExit(field_).goesOn();
+    if (auto *held = static_cast<HeldPress *>(held_.data()))
+        held->Decide(goOn);
+    held_ = nullptr;
 }
 
 bool FocusMovedWithinWindow(Qt::FocusReason reason) {
@@ -355,11 +525,13 @@ bool ClosedAgain(const QWidget *window) {
     return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
-ExitCheckRunning::ExitCheckRunning(const QWidget *field) : window_(field->window()) {
+ExitCheckRunning::ExitCheckRunning(const QWidget *field) : window_(field->window()), messagesBefore_(MessagesShown()) {
+    LastExitCheck() = {};
     CheckingWindows().append(window_);
 }
 
 ExitCheckRunning::~ExitCheckRunning() {
+    LastExitCheck() = {window_, MessagesShown() != messagesBefore_};
     CheckingWindows().removeOne(window_);
     if (!CheckingWindows().contains(window_))
         PressWaitingShortcuts(window_);

@@ -20,6 +20,8 @@
 // after the focus move deselects), and the first key typed before that still
 // replaces the whole text.
 
+#include <QObject>
+#include <QPointer>
 #include <QtCore/qnamespace.h>
 
 class QWidget;
@@ -69,7 +71,10 @@ bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);
 // the check again. Whoever runs the check asks it in the field's focus-out
 // (the kit's OnFieldExit, a register's OnLeave). A check that closed or hid
 // the window leaves the field (false), and the press that left it goes no
-// further either: nothing is pressed on a window closed.
+// further either: nothing is pressed on a window closed. Nor does it after
+// a check that showed a message (MessageComesUp) and left the field all the
+// same (false: a code told unknown and left empty, as a window's rule
+// wants): what the click began ends with the message.
 //
 // A button's Alt shortcut (its underlined letter) leaves the field as a click
 // on the button does: a button that takes the focus from a click takes it
@@ -77,11 +82,42 @@ bool LeftForAnotherControl(const QWidget *field, Qt::FocusReason reason);
 // runs, and the button is pressed only once that exit has run - at once for
 // an exit run as the focus leaves the field, after it for one run once the
 // focus move is over (the kit's OnFieldExitOnceMoved) - and only when the
-// exit neither kept the field nor closed or hid the window. A button that
+// exit neither kept the field, nor closed or hid the window, nor showed a
+// message. A button that
 // takes no focus from a click ("Retornar", ClosesWindow) is pressed as it
 // stands. A shortcut reaching a window while a field's exit runs in it, or
 // is still to run (typed as the exit's message comes up), presses nothing.
 bool KeptByItsExit(QWidget *field, Qt::FocusReason how);
+
+// Called as each message of the program comes up (AskUser, msg::Box): a
+// field's exit that showed one ends what the click or the shortcut that left
+// the field began (KeptByItsExit, ClickHeldForExit).
+void MessageComesUp();
+
+// A click that left a field whose exit runs once the focus move is over
+// (the kit's OnFieldExitOnceMoved), made as the field is left `how` (for
+// Qt::MouseFocusReason only; any other leaving holds nothing): the click's
+// press, and all the mouse brings the window till the exit has run (its
+// release, a double click, a context menu, the wheel), are held, however
+// soon after the press they come (a touch screen's tap, a click while the
+// program is busy: the press and the release read together), so that
+// nothing the click does happens before the exit. ExitRan() then sends them
+// on, in their order, when the exit left the field without a word, its
+// window shown; else they go no further, nor does the release still to come,
+// as after a refusal (KeptByItsExit). Gone without ExitRan() (the exit did
+// not run), they go no further.
+class ClickHeldForExit {
+public:
+    ClickHeldForExit(QWidget *field, Qt::FocusReason how);
+    ~ClickHeldForExit();
+    ClickHeldForExit(const ClickHeldForExit &) = delete;
+    ClickHeldForExit &operator=(const ClickHeldForExit &) = delete;
+    void ExitRan();
+
+private:
+    QPointer<QWidget> field_;
+    QPointer<QObject> held_;
+};
 
 // While it lives, a field's exit check runs in the field's window, or is
 // still to run there (the kit's OnFieldExit and a register's OnLeave make
@@ -98,4 +134,5 @@ public:
 
 private:
     const QWidget *window_;  // compared only: it may be gone by the end
+    quint64 messagesBefore_;  // shown as it began
 };

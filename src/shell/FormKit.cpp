@@ -125,15 +125,20 @@ protected:
         if (onceMoved_) {
             // The exit runs once the focus move is over; till then it is
             // still to run in the window (ExitCheckRunning): no other
-            // control of it is left, and a button's Alt shortcut that left
-            // the field is pressed only after it. Not on a window closed
-            // meanwhile.
+            // control of it is left, a button's Alt shortcut that left the
+            // field is pressed only after it, and the click that left it is
+            // held till it has run (ClickHeldForExit), however soon its
+            // release comes. Not on a window closed meanwhile.
             auto pending = std::make_shared<ExitCheckRunning>(field_);
+            auto click = std::make_shared<ClickHeldForExit>(field_, how);
             QMetaObject::invokeMethod(
                 this,
-                [this, how, pending]() mutable {
-                    if (field_->window()->isVisible())
+                [this, how, pending, click]() mutable {
+                    if (field_->window()->isVisible()) {
                         Run(how);
+                        click->ExitRan();
+                    }
+                    click.reset();
                     pending.reset();
                 },
                 Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #include "shell/Messages.h"
 
+#include "shell/EntrySelection.h"
 #include "shell/UnitMensagem.h"
 
 #include <QMessageBox>
@@ -25,6 +26,7 @@ void Box(Icon icon, const QString &title, const QString &text, QWidget *parent) 
                                     : icon == Icon::Warning   ? QMessageBox::Warning
                                                               : QMessageBox::Critical;
     QMessageBox box(shown, title, text, QMessageBox::Ok, parent);
+    MessageComesUp();
     box.exec();
 }
 

@@ -83,6 +83,25 @@ thread_local DatabaseMaking::Kind t_making = DatabaseMaking::Kind::Making;
 
 int MarkClearingStep();
 
+// The steps gone through before a creation step: its place among the steps
+// in the order they run, every statement but the indexes in the schema's
+// order, then the indexes (made once the tables have today's shape), then
+// the seed rows and the mark's clearing. A step skipped (its object there
+// already) counts as gone through: the figure only grows.
+int StepsBefore(int step) {
+    static const QVector<int> places = [] {
+        const QStringList statements = BaseSchemaStatements();
+        QVector<int> out(statements.size());
+        int next = 0;
+        for (const bool indexes : {false, true})
+            for (qsizetype i = 0; i < statements.size(); ++i)
+                if ((ObjectOf(statements.at(i)).kind == 'I') == indexes)
+                    out[i] = next++;
+        return out;
+    }();
+    return step >= 0 && step < places.size() ? places.at(step) : step;
+}
+
 void Tell(DatabaseMaking::Kind kind, int done) {
     if (g_makingObserver)
         g_makingObserver({kind, qBound(0, done, MarkClearingStep()), MarkClearingStep()});
@@ -95,7 +114,7 @@ void Begins(DatabaseMaking::Kind kind) {
 }
 
 void Step(int step) {
-    Tell(t_making, step);
+    Tell(t_making, StepsBefore(step));
     if (g_stepHook && t_hooksSuspended == 0)
         g_stepHook(step);
 }
@@ -515,7 +534,10 @@ void MakeWhatIsMissing(fb::Attachment &att, const Place &place, const QSet<QStri
 }
 
 // One step after the schema and the seed rows: the mark cleared.
-int MarkClearingStep() { return int(BaseSchemaStatements().size() + BaseSeedRows().size()); }
+int MarkClearingStep() {
+    static const int step = int(BaseSchemaStatements().size() + BaseSeedRows().size());
+    return step;
+}
 
 // The turn to make or finish a database. Workstations starting at once take
 // it one after the other; the one that has it looks at the database again
@@ -844,6 +866,7 @@ std::unique_ptr<fb::Attachment> CreateNewDatabase(const fb::ConnectParams &p) {
             throw fb::Error(QStringLiteral("O banco de dados novo não pôde receber o nome %1.")
                                 .arg(QDir::toNativeSeparators(path)));
     }
+    Tell(DatabaseMaking::Kind::Making, MarkClearingStep());  // whole under its name: the last step
     try {
         return fb::Attachment::Connect(p);
     } catch (const fb::Error &e) {

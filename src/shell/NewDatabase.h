@@ -83,8 +83,10 @@ bool RemoveUnfinishedDatabase(const QString &databaseFile);
 
 // How far a start has come with its database, for the start's notice
 // (UpgradeNotice.h): making a new one, finishing one whose making was cut
-// short, each at `done` of `total` steps (the creation statements and the
-// seed rows), or waiting for another workstation that makes or finishes it.
+// short, each at `done` of `total` steps (the creation statements, the seed
+// rows and the mark's clearing, counted in the order they run, so that
+// `done` only grows), or waiting for another workstation that makes or
+// finishes it.
 struct DatabaseMaking {
     enum class Kind { Making, Finishing, Waiting };
     Kind kind = Kind::Making;

@@ -1,5 +1,6 @@
 #include "shell/UnitMensagem.h"
 
+#include "shell/EntrySelection.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 
@@ -148,6 +149,7 @@ QString AskUser(const QString &title, const QString &text, const QString &kind) 
     form->Title = title;
     form->Message = text;
     form->Kind = kind;
+    MessageComesUp();
     form->exec();
     // Closed by anything but its buttons (or taken away with its caller), the
     // window answers "N".

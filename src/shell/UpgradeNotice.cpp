@@ -19,6 +19,11 @@
 namespace {
 
 std::chrono::milliseconds gNoticeDelay{500};
+// How often the bar is painted again while the steps go on (a first start
+// goes through some two hundred in seconds, and each painting holds the
+// start): what the notice says otherwise (its first showing, a new title or
+// message, the last step, the step before a long one) is painted at once.
+std::chrono::milliseconds gPaintPeriod{100};
 
 constexpr QSize kSize(440, 140);
 
@@ -32,12 +37,21 @@ const QString kWaitingForTheMaker = QStringLiteral(
 const QString kWaitingForTheUpgrade =
     QStringLiteral("Aguardando outra estação liberar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
 
-// The start's notice (StartNotice): its window, the start's clock, and how
-// many scopes of it are open.
+// What the notice says: its words, and the bar's figure (none: no bar).
+struct Saying {
+    QString title, message;
+    bool bar = false;
+    int done = 0, total = 0;
+};
+
+// The start's notice (StartNotice): its window, what it last painted and
+// when, the start's clock, and how many scopes of it are open.
 struct Start {
     int scopes = 0;
     QElapsedTimer clock;
     std::unique_ptr<UpgradeNotice> window;  // closes as it goes
+    Saying painted;
+    QElapsedTimer lastPaint;
 };
 
 Start &TheStart() {
@@ -47,11 +61,30 @@ Start &TheStart() {
 
 bool OnTheStartsThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
-// Shows the notice (made and put on screen the first time), `fill` saying
-// what it says, and lets it be painted.
-template <class Fill>
-void Show(Fill fill) {
+Saying Progress(const QString &title, int done, int total) { return {title, kWorking, true, done, total}; }
+Saying Waiting(const QString &title, const QString &message) { return {title, message, false, 0, 0}; }
+
+// Shows the notice saying `next` (made and put on screen the first time)
+// and lets it be painted: at once when its words change, at the last step,
+// or before a step that takes long (`beforeALongStep`); a figure that only
+// moves on (the bar alone painted again) at most once a period, and so are
+// the window system's events let through while a wait goes on.
+void Show(const Saying &next, bool beforeALongStep = false) {
     Start &start = TheStart();
+    const Saying &was = start.painted;
+    const bool figureOnly = start.window && was.title == next.title && was.message == next.message &&
+                            was.bar == next.bar && was.total == next.total;
+    if (figureOnly) {
+        const bool last = next.bar && next.done >= next.total;
+        if (!last && !beforeALongStep && start.lastPaint.isValid() && start.lastPaint.elapsed() < gPaintPeriod.count())
+            return;
+    }
+    const auto fill = [&next](UpgradeNotice &w) {
+        if (next.bar)
+            w.ShowProgress(next.title, next.done, next.total);
+        else
+            w.ShowWaiting(next.title, next.message);
+    };
     if (!start.window) {
         start.window = std::make_unique<UpgradeNotice>();
         fill(*start.window);
@@ -60,7 +93,12 @@ void Show(Fill fill) {
     } else {
         fill(*start.window);
     }
-    PaintNow(start.window.get());
+    start.painted = next;
+    if (figureOnly)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);  // the bar painted itself
+    else
+        PaintNow(start.window.get());
+    start.lastPaint.start();
 }
 
 // The making or finishing of the database, or a wait for another
@@ -70,13 +108,13 @@ void Making(const DatabaseMaking &m) {
         return;
     switch (m.kind) {
     case DatabaseMaking::Kind::Waiting:
-        Show([](UpgradeNotice &w) { w.ShowWaiting(kOpening, kWaitingForTheMaker); });
+        Show(Waiting(kOpening, kWaitingForTheMaker));
         break;
     case DatabaseMaking::Kind::Making:
-        Show([&m](UpgradeNotice &w) { w.ShowProgress(kMaking, m.done, m.total); });
+        Show(Progress(kMaking, m.done, m.total));
         break;
     case DatabaseMaking::Kind::Finishing:
-        Show([&m](UpgradeNotice &w) { w.ShowProgress(kFinishing, m.done, m.total); });
+        Show(Progress(kFinishing, m.done, m.total));
         break;
     }
 }
@@ -87,7 +125,7 @@ void Upgrading(const UpgradeProgress &p) {
     Start &start = TheStart();
     if (p.waiting) {
         // The wait holds the start for as long as the other one runs.
-        Show([](UpgradeNotice &w) { w.ShowWaiting(kUpgrading, kWaitingForTheUpgrade); });
+        Show(Waiting(kUpgrading, kWaitingForTheUpgrade));
         return;
     }
     if (!start.window) {
@@ -96,7 +134,7 @@ void Upgrading(const UpgradeProgress &p) {
         if (!p.nextIsLong && start.clock.elapsed() < gNoticeDelay.count())
             return;  // only a moment so far
     }
-    Show([&p](UpgradeNotice &w) { w.ShowProgress(kUpgrading, p.done, p.total); });
+    Show(Progress(kUpgrading, p.done, p.total), p.nextIsLong);
 }
 
 } // namespace
@@ -149,11 +187,15 @@ StartNotice::StartNotice() {
 StartNotice::~StartNotice() {
     Start &start = TheStart();
     start.window.reset();
+    start.painted = {};
     if (--start.scopes == 0)
         SetDatabaseMakingObserver({});
 }
 
-void StartNotice::Close() { TheStart().window.reset(); }
+void StartNotice::Close() {
+    TheStart().window.reset();
+    TheStart().painted = {};
+}
 
 void UpgradeSchemaWithNotice() {
     StartNotice notice;
@@ -162,4 +204,8 @@ void UpgradeSchemaWithNotice() {
 
 std::chrono::milliseconds SetUpgradeNoticeDelay(std::chrono::milliseconds delay) {
     return std::exchange(gNoticeDelay, delay);
+}
+
+std::chrono::milliseconds SetNoticePaintPeriod(std::chrono::milliseconds period) {
+    return std::exchange(gPaintPeriod, period);
 }

@@ -43,10 +43,13 @@ protected:
 // by step, and so is a wait for another workstation that makes it or
 // upgrades it; the upgrade's changes are shown once the start has taken the
 // notice's delay (half a second), or at once before a change that reads a
-// whole table (an index built). Each one's end closes the window, whether
-// the start went well or not (what it throws goes on to its caller); a
-// scope begun inside another (the upgrade within the program's start) goes
-// on with the same window and clock. Only the start's own thread is shown.
+// whole table (an index built). A figure that only moves on is painted at
+// most every tenth of a second, so that the painting costs the start little;
+// new words, the last step and the step before a long one at once. Each
+// one's end closes the window, whether the start went well or not (what it
+// throws goes on to its caller); a scope begun inside another (the upgrade
+// within the program's start) goes on with the same window and clock. Only
+// the start's own thread is shown.
 class StartNotice {
 public:
     StartNotice();
@@ -66,3 +69,7 @@ void UpgradeSchemaWithNotice();
 // For tests: how long a start with changes to make runs before the notice
 // shows them; returns the delay before.
 std::chrono::milliseconds SetUpgradeNoticeDelay(std::chrono::milliseconds delay);
+
+// For tests: how often at most the notice paints a figure that only moved
+// on (what it says otherwise is painted at once); returns the period before.
+std::chrono::milliseconds SetNoticePaintPeriod(std::chrono::milliseconds period);

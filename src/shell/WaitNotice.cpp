@@ -9,10 +9,18 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -22,6 +30,9 @@ namespace {
 constexpr int kOnScreenWaitMs = 300;
 
 constexpr QSize kSize(440, 110);
+
+// How often a wait for another workstation paints its notice.
+constexpr int kPaintTickMs = 50;
 
 // The program's own thread, in a program with windows.
 bool OnTheProgramsThread() {
@@ -76,6 +87,32 @@ void PaintNow(QWidget *window) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+// Ends its loop as the window it watches is on screen: at the window
+// system's word that it is (its expose), not a moment later.
+class OnScreenWatch : public QObject {
+public:
+    OnScreenWatch(QWindow *window, QEventLoop *loop) : window_(window), loop_(loop) { window->installEventFilter(this); }
+    ~OnScreenWatch() override {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Expose && window_ && window_->isExposed())
+            QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    QEventLoop *loop_;
+};
+
+} // namespace
+
 void WaitOnScreen(QWidget *window) {
     QWindow *handle = window->windowHandle();
     if (!handle || handle->isExposed())
@@ -84,13 +121,8 @@ void WaitOnScreen(QWidget *window) {
     QTimer bound;
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (handle->isExposed())
-            loop.quit();
-    });
+    const OnScreenWatch watch(handle, &loop);
     bound.start(kOnScreenWaitMs);
-    look.start(10);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -122,4 +154,56 @@ void WaitNotice::Waiting() {
         WaitOnScreen(window_.get());
     }
     PaintNow(window_.get());
+}
+
+StationWait::StationWait() { clock_.start(); }
+
+StationWait::~StationWait() = default;
+
+void StationWait::Run(const std::function<void()> &call) {
+    if (!OnTheProgramsThread()) {
+        call();
+        return;
+    }
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::exception_ptr failure;
+    } shared;
+    std::thread worker([&shared, &call] {
+        try {
+            call();
+        } catch (...) {
+            shared.failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.done = true;
+        shared.ended.notify_all();
+    });
+    // The call uses what the caller holds: it is waited for on every road.
+    struct Joined {
+        std::thread &worker;
+        ~Joined() {
+            if (worker.joinable())
+                worker.join();
+        }
+    } joined{worker};
+    for (;;) {
+        const qint64 due = kOtherStationNoticeDelayMs - clock_.elapsed();
+        const qint64 slice = notice_ ? kPaintTickMs : std::clamp<qint64>(due, 1, kOtherStationNoticeDelayMs);
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            if (shared.ended.wait_for(lock, std::chrono::milliseconds(slice), [&] { return shared.done; }))
+                break;
+        }
+        if (clock_.elapsed() < kOtherStationNoticeDelayMs)
+            continue;
+        if (!notice_)
+            notice_ = WaitNotice::ForOtherStation();
+        notice_->Waiting();
+    }
+    worker.join();
+    if (shared.failure)
+        std::rethrow_exception(shared.failure);
 }

@@ -9,6 +9,7 @@
 #include "catalog/UnitVendedor.h"
 #include "finance/ClientAccountReport.h"
 #include "finance/ClientMovement.h"
+#include "finance/ReceivablesReports.h"
 #include "reports/UnitFicMov2.h"
 
 #include "reportkit/engine/TFormPreview.h"
@@ -104,10 +105,11 @@ TEST_F(FieldExitsTest, AFieldsExitRunsOnTabAndNotAsAnotherWindowTakesTheKeyboard
 // (the list itself, an editable list's arrow): the message shows once and,
 // answered, the list does not pop up; the window has the keyboard again with
 // the focus in the field, and Tab or the click again runs the check again.
-// A code told unknown but taken (the customer statement's) lets the list pop
-// up once the message is answered, and the window has the keyboard again as
-// the list closes. On an X server the clicks, keys and windows go through
-// the server and the window manager.
+// A code told unknown that keeps no field (the customer statement's) is left
+// for the list, but the message ends the click: the list does not pop up,
+// and the window has the keyboard again with the focus on the list. On an X
+// server the clicks, keys and windows go through the server and the window
+// manager.
 TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheFieldAndTheKeyboard) {
     struct Case {
         const char *window;
@@ -174,13 +176,7 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByAClickOnAListKeepsTheField
                 QApplication::processEvents();
             (void)support::Answered([&] { return int(messages.seen.size()) >= round; }, "the field's message");
             ASSERT_EQ(int(messages.seen.size()), round);
-            if (c.keeps) {
-                EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up after the refusal";
-            } else {
-                (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
-                                        "the list to pop up once the message was answered");
-                EXPECT_TRUE(support::EscapeFromPopup()) << "the list did not pop up as the code was taken";
-            }
+            EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up past the message";
             ASSERT_TRUE(support::WaitGivenBack(window.get()));
             QApplication::processEvents();
             EXPECT_EQ(messages.texts(), QStringList(round, QString::fromUtf8(c.message)));
@@ -257,8 +253,8 @@ std::vector<Checked> CheckedWindows() {
          "99", "Edit1", "ComboBox1", "BitBtn2", Qt::Key_I, true, "1", text("Label1", "CONSUMIDOR")},
         {"TFormMovEst", {}, "Edit1", "999", "        Produto Nao Localizado          ", true, "000999", "Edit2",
          "ComboBox1", "BitBtn1", Qt::Key_C, false, "1", text("Edit1", "000001")},
-        // Its code told unknown is taken all the same: the click or the
-        // shortcut goes on once the message is answered.
+        // Its code told unknown keeps no field: the field is left, and the
+        // message ends the click or the shortcut that left it.
         {"TFormDeb", statement, "Edit1", "99", "|      Não Localizado       |", false, "99", "MaskEdit1", "ComboBox1",
          "BitBtn2", Qt::Key_I, true, "1", text("Label2", "CONSUMIDOR")},
     };
@@ -288,9 +284,11 @@ std::unique_ptr<QWidget> Open(const Checked &c) { return Open(c.window, c.make);
 // its window, or by the wheel turned over a list of choices: the message
 // shows once and, answered, no menu opens and the list does not step; the
 // window has the keyboard again with the focus in the field. A code told
-// unknown but taken (the customer statement's) lets the click or the wheel
-// go on once the message is answered. On an X server the clicks, the wheel,
-// keys and windows go through the server and the window manager.
+// unknown that keeps no field (the customer statement's) is left for the
+// control clicked or turned, and the message ends the click or the wheel's
+// turn there: no menu opens, the list does not step. On an X server the
+// clicks, the wheel, keys and windows go through the server and the window
+// manager.
 TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByARightClickOrTheWheelKeepsTheField) {
     for (const Checked &c : CheckedWindows()) {
         for (const bool wheel : {false, true}) {
@@ -321,19 +319,15 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByARightClickOrTheWheelKeeps
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
             ASSERT_EQ(messages.texts(), QStringList(QString::fromUtf8(c.message)));
-            if (c.keeps || wheel)
-                EXPECT_FALSE(support::EscapeFromPopup()) << "a list or menu popped up";
-            else
-                EXPECT_TRUE(support::EscapeFromPopup()) << "the menu did not pop up as the code was taken";
+            EXPECT_FALSE(support::EscapeFromPopup()) << "a list or menu popped up past the message";
             ASSERT_TRUE(support::WaitGivenBack(window.get()));
             QApplication::processEvents();
             EXPECT_EQ(field->text(), c.kept);
+            EXPECT_EQ(list->currentIndex(), chosen) << "the list stepped past the message";
             if (c.keeps) {
                 EXPECT_TRUE(field->hasFocus());
-                EXPECT_EQ(list->currentIndex(), chosen) << "the list stepped past the refusal";
             } else if (wheel) {
                 EXPECT_TRUE(list->hasFocus());
-                EXPECT_EQ(list->currentIndex(), chosen + 1);
             } else {
                 EXPECT_TRUE(other->hasFocus());
             }
@@ -347,9 +341,11 @@ TEST_F(FieldExitsTest, AValueRefusedAsItsFieldIsLeftByARightClickOrTheWheelKeeps
 // the field's check runs first; a value refused is told once, the button is
 // not pressed (no preview, nothing written) and the window has the keyboard
 // again with the focus in the field; a value taken is checked, and the
-// button is pressed once. A code told unknown but taken (the customer
-// statement's) is told, and the button pressed. On an X server the keys go
-// through the server.
+// button is pressed once. A code told unknown that keeps no field (the
+// customer statement's) is told, and the message ends the shortcut there:
+// the button, which has the focus, is not pressed (no statement of a
+// customer who does not exist). On an X server the keys go through the
+// server.
 TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes) {
     for (const Checked &c : CheckedWindows()) {
         SCOPED_TRACE(std::string(c.window) + " " + c.field + ", the shortcut of " + c.button);
@@ -371,27 +367,24 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
         {
             support::MessageRecorder messages;
             support::Retype(field, QLatin1String(c.typed));
-            std::shared_ptr<support::Expectation> shown;
-            if (c.previews && !c.keeps)
-                shown = preview();
+            // A preview shown past the message is closed, and told below.
+            const auto shown =
+                support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); }, 0);
             support::PressKey(field, c.letter, Qt::AltModifier);
+            const support::ShortcutPress press;
+            EXPECT_TRUE(press.over());
             EXPECT_TRUE(over());
             for (int i = 0; i < 3; ++i)
                 QApplication::processEvents();
             EXPECT_EQ(messages.texts(), QStringList(QString::fromUtf8(c.message)));
             EXPECT_EQ(field->text(), c.kept);
-            if (c.keeps) {
-                EXPECT_EQ(down, 0) << "the button was pressed past the refusal";
-                EXPECT_EQ(pressed, 0);
-                ASSERT_TRUE(support::WaitGivenBack(window.get()));
-                QApplication::processEvents();
-                EXPECT_TRUE(field->hasFocus());
-            } else {
-                EXPECT_EQ(pressed, 1);
-                if (shown) {
-                    EXPECT_TRUE(support::WaitUntil([&] { return shown->handled; }, "the preview"));
-                }
-            }
+            EXPECT_EQ(down, 0) << "the button was pressed past the message";
+            EXPECT_EQ(pressed, 0);
+            EXPECT_FALSE(shown->handled) << "a preview opened past the message";
+            shown->cancelled = true;
+            ASSERT_TRUE(support::WaitGivenBack(window.get()));
+            QApplication::processEvents();
+            EXPECT_TRUE((c.keeps ? static_cast<QWidget *>(field) : button)->hasFocus());
         }
         // A value the check takes: checked, and the button pressed once.
         if (!window->isVisible())
@@ -419,14 +412,18 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutLeavesTheFieldAsAClickOnTheButtonDoes)
 }
 
 // A button's Alt shortcut does what a person's click on the button does
-// (pressed, held a moment, released) where the field's exit runs once the
-// focus move is over, and where it closes the window: the button acts only
-// once the exit has run, and never on a window the exit closed. The stock
-// card's code told unknown keeps the field: neither road previews anything,
-// the message shows once and the cursor is back in the field; the customer
-// statement's code left blank closes the window: neither road previews
-// the statement of a customer 0 with no window behind it. On an X server
-// the keys and the click go through the server.
+// (pressed, held a moment, released; or its press and release read together,
+// as a touch screen's tap or a click while the program is busy) where the
+// field's exit runs once the focus move is over, where it closes the window,
+// and where it tells a code unknown and keeps no field: the button acts only
+// once the exit has run, and never past it. The stock card's code told
+// unknown keeps the field: no road previews anything, the message shows once
+// and the cursor is back in the field; the customer statement's code left
+// blank closes the window: no road previews the statement of a customer 0
+// with no window behind it; the customer statement's and the account
+// statement's code told unknown is left for the button, and the message ends
+// there: no statement of a customer who does not exist, no second message.
+// On an X server the keys and the clicks go through the server.
 TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDoesWhatAPersonsClickDoes) {
     struct Road {
         const char *window;
@@ -437,18 +434,28 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
         Qt::Key letter;
         const char *message;  // empty: none
         const char *kept;     // what the field holds after; null: the window closes
+        bool keeps;           // the cursor back in the field
     };
     const Road roads[] = {
         {"TFormFicMov2", [] { return new TFormFicMov2; }, "Edit1", "999", "BitBtn2", Qt::Key_I,
-         "        Produto Nao Localizado          ", "000999"},
+         "        Produto Nao Localizado          ", "000999", true},
         {"TFormFicMov2", [] { return new TFormFicMov2; }, "Edit1", "999", "BitBtn1", Qt::Key_L,
-         "        Produto Nao Localizado          ", "000999"},
-        {"TFormDeb", [] { return new TFormDeb; }, "Edit1", "", "BitBtn2", Qt::Key_I, "", nullptr},
+         "        Produto Nao Localizado          ", "000999", true},
+        {"TFormDeb", [] { return new TFormDeb; }, "Edit1", "", "BitBtn2", Qt::Key_I, "", nullptr, false},
+        {"TFormDeb", [] { return new TFormDeb; }, "Edit1", "99", "BitBtn2", Qt::Key_I,
+         "|      Não Localizado       |", "99", false},
+        {"TFormRelEmi", [] { return new TFormRelEmi; }, "Edit1", "99", "BitBtn2", Qt::Key_I,
+         "|      Não Localizado       |", "99", false},
+    };
+    enum class By { Shortcut, HeldClick, QuickClick };
+    const std::pair<By, const char *> leavings[] = {
+        {By::Shortcut, "the shortcut of "},
+        {By::HeldClick, "a person's click on "},
+        {By::QuickClick, "a click, its press and release read together, on "},
     };
     for (const Road &r : roads) {
-        for (const bool shortcut : {true, false}) {
-            SCOPED_TRACE(std::string(r.window) + " " + r.field + " \"" + r.typed + "\", " +
-                         (shortcut ? "the shortcut of " : "a person's click on ") + r.button);
+        for (const auto &[by, how] : leavings) {
+            SCOPED_TRACE(std::string(r.window) + " " + r.field + " \"" + r.typed + "\", " + how + r.button);
             std::unique_ptr<QWidget> window = Open(r.window, r.make);
             ASSERT_TRUE(window);
             auto *field = window->findChild<QLineEdit *>(QLatin1String(r.field));
@@ -464,10 +471,17 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
                 support::WhenShown<report::TFormPreview>([](report::TFormPreview *p) { p->close(); }, 0);
             support::MessageRecorder messages;
             support::Retype(field, QLatin1String(r.typed));
-            if (shortcut)
+            switch (by) {
+            case By::Shortcut:
                 support::PressKey(field, r.letter, Qt::AltModifier);
-            else
+                break;
+            case By::HeldClick:
                 support::HeldClick(button);
+                break;
+            case By::QuickClick:
+                support::QuickClick(button);
+                break;
+            }
             const support::ShortcutPress press;
             const QStringList told = *r.message ? QStringList(QString::fromUtf8(r.message)) : QStringList();
             if (r.kept) {
@@ -488,7 +502,7 @@ TEST_F(FieldExitsTest, AButtonsAltShortcutPastAnExitRunLaterOrClosingTheWindowDo
             EXPECT_EQ(messages.texts(), told);
             if (r.kept) {
                 EXPECT_EQ(field->text(), QLatin1String(r.kept));
-                EXPECT_TRUE(field->hasFocus());
+                EXPECT_TRUE((r.keeps ? static_cast<QWidget *>(field) : button)->hasFocus());
             } else {
                 EXPECT_FALSE(window->isVisible());
             }

@@ -580,7 +580,9 @@ TEST(Prod, PizzaOptionAndAccompaniments) {
     ASSERT_TRUE(f->CheckBox1->isChecked());  // VENDA 0 in a new database
     EXPECT_TRUE(f->GroupBoxPizza->isVisible());
     EXPECT_EQ(f->CheckBox1->text(), "Desabilita opção pizzaria");
+    // The click leaves the code field: it acts once the code's exit has run.
     QTest::mouseClick(f->CheckBox1, Qt::LeftButton);
+    Settle();
     EXPECT_FALSE(f->GroupBoxPizza->isVisible());
     EXPECT_TRUE(f->DBEdit8->isVisible());
     EXPECT_EQ(f->CheckBox1->text(), "Habilita opção pizzaria");

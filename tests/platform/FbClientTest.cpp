@@ -524,3 +524,34 @@ TEST(FbClient, EveryCodeOfACutConnectionIsToldAsLost) {
             EXPECT_EQ(e.userMessage(), QStringLiteral("Erro no banco de dados:\n\n") + e.message());
     }
 }
+
+// A conflict names the transaction that holds the row, as the engine gives
+// it (a waiting workstation tells one holder from the next by it); a
+// conflict that names none, or another failure, names none.
+TEST(FbClient, AConflictNamesTheTransactionHoldingTheRow) {
+    TestDatabase db;
+    db.exec("insert into geraid (id) select 1 from rdb$database where not exists (select 1 from geraid)");
+    fb::ConnectParams p;
+    p.database = db.path();
+    const std::unique_ptr<fb::Attachment> holder = fb::Attachment::Connect(p);
+    fb::Transaction held(*holder);
+    holder->execute(QStringLiteral("select id from geraid with lock"), {}, &held);
+    const qint64 number =
+        holder->execute(QStringLiteral("select current_transaction from rdb$database"), {}, &held).rows[0][0].toLongLong();
+    try {
+        fb::NoWaitTransaction mine(db.conn());
+        db.conn().execute(QStringLiteral("update geraid set id = id"), {}, &mine);
+        ADD_FAILURE() << "the row was written while held";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::LockConflict) << e.message().toStdString();
+        EXPECT_EQ(e.holder(), number) << e.message().toStdString();
+    }
+    held.rollback();
+
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_update_conflict, isc_arg_gds, isc_concurrent_transaction,
+                                           isc_arg_number, 4711})
+                  .holder(),
+              4711);
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_update_conflict}).holder(), 0);
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_net_read_err}).holder(), 0);
+}

@@ -84,6 +84,42 @@ TEST_F(StockCardTest, LinesAndRunningBalance) {
     EXPECT_TRUE(texts.contains("Periodo de 01/04/26 - 30/04/26"));
 }
 
+// A day's lines run in the order they were written: an entry made before
+// the day's sales is counted before them, so the running balance never
+// shows a stock below zero the product never had; a sale made before the
+// day's entry shows the stock as it went, below zero. Each case on a product
+// of its own, with nothing before the day.
+TEST_F(StockCardTest, ADaysLinesRunInTheOrderTheyWereWritten) {
+    struct Row {
+        const char *history;
+        double in, out;
+    };
+    struct Case {
+        const char *what;
+        QVector<Row> written;  // in this order, one day
+        QVector<double> balances;
+    };
+    const Case cases[] = {
+        {"an entry, then two sales", {{"NF:12 OBS:MOINHO", 3, 0}, {"->", 0, 2.5}, {"Cli: 1", 0, 0.5}}, {3, 0.5, 0}},
+        {"two sales, then the entry", {{"->", 0, 1}, {"Cli: 1", 0, 0.5}, {"NF:12 OBS:MOINHO", 3, 0}}, {-1, -1.5, 1.5}},
+        {"a sale between two entries", {{"NF:12", 2, 0}, {"->", 0, 2}, {"NF:13", 1, 0}}, {2, 0, 1}},
+    };
+    int product = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString code = QStringLiteral("0000%1").arg(product++);
+        db.exec("insert into produtos (id, codigo, nome) values (gen_id(produtos, 1), ?, 'SAL')", {code});
+        for (const Row &r : c.written)
+            Move(code, QDate(2026, 4, 15), QString::fromLatin1(r.history), r.in, r.out);
+        const StockCard card = ReadStockCard(db.conn(), code, QDate(2026, 4, 1), QDate(2026, 4, 30));
+        QVector<double> balances;
+        for (const StockCardLine &l : card.lines)
+            balances << l.saldo;
+        EXPECT_DOUBLE_EQ(card.opening, 0);
+        EXPECT_EQ(balances, c.balances);
+    }
+}
+
 // Periods that catch the edges: one that ends the day before the last
 // movement of the period leaves the issues out; one after every movement of
 // April prints nothing, its balance of 12 nowhere; one starting at the first

@@ -973,8 +973,10 @@ protected:
 
 // A value refused as its field is left by a click on another control of the
 // window (a list, an editable list's arrow, a button, a check box, another
-// field by any button of the mouse) or by the wheel turned over a list,
-// whoever runs the check (the kit, a register): the message shows once and,
+// field by any button of the mouse; a click whose press and release are read
+// together) or by the wheel turned over a list, whoever runs the check (the
+// kit, as the field is left or once the focus move is over; a register):
+// the message shows once and,
 // once answered, the click goes no further, nor its release or the context
 // menu a right click brings (no list pops up, no menu opens, the button is
 // not pressed, the box not ticked, the list not stepped, the list clicked
@@ -1009,10 +1011,12 @@ TEST(KeyRules, AValueRefusedAsItsFieldIsLeftByAClickKeepsTheFieldAndTheKeyboard)
         {"a button by the left button, as the window system sends it",
          [](TFormListas &f) { support::ClickWith(Qt::LeftButton, f.BitBtn1); },
          [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false, false},
+        {"a button, its press and release read together", [](TFormListas &f) { support::QuickClick(f.BitBtn1); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false, false},
         {"the wheel over a list", [](TFormListas &f) { support::WheelDown(f.ComboBox1); },
          [](TFormListas &f) -> QWidget * { return f.ComboBox1; }, false, true},
     };
-    for (ExitBy by : {ExitBy::Kit, ExitBy::Register}) {
+    for (ExitBy by : {ExitBy::Kit, ExitBy::KitOnceMoved, ExitBy::Register}) {
         for (const Target &t : targets) {
             SCOPED_TRACE(std::string(Name(by)) + ", " + t.name);
             TFormListas f(by, true);
@@ -1205,32 +1209,77 @@ TEST(KeyRules, AControlTheFocusPassesThroughAsAFieldsExitMovesItIsNotLeft) {
     }
 }
 
-// A field's exit that tells something with a message and takes the value,
-// as the field is left by a click on a list: once the message is answered
-// the list pops up, as clicked; the window is given the keyboard back as the
-// list closes, never under it while it is open, and Tab then moves on.
-TEST(KeyRules, AListClickedPastAFieldsMessageGivesTheWindowBackAsItCloses) {
-    TFormListas f(ExitBy::Kit, false);
-    ASSERT_TRUE(support::ShowActive(&f));
-    Settle();
-    support::Retype(f.Edit1, QStringLiteral("99"));
-    {
-        KeyAnswerer answerer(&f);
-        support::Click(f.ComboBox1);
-        Settle();
-        (void)support::Answered([&] { return f.told >= 1; }, "the field's message");
-        ASSERT_EQ(f.told, 1);
-        EXPECT_EQ(answerer.answered, 1);
+// A field's exit that tells something with a message and leaves the field
+// all the same (a code told unknown that a window's rule keeps no field
+// for), as the field is left by a click on a list or a button (its press and
+// release read apart or together) or by a button's Alt shortcut, whoever
+// runs the check (the kit, as the field is left or once the focus move is
+// over; a register): the message shows once, and it ends what the click or
+// the shortcut began: no list pops up, the button is not pressed. The window
+// has the keyboard back with the focus on the control the click or the
+// shortcut went to, and Tab then moves on. A value the check takes lets the
+// click or the shortcut do what it does.
+TEST(KeyRules, AFieldsExitThatToldSomethingEndsTheClickOrShortcutThatLeftIt) {
+    struct Leaving {
+        const char *name;
+        std::function<void(TFormListas &)> leave;
+        std::function<QWidget *(TFormListas &)> control;  // where the focus goes
+        bool popsUp;  // a list, which pops up where the click goes on
+    };
+    const Leaving leavings[] = {
+        {"a click on a list", [](TFormListas &f) { support::Click(f.ComboBox1); },
+         [](TFormListas &f) -> QWidget * { return f.ComboBox1; }, true},
+        {"a click on a button", [](TFormListas &f) { support::Click(f.BitBtn1); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false},
+        {"a click on a button, its press and release read together",
+         [](TFormListas &f) { support::QuickClick(f.BitBtn1); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false},
+        {"a button's Alt shortcut", [](TFormListas &f) { support::PressKey(f.Edit1, Qt::Key_C, Qt::AltModifier); },
+         [](TFormListas &f) -> QWidget * { return f.BitBtn1; }, false},
+    };
+    for (ExitBy by : {ExitBy::Kit, ExitBy::KitOnceMoved, ExitBy::Register}) {
+        for (const Leaving &l : leavings) {
+            for (const bool told : {true, false}) {
+                SCOPED_TRACE(std::string(Name(by)) + ", " + l.name + (told ? ", told" : ", taken"));
+                TFormListas f(by, false);
+                ASSERT_TRUE(support::ShowActive(&f));
+                Settle();
+                support::Retype(f.Edit1, told ? QStringLiteral("99") : QStringLiteral("12"));
+                KeyAnswerer answerer(&f, told);
+                l.leave(f);
+                const support::ShortcutPress press;
+                Settle();
+                EXPECT_TRUE(support::Answered([&] { return f.exits == 1; }, "the field's exit"));
+                if (told) {
+                    (void)support::Answered([&] { return f.told == 1; }, "the field's message");
+                    ASSERT_EQ(f.told, 1);
+                    EXPECT_EQ(answerer.answered, 1);
+                    EXPECT_FALSE(support::EscapeFromPopup()) << "a list popped up past the message";
+                    ASSERT_TRUE(support::WaitGivenBack(&f));
+                    EXPECT_TRUE(press.over());
+                    Settle();
+                    EXPECT_EQ(f.confirmed, 0) << "the button was pressed past the message";
+                    EXPECT_TRUE(l.control(f)->hasFocus());
+                    support::PressKey(l.control(f), Qt::Key_Tab);
+                    Settle();
+                    EXPECT_TRUE(support::Answered([&] { return !l.control(f)->hasFocus(); }, "Tab to move on"));
+                    EXPECT_EQ(f.told, 1);
+                } else if (l.popsUp) {
+                    (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
+                                            "the list clicked to pop up");
+                    EXPECT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
+                    ASSERT_TRUE(support::WaitGivenBack(&f));
+                } else {
+                    // A shortcut's button is pressed a moment after it (or
+                    // after the exit run once the focus move is over).
+                    EXPECT_TRUE(support::WaitUntil([&] { return f.confirmed == 1; }, "the button pressed"));
+                    Settle();
+                    EXPECT_EQ(f.confirmed, 1);
+                }
+                EXPECT_EQ(f.exits, 1);
+            }
+        }
     }
-    (void)support::Answered([] { return QApplication::activePopupWidget() != nullptr; },
-                            "the list clicked to pop up once the message was answered");
-    ASSERT_TRUE(support::EscapeFromPopup()) << "the list clicked did not pop up";
-    ASSERT_TRUE(support::WaitGivenBack(&f));
-    Settle();
-    EXPECT_TRUE(f.ComboBox1->hasFocus());
-    support::PressKey(f.ComboBox1, Qt::Key_Tab);
-    Settle();
-    EXPECT_TRUE(support::Answered([&] { return f.ComboBox2->hasFocus(); }, "Tab to move the focus on"));
 }
 
 namespace {

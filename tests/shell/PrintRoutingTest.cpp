@@ -5,9 +5,11 @@
 #include "platform/AnsiText.h"
 #include "platform/Printing.h"
 #include "platform/RawPort.h"
+#include "platform/WaitBounds.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
+#include "shell/WaitNotice.h"
 #include "support/DeadPort.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingPrinter.h"
@@ -22,6 +24,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -622,6 +625,55 @@ TEST_F(PrintRoutingTest, ASendThatWaitsForThePrinterShowsItUntilItEnds) {
     EXPECT_TRUE(RouteTicket(receipt({"CONFERENCIA"}), "Informa porta", second, &error)) << error.toStdString();
     EXPECT_FALSE(seen.notice);
     EXPECT_EQ(ReadAll(quick), QByteArray("CONFERENCIA\r\n"));
+}
+
+// The notice that the printer is waited for shows once a ticket's send has
+// waited past a moment (half a second), never before: a send that waits a
+// little (a printer's buffer full for a tenth of a second) goes without a
+// notice. The send's clock is the test's, so that each case is at its
+// moment whatever the machine's speed; the port takes the ticket once the
+// send has waited for it a while.
+TEST_F(PrintRoutingTest, ASendShowsItsNoticeOnlyOnceItHasWaitedPastAMoment) {
+    struct Case {
+        const char *what;
+        qint64 waitedMs;  // how long the send has waited at each of its ticks
+        bool notice;
+    };
+    const Case cases[] = {
+        {"waited a tick", bounds::kSendTickMs, false},
+        {"waited a tenth of a second", 100, false},
+        {"waited just under the moment", kPrinterNoticeDelayMs - 1, false},
+        {"waited the moment", kPrinterNoticeDelayMs, true},
+        {"waited a second", 1000, true},
+    };
+    QWidget screen;
+    screen.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeadPort port;
+        ASSERT_TRUE(port.ready());
+        writeRizav("portas.INI", Crlf({port.path().toLocal8Bit()}));
+        int read = 0;
+        bool noticeWhileWaiting = false;
+        bounds::testhook::SetSendClock([&] {
+            // Read as the send begins and at each tick it waits: at its
+            // third reading it has waited a tick or more, and its notice
+            // has shown or not; then the port takes the ticket.
+            if (++read == 3) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    noticeWhileWaiting = noticeWhileWaiting || (w->objectName() == "AvisoEspera" && w->isVisible());
+                port.Take();
+            }
+            return c.waitedMs;
+        });
+        const auto restore = qScopeGuard([] { bounds::testhook::SetSendClock({}); });
+        QString error;
+        EXPECT_TRUE(RouteTicket(receipt({"CONFERENCIA"}), "Informa porta", {}, &error)) << error.toStdString();
+        EXPECT_GE(read, 3) << "the send never waited";
+        EXPECT_EQ(noticeWhileWaiting, c.notice);
+        EXPECT_EQ(port.Take(), QByteArray("CONFERENCIA\r\n"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    }
 }
 
 TEST_F(PrintRoutingTest, ScreenshotOfThePreview) {

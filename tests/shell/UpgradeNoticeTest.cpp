@@ -29,6 +29,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <thread>
 
 using namespace startup_test;
@@ -93,11 +95,16 @@ protected:
     }
 };
 
-// The start on `db` as the program makes it, the notice's delay `delay`:
-// the first master user made and logged in with.
+// The start on `db` as the program makes it, the notice's delay `delay`,
+// its bar painted at every change: the first master user made and logged in
+// with.
 void Start(TPrincipal &w, std::chrono::milliseconds delay) {
     const auto before = SetUpgradeNoticeDelay(delay);
-    const auto restore = qScopeGuard([before] { SetUpgradeNoticeDelay(before); });
+    const auto period = SetNoticePaintPeriod(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([before, period] {
+        SetUpgradeNoticeDelay(before);
+        SetNoticePaintPeriod(period);
+    });
     ResetRun();
     Responder<TFormPrimeiroUsuario> first([](TFormPrimeiroUsuario *f) { TypeFirstUser(f, "gerente", "123", "123"); });
     Responder<TFormProtecao> login([](TFormProtecao *f) { TypeLogin(f, "gerente", "123"); });
@@ -118,6 +125,7 @@ QWidget *ShownNotice() {
 struct Said {
     bool shown = false;
     QString title, message, bar;
+    int value = -1;
     bool barShown = false;
 };
 
@@ -129,6 +137,7 @@ Said WhatTheNoticeSays() {
         said.message = notice->findChild<QLabel *>(QStringLiteral("Aviso"))->text();
         auto *bar = notice->findChild<QProgressBar *>(QStringLiteral("Progresso"));
         said.bar = bar->text();
+        said.value = bar->value();
         said.barShown = bar->isVisible();
     }
     return said;
@@ -307,21 +316,29 @@ TEST(UpgradeNotice, AStartWaitingForAnotherWorkstationsUpgradeSaysSoForTheWholeW
 
 // A first start on an empty data folder makes the database (seconds, more
 // on a busy machine), and says so from its first step to its last, whatever
-// the notice's delay: the notice first and alone, the bar at the step
-// reached; one left by a start cut short (an empty database) is said to be
-// finished. The notice is gone before the first master user's window, and
-// before the message of a making that failed half-way.
+// the notice's delay: the notice first and alone, its bar one run from the
+// start to the end, at each step the steps gone through, never back (the
+// indexes, made after the other statements, count on from them); one left by
+// a start cut short (an empty database) is said to be finished. The bar is
+// painted at each step when the notice's period allows it, and otherwise
+// only at its first figure, at its last and as its words change: its
+// painting costs the start little. The notice is gone before the first
+// master user's window, and before the message of a making that failed
+// half-way.
 TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
     struct Case {
         const char *what;
         bool emptyDatabaseFirst;  // the database a start cut short left
         bool failsHalfWay;        // the database refuses a step half-way
         const char *title;
+        std::chrono::milliseconds paintPeriod;
     };
     const Case cases[] = {
-        {"a new database made", false, false, "Criando o banco de dados..."},
-        {"an empty database finished", true, false, "Concluindo o banco de dados..."},
-        {"a new database refused half-way", false, true, "Criando o banco de dados..."},
+        {"a new database made", false, false, "Criando o banco de dados...", kAtOnce},
+        {"an empty database finished", true, false, "Concluindo o banco de dados...", kAtOnce},
+        {"a new database refused half-way", false, true, "Criando o banco de dados...", kAtOnce},
+        {"a new database made, painted once an hour", false, false, "Criando o banco de dados...", kNever},
+        {"an empty database finished, painted once an hour", true, false, "Concluindo o banco de dados...", kNever},
     };
     const int half = int(BaseSchemaStatements().size() / 2);
     const int steps = int(BaseSchemaStatements().size() + BaseSeedRows().size());
@@ -338,10 +355,14 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
         int made = 0, unsaid = 0;
         bool reachedHalf = false;
         Said atHalf;
+        QVector<int> barAtEachStep;  // as each step begins, the figure of the bar
         SetNewDatabaseStepHook([&](int step) {
-            ++made;
             const Said now = WhatTheNoticeSays();
-            unsaid += !now.shown;
+            if (step >= 0) {
+                ++made;
+                unsaid += !now.shown;
+                barAtEachStep << now.value;
+            }
             if (step == half) {
                 reachedHalf = true;
                 atHalf = now;
@@ -356,7 +377,11 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
             return false;  // "Tentar novamente?" answered "Não"
         });
         const auto before = SetUpgradeNoticeDelay(kNever);
-        const auto restoreDelay = qScopeGuard([before] { SetUpgradeNoticeDelay(before); });
+        const auto period = SetNoticePaintPeriod(c.paintPeriod);
+        const auto restoreDelay = qScopeGuard([before, period] {
+            SetUpgradeNoticeDelay(before);
+            SetNoticePaintPeriod(period);
+        });
         ResetRun();
         Responder<TFormPrimeiroUsuario> first([](TFormPrimeiroUsuario *f) { TypeFirstUser(f, "gerente", "123", "123"); });
         Responder<TFormProtecao> login([](TFormProtecao *f) { TypeLogin(f, "gerente", "123"); });
@@ -373,7 +398,32 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
         EXPECT_EQ(atHalf.title, c.title);
         EXPECT_EQ(atHalf.message, "Aguarde: o programa abrirá ao terminar.\nNão desligue o computador.");
         EXPECT_TRUE(atHalf.barShown);
-        EXPECT_EQ(atHalf.bar, QStringLiteral("%1 de %2").arg(half).arg(steps));
+        // What the bar was painted with, in turn.
+        QStringList painted;
+        for (const StartWatch::Painted &p : watch.painted)
+            if (painted.isEmpty() || painted.last() != p.text)
+                painted << p.text;
+        if (c.paintPeriod == kAtOnce) {
+            // At each step the steps gone through, more than at the one
+            // before (a step whose object was there already counts as gone
+            // through); painted from the first to the last, moving on only.
+            ASSERT_FALSE(barAtEachStep.isEmpty());
+            EXPECT_EQ(barAtEachStep.first(), 0);
+            for (qsizetype i = 1; i < barAtEachStep.size(); ++i)
+                ASSERT_GT(barAtEachStep[i], barAtEachStep[i - 1]) << "at step " << i << " of " << barAtEachStep.size();
+            for (qsizetype i = 1; i < watch.painted.size(); ++i)
+                ASSERT_GE(watch.painted[i].value, watch.painted[i - 1].value)
+                    << "painted " << watch.painted[i - 1].text.toStdString() << ", then "
+                    << watch.painted[i].text.toStdString();
+            ASSERT_FALSE(painted.isEmpty());
+            EXPECT_EQ(painted.first(), QStringLiteral("0 de %1").arg(steps));
+            if (!c.failsHalfWay) {
+                EXPECT_EQ(painted.last(), QStringLiteral("%1 de %1").arg(steps));
+            }
+        } else {
+            // The first figure, then the last.
+            EXPECT_EQ(painted, QStringList({QStringLiteral("0 de %1").arg(steps), QStringLiteral("%1 de %1").arg(steps)}));
+        }
         EXPECT_EQ(watch.windows.value(0), kNotice) << watch.windows.join(", ").toStdString();
         EXPECT_EQ(watch.windows.count(kNotice), 1) << watch.windows.join(", ").toStdString();
         EXPECT_TRUE(watch.shownBesideTheNotice.isEmpty()) << watch.shownBesideTheNotice.join(", ").toStdString();
@@ -386,4 +436,82 @@ TEST(UpgradeNotice, AFirstStartSaysSoWhileItMakesTheDatabase) {
             EXPECT_EQ(watch.noticeActivated, 0);
         }
     }
+}
+
+// A first start that finds another workstation making the database (here
+// finishing one a start cut short left, held half-way) waits for it, and
+// says so at once: as the wait begins the notice is on screen, saying that it
+// waits for another workstation, without a bar. The other one is let go
+// then; the start finds the database whole, its notice closes, and the
+// first master user's window and the login follow.
+TEST(UpgradeNotice, AFirstStartWaitingForAnotherWorkstationMakingTheDatabaseSaysSo) {
+    TempRoot root;
+    QDir().mkpath(QFileInfo(TLogon::LocalDatabasePath()).absolutePath());
+    fb::ConnectParams p;
+    p.database = TLogon::LocalDatabasePath();
+    p.password = TLogon::DbaPassword();
+    fb::Attachment::Create(p, 8192, QStringLiteral("WIN1252"));  // what a start cut short left
+
+    const std::thread::id here = std::this_thread::get_id();
+    const int half = int(BaseSchemaStatements().size() / 2);
+    std::promise<void> reached, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::once_flag reachedOnce, releaseOnce;
+    const auto letGo = [&] { std::call_once(releaseOnce, [&] { release.set_value(); }); };
+    SetNewDatabaseStepHook([&](int step) {
+        if (std::this_thread::get_id() != here && step == half) {
+            std::call_once(reachedOnce, [&] { reached.set_value(); });
+            released.wait_for(std::chrono::milliseconds(support::kHangBoundMs));
+        }
+    });
+    int waits = 0;
+    Said asItWaits;
+    SetServerDatabaseWaitHook([&] {
+        if (std::this_thread::get_id() != here || waits++ > 0)
+            return;
+        asItWaits = WhatTheNoticeSays();
+        letGo();
+    });
+    const auto restore = qScopeGuard([] {
+        SetNewDatabaseStepHook({});
+        SetServerDatabaseWaitHook({});
+    });
+    // The other workstation, finishing the database on a thread of its own.
+    auto other = std::async(std::launch::async, [p] { return OpenDatabaseFile(p) != nullptr; });
+    const auto endOther = qScopeGuard([&] {
+        letGo();
+        if (other.valid())
+            other.wait();
+    });
+    ASSERT_EQ(reached.get_future().wait_for(std::chrono::milliseconds(support::kHangBoundMs)),
+              std::future_status::ready)
+        << "the other workstation never reached half-way";
+
+    const auto before = SetUpgradeNoticeDelay(kNever);
+    const auto restoreDelay = qScopeGuard([before] { SetUpgradeNoticeDelay(before); });
+    ResetRun();
+    MessageRecorder messages;
+    Responder<TFormPrimeiroUsuario> first([](TFormPrimeiroUsuario *f) { TypeFirstUser(f, "gerente", "123", "123"); });
+    Responder<TFormProtecao> login([](TFormProtecao *f) { TypeLogin(f, "gerente", "123"); });
+    StartWatch watch;
+    {
+        ProgramRun run;
+        EXPECT_EQ(run.Start(), ProgramRun::Outcome::Running) << messages.texts().join(QStringLiteral(" | ")).toStdString();
+    }
+    letGo();
+    EXPECT_TRUE(other.get());
+
+    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(asItWaits.shown) << "no notice as the start waited";
+    EXPECT_EQ(asItWaits.title, "Abrindo o banco de dados...");
+    EXPECT_EQ(asItWaits.message,
+              "Aguardando outra estação terminar de criar o banco de dados.\nAguarde: o programa abrirá ao terminar.");
+    EXPECT_FALSE(asItWaits.barShown);
+    EXPECT_EQ(watch.windows.value(0), kNotice) << watch.windows.join(", ").toStdString();
+    EXPECT_EQ(watch.windows.count(kNotice), 1) << watch.windows.join(", ").toStdString();
+    EXPECT_TRUE(watch.shownBesideTheNotice.isEmpty()) << watch.shownBesideTheNotice.join(", ").toStdString();
+    EXPECT_TRUE(watch.notice.isNull()) << "the notice is still there after the start";
+    EXPECT_TRUE(messages.seen.empty());
+    EXPECT_EQ(first.shown, 1);
+    EXPECT_EQ(login.shown, 1);
 }

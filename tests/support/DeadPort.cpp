@@ -33,3 +33,12 @@ DeadPort::~DeadPort() {
     if (reader_ >= 0)
         ::close(reader_);
 }
+
+QByteArray DeadPort::Take() {
+    QByteArray taken;
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(reader_, block, sizeof block)) > 0)
+        taken.append(block, n);
+    return taken;
+}

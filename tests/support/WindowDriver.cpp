@@ -150,6 +150,29 @@ void HeldClick(QWidget *control) {
         QTest::mouseRelease(native, Qt::LeftButton, {}, inWindow);
 }
 
+void QuickClick(QWidget *control) {
+    const QPoint at = control->rect().center();
+    if (OnXServer()) {
+        const ServerInputRead read;
+        if (QuickClickThroughServer(control, at)) {
+            EXPECT_TRUE(WaitUntil([&] { return read.buttonReleases() > 0; },
+                                  "the click sent through the X server to reach the program"));
+            EXPECT_TRUE(SettleWithWindowManager());
+        }
+        return;
+    }
+    QWidget *window = control->window();
+    const QPointer<QWindow> native = window->windowHandle();
+    if (!native) {
+        ADD_FAILURE() << "no native window for " << window->metaObject()->className();
+        return;
+    }
+    // QTest's click of a native window hands the window system's press and
+    // release to the program one after the other, and only then lets it
+    // run what they set off.
+    QTest::mouseClick(native, Qt::LeftButton, {}, control->mapTo(window, at));
+}
+
 ShortcutPress::ShortcutPress() : ended_(std::make_shared<bool>(false)) {
     // Qt's own moment (qabstractbutton.cpp), and one more.
     constexpr int kQtShortcutClickMs = 100;

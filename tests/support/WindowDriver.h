@@ -59,6 +59,16 @@ void Click(QWidget *control, const QPoint &at);
 inline constexpr int kClickHeldMs = 120;
 void HeldClick(QWidget *control);
 
+// A left click in the middle of the control whose press and release reach
+// the program together, as a touch screen's tap does, or any click made
+// while the program is busy: the program reads the release before it
+// handles what the press set off to run later (a field's exit run once the
+// focus move is over). On an X server both sent through the server at once
+// (QuickClickThroughServer), awaited as Click is; offscreen through the
+// control's native window as the window system delivers them, the release
+// straight after the press, nothing run between them.
+void QuickClick(QWidget *control);
+
 // Qt presses a button for its Alt shortcut a moment after showing it down
 // (QAbstractButton::animateClick, 100 ms, whatever happens meanwhile: the
 // focus taken away, a message shown). Made once the shortcut was handled

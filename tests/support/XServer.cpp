@@ -189,6 +189,12 @@ bool ClickThroughServer(QWidget *control, const QPoint &inControl, int button) {
     return AtControlThroughServer(control, inControl, {QStringLiteral("click"), QString::number(button)});
 }
 
+bool QuickClickThroughServer(QWidget *control, const QPoint &inControl) {
+    return AtControlThroughServer(control, inControl,
+                                  {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
+                                   QStringLiteral("1")});
+}
+
 bool ButtonDownThroughServer(QWidget *control, const QPoint &inControl) {
     return AtControlThroughServer(control, inControl, {QStringLiteral("mousedown"), QStringLiteral("1")});
 }

@@ -37,6 +37,13 @@ bool ClickThroughServer(QWidget *control, const QPoint &at);
 // 2 middle, 3 right; 4 and 5 the wheel turned up and down one notch).
 bool ClickThroughServer(QWidget *control, const QPoint &at, int button);
 
+// A left click at a point of the control (in its own coordinates) whose
+// press and release reach the program together: the pointer moved there,
+// then the button pressed and released in one run of xdotool, with no
+// moment between them, while the program (waiting for xdotool) reads
+// neither. False (and a test failure) when it could not be sent.
+bool QuickClickThroughServer(QWidget *control, const QPoint &at);
+
 // The left button pressed at a point of the control (in its own
 // coordinates) through the X server, the pointer moved there first, and held
 // down until ButtonUpThroughServer releases it where the pointer then is.
