@@ -1,4 +1,5 @@
 #include "delivery/DeliveryStore.h"
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 
 #include "shell/HeaderLock.h"
@@ -22,7 +23,7 @@ constexpr int kAttempts = 3;
 bool IsDuplicate(const fb::Error &e) { return e.duplicateKey(); }
 
 QString Cut(const QString &text, int length) { return text.trimmed().left(length); }
-QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
+QString Upper(const QString &text, int length) { return ansi::Upper(text.trimmed()).left(length); }
 
 // A text cell without its blanks; a whole number that may pass an integer
 // (a phone kept as a number).
@@ -565,7 +566,7 @@ QString DistrictTakenText(const QString &bairro) {
 
 int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee, const rowcheck::SaveAs &as) {
     using Kind = rowcheck::SaveAs::Kind;
-    const QString name = bairro.trimmed().toUpper();
+    const QString name = ansi::Upper(bairro.trimmed());
     if (name.isEmpty())
         throw DeskRefused(QStringLiteral("Informe o bairro."));
     if (name.size() > 20)

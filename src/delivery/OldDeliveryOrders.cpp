@@ -1,4 +1,5 @@
 #include "delivery/OldDeliveryOrders.h"
+#include "platform/AnsiText.h"
 #include "delivery/DeliveryStore.h"
 #include "orders/ProductSizes.h"
 #include "platform/FbReads.h"
@@ -13,7 +14,7 @@ namespace delivery {
 
 namespace {
 
-QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
+QString Upper(const QString &text, int length) { return ansi::Upper(text.trimmed()).left(length); }
 
 // Money and quantities go to the database as plain numbers.
 QVariant Num(Money m) { return m.toDouble(); }

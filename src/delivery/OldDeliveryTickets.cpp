@@ -1,4 +1,5 @@
 #include "delivery/OldDeliveryTickets.h"
+#include "platform/AnsiText.h"
 
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
@@ -234,7 +235,7 @@ QStringList ComposeOldKitchenTicket(const OldTicketData &d) {
         out << (q + u' ' + i.code).left(37);
         out << OldNameLines(i.name);
         for (const OldItemComplement &c : i.complements)
-            out << QStringLiteral(" +") + c.text.left(37).toUpper();
+            out << QStringLiteral(" +") + ansi::Upper(c.text.left(37));
         out << QStringLiteral("- - - - - - - - - - - - - - - - - - -");
     }
     Dots(out, d.feedLines);
@@ -328,7 +329,7 @@ OldTicketOutcome PrintOldKitchenTicket(fb::Attachment &att, int orderId, bool ca
                 if (!i.complements.isEmpty()) {
                     extras = QStringLiteral("(");
                     for (const OldItemComplement &c : i.complements)
-                        extras += c.text.toUpper() + u'/';
+                        extras += ansi::Upper(c.text) + u'/';
                     extras += u')';
                 }
                 att.execute(QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "

@@ -96,7 +96,7 @@ bool WriteDevice(const ProductionTicket &ticket, QString *error) {
     }
     QByteArray bytes;
     for (const QString &line : ticket.lines)
-        bytes += ansi::Encode(line) + QByteArrayLiteral("\r\n");
+        bytes += ansi::Encode(ansi::TicketLine(line)) + QByteArrayLiteral("\r\n");
     if (!WriteTicketJob(device, bytes, error))
         return false;
     // The drawer opens in a job of its own, after the ticket.

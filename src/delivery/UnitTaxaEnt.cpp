@@ -1,6 +1,7 @@
 #include "delivery/UnitTaxaEnt.h"
 
 #include "delivery/DeliveryStore.h"
+#include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
@@ -85,7 +86,7 @@ void TFormTaxaEnt::ShowRow(int row) {
 int TFormTaxaEnt::ListRowNamed(const QString &name) const {
     const TQuery &q = List();
     for (int r = 0; r < q.RecordCount(); ++r)
-        if (q.Value(r, QStringLiteral("BAIRRO")).toString().trimmed().toUpper() == name)
+        if (ansi::Upper(q.Value(r, QStringLiteral("BAIRRO")).toString().trimmed()) == name)
             return r;
     return -1;
 }
@@ -106,9 +107,9 @@ void TFormTaxaEnt::SpeedButton1Click() {
 
 void TFormTaxaEnt::BitBtn2Click() {
     using Kind = rowcheck::SaveAs::Kind;
-    const QString name = Edit1->text().trimmed().toUpper();
+    const QString name = ansi::Upper(Edit1->text().trimmed());
     rowcheck::SaveAs as;
-    if (shownId_ != 0 && !name.isEmpty() && name == shownName_.trimmed().toUpper()) {
+    if (shownId_ != 0 && !name.isEmpty() && name == ansi::Upper(shownName_.trimmed())) {
         as.kind = Kind::Shown;  // the district shown: what the list read goes along
         as.id = shownId_;
         as.read = shown_;

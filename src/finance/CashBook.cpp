@@ -1,4 +1,5 @@
 #include "finance/CashBook.h"
+#include "platform/AnsiText.h"
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
@@ -116,7 +117,7 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
     QDate d;
     if (TryStrToDate(dateText, &d))
         e.data = d;
-    e.historico = historico.toUpper();
+    e.historico = ansi::Upper(historico);
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
     e.desp = ok ? code : 0;
@@ -227,7 +228,7 @@ int ProposedCashCode(fb::Attachment &att) {
 CashCode SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew) {
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     if (!ok || name.size() > kCashNameLength)
         throw CashBookRefused(CashCodeErrorText());
     CashCode saved{0, code, name};
@@ -254,7 +255,7 @@ void DeleteCashCode(fb::Attachment &att, int id) {
 }
 
 CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome) {
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     CheckName(name);
     fb::Transaction tra(att);
     const fb::Row top = fb::FirstRow(
@@ -279,7 +280,7 @@ CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome) {
 }
 
 void RenameCashAccount(fb::Attachment &att, int id, const QString &nome) {
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     CheckName(name);
     fb::Transaction tra(att);
     att.execute(QStringLiteral("update conta set nome = ? where id = ?"), {name, id}, &tra);

@@ -1,4 +1,5 @@
 #include "orders/ConfirmItem.h"
+#include "platform/AnsiText.h"
 
 #include "orders/Complements.h"
 #include "orders/FocusFlow.h"
@@ -257,7 +258,7 @@ void ConfirmTabItem(TFormBalcao *f) {
     QString label = f->Edit1->text().trimmed();
     if (label == QLatin1String("0") || label == QLatin1String("000000"))
         label.clear();
-    label = CleanText(label.toUpper()).trimmed();
+    label = CleanText(ansi::Upper(label)).trimmed();
     if (label.size() < 6)
         label = SixDigitCode(label);
     f->Edit1->setText(label);

@@ -1,4 +1,5 @@
 #include "orders/KitchenTickets.h"
+#include "platform/AnsiText.h"
 #include "shell/Messages.h"
 
 #include "orders/ProductSizes.h"
@@ -91,7 +92,7 @@ void FlavourLines(TicketBuffer &buffer, const QString &name) {
 
 void ComplementLines(TicketBuffer &buffer, const QStringList &complements) {
     for (const QString &c : complements)
-        buffer.add(QStringLiteral(" > ") + c.toUpper().left(18));
+        buffer.add(QStringLiteral(" > ") + ansi::Upper(c).left(18));
 }
 
 // One send of a kitchen printer: the setup.INI line of its destination, the
@@ -472,7 +473,7 @@ QString ComplementList(const QStringList &complements, int limit) {
         return {};
     QString list = QStringLiteral("(");
     for (const QString &c : complements)
-        list += c.toUpper() + QLatin1Char('/');
+        list += ansi::Upper(c) + QLatin1Char('/');
     list += QLatin1Char(')');
     return limit > 0 ? list.left(limit) : list;
 }
@@ -617,7 +618,7 @@ KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) 
         // Each complement as the list shows it: upper case, 28 characters, trimmed.
         QStringList texts;
         for (const QString &c : item.complements)
-            texts << c.toUpper().left(28).trimmed();
+            texts << ansi::Upper(c).left(28).trimmed();
         KitchenItem queued;
         queued.quantity = item.quantity;
         queued.name = item.name.left(120);

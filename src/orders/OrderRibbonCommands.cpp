@@ -1,4 +1,5 @@
 #include "orders/OrderRibbonCommands.h"
+#include "platform/AnsiText.h"
 #include "orders/CounterCode.h"
 
 #include "platform/Money.h"
@@ -117,7 +118,7 @@ QString NormalTabLabel(const QString &stored) {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     if (stored.size() < 6 && integer.match(stored).hasMatch())
         return FormatFloat(QStringLiteral("000000"), stored.toInt());
-    return CleanText(stored).toUpper().trimmed();
+    return ansi::Upper(CleanText(stored)).trimmed();
 }
 
 int RemoveBrokenTabs() {

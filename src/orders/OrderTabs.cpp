@@ -1,4 +1,5 @@
 #include "orders/OrderTabs.h"
+#include "platform/AnsiText.h"
 
 #include "closing/CashPeriod.h"
 #include "platform/DataPaths.h"
@@ -58,7 +59,7 @@ bool ReadInt32(const QString &text, qint64 *value) {
 } // namespace
 
 QString NormaliseLabel(const QString &typed) {
-    QString label = typed.toUpper().trimmed();
+    QString label = ansi::Upper(typed).trimmed();
     qint64 n = 0;
     if (ReadInt32(label, &n))
         label = PadLeftNumber(QStringLiteral("000000"), 14, double(n)).trimmed();

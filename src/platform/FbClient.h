@@ -26,7 +26,9 @@ namespace fb {
 class Error : public std::runtime_error {
 public:
     // ValueTooLong: a text or bytes value longer than the column or parameter
-    // it goes to; refused before anything is sent, its message is Portuguese.
+    // it goes to; refused before anything is sent, its message is Portuguese
+    // and names the field where the statement does ("O valor do campo NOME
+    // tem 45 caracteres...").
     // CommitUnknown: the connection dropped while a commit was on its way and
     // it could not be found out in time whether the server applied it: the
     // operation may or may not be recorded. Never retried, never told as
@@ -52,9 +54,10 @@ public:
     // gave it; empty for any other error.
     const QString &file() const { return file_; }
     void setFile(const QString &file) { file_ = file; }
-    // For UnstorableText: the parameters whose text holds such characters,
-    // with the characters ("parâmetro 5 (OBS): “😀”"), as the statement was
-    // given them; empty when none is known.
+    // For UnstorableText: the characters, with the field each was given for
+    // where the statement names it ("“😀” no campo OBS"), as the statement
+    // was given them; empty when none is known. A text holding half of a
+    // surrogate pair is refused so before it is sent.
     const QString &unstorable() const { return unstorable_; }
     void setUnstorable(const QString &which) { unstorable_ = which; }
     // A Portuguese sentence for the user. Firebird's text (English) follows

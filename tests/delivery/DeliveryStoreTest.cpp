@@ -441,6 +441,54 @@ TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     EXPECT_EQ(after[0].taxa, Money::fromCents(650));
 }
 
+// A letter whose capital the database has no place for ("µ" would become a
+// Greek "Μ", "ƒ" a "Ƒ") is stored as it was typed, and the rest in
+// capitals: the courier, the customer's data (of the desk and of the older
+// form) and the district are saved, never refused for the capitals the
+// store itself made.
+TEST_F(DeliveryStoreTest, TheStoresCapitalsKeepATextTheDatabaseHolds) {
+    const QString typed = QStringLiteral("jo\u00e3o \u00b5 \u0192 \u00df");
+    const QString stored = QStringLiteral("JO\u00c3O \u00b5 \u0192 SS");
+    const struct {
+        const char *what;
+        std::function<void()> save;
+        const char *sql;
+    } saves[] = {
+        {"courier",
+         [&] {
+             CourierSave save;
+             save.typedCode = "7";
+             save.fields.nome = save.fields.endereco = save.fields.cidade = typed;
+             SaveCourier(att(), save);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from DELICAD where CODIGO = 7"},
+        {"the desk's customer",
+         [&] {
+             EnsureCustomer(att(), 1234567);
+             CustomerData d;
+             d.code = 1234567;
+             d.nome = d.endereco = d.cidade = typed;
+             SaveCustomer(att(), d);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from CLIENTES where CODIGO = 1234567"},
+        {"the older form's customer",
+         [&] {
+             OldCustomer c = EnsureOldCustomer(att(), "7654321");
+             c.nome = c.endereco = c.cidade = typed;
+             SaveOldCustomer(att(), c);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from CLIENTES where CODIGO = 7654321"},
+        {"district",
+         [&] { SaveDistrict(att(), typed, "5"); },
+         "select BAIRRO || '|' || BAIRRO || '|' || BAIRRO from ENTREGA"},
+    };
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.what);
+        EXPECT_NO_THROW(s.save());
+        EXPECT_EQ(db.scalar(s.sql).toString(), stored + "|" + stored + "|" + stored);
+    }
+}
+
 // The courier or the district of a desk order, or the header of an older
 // order, written while this workstation holds the order (its own change not
 // yet committed). The other workstation waits; when this one commits, it

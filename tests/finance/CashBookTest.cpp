@@ -76,6 +76,25 @@ TEST_F(CashBookTest, AccountsLabelsAndNumbers) {
     EXPECT_EQ(CashEntries(db.conn(), 2).size(), 1u);
 }
 
+// A letter whose capital the database has no place for ("µ", "ƒ") is
+// stored as typed, the rest in capitals: an account, its new name, a code
+// and an entry are saved, never refused for the capitals the routine made.
+TEST_F(CashBookTest, CapitalsKeepATextTheDatabaseHolds) {
+    const QString typed = QStringLiteral("\u00b5 \u0192 caf\u00e9");
+    const QString stored = QStringLiteral("\u00b5 \u0192 CAF\u00c9");
+    int conta = 0;
+    ASSERT_NO_THROW(conta = Account(typed));
+    EXPECT_EQ(CashAccountByNumber(db.conn(), conta)->nome, stored);
+    ASSERT_NO_THROW(RenameCashAccount(db.conn(), CashAccountByNumber(db.conn(), conta)->id, typed + "s"));
+    EXPECT_EQ(CashAccountByNumber(db.conn(), conta)->nome, stored + "S");
+    ASSERT_NO_THROW(SaveCashCode(db.conn(), "4", typed));
+    EXPECT_EQ(db.scalar("select nome from despesa where codigo = 4").toString(), stored);
+    CashEntry e = CashEntryFromFields("05/03/24", typed, "D", "4", "10");
+    e.conta = conta;
+    ASSERT_NO_THROW(InsertCashEntry(db.conn(), e));
+    EXPECT_EQ(db.scalar("select historico from caixa").toString(), stored);
+}
+
 TEST_F(CashBookTest, EntriesFromTheFields) {
     struct Case {
         const char *date, *tipo, *code, *valor;

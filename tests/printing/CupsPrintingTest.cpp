@@ -224,8 +224,8 @@ TEST_F(CupsPrintingTest, ARawQueueGetsTheTicketByteForByte) {
 TEST_F(CupsPrintingTest, APageQueuePrintsTheTextInTheTicketFontAndNoCommandAsLetters) {
     root.writeBytes("rizav/fonte.INI", "9\r\n14\r\n");
     TicketBuffer ticket;
-    ticket.add(QString::fromLatin1("\x1B(s10hFECHAMENTO DA CONTA"));  // the PCL pitch prefix of a title
-    ticket.add("\x12MOVIMENTO DO CAIXA");                               // the 0x12 prefix of a title
+    ticket.addAfterBytes("\x1B(s10h", "FECHAMENTO DA CONTA");  // the PCL pitch prefix of a title
+    ticket.addAfterBytes("\x12", "MOVIMENTO DO CAIXA");         // the 0x12 prefix of a title
     ticket.add("Pão de queijo      2    6,50   13,00");
     ticket.add("Total                          13,00");
     ticket.addBytes("\x1Bvd");
