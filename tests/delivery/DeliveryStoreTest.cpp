@@ -464,11 +464,10 @@ TEST_F(DeliveryStoreTest, TheStoresCapitalsKeepATextTheDatabaseHolds) {
          "select NOME || '|' || ENDERECO || '|' || CIDADE from DELICAD where CODIGO = 7"},
         {"the desk's customer",
          [&] {
-             EnsureCustomer(att(), 1234567);
+             const Customer read = EnsureCustomer(att(), 1234567);
              CustomerData d;
-             d.code = 1234567;
              d.nome = d.endereco = d.cidade = typed;
-             SaveCustomer(att(), d);
+             SaveCustomer(att(), read, d);
          },
          "select NOME || '|' || ENDERECO || '|' || CIDADE from CLIENTES where CODIGO = 1234567"},
         {"the older form's customer",
