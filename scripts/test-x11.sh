@@ -46,19 +46,21 @@ cd "$(dirname "$0")/../build"
 # window's "Cod" and customer field left by a click staying where it was
 # made, a table picked on the order screen's map (the button held down)
 # leaving the tab field alone while it holds a tab closed at another
-# workstation, a click on the order screen or on the older delivery order
-# (held a moment, or a tap whose press and release come together) or a
+# workstation, a paste by Ctrl+V, the context menu and the middle button and
+# a key typed keeping what the database holds (the desk's phone from a chat
+# program among them), a click on the order screen or on the older delivery
+# order (held a moment, or a tap whose press and release come together) or a
 # button's Alt shortcut leaving a field refused or taken.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
 # own, side by side, so that no run holds the work of a whole program.
-RUNS="test_shell KeyRules.*:KeyboardHandBack.*:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:UpgradeNotice.AFirstStartWaitingForAnotherWorkstationMakingTheDatabaseSaysSo:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
+RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThroughTheServerKeepWhatTheDatabaseHolds:StorableText.TheFieldsOfARegisterTheDeskAndTheOrderScreenKeepWhatTheDatabaseHolds:RibbonKeys.*:RibbonTest.TheKeyboardAloneReachesEveryButton:ServerKeys.*:UpgradeNotice.AnOlderDatabasesStartShowsItsProgressFirstAndClosesIt:UpgradeNotice.AFirstStartSaysSoWhileItMakesTheDatabase:UpgradeNotice.AFirstStartWaitingForAnotherWorkstationMakingTheDatabaseSaysSo:PrintRoutingTest.ASendThatWaitsForThePrinterShowsItUntilItEnds
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
 test_delivery OldDeliveryFormTest.AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
-test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade
+test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade:HeaderWaitTest.TheNoticeShowsWithinTheFirstLockWaitAndTheItemIsStoredAsTheTabIsLetGo
 test_orders ClickPastExit.*:BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.

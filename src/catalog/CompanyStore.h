@@ -23,9 +23,12 @@ struct CompanyIdentity {
 
 // The row's identity; none when the database has no EMPRESA row.
 std::optional<CompanyIdentity> ReadCompany(fb::Attachment &att);
-// Writes the identity into the row (the table holds one row, written whole
-// as every writer does), or makes the row when there is none. An empty text
-// is stored as null.
-void SaveCompany(fb::Attachment &att, const CompanyIdentity &company);
+// Writes into the row the texts of `company` that differ from `read` (the
+// identity as the window read it; none when there was no row), once the row
+// is locked and found still as read; or makes the row when there is none.
+// An empty text is stored as null. Refused with rowcheck::RowChanged, nothing
+// written, when another workstation changed the identity (or made the row)
+// since it was read.
+void SaveCompany(fb::Attachment &att, const std::optional<CompanyIdentity> &read, const CompanyIdentity &company);
 
 } // namespace catalog

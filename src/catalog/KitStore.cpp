@@ -1,4 +1,5 @@
 #include "catalog/KitStore.h"
+#include "platform/AnsiText.h"
 #include "platform/Retry.h"
 #include "shell/RowCheck.h"
 #include "platform/FbReads.h"
@@ -155,7 +156,7 @@ void KitStore::Create(const QString &code) {
 }
 
 void KitStore::Save(const CompositeEdits &edits) {
-    const QString name = edits.name.trimmed().isEmpty() ? QStringLiteral("*") : edits.name.trimmed().toUpper();
+    const QString name = edits.name.trimmed().isEmpty() ? QStringLiteral("*") : ansi::Upper(edits.name.trimmed());
     const QString printer = edits.printer.trimmed();
     if (edits.read.id != 0) {
         const Composite &read = edits.read;

@@ -3,6 +3,9 @@
 #include "platform/Rows.h"
 
 #include "platform/Retry.h"
+#include "shell/RowCheck.h"
+
+#include <QStringList>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -198,17 +201,38 @@ int NewPurchaseOrder(fb::Attachment &att) {
     }
 }
 
-void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &header) {
+void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &read, const PurchaseHeader &header) {
     CheckHeader(header);
+    const auto sameSupplier = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() || b.isNull() ? a.isNull() == b.isNull() : a.toInt() == b.toInt();
+    };
+    QStringList sets;
+    QVariantList params;
+    const auto change = [&](bool changed, const char *column, const QVariant &value) {
+        if (changed) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            params << value;
+        }
+    };
+    change(!sameSupplier(header.supplier, read.supplier), "forne", header.supplier);
+    change(header.date != read.date, "data", DateParam(header.date));
+    change(header.delivery != read.delivery, "entrega", DateParam(header.delivery));
+    change(header.term != read.term, "prazo", TextParam(header.term));
+    change(header.obs != read.obs, "obs", TextParam(header.obs));
     InTransaction(att, [&](fb::Transaction &tra) {
-        const fb::Result r = att.execute(
-            QStringLiteral("update compras set forne = ?, data = ?, entrega = ?, prazo = ?, obs = ?"
-                           " where codigo = ?"),
-            {header.supplier, DateParam(header.date), DateParam(header.delivery), TextParam(header.term),
-             TextParam(header.obs), header.number},
-            &tra);
-        if (r.affected == 0)
+        // The order locked, then read as the window read it: another
+        // workstation's change since refuses the save.
+        rowcheck::LockRow(att, tra, QStringLiteral("compras"), QStringLiteral("codigo"), header.number);
+        const std::optional<PurchaseOrder> now = ReadPurchaseOrder(att, header.number, &tra);
+        if (!now)
             throw PurchaseRefused(QStringLiteral("Este pedido foi excluído em outra estação."));
+        const PurchaseHeader &h = now->header;
+        if (!sameSupplier(h.supplier, read.supplier) || h.date != read.date || h.delivery != read.delivery ||
+            h.term != read.term || h.obs != read.obs)
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este pedido")));
+        if (!sets.isEmpty())
+            att.execute(QStringLiteral("update compras set %1 where codigo = ?").arg(sets.join(QStringLiteral(", "))),
+                        params + QVariantList{header.number}, &tra);
     });
 }
 
@@ -259,16 +283,38 @@ int AddPurchaseLine(fb::Attachment &att, int order, const PurchaseLineEntry &ent
     });
 }
 
-void ChangePurchaseLine(fb::Attachment &att, int lineId, const PurchaseLineEntry &entry) {
+void ChangePurchaseLine(fb::Attachment &att, const PurchaseLine &read, const PurchaseLineEntry &entry) {
     CheckEntry(entry);
     const QString code = PurchaseProductCode(entry.code);
+    const double quantity = Thousandths(entry.quantity);
+    QStringList sets;
+    QVariantList params;
+    const auto change = [&](bool changed, const char *column, const QVariant &value) {
+        if (changed) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            params << value;
+        }
+    };
+    change(code != read.code, "codigo", code);
+    change(quantity != read.quantity, "quant", quantity);
+    change(entry.cost != read.cost, "custo", entry.cost.toDouble());
+    change(entry.icm != read.icm, "icm", entry.icm);
+    change(entry.ipi != read.ipi, "ipi", entry.ipi);
     InTransaction(att, [&](fb::Transaction &tra) {
         RequireProduct(att, tra, code);
+        // The line locked, then read as the window read it.
+        rowcheck::LockRow(att, tra, QStringLiteral("compped"), QStringLiteral("id"), read.id);
         const fb::Result r = att.execute(
-            QStringLiteral("update compped set codigo = ?, quant = ?, custo = ?, icm = ?, ipi = ? where id = ?"),
-            {code, Thousandths(entry.quantity), entry.cost.toDouble(), entry.icm, entry.ipi, lineId}, &tra);
-        if (r.affected == 0)
+            QStringLiteral("select codigo, quant, custo, icm, ipi from compped where id = ?"), {read.id}, &tra);
+        if (r.rows.isEmpty())
             throw PurchaseRefused(QStringLiteral("Este item foi excluído em outra estação."));
+        const fb::Row now = fb::FirstRow(r);
+        if (now.text("CODIGO") != read.code || Thousandths(now.number("QUANT")) != read.quantity ||
+            now.money("CUSTO") != read.cost || now.integer("ICM") != read.icm || now.integer("IPI") != read.ipi)
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este item")));
+        if (!sets.isEmpty())
+            att.execute(QStringLiteral("update compped set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
+                        params + QVariantList{read.id}, &tra);
     });
 }
 

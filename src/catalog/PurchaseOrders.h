@@ -78,9 +78,13 @@ std::vector<PendingOrder> PendingPurchaseOrders(fb::Attachment &att);
 // the number. Throws PurchaseRefused.
 int NewPurchaseOrder(fb::Attachment &att);
 
-// Writes the header fields of an existing order. Throws PurchaseRefused
-// (nothing written) on a text too long or a failed write.
-void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &header);
+// Writes the header fields of an existing order that `header` changes from
+// `read` (the header as the window read it), once the order is locked and
+// found still as read. Throws PurchaseRefused (nothing written) on a text
+// too long, an order deleted meanwhile or a failed write, and
+// rowcheck::RowChanged for an order another workstation changed since it
+// was read.
+void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &read, const PurchaseHeader &header);
 
 // Deletes an order and its lines, in its own transaction. Throws PurchaseRefused.
 void DeletePurchaseOrder(fb::Attachment &att, int number);
@@ -106,10 +110,12 @@ double ParseQuantity(const QString &typed);
 // Adds a line to an order; answers its ID. Throws PurchaseRefused (product
 // unknown, order gone, failed write).
 int AddPurchaseLine(fb::Attachment &att, int order, const PurchaseLineEntry &entry);
-// Changes a line in place with one update (it keeps its ID). Throws
-// PurchaseRefused (product unknown, line gone, failed write); the line is
-// then as it was.
-void ChangePurchaseLine(fb::Attachment &att, int lineId, const PurchaseLineEntry &entry);
+// Changes a line in place with one update (it keeps its ID): what `entry`
+// changes from `read` (the line as the window read it), once the line is
+// locked and found still as read. Throws PurchaseRefused (product unknown,
+// line gone, failed write) and rowcheck::RowChanged (a line another
+// workstation changed since it was read); the line is then as it was.
+void ChangePurchaseLine(fb::Attachment &att, const PurchaseLine &read, const PurchaseLineEntry &entry);
 // Deletes one line. Throws PurchaseRefused.
 void DeletePurchaseLine(fb::Attachment &att, int lineId);
 

@@ -1,5 +1,10 @@
 #include "catalog/StockCorrection.h"
 #include "platform/FbReads.h"
+#include "platform/Retry.h"
+#include "platform/Rows.h"
+#include "shell/RowCheck.h"
+
+#include <QStringList>
 
 #include <utility>
 
@@ -58,13 +63,38 @@ void StockCorrection::Correct(const StockCorrectionEdit &e) {
         if (!(quantity <= kMaxLedgerQuantity))
             RefuseFigure(QStringLiteral("Quantidade inválida (informe de 0 a 999999999999,999)"), field);
     }
-    fb::Transaction tra(att_);
-    const fb::Result r = att_.execute(
-        QStringLiteral("update estfic set data = ?, historico = ?, entrada = ?, saida = ? where id = ?"),
-        {e.date, e.history, entrada, saida, e.id}, &tra);
-    if (r.affected != 1)
-        RefuseAffected(r.affected);
-    tra.commit();
+    QStringList sets;
+    QVariantList params;
+    const auto change = [&](bool changed, const char *column, const QVariant &value) {
+        if (changed) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            params << value;
+        }
+    };
+    change(e.date != e.read.date, "data", e.date);
+    change(e.history != e.read.history, "historico", e.history);
+    change(entrada != e.read.entrada, "entrada", entrada);
+    change(saida != e.read.saida, "saida", saida);
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att_);
+        // The row locked, then read as the list read it: another
+        // workstation's change since refuses the correction.
+        rowcheck::LockRow(att_, tra, QStringLiteral("estfic"), QStringLiteral("id"), e.id);
+        const qint64 rows = fb::FirstRow(att_.execute(QStringLiteral("select count(*) from estfic where id = ?"),
+                                                      {e.id}, &tra))
+                                .cell(0)
+                                .toLongLong();
+        if (rows != 1)
+            RefuseAffected(rows);
+        const StockRow now = MovementById(att_, e.id, &tra);
+        if (now.date != e.read.date || now.history != e.read.history || now.entrada != e.read.entrada ||
+            now.saida != e.read.saida)
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este lançamento")));
+        if (!sets.isEmpty())
+            att_.execute(QStringLiteral("update estfic set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
+                         params + QVariantList{e.id}, &tra);
+        tra.commit();
+    });
 }
 
 void StockCorrection::Delete(int id) {

@@ -34,6 +34,7 @@ struct StockCorrectionEdit {
     QString history;       // HISTORICO, at most 120 characters
     double entrada = 0.0;  // ENTRADA, 0 to kMaxLedgerQuantity
     double saida = 0.0;    // SAIDA, 0 to kMaxLedgerQuantity
+    StockRow read;         // the row as the window showed it (date, history, entrada, saida)
 };
 
 class StockCorrection {
@@ -46,7 +47,10 @@ public:
 
     // Refused: an invalid date, a history longer than its column, an entry
     // or exit that is negative or beyond what a row holds, no id, a row that
-    // is gone or whose id another row shares. Nothing written then.
+    // is gone or whose id another row shares; a row another workstation
+    // changed since the window read it (rowcheck::RowChanged). Otherwise
+    // only what differs from `read` is written. Nothing written when
+    // refused.
     void Correct(const StockCorrectionEdit &edit);
     // Refused: no id, a row that is gone or whose id another row shares.
     void Delete(int id);

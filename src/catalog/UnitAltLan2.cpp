@@ -8,6 +8,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QHeaderView>
@@ -188,6 +189,13 @@ bool TFormAltLan2::BitBtn2Click() {
     }
     catalog::StockCorrectionEdit edit;
     edit.id = Pesquisa.Value(row, QStringLiteral("ID")).toInt();
+    // The row as the list read it, for the check against another
+    // workstation's change.
+    edit.read.id = edit.id;
+    edit.read.date = Pesquisa.Value(row, QStringLiteral("DATA")).toDate();
+    edit.read.history = Pesquisa.Value(row, QStringLiteral("HISTORICO")).toString();
+    edit.read.entrada = Pesquisa.Value(row, QStringLiteral("ENTRADA")).toDouble();
+    edit.read.saida = Pesquisa.Value(row, QStringLiteral("SAIDA")).toDouble();
     if (!TryStrToDate(DBEdit2->text(), &edit.date)) {
         msg::Warn(QStringLiteral("Data inválida: informe a data como dd/mm/aa.\nNada foi alterado."));
         return false;
@@ -203,9 +211,25 @@ bool TFormAltLan2::BitBtn2Click() {
         }
         *value = *typed;
     }
-    if (!msg::GuardedWrite(this, QStringLiteral("O lançamento não foi alterado."),
-                           [&] { catalog::StockCorrection(Logon()->Connection()).Correct(edit); }))
+    bool changedElsewhere = false;
+    if (!msg::GuardedWrite(this, QStringLiteral("O lançamento não foi alterado."), [&] {
+            try {
+                catalog::StockCorrection(Logon()->Connection()).Correct(edit);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere) {
+            // The row as it is now.
+            ReadList();
+            for (int r = 0; r < Pesquisa.rowCount(); ++r)
+                if (Pesquisa.Value(r, QStringLiteral("ID")).toInt() == edit.id)
+                    MoveTo(r);
+            ShowRow();
+        }
         return false;
+    }
     msg::Warn(QStringLiteral("Alteração efetuada com sucesso ! "));
     SetFieldsEnabled(false);
     accept();

@@ -131,7 +131,7 @@ template <class Search> void TFormBusca::Show(Search &&search) {
 
 void TFormBusca::Edit1Change() {
     SearchTimer->stop();
-    const QString text = Edit1->text().toUpper();
+    const QString text = ansi::Upper(Edit1->text());
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No stored text holds a character outside the database's code page,
         // nor is any field that long.

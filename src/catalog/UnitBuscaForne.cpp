@@ -87,7 +87,7 @@ void TFormBuscaForne::Reload(const std::function<QVector<catalog::FoundSupplier>
 }
 
 void TFormBuscaForne::Edit1Change() {
-    const QString text = Edit1->text().toUpper();
+    const QString text = ansi::Upper(Edit1->text());
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No name holds a character outside the database's code page, nor
         // is any that long.

@@ -21,7 +21,9 @@ TFormCentroCusto::TFormCentroCusto(QWidget *parent)
           "FormCentroCusto", QStringLiteral("Centro de Custo Despesas"), QStringLiteral("Centro de Custo Despesas"),
           QSize(520, 500), catalog::CostCentreStore::ListSql(), QStringLiteral("CODIGO"), 1, regkit::kLargestCode,
           {QStringLiteral("Código de centro de custo inválido: informe um número inteiro a partir de 1."),
-           QStringLiteral("O centro de custo não foi gravado."), QStringLiteral("O centro de custo não foi excluído.")},
+           QStringLiteral("O centro de custo não foi gravado."), QStringLiteral("O centro de custo não foi excluído."),
+           QStringLiteral("O que foi digitado neste centro de custo ainda não foi gravado.\n"
+                          "Deseja descartar e cadastrar um novo centro de custo?")},
           parent) {
     const int width = Panel3->width();
     const int height = Panel3->height();

@@ -27,7 +27,9 @@ TFormComplemento::TFormComplemento(QWidget *parent)
           "FormComplemento", QStringLiteral(".: Grupos / Família :."), QStringLiteral("Cadastro Complementos"),
           QSize(600, 580), catalog::ComplementStore::ListSql(), QStringLiteral("CODIGO"),
           {QStringLiteral("Código de complemento inválido: informe um número inteiro a partir de 1."),
-           QStringLiteral("O complemento não foi gravado."), QStringLiteral("O complemento não foi excluído.")},
+           QStringLiteral("O complemento não foi gravado."), QStringLiteral("O complemento não foi excluído."),
+           QStringLiteral("O que foi digitado neste complemento ainda não foi gravado.\n"
+                          "Deseja descartar e cadastrar um novo complemento?")},
           QStringLiteral("CP"), parent) {
     const int width = Panel3->width();
 

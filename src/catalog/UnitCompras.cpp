@@ -12,6 +12,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QKeyEvent>
@@ -212,6 +213,7 @@ void TFormCompras::ShowOrder(int number) {
             order = catalog::ReadPurchaseOrder(Logon()->Connection(), number);
     });
     number_ = order ? order->header.number : 0;
+    read_ = order ? order->header : catalog::PurchaseHeader{};
     lines_ = order ? order->lines : std::vector<PurchaseLine>{};
     DBEdit5->setText(order ? QString::number(number_) : QString());
     SetFieldDate(DBEdit1, order ? order->header.date : QDate());
@@ -319,8 +321,24 @@ bool TFormCompras::BitBtn1Click() {
         header.supplier = code;
     }
     const QString notSaved = QStringLiteral("O pedido não foi gravado:");
-    if (!OrderWrite(this, notSaved, [&] { catalog::SavePurchaseHeader(Logon()->Connection(), header); }))
+    bool changedElsewhere = false;
+    if (!OrderWrite(this, notSaved, [&] {
+            try {
+                catalog::SavePurchaseHeader(Logon()->Connection(), read_, header);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere)
+            ShowOrder(number_);  // the order as it is now
         return false;
+    }
+    // What the next save checks the order against: as it is stored now.
+    msg::Guarded(this, [&] {
+        if (const auto stored = catalog::ReadPurchaseOrder(Logon()->Connection(), number_))
+            read_ = stored->header;
+    });
     BitBtn6->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -415,7 +433,7 @@ void TFormCompras::BitBtn9Click() {
 // ---- TFormInsItens ---------------------------------------------------------
 
 TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *parent)
-    : QDialog(parent), order_(order), lineId_(line ? line->id : 0) {
+    : QDialog(parent), order_(order), lineId_(line ? line->id : 0), read_(line ? *line : PurchaseLine{}) {
     const bool alter = line != nullptr;
     const ThemedWindowFrame themed = OpenThemedWindow(
         this, alter ? "FormAltItens" : "FormInsItens",
@@ -459,13 +477,8 @@ TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *paren
                                       QRect(body->width() - 140, body->height() - 46, 130, 36), "go-previous");
     ClosesWindow(BitBtn2);
 
-    if (line) {
-        Edit1->setText(line->code);
-        Edit2->setText(FormatFloat(QStringLiteral("0.00"), line->cost.toDouble()));
-        Edit3->setText(QuantityText(line->quantity));
-        Edit4->setText(QString::number(line->icm));
-        Edit5->setText(QString::number(line->ipi));
-    }
+    if (line)
+        ShowLine(*line);
 
     OnFieldExit(Edit1, this, [this] {
         if (!Edit1->text().trimmed().isEmpty())
@@ -481,6 +494,15 @@ TFormInsItens::TFormInsItens(int order, const PurchaseLine *line, QWidget *paren
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ApplyTheme(Panel1, {body}, Panel2);
+}
+
+void TFormInsItens::ShowLine(const PurchaseLine &line) {
+    read_ = line;
+    Edit1->setText(line.code);
+    Edit2->setText(FormatFloat(QStringLiteral("0.00"), line.cost.toDouble()));
+    Edit3->setText(QuantityText(line.quantity));
+    Edit4->setText(QString::number(line.icm));
+    Edit5->setText(QString::number(line.ipi));
 }
 
 bool TFormInsItens::Edit1Exit() {
@@ -548,12 +570,26 @@ bool TFormInsItens::BitBtn1Click() {
         }
     }
     const QString badLine = QStringLiteral("|        Erro no preenchimento....         |");
+    bool changedElsewhere = false;
     if (!OrderWrite(this, badLine, [&] {
-            if (lineId_ != 0)
-                catalog::ChangePurchaseLine(Logon()->Connection(), lineId_, entry);
-            else
-                catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
+            try {
+                if (lineId_ != 0)
+                    catalog::ChangePurchaseLine(Logon()->Connection(), read_, entry);
+                else
+                    catalog::AddPurchaseLine(Logon()->Connection(), order_, entry);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
         })) {
+        if (changedElsewhere)
+            msg::Guarded(this, [&] {
+                // The line as it is now.
+                if (const auto order = catalog::ReadPurchaseOrder(Logon()->Connection(), order_))
+                    for (const PurchaseLine &l : order->lines)
+                        if (l.id == lineId_)
+                            ShowLine(l);
+            });
         Edit1->setFocus(Qt::OtherFocusReason);
         return false;
     }

@@ -81,6 +81,7 @@ private:
     void ReloadLines();
     void EnableOrder();
     int number_ = 0;
+    catalog::PurchaseHeader read_;  // the header shown, as read
     std::vector<catalog::PurchaseLine> lines_;
     bool shown_ = false;
 };
@@ -116,8 +117,11 @@ public:
     bool BitBtn1Click();
 
 private:
+    // Fills the fields from the line.
+    void ShowLine(const catalog::PurchaseLine &line);
     int order_;
     int lineId_;
+    catalog::PurchaseLine read_;  // the line changed, as read (lineId_ 0: none)
 };
 
 class TFormAltItens : public TFormInsItens {

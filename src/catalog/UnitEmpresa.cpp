@@ -8,6 +8,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QFrame>
@@ -99,6 +100,7 @@ void TFormEmpresa::Load() {
     stored_.clear();
     if (!msg::Guarded(this, [&] {
             const std::optional<catalog::CompanyIdentity> company = catalog::ReadCompany(DataConnection());
+            read_ = company;
             hasRow_ = company.has_value();
             stored_ = Values(company.value_or(catalog::CompanyIdentity{}));
         })) {
@@ -133,11 +135,20 @@ bool TFormEmpresa::BitBtn1Click() {
     }
 
     if (values != stored_ || !hasRow_) {
+        bool changedElsewhere = false;
         if (!msg::Guarded(this, [&] {
-                catalog::SaveCompany(DataConnection(), {values[0], values[1], values[2], values[3], values[4], values[5],
-                                                    values[6]});
-            }))
+                try {
+                    catalog::SaveCompany(DataConnection(), read_,
+                                         {values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
+                } catch (const rowcheck::RowChanged &) {
+                    changedElsewhere = true;
+                    throw;
+                }
+            })) {
+            if (changedElsewhere)
+                Load();  // the identity as it is now
             return false;
+        }
     }
 
     CompanyName = values[0];

@@ -10,9 +10,12 @@
 // city and state are fixed once stored: each of them can be typed only while
 // it is still blank, so that a new installation enters them here. A database
 // without the EMPRESA row gets it on the first save.
+#include "catalog/CompanyStore.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -48,4 +51,5 @@ private:
     void Load();
     QStringList stored_;     // the values read, in the order of the fields
     bool hasRow_ = false;
+    std::optional<catalog::CompanyIdentity> read_;  // the identity read (none: no row)
 };

@@ -56,7 +56,9 @@ TFormFPaga::TFormFPaga(QWidget *parent)
           QSize(640, 560), catalog::PaymentFormStore::ListSql(), QStringLiteral("CD"), kLowestCode, kHighestCode,
           {QStringLiteral("O código da forma de pagamento deve ser um número de 01 a 99."),
            QStringLiteral("A forma de pagamento não foi gravada."),
-           QStringLiteral("A forma de pagamento não foi excluída.")},
+           QStringLiteral("A forma de pagamento não foi excluída."),
+           QStringLiteral("O que foi digitado nesta forma de pagamento ainda não foi gravado.\n"
+                          "Deseja descartar e cadastrar uma nova forma de pagamento?")},
           parent) {
     const int width = Panel3->width();
     const int height = Panel3->height();

@@ -152,7 +152,7 @@ void TFormLcPro::ShowCurrent() {
 }
 
 void TFormLcPro::Edit1Change() {
-    const QString text = Edit1->text().toUpper();
+    const QString text = ansi::Upper(Edit1->text());
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No name or code holds a character outside the database's code
         // page, nor is any that long.

@@ -711,7 +711,7 @@ void TFormProd::Edit1Exit() {
     };
 
     const QString previous = ShownCode();
-    QString code = CleanText(Edit1->text()).trimmed().toUpper();
+    QString code = ansi::Upper(CleanText(Edit1->text()).trimmed());
     if (code.left(5) == QLatin1String("PRATO")) {
         msg::Warn(QStringLiteral("          Palavra \"PRATO\" é reservado ao sistema         "));
         Edit1->setFocus(Qt::OtherFocusReason);
@@ -997,7 +997,7 @@ void TFormProd::BitBtn3Click() {
 // --- Accompaniments ---------------------------------------------------------------
 
 void TFormProd::SpeedButton6Click() {
-    const QString text = Edit10->text().trimmed().toUpper();
+    const QString text = ansi::Upper(Edit10->text().trimmed());
     if (!text.isEmpty() && hasShown_) {
         if (!msg::Guarded(this, [&] {
                 Store().AddAccompaniment(ShownCode(), text);
@@ -1163,7 +1163,7 @@ void TFormProd::SpeedButton20Click() { OpenQuickSearch(QStringLiteral("Codigo Pe
 
 void TFormProd::Edit9Change() {
     searchModel_->removeRows(0, searchModel_->rowCount());
-    const QString text = Edit9->text().toUpper();
+    const QString text = ansi::Upper(Edit9->text());
     if (!ansi::Representable(text))
         return;  // no name or code holds such a character
     const bool byName = Label23->text().startsWith(QLatin1String("Nome"));

@@ -25,7 +25,9 @@ TFormTipos::TFormTipos(QWidget *parent)
           "FormTipos", QStringLiteral(".: CATEGORIAS DOS PRODUTOS :."), QStringLiteral("Cadastro de Categorias"),
           QSize(560, 560), catalog::GroupStore::ListSql(), QStringLiteral("CODIGO"),
           {QStringLiteral("Código de categoria inválido: informe um número inteiro a partir de 1."),
-           QStringLiteral("A categoria não foi gravada."), QStringLiteral("A categoria não foi excluída.")},
+           QStringLiteral("A categoria não foi gravada."), QStringLiteral("A categoria não foi excluída."),
+           QStringLiteral("O que foi digitado nesta categoria ainda não foi gravado.\n"
+                          "Deseja descartar e cadastrar uma nova categoria?")},
           QStringLiteral("G"), parent) {
     const int width = Panel3->width();
 

@@ -1,4 +1,5 @@
 #include "closing/CounterReceipt.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "shell/SettingsFiles.h"
@@ -59,7 +60,7 @@ void ComposeCounterReceipt(TicketBuffer &b, const CounterReceiptData &r) {
         b.add(Centred(r.companyCity + QLatin1Char(' ') + r.companyState));
     }
     if (!r.customerText.trimmed().isEmpty())
-        b.add(QLatin1Char(' ') + r.customerText.toUpper());
+        b.add(QLatin1Char(' ') + ansi::Upper(r.customerText));
     b.add(QStringLiteral(" Cupom:") + r.s6 +
           (r.ticket != 0 ? QStringLiteral("   Senha..:") + QString::number(r.ticket) : QString()));
     b.add(Now(r.date, r.time));

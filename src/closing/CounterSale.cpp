@@ -1,4 +1,5 @@
 #include "closing/CounterSale.h"
+#include "platform/AnsiText.h"
 
 #include "closing/CashPeriod.h"
 #include "closing/CounterReceipt.h"
@@ -182,7 +183,7 @@ public:
         const bool bySeller = !in_.operatorName.trimmed().isEmpty();
         QVariantList params{f_.customer};
         if (bySeller)
-            params << in_.operatorName.trimmed().toUpper();
+            params << ansi::Upper(in_.operatorName.trimmed());
         const fb::Result look = exec(
             QStringLiteral("select (select first 1 coalesce(nome, '') from clientes where codigo = ?), ") +
                 (bySeller ? QStringLiteral("(select first 1 codigo from vendedor where upper(trim(nome)) = ? "

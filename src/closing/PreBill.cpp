@@ -100,7 +100,7 @@ std::optional<QString> TabWaiter(fb::Attachment &att, const QString &label) {
 }
 
 void ClearMissingTabCustomers(fb::Attachment &att) {
-    att.execute(QStringLiteral("update cabmesa set cliente = 0 where cliente is null"));
+    locks::OnHeader(att, nullptr, QStringLiteral("update cabmesa set cliente = 0 where cliente is null"), {});
 }
 
 PreBillRecorded RecordPreBill(fb::Attachment &att, const PreBillRequest &request, const PreBillSend &send) {

@@ -1,4 +1,5 @@
 #include "closing/PreBillText.h"
+#include "platform/AnsiText.h"
 
 #include "closing/ClosingRules.h"
 #include "closing/PaymentFigures.h"
@@ -102,7 +103,7 @@ void ItemLines(const PreBillInput &in, QStringList &out, Money *total) {
         if (in.choices.delivery)
             for (const QString &complement : item.complements)
                 out << QStringLiteral("  ") + FormatFloat(QStringLiteral("0"), item.quantity) + QStringLiteral("x ")
-                        + complement.toUpper().left(20);
+                        + ansi::Upper(complement).left(20);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "closing/UnitRecDin.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -92,8 +93,7 @@ void PayTabCommand(orders::OrderScreen &screen) {
     if (!screen.TabPaymentEnabled())
         return;
     if (!msg::Guarded(nullptr, [&] {
-            RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = '0' where cliente is null"),
-                   QStringLiteral("exec"));
+            locks::OnHeader(QStringLiteral("update cabmesa set cliente = '0' where cliente is null"));
         }))
         return;
     screen.JoinedTabs().clear();

@@ -1,4 +1,5 @@
 #include "closing/UnitAbrFec.h"
+#include "platform/AnsiText.h"
 
 #include "platform/Money.h"
 #include "platform/NumberText.h"
@@ -63,7 +64,7 @@ TFormAbrFec::TFormAbrFec(QWidget *parent) : QDialog(parent), period_(*Logon()) {
     Edit3->setText(QStringLiteral("0"));
     Label3 = MakeLabel(Panel3, "Label3", QStringLiteral("Nome Operador"), QRect(16, 138, 210, 28));
     Edit1 = Child<QLineEdit>(Panel3, "Edit1", QRect(230, 138, 180, 28));
-    Edit1->setText(OperatorName.toUpper());
+    Edit1->setText(ansi::Upper(OperatorName));
     Edit1->setEnabled(false);
     Label5 = MakeLabel(Panel3, "Label5", QStringLiteral("Reabrir Caixa de numero"), QRect(16, 196, 210, 28));
     Edit4 = Child<QLineEdit>(Panel3, "Edit4", QRect(230, 196, 120, 28));

@@ -1,5 +1,6 @@
 #include "closing/UnitCliMesa.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 
 #include "closing/ClosingRules.h"
@@ -50,11 +51,8 @@ QString PeopleTotalLine() {
 }
 
 int SetPeople(const QString &label, int people) {
-    TLogon *dm = Logon();
-    TQuery *q = dm->Atualiza;
-    q->Close();
-    q->SetSql(QStringLiteral("update cabmesa set climesa = ? where mesa = ?"), {people, label});
-    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+    return int(locks::OnHeader(QStringLiteral("update cabmesa set climesa = ? where mesa = ?"), {people, label})
+                   .affected);
 }
 
 } // namespace closing
@@ -166,7 +164,13 @@ void TFormCliMesa::BitBtn1Click() {
     Edit1->setText(closing::TabLabel(Edit1->text()));
     if (Edit1->text().isEmpty())
         return;
-    msg::Guarded(this, [&] { closing::SetPeople(Edit1->text(), people); });
+    // Not stored (the tab held past its wait at another workstation, the
+    // database refusing): the count typed stays, to be confirmed again.
+    if (!msg::Guarded(this, [&] { closing::SetPeople(Edit1->text(), people); })) {
+        Edit2->setFocus(Qt::OtherFocusReason);
+        Edit2->selectAll();
+        return;
+    }
     Refresh();
     Edit1->clear();
     Edit2->clear();

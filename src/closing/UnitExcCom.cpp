@@ -1,4 +1,5 @@
 #include "closing/UnitExcCom.h"
+#include "platform/AnsiText.h"
 
 #include "shell/FormKit.h"
 #include "shell/Globals.h"
@@ -29,7 +30,7 @@ constexpr int kWaiveDelete = 2;  // OptionMaskB: " Excluir Comanda" without a pa
 namespace closing {
 
 QString TypedTabLabel(const QString &typed) {
-    const QString text = typed.trimmed().toUpper();
+    const QString text = ansi::Upper(typed.trimmed());
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     if (digits.match(text).hasMatch())
         return QStringLiteral("%1").arg(text.toInt(), 6, 10, QLatin1Char('0'));

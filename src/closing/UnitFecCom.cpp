@@ -11,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "shell/Refusal.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Pickers.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
@@ -804,8 +805,8 @@ void TFormFecCom::SpeedButton1Click() {
             return;
         }
         const QString code = QString::number(chosen.toLongLong());
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
-               QStringLiteral("exec"), {code.toLongLong(), Edit27->text()});
+        locks::OnHeader(QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
+                        {code.toLongLong(), Edit27->text()});
         customerCode_ = code;
         customerName_ = name.left(15);
         Edit12->setText(customerCode_);
@@ -956,8 +957,8 @@ void TFormFecCom::BitBtn1Click() {
     if (paying_)
         return;
     msg::Guarded(this, [&] {
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set valor = ? where mesa = ?"),
-               QStringLiteral("exec"), {AmountOf(Edit1->text()).toDouble(), Edit27->text()});
+        locks::OnHeader(QStringLiteral("update cabmesa set valor = ? where mesa = ?"),
+                        {AmountOf(Edit1->text()).toDouble(), Edit27->text()});
     });
     QDialog::done(QDialog::Rejected);
 }

@@ -94,12 +94,11 @@ AdvanceOutcome RecordAdvance(const QString &label, const QString &payer, const Q
     // The header row stays locked until the commit: a payment of this tab at
     // another workstation waits for the advance, or has already removed the
     // tab, and then no advance is written for it.
-    RunSql(QStringLiteral("pesquisa"), QStringLiteral("select id from cabmesa where mesa = ? with lock"),
-           QStringLiteral("open"), {label});
-    const TQuery *header = Logon()->Pesquisa;
-    if (header->IsEmpty())
+    const std::optional<locks::HeaderRow> header =
+        locks::LockTab(Logon()->Connection(), *Logon()->CurrentTransaction(), label);
+    if (!header)
         return out;
-    out.tabId = static_cast<int>(header->FieldByName(QStringLiteral("ID")).AsInteger());
+    out.tabId = static_cast<int>(TField(QString(), (*header)[0]).AsInteger());
     // CLIENTE is cut to its column on purpose: a long payment form name must
     // not make the advance fail.
     RunSql(QStringLiteral("ANTECIPADO"),

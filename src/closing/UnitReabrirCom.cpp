@@ -1,5 +1,6 @@
 #include "closing/UnitReabrirCom.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 
 #include "platform/NumberText.h"
@@ -35,11 +36,7 @@ QString ReopenLabel(const QString &typed) {
 namespace closing {
 
 int ReopenTab(const QString &label) {
-    TLogon *dm = Logon();
-    TQuery *q = dm->Atualiza;
-    q->Close();
-    q->SetSql(QStringLiteral("update cabmesa set status = ? where mesa = ?"), {0, label});
-    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+    return int(locks::OnHeader(QStringLiteral("update cabmesa set status = ? where mesa = ?"), {0, label}).affected);
 }
 
 } // namespace closing

@@ -7,6 +7,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
+#include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/SettingsFiles.h"
@@ -49,11 +50,9 @@ QString PaidTabLabel(const QString &typed) {
 }
 
 int WriteCharges(const QString &label, const QString &service, const QString &cover) {
-    TLogon *dm = Logon();
-    TQuery *q = dm->Atualiza;
-    q->Close();
-    q->SetSql(QStringLiteral("update cabmesa set taxa = ?, couver = ? where mesa = ?"), {service, cover, label});
-    return int(q->ExecSql(dm->Connection(), dm->CurrentTransaction()));
+    return int(locks::OnHeader(QStringLiteral("update cabmesa set taxa = ?, couver = ? where mesa = ?"),
+                               {service, cover, label})
+                   .affected);
 }
 
 } // namespace closing

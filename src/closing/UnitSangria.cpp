@@ -123,7 +123,7 @@ void TFormSangria::Edit2Exit() {
 void TFormSangria::ComposeSlip(TicketBuffer &buffer, int kind, double amount, const QString &description,
                                const QDateTime &when) {
     buffer.clear();
-    buffer.add(QString::fromLatin1(NormalPitch) + QStringLiteral("MOVIMENTO DO CAIXA"));
+    buffer.addAfterBytes(NormalPitch, QStringLiteral("MOVIMENTO DO CAIXA"));
     buffer.add(kind == 1 ? QStringLiteral("REGISTRO DE SANGRIA") : QStringLiteral("REGISTRO DE REFORCO"));
     buffer.add(CompanyName.trimmed().left(kCompanyNameLength));
     buffer.add(CompanyAddress.trimmed());

@@ -1,6 +1,7 @@
 #include "delivery/CourierSettlement.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
+#include "shell/HeaderLock.h"
 
 #include <cmath>
 
@@ -39,8 +40,8 @@ QVector<PendingDelivery> PendingDeliveries(fb::Attachment &att) {
 
 SettledDelivery SettleDelivery(fb::Attachment &att, int deliveryId, const QDate &today) {
     fb::Transaction tra(att);
-    const fb::Result row = att.execute(
-        QStringLiteral("select CODIGO, VALOR, MOTOBOY, FONE from DELIVERE where ID = ? with lock"), {deliveryId}, &tra);
+    const fb::Result row = locks::OnHeader(
+        att, tra, QStringLiteral("select CODIGO, VALOR, MOTOBOY, FONE from DELIVERE where ID = ? with lock"), {deliveryId});
     if (row.rows.isEmpty())
         throw SettlementRefused(QStringLiteral("Esta entrega não está mais pendente: escolha outra na lista."));
     if (!row.rows[0][3].isNull())

@@ -1,4 +1,5 @@
 #include "delivery/DeliveryStore.h"
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 
 #include "shell/HeaderLock.h"
@@ -22,7 +23,7 @@ constexpr int kAttempts = 3;
 bool IsDuplicate(const fb::Error &e) { return e.duplicateKey(); }
 
 QString Cut(const QString &text, int length) { return text.trimmed().left(length); }
-QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
+QString Upper(const QString &text, int length) { return ansi::Upper(text.trimmed()).left(length); }
 
 // A text cell without its blanks; a whole number that may pass an integer
 // (a phone kept as a number).
@@ -37,6 +38,7 @@ Customer CustomerOf(const fb::Result &r) {
         return c;
     const fb::Row row = fb::FirstRow(r);
     c.found = true;
+    c.id = row.integer("ID");
     c.code = Whole(row, "CODIGO");
     c.nome = Trimmed(row, "NOME");
     c.endereco = Trimmed(row, "ENDERECO");
@@ -49,9 +51,10 @@ Customer CustomerOf(const fb::Result &r) {
     return c;
 }
 
-const QString kCustomerSql = QStringLiteral(
-    "select first 1 CODIGO, NOME, ENDERECO, CENDERECO, CIDADE, ESTADO, REF, OBS, FAX from CLIENTES "
-    "where CODIGO = ? order by ID");
+const QString kCustomerColumns = QStringLiteral("ID, CODIGO, NOME, ENDERECO, CENDERECO, CIDADE, ESTADO, REF, OBS, FAX");
+const QString kCustomerSql =
+    QStringLiteral("select first 1 %1 from CLIENTES where CODIGO = ? order by ID").arg(kCustomerColumns);
+const QString kCustomerRowSql = QStringLiteral("select %1 from CLIENTES where ID = ?").arg(kCustomerColumns);
 
 } // namespace
 
@@ -77,6 +80,10 @@ qint64 PhoneNumber(const QString &phone) { return phone.isEmpty() ? 0 : phone.to
 // ---- customers -------------------------------------------------------------
 
 Customer ReadCustomer(fb::Attachment &att, qint64 code) { return CustomerOf(fb::Read(att, kCustomerSql, {code})); }
+
+Customer ReadCustomerRow(fb::Attachment &att, int id, fb::Transaction *tra) {
+    return CustomerOf(fb::Read(att, kCustomerRowSql, {id}, tra));
+}
 
 Customer EnsureCustomer(fb::Attachment &att, qint64 code) {
     fb::Transaction tra(att);
@@ -145,13 +152,63 @@ QString NoCustomerPhoneMessage() {
     return QStringLiteral("O cliente escolhido não tem telefone cadastrado: digite o telefone.");
 }
 
-int SaveCustomer(fb::Attachment &att, const CustomerData &d) {
-    const fb::Result r = att.execute(
-        QStringLiteral("update CLIENTES set NOME = ?, ENDERECO = ?, CENDERECO = ?, CIDADE = ?, REF = ?, OBS = ?, "
-                       "ESTADO = ? where CODIGO = ?"),
-        {Upper(d.nome, 40), Upper(d.endereco, 40), Upper(d.cendereco, 20), Upper(d.cidade, 20), Upper(d.ref, 39),
-         Upper(d.obs, 59), Upper(d.estado, 2), d.code});
-    return int(r.affected);
+QString CustomerChangedText() { return rowcheck::ChangedText(QStringLiteral("Este cliente")); }
+
+QString CustomerGoneText() {
+    return QStringLiteral("Este cliente não existe mais: foi excluído em outra estação.\nNada foi gravado.");
+}
+
+bool SaveCustomer(fb::Attachment &att, const Customer &read, const CustomerData &typed) {
+    struct Field {
+        const char *column;
+        QString Customer::*shown;
+        QString CustomerData::*typed;
+        int length;
+    };
+    static const Field kFields[] = {
+        {"NOME", &Customer::nome, &CustomerData::nome, 40},
+        {"ENDERECO", &Customer::endereco, &CustomerData::endereco, 40},
+        {"CENDERECO", &Customer::cendereco, &CustomerData::cendereco, 20},
+        {"CIDADE", &Customer::cidade, &CustomerData::cidade, 20},
+        {"ESTADO", &Customer::estado, &CustomerData::estado, 2},
+        {"REF", &Customer::ref, &CustomerData::ref, 39},
+    };
+    QStringList sets;
+    QVariantList params;
+    for (const Field &f : kFields) {
+        if ((typed.*f.typed).trimmed() == (read.*f.shown).trimmed())
+            continue;
+        sets << QLatin1String(f.column) + QStringLiteral(" = ?");
+        params << Upper(typed.*f.typed, f.length);
+    }
+    // The observation is this order's: the field opens empty and what it
+    // holds at the confirm, nothing included, replaces the note the window
+    // read (never one another workstation stored meanwhile, checked below).
+    if (typed.obs.trimmed() != read.obs.trimmed()) {
+        sets << QStringLiteral("OBS = ?");
+        params << Upper(typed.obs, 59);
+    }
+    if (sets.isEmpty())
+        return false;  // nothing goes over the row
+    return fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        // The row locked, then read as the window read it: another
+        // workstation's change of a field it shows refuses the save.
+        const bool there = read.id != 0 && rowcheck::LockRow(att, tra, QStringLiteral("CLIENTES"),
+                                                             QStringLiteral("ID"), read.id);
+        const Customer now = there ? ReadCustomerRow(att, read.id, &tra) : Customer();
+        if (!now.found)
+            throw rowcheck::RowChanged(true, CustomerGoneText());
+        for (const Field &f : kFields)
+            if (now.*f.shown != (read.*f.shown).trimmed())
+                throw rowcheck::RowChanged(false, CustomerChangedText());
+        if (now.obs.trimmed() != read.obs.trimmed())
+            throw rowcheck::RowChanged(false, CustomerChangedText());
+        att.execute(QStringLiteral("update CLIENTES set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                    params + QVariantList{read.id}, &tra);
+        tra.commit();
+        return true;
+    });
 }
 
 // ---- orders ----------------------------------------------------------------
@@ -322,7 +379,8 @@ OrderTotal ComputeTotal(fb::Attachment &att, int orderId) {
 }
 
 bool StoreTotal(fb::Attachment &att, int orderId, Money total, int districtId) {
-    const fb::Result r = att.execute(
+    const fb::Result r = locks::OnHeader(
+        att, nullptr,
         QStringLiteral("update DELIVERE set VALOR = ? where ID = ? and FONE is not null "
                        "and coalesce(ENTREGA, 0) = ? and (VALOR is null or VALOR <> ?)"),
         {total.toDouble(), orderId, districtId, total.toDouble()});
@@ -350,8 +408,8 @@ void DeleteOrder(fb::Attachment &att, int orderId) {
             fb::Transaction tra(att);
             // Only while it is on the desk: an order invoiced meanwhile may
             // be a courier delivery now, waiting for the courier's settlement.
-            const fb::Result order = att.execute(
-                QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId}, &tra);
+            const fb::Result order = locks::OnHeader(
+                att, tra, QStringLiteral("delete from DELIVERE where ID = ? and FONE is not null"), {orderId});
             if (order.affected <= 0) {
                 tra.rollback();
                 throw DeskRefused(DeskOrderGoneMessage());
@@ -500,8 +558,15 @@ QVector<District> LoadDistricts(fb::Attachment &att, bool byName) {
     });
 }
 
-int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee) {
-    const QString name = bairro.trimmed().toUpper();
+QString DistrictTakenText(const QString &bairro) {
+    return QStringLiteral("O bairro %1 já foi cadastrado em outra estação.\n"
+                          "Nada foi gravado: a tela mostra agora o que está gravado.")
+        .arg(bairro);
+}
+
+int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee, const rowcheck::SaveAs &as) {
+    using Kind = rowcheck::SaveAs::Kind;
+    const QString name = ansi::Upper(bairro.trimmed());
     if (name.isEmpty())
         throw DeskRefused(QStringLiteral("Informe o bairro."));
     if (name.size() > 20)
@@ -514,19 +579,44 @@ int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &type
     if (!feeText.isEmpty() && (!TryStrToFloat(feeText, &fee) || !std::isfinite(fee) || fee < 0 || fee > 99999.99))
         throw DeskRefused(QStringLiteral("Taxa inválida: informe um valor de 0,00 a 99999,99."));
     fee = Money::fromDouble(fee).toDouble();
-    fb::Transaction tra(att);
-    const fb::Result found = att.execute(
-        QStringLiteral("select first 1 ID from ENTREGA where BAIRRO = ? order by ID"), {name}, &tra);
-    int id = 0;
-    if (!found.rows.isEmpty()) {
-        id = found.rows[0][0].toInt();
-        att.execute(QStringLiteral("update ENTREGA set BAIRRO = ?, TAXA = ? where ID = ?"), {name, fee, id}, &tra);
-    } else {
-        id = att.execute(QStringLiteral("select GEN_ID(ENTREGA, 1) from RDB$DATABASE"), {}, &tra).rows[0][0].toInt();
-        att.execute(QStringLiteral("insert into ENTREGA (ID, BAIRRO, TAXA) values (?, ?, ?)"), {id, name, fee}, &tra);
-    }
-    tra.commit();
-    return id;
+    return fb::RetryOnConflict([&]() -> int {
+        fb::Transaction tra(att);
+        if (as.kind == Kind::Shown) {
+            // The district shown: its name and fee as read; the fee written
+            // when the one typed is another.
+            const int id = as.id.toInt();
+            rowcheck::ReadRow read;
+            for (const QString &column : {QStringLiteral("BAIRRO"), QStringLiteral("TAXA")}) {
+                read.columns << column;
+                read.values << as.read.value(column);
+            }
+            QVector<rowcheck::Change> changes;
+            const QVariant feeRead = as.read.value(QStringLiteral("TAXA"));
+            if (feeRead.isNull() || Money::fromDouble(feeRead.toDouble()) != Money::fromDouble(fee))
+                changes.push_back({QStringLiteral("TAXA"), fee});
+            rowcheck::WriteChanged(att, tra, QStringLiteral("ENTREGA"), QStringLiteral("ID"), id, read, changes,
+                                   {rowcheck::ChangedText(QStringLiteral("Este bairro")),
+                                    QStringLiteral("Este bairro não existe mais: foi excluído em outra estação.\n"
+                                                   "Nada foi gravado.")});
+            tra.commit();
+            return id;
+        }
+        const fb::Result found = att.execute(
+            QStringLiteral("select first 1 ID from ENTREGA where BAIRRO = ? order by ID"), {name}, &tra);
+        int id = 0;
+        if (!found.rows.isEmpty()) {
+            if (as.kind == Kind::New)
+                throw rowcheck::RowChanged(false, DistrictTakenText(name));
+            id = found.rows[0][0].toInt();
+            att.execute(QStringLiteral("update ENTREGA set TAXA = ? where ID = ?"), {fee, id}, &tra);
+        } else {
+            id = att.execute(QStringLiteral("select GEN_ID(ENTREGA, 1) from RDB$DATABASE"), {}, &tra).rows[0][0].toInt();
+            att.execute(QStringLiteral("insert into ENTREGA (ID, BAIRRO, TAXA) values (?, ?, ?)"), {id, name, fee},
+                        &tra);
+        }
+        tra.commit();
+        return id;
+    });
 }
 
 void DeleteDistrict(fb::Attachment &att, int id) {

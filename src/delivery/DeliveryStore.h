@@ -18,6 +18,7 @@
 #include "platform/FbClient.h"
 #include "platform/Money.h"
 #include "shell/Refusal.h"
+#include "shell/RowCheck.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,6 +54,7 @@ QString OrderBusyMessage();
 
 struct Customer {
     bool found = false;
+    int id = 0;             // the row read (ID)
     qint64 code = 0;        // CODIGO: the phone as a number (a register's own code for its customers)
     QString fone;           // the phone the desk found the customer by; empty when read by code
     QString nome, endereco, cendereco, cidade, estado, ref, obs, fax;
@@ -60,6 +62,9 @@ struct Customer {
 
 // The customer of the code; found = false when none.
 Customer ReadCustomer(fb::Attachment &att, qint64 code);
+// The customer of the row (ID), on `tra` when given; found = false when it
+// is gone.
+Customer ReadCustomerRow(fb::Attachment &att, int id, fb::Transaction *tra = nullptr);
 // The customer of the code, created with only its id and code when missing.
 Customer EnsureCustomer(fb::Attachment &att, qint64 code);
 // The customer of a phone as the desk keeps it (TelefoneCurto): the customer
@@ -80,16 +85,25 @@ QString CustomerPhone(fb::Attachment &att, qint64 code);
 // "O cliente escolhido não tem telefone cadastrado: digite o telefone."
 QString NoCustomerPhoneMessage();
 
-// What the customer data window confirms; texts are cut to what each column
-// keeps (name 40, address 40, district 20, city 20, state 2, reference 39,
-// observation 59) and stored in capitals.
+// What the customer data window confirms, as typed; texts are cut to what
+// each column keeps (name 40, address 40, district 20, city 20, state 2,
+// reference 39, observation 59) and stored in capitals.
 struct CustomerData {
-    qint64 code = 0;
     QString nome, endereco, cendereco, cidade, estado, ref, obs;
 };
-// Rewrites the customer's name, address and observation; answers the rows
-// changed (0 when no customer has the code).
-int SaveCustomer(fb::Attachment &att, const CustomerData &data);
+// Saves the customer data window's confirm on the customer it showed
+// (`read`, as the desk read it): the row is locked and read again; deleted
+// or changed since it was read in a field the window shows (name, address,
+// district, city, state, reference) or in its observation, nothing is
+// written and rowcheck::RowChanged is thrown (gone() for a deletion).
+// Otherwise only the fields typed differently from `read` are written; the
+// observation is this order's (the field opens empty): what the field holds,
+// nothing included, replaces the one read. Answers whether a column was
+// written.
+bool SaveCustomer(fb::Attachment &att, const Customer &read, const CustomerData &typed);
+// The customer's sentences of a refused save.
+QString CustomerChangedText();
+QString CustomerGoneText();
 
 // ---- orders ----------------------------------------------------------------
 
@@ -240,11 +254,24 @@ struct District {
     Money taxa;
 };
 QVector<District> LoadDistricts(fb::Attachment &att, bool byName = true);
-// Saves the district's fee: a district of that name is updated by its ID,
-// any other is inserted. A fee that is not a number is stored as 0. Throws
-// DeskRefused for an empty name or one longer than 20 characters, and for a
-// fee that is not a number from 0,00 to 99999,99 (a blank fee is 0).
-int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee);
+// Saves the district's fee, as `as` says (rowcheck::SaveAs):
+// - Typed (a name the window's list holds, of a district not shown): the
+//   district of that name gets the fee, as typed; a name none has is added;
+// - New (a name the window's list did not hold): the district is added;
+//   refused (rowcheck::RowChanged) when another workstation added one of
+//   that name meanwhile;
+// - Shown (the district the window shows, its name typed again): the row
+//   `as.id` locked and checked against what the list read of it (BAIRRO,
+//   TAXA in `as.read`); changed or deleted at another workstation since,
+//   it is refused (rowcheck::RowChanged) and nothing is written; else the
+//   fee is written when it differs from the one read.
+// Answers the district's ID. Throws DeskRefused for an empty name or one
+// longer than 20 characters, and for a fee that is not a number from 0,00 to
+// 99999,99 (a blank fee is 0).
+int SaveDistrict(fb::Attachment &att, const QString &bairro, const QString &typedFee,
+                 const rowcheck::SaveAs &as = {});
+// A district another workstation added meanwhile under the name typed.
+QString DistrictTakenText(const QString &bairro);
 void DeleteDistrict(fb::Attachment &att, int id);
 
 } // namespace delivery

@@ -8,13 +8,17 @@ DeskRegisterWindow::DeskRegisterWindow(const char *objectName, const QString &ca
 
 void DeskRegisterWindow::ReloadShowing(const QString &field, qint64 value) {
     int row = -1;
-    if (ReloadAt(field, value, &row))
+    if (ReloadAt(field, value, &row)) {
         ShowRow(row >= 0 ? row : CurrentListRow());
+        FieldsFilled();
+    }
 }
 
 void DeskRegisterWindow::ReloadShowingCurrent() {
-    if (Reload())
+    if (Reload()) {
         ShowRow(CurrentListRow());
+        FieldsFilled();
+    }
 }
 
 } // namespace delivery

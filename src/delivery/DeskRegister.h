@@ -17,9 +17,11 @@ protected:
     void ListRowPicked(int row) override { ShowRow(row); }
 
     // After a save: the list read again and the row whose `field` holds
-    // `value` made current and shown (the current row when it is not there).
+    // `value` made current and shown (the current row when it is not there),
+    // nothing typed left (FieldsFilled).
     void ReloadShowing(const QString &field, qint64 value);
-    // After a deletion: the list read again and its current row shown.
+    // After a deletion: the list read again and its current row shown,
+    // nothing typed left.
     void ReloadShowingCurrent();
 };
 

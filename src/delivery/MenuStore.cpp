@@ -4,7 +4,9 @@
 
 #include "platform/DataPaths.h"
 #include "platform/FileErrors.h"
+#include "platform/Retry.h"
 #include "shell/LayoutHelpers.h"
+#include "shell/RowCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,10 +87,29 @@ QVector<MenuProduct> ReadMenuProducts(fb::Attachment &att, int groupCode) {
         });
 }
 
-void SetProductOnMenu(fb::Attachment &att, int productId, const QString &description, bool onMenu) {
+void SetProductOnMenu(fb::Attachment &att, int productId, const QString &readDescription, const QString &description,
+                      bool onMenu) {
     CheckLength(description, kDescriptionLength, QStringLiteral("A descrição do produto"));
-    att.execute(QStringLiteral("update PRODUTOS set DESCRICAO = ?, ATIVO = ? where ID = ?"),
-                {description, onMenu ? QStringLiteral("S") : QString(""), productId});
+    const QString ativo = onMenu ? QStringLiteral("S") : QString("");
+    const bool newDescription = description != readDescription;
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const fb::Result now = att.execute(
+            QStringLiteral("select DESCRICAO from PRODUTOS where ID = ? with lock"), {productId}, &tra);
+        if (now.rows.isEmpty())
+            throw rowcheck::RowChanged(true, QStringLiteral("Este produto não existe mais: foi excluído em outra "
+                                                            "estação.\nNada foi gravado."));
+        // A description typed here goes in only over the one the window
+        // showed: another workstation's since then is not written over.
+        if (newDescription && fb::FirstRow(now).text(0) != readDescription)
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este produto")));
+        if (newDescription)
+            att.execute(QStringLiteral("update PRODUTOS set DESCRICAO = ?, ATIVO = ? where ID = ?"),
+                        {description, ativo, productId}, &tra);
+        else
+            att.execute(QStringLiteral("update PRODUTOS set ATIVO = ? where ID = ?"), {ativo, productId}, &tra);
+        tra.commit();
+    });
 }
 
 int ReadMenuOptions(fb::Attachment &att) {

@@ -64,9 +64,14 @@ struct MenuProduct {
 QVector<MenuProduct> ReadMenuProducts(fb::Attachment &att, int groupCode);
 
 constexpr int kDescriptionLength = 80;  // PRODUTOS.DESCRICAO
-// Stores the description and puts the product on the menu (ATIVO "S") or
-// takes it off (ATIVO empty). MenuRefused for a description over 80 characters.
-void SetProductOnMenu(fb::Attachment &att, int productId, const QString &description, bool onMenu);
+// Puts the product on the menu (ATIVO "S") or takes it off (ATIVO empty),
+// and stores the description when it differs from `readDescription` (the one
+// the window showed): then only while the stored one is still that, else
+// rowcheck::RowChanged and nothing is written. MenuRefused for a description
+// over 80 characters; rowcheck::RowChanged (gone) for a product deleted
+// meanwhile.
+void SetProductOnMenu(fb::Attachment &att, int productId, const QString &readDescription, const QString &description,
+                      bool onMenu);
 
 // ---- options, server and Wi-Fi --------------------------------------------
 

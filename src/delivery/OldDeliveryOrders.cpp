@@ -1,4 +1,5 @@
 #include "delivery/OldDeliveryOrders.h"
+#include "platform/AnsiText.h"
 #include "delivery/DeliveryStore.h"
 #include "orders/ProductSizes.h"
 #include "platform/FbReads.h"
@@ -13,7 +14,7 @@ namespace delivery {
 
 namespace {
 
-QString Upper(const QString &text, int length) { return text.trimmed().toUpper().left(length); }
+QString Upper(const QString &text, int length) { return ansi::Upper(text.trimmed()).left(length); }
 
 // Money and quantities go to the database as plain numbers.
 QVariant Num(Money m) { return m.toDouble(); }
@@ -150,7 +151,8 @@ Money OldOrderTotal(fb::Attachment &att, const OldOrder &order) {
 bool SaveOldOrderHeader(fb::Attachment &att, const OldOrderHeader &h) {
     return fb::RetryOnConflict(
         [&] {
-            const fb::Result r = att.execute(
+            const fb::Result r = locks::OnHeader(
+                att, nullptr,
                 QStringLiteral("update DELIPED set MESA = ?, NOME = ?, VENDEDOR = ?, TAXA = ?, OBS = ?, VALOR = ? "
                                "where ID = ?"),
                 {h.phone.trimmed().left(10), h.nome.trimmed().left(30), h.courier, h.feeRow, h.obs.left(220),
@@ -166,7 +168,8 @@ bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Mon
         if (m < Money())
             throw OldOrderRefused(
                 QStringLiteral("Valor recebido inválido: informe um valor de 0,00 para cima (ex.: 50,00)."));
-    const fb::Result r = att.execute(
+    const fb::Result r = locks::OnHeader(
+        att, nullptr,
         QStringLiteral("update DELIPED set RECEBIDO = ?, RECEBIDO2 = ?, RECEBIDO3 = ?, FP1 = ?, FP2 = ?, FP3 = ? "
                        "where ID = ?"),
         {Num(received[0]), Num(received[1]), Num(received[2]), forms[0], forms[1], forms[2], orderId});
@@ -174,8 +177,8 @@ bool SaveOldOrderPayments(fb::Attachment &att, int orderId, const std::array<Mon
 }
 
 bool SetOldOrderStatus(fb::Attachment &att, int orderId, const QString &status) {
-    const fb::Result r =
-        att.execute(QStringLiteral("update DELIPED set STATUS = ? where ID = ?"), {status.left(20), orderId});
+    const fb::Result r = locks::OnHeader(att, nullptr, QStringLiteral("update DELIPED set STATUS = ? where ID = ?"),
+                                         {status.left(20), orderId});
     return r.affected > 0;
 }
 
@@ -253,8 +256,8 @@ int StoreOldOrderItem(fb::Attachment &att, int orderId, const QString &phone, co
     // being settled at another workstation is waited for, then found gone.
     return fb::RetryOnConflict([&] {
     fb::Transaction tra(att);
-    const fb::Result header = att.execute(QStringLiteral("update DELIPED set MESA = ? where ID = ?"),
-                                          {phone.trimmed().left(10), orderId}, &tra);
+    const fb::Result header = locks::OnHeader(att, tra, QStringLiteral("update DELIPED set MESA = ? where ID = ?"),
+                                              {phone.trimmed().left(10), orderId});
     if (header.affected <= 0)
         throw OldOrderRefused(QStringLiteral(" Pedido não Localizado..  "));
 

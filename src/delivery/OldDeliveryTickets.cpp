@@ -1,8 +1,10 @@
 #include "delivery/OldDeliveryTickets.h"
+#include "platform/AnsiText.h"
 
 #include "platform/FbClient.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitBiblioteca.h"
@@ -233,7 +235,7 @@ QStringList ComposeOldKitchenTicket(const OldTicketData &d) {
         out << (q + u' ' + i.code).left(37);
         out << OldNameLines(i.name);
         for (const OldItemComplement &c : i.complements)
-            out << QStringLiteral(" +") + c.text.left(37).toUpper();
+            out << QStringLiteral(" +") + ansi::Upper(c.text.left(37));
         out << QStringLiteral("- - - - - - - - - - - - - - - - - - -");
     }
     Dots(out, d.feedLines);
@@ -327,7 +329,7 @@ OldTicketOutcome PrintOldKitchenTicket(fb::Attachment &att, int orderId, bool ca
                 if (!i.complements.isEmpty()) {
                     extras = QStringLiteral("(");
                     for (const OldItemComplement &c : i.complements)
-                        extras += c.text.toUpper() + u'/';
+                        extras += ansi::Upper(c.text) + u'/';
                     extras += u')';
                 }
                 att.execute(QStringLiteral("insert into cozinha2 (id,hora,mesa,garcom,caixa,produto,quant,compl) "
@@ -346,7 +348,8 @@ OldTicketOutcome PrintOldKitchenTicket(fb::Attachment &att, int orderId, bool ca
             outcome = Route(buffer, destination, options);
         }
     }
-    att.execute(QStringLiteral("update deliped set status = ? where id = ?"), {QStringLiteral("MONTANDO"), orderId});
+    locks::OnHeader(att, nullptr, QStringLiteral("update deliped set status = ? where id = ?"),
+                    {QStringLiteral("MONTANDO"), orderId});
     return outcome;
 }
 
@@ -365,7 +368,8 @@ OldTicketOutcome PrintOldDeliveryTicket(fb::Attachment &att, int orderId, const 
     options.portasLine = portasini::PreBill;
     options.parent = parent;
     const OldTicketOutcome outcome = Route(buffer, SetupLine(setupini::PreBillDestination), options);
-    att.execute(QStringLiteral("update deliped set status = ? where id = ?"), {QStringLiteral("SAIU P/ENTREGA"), orderId});
+    locks::OnHeader(att, nullptr, QStringLiteral("update deliped set status = ? where id = ?"),
+                    {QStringLiteral("SAIU P/ENTREGA"), orderId});
     return outcome;
 }
 

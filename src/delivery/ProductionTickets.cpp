@@ -8,6 +8,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/RawPort.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/SettingsFiles.h"
 #include "shell/TicketBuffer.h"
@@ -95,7 +96,7 @@ bool WriteDevice(const ProductionTicket &ticket, QString *error) {
     }
     QByteArray bytes;
     for (const QString &line : ticket.lines)
-        bytes += ansi::Encode(line) + QByteArrayLiteral("\r\n");
+        bytes += ansi::Encode(ansi::TicketLine(line)) + QByteArrayLiteral("\r\n");
     if (!WriteTicketJob(device, bytes, error))
         return false;
     // The drawer opens in a job of its own, after the ticket.
@@ -165,8 +166,8 @@ void MarkSentToProduction(const QString &phone) {
     if (!key.isValid())
         return;
     Transaction guard;
-    Logon()->Connection().execute(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ? and FONE is not null"),
-                                  {QString::fromLatin1(kProductionStatus), key}, Logon()->CurrentTransaction());
+    locks::OnHeader(QStringLiteral("update DELIVERE set STATUS = ? where CODIGO = ? and FONE is not null"),
+                    {QString::fromLatin1(kProductionStatus), key});
     guard.commit();
 }
 

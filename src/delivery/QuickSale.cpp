@@ -313,8 +313,9 @@ QuickSaleResult Invoice(TLogon &logon, const QuickSaleInput &in, const QuickSale
 } // namespace
 
 void SaveDeliveryPayment(fb::Attachment &att, const QString &phone, const QString &form, Money change) {
-    att.execute(QStringLiteral("update delivere set pagamento = ?, troco = ? where codigo = ? and fone is not null"),
-                {form.left(40), change.toDouble(), PhoneNumber(phone)});
+    locks::OnHeader(att, nullptr,
+                    QStringLiteral("update delivere set pagamento = ?, troco = ? where codigo = ? and fone is not null"),
+                    {form.left(40), change.toDouble(), PhoneNumber(phone)});
 }
 
 } // namespace delivery

@@ -204,7 +204,7 @@ bool SendDeskTicket(const QStringList &lines, QWidget *parent) {
         } else {
             QByteArray bytes;
             for (const QString &line : lines)
-                bytes += ansi::Encode(line) + QByteArrayLiteral("\r\n");
+                bytes += ansi::Encode(ansi::TicketLine(line)) + QByteArrayLiteral("\r\n");
             // The drawer opens in a job of its own, after the ticket.
             ok = WriteTicketJob(device, bytes, &why) &&
                  WriteTicketJob(device, QByteArrayLiteral("\x1B\x76\x8C\r\n"), &why);

@@ -115,11 +115,10 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
 
     // The lock makes a second recording of the same tab, on any
     // workstation, wait for this one and then find its courier row.
-    const fb::Result head =
-        att.execute(QStringLiteral("select ID from CABMESA where MESA = ? with lock"), {label}, &tra);
-    if (head.rows.isEmpty())
+    const std::optional<locks::HeaderRow> head = locks::LockTab(att, tra, label);
+    if (!head)
         throw TabDeliveryRefused(TabNotFoundMessage());
-    const int tabId = head.rows[0][0].toInt();
+    const int tabId = (*head)[0].toInt();
     const QString mark = TabMark(tabId);
 
     const QVariantList values{int(out.courier),
@@ -139,9 +138,11 @@ TabDeliveryResult RecordTabDelivery(fb::Attachment &att, fb::Transaction &tra, c
         out.created = true;
     } else {
         out.deliveryId = mine.rows[0][0].toInt();
-        att.execute(QStringLiteral("update DELIVERE set CODIGO = ?, HORA = ?, DATA = ?, VALOR = ?, MOTOBOY = ?, "
-                                   "CLIENTE = ? where ID = ?"),
-                    values + QVariantList{out.deliveryId}, &tra);
+        // The courier's row is the header a settlement locks.
+        locks::OnHeader(att, tra,
+                        QStringLiteral("update DELIVERE set CODIGO = ?, HORA = ?, DATA = ?, VALOR = ?, MOTOBOY = ?, "
+                                       "CLIENTE = ? where ID = ?"),
+                        values + QVariantList{out.deliveryId});
     }
     att.execute(QStringLiteral("update CABMESA set PAGADELIVARY = ?, VALORDELIVERY = ?, VENDEDOR = ?, DELIVERY = ?, "
                                "OBS = ?, DELYENTREGA = ?, DELYTAXA = ? where ID = ?"),

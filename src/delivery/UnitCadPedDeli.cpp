@@ -1,4 +1,5 @@
 #include "delivery/UnitCadPedDeli.h"
+#include "platform/AnsiText.h"
 #include "delivery/DeliveryStore.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
@@ -410,7 +411,7 @@ void TFormCadPedDeli::Edit1Exit() {
         close();
         return;
     }
-    const QString phone = delivery::OldOrderPhone(Edit1->text().toUpper());
+    const QString phone = delivery::OldOrderPhone(ansi::Upper(Edit1->text()));
     if (phone.isEmpty()) {
         msg::Warn(kPhoneRefusal);
         Edit1->clear();
@@ -465,7 +466,7 @@ void TFormCadPedDeli::ShowComplements() {
 }
 
 void TFormCadPedDeli::Edit2Exit() {
-    QString typed = Edit2->text().trimmed().toUpper();
+    QString typed = ansi::Upper(Edit2->text().trimmed());
     if (typed.isEmpty())
         return;
     msg::Guarded(this, [&] {

@@ -6,6 +6,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitLogon.h"
 
@@ -157,11 +158,21 @@ void TFormCardapio::SetOnMenu(bool onMenu) {
     if (row < 0)
         return;
     const QString id = CDSCardapio->Text(row, QStringLiteral("ID"));
+    bool changedElsewhere = false;
     if (!msg::Guarded(this, [&] {
-            delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
-                                       DBMemo1->toPlainText(), onMenu);
-        }))
+            try {
+                delivery::SetProductOnMenu(DataConnection(), CDSCardapio->Value(row, QStringLiteral("ID")).toInt(),
+                                           CDSCardapio->Value(row, QStringLiteral("DESCRICAO")).toString(),
+                                           DBMemo1->toPlainText(), onMenu);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere)
+            LoadProducts(id);  // the product as it is now
         return;
+    }
     LoadProducts(id);
 }
 

@@ -1,4 +1,5 @@
 #include "delivery/UnitInsItens2.h"
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 #include "platform/Rows.h"
 
@@ -293,7 +294,7 @@ void TFormInsItens2::ShowSizes() {
     ComboBox1->show();
 }
 
-QString TFormInsItens2::Code() const { return orders::SixDigitCode(Edit1->text().toUpper()); }
+QString TFormInsItens2::Code() const { return orders::SixDigitCode(ansi::Upper(Edit1->text())); }
 
 void TFormInsItens2::Edit1Enter() {
     Label27->hide();
@@ -464,7 +465,7 @@ void TFormInsItens2::DBGrid4DblClick(int row) {
 }
 
 void TFormInsItens2::SpeedButton30Click() {
-    const QString text = Edit44->text().trimmed().toUpper();
+    const QString text = ansi::Upper(Edit44->text().trimmed());
     if (!text.isEmpty()) {
         orders::Complements(Acompanha).AddChosen(text.left(orders::Complements::kTextLength));
         ShowComplements();
@@ -516,7 +517,7 @@ void TFormInsItens2::BitBtn1Click() {
     if (!ComboBox1->isHidden() && !item.name.isEmpty())
         item.name = orders::SizeName(ComboBox1->currentText()) + QStringLiteral("  ") + item.name;
     item.quantity = quantity;
-    item.observation = Edit2->text().toUpper();
+    item.observation = ansi::Upper(Edit2->text());
     item.printer = printer_;
     double price = 0;
     if (!TryStrToFloat(Label5->text(), &price) && !item.name.isEmpty()) {

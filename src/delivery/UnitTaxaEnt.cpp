@@ -1,10 +1,12 @@
 #include "delivery/UnitTaxaEnt.h"
 
 #include "delivery/DeliveryStore.h"
+#include "platform/AnsiText.h"
 #include "platform/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QGroupBox>
@@ -70,19 +72,67 @@ void TFormTaxaEnt::ShowRow(int row) {
     const bool any = row >= 0 && row < q.RecordCount();
     Edit1->setText(any ? q.Value(row, QStringLiteral("BAIRRO")).toString().trimmed() : QString());
     Edit2->setText(any ? FeeText(q.Value(row, QStringLiteral("TAXA"))) : QString());
+    // What a save of this district checks the row against.
+    shownId_ = any ? q.Value(row, QStringLiteral("ID")).toInt() : 0;
+    shownName_ = Edit1->text();
+    shown_ = {};
+    if (any)
+        for (const QString &column : {QStringLiteral("BAIRRO"), QStringLiteral("TAXA")}) {
+            shown_.columns << column;
+            shown_.values << q.Value(row, column);
+        }
+}
+
+int TFormTaxaEnt::ListRowNamed(const QString &name) const {
+    const TQuery &q = List();
+    for (int r = 0; r < q.RecordCount(); ++r)
+        if (ansi::Upper(q.Value(r, QStringLiteral("BAIRRO")).toString().trimmed()) == name)
+            return r;
+    return -1;
 }
 
 void TFormTaxaEnt::SpeedButton1Click() {
+    // What was typed is dropped only when the user says so.
+    if (!MayDropTyped(QStringLiteral("O que foi digitado neste bairro ainda não foi gravado.\n"
+                                     "Deseja descartar e cadastrar um novo bairro?")))
+        return;
     Edit1->clear();
     Edit2->clear();
+    shownId_ = 0;
+    shownName_.clear();
+    shown_ = {};
+    FieldsFilled();
     Edit1->setFocus();
 }
 
 void TFormTaxaEnt::BitBtn2Click() {
+    using Kind = rowcheck::SaveAs::Kind;
+    const QString name = ansi::Upper(Edit1->text().trimmed());
+    rowcheck::SaveAs as;
+    if (shownId_ != 0 && !name.isEmpty() && name == ansi::Upper(shownName_.trimmed())) {
+        as.kind = Kind::Shown;  // the district shown: what the list read goes along
+        as.id = shownId_;
+        as.read = shown_;
+    } else {
+        as.kind = ListRowNamed(name) >= 0 ? Kind::Typed : Kind::New;
+    }
     int id = 0;
+    bool changedElsewhere = false;
     if (!msg::GuardedWrite(this, QStringLiteral("A taxa de entrega não foi gravada."), [&] {
-            id = delivery::SaveDistrict(Logon()->Connection(), Edit1->text(), Edit2->text());
+            try {
+                id = delivery::SaveDistrict(Logon()->Connection(), Edit1->text(), Edit2->text(), as);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
         })) {
+        if (changedElsewhere && Reload()) {
+            // The district as it is now (gone: the list's current row).
+            const int row = as.kind == Kind::Shown ? FindListRow(QStringLiteral("ID"), shownId_) : ListRowNamed(name);
+            MoveListTo(row);
+            ShowRow(row >= 0 ? row : CurrentListRow());
+            FieldsFilled();
+        }
         Edit1->setFocus();
         return;
     }

@@ -1,9 +1,15 @@
 #pragma once
 // ".: Cadastro Taxa Entrega :.": the delivery fee of each district (ENTREGA),
 // listed by district. Moving in the list shows the district and its fee;
-// "Confirmar / Salvar" updates the district of that name (by its ID) or adds
-// it; "Excluir" deletes the current row after a question.
+// "Confirmar / Salvar" gives the district of that name (by its ID) the fee
+// typed, or adds it. The district shown is written only where its fee
+// changed and only while it is still as read; a name the list did not hold
+// is a new district, refused when another workstation added it meanwhile;
+// either refusal shows the district as it is now. "Novo" over what was
+// typed asks before dropping it; "Excluir" deletes the current row after a
+// question.
 #include "delivery/DeskRegister.h"
+#include "shell/RowCheck.h"
 
 class QGroupBox;
 class QLabel;
@@ -26,4 +32,12 @@ public:
 
 protected:
     void ShowRow(int row) override;
+
+private:
+    // The list's row of the district named so (trimmed, in capitals); -1
+    // when none.
+    int ListRowNamed(const QString &name) const;
+    int shownId_ = 0;          // the district shown (0: none)
+    QString shownName_;        // its name as shown
+    rowcheck::ReadRow shown_;  // its BAIRRO and TAXA as the list read them
 };

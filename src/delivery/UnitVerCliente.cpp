@@ -5,6 +5,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 constexpr int kTitleHeight = 40;
@@ -54,8 +56,8 @@ TFormVerCliente::TFormVerCliente(QWidget *parent) : QDialog(parent) {
 }
 
 void TFormVerCliente::ShowCustomer(const delivery::Customer &c) {
-    // The phone the desk found the customer by; the customer is saved by its code.
-    code_ = c.code;
+    // The phone the desk found the customer by; the customer is saved by its row.
+    read_ = c;
     Label2->setText(c.fone.isEmpty() ? QString::number(c.code) : c.fone);
     Edit29->setText(c.nome);
     Edit30->setText(c.endereco);
@@ -68,7 +70,6 @@ void TFormVerCliente::ShowCustomer(const delivery::Customer &c) {
 
 void TFormVerCliente::BitBtn1Click() {
     delivery::CustomerData d;
-    d.code = code_ != 0 ? code_ : Label2->text().trimmed().toLongLong();
     d.nome = Edit29->text();
     d.endereco = Edit30->text();
     d.cendereco = Edit31->text();
@@ -76,9 +77,30 @@ void TFormVerCliente::BitBtn1Click() {
     d.estado = Edit47->text();
     d.ref = Edit1->text();
     d.obs = Edit2->text();
-    if (!msg::GuardedWrite(this, QStringLiteral("Os dados do cliente não foram gravados."),
-                           [&] { delivery::SaveCustomer(Logon()->Connection(), d); }))
+    std::optional<bool> gone;
+    if (!msg::GuardedWrite(this, QStringLiteral("Os dados do cliente não foram gravados."), [&] {
+            try {
+                delivery::SaveCustomer(Logon()->Connection(), read_, d);
+            } catch (const rowcheck::RowChanged &r) {
+                gone = r.gone();
+                throw;
+            }
+        })) {
+        if (gone.value_or(false)) {
+            reject();  // nothing left to show
+        } else if (gone) {
+            // The customer as it is now; the observation typed for this order stays.
+            msg::Guarded(this, [&] {
+                delivery::Customer now = delivery::ReadCustomerRow(Logon()->Connection(), read_.id);
+                now.fone = read_.fone;
+                const QString obs = Edit2->text();
+                ShowCustomer(now);
+                Edit2->setText(obs);
+            });
+            Edit29->setFocus();
+        }
         return;
+    }
     accept();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // "Dados do Cliente": the delivery customer's name and address, confirmed or
 // corrected when the desk opens an order for the phone, with an observation
-// for this order (empty each time). "Confirme" rewrites the customer's row
-// (texts in capitals, cut to what each column keeps) and closes; the close
-// box writes nothing. A database failure is told and the window stays open.
+// for this order (empty each time). "Confirme" writes the fields changed
+// (texts in capitals, cut to what each column keeps) and the observation
+// when one was typed, then closes; the close box writes nothing. A customer
+// another workstation changed since the window showed it is not written
+// over: the window says so and shows it as it is now, the observation typed
+// kept; one deleted there is told and the window closes. A database failure
+// is told and the window stays open.
 #include "delivery/DeliveryStore.h"
 
 #include <QDialog>
@@ -43,5 +47,5 @@ protected:
 
 private:
     QFrame *Panel3;
-    qint64 code_ = 0;  // the customer shown (its phone is in Label2)
+    delivery::Customer read_;  // the customer shown, as read (its phone is in Label2)
 };

@@ -1,8 +1,13 @@
 #include "finance/CashBook.h"
+#include "platform/AnsiText.h"
 
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
+#include "shell/RowCheck.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -112,7 +117,7 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
     QDate d;
     if (TryStrToDate(dateText, &d))
         e.data = d;
-    e.historico = historico.toUpper();
+    e.historico = ansi::Upper(historico);
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
     e.desp = ok ? code : 0;
@@ -141,15 +146,48 @@ int InsertCashEntry(fb::Attachment &att, const CashEntry &entry) {
     return id;
 }
 
-void UpdateCashEntry(fb::Attachment &att, const CashEntry &entry) {
-    CheckEntry(entry);
-    fb::Transaction tra(att);
-    const fb::Result r = att.execute(
-        QStringLiteral("update caixa set data = ?, historico = ?, debito = ?, credito = ?, desp = ? where id = ?"),
-        {entry.data, entry.historico, entry.debito.toDouble(), entry.credito.toDouble(), entry.desp, entry.id}, &tra);
-    if (r.affected == 0)
-        throw CashBookRefused(QStringLiteral("Lançamento não encontrado: foi excluído em outra estação."));
-    tra.commit();
+std::optional<CashEntry> ReadCashEntry(fb::Attachment &att, int id, fb::Transaction *tra) {
+    const fb::Result r =
+        fb::Read(att, QStringLiteral("select ") + kEntryColumns + QStringLiteral(" from caixa where id = ?"), {id}, tra);
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return EntryOf(fb::FirstRow(r));
+}
+
+void UpdateCashEntry(fb::Attachment &att, const CashEntry &read, const CashEntry &typed) {
+    CheckEntry(typed);
+    const auto same = [](const CashEntry &a, const CashEntry &b) {
+        return a.data == b.data && a.historico == b.historico && a.debito == b.debito && a.credito == b.credito &&
+               a.desp == b.desp;
+    };
+    QStringList sets;
+    QVariantList params;
+    const auto change = [&](bool changed, const char *column, const QVariant &value) {
+        if (changed) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            params << value;
+        }
+    };
+    change(typed.data != read.data, "data", typed.data);
+    change(typed.historico != read.historico, "historico", typed.historico);
+    change(typed.debito != read.debito, "debito", typed.debito.toDouble());
+    change(typed.credito != read.credito, "credito", typed.credito.toDouble());
+    change(typed.desp != read.desp, "desp", typed.desp);
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        // The entry locked, then read as the window read it: another
+        // workstation's change since refuses the save.
+        const bool there = rowcheck::LockRow(att, tra, QStringLiteral("caixa"), QStringLiteral("id"), read.id);
+        const std::optional<CashEntry> now = there ? ReadCashEntry(att, read.id, &tra) : std::nullopt;
+        if (!now)
+            throw CashBookRefused(QStringLiteral("Lançamento não encontrado: foi excluído em outra estação."));
+        if (!same(*now, read))
+            throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este lançamento")));
+        if (!sets.isEmpty())
+            att.execute(QStringLiteral("update caixa set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
+                        params + QVariantList{read.id}, &tra);
+        tra.commit();
+    });
 }
 
 namespace {
@@ -190,7 +228,7 @@ int ProposedCashCode(fb::Attachment &att) {
 CashCode SaveCashCode(fb::Attachment &att, const QString &codeText, const QString &nome, bool mustBeNew) {
     bool ok = false;
     const int code = codeText.trimmed().toInt(&ok);
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     if (!ok || name.size() > kCashNameLength)
         throw CashBookRefused(CashCodeErrorText());
     CashCode saved{0, code, name};
@@ -217,7 +255,7 @@ void DeleteCashCode(fb::Attachment &att, int id) {
 }
 
 CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome) {
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     CheckName(name);
     fb::Transaction tra(att);
     const fb::Row top = fb::FirstRow(
@@ -242,7 +280,7 @@ CashAccount CreateCashAccount(fb::Attachment &att, const QString &nome) {
 }
 
 void RenameCashAccount(fb::Attachment &att, int id, const QString &nome) {
-    const QString name = nome.toUpper();
+    const QString name = ansi::Upper(nome);
     CheckName(name);
     fb::Transaction tra(att);
     att.execute(QStringLiteral("update conta set nome = ? where id = ?"), {name, id}, &tra);

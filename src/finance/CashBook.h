@@ -95,8 +95,14 @@ CashEntry CashEntryFromFields(const QString &dateText, const QString &historico,
 // Inserts a new entry (ID from the generator CAIXA) into `entry.conta`;
 // answers its ID.
 int InsertCashEntry(fb::Attachment &att, const CashEntry &entry);
-// Rewrites date, history, amounts and code of the entry `entry.id`.
-void UpdateCashEntry(fb::Attachment &att, const CashEntry &entry);
+// Writes the date, history, amounts and code of the entry `read.id` that
+// `typed` changes from `read` (the entry as the window read it), once its
+// row is locked and found still as read. An entry another workstation
+// changed since it was read is refused with rowcheck::RowChanged, one it
+// deleted with CashBookRefused; nothing is written then.
+void UpdateCashEntry(fb::Attachment &att, const CashEntry &read, const CashEntry &typed);
+// The entry of that ID, on `tra` when given; none when it is gone.
+std::optional<CashEntry> ReadCashEntry(fb::Attachment &att, int id, fb::Transaction *tra = nullptr);
 void DeleteCashEntry(fb::Attachment &att, int id);
 
 // A code proposed for a new one: the highest code plus 1 (1 when none).

@@ -1,4 +1,5 @@
 #include "finance/EmployeeVouchers.h"
+#include "platform/AnsiText.h"
 
 #include "platform/AmountInWords.h"
 #include "platform/NumberText.h"
@@ -34,7 +35,7 @@ Money EmployeeBalance(fb::Attachment &att, int code) {
 }
 
 int RecordVoucher(fb::Attachment &att, const Voucher &v) {
-    const QString historico = v.historico.toUpper();
+    const QString historico = ansi::Upper(v.historico);
     if (historico.size() > kVoucherHistoryLength)
         throw VoucherRefused(QStringLiteral("O histórico tem mais de 40 caracteres."));
     if (!v.date.isValid())

@@ -1,4 +1,5 @@
 #include "finance/Payables.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "platform/Retry.h"
@@ -10,7 +11,7 @@ namespace finance {
 namespace {
 
 QString Key(const QString &duplicata) {
-    return duplicata.trimmed().toUpper();
+    return ansi::Upper(duplicata.trimmed());
 }
 
 const QString kTitleColumns =

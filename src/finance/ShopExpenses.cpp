@@ -3,8 +3,12 @@
 #include "finance/CashBook.h"
 
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "platform/Rows.h"
 #include "reportkit/ReportText.h"
+#include "shell/RowCheck.h"
+
+#include <QStringList>
 
 namespace finance {
 
@@ -49,6 +53,47 @@ QString CashClosedText() {
     return QStringLiteral(" caixa fechado... abra primeiro um caixa");
 }
 
+QString ExpenseChangedText() { return rowcheck::ChangedText(QStringLiteral("Esta despesa"), true); }
+
+QString ExpenseGoneText() {
+    return QStringLiteral("Esta despesa não existe mais: foi excluída em outra estação.\nNada foi gravado.");
+}
+
+namespace {
+
+// A correction of the expense `entry.id`: the row locked and found as the
+// window showed it (`entry.read`), then what the user changed written.
+void Correct(fb::Attachment &att, const ExpenseEntry &entry, const QString &historico) {
+    QStringList sets;
+    QVariantList params;
+    if (historico != entry.read.historico) {
+        sets << QStringLiteral("historico = ?");
+        params << historico;
+    }
+    if (entry.valor != entry.read.valor) {
+        sets << QStringLiteral("valor = ?");
+        params << entry.valor.toDouble();
+    }
+    fb::RetryOnConflict([&] {
+        fb::Transaction tra(att);
+        const bool there = rowcheck::LockRow(att, tra, QStringLiteral("desploja"), QStringLiteral("id"), entry.id);
+        const fb::Result now =
+            there ? att.execute(QStringLiteral("select historico, valor from desploja where id = ?"), {entry.id}, &tra)
+                  : fb::Result();
+        if (now.rows.isEmpty())
+            throw rowcheck::RowChanged(true, ExpenseGoneText());
+        const fb::Row row = fb::FirstRow(now);
+        if (row.text(0) != entry.read.historico || row.money(1) != entry.read.valor)
+            throw rowcheck::RowChanged(false, ExpenseChangedText());
+        if (!sets.isEmpty())
+            att.execute(QStringLiteral("update desploja set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
+                        params + QVariantList{entry.id}, &tra);
+        tra.commit();
+    });
+}
+
+} // namespace
+
 int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
     if (entry.cashNumber == 0)
         throw ExpenseRefused(ExpenseRefused::Reason::CashClosed, CashClosedText());
@@ -58,12 +103,13 @@ int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry) {
                              QStringLiteral("O histórico tem mais de %1 caracteres.").arg(kHistoryLength));
     if (entry.valor <= Money())
         throw ExpenseRefused(ExpenseRefused::Reason::BadAmount, CashAmountErrorText(), QStringLiteral("Edit2"));
+    if (entry.id != 0) {
+        Correct(att, entry, historico);
+        return entry.id;
+    }
     fb::Transaction tra(att);
-    int id = entry.id;
-    if (id != 0) {
-        att.execute(QStringLiteral("update desploja set historico = ?, valor = ? where id = ?"),
-                    {historico, entry.valor.toDouble(), id}, &tra);
-    } else {
+    int id = 0;
+    {
         id = fb::FirstRow(att.execute(QStringLiteral("select gen_id(despesas, 1) from rdb$database"), {}, &tra))
                  .integer(0);
         att.execute(QStringLiteral("insert into desploja (id, data, caixa, terminal, historico, valor, ccusto) "

@@ -45,6 +45,7 @@ constexpr int kHistoryLength = 40;  // DESPLOJA.HISTORICO
 
 struct ExpenseEntry {
     int id = 0;              // 0: a new expense; else the row corrected
+    Expense read;            // a correction: the row as the window showed it
     QString historico;       // blank becomes "*"
     Money valor;
     QVariant costCentre;     // CCUSTO of a new expense (null allowed)
@@ -69,12 +70,19 @@ private:
 QString CashClosedText();
 
 // Inserts a new expense (ID from the generator DESPESAS) or corrects the
-// description and amount of an existing one; answers the row written.
+// description and amount of an existing one; answers the row written. A
+// correction writes what differs from `read`, once the row is locked and
+// found still as read: changed or deleted at another workstation since, it
+// is refused with rowcheck::RowChanged (gone() for a deletion) and nothing
+// is written.
 // An amount not above zero is refused naming "Valor" (the field "Edit2"):
 // the closing report adds every expense to what the drawer should hold.
 // Throws ExpenseRefused, or fb::Error when the database fails (nothing
 // written).
 int RecordExpense(fb::Attachment &att, const ExpenseEntry &entry);
+// The expense's sentences of a refused correction.
+QString ExpenseChangedText();
+QString ExpenseGoneText();
 // Deletes the expense with that ID (nothing for 0); throws fb::Error.
 void DeleteExpense(fb::Attachment &att, int id);
 // Deletes every expense of amount 0, of any cash period and workstation;

@@ -1,4 +1,5 @@
 #include "finance/UnitDebCreFunc.h"
+#include "platform/AnsiText.h"
 
 #include "finance/VoucherPages.h"
 #include "platform/NumberText.h"
@@ -181,5 +182,5 @@ void TFormDebCreFunc::PrintReceipt(const Voucher &v) {
         return;
     }
     ShowVoucherRollReceipt(this, {CompanyName, employee, QDateTime::currentDateTime(), v.amount,
-                                  v.historico.toUpper(), v.date});
+                                  ansi::Upper(v.historico), v.date});
 }

@@ -8,6 +8,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/UnitLogon.h"
 
 #include <QComboBox>
@@ -146,12 +147,15 @@ void TFormDesp::BitBtn1Click() {
 }
 
 void TFormDesp::BitBtn2Click() {
-    const finance::Expense *e = Current();
-    if (!e)
-        return;
-    Edit1->setText(e->historico);
-    Edit2->setText(FormatFloat(QStringLiteral("0.00"), e->valor.toDouble()));
-    Edit3->setText(QString::number(e->id));
+    if (const finance::Expense *e = Current())
+        ShowForCorrection(*e);
+}
+
+void TFormDesp::ShowForCorrection(const finance::Expense &e) {
+    editing_ = e;
+    Edit1->setText(e.historico);
+    Edit2->setText(FormatFloat(QStringLiteral("0.00"), e.valor.toDouble()));
+    Edit3->setText(QString::number(e.id));
 }
 
 void TFormDesp::BitBtn3Click() {
@@ -198,6 +202,7 @@ bool TFormDesp::BitBtn6Click() {
 
     finance::ExpenseEntry entry;
     entry.id = idOk ? id : 0;
+    entry.read = editing_;  // what a correction checks the row against
     entry.historico = Edit1->text();
     if (!msg::Guarded(this, QStringLiteral("Confirmar"), [&] { entry.valor = Money::fromDouble(valor); }))
         return false;
@@ -205,11 +210,23 @@ bool TFormDesp::BitBtn6Click() {
     entry.today = QDate::currentDate();
     entry.cashNumber = cashNumber_;
     entry.terminal = TerminalNumber.trimmed().toInt();
-    if (!msg::Guarded(this, QStringLiteral("Confirmar"),
-                      [&] { finance::RecordExpense(Logon()->Connection(), entry); })) {
+    bool changedElsewhere = false;
+    if (!msg::Guarded(this, QStringLiteral("Confirmar"), [&] {
+            try {
+                finance::RecordExpense(Logon()->Connection(), entry);
+            } catch (const rowcheck::RowChanged &r) {
+                changedElsewhere = !r.gone();
+                throw;
+            }
+        })) {
         ReadList();
+        if (changedElsewhere)
+            for (const finance::Expense &e : expenses_)
+                if (e.id == entry.id)
+                    ShowForCorrection(e);  // the expense as it is now
         return false;
     }
+    editing_ = {};
     // Kept for the voucher, then emptied, so that pressing again does not
     // record the same expense twice.
     recorded_ = {true, MaskEdit1->text(), Edit1->text(), Edit2->text()};

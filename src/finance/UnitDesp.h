@@ -66,6 +66,9 @@ private:
     const finance::Expense *Current() const;
     int CurrentId() const;
     std::vector<finance::Expense> expenses_;  // the grid's rows
+    // Shows the expense in the fields for its correction.
+    void ShowForCorrection(const finance::Expense &e);
+    finance::Expense editing_;  // the expense "Alterar" put in the fields, as read
     int cashNumber_ = 0;
     bool shown_ = false;
     // The last expense "&Confirmar" recorded, as its fields stood.

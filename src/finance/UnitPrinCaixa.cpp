@@ -9,6 +9,7 @@
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/TypedKey.h"
 #include "shell/UnitLogon.h"
 
@@ -149,8 +150,12 @@ bool TFormEntradax::BitBtn1Click() {
 
 TFormAlterarx::TFormAlterarx(const CashEntry &entry, QWidget *parent)
     : TFormLancamento(parent, "FormAlterarx", QStringLiteral(".: Alteração de Lançamento :."),
-                      QStringLiteral("Alterar Lancamentos")),
-      id_(entry.id) {
+                      QStringLiteral("Alterar Lancamentos")) {
+    Show(entry);
+}
+
+void TFormAlterarx::Show(const CashEntry &entry) {
+    read_ = entry;
     SetFieldDate(MaskEdit1, entry.data);
     Edit1->setText(entry.historico);
     Edit2->setText(entry.tipo());
@@ -159,12 +164,25 @@ TFormAlterarx::TFormAlterarx(const CashEntry &entry, QWidget *parent)
 }
 
 bool TFormAlterarx::BitBtn1Click() {
+    bool changedElsewhere = false;
     if (!msg::Guarded(this, [&] {
             CashEntry e = Typed();
-            e.id = id_;
-            UpdateCashEntry(Db(), e);
-        }))
+            e.id = read_.id;
+            e.conta = read_.conta;
+            try {
+                UpdateCashEntry(Db(), read_, e);
+            } catch (const rowcheck::RowChanged &) {
+                changedElsewhere = true;
+                throw;
+            }
+        })) {
+        if (changedElsewhere)
+            msg::Guarded(this, [&] {
+                if (const std::optional<CashEntry> now = ReadCashEntry(Db(), read_.id))
+                    Show(*now);  // the entry as it is now
+            });
         return false;
+    }
     accept();
     return true;
 }

@@ -61,10 +61,14 @@ class TFormAlterarx : public TFormLancamento {
     Q_OBJECT
 public:
     TFormAlterarx(const finance::CashEntry &entry, QWidget *parent = nullptr);
+    // Writes what was changed of the entry; another workstation's change of
+    // it since it was shown refuses the save, the entry then shown as it is
+    // now.
     bool BitBtn1Click() override;
 
 private:
-    int id_;
+    void Show(const finance::CashEntry &entry);
+    finance::CashEntry read_;  // the entry shown, as read
 };
 
 class TFormExcluirx : public QDialog {

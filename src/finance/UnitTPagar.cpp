@@ -1,4 +1,5 @@
 #include "finance/UnitTPagar.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "shell/DateField.h"

@@ -1,4 +1,5 @@
 #include "finance/VoucherPages.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "reportkit/engine/Columns.h"
@@ -40,7 +41,7 @@ Definition VoucherReceiptPage(const Company &company, const QString &city, const
 }
 
 Rows VoucherReceiptPageRows(const Voucher &v, const QString &employee) {
-    return {{MoneyCell(v.amount), v.historico.toUpper(), v.date, employee}};
+    return {{MoneyCell(v.amount), ansi::Upper(v.historico), v.date, employee}};
 }
 
 namespace {

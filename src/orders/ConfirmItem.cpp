@@ -1,4 +1,5 @@
 #include "orders/ConfirmItem.h"
+#include "platform/AnsiText.h"
 
 #include "orders/Complements.h"
 #include "orders/FocusFlow.h"
@@ -112,14 +113,6 @@ StoreHook &Hook() {
     return hook;
 }
 
-// An update conflict: the row was changed or deleted by a transaction that
-// committed while this one waited for it.
-bool IsUpdateConflict(const fb::Error &e) {
-    if (e.kind() == fb::Error::Kind::LockConflict)
-        return !fb::IsLockTimeout(e);
-    return e.message().contains(QLatin1String("erased record"), Qt::CaseInsensitive);
-}
-
 std::optional<StoredLine> StoreOnce(const TabItemToStore &item, const QString &label, int attempt) {
     TLogon *logon = Logon();
     Transaction guard(logon);
@@ -224,17 +217,18 @@ std::optional<StoredLine> StoreTabItem(const TabItemToStore &item) {
         return std::nullopt;
     CheckItemFigures(item);
     // Inside a caller's transaction a conflict is the caller's to handle.
-    const bool own = Logon()->CurrentTransaction() == nullptr;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return StoreOnce(item, label, attempt);
-        } catch (const fb::Error &e) {
-            if (!own || !IsUpdateConflict(e))
-                throw;
-            if (attempt >= 2)
-                throw ItemRefused(ItemRefused::Reason::Busy, TabBusyMessage());
-        }
-    }
+    if (Logon()->CurrentTransaction())
+        return StoreOnce(item, label, 1);
+    // A tab another workstation changed while this one waited for it is
+    // read again, as every conflict is; one that keeps changing asks the
+    // waiter to confirm again. A header held past its wait is told busy as
+    // the data layer tells it.
+    int attempt = 0;
+    return fb::RetryOnConflict([&] { return StoreOnce(item, label, ++attempt); },
+                               [](const fb::Error &e) {
+                                   if (!fb::IsLockTimeout(e))
+                                       throw ItemRefused(ItemRefused::Reason::Busy, TabBusyMessage());
+                               });
 }
 
 // ---- the screen ---------------------------------------------------------------------
@@ -264,7 +258,7 @@ void ConfirmTabItem(TFormBalcao *f) {
     QString label = f->Edit1->text().trimmed();
     if (label == QLatin1String("0") || label == QLatin1String("000000"))
         label.clear();
-    label = CleanText(label.toUpper()).trimmed();
+    label = CleanText(ansi::Upper(label)).trimmed();
     if (label.size() < 6)
         label = SixDigitCode(label);
     f->Edit1->setText(label);

@@ -1,4 +1,5 @@
 #include "orders/CounterCode.h"
+#include "platform/AnsiText.h"
 
 #include "orders/ProductSizes.h"
 #include "platform/NumberText.h"
@@ -173,7 +174,7 @@ QStringList ControlSlipLines(const ControlSlip &slip) {
     const QString rule = QString(36, QLatin1Char('='));
     QStringList lines{QStringLiteral("CONTROLE VENDA"), slip.company, slip.when};
     if (!slip.customer.trimmed().isEmpty())
-        lines << slip.customer.toUpper();
+        lines << ansi::Upper(slip.customer);
     lines << rule << QStringLiteral("Quant  Descricao          ").toUpper() << rule;
     if (slip.sizeName.isEmpty())
         lines << slip.productName;

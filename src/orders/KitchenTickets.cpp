@@ -1,4 +1,5 @@
 #include "orders/KitchenTickets.h"
+#include "platform/AnsiText.h"
 #include "shell/Messages.h"
 
 #include "orders/ProductSizes.h"
@@ -91,7 +92,7 @@ void FlavourLines(TicketBuffer &buffer, const QString &name) {
 
 void ComplementLines(TicketBuffer &buffer, const QStringList &complements) {
     for (const QString &c : complements)
-        buffer.add(QStringLiteral(" > ") + c.toUpper().left(18));
+        buffer.add(QStringLiteral(" > ") + ansi::Upper(c).left(18));
 }
 
 // One send of a kitchen printer: the setup.INI line of its destination, the
@@ -157,8 +158,7 @@ bool WriteMonitorRows(fb::Attachment &att, fb::Transaction *held, const QVector<
         // The tab's header is locked first: a payment at another workstation
         // deletes the tab's monitor rows with its header, so rows written for
         // a tab that payment already took would be left over for ever.
-        if (att.execute(QStringLiteral("select id from cabmesa where mesa = ? with lock"), {tab.mesa}, &tra)
-                .rows.isEmpty()) {
+        if (!locks::LockTab(att, tra, tab.mesa)) {
             *why = QStringLiteral("A comanda não está mais aberta (já foi paga ou transferida); nada foi enviado ao "
                                   "monitor.");
             return false;
@@ -473,7 +473,7 @@ QString ComplementList(const QStringList &complements, int limit) {
         return {};
     QString list = QStringLiteral("(");
     for (const QString &c : complements)
-        list += c.toUpper() + QLatin1Char('/');
+        list += ansi::Upper(c) + QLatin1Char('/');
     list += QLatin1Char(')');
     return limit > 0 ? list.left(limit) : list;
 }
@@ -618,7 +618,7 @@ KitchenSent SendImmediateTicket(fb::Attachment &att, const ImmediateItem &item) 
         // Each complement as the list shows it: upper case, 28 characters, trimmed.
         QStringList texts;
         for (const QString &c : item.complements)
-            texts << c.toUpper().left(28).trimmed();
+            texts << ansi::Upper(c).left(28).trimmed();
         KitchenItem queued;
         queued.quantity = item.quantity;
         queued.name = item.name.left(120);

@@ -1,10 +1,12 @@
 #include "orders/OrderRibbonCommands.h"
+#include "platform/AnsiText.h"
 #include "orders/CounterCode.h"
 
 #include "platform/Money.h"
 #include "platform/NumberText.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
+#include "shell/HeaderLock.h"
 #include "shell/Messages.h"
 #include "shell/UnitAcessos.h"
 #include "shell/UnitBiblioteca.h"
@@ -93,8 +95,8 @@ void RefreshTablet(OrderScreen &screen, const QString &label) {
              held.arg(QLatin1Char('k')));
         Exec(QStringLiteral("delete from MESA m where ") + blank.arg(QLatin1Char('m')) + QStringLiteral(" and not ") +
              held.arg(QLatin1Char('m')));
-        Exec(QStringLiteral("delete from CABMESA c where ") + blank.arg(QLatin1Char('c')) +
-             QStringLiteral(" and not exists (select 1 from ANTECIPADO a where a.IDMESA = c.ID)"));
+        locks::OnHeader(QStringLiteral("delete from CABMESA c where ") + blank.arg(QLatin1Char('c')) +
+                        QStringLiteral(" and not exists (select 1 from ANTECIPADO a where a.IDMESA = c.ID)"));
         tra.commit();
     } catch (const fb::Error &) {
         // The clean-up waits for the next refresh; the refresh goes on.
@@ -116,7 +118,7 @@ QString NormalTabLabel(const QString &stored) {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     if (stored.size() < 6 && integer.match(stored).hasMatch())
         return FormatFloat(QStringLiteral("000000"), stored.toInt());
-    return CleanText(stored).toUpper().trimmed();
+    return ansi::Upper(CleanText(stored)).trimmed();
 }
 
 int RemoveBrokenTabs() {
@@ -128,7 +130,7 @@ int RemoveBrokenTabs() {
             continue;
         Transaction tra;
         // Locked first, so an advance paid meanwhile is seen or waits.
-        Exec(QStringLiteral("select ID from CABMESA where ID = ? with lock"), {row[0]});
+        locks::OnHeader(QStringLiteral("select ID from CABMESA where ID = ? with lock"), {row[0]});
         const fb::Result advances =
             Exec(QStringLiteral("select count(*) from ANTECIPADO where IDMESA = ?"), {row[0]});
         if (!advances.rows.isEmpty() && advances.rows[0][0].toInt() > 0)

@@ -1,4 +1,5 @@
 #include "orders/OrderTabs.h"
+#include "platform/AnsiText.h"
 
 #include "closing/CashPeriod.h"
 #include "platform/DataPaths.h"
@@ -6,6 +7,7 @@
 #include "platform/LineFile.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
+#include "shell/HeaderLock.h"
 #include "shell/SettingsFiles.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -57,7 +59,7 @@ bool ReadInt32(const QString &text, qint64 *value) {
 } // namespace
 
 QString NormaliseLabel(const QString &typed) {
-    QString label = typed.toUpper().trimmed();
+    QString label = ansi::Upper(typed).trimmed();
     qint64 n = 0;
     if (ReadInt32(label, &n))
         label = PadLeftNumber(QStringLiteral("000000"), 14, double(n)).trimmed();
@@ -247,21 +249,17 @@ bool OrderTabs::WaiterExists(int code) {
 bool OrderTabs::SetWaiter(const QString &label, int code) {
     if (!ReadHeader(label))
         return false;
-    RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set vendedor = ? where mesa = ?"),
-           QStringLiteral("exec"), {code, label});
+    locks::OnHeader(QStringLiteral("update cabmesa set vendedor = ? where mesa = ?"), {code, label});
     ReadHeader(label);
     return true;
 }
 
 void OrderTabs::PrepareTableMap() {
-    RunSql(QStringLiteral("atualiza"), QStringLiteral("update CabMesa set status = '0'  where status is null"),
-           QStringLiteral("exec"));
+    locks::OnHeader(QStringLiteral("update CabMesa set status = '0'  where status is null"));
     try {
-        RunSql(QStringLiteral("atualiza"),
-               QStringLiteral("delete from CabMesa c where c.Mesa = '' "
-                              "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
-                              "and not exists (select 1 from antecipado a where a.idmesa = c.id)"),
-               QStringLiteral("exec"));
+        locks::OnHeader(QStringLiteral("delete from CabMesa c where c.Mesa = '' "
+                                       "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
+                                       "and not exists (select 1 from antecipado a where a.idmesa = c.id)"));
     } catch (const fb::Error &) {
         // A header that cannot go now goes at a later refresh.
     }
@@ -269,13 +267,12 @@ void OrderTabs::PrepareTableMap() {
 
 int OrderTabs::RemoveMalformedTabs(const QString &walkInLabel) {
     const QVariant walkIn = walkInLabel.isEmpty() ? QVariant() : QVariant(walkInLabel);
-    RunSql(QStringLiteral("atualiza"),
-           QStringLiteral("delete from CabMesa c where (c.mesa is null or c.mesa = '' or c.mesa = '.' "
-                          "or c.mesa = cast(? as varchar(30))) "
-                          "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
-                          "and not exists (select 1 from antecipado a where a.idmesa = c.id)"),
-           QStringLiteral("close"), {walkIn});
-    return int(Logon()->Atualiza->ExecSql(Logon()->Connection(), Logon()->CurrentTransaction()));
+    return int(locks::OnHeader(QStringLiteral("delete from CabMesa c where (c.mesa is null or c.mesa = '' or c.mesa = '.' "
+                                              "or c.mesa = cast(? as varchar(30))) "
+                                              "and not exists (select 1 from mesa m where m.mesa = c.mesa) "
+                                              "and not exists (select 1 from antecipado a where a.idmesa = c.id)"),
+                               {walkIn})
+                   .affected);
 }
 
 QString OrderTabs::WalkInLabel() {

@@ -1,4 +1,5 @@
 #include "orders/TabItemEntry.h"
+#include "platform/AnsiText.h"
 #include "shell/Pickers.h"
 #include "shell/Messages.h"
 
@@ -416,7 +417,7 @@ void TabItemEntry::Edit3Exit() {
 
 void TabItemEntry::Edit4Enter() {
     TFormBalcao *f = form_;
-    QString label = CleanText(f->Edit1->text().toUpper());
+    QString label = CleanText(ansi::Upper(f->Edit1->text()));
     if (label.size() < 6)
         label = orders::SixDigitCode(label);
     else

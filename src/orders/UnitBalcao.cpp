@@ -18,6 +18,7 @@
 #include "platform/NumberText.h"
 #include "platform/Ribbon.h"
 #include "shell/FormKit.h"
+#include "shell/HeaderLock.h"
 #include "shell/Globals.h"
 #include "shell/Guarded.h"
 #include "shell/LayoutHelpers.h"
@@ -696,8 +697,7 @@ void TFormBalcao::LinkCustomerFromRegister(const std::function<void()> &runRegis
     msg::Guarded(this, [&] {
         RunSql(QStringLiteral("clientes"), QStringLiteral("select * from clientes where codigo = ?"),
                QStringLiteral("open"), {code});
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
-               QStringLiteral("exec"), {code, Edit1->text()});
+        locks::OnHeader(QStringLiteral("update cabmesa set cliente = ? where mesa = ?"), {code, Edit1->text()});
     });
 }
 
@@ -722,8 +722,7 @@ void TFormBalcao::LinkCustomerFromSearch(const std::function<void()> &runSearch)
         if (Logon()->CabMesa->IsEmpty())
             return;
         readCustomer();
-        RunSql(QStringLiteral("atualiza"), QStringLiteral("update cabmesa set cliente = ? where mesa = ?"),
-               QStringLiteral("exec"), {code, Edit1->text()});
+        locks::OnHeader(QStringLiteral("update cabmesa set cliente = ? where mesa = ?"), {code, Edit1->text()});
         const TQuery *customer = Logon()->Clientes;
         Edit7->setText(customer->FieldByName(QStringLiteral("CODIGO")).AsString());
         Label13->setText(customer->FieldByName(QStringLiteral("NOME")).AsString().left(15));

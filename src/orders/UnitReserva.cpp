@@ -1,7 +1,9 @@
 #include "orders/UnitReserva.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 
 #include "platform/NumberText.h"
+#include "platform/Retry.h"
 #include "shell/DateField.h"
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
@@ -174,6 +176,7 @@ void TFormReserva::ClearFields() {
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
+    read_ = {};
     FocusDate();
 }
 
@@ -190,6 +193,12 @@ void TFormReserva::DBGrid1DblClick(int row) {
     Edit1->setText(CDSReserva->Text(row, QStringLiteral("MESA")));
     Edit2->setText(CDSReserva->Text(row, QStringLiteral("CLIENTE")));
     Edit3->setText(CDSReserva->Text(row, QStringLiteral("ID")));
+    // What the change checks the row against.
+    read_ = {};
+    for (const QString &column : {QStringLiteral("MESA"), QStringLiteral("DATA"), QStringLiteral("CLIENTE")}) {
+        read_.columns << column;
+        read_.values << CDSReserva->Value(row, column);
+    }
 }
 
 void TFormReserva::BitBtn1Click() { ClearFields(); }
@@ -209,16 +218,45 @@ void TFormReserva::BitBtn4Click() {
     const QString table = Edit1->text();
     const QString customer = Edit2->text();
     bool gone = false;
+    bool changedElsewhere = false;
     if (!msg::Guarded(this, [&] {
-            if (!isNumber || id == 0)
+            if (!isNumber || id == 0) {
                 Execute(QStringLiteral("insert into reserva (id,data,mesa,cliente) values (Gen_ID(RESERVA,1),?,?,?)"),
                         {day, table, customer});
-            else
-                gone = Execute(QStringLiteral("update reserva set mesa = ?, data = ?, cliente = ? where id = ?"),
-                               {table, day, customer, id}) == 0;
+                return;
+            }
+            // Only what differs from the reservation as listed, and only
+            // while it is still so.
+            QVector<rowcheck::Change> changes;
+            for (const rowcheck::Change &c : {rowcheck::Change{QStringLiteral("MESA"), table},
+                                              rowcheck::Change{QStringLiteral("DATA"), day},
+                                              rowcheck::Change{QStringLiteral("CLIENTE"), customer}})
+                if (!rowcheck::SameValue(read_.value(c.column), c.value))
+                    changes.push_back(c);
+            fb::Attachment &att = Logon()->Connection();
+            try {
+                fb::RetryOnConflict([&] {
+                    fb::Transaction tra(att);
+                    rowcheck::WriteChanged(att, tra, QStringLiteral("RESERVA"), QStringLiteral("ID"), id, read_,
+                                           changes, {rowcheck::ChangedText(QStringLiteral("Esta reserva"), true), {}});
+                    tra.commit();
+                });
+            } catch (const rowcheck::RowChanged &r) {
+                if (r.gone())
+                    gone = true;  // told below
+                else {
+                    changedElsewhere = true;
+                    throw;
+                }
+            }
         })) {
-        // Nothing was stored: the fields keep what was typed.
+        // Nothing was stored: the fields keep what was typed, or show the
+        // reservation as it is now.
         LoadList();
+        if (changedElsewhere)
+            for (int r = 0; r < CDSReserva->rowCount(); ++r)
+                if (CDSReserva->Value(r, QStringLiteral("ID")).toInt() == id)
+                    DBGrid1DblClick(r);
         return;
     }
     if (gone) {

@@ -9,6 +9,11 @@
 // A table typed as a number is kept in the order screen's form (5 becomes
 // 000005). A date that is not a real day is refused with a message and the
 // fields keep what was typed; nothing is stored until the date is right.
+// A change writes what differs from the reservation as the list showed it,
+// and nothing when another workstation changed it meanwhile: the window
+// says so and shows it as it is now.
+#include "shell/RowCheck.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -71,4 +76,5 @@ private:
     // Empties the four fields and puts the cursor at the start of the date.
     void ClearFields();
     void FocusDate();
+    rowcheck::ReadRow read_;  // the reservation picked for a change, as listed
 };

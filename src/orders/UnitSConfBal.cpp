@@ -1,4 +1,5 @@
 #include "orders/UnitSConfBal.h"
+#include "platform/AnsiText.h"
 
 #include "shell/Messages.h"
 #include "platform/FbClient.h"
@@ -130,7 +131,7 @@ bool TFormSConfBal::BitBtn1Click() {
     if (!loaded_)
         return false;
     // S or N; anything else falls back to the default "S".
-    QString use = Edit1->text().trimmed().toUpper();
+    QString use = ansi::Upper(Edit1->text().trimmed());
     if (use != kYes && use != QLatin1String("N"))
         use = kYes;
     Edit1->setText(use);

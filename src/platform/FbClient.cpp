@@ -47,6 +47,7 @@ struct Classified {
     Error::Kind kind = Error::Kind::Other;
     long gds = 0;
     QString file;
+    qint64 holder = 0;
 };
 
 Classified Classify(const ISC_STATUS *v) {
@@ -54,9 +55,16 @@ Classified Classify(const ISC_STATUS *v) {
     bool ioOpen = false, noEntry = false;
     // The arguments of an I/O error: the operation, then the file.
     int ioStrings = -1;
+    // The number that follows "concurrent transaction number is".
+    bool holderNext = false;
     for (const ISC_STATUS *p = v; p && *p != isc_arg_end;) {
         const ISC_STATUS arg = *p++;
         const ISC_STATUS val = *p++;
+        if (holderNext && arg == isc_arg_number)
+            out.holder = static_cast<qint64>(val);
+        else if (holderNext && arg == isc_arg_string && val)
+            out.holder = QByteArray(reinterpret_cast<const char *>(val)).trimmed().toLongLong();
+        holderNext = arg == isc_arg_gds && val == isc_concurrent_transaction;
         if (arg == isc_arg_gds) {
             if (!out.gds)
                 out.gds = static_cast<long>(val);
@@ -136,6 +144,7 @@ Error ErrorOf(IStatus *status) {
     const Classified c = Classify(status->getErrors());
     Error error(QString::fromUtf8(text).trimmed(), c.kind, c.gds);
     error.setFile(c.file);
+    error.setHolder(c.holder);
     return error;
 }
 
@@ -343,20 +352,151 @@ unsigned BytesPerChar(unsigned charSet) {
 // The longest text a message can carry in one value (its length is 16 bits).
 constexpr qsizetype kMaxMessageText = 65533;
 
-QString ParameterName(unsigned index, const QString &field) {
-    return field.isEmpty() ? QStringLiteral("parâmetro %1").arg(index + 1)
-                           : QStringLiteral("parâmetro %1 (%2)").arg(index + 1).arg(field);
+// The words of a statement: names (a quoted one without its quotes), the
+// parameters' "?", the comparisons and single marks; strings and comments
+// left out.
+QStringList SqlWords(QStringView sql) {
+    QStringList words;
+    const qsizetype n = sql.size();
+    auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(u"*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            QString inside;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c))) {
+                if (sql[j] == c)
+                    ++j;  // a doubled quote stands for one
+                inside += sql[j++];
+            }
+            words << (c == u'"' ? inside : QStringLiteral("'"));
+            i = j + 1;
+        } else if (nameChar(c)) {
+            const qsizetype from = i;
+            while (i < n && nameChar(sql[i]))
+                ++i;
+            words << sql.mid(from, i - from).toString().toUpper();
+        } else if (i + 1 < n && QStringView(u"<> != <= >= ||").contains(sql.mid(i, 2)) && sql[i + 1] != u' ') {
+            words << sql.mid(i, 2).toString();
+            i += 2;
+        } else {
+            words << QString(c);
+            ++i;
+        }
+    }
+    return words;
 }
 
-[[noreturn]] void RefuseLength(unsigned index, const QString &field, qsizetype length, qsizetype limit,
+bool IsName(const QString &word) {
+    static const QStringList kKeywords = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+                                          QStringLiteral("WHERE"), QStringLiteral("SET"), QStringLiteral("ON")};
+    return !word.isEmpty() && (word[0].isLetter() || word[0] == u'_') && !kKeywords.contains(word);
+}
+
+// The column the parameter `index` (from 0) of the statement stands for,
+// where the statement says it: a value of an insert's list ("insert into T
+// (A, B) values (?, ?)"), a column set or compared to it ("set A = ?",
+// "where A = ?", "A like ?", "A starting with ?"). Empty where it says none
+// (a parameter inside an expression).
+QString ParameterColumn(const QString &sql, unsigned index) {
+    const QStringList w = SqlWords(sql);
+    qsizetype at = -1;
+    for (qsizetype i = 0, seen = 0; i < w.size(); ++i)
+        if (w[i] == u'?' && seen++ == index) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return {};
+    // An insert's values, matched with its columns by their place.
+    const qsizetype into = w.indexOf(QStringLiteral("INTO"));
+    const qsizetype values = w.indexOf(QStringLiteral("VALUES"));
+    if (into >= 0 && values > into && at > values && into + 2 < w.size() && w[into + 2] == u'(') {
+        QStringList columns;
+        for (qsizetype i = into + 3; i < values && w[i] != u')'; ++i)
+            if (w[i] != u',' && w[i] != u'.')
+                columns << w[i];
+        int depth = 0;
+        qsizetype item = 0;
+        qsizetype itemStart = -1;
+        for (qsizetype i = values + 1; i < w.size(); ++i) {
+            if (w[i] == u'(') {
+                if (++depth == 1) {
+                    itemStart = i + 1;
+                    continue;
+                }
+            } else if (w[i] == u')') {
+                if (--depth == 0)
+                    break;
+            } else if (w[i] == u',' && depth == 1) {
+                ++item;
+                itemStart = i + 1;
+                continue;
+            }
+            if (i == at && depth == 1 && i == itemStart && i + 1 < w.size() &&
+                (w[i + 1] == u',' || w[i + 1] == u')'))
+                return columns.value(item);
+        }
+    }
+    // A column set or compared to it.
+    static const QStringList kCompare = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="),
+                                         QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="),
+                                         QStringLiteral(">="), QStringLiteral("LIKE"), QStringLiteral("CONTAINING")};
+    qsizetype op = at - 1;
+    if (op >= 1 && w[op] == QLatin1String("WITH") && w[op - 1] == QLatin1String("STARTING"))
+        --op;
+    if (op >= 1 && (kCompare.contains(w[op]) || w[op] == QLatin1String("STARTING")) && IsName(w[op - 1]))
+        return w[op - 1];
+    return {};
+}
+
+// The field a parameter stands for, as a message names it: "campo NOME";
+// empty when the statement does not say.
+QString FieldOfParameter(const QString &sql, unsigned index) {
+    const QString column = ParameterColumn(sql, index);
+    return column.isEmpty() ? QString() : QStringLiteral("campo %1").arg(column);
+}
+
+[[noreturn]] void RefuseLength(const QString &sql, unsigned index, qsizetype length, qsizetype limit,
                                const char *unit) {
-    const QString which = ParameterName(index, field);
-    throw Error(QStringLiteral("O valor do %1 tem %2 %3; o campo aceita no máximo %4. Nada foi gravado.")
-                    .arg(which)
+    const QString field = FieldOfParameter(sql, index);
+    throw Error(QStringLiteral("%1 tem %2 %3; o campo aceita no máximo %4. Nada foi gravado.")
+                    .arg(field.isEmpty() ? QStringLiteral("Um dos valores") : QStringLiteral("O valor do ") + field)
                     .arg(length)
                     .arg(QLatin1String(unit))
                     .arg(limit),
                 Error::Kind::ValueTooLong);
+}
+
+// The characters of a text the database cannot keep, named as a message
+// names them, with the field they were given for when the statement says.
+QString UnstorableOf(const QString &sql, unsigned index, const QString &odd) {
+    QStringList mentions;
+    for (qsizetype i = 0; i < odd.size(); ++i) {
+        const qsizetype n = odd[i].isHighSurrogate() && i + 1 < odd.size() && odd[i + 1].isLowSurrogate() ? 2 : 1;
+        mentions << ansi::Mention(QStringView(odd).mid(i, n));
+        i += n - 1;
+    }
+    const QString field = FieldOfParameter(sql, index);
+    return ansi::JoinMentions(mentions) + (field.isEmpty() ? QString() : QStringLiteral(" no ") + field);
+}
+
+bool HasLoneSurrogate(const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
 }
 
 // Writes a value into a new blob of the transaction; returns its id.
@@ -377,8 +517,8 @@ ISC_QUAD WriteBlob(ThrowStatusWrapper *st, IAttachment *att, ITransaction *tra, 
     return id;
 }
 
-void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &params, InputMessage &msg,
-                IAttachment *att, ITransaction *tra) {
+void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QString &sql, const QVariantList &params,
+                InputMessage &msg, IAttachment *att, ITransaction *tra) {
     IMessageMetadata *in = stmt->getInputMetadata(st);
     const unsigned count = in->getCount(st);
     if (count != unsigned(params.size())) {
@@ -412,9 +552,16 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
                 const bool text = kinds[i] == ParamKind::Text;
                 QString value = text ? v.toString() : QString();
                 texts[i] = text ? value.toUtf8() : v.toByteArray();
-                const QString field = QString::fromUtf8(in->getField(st, i));
-                if (const QString odd = text ? ansi::Unrepresentable(value) : QString(); !odd.isEmpty())
-                    msg.unstorable << QStringLiteral("%1: \u201c%2\u201d").arg(ParameterName(i, field), odd);
+                if (const QString odd = text ? ansi::Unrepresentable(value) : QString(); !odd.isEmpty()) {
+                    msg.unstorable << UnstorableOf(sql, i, odd);
+                    // Half a character has no text of its own: it is
+                    // refused here, never sent as a "?" in its place.
+                    if (HasLoneSurrogate(value)) {
+                        Error e(QStringLiteral("Texto com um caractere incompleto."), Error::Kind::UnstorableText);
+                        e.setUnstorable(msg.unstorable.last());
+                        throw e;
+                    }
+                }
                 if (ownType == SQL_BLOB) {
                     // Any length: written into a blob, piece by piece.
                     blobs[i] = true;
@@ -446,12 +593,11 @@ void BuildInput(ThrowStatusWrapper *st, IStatement *stmt, const QVariantList &pa
                             }
                         }
                         if (!onlyBlanks || texts[i].size() > kMaxMessageText)
-                            RefuseLength(i, field, length, limit, byBytes ? "bytes" : "caracteres");
+                            RefuseLength(sql, i, length, limit, byBytes ? "bytes" : "caracteres");
                     }
                 }
                 if (texts[i].size() > kMaxMessageText)
-                    RefuseLength(i, QString::fromUtf8(in->getField(st, i)), texts[i].size(), kMaxMessageText,
-                                 "bytes");
+                    RefuseLength(sql, i, texts[i].size(), kMaxMessageText, "bytes");
                 describe(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)), text ? 4 : 1);
                 continue;
             }
@@ -1010,6 +1156,7 @@ KeptStatement::~KeptStatement() {
 }
 
 void Attachment::reconnect(int connectTimeoutSeconds) {
+    const std::lock_guard<std::recursive_mutex> using_(use_);
     if (openTransactions_ > 0)
         throw Error(QStringLiteral("A conexão anterior ainda tem uma transação aberta."),
                     Error::Kind::ConnectionLost);
@@ -1055,6 +1202,7 @@ Result ExecuteEach(Attachment &att, const QString &sql, const QVariantList &para
 }
 
 Result Attachment::execute(const QString &sql, const QVariantList &params, Transaction *outer) {
+    const std::lock_guard<std::recursive_mutex> using_(use_);
     const RowVisitor *visit = std::exchange(tRowVisitor, nullptr);
     struct Record {
         Attachment &a;
@@ -1145,7 +1293,7 @@ Result Attachment::execute(const QString &sql, const QVariantList &params, Trans
             tra.wrote_ = true;
         IStatement *stmt = entry->stmt;
         InputMessage in;
-        BuildInput(&s.w, stmt, params, in, att_, tra.raw());
+        BuildInput(&s.w, stmt, sql, params, in, att_, tra.raw());
         unstorable = in.unstorable;
         const unsigned cols = unsigned(entry->columns.size());
         result.columns = entry->columns;
@@ -1234,6 +1382,7 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
     const QStringList reserved = std::exchange(tNextReserved, {});
     if (readOnly || snapshot)
         Kinds().note(serial_, {readOnly, snapshot});
+    const std::lock_guard<std::recursive_mutex> using_(att.use_);
     if (!att.att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);
     if (att.lost_)
@@ -1284,6 +1433,7 @@ void Transaction::commit() { commit(true); }
 void Transaction::commitUnmarked() { commit(false); }
 
 void Transaction::commit(bool marked) {
+    const std::lock_guard<std::recursive_mutex> using_(att_.use_);
     if (!tra_)
         return;
     CommitMark mark;
@@ -1456,6 +1606,7 @@ Attachment::CommitOutcome Attachment::findCommit(const CommitMark &mark) {
 }
 
 void Transaction::rollback() {
+    const std::lock_guard<std::recursive_mutex> using_(att_.use_);
     if (!tra_)
         return;
     Status s;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace Firebird {
@@ -25,7 +26,9 @@ namespace fb {
 class Error : public std::runtime_error {
 public:
     // ValueTooLong: a text or bytes value longer than the column or parameter
-    // it goes to; refused before anything is sent, its message is Portuguese.
+    // it goes to; refused before anything is sent, its message is Portuguese
+    // and names the field where the statement does ("O valor do campo NOME
+    // tem 45 caracteres...").
     // CommitUnknown: the connection dropped while a commit was on its way and
     // it could not be found out in time whether the server applied it: the
     // operation may or may not be recorded. Never retried, never told as
@@ -51,9 +54,10 @@ public:
     // gave it; empty for any other error.
     const QString &file() const { return file_; }
     void setFile(const QString &file) { file_ = file; }
-    // For UnstorableText: the parameters whose text holds such characters,
-    // with the characters ("parâmetro 5 (OBS): “😀”"), as the statement was
-    // given them; empty when none is known.
+    // For UnstorableText: the characters, with the field each was given for
+    // where the statement names it ("“😀” no campo OBS"), as the statement
+    // was given them; empty when none is known. A text holding half of a
+    // surrogate pair is refused so before it is sent.
     const QString &unstorable() const { return unstorable_; }
     void setUnstorable(const QString &which) { unstorable_ = which; }
     // A Portuguese sentence for the user. Firebird's text (English) follows
@@ -74,6 +78,10 @@ public:
     // update conflict): waiting again would only wait as long again.
     bool waitedOut() const { return waitedOut_; }
     void setWaitedOut(bool v) { waitedOut_ = v; }
+    // For a conflict: the number of the other transaction that holds the row
+    // (the engine's "concurrent transaction number"); 0 when it names none.
+    qint64 holder() const { return holder_; }
+    void setHolder(qint64 transaction) { holder_ = transaction; }
     // True when a unique index refused the row: the value is stored, or
     // another workstation's transaction still under way is storing it.
     bool duplicateKey() const;
@@ -86,6 +94,7 @@ private:
     QString unstorable_;
     bool nothingDone_ = false;
     bool waitedOut_ = false;
+    qint64 holder_ = 0;
 };
 
 struct Column {
@@ -196,7 +205,11 @@ public:
 
     // Runs one statement with its parameters (bound, never spliced). Inside
     // `tra` when given, else in a transaction of its own committed at once.
-    // A select returns all its rows.
+    // A select returns all its rows. An attachment is used by one thread at
+    // a time: a statement, a transaction's start, commit or rollback asked
+    // for on another thread while one runs waits for it to end (a wait of
+    // the program's thread runs one statement on a thread of its own while
+    // the screen is painted, locks::OnHeader).
     Result execute(const QString &sql, const QVariantList &params = {}, Transaction *tra = nullptr);
 
     // Lock timeout, in seconds, of the transactions this attachment starts.
@@ -276,6 +289,8 @@ private:
     bool remote_ = false;   // reached through a server (looked up with commitMarks_)
     int marksSincePrune_ = 0;
     std::atomic<int> cancelsSent_{0};
+    // Held by the thread using the attachment (see execute()).
+    std::recursive_mutex use_;
     std::unique_ptr<Cache> cache_;
     // The data layer's own statements (the commit marks), kept apart from
     // the routines' cache and its limit.

@@ -14,6 +14,10 @@ bool IsLockTimeout(const Error &e);
 // Waits a short, growing, slightly random moment before attempt `attempt` + 1.
 void PauseBeforeRetry(int attempt);
 
+// How many times a routine meets another workstation's change before it
+// gives up (RetryOnConflict's `attempts`).
+inline constexpr int kConflictAttempts = 8;
+
 // Runs `body` (one whole transaction of its own: it starts, writes and
 // commits it) again when it fails with a conflict with another workstation:
 // a row it writes was changed, locked or deleted ("cannot update erased
@@ -24,7 +28,7 @@ void PauseBeforeRetry(int attempt);
 // refusal); without one the error reaches the caller. Any other error
 // reaches the caller at once.
 template <class Body>
-auto RetryOnConflict(Body &&body, const std::function<void(const Error &)> &giveUp = {}, int attempts = 8)
+auto RetryOnConflict(Body &&body, const std::function<void(const Error &)> &giveUp = {}, int attempts = kConflictAttempts)
     -> decltype(body()) {
     for (int attempt = 1;; ++attempt) {
         try {

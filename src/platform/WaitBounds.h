@@ -4,7 +4,10 @@
 // tab's header while its ticket is sent (it commits only once the ticket went
 // out): a workstation that meets that header waits longer than the longest
 // send and what the pre-bill does around it, and then goes on with the tab as
-// the pre-bill left it.
+// the pre-bill left it. Every statement that locks or writes a tab's or an
+// order's header waits through locks::OnHeader (shell/HeaderLock.h), which
+// takes its bound from here; every other row is waited for a transaction's
+// lock timeout, kRowWaitSeconds.
 //
 //     bounds::WholeSend send([&](int ms) { notice.Waiting(ms); });
 //     ... every wait of the send takes bounds::SendStepMs(its own bound) ...
@@ -23,9 +26,10 @@ inline constexpr int kAroundSendMs = 5000;
 // How long a statement waits for a row another workstation holds (a
 // transaction's lock timeout, whole seconds); past it the row is told busy.
 inline constexpr int kRowWaitSeconds = 5;
-// How long a routine waits for a tab's or an order's header another
-// workstation holds (locks::LockTab and its kind) before telling it busy: a
-// pre-bill's whole send and what it does around it.
+// How long one workstation may hold a tab's or an order's header before
+// another that waits for it (locks::OnHeader) tells it busy: a pre-bill's
+// whole send and what it does around it. Workstations holding it in turn,
+// each within it, are waited through.
 inline constexpr int kHeaderWaitMs = kTicketSendMs + kAroundSendMs;
 static_assert(kHeaderWaitMs > kTicketSendMs, "a header held through a ticket's send is waited for past it");
 // How often a step of a send that waits tells so (WholeSend's `waiting`).

@@ -1,5 +1,6 @@
 #include "reports/CashClosing.h"
 
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 #include "platform/NumberText.h"
 #include "platform/Rows.h"
@@ -377,7 +378,7 @@ void ComposeClosing(TicketBuffer &text, const ClosingFigures &f, const ClosingLa
     const QString underline = QString(24, u' ') + QStringLiteral("------------");
     const bool complete = layout.kind == ClosingKind::Complete;
 
-    text.add(pitchPrefix + QStringLiteral("MOVIMENTO DO CAIXA"));
+    text.addAfterBytes(ansi::Encode(pitchPrefix), QStringLiteral("MOVIMENTO DO CAIXA"));
     text.add(QString(32, u'='));
     text.add(CompanyName);
     text.add(CompanyAddress);

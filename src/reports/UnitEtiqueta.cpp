@@ -1,4 +1,5 @@
 #include "reports/UnitEtiqueta.h"
+#include "platform/AnsiText.h"
 
 #include "platform/NumberText.h"
 #include "reportkit/ReportText.h"
@@ -95,7 +96,7 @@ TFormEtiqueta::TFormEtiqueta(QWidget *parent) : QDialog(parent) {
     companyBox->setTitle(QStringLiteral("| Empresa |"));
     Edit3 = Child<QLineEdit>(companyBox, "Edit3", QRect(8, 20, 324, 24));
     UpperCaseTyping(Edit3);
-    Edit3->setText(CompanyName.toUpper());
+    Edit3->setText(ansi::Upper(CompanyName));
     MakeLabel(f, "Label6", QStringLiteral("Modelo da Etiqueta"), QRect(x, y + 282, 130, 22));
     Label7 = MakeLabel(f, "Label7", QStringLiteral("16,93 x 44,45 mm  pimaco 6089"), QRect(x + 130, y + 282, 260, 22));
     BitBtn3 = MakeButton<QPushButton>(f, "BitBtn3", QStringLiteral("Ajustar Etiqueta na folha"), QRect(x + 360, y, 160, 40));

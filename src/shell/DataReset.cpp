@@ -1,5 +1,7 @@
 #include "shell/DataReset.h"
 
+#include "shell/HeaderLock.h"
+
 namespace reset {
 
 namespace {
@@ -77,8 +79,13 @@ void RunDataReset(fb::Attachment &att, const QList<int> &groups) {
         fb::Transaction whole(att);
         for (int group : marked) {
             running = group;
-            for (const QString &sql : GroupStatements(group))
-                att.execute(sql, {}, &whole);
+            for (const QString &sql : GroupStatements(group)) {
+                // The open tabs' headers are waited for as every header is.
+                if (sql.startsWith(QLatin1String("delete from CabMesa"), Qt::CaseInsensitive))
+                    locks::OnHeader(att, whole, sql, {});
+                else
+                    att.execute(sql, {}, &whole);
+            }
         }
         whole.commit();
     } catch (const fb::Error &e) {

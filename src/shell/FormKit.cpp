@@ -60,25 +60,14 @@ QStringList Families(Face face) {
     return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 }
 
-// The text in capitals, but for a letter whose capital the database does
-// not keep ("µ" becomes a Greek "Μ"): that letter stays as it is.
-QString StorableUpper(const QString &text) {
-    const QString upper = text.toUpper();
-    if (ansi::Representable(upper) || !ansi::Representable(text))
-        return upper;
-    QString out;
-    for (const QChar c : text) {
-        const QString one = QString(c).toUpper();
-        out += ansi::Representable(one) ? one : QString(c);
-    }
-    return out;
-}
-
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override {
-        input = StorableUpper(input);
+        // A letter whose capital is longer ("ß" -> "SS") moves the cursor
+        // on by the difference, as UpperCaseTyping does.
+        pos = int(ansi::Upper(input.left(pos)).size());
+        input = ansi::Upper(input);
         pos = qMin(pos, int(input.size()));
         return Acceptable;
     }
@@ -642,7 +631,7 @@ void SetTextColor(QWidget *control, const QColor &colour) {
 
 void UpperCaseTyping(QLineEdit *edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = StorableUpper(text);
+        const QString upper = ansi::Upper(text);
         if (upper == text)
             return;
         // A letter whose capital is longer ("ß" -> "SS") moves the cursor on

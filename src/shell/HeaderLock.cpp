@@ -1,12 +1,12 @@
 #include "shell/HeaderLock.h"
 
 #include "platform/WaitBounds.h"
+#include "shell/UnitLogon.h"
 #include "shell/WaitNotice.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
-#include <memory>
 
 namespace locks {
 
@@ -26,17 +26,22 @@ std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const Q
 } // namespace
 
 fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params) {
-    // The engine counts a lock timeout in whole seconds of the clock: a wait
-    // run out may end up to a second early, and tell itself as a conflict.
+    // One whole lock wait, and the least the engine makes of it: it counts a
+    // lock timeout in whole seconds of the clock, so a wait run out may end
+    // up to a second early and tell itself as a conflict.
     const int waitedOutMs = std::max(1000, (att.lockTimeout() - 1) * 1000);
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<WaitNotice> notice;
+    StationWait wait;
+    // The transaction holding the header, and the whole waits it kept it
+    // through, one after the other.
+    qint64 holder = 0;
+    int heldWaits = 0;
     for (;;) {
         QElapsedTimer attempt;
         attempt.start();
         try {
-            return att.execute(sql, params, &tra);
+            fb::Result result;
+            wait.Run([&] { result = att.execute(sql, params, &tra); });
+            return result;
         } catch (const fb::Error &e) {
             // A statement that waited out its lock timeout leaves its
             // transaction as it was: it is run again in it. Nothing of the
@@ -44,12 +49,53 @@ fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sq
             // header as the other workstation left it.
             const bool waitedOut = e.kind() == fb::Error::Kind::LockConflict
                                    && (fb::IsLockTimeout(e) || attempt.elapsed() >= waitedOutMs);
-            if (!waitedOut || waited.elapsed() >= bounds::kHeaderWaitMs)
+            if (!waitedOut)
                 throw;
+            // Another holder than the last one (a queue of workstations
+            // taking the header in turn): its hold is counted from now.
+            if (heldWaits == 0 || (e.holder() != 0 && e.holder() != holder)) {
+                holder = e.holder();
+                heldWaits = 0;
+            }
+            ++heldWaits;
+            if (qint64(heldWaits) * waitedOutMs >= bounds::kHeaderWaitMs) {
+                // Told busy: the routine does not wait for it again.
+                fb::Error busy = e;
+                busy.setWaitedOut(true);
+                throw busy;
+            }
         }
-        if (!notice)
-            notice = WaitNotice::ForOtherStation();
-        notice->Waiting();
+    }
+}
+
+fb::Result OnHeader(fb::Attachment &att, fb::Transaction *tra, const QString &sql, const QVariantList &params) {
+    if (tra)
+        return OnHeader(att, *tra, sql, params);
+    std::optional<fb::Transaction> own;
+    try {
+        own.emplace(att);
+    } catch (fb::Error &e) {
+        e.setNothingDone(true);
+        throw;
+    }
+    fb::Result result = OnHeader(att, *own, sql, params);
+    own->commit();
+    return result;
+}
+
+fb::Result OnHeader(const QString &sql, const QVariantList &params) {
+    TLogon *dm = Logon();
+    if (!dm)
+        throw fb::Error(QStringLiteral("Banco de dados não conectado."), fb::Error::Kind::NotConnected);
+    try {
+        return OnHeader(dm->Connection(), dm->CurrentTransaction(), sql, params);
+    } catch (const fb::Error &e) {
+        // The connection broke while idle (a server restarted between two
+        // commands): nothing of this statement reached the database, so it
+        // runs once more on a new connection, as RunSql does.
+        if (e.kind() != fb::Error::Kind::ConnectionLost || !e.nothingDone() || dm->CurrentTransaction())
+            throw;
+        return OnHeader(dm->Connection(), nullptr, sql, params);
     }
 }
 

@@ -15,13 +15,21 @@
 // Every routine that adds, moves, removes or deletes lines takes the same
 // lock first, so while one transaction holds the header no other
 // workstation changes that tab's or order's lines: what was read after the
-// lock is what is there at the commit. The second workstation waits, for a
-// header longer than for any other row: at least bounds::kHeaderWaitMs, past
-// the longest a pre-bill holds it while its ticket is sent (the statement
-// waits the connection's lock timeout, and is run again in the same
-// transaction until that much has passed, a notice saying so on the screen
-// from the second wait on); when the first commits it reads the
-// header as the first left it, or meets an update conflict and tries again
+// lock is what is there at the commit. The second workstation waits for a
+// header longer than for any other row: as long as no one holder keeps it
+// past bounds::kHeaderWaitMs, the longest a pre-bill holds it while its
+// ticket is sent. The statement waits the connection's lock timeout and is
+// run again in the same transaction; the engine names the transaction it
+// waited on (the holder), and the header is told busy once one holder kept
+// it through whole waits adding up to the bound, each counted at the least
+// the engine makes of it (a second short of the timeout: it counts in whole
+// seconds). A wait that meets another holder than the last counts again from
+// there, so workstations taking the header in turn, each within the bound,
+// are waited through whatever their number. On the program's own thread the
+// statement runs on a thread of its own while the notice "Aguardando outra
+// estação..." is on screen within a moment of the wait's start
+// (StationWait). When the first commits, the second reads the header as the
+// first left it, or meets an update conflict and tries again
 // (fb::RetryOnConflict) and reads it then; it finds the header gone,
 // pre-billed or with other lines, and goes on or gives the window's own
 // refusal.
@@ -60,8 +68,21 @@ std::optional<HeaderRow> LockTab(fb::Attachment &att, fb::Transaction &tra, cons
                                  const QString &columns = QStringLiteral("id"));
 // Runs a statement that locks or writes a header row (`sql` with `params`) in
 // `tra`, waiting for a header another workstation holds as long as the rule
-// above says; past that the lock timeout reaches the caller as fb::Error.
+// above says; past that the lock conflict reaches the caller as fb::Error,
+// waitedOut() set (fb::IsLockTimeout: not to be tried again). Every
+// statement that locks or writes a tab's or an order's header runs through
+// it, those that write several headers at once included; one on a header
+// its own transaction already holds waits for nothing and runs as it is, and
+// a new header's insert meets at most another's insert of the same key, a
+// moment's transaction.
 fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params);
+// The same in `tra` when given, else in a transaction of its own, committed
+// once the statement ran (a header written alone).
+fb::Result OnHeader(fb::Attachment &att, fb::Transaction *tra, const QString &sql, const QVariantList &params);
+// The same on the program's data module (Logon()): in its transaction under
+// way, else in one of its own; a connection found broken before anything
+// was sent is made again and the statement run once more, as RunSql does.
+fb::Result OnHeader(const QString &sql, const QVariantList &params = {});
 
 // DELIVERE of the desk order (an order still on the desk: FONE set), locked.
 std::optional<HeaderRow> LockDeliveryOrder(fb::Attachment &att, fb::Transaction &tra, int orderId,

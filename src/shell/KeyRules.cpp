@@ -9,11 +9,14 @@
 #include "shell/StorableText.h"
 
 void InstallKeyRules() {
+    // The last filter installed sees an event first: the field's own rule
+    // sees a paste once the other rules have had their say (a text entered
+    // selected whole first).
+    InstallStorableTextRule();
     InstallEnterRule();
     InstallEscapeRule();
     InstallEntrySelection();
     InstallListTabRule();
     InstallOpeningFocus();
     InstallModifiedKeyRule();
-    InstallStorableTextRule();
 }

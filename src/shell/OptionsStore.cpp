@@ -1,4 +1,5 @@
 #include "shell/OptionsStore.h"
+#include "platform/AnsiText.h"
 #include "platform/FbReads.h"
 
 namespace options {
@@ -19,7 +20,7 @@ SystemOptions ReadSystemOptions(fb::Attachment &att) {
 }
 
 QString StoredTitle(const QString &typed) {
-    return typed.trimmed().isEmpty() ? kDefaultTitle : typed.toUpper();
+    return typed.trimmed().isEmpty() ? kDefaultTitle : ansi::Upper(typed);
 }
 
 void SaveSystemOptions(fb::Attachment &att, const SystemOptions &options) {

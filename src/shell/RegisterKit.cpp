@@ -7,6 +7,7 @@
 #include "shell/UnitLogon.h"
 #include "shell/Messages.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QFrame>
@@ -129,15 +130,58 @@ RegisterWindow::RegisterWindow(const char *objectName, const QString &caption, c
     BitBtn1->setFont(PixelFont(15, true));
 
     connect(SpeedButton7, &QToolButton::clicked, this, &RegisterWindow::SpeedButton7Click);
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { ListRowPicked(index.row()); });
-    connect(DBGrid1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { ListRowPicked(index.row()); });
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &index) { Picked(index.row()); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { Picked(index.row()); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!syncing_ && current.isValid())
-                    ListRowPicked(current.row());
+                    Picked(current.row());
             });
 }
+
+void RegisterWindow::Picked(int row) {
+    const QVariantList before = TypedValues();
+    ListRowPicked(row);
+    // A pick that filled the fields leaves nothing typed; one that left
+    // them (a list for viewing only) keeps what was typed in them.
+    if (TypedValues() != before)
+        FieldsFilled();
+}
+
+void RegisterWindow::WatchTyping() {
+    if (!watched_.empty())
+        return;
+    const auto inList = [this](const QWidget *w) { return w == DBGrid1 || DBGrid1->isAncestorOf(w); };
+    for (QWidget *w : Panel3->findChildren<QWidget *>()) {
+        if (w == notTyped_ || inList(w))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            connect(edit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+            connect(box, &QComboBox::activated, this, [this] { typed_ = true; });
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->isCheckable()) {
+            connect(button, &QAbstractButton::clicked, this, [this] { typed_ = true; });
+        } else {
+            continue;
+        }
+        watched_.push_back(w);
+    }
+}
+
+QVariantList RegisterWindow::TypedValues() const {
+    QVariantList values;
+    for (const QWidget *w : watched_) {
+        if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            values << edit->text();
+        else if (auto *box = qobject_cast<const QComboBox *>(w))
+            values << box->currentIndex();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            values << button->isChecked();
+    }
+    return values;
+}
+
+bool RegisterWindow::MayDropTyped(const QString &question) { return !typed_ || msg::Ask(question); }
 
 void RegisterWindow::SetupGrid(const std::vector<Column> &columns, const QRect &geometry) {
     columns_ = columns;
@@ -180,12 +224,14 @@ bool RegisterWindow::ReloadAt(const QString &field, qint64 value, int *row) {
 }
 
 void RegisterWindow::FormCreate(const std::function<void()> &first) {
+    WatchTyping();
     msg::Guarded(this, [&] {
         if (first)
             first();
         RefreshList(listSql_, listParams_);
     });
     ShowRow(CurrentListRow());
+    FieldsFilled();
 }
 
 int RegisterWindow::CurrentListRow() const {
@@ -222,7 +268,7 @@ bool RegisterWindow::eventFilter(QObject *watched, QEvent *event) {
         // The grid has moved (or not) by now: show the row it shows.
         const int row = CurrentListRow();
         if (row >= 0)
-            ListRowPicked(row);
+            Picked(row);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -246,11 +292,22 @@ CodeRegisterWindow::CodeRegisterWindow(const char *objectName, const QString &ca
     connect(BitBtn1, &QPushButton::clicked, this, &CodeRegisterWindow::BitBtn1Click);
 }
 
+void CodeRegisterWindow::SetCodeField(QLineEdit *field) {
+    codeField_ = field;
+    NotTyped(field);  // a code typed alone drops nothing
+}
+
 bool CodeRegisterWindow::TypedCode(qint64 *code) {
     return regkit::TypedCode(codeField_, lowest_, highest_, texts_.badCode, code);
 }
 
 void CodeRegisterWindow::SpeedButton1Click() {
+    // What was typed is dropped only when the user says so.
+    if (!MayDropTyped(texts_.dropTyped.isEmpty()
+                          ? QStringLiteral("O que foi digitado neste registro ainda não foi gravado.\n"
+                                           "Deseja descartar e cadastrar um novo registro?")
+                          : texts_.dropTyped))
+        return;  // the fields keep what was typed
     ClearForNew();
     proposed_ = 0;
     msg::Guarded(this, [&] {
@@ -258,6 +315,7 @@ void CodeRegisterWindow::SpeedButton1Click() {
         codeField_->setText(CodeText(proposed_));
     });
     Proposed();
+    FieldsFilled();
     codeField_->setFocus();
 }
 
@@ -307,6 +365,7 @@ void CodeRegisterWindow::BitBtn1Click() {
             if (ReloadAt(codeColumn_, code, &row))
                 ShowRow(row >= 0 ? row : CurrentListRow());
             proposed_ = 0;
+            FieldsFilled();
         }
         return;
     }
@@ -317,6 +376,7 @@ void CodeRegisterWindow::BitBtn1Click() {
     int row = -1;
     if (ReloadAt(codeColumn_, saved, &row))
         Saved(saved, row);
+    FieldsFilled();  // what was typed is stored
     if (moved)
         msg::Warn(rowcheck::CodeMovedText(shownCode, codeField_->text().trimmed()));
 }
@@ -332,6 +392,7 @@ void CodeRegisterWindow::SpeedButton3Click() {
         return;
     Reload();
     AfterDelete();
+    FieldsFilled();
 }
 
 void CodeRegisterWindow::AfterDelete() {

@@ -138,6 +138,23 @@ protected:
     void MoveListTo(int row);
     // The user moved to a row of the list (click, double click, keys).
     virtual void ListRowPicked(int row) { (void)row; }
+
+    // What "Novo" would drop. The fields on the body (line edits, lists of
+    // choices, check and radio buttons; not the list, not a field given to
+    // NotTyped) count as typed once the user changed one of them (typed in
+    // it, chose in its list, turned its button) since the window last filled
+    // them itself: as it opened, on a row picked in the list that changed
+    // them, and wherever the window says so (FieldsFilled).
+    bool FieldsTyped() const { return typed_; }
+    // The window has just put values in its fields itself (a row shown,
+    // "Novo", a save): nothing typed is left to drop.
+    void FieldsFilled() { typed_ = false; }
+    // A field whose text is no data of its own (a code register's code).
+    void NotTyped(QWidget *field) { notTyped_ = field; }
+    // Before the fields are dropped: when something typed would go, asks
+    // `question` ("O que foi digitado neste ... ainda não foi gravado.\n
+    // Deseja descartar e cadastrar um novo ...?"). Answers whether to go on.
+    bool MayDropTyped(const QString &question);
     // Painted and sized on every show.
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,8 +164,18 @@ protected:
     QVariantList listParams_;
 
 private:
+    // The user's row in the list shown through ListRowPicked.
+    void Picked(int row);
+    // Watches the fields FieldsTyped counts (FormCreate, once).
+    void WatchTyping();
+    // The values of those fields, to tell a pick that changed them.
+    QVariantList TypedValues() const;
+
     TQuery list_{QStringLiteral("Lista")};
     bool syncing_ = false;
+    bool typed_ = false;
+    QWidget *notTyped_ = nullptr;
+    std::vector<QWidget *> watched_;
 };
 
 // A register whose rows are named by a whole-number code typed in a field
@@ -165,6 +192,8 @@ private:
 //   workstation's new row (the next code is taken, and the window says
 //   so); a code typed that the list did not hold is a new row, refused
 //   when another workstation made one with it meanwhile;
+//   "Novo" over what was typed (FieldsTyped: the code alone is not counted)
+//   asks first (Texts::dropTyped), and "Não" keeps the fields as they are;
 // - "Excluir" asks the question that names the row of the typed code (the
 //   routine refuses a row it must keep) and deletes it on "Sim"; either
 //   answer reads the list again and shows its current row.
@@ -179,6 +208,10 @@ public:
         QString badCode;     // the code is no whole number within range
         QString notSaved;    // "A categoria não foi gravada."
         QString notDeleted;  // "A categoria não foi excluída."
+        // Asked by "Novo" over what was typed: "O que foi digitado nesta
+        // categoria ainda não foi gravado.\nDeseja descartar e cadastrar uma
+        // nova categoria?"
+        QString dropTyped;
     };
 
     void SpeedButton1Click();  // "Novo"
@@ -192,7 +225,7 @@ protected:
     CodeRegisterWindow(const char *objectName, const QString &caption, const QString &title, const QSize &size,
                        const QString &listSql, const QString &codeColumn, qint64 lowest, qint64 highest, Texts texts,
                        QWidget *parent = nullptr);
-    void SetCodeField(QLineEdit *field) { codeField_ = field; }
+    void SetCodeField(QLineEdit *field);
     QLineEdit *CodeField() const { return codeField_; }
 
     // The code typed in the code field; a bad one is told and answers false.

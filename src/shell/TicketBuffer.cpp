@@ -12,6 +12,8 @@
 #include "shell/UnitVisao.h"
 #include "shell/WaitNotice.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,16 +35,40 @@ void TicketBuffer::clear() {
     fontSize_ = TicketFontSize(kind_);
 }
 
-void TicketBuffer::add(const QString &line) { lines_.append(line); }
+namespace {
+
+// A text as the lines it prints on: a line of its own after each line
+// break it holds, none with a control character.
+void AppendText(QStringList &lines, const QString &text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        lines.append(ansi::TicketLine(text));
+        return;
+    }
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    for (const QString &line : text.split(breaks))
+        lines.append(ansi::TicketLine(line));
+}
+
+} // namespace
+
+void TicketBuffer::add(const QString &line) { AppendText(lines_, line); }
 
 void TicketBuffer::addLines(const QStringList &lines) {
-    if (lines_.isEmpty())
+    const bool plain = std::none_of(lines.begin(), lines.end(), [](const QString &l) { return ansi::HasControl(l); });
+    if (plain && lines_.isEmpty()) {
         lines_ = lines;
-    else
-        lines_.append(lines);
+        return;
+    }
+    lines_.reserve(lines_.size() + lines.size());
+    for (const QString &line : lines)
+        AppendText(lines_, line);
 }
 
 void TicketBuffer::addBytes(const QByteArray &bytes) { lines_.append(ansi::Decode(bytes)); }
+
+void TicketBuffer::addAfterBytes(const QByteArray &bytes, const QString &line) {
+    lines_.append(ansi::Decode(bytes) + ansi::TicketLine(line));
+}
 
 int TicketFontSize(TicketBuffer::Kind kind) {
     const bool kitchen = kind == TicketBuffer::Kind::Kitchen;

@@ -23,14 +23,21 @@ public:
 
     // Empties the buffer and takes its font size from fonte.INI again.
     void clear();
-    // One line of text; an empty text is an empty line.
+    // One line of text; an empty text is an empty line, a line break in it
+    // starts a line of its own. A text holds no printer command: a control
+    // character in it (ESC from a name stored long ago, a tab) never reaches
+    // the printer (ansi::TicketLine).
     void add(const QString &line);
-    // Lines of text, in order. An empty buffer takes the list itself, shared
-    // with the caller (a report of half a million lines is not copied).
+    // Lines of text, in order, each as add takes it. An empty buffer takes
+    // the list itself, shared with the caller, when no line has a control
+    // character (a report of half a million lines is not copied).
     void addLines(const QStringList &lines);
     // A line of raw bytes (a control sequence such as the drawer pulse ESC "v"
     // and a byte), read as windows-1252 so that it goes out unchanged.
     void addBytes(const QByteArray &bytes);
+    // A line that starts with the printer's own command (the pitch bytes)
+    // and goes on with text, taken as add takes it.
+    void addAfterBytes(const QByteArray &bytes, const QString &line);
 
     const QStringList &lines() const { return lines_; }
     // The whole text, lines separated by "\n".

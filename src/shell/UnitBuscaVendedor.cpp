@@ -78,7 +78,7 @@ void TFormBuscaVendedor::Reload(const QString &sql, const QVariantList &params) 
 }
 
 void TFormBuscaVendedor::Edit1Change() {
-    const QString text = Edit1->text().toUpper();
+    const QString text = ansi::Upper(Edit1->text());
     if (!ansi::Representable(text) || text.size() > kLongestSearch) {
         // No name holds a character outside the database's code page, nor
         // is any that long.

@@ -4,6 +4,7 @@
 #include "shell/FormKit.h"
 #include "shell/LayoutHelpers.h"
 #include "shell/Messages.h"
+#include "shell/RowCheck.h"
 #include "shell/RowsModel.h"
 #include "shell/UnitBiblioteca.h"
 #include "shell/UnitLogon.h"
@@ -413,21 +414,36 @@ void TFormManSen::BitBtn5Click() {
         return;  // no user to save
     users::UserChange change;
     change.id = CurrentId();
+    change.read = users_[CurrentRow()];
     change.name = DBEdit1->text();
     change.password = DBEdit2->text();
     change.master = DBEdit3->text();
     change.mask = BoxesMask();
     // A user erased at another workstation is told, and the list then shows
-    // the users as they are now; any other failure keeps what was typed.
+    // the users as they are now; one changed there is told and shown as it
+    // is now; any other failure keeps what was typed.
     bool gone = false;
+    bool changedElsewhere = false;
     const bool saved = msg::Guarded(this, kWhat, [&] {
         try {
             users::SaveUser(Connection(), change);
         } catch (const users::UserRefused &refused) {
             gone = refused.reason() == users::UserRefused::Reason::UserGone;
             throw;
+        } catch (const rowcheck::RowChanged &) {
+            changedElsewhere = true;
+            throw;
         }
     });
+    if (changedElsewhere) {
+        msg::Guarded(this, kWhat, [&] {
+            OpenUsers();
+            BitBtn6Click();
+            LocateId(change.id);
+            BitBtn4Click();
+        });
+        return;
+    }
     if (!saved && !gone)
         return;
     if (!msg::Guarded(this, kWhat, [&] {

@@ -28,7 +28,7 @@ const QString kUsableMaster = QStringLiteral("upper(trim(MASTER)) = 'S' and trim
 std::function<void()> g_beforeCommitHook;
 
 // The name as the users window stores it.
-QString StoredName(const QString &typed) { return typed.trimmed().toUpper(); }
+QString StoredName(const QString &typed) { return ansi::Upper(typed.trimmed()); }
 
 // Why a name and password cannot make a user; empty when they can.
 QString Problem(const QString &name, const QString &password) {

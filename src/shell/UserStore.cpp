@@ -3,6 +3,9 @@
 #include "platform/Rows.h"
 
 #include "shell/Passwords.h"
+#include "shell/RowCheck.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -81,19 +84,42 @@ void SaveUser(fb::Attachment &att, const UserChange &change) {
                           QStringLiteral("Não foi possível gravar a senha: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
+    const User &read = change.read;
+    QStringList sets;
+    QVariantList params;
+    const auto set = [&](bool changed, const char *column, const QVariant &value) {
+        if (changed) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            params << value;
+        }
+    };
+    set(change.name != read.name, "NOME", change.name);
+    set(change.master != read.master, "MASTER", change.master);
+    set(!read.mask || *read.mask != change.mask, "SISTEMA", change.mask);
+    set(newPassword, "SENHA", hash);
+
     fb::Transaction tra(att);
     if (change.master != QLatin1String("S") && IsLastMaster(att, tra, change.id))
         throw UserRefused(UserRefused::Reason::MasterRequired, kMasterRequired);
-    const fb::Result r =
-        newPassword
-            ? att.execute(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SENHA = ?, SISTEMA = ? where ID = ?"),
-                          {change.name, change.master, hash, change.mask, change.id}, &tra)
-            : att.execute(QStringLiteral("update QUORVEL set NOME = ?, MASTER = ?, SISTEMA = ? where ID = ?"),
-                          {change.name, change.master, change.mask, change.id}, &tra);
-    if (r.affected == 0)
+    // The row locked, then read as the window read it: another
+    // workstation's change since refuses the save.
+    const fb::Result now = att.execute(
+        QStringLiteral("select NOME, MASTER, SISTEMA from QUORVEL where ID = ? with lock"), {change.id}, &tra);
+    if (now.rows.isEmpty())
         throw UserRefused(UserRefused::Reason::UserGone, kUserGone);
+    const fb::Row row = fb::FirstRow(now);
+    const bool sameMask = row.isNull(QStringLiteral("SISTEMA"))
+                              ? !read.mask.has_value()
+                              : read.mask.has_value() && *read.mask == row.integer(QStringLiteral("SISTEMA"));
+    if (row.text(QStringLiteral("NOME")) != read.name || row.text(QStringLiteral("MASTER")) != read.master || !sameMask)
+        throw rowcheck::RowChanged(false, UserChangedText());
+    if (!sets.isEmpty())
+        att.execute(QStringLiteral("update QUORVEL set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
+                    params + QVariantList{change.id}, &tra);
     tra.commit();
 }
+
+QString UserChangedText() { return rowcheck::ChangedText(QStringLiteral("Este usuário")); }
 
 void DeleteUser(fb::Attachment &att, int id) {
     fb::Transaction tra(att);

@@ -42,6 +42,7 @@ int CreateUser(fb::Attachment &att);
 // What the window saves for one user.
 struct UserChange {
     int id = 0;
+    User read;           // the user as the window read it
     QString name;        // NOME as typed
     QString password;    // as typed; blank (after trimming) keeps the stored password
     QString master;      // MASTER as typed; only "S" is master
@@ -68,10 +69,15 @@ private:
 // would leave none.
 extern const QString kMasterRequired;
 
-// Writes name, master flag, mask and (when typed) the salted hash of the
-// password. Throws UserRefused (MasterRequired, UserGone, or HashFailed before
-// anything is touched) or fb::Error, with nothing written.
+// Writes the name, master flag and mask that differ from `change.read`, and
+// (when typed) the salted hash of the password, once the row is locked and
+// found still as read. Throws UserRefused (MasterRequired, UserGone, or
+// HashFailed before anything is touched), rowcheck::RowChanged (a user
+// another workstation changed since it was read) or fb::Error, with nothing
+// written.
 void SaveUser(fb::Attachment &att, const UserChange &change);
+// "Este usuário foi alterado em outra estação..."
+QString UserChangedText();
 
 // Deletes the user. Throws UserRefused (LastMaster) or fb::Error, with
 // nothing written. Deleting a row that is already gone does nothing.

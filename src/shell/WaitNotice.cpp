@@ -15,6 +15,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // How long a notice, once shown, waits for the window system to put it on
@@ -23,6 +30,9 @@ namespace {
 constexpr int kOnScreenWaitMs = 300;
 
 constexpr QSize kSize(440, 110);
+
+// How often a wait for another workstation paints its notice.
+constexpr int kPaintTickMs = 50;
 
 // The program's own thread, in a program with windows.
 bool OnTheProgramsThread() {
@@ -144,4 +154,56 @@ void WaitNotice::Waiting() {
         WaitOnScreen(window_.get());
     }
     PaintNow(window_.get());
+}
+
+StationWait::StationWait() { clock_.start(); }
+
+StationWait::~StationWait() = default;
+
+void StationWait::Run(const std::function<void()> &call) {
+    if (!OnTheProgramsThread()) {
+        call();
+        return;
+    }
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::exception_ptr failure;
+    } shared;
+    std::thread worker([&shared, &call] {
+        try {
+            call();
+        } catch (...) {
+            shared.failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.done = true;
+        shared.ended.notify_all();
+    });
+    // The call uses what the caller holds: it is waited for on every road.
+    struct Joined {
+        std::thread &worker;
+        ~Joined() {
+            if (worker.joinable())
+                worker.join();
+        }
+    } joined{worker};
+    for (;;) {
+        const qint64 due = kOtherStationNoticeDelayMs - clock_.elapsed();
+        const qint64 slice = notice_ ? kPaintTickMs : std::clamp<qint64>(due, 1, kOtherStationNoticeDelayMs);
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            if (shared.ended.wait_for(lock, std::chrono::milliseconds(slice), [&] { return shared.done; }))
+                break;
+        }
+        if (clock_.elapsed() < kOtherStationNoticeDelayMs)
+            continue;
+        if (!notice_)
+            notice_ = WaitNotice::ForOtherStation();
+        notice_->Waiting();
+    }
+    worker.join();
+    if (shared.failure)
+        std::rethrow_exception(shared.failure);
 }

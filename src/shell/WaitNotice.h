@@ -13,7 +13,9 @@
 //     ... while waiting, past the delay:
 //     if (!notice) notice = WaitNotice::ForPrinter();
 //     notice->Waiting();
+#include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -23,6 +25,9 @@ class QWidget;
 
 // How long a ticket's send waits for the printer before its notice shows.
 inline constexpr int kPrinterNoticeDelayMs = 500;
+// How long a wait for another workstation runs before its notice shows: a
+// statement on a free row ends well within it.
+inline constexpr int kOtherStationNoticeDelayMs = 300;
 
 class WaitNotice {
 public:
@@ -43,6 +48,30 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     bool shown_ = false;
+};
+
+// A wait for another workstation (a statement on a row it holds) that keeps
+// the screen: on the program's own thread each call runs on a thread of its
+// own while this one waits for it, and from kOtherStationNoticeDelayMs after
+// the wait's start (the object's making) to its end, across every call, the
+// notice "Aguardando outra estação..." is on screen and painted; no key or
+// click is taken meanwhile. Elsewhere each call runs in place and nothing
+// shows. What a call throws reaches its caller.
+//
+//     StationWait wait;
+//     for (;;) { ... wait.Run([&] { r = att.execute(sql, params, &tra); }); ... }
+class StationWait {
+public:
+    StationWait();
+    ~StationWait();
+    StationWait(const StationWait &) = delete;
+    StationWait &operator=(const StationWait &) = delete;
+
+    void Run(const std::function<void()> &call);
+
+private:
+    QElapsedTimer clock_;
+    std::unique_ptr<WaitNotice> notice_;
 };
 
 // The look of the program's notices (this one, the start's): `window`, of

@@ -155,14 +155,14 @@ TEST(EmployeeStore, ASaveWritesEveryRowOrNoneAndStoresOnlyPasswordHashes) {
 TEST(CompanyStore, TheOneRowIsWrittenOrMadeWhenMissing) {
     TestDatabase db;
     catalog::CompanyIdentity c{"RESTAURANTE", "RUA A", "SANTOS", "SP", "1", "", "3333"};
-    catalog::SaveCompany(db.conn(), c);
+    catalog::SaveCompany(db.conn(), catalog::ReadCompany(db.conn()), c);
     EXPECT_EQ(catalog::ReadCompany(db.conn()), c);
     EXPECT_TRUE(db.scalar("select IESTADUAL from EMPRESA").isNull());
     EXPECT_EQ(db.scalar("select TITULO from EMPRESA").toString(), "MESA");  // the rest of the row is kept
 
     db.exec("delete from EMPRESA");
     EXPECT_FALSE(catalog::ReadCompany(db.conn()));
-    catalog::SaveCompany(db.conn(), c);
+    catalog::SaveCompany(db.conn(), catalog::ReadCompany(db.conn()), c);
     EXPECT_EQ(db.scalar("select count(*) from EMPRESA").toInt(), 1);
     EXPECT_EQ(catalog::ReadCompany(db.conn()), c);
 }

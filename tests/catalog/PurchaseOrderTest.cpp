@@ -47,6 +47,18 @@ protected:
         e.icm = icm;
         return e;
     }
+    // The line (the header) as a window reads it; a line gone keeps its ID.
+    catalog::PurchaseLine LineOf(int id) {
+        for (int n : {db.scalar("select codped from compped where id = ?", {id}).toInt()})
+            if (const auto order = catalog::ReadPurchaseOrder(db.conn(), n))
+                for (const catalog::PurchaseLine &l : order->lines)
+                    if (l.id == id)
+                        return l;
+        catalog::PurchaseLine gone;
+        gone.id = id;
+        return gone;
+    }
+    catalog::PurchaseHeader HeaderOf(int number) { return catalog::ReadPurchaseOrder(db.conn(), number)->header; }
     std::unique_ptr<fb::Attachment> OtherWorkstation() {
         fb::ConnectParams p;
         p.database = db.path();
@@ -150,7 +162,7 @@ TEST_F(PurchaseOrderTest, LineChangedByOneUpdate) {
 
     QStringList statements;
     db.conn().setStatementRecorder([&](const fb::RecordedStatement &s) { statements << s.sql.toLower(); });
-    catalog::ChangePurchaseLine(db.conn(), id, Entry("000020", 12.25, 199, 5, 12));
+    catalog::ChangePurchaseLine(db.conn(), LineOf(id), Entry("000020", 12.25, 199, 5, 12));
     db.conn().setStatementRecorder({});
     EXPECT_EQ(std::count_if(statements.begin(), statements.end(),
                             [](const QString &s) { return s.startsWith("update compped"); }),
@@ -165,7 +177,7 @@ TEST_F(PurchaseOrderTest, LineChangedByOneUpdate) {
 
     // A change that cannot be written leaves the line as it was.
     try {
-        catalog::ChangePurchaseLine(db.conn(), id, Entry("999", 1, 100, 0));
+        catalog::ChangePurchaseLine(db.conn(), LineOf(id), Entry("999", 1, 100, 0));
         FAIL() << "an unknown product was accepted";
     } catch (const PurchaseRefused &e) {
         EXPECT_EQ(e.message(), "        Produto Nao Localizado          ");
@@ -174,7 +186,7 @@ TEST_F(PurchaseOrderTest, LineChangedByOneUpdate) {
 
     // A line deleted at another workstation is refused, not recreated.
     db.exec("delete from compped where id = ?", {id});
-    EXPECT_THROW(catalog::ChangePurchaseLine(db.conn(), id, Entry("10", 1, 100, 0)), PurchaseRefused);
+    EXPECT_THROW(catalog::ChangePurchaseLine(db.conn(), LineOf(id), Entry("10", 1, 100, 0)), PurchaseRefused);
     EXPECT_EQ(db.scalar("select count(*) from compped").toInt(), 1);
 }
 
@@ -260,7 +272,7 @@ TEST_F(PurchaseOrderTest, BadFiguresAreRefusedAndNothingWritten) {
         for (bool change : {false, true}) {
             try {
                 if (change)
-                    catalog::ChangePurchaseLine(db.conn(), id, c.entry);
+                    catalog::ChangePurchaseLine(db.conn(), LineOf(id), c.entry);
                 else
                     catalog::AddPurchaseLine(db.conn(), n, c.entry);
                 ADD_FAILURE() << "not refused";
@@ -272,14 +284,14 @@ TEST_F(PurchaseOrderTest, BadFiguresAreRefusedAndNothingWritten) {
         }
     }
     // The limits themselves pass.
-    EXPECT_NO_THROW(catalog::ChangePurchaseLine(db.conn(), id, Entry("10", 0.001, 200, 100, 0)));
+    EXPECT_NO_THROW(catalog::ChangePurchaseLine(db.conn(), LineOf(id), Entry("10", 0.001, 200, 100, 0)));
 
     // Header texts longer than their columns name the field.
     catalog::PurchaseHeader h;
     h.number = n;
     h.term = QString(16, 'X');
     try {
-        catalog::SavePurchaseHeader(db.conn(), h);
+        catalog::SavePurchaseHeader(db.conn(), HeaderOf(n), h);
         ADD_FAILURE() << "term not refused";
     } catch (const PurchaseRefused &e) {
         EXPECT_EQ(e.message(), "Prazo longo demais: no máximo 15 caracteres.");
@@ -287,7 +299,7 @@ TEST_F(PurchaseOrderTest, BadFiguresAreRefusedAndNothingWritten) {
     h.term.clear();
     h.obs = QString(61, 'X');
     try {
-        catalog::SavePurchaseHeader(db.conn(), h);
+        catalog::SavePurchaseHeader(db.conn(), HeaderOf(n), h);
         ADD_FAILURE() << "observation not refused";
     } catch (const PurchaseRefused &e) {
         EXPECT_EQ(e.message(), "Observação longa demais: no máximo 60 caracteres.");
@@ -361,7 +373,7 @@ TEST_F(PurchaseOrderTest, OrderFormPage) {
     h.delivery = QDate(2026, 12, 10);
     h.term = "30 DIAS";
     h.obs = "URGENTE";
-    catalog::SavePurchaseHeader(db.conn(), h);
+    catalog::SavePurchaseHeader(db.conn(), HeaderOf(n), h);
 
     const auto data = catalog::ReadOrderForm(db.conn(), n);
     ASSERT_TRUE(data);

@@ -312,7 +312,7 @@ TEST(StockCorrectionTest, EveryKindOfRowIsListedCorrectedAndDeleted) {
         const QStringList rest = others(r.id), kept = untouched(r.id);
         const double stock = CurrentStock(att, "000001");
         const QString history = QStringLiteral("CORRIGIDO ") + kinds[i].name;
-        cor.Correct({r.id, QDate(2024, 3, 20), history, 1.5, 0.25});
+        cor.Correct({r.id, QDate(2024, 3, 20), history, 1.5, 0.25, r});
         EXPECT_EQ(db.scalar("select data || '|' || historico || '|' || entrada || '|' || saida from estfic "
                             "where id = ?", {r.id}).toString(),
                   "2024-03-20|" + history + "|1.500|0.250");
@@ -358,7 +358,7 @@ TEST(StockCorrectionTest, RefusalsWriteNothing) {
     const QString tooBig = "Quantidade inválida (informe de 0 a 999999999999,999): nada foi alterado.";
     const QString goneText = "O lançamento não existe mais (excluído em outra estação).";
     const QString sharedText = "Há 2 lançamentos com este mesmo número (ID): nada foi alterado.";
-    const StockCorrectionEdit good{sale, QDate(2024, 3, 20), "CORRIGIDO", 0, 1};
+    const StockCorrectionEdit good{sale, QDate(2024, 3, 20), "CORRIGIDO", 0, 1, MovementById(db.conn(), sale)};
     const struct {
         const char *name;
         std::function<void(StockCorrectionEdit &)> change;
@@ -410,7 +410,8 @@ TEST(StockCorrectionTest, RefusalsWriteNothing) {
         EXPECT_EQ(support::RowTexts(db, "select * from estfic order by id, historico"), before);
     }
     // A history of exactly the column's width, and the largest quantity a row holds, are written.
-    EXPECT_NO_THROW(cor.Correct({sale, QDate(2024, 3, 20), QString(120, 'X'), 0, kMaxLedgerQuantity}));
+    EXPECT_NO_THROW(
+        cor.Correct({sale, QDate(2024, 3, 20), QString(120, 'X'), 0, kMaxLedgerQuantity, MovementById(db.conn(), sale)}));
     EXPECT_DOUBLE_EQ(db.scalar("select saida from estfic where id = ?", {sale}).toDouble(), kMaxLedgerQuantity);
 }
 
@@ -477,7 +478,7 @@ TEST_F(StockCorrectionSaleTest, ASaleWithCorrectedOrDeletedRowsIsStillCancelledW
             chips = r.id;
     ASSERT_NE(drinks, 0);
     ASSERT_NE(chips, 0);
-    cor.Correct({drinks, day.addDays(1), "DEVOLVEU 1", 0, 1});
+    cor.Correct({drinks, day.addDays(1), "DEVOLVEU 1", 0, 1, MovementById(db.conn(), drinks)});
     cor.Delete(chips);
     EXPECT_EQ(saleTables(), tablesBefore);
 
@@ -605,7 +606,7 @@ TEST(StockLedger, KeptTotalsEqualTheLedger) {
 
     // Rows at or below the cut changed, moved and removed.
     const int manual = db.scalar("select min(id) from estfic where codigo = '000001' and historico = 'AJUSTE'").toInt();
-    cor.Correct({manual, QDate(2024, 3, 2), "AJUSTE CORRIGIDO", 8, 1});
+    cor.Correct({manual, QDate(2024, 3, 2), "AJUSTE CORRIGIDO", 8, 1, MovementById(db.conn(), manual)});
     const int initial = db.scalar("select id from estfic where codigo = '000002' and historico = 'Estoque Inicial'")
                             .toInt();
     cor.Delete(initial);

@@ -89,6 +89,31 @@ TEST(CliMesa, ListTotalAndCorrection) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// A count the database does not store (another workstation holding the
+// tab past its wait, a refusal of the database's own) is told and stays in
+// its field, the label with it, to be confirmed again.
+TEST(CliMesa, ACountNotStoredStaysToBeConfirmedAgain) {
+    TestDatabase db;
+    OrderSeed::RestaurantWithTabs(db);
+    db.exec("update cabmesa set climesa = 4 where mesa = '000005'");
+    db.exec("create exception people_refused 'not now'");
+    db.exec("create trigger cabmesa_no_people for cabmesa before update as begin "
+            "if (new.climesa = 9) then exception people_refused; end");
+    support::MessageRecorder messages;
+    TFormCliMesa f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    f.Edit1->setText("5");
+    f.Edit2->setText("9");
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(f.Edit1->text(), "000005");
+    EXPECT_EQ(f.Edit2->text(), "9");
+    ASSERT_TRUE(support::WaitActive(&f));
+    EXPECT_EQ(QApplication::focusWidget(), f.Edit2);
+    EXPECT_EQ(db.scalar("select climesa from cabmesa where mesa = '000005'").toInt(), 4);
+    EXPECT_EQ(f.Label4->text(), "Total de Clientes  4");
+}
+
 TEST(CliMesa, NoTabs) {
     TestDatabase db;
     TFormCliMesa f;

@@ -17,9 +17,11 @@
 #include "RulesFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -594,6 +596,40 @@ TEST_F(FecComTest, ReceiptAfterTheSaleAndAgainWhenItFailed) {
     EXPECT_TRUE(bytes.contains("Cupom:" + f->Sale().s6.toLatin1()));
     EXPECT_TRUE(bytes.endsWith("\x1b" "vd\r\n")) << bytes.right(10).toHex().toStdString();
     EXPECT_EQ(Count("fatura"), 1);
+}
+
+// The customer's CPF, asked as the tab is paid (a question in a window of
+// Qt's own), keeps what the database holds of a paste: copied from a chat
+// program it goes in without the invisible marks around it and reaches
+// the receipt; the ESC pasted after it is left out and never reaches the
+// printer.
+TEST_F(FecComTest, TheCpfAskedKeepsWhatAPasteHolds) {
+    db.root().writeBytes("rizav/setup.INI",
+                         "Tx Servico\r\n0\r\n0\r\n\r\n\r\n\r\nS\r\n\r\n\r\n0\r\n\r\n\r\n\r\n\r\n\r\nInforma porta\r\n");
+    const QString port = db.root().path() + "/lpt1";
+    db.root().writeBytes("rizav/portas.INI", ("LPT1\r\n" + port + "\r\n").toUtf8());
+    OptionMaskA = 1024;  // " Solicitar CPF na impressao da  nota"
+    auto f = Open("000005");
+    AddLine(f.get(), "1", "50,00");
+    QString typed;
+    auto question = support::WhenShown<QInputDialog>([&](QInputDialog *box) {
+        auto *field = box->findChild<QLineEdit *>();
+        ASSERT_TRUE(field);
+        QApplication::clipboard()->setText(QStringLiteral("\u202A123.456.789-09\u202C\x1b"));
+        support::PressKey(field, Qt::Key_V, Qt::ControlModifier);
+        typed = field->text();
+        box->accept();
+    });
+    support::MessageRecorder messages([](const QString &) { return false; });
+    f->BitBtn3Click();
+    EXPECT_TRUE(question->handled);
+    EXPECT_EQ(typed, "123.456.789-09");
+    EXPECT_FALSE(f->isVisible());
+    QFile printed(port);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.contains("\r\nCPF.:123.456.789-09\r\n")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count('\x1b'), 1);  // the drawer's pulse alone
 }
 
 // The figures the payment window opens with: the minimum consumption raises

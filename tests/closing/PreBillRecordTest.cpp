@@ -5,6 +5,7 @@
 // written), and what another workstation sees and does while it is sent.
 #include "closing/PreBill.h"
 #include "orders/ConfirmItem.h"
+#include "platform/FbTestHooks.h"
 #include "platform/RawPort.h"
 #include "support/DeadPort.h"
 #include "support/FbServer.h"
@@ -16,6 +17,7 @@
 #include "support/Wait.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -526,6 +528,80 @@ TEST_P(PreBillMeanwhileTest, TheServerGoneAfterTheTicketWentOutIsToldWithTheTick
     db.logon().Disconnect();
     ASSERT_TRUE(db.logon().ConnectTo(name)) << db.logon().LastConnectError().toStdString();
     EXPECT_EQ(support::WholeRow(db, header, {kLabel}), before);
+}
+
+// What a pre-bill whose connection fails tells, by where it failed: the
+// commit's answer lost once the ticket went out and the database not
+// reached again in time, the pre-bill may or may not be recorded and the
+// message says so with the ticket, never that nothing was written; the
+// server lost before the ticket went out, nothing was sent and the message
+// is the lost connection's alone, never that a ticket went to the printer.
+TEST_P(PreBillMeanwhileTest, AConnectionFailingIsToldByWhetherTheTicketWentOut) {
+    ASSERT_FALSE(HasFailure());
+    if (!GetParam())
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    using Fault = fb::testhook::CommitFault;
+    const int wait = fb::CommitCheckWait();
+    const auto restore = qScopeGuard([wait] {
+        fb::SetCommitCheckWait(wait);
+        fb::testhook::SetDatabaseUnreachable(false);
+        fb::testhook::SetNextCommitFault(Fault::None);
+    });
+    struct Case {
+        const char *what;
+        bool beforeTheTicket;  // the server lost before the ticket goes out; else the commit's answer
+        int sends;
+        const char *said;
+        const char *neverSaid;
+    };
+    const Case cases[] = {
+        {"the commit's answer lost after the ticket", false, 1, "pode ter sido gravada ou não", "nada foi gravado"},
+        {"the server lost before the ticket", true, 0, "Nada foi gravado", "impressora"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("update cabmesa set status = 0 where id = ?", {tabId});
+        closing::PreBillRequest r = request();
+        r.ticket = true;
+        if (c.beforeTheTicket) {
+            r.delivery = true;
+            r.details = [this](fb::Attachment &, fb::Transaction &) { server.halt(); };
+        }
+        int sends = 0;
+        QString told;
+        bool maybeRecorded = false;
+        fb::SetCommitCheckWait(300);
+        fb::testhook::SetNextCommitFault(c.beforeTheTicket ? Fault::None : Fault::AnswerLost);
+        fb::testhook::SetDatabaseUnreachable(!c.beforeTheTicket);
+        try {
+            closing::RecordPreBill(db.conn(), r, [&](const closing::PreBillInput &, QString *) {
+                ++sends;
+                return true;
+            });
+            ADD_FAILURE() << "recorded without the database's answer";
+        } catch (const closing::PreBillSentNotRecorded &e) {
+            told = e.message();
+            maybeRecorded = e.maybeRecorded();
+        } catch (const fb::Error &e) {
+            told = e.userMessage();
+        }
+        fb::testhook::SetDatabaseUnreachable(false);
+        fb::testhook::SetNextCommitFault(Fault::None);
+        EXPECT_EQ(sends, c.sends);
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.said))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QString::fromUtf8(c.neverSaid), Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_EQ(maybeRecorded, !c.beforeTheTicket);
+
+        if (c.beforeTheTicket) {
+            QString error;
+            ASSERT_TRUE(server.resume(&error)) << error.toStdString();
+        }
+        db.logon().Disconnect();
+        ASSERT_TRUE(db.logon().ConnectTo(name)) << db.logon().LastConnectError().toStdString();
+        // The commit whose answer was lost was applied; the one cut short
+        // before the ticket never was.
+        EXPECT_EQ(column("STATUS").toInt(), c.beforeTheTicket ? 0 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PreBillMeanwhileTest, ::testing::Values(false, true),

@@ -182,10 +182,11 @@ TEST_F(SangriaTest, WhatIsNotRecordedIsNotPrinted) {
         {"amount not a number", "12X", "TROCO", "    erro no preenchimento...   "},
         // A character the database's character set cannot hold (put there:
         // the field refuses it typed): the row cannot be written, and the
-        // engine's refusal is told in Portuguese, naming the character.
+        // engine's refusal is told in Portuguese, naming the character and
+        // its field.
         {"row refused", "30", QStringLiteral("TROCO \u2713"),
          "A sangria/reforço não foi gravada e nada foi impresso.\n\nO texto tem caracteres que o banco de dados não "
-         "guarda (como emojis, setas ou ideogramas): parâmetro 5: \u201c\u2713\u201d."},
+         "guarda (como emojis, setas ou ideogramas): \u201c\u2713\u201d no campo HISTORICO."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

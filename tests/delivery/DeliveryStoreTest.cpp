@@ -173,19 +173,78 @@ TEST_F(DeliveryStoreTest, CustomerIsCreatedWithItsCodeAndConfirmedInCapitalsCut)
     EXPECT_EQ(db.scalar("select count(*) from CLIENTES where CODIGO = 1234567").toInt(), 1);
 
     CustomerData d;
-    d.code = 1234567;
     d.nome = "joana d'arc";
     d.estado = "sao paulo";
     d.ref = QString(60, QLatin1Char('r'));
     d.obs = QString(60, QLatin1Char('o'));
-    EXPECT_EQ(SaveCustomer(att(), d), 1);
+    EXPECT_TRUE(SaveCustomer(att(), c, d));
     c = ReadCustomer(att(), 1234567);
     EXPECT_EQ(c.nome, "JOANA D'ARC");
     EXPECT_EQ(c.estado, "SA");
     EXPECT_EQ(c.ref, QString(39, QLatin1Char('R')));
     EXPECT_EQ(c.obs, QString(59, QLatin1Char('O')));
-    d.code = 42;
-    EXPECT_EQ(SaveCustomer(att(), d), 0);
+}
+
+// The customer data window's confirm with another workstation through a
+// server: A (the desk) read the customer, B changed it meanwhile, then A
+// confirms. A writes only the fields it changed, and the observation as the
+// field holds it (it opens empty for the order: an empty one clears the note
+// A read); a field the window shows or the observation that B changed
+// meanwhile refuses A's confirm, nothing written; a customer B deleted is
+// refused and not made again.
+TEST(DeskCustomerWorkstations, AConfirmWritesWhatItChangedAndNothingOverAnotherWorkstationsChange) {
+    const struct {
+        const char *what;
+        const char *other;  // B's change
+        std::function<void(CustomerData &)> typed;
+        const char *refusal;  // "changed", "gone" or none
+        const char *row;      // NOME|ENDERECO|REF|OBS after A's confirm
+    } cases[] = {
+        {"A confirms as shown: the order has no observation", nullptr, {}, nullptr, "ANA|RUA A|PERTO DA PRACA|"},
+        {"B renamed it, A confirms as shown", "update CLIENTES set NOME = 'ANA MARIA' where ID = 57", {}, "changed",
+         "ANA MARIA|RUA A|PERTO DA PRACA|PORTAO AZUL"},
+        {"B wrote a note, A changes the address", "update CLIENTES set OBS = 'CLIENTE ANTIGO' where ID = 57",
+         [](CustomerData &d) { d.endereco = "rua b, 2"; }, "changed", "ANA|RUA A|PERTO DA PRACA|CLIENTE ANTIGO"},
+        {"A types an observation", nullptr, [](CustomerData &d) { d.obs = "troco p/ 50"; }, nullptr,
+         "ANA|RUA A|PERTO DA PRACA|TROCO P/ 50"},
+        {"B changed the reference, A the address", "update CLIENTES set REF = 'FUNDOS' where ID = 57",
+         [](CustomerData &d) { d.endereco = "rua b, 2"; }, "changed", "ANA|RUA A|FUNDOS|PORTAO AZUL"},
+        {"B deleted it", "delete from CLIENTES where ID = 57", [](CustomerData &d) { d.nome = "ana paula"; }, "gone",
+         nullptr},
+    };
+    TestDatabase db;
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
+    OtherStation other(server.name());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from CLIENTES");
+        db.exec("insert into CLIENTES (ID, CODIGO, NOME, ENDERECO, REF, OBS) values "
+                "(57, 33334444, 'ANA', 'RUA A', 'PERTO DA PRACA', 'PORTAO AZUL')");
+        const Customer read = PhoneCustomer(db.conn(), "33334444");
+        ASSERT_EQ(read.id, 57);
+        CustomerData typed{read.nome, read.endereco, read.cendereco, read.cidade, read.estado, read.ref, QString()};
+        if (c.typed)
+            c.typed(typed);
+        if (c.other)
+            other.conn().execute(QString::fromLatin1(c.other));
+        QString refusal;
+        bool gone = false;
+        try {
+            SaveCustomer(db.conn(), read, typed);
+        } catch (const rowcheck::RowChanged &r) {
+            refusal = r.message();
+            gone = r.gone();
+        }
+        const QString expected = !c.refusal                          ? QString()
+                                 : QLatin1String(c.refusal) == "gone" ? CustomerGoneText()
+                                                                      : CustomerChangedText();
+        EXPECT_EQ(refusal, expected);
+        EXPECT_EQ(gone, c.refusal && QLatin1String(c.refusal) == "gone");
+        const QVariant row = db.scalar("select NOME || '|' || ENDERECO || '|' || REF || '|' || OBS from CLIENTES");
+        EXPECT_EQ(row.isNull() ? QString() : row.toString(), c.row ? QString::fromLatin1(c.row) : QString());
+    }
+    EXPECT_EQ(CustomerChangedText(), rowcheck::ChangedText("Este cliente"));
 }
 
 // A courier has one key: a new courier's code is its ID, whatever the
@@ -289,6 +348,64 @@ TEST(CourierWorkstations, ANewCourierNeverTakesAnothersCodeNorASaveAnothersChang
     EXPECT_EQ(names(), QStringList({"1|BRUNO||"}));
 }
 
+// The district fees register with another workstation through a server: A
+// read the list, B changed it meanwhile, then A saves. The district A shows
+// is written only while it is still as A read it, and then only its fee; a
+// name A's list did not hold is a new district, refused when B added it
+// meanwhile. Nothing is written when refused, and a district B deleted is
+// not made again.
+TEST(DistrictWorkstations, ASaveNeverWritesOverAnotherWorkstationsChange) {
+    using Kind = rowcheck::SaveAs::Kind;
+    const QString changed = rowcheck::ChangedText("Este bairro");
+    const QString gone = "Este bairro não existe mais: foi excluído em outra estação.\nNada foi gravado.";
+    const struct {
+        const char *what;
+        Kind kind;  // Shown: CENTRO, as read; New: a name the list did not hold
+        const char *name;
+        const char *fee;
+        const char *other;  // B's change
+        QString refusal;
+        const char *rows;
+    } cases[] = {
+        {"B raised the fee, A saves the fee as shown", Kind::Shown, "CENTRO", "5,00",
+         "update ENTREGA set TAXA = 6 where ID = 5", changed, "CENTRO=6.00"},
+        {"B raised the fee, A typed another", Kind::Shown, "centro", "7", "update ENTREGA set TAXA = 6 where ID = 5",
+         changed, "CENTRO=6.00"},
+        {"B renamed it", Kind::Shown, "CENTRO", "7", "update ENTREGA set BAIRRO = 'CENTRO VELHO' where ID = 5",
+         changed, "CENTRO VELHO=5.00"},
+        {"B deleted it", Kind::Shown, "CENTRO", "7", "delete from ENTREGA where ID = 5", gone, ""},
+        {"nothing meanwhile, A changes the fee", Kind::Shown, "CENTRO", "7,5", nullptr, {}, "CENTRO=7.50"},
+        {"B added the district A adds", Kind::New, "jardim", "9",
+         "insert into ENTREGA (ID, BAIRRO, TAXA) values (GEN_ID(ENTREGA, 1), 'JARDIM', 4)",
+         "O bairro JARDIM já foi cadastrado em outra estação.\n"
+         "Nada foi gravado: a tela mostra agora o que está gravado.",
+         "CENTRO=5.00,JARDIM=4.00"},
+        {"A adds a district nobody has", Kind::New, "jardim", "9", nullptr, {}, "CENTRO=5.00,JARDIM=9.00"},
+    };
+    TestDatabase db;
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
+    OtherStation other(server.name());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("delete from ENTREGA");
+        db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (5, 'CENTRO', 5)");
+        rowcheck::SaveAs as;
+        as.kind = c.kind;
+        if (c.kind == Kind::Shown) {
+            as.id = 5;
+            as.read = *rowcheck::Read(db.conn(), "ENTREGA", "ID", 5, {"BAIRRO", "TAXA"});
+        }
+        if (c.other)
+            other.conn().execute(QString::fromLatin1(c.other));
+        EXPECT_EQ(support::Refused([&] { SaveDistrict(db.conn(), c.name, c.fee, as); }), c.refusal);
+        EXPECT_EQ(db.scalar("select coalesce(list(BAIRRO || '=' || cast(TAXA as numeric(9, 2))), '') from "
+                            "(select BAIRRO, TAXA from ENTREGA order by BAIRRO)")
+                      .toString(),
+                  QString::fromLatin1(c.rows));
+    }
+}
+
 TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     const int centro = SaveDistrict(att(), "centro", "5");
     EXPECT_EQ(SaveDistrict(att(), "CENTRO", "6.5"), centro);
@@ -322,6 +439,53 @@ TEST_F(DeliveryStoreTest, DistrictFeesAreUpdatedByIdWhateverTheNameLength) {
     const QVector<District> after = LoadDistricts(att());
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after[0].taxa, Money::fromCents(650));
+}
+
+// A letter whose capital the database has no place for ("µ" would become a
+// Greek "Μ", "ƒ" a "Ƒ") is stored as it was typed, and the rest in
+// capitals: the courier, the customer's data (of the desk and of the older
+// form) and the district are saved, never refused for the capitals the
+// store itself made.
+TEST_F(DeliveryStoreTest, TheStoresCapitalsKeepATextTheDatabaseHolds) {
+    const QString typed = QStringLiteral("jo\u00e3o \u00b5 \u0192 \u00df");
+    const QString stored = QStringLiteral("JO\u00c3O \u00b5 \u0192 SS");
+    const struct {
+        const char *what;
+        std::function<void()> save;
+        const char *sql;
+    } saves[] = {
+        {"courier",
+         [&] {
+             CourierSave save;
+             save.typedCode = "7";
+             save.fields.nome = save.fields.endereco = save.fields.cidade = typed;
+             SaveCourier(att(), save);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from DELICAD where CODIGO = 7"},
+        {"the desk's customer",
+         [&] {
+             const Customer read = EnsureCustomer(att(), 1234567);
+             CustomerData d;
+             d.nome = d.endereco = d.cidade = typed;
+             SaveCustomer(att(), read, d);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from CLIENTES where CODIGO = 1234567"},
+        {"the older form's customer",
+         [&] {
+             OldCustomer c = EnsureOldCustomer(att(), "7654321");
+             c.nome = c.endereco = c.cidade = typed;
+             SaveOldCustomer(att(), c);
+         },
+         "select NOME || '|' || ENDERECO || '|' || CIDADE from CLIENTES where CODIGO = 7654321"},
+        {"district",
+         [&] { SaveDistrict(att(), typed, "5"); },
+         "select BAIRRO || '|' || BAIRRO || '|' || BAIRRO from ENTREGA"},
+    };
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.what);
+        EXPECT_NO_THROW(s.save());
+        EXPECT_EQ(db.scalar(s.sql).toString(), stored + "|" + stored + "|" + stored);
+    }
 }
 
 // The courier or the district of a desk order, or the header of an older

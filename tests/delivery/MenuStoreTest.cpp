@@ -7,6 +7,8 @@
 
 #include "delivery/MenuStore.h"
 #include "delivery/UnitImpQrCode.h"
+#include "shell/RowCheck.h"
+#include "support/OtherStation.h"
 #include "reportkit/engine/Report.h"
 #include "support/TestDatabase.h"
 
@@ -69,23 +71,45 @@ TEST_F(MenuStoreTest, AGroupGoesOnAndOffTheMenuAndItsProductsListWithTheGroupNam
 }
 
 TEST_F(MenuStoreTest, AProductKeepsItsDescriptionExactlyAndALongOneIsRefusedWhole) {
+    const auto Description = [&] { return db.scalar("select descricao from produtos where id = 101").toString(); };
     const QString description = QStringLiteral("Acompanha arroz, feijão e a salada 'da casa'");
-    delivery::SetProductOnMenu(db.conn(), 101, description, true);
+    delivery::SetProductOnMenu(db.conn(), 101, Description(), description, true);
     EXPECT_EQ(db.scalar("select descricao from produtos where id = 101").toString(), description);
     EXPECT_EQ(db.scalar("select ativo from produtos where id = 101").toString(), "S");
-    delivery::SetProductOnMenu(db.conn(), 101, QString(), false);
+    delivery::SetProductOnMenu(db.conn(), 101, Description(), QString(), false);
     EXPECT_EQ(db.scalar("select ativo from produtos where id = 101").toString(), "");
     EXPECT_EQ(db.scalar("select descricao from produtos where id = 101").toString(), "");
 
-    delivery::SetProductOnMenu(db.conn(), 101, QString(80, QLatin1Char('x')), true);
+    delivery::SetProductOnMenu(db.conn(), 101, Description(), QString(80, QLatin1Char('x')), true);
     try {
-        delivery::SetProductOnMenu(db.conn(), 101, QString(81, QLatin1Char('y')), false);
+        delivery::SetProductOnMenu(db.conn(), 101, Description(), QString(81, QLatin1Char('y')), false);
         FAIL() << "an 81-character description was stored";
     } catch (const delivery::MenuRefused &r) {
         EXPECT_EQ(r.message(), "A descrição do produto tem 81 caracteres; o máximo é 80.");
     }
     EXPECT_EQ(db.scalar("select descricao from produtos where id = 101").toString(), QString(80, QLatin1Char('x')));
     EXPECT_EQ(db.scalar("select ativo from produtos where id = 101").toString(), "S");
+}
+
+// A product put on or taken off the menu while another workstation wrote
+// its description: the description shown here, left as it was, does not go
+// back over the other's; one typed here over it is refused, nothing written.
+TEST_F(MenuStoreTest, TheMenuCommandsNeverWriteADescriptionOverAnotherWorkstations) {
+    db.exec("update produtos set descricao = 'COM ARROZ', ativo = '' where id = 101");
+    const QString shown = "COM ARROZ";
+    OtherStation other(db.path());
+    other.conn().execute("update produtos set descricao = 'COM ARROZ E FEIJAO' where id = 101");
+    delivery::SetProductOnMenu(db.conn(), 101, shown, shown, true);
+    EXPECT_EQ(db.scalar("select descricao || '|' || ativo from produtos where id = 101").toString(),
+              "COM ARROZ E FEIJAO|S");
+    try {
+        delivery::SetProductOnMenu(db.conn(), 101, shown, "SO ARROZ", false);
+        ADD_FAILURE() << "a description written over another workstation's";
+    } catch (const rowcheck::RowChanged &r) {
+        EXPECT_EQ(r.message(), rowcheck::ChangedText("Este produto"));
+    }
+    EXPECT_EQ(db.scalar("select descricao || '|' || ativo from produtos where id = 101").toString(),
+              "COM ARROZ E FEIJAO|S");
 }
 
 TEST_F(MenuStoreTest, OptionsAndServerDataAreStoredAndAnOverlongValueStoresNothing) {

@@ -17,6 +17,7 @@
 #include "support/DatabaseOnServer.h"
 #include "support/ModalDriver.h"
 #include "support/OrderSeed.h"
+#include "shell/RowCheck.h"
 #include "support/OtherStation.h"
 #include "support/SavedGlobals.h"
 #include "support/SystemKeys.h"
@@ -951,6 +952,121 @@ TEST_F(DeskTest, CourierNovoOverTypedTextAsksBeforeDroppingIt) {
         EXPECT_EQ(f.Edit2->text(), c.drop ? QString() : QString::fromLatin1(c.typed));
         EXPECT_EQ(f.Edit1->text(), c.drop || c.newCourier ? "000002" : "000001");
     }
+}
+
+// The fee register with another workstation on the database: the district
+// shown here, its fee changed there meanwhile, is not written over: the save
+// says so and shows it as it is now, and the next save goes in; a district
+// added there meanwhile under the name typed here as a new one is refused
+// the same way and shown.
+TEST_F(DeskTest, FeeRegisterNeverWritesOverAnotherWorkstationsChange) {
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (GEN_ID(ENTREGA, 1), 'CENTRO', 5)");
+    MessageRecorder messages;
+    TFormTaxaEnt f;
+    ASSERT_TRUE(support::ShowActive(&f));
+    ASSERT_EQ(f.Edit1->text(), "CENTRO");
+    OtherStation other(db.path());
+    other.conn().execute("update ENTREGA set TAXA = 6");
+    support::Retype(f.Edit2, "7");
+    f.BitBtn2->click();
+    EXPECT_EQ(messages.texts(), QStringList{rowcheck::ChangedText("Este bairro")});
+    EXPECT_EQ(f.Edit2->text(), "6,00");
+    EXPECT_EQ(Row("select '' || cast(TAXA as numeric(9, 2)) from ENTREGA"), "6.00");
+    support::Retype(f.Edit2, "7");
+    f.BitBtn2->click();
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(Row("select '' || cast(TAXA as numeric(9, 2)) from ENTREGA"), "7.00");
+
+    f.SpeedButton1->click();
+    support::Retype(f.Edit1, "jardim");
+    support::Retype(f.Edit2, "9");
+    other.conn().execute("insert into ENTREGA (ID, BAIRRO, TAXA) values (GEN_ID(ENTREGA, 1), 'JARDIM', 4)");
+    f.BitBtn2->click();
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts()[1], delivery::DistrictTakenText("JARDIM"));
+    EXPECT_EQ(f.Edit1->text(), "JARDIM");
+    EXPECT_EQ(f.Edit2->text(), "4,00");
+    EXPECT_EQ(Row("select list(BAIRRO || '=' || cast(TAXA as numeric(9, 2))) from "
+                  "(select BAIRRO, TAXA from ENTREGA order by BAIRRO)"),
+              "CENTRO=7.00,JARDIM=4.00");
+}
+
+// "Novo" over what was typed in the fee register asks before dropping it;
+// "Não" keeps the fields. With nothing typed nothing is asked.
+TEST_F(DeskTest, FeeNovoOverTypedTextAsksBeforeDroppingIt) {
+    const QString question = "O que foi digitado neste bairro ainda não foi gravado.\n"
+                             "Deseja descartar e cadastrar um novo bairro?";
+    db.exec("insert into ENTREGA (ID, BAIRRO, TAXA) values (GEN_ID(ENTREGA, 1), 'CENTRO', 5)");
+    const struct {
+        const char *what;
+        bool newDistrict;
+        QLineEdit *TFormTaxaEnt::*field;
+        const char *typed;
+        bool drop;
+    } cases[] = {
+        {"nothing typed", false, nullptr, nullptr, true},
+        {"a new district, kept", true, &TFormTaxaEnt::Edit1, "JARDIM", false},
+        {"a new district, dropped", true, &TFormTaxaEnt::Edit1, "JARDIM", true},
+        {"a fee changed, kept", false, &TFormTaxaEnt::Edit2, "7", false},
+        {"a fee changed, dropped", false, &TFormTaxaEnt::Edit2, "7", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages([&](const QString &text) { return text != question || c.drop; });
+        TFormTaxaEnt f;
+        ASSERT_TRUE(support::ShowActive(&f));
+        if (c.newDistrict)
+            f.SpeedButton1->click();
+        if (c.field)
+            support::Retype(f.*c.field, QString::fromLatin1(c.typed));
+        const QString district = f.Edit1->text(), fee = f.Edit2->text();
+        f.SpeedButton1->click();
+        EXPECT_EQ(messages.texts(), c.field ? QStringList{question} : QStringList());
+        EXPECT_EQ(f.Edit1->text(), c.drop ? QString() : district);
+        EXPECT_EQ(f.Edit2->text(), c.drop ? QString() : fee);
+    }
+}
+
+// The customer data window with another workstation on the database: a
+// field it shows changed there meanwhile refuses the confirm, the window
+// showing the customer as it is now and keeping the observation typed for
+// the order; the next confirm writes what was changed here and closes. A
+// customer deleted there is told and the window closes.
+TEST_F(DeskTest, CustomerDataChangedElsewhereIsShownAsItIsNowAndNotWrittenOver) {
+    db.exec("insert into CLIENTES (ID, CODIGO, NOME, ENDERECO, REF, OBS) values "
+            "(57, 33334444, 'ANA', 'RUA A', 'PERTO DA PRACA', 'PORTAO AZUL')");
+    MessageRecorder messages;
+    OtherStation other(db.path());
+    {
+        TFormVerCliente f;
+        f.ShowCustomer(delivery::PhoneCustomer(db.conn(), "33334444"));
+        ASSERT_TRUE(support::ShowActive(&f));
+        other.conn().execute("update CLIENTES set REF = 'FUNDOS'");
+        support::Retype(f.Edit30, "rua b");
+        support::Retype(f.Edit2, "sem cebola");
+        f.BitBtn1->click();
+        EXPECT_EQ(messages.texts(), QStringList{delivery::CustomerChangedText()});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Edit30->text(), "RUA A");
+        EXPECT_EQ(f.Edit1->text(), "FUNDOS");
+        EXPECT_EQ(f.Edit2->text(), "SEM CEBOLA");
+        EXPECT_EQ(Row("select ENDERECO || '|' || REF || '|' || OBS from CLIENTES where ID = 57"), "RUA A|FUNDOS|PORTAO AZUL");
+        support::Retype(f.Edit30, "rua b");
+        f.BitBtn1->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(Row("select ENDERECO || '|' || REF || '|' || OBS from CLIENTES where ID = 57"), "RUA B|FUNDOS|SEM CEBOLA");
+    }
+    TFormVerCliente f;
+    f.ShowCustomer(delivery::PhoneCustomer(db.conn(), "33334444"));
+    ASSERT_TRUE(support::ShowActive(&f));
+    other.conn().execute("delete from CLIENTES where ID = 57");
+    support::Retype(f.Edit29, "ana maria");
+    f.BitBtn1->click();
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts()[1], delivery::CustomerGoneText());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db.scalar("select count(*) from CLIENTES where CODIGO = 33334444").toInt(), 0);
 }
 
 TEST_F(DeskTest, FeeRegisterSavesByDistrictAndUpdatesByRow) {

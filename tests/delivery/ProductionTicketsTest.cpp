@@ -160,6 +160,29 @@ TEST_F(ProductionTicketsTest, DeviceGetsEachTicketThenTheDrawerAndTheOrderIsMark
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// An item's name and note stored with control characters long ago (ESC, a
+// bell, a tab) reach the device as text alone: the only printer command
+// is the drawer's own job.
+TEST_F(ProductionTicketsTest, AnItemsTextSendsNoPrinterCommand) {
+    db.exec("insert into delivere (id, codigo, fone, cliente) values (14, 5559999, '05559999', 'ANA')");
+    item("14", QStringLiteral("PIZZA\x1bi GRANDE"), 1, "2", QStringLiteral("SEM\tCEBOLA\x07"));
+    const QString port = out.filePath("impressora.prn");
+    setup("Informa porta", port);
+    support::MessageRecorder messages;
+    EXPECT_EQ(delivery::PrintProductionTickets("14", "05559999").sent, QVector<int>({2}));
+    QFile f(port);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.endsWith(kDrawer));
+    bytes.chop(kDrawer.size());
+    EXPECT_TRUE(bytes.contains("001 PIZZAi GRANDE\r\n > SEM CEBOLA\r\n")) << bytes.toStdString();
+    QByteArray commands;
+    for (const char c : bytes.replace("\r\n", ""))
+        if (static_cast<unsigned char>(c) < 0x20)
+            commands += c;
+    EXPECT_EQ(commands.toHex().toStdString(), "");
+}
+
 TEST_F(ProductionTicketsTest, AFailedTicketNamesItsPrinterAndCanBePrintedAgain) {
     const QString folder = out.filePath("spool");
     const QString port = folder + "/impressora.prn";

@@ -440,6 +440,16 @@ TEST_F(QuickSaleWindowTest, AFailedTicketIsShownInThePreview) {
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// A name or a note stored with a control character long ago (ESC, a bell,
+// a tab) reaches the device as text alone: no printer command but the
+// drawer's own.
+TEST_F(QuickSaleWindowTest, ADeskTicketSendsNoPrinterCommandOfItsText) {
+    MessageRecorder messages;
+    EXPECT_TRUE(delivery::SendDeskTicket({"NOTA", QStringLiteral("PIZZA\x1bi\tGRANDE\x07")}));
+    EXPECT_EQ(Printed(), Crlf({"NOTA", "PIZZAi GRANDE"}) + kDrawer);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(QuickSaleWindowTest, NotePaymentFormIsTheLastRowUsed) {
     MessageRecorder messages;
     TFormVenRapidaPre w;

@@ -757,8 +757,9 @@ TEST_F(TabDeliveryTest, ConfirmingNeverRecordsAnAmountBelowTheItems) {
 
 // Characters the database cannot keep never enter the details: an emoji,
 // an arrow or ideograms in the first observation line, full-width digits in
-// the delivery time, typed or pasted, leave the field as it was; confirming
-// then takes what the fields hold, and the pre-bill's recording stores it.
+// the delivery time; typed, the field stays as it was, pasted, the rest of
+// the paste goes in; confirming then takes what the fields hold, and the
+// pre-bill's recording stores it.
 TEST_F(TabDeliveryTest, TheDetailsTakeNoCharacterTheDatabaseCannotKeep) {
     DeliveryTab();
     struct Case {
@@ -767,16 +768,20 @@ TEST_F(TabDeliveryTest, TheDetailsTakeNoCharacterTheDatabaseCannotKeep) {
         const char *before;
         const char *text;
         bool pasted;
+        const char *after;  // what the field then holds: a paste keeps all the database holds
     };
     const Case cases[] = {
-        {"observation, emoji typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\U0001F600", false},
-        {"observation, emoji pasted", &TFormDelivere::Edit2, "PORTAO AZUL", " \U0001F600 TOCAR", true},
-        {"observation, arrow typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192", false},
-        {"observation, arrow pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192 FUNDOS", true},
-        {"observation, ideograms typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", false},
-        {"observation, ideograms pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", true},
-        {"time, full-width digits typed", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11", false},
-        {"time, full-width digits pasted", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11:\uFF13\uFF10", true},
+        {"observation, emoji typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\U0001F600", false, "PORTAO AZUL"},
+        {"observation, emoji pasted", &TFormDelivere::Edit2, "PORTAO AZUL", " \U0001F600 TOCAR", true,
+         "  TOCARPORTAO AZUL"},
+        {"observation, arrow typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192", false, "PORTAO AZUL"},
+        {"observation, arrow pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u2192 FUNDOS", true,
+         " FUNDOSPORTAO AZUL"},
+        {"observation, ideograms typed", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", false, "PORTAO AZUL"},
+        {"observation, ideograms pasted", &TFormDelivere::Edit2, "PORTAO AZUL", "\u6771\u4EAC", true, "PORTAO AZUL"},
+        {"time, full-width digits typed", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11", false, "20:15"},
+        {"time, full-width digits pasted", &TFormDelivere::MaskEdit2, "20:15", "\uFF12\uFF11:\uFF13\uFF10", true,
+         "20:15"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -800,7 +805,7 @@ TEST_F(TabDeliveryTest, TheDetailsTakeNoCharacterTheDatabaseCannotKeep) {
                 i += n - 1;
             }
         }
-        EXPECT_EQ(field->text(), QString::fromUtf8(c.before));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.after));
         support::MessageRecorder messages;
         support::Click(form.BitBtn1);
         ASSERT_TRUE(support::Answered([&] { return !form.isVisible(); }, "the details confirmed"));

@@ -76,6 +76,25 @@ TEST_F(CashBookTest, AccountsLabelsAndNumbers) {
     EXPECT_EQ(CashEntries(db.conn(), 2).size(), 1u);
 }
 
+// A letter whose capital the database has no place for ("µ", "ƒ") is
+// stored as typed, the rest in capitals: an account, its new name, a code
+// and an entry are saved, never refused for the capitals the routine made.
+TEST_F(CashBookTest, CapitalsKeepATextTheDatabaseHolds) {
+    const QString typed = QStringLiteral("\u00b5 \u0192 caf\u00e9");
+    const QString stored = QStringLiteral("\u00b5 \u0192 CAF\u00c9");
+    int conta = 0;
+    ASSERT_NO_THROW(conta = Account(typed));
+    EXPECT_EQ(CashAccountByNumber(db.conn(), conta)->nome, stored);
+    ASSERT_NO_THROW(RenameCashAccount(db.conn(), CashAccountByNumber(db.conn(), conta)->id, typed + "s"));
+    EXPECT_EQ(CashAccountByNumber(db.conn(), conta)->nome, stored + "S");
+    ASSERT_NO_THROW(SaveCashCode(db.conn(), "4", typed));
+    EXPECT_EQ(db.scalar("select nome from despesa where codigo = 4").toString(), stored);
+    CashEntry e = CashEntryFromFields("05/03/24", typed, "D", "4", "10");
+    e.conta = conta;
+    ASSERT_NO_THROW(InsertCashEntry(db.conn(), e));
+    EXPECT_EQ(db.scalar("select historico from caixa").toString(), stored);
+}
+
 TEST_F(CashBookTest, EntriesFromTheFields) {
     struct Case {
         const char *date, *tipo, *code, *valor;
@@ -157,7 +176,8 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
         b.conta = conta;
         EXPECT_EQ(support::Refused([&] { InsertCashEntry(db.conn(), b); }), CashAmountErrorText());
         b.id = in;
-        EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), b); }), CashAmountErrorText());
+        EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), b); }),
+                  CashAmountErrorText());
     }
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 1);
     EXPECT_EQ(CashEntries(db.conn(), conta)[0].debito.cents(), 150075);
@@ -166,7 +186,7 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     // Change: a debit becomes a credit, the other side goes to 0.
     CashEntry changed = CashEntryFromFields("06/03/24", "estorno", "C", "4", "20");
     changed.id = in;
-    UpdateCashEntry(db.conn(), changed);
+    UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), changed);
     const auto list = CashEntries(db.conn(), conta);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].tipo(), "C");
@@ -176,12 +196,14 @@ TEST_F(CashBookTest, EntryLifeAndRefusals) {
     EXPECT_EQ(list[0].desp, 4);
     CashEntry badDate = changed;
     badDate.data = QDate();
-    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), badDate); }), "|     Erro no Preenchimento....     |");
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), *ReadCashEntry(db.conn(), in), badDate); }),
+              "|     Erro no Preenchimento....     |");
     EXPECT_EQ(CashEntries(db.conn(), conta)[0].data, QDate(2024, 3, 6));
 
     // Deleted elsewhere: the change says so.
+    const CashEntry shown = *ReadCashEntry(db.conn(), in);
     DeleteCashEntry(db.conn(), in);
-    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), changed); }),
+    EXPECT_EQ(support::Refused([&] { UpdateCashEntry(db.conn(), shown, changed); }),
               "Lançamento não encontrado: foi excluído em outra estação.");
     EXPECT_EQ(db.scalar("select count(*) from caixa").toInt(), 0);
 }

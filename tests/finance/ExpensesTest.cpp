@@ -68,6 +68,7 @@ TEST_F(ExpensesTest, RecordCorrectAndRefuse) {
     // A correction changes the description and the amount only.
     auto fix = Entry("GAS 13KG", 11550, 7);
     fix.id = first;
+    fix.read = finance::ExpenseList(db.conn(), 7)[0];
     fix.costCentre = 1;
     EXPECT_EQ(finance::RecordExpense(db.conn(), fix), first);
     r = Rows();

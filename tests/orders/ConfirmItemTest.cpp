@@ -8,6 +8,7 @@
 #include "orders/Complements.h"
 #include "platform/FbClient.h"
 #include "platform/FbTestHooks.h"
+#include "platform/Retry.h"
 #include "orders/ConfirmItem.h"
 #include "orders/ItemEntry.h"
 #include "orders/SetupBalanca.h"
@@ -960,21 +961,28 @@ const QStringList kTouchTab5{QStringLiteral("update cabmesa set vendedor = 9 whe
 } // namespace
 
 // Another workstation pays (or changes) the tab while this one confirms an
-// item on it: an update conflict is tried once more; the tab found paid
-// gets the message of a tab not open, a tab that keeps changing asks the
-// user to confirm again, and in neither case is anything written.
+// item on it: an update conflict is tried again, as every conflict of the
+// program is (fb::kConflictAttempts in all); the tab found paid gets the
+// message of a tab not open, a tab changed on every attempt asks the user
+// to confirm again, and in neither case is anything written. A tab changed
+// on some attempts only (several workstations adding to it at once) takes
+// the item.
 TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
     support::MessageRecorder messages;
     OtherWorkstation other(db.path());
     const struct {
         const char *what;
-        QStringList first, second;  // the other's change on each attempt
-        QString message;            // "" stored
-        int vendedor;               // the header's waiter afterwards; 0 no header
+        QStringList change;  // the other's change on each of the first `times` attempts
+        int times;
+        QString message;  // "" stored
+        int vendedor;     // the header's waiter afterwards; 0 no header
+        int attempts;
     } cases[] = {
-        {"paid meanwhile", kPayTab5, {}, orders::TabNotOpenMessage(), 0},
-        {"changed twice", kTouchTab5, kTouchTab5, orders::TabBusyMessage(), 9},
-        {"changed once", kTouchTab5, {}, "", 3},
+        {"paid meanwhile", kPayTab5, 1, orders::TabNotOpenMessage(), 0, 2},
+        {"changed once", kTouchTab5, 1, "", 3, 2},
+        {"changed twice", kTouchTab5, 2, "", 3, 3},
+        {"changed on every attempt", kTouchTab5, fb::kConflictAttempts, orders::TabBusyMessage(), 9,
+         fb::kConflictAttempts},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -984,9 +992,8 @@ TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
         int attempts = 0;
         orders::SetStoreHook([&](int attempt) {
             attempts = attempt;
-            const QStringList &change = attempt == 1 ? c.first : c.second;
-            if (!change.isEmpty())
-                other.ChangeAndCommitOnceWaitedFor(change);
+            if (attempt <= c.times)
+                other.ChangeAndCommitOnceWaitedFor(c.change);
         });
         AtCodeField();
         Item("000005", "3", "000123", "FILE DE FRANGO", "1", "25,00", "2");
@@ -994,7 +1001,7 @@ TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
         Confirm();
         orders::SetStoreHook({});
         other.Join();
-        EXPECT_EQ(attempts, 2);
+        EXPECT_EQ(attempts, c.attempts);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
             EXPECT_EQ(Lines(), 1);

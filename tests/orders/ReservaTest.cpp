@@ -1,4 +1,5 @@
 #include "orders/UnitReserva.h"
+#include "shell/RowCheck.h"
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
@@ -260,6 +261,36 @@ TEST(Reserva, ChangeOfAReservationDeletedMeanwhile) {
     QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
     EXPECT_EQ(Stored(db), QStringList{Shown(today) + "|000004|DORA"});
     EXPECT_EQ(messages.texts().size(), 1);
+}
+
+// A reservation another workstation changed after it was picked here: the
+// change here writes nothing, says so and shows the reservation as it is
+// now; confirmed again, what was changed here goes in beside the other's.
+TEST(Reserva, ChangeOfAReservationChangedMeanwhile) {
+    TestDatabase db;
+    support::MessageRecorder messages;
+    const QDate today = QDate::currentDate();
+    const int id = AddReservation(db, today, "000004", "DORA");
+    auto f = ShowForm();
+    DoubleClickRow(*f, 0);
+    db.exec(QStringLiteral("update reserva set cliente = 'DORA LIMA' where id = ?"), {id});
+
+    QTest::keyClicks(f->MaskEdit1, Typed(today));
+    f->Edit1->clear();
+    f->Edit1->setFocus();
+    QTest::keyClicks(f->Edit1, "7");
+    QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{rowcheck::ChangedText(QStringLiteral("Esta reserva"), true)});
+    EXPECT_EQ(Stored(db), QStringList{Shown(today) + "|000004|DORA LIMA"});
+    EXPECT_EQ(f->Edit1->text(), "000004");
+    EXPECT_EQ(f->Edit2->text(), "DORA LIMA");
+
+    f->Edit1->clear();
+    f->Edit1->setFocus();
+    QTest::keyClicks(f->Edit1, "7");
+    QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(Stored(db), QStringList{Shown(today) + "|000007|DORA LIMA"});
 }
 
 TEST(Reserva, DeleteTakesTheHighlightedRowOnly) {

@@ -70,7 +70,7 @@ TEST(FbClient, LongValuesAreStoredWholeOrRefusedByName) {
         EXPECT_TRUE(r.rows[0][1].toByteArray() == bytes);
 
         // A VARCHAR takes what fits, and refuses the rest naming the
-        // parameter, before anything is written.
+        // field, before anything is written.
         ++id;
         try {
             att.execute("insert into longos (id, curto) values (?, ?)", {id, text});
@@ -79,7 +79,7 @@ TEST(FbClient, LongValuesAreStoredWholeOrRefusedByName) {
         } catch (const fb::Error &e) {
             EXPECT_FALSE(c.fitsVarchar) << e.message().toStdString();
             EXPECT_EQ(e.kind(), fb::Error::Kind::ValueTooLong);
-            EXPECT_TRUE(e.userMessage().contains("parâmetro 2")) << e.userMessage().toStdString();
+            EXPECT_TRUE(e.userMessage().startsWith("O valor do campo CURTO tem")) << e.userMessage().toStdString();
             EXPECT_TRUE(e.userMessage().contains(QString::number(c.chars))) << e.userMessage().toStdString();
             EXPECT_TRUE(e.userMessage().contains("no máximo 40")) << e.userMessage().toStdString();
             EXPECT_EQ(db.scalar("select count(*) from longos where id = ?", {id}).toInt(), 0);
@@ -96,8 +96,10 @@ TEST(FbClient, LongValuesAreStoredWholeOrRefusedByName) {
 
 // A text the database's character set (windows-1252) has no place for is
 // refused by the engine; the user reads it in Portuguese, naming the
-// parameter and the characters, never the engine's English, and nothing of
-// it is stored. Every character windows-1252 holds is stored as it is.
+// characters and the field where the statement names it (never a
+// parameter's number), never the engine's English, and nothing of it is
+// stored. Half a character (a lone surrogate) is refused so too, never
+// stored as a "?". Every character windows-1252 holds is stored as it is.
 TEST(FbClient, ATextTheDatabaseCannotKeepIsToldInPortuguese) {
     TestDatabase db;
     db.exec("create table textos (id integer, curto varchar(40))");
@@ -105,38 +107,47 @@ TEST(FbClient, ATextTheDatabaseCannotKeepIsToldInPortuguese) {
     struct Statement {
         const char *name;
         std::function<void(const QString &)> run;
+        const char *field;  // as the message names it
     };
     const Statement statements[] = {
         {"an insert of its own", [&](const QString &t) {
              att.execute("insert into textos (id, curto) values (?, ?)", {1, t});
-         }},
+         }, " no campo CURTO"},
         {"an update in the caller's transaction", [&](const QString &t) {
              fb::Transaction tra(att);
              att.execute("update textos set curto = ? where id = 0", {t}, &tra);
              tra.commit();
-         }},
+         }, " no campo CURTO"},
         {"a condition", [&](const QString &t) {
              att.execute("select id from textos where curto = ?", {t});
-         }},
+         }, " no campo CURTO"},
+        {"an expression", [&](const QString &t) {
+             att.execute("insert into textos (id, curto) values (2, trim(?))", {t});
+         }, ""},
     };
     db.exec("insert into textos (id, curto) values (0, 'PORTAO')");
-    const char *const texts[] = {"PORTAO 😀", "→ FUNDOS", "東京", "２０:１５"};
+    const struct {
+        QString text;
+        QString named;
+    } texts[] = {{QStringLiteral("PORTAO 😀"), QStringLiteral("“😀”")},
+                 {QStringLiteral("→ FUNDOS"), QStringLiteral("“→”")},
+                 {QStringLiteral("東京"), QStringLiteral("“東” e “京”")},
+                 {QStringLiteral("２０:１５"),
+                  QStringLiteral("“２”, “０”, “１” e “５”")},
+                 {QStringLiteral("PORTAO") + QChar(0xD83D), QStringLiteral("um caractere incompleto (U+D83D)")}};
     for (const Statement &st : statements) {
-        for (const char *utf8 : texts) {
-            const QString text = QString::fromUtf8(utf8);
-            SCOPED_TRACE(std::string(st.name) + " / " + utf8);
+        for (const auto &t : texts) {
+            SCOPED_TRACE(std::string(st.name) + " / " + t.text.toStdString());
             try {
-                st.run(text);
+                st.run(t.text);
                 ADD_FAILURE() << "the engine took it";
             } catch (const fb::Error &e) {
                 EXPECT_EQ(e.kind(), fb::Error::Kind::UnstorableText) << e.message().toStdString();
                 const QString told = e.userMessage();
-                EXPECT_TRUE(told.startsWith("O texto tem caracteres que o banco de dados não guarda"))
+                EXPECT_EQ(told, "O texto tem caracteres que o banco de dados não guarda (como emojis, setas ou "
+                                "ideogramas): " +
+                                    t.named + st.field + ". Apague-os e tente novamente.")
                     << told.toStdString();
-                EXPECT_FALSE(told.contains("transliterate")) << told.toStdString();
-                EXPECT_TRUE(told.contains("parâmetro ")) << told.toStdString();
-                EXPECT_TRUE(told.contains(ansi::Unrepresentable(text))) << told.toStdString();
-                EXPECT_FALSE(told.contains("PORTAO")) << "a storable character named: " << told.toStdString();
             }
             EXPECT_EQ(db.scalar("select count(*) from textos").toInt(), 1);
             EXPECT_EQ(db.scalar("select curto from textos where id = 0").toString(), "PORTAO");
@@ -512,4 +523,35 @@ TEST(FbClient, EveryCodeOfACutConnectionIsToldAsLost) {
         else
             EXPECT_EQ(e.userMessage(), QStringLiteral("Erro no banco de dados:\n\n") + e.message());
     }
+}
+
+// A conflict names the transaction that holds the row, as the engine gives
+// it (a waiting workstation tells one holder from the next by it); a
+// conflict that names none, or another failure, names none.
+TEST(FbClient, AConflictNamesTheTransactionHoldingTheRow) {
+    TestDatabase db;
+    db.exec("insert into geraid (id) select 1 from rdb$database where not exists (select 1 from geraid)");
+    fb::ConnectParams p;
+    p.database = db.path();
+    const std::unique_ptr<fb::Attachment> holder = fb::Attachment::Connect(p);
+    fb::Transaction held(*holder);
+    holder->execute(QStringLiteral("select id from geraid with lock"), {}, &held);
+    const qint64 number =
+        holder->execute(QStringLiteral("select current_transaction from rdb$database"), {}, &held).rows[0][0].toLongLong();
+    try {
+        fb::NoWaitTransaction mine(db.conn());
+        db.conn().execute(QStringLiteral("update geraid set id = id"), {}, &mine);
+        ADD_FAILURE() << "the row was written while held";
+    } catch (const fb::Error &e) {
+        EXPECT_EQ(e.kind(), fb::Error::Kind::LockConflict) << e.message().toStdString();
+        EXPECT_EQ(e.holder(), number) << e.message().toStdString();
+    }
+    held.rollback();
+
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_update_conflict, isc_arg_gds, isc_concurrent_transaction,
+                                           isc_arg_number, 4711})
+                  .holder(),
+              4711);
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_update_conflict}).holder(), 0);
+    EXPECT_EQ(fb::testhook::ErrorOfStatus({isc_arg_gds, isc_net_read_err}).holder(), 0);
 }

@@ -5,6 +5,7 @@
 // Portuguese message.
 #include "platform/AnsiText.h"
 #include "platform/Printing.h"
+#include "platform/WaitBounds.h"
 #include "shell/TicketBuffer.h"
 #include "shell/UnitPorta.h"
 #include "shell/UnitVisao.h"
@@ -22,6 +23,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <atomic>
+#include <chrono>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -51,6 +55,82 @@ QString Poppler(const QString &tool, const QStringList &args) {
 }
 
 bool HavePoppler() { return QFileInfo::exists(QStringLiteral("/usr/bin/pdftotext")); }
+
+// A print system that answers each connection late: a socket in front of
+// the scheduler's, where every connection's request waits `delayMs` before
+// it goes on to the scheduler, and the answers come back as they are.
+class SlowPrintSystem {
+public:
+    SlowPrintSystem(const QString &scheduler, const QString &path, int delayMs)
+        : scheduler_(scheduler.toLocal8Bit()), delayMs_(delayMs) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.toLocal8Bit().constData(), sizeof(addr.sun_path) - 1);
+        ready_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0
+                 && ::listen(listener_, 16) == 0;
+        if (ready_)
+            accepting_ = std::thread([this] { Accept(); });
+    }
+    ~SlowPrintSystem() {
+        stop_ = true;
+        if (accepting_.joinable())
+            accepting_.join();
+        for (std::thread &t : connections_)
+            t.join();
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    bool ready() const { return ready_; }
+
+private:
+    void Accept() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+                connections_.emplace_back([this, client] { Serve(client); });
+        }
+    }
+    void Serve(int client) {
+        for (int waited = 0; waited < delayMs_ && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int upstream = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, scheduler_.constData(), sizeof(addr.sun_path) - 1);
+        if (upstream >= 0 && ::connect(upstream, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0) {
+            char buf[16384];
+            while (!stop_) {
+                pollfd p[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+                if (::poll(p, 2, 20) <= 0)
+                    continue;
+                bool over = false;
+                for (int i = 0; i < 2 && !over; ++i) {
+                    if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    const ssize_t n = ::read(p[i].fd, buf, sizeof(buf));
+                    over = n <= 0 || ::write(i == 0 ? upstream : client, buf, size_t(n)) != n;
+                }
+                if (over)
+                    break;
+            }
+        }
+        if (upstream >= 0)
+            ::close(upstream);
+        ::close(client);
+    }
+
+    QByteArray scheduler_;
+    int delayMs_;
+    int listener_ = -1;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread accepting_;
+    std::vector<std::thread> connections_;
+};
 
 // One scheduler for the whole test program: CUPS reads CUPS_SERVER once, at
 // the first call, so it must be running (and the variable set) before any
@@ -144,8 +224,8 @@ TEST_F(CupsPrintingTest, ARawQueueGetsTheTicketByteForByte) {
 TEST_F(CupsPrintingTest, APageQueuePrintsTheTextInTheTicketFontAndNoCommandAsLetters) {
     root.writeBytes("rizav/fonte.INI", "9\r\n14\r\n");
     TicketBuffer ticket;
-    ticket.add(QString::fromLatin1("\x1B(s10hFECHAMENTO DA CONTA"));  // the PCL pitch prefix of a title
-    ticket.add("\x12MOVIMENTO DO CAIXA");                               // the 0x12 prefix of a title
+    ticket.addAfterBytes("\x1B(s10h", "FECHAMENTO DA CONTA");  // the PCL pitch prefix of a title
+    ticket.addAfterBytes("\x12", "MOVIMENTO DO CAIXA");         // the 0x12 prefix of a title
     ticket.add("Pão de queijo      2    6,50   13,00");
     ticket.add("Total                          13,00");
     ticket.addBytes("\x1Bvd");
@@ -320,4 +400,30 @@ TEST_F(CupsPrintingTest, APrintSystemThatNeverAnswersFailsWithinItsTimeout) {
     EXPECT_EQ(messages.size(), 1);
     // This thread's scheduler still answers.
     EXPECT_TRUE(printing::Backend().printers().contains("Termica"));
+}
+
+// A ticket's send is one bound whatever the exchanges it takes with the
+// print system: each exchange of a slow one (the list of printers, the
+// queue's kind, the job) waits only what is left of the send, and the job,
+// still unanswered at the bound, is not begun: the ticket is told not
+// printed within the bound of one send, never after a bound per exchange.
+TEST_F(CupsPrintingTest, ATicketsSendToASlowPrintSystemEndsWithinOneBoundAcrossItsExchanges) {
+    // Each exchange answered two fifths of the bound late: the list and the
+    // kind within the bound, the job past it.
+    SlowPrintSystem slow(cups->socket(), cups->dir() + "/run/slow.sock", bounds::kTicketSendMs * 2 / 5);
+    ASSERT_TRUE(slow.ready());
+    const QByteArray ours = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QString(cups->dir() + "/run/slow.sock").toLocal8Bit());
+    bool routed = true;
+    QString error;
+    // CUPS reads its server once per thread: a thread of its own talks to
+    // the slow socket while this one keeps the private scheduler.
+    std::thread station([&] { routed = RouteTicket(Ticket({"CONFERENCIA"}), "Termica", {}, &error); });
+    station.join();
+    qputenv("CUPS_SERVER", ours);
+    EXPECT_FALSE(routed);
+    EXPECT_TRUE(error.contains("não respondeu")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Termica")) << error.toStdString();
+    ASSERT_TRUE(cups->waitForJobs());
+    EXPECT_EQ(ReadAll(raw), QByteArray());
 }

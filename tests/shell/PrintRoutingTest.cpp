@@ -162,6 +162,34 @@ TEST_F(PrintRoutingTest, PortWritesEveryLineWholeInWindows1252WithCrLfAndNoPitch
     EXPECT_EQ(ReadAll(port), QByteArray("2\r\n"));
 }
 
+// A text holds no printer command: a control character stored in a name or
+// a note long ago (ESC, a bell, a tab) never reaches the port or the raw
+// printer, where it would be a command; the program's own commands (the
+// pitch, the drawer pulse) go as they are.
+TEST_F(PrintRoutingTest, TextFromTheDatabaseSendsNoPrinterCommand) {
+    const QString port = out.filePath("porta-recibo.txt");
+    writeRizav("portas.INI", Crlf({"LPT1", port.toLocal8Bit(), "", "", "", ""}));
+    TicketBuffer ticket(TicketBuffer::Kind::Kitchen);
+    ticket.addAfterBytes("\x12", QStringLiteral("MOVIMENTO\x1b@"));
+    ticket.add(QStringLiteral("PIZZA\x1bi GRANDE\tBORDA\x07"));
+    ticket.addLines({QStringLiteral("OBS: SEM\x1b" "d\x05 CEBOLA\r\nE SAL"), QStringLiteral("\x7f\u0085FIM")});
+    ticket.addBytes(QByteArray("\x1b" "vd"));
+    const QByteArray sent = Crlf({"\x12MOVIMENTO@", "PIZZAi GRANDE BORDA", "OBS: SEMd CEBOLA", "E SAL", " FIM",
+                                  "\x1b" "vd"});
+    RouteOptions options;
+    options.portasLine = 1;
+    QString error;
+    ASSERT_TRUE(RouteTicket(ticket, "Informa porta", options, &error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(port), sent);
+    ASSERT_TRUE(RouteTicket(ticket, "Cozinha Termica", options, &error)) << error.toStdString();
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].bytes, sent);
+    // A report's lines taken whole are cleaned the same.
+    TicketBuffer report;
+    report.addLines({QStringLiteral("A\x1b" "B"), QStringLiteral("C")});
+    EXPECT_EQ(report.lines(), QStringList({"AB", "C"}));
+}
+
 TEST_F(PrintRoutingTest, PortNamesComeFromPortasIniOrLpt1WithoutIt) {
     EXPECT_EQ(PortName(0), "LPT1");
     EXPECT_EQ(PortName(5), "LPT1");

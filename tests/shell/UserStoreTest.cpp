@@ -1,8 +1,12 @@
 // The users' data routines against a real database: a new row, saving with
 // and without a new password, the master rules, a row gone elsewhere, and
-// two workstations racing for the last master.
+// two workstations racing for the last master, and a save over another
+// workstation's change of the user.
 #include "shell/Passwords.h"
+#include "shell/RowCheck.h"
 #include "shell/UserStore.h"
+#include "support/DatabaseOnServer.h"
+#include "support/OtherStation.h"
 #include "support/TestDatabase.h"
 #include "support/TestRows.h"
 
@@ -28,10 +32,14 @@ QVariant Column(TestDatabase &db, int id, const QString &column) {
 
 int Count(TestDatabase &db) { return db.scalar("select count(*) from QUORVEL").toInt(); }
 
-users::UserChange Change(int id, const QString &name, const QString &master, int mask = 0,
+// A change of the user as the window makes it, on the user as read now.
+users::UserChange Change(TestDatabase &db, int id, const QString &name, const QString &master, int mask = 0,
                          const QString &password = QString()) {
     users::UserChange c;
     c.id = id;
+    for (const users::User &u : users::ReadUsers(db.conn()))
+        if (u.id == id)
+            c.read = u;
     c.name = name;
     c.master = master;
     c.mask = mask;
@@ -96,7 +104,7 @@ TEST(UserStore, ANewUserIsARowWithOnlyItsDrawnId) {
     EXPECT_TRUE(Column(db, mine, "SENHA").isNull());
     EXPECT_TRUE(Column(db, mine, "SISTEMA").isNull());
 
-    users::SaveUser(db.conn(), Change(mine, "MEU", "N", 2, "x1"));
+    users::SaveUser(db.conn(), Change(db, mine, "MEU", "N", 2, "x1"));
     EXPECT_EQ(Column(db, mine, "NOME").toString(), "MEU");
     EXPECT_EQ(Column(db, mine, "SISTEMA").toInt(), 2);
     EXPECT_EQ(Column(db, other, "NOME").toString(), "OUTRO");
@@ -110,14 +118,14 @@ TEST(UserStore, ABlankPasswordKeepsTheStoredOneAndATypedOneIsStoredHashed) {
     const int velho = AddUser(db, "VELHO", "N", 0, "SEGREDO");  // an older database's plain text
 
     for (const QString &blank : {QString(), QStringLiteral("   ")}) {
-        users::SaveUser(db.conn(), Change(joao, "JOAO", "N", 6, blank));
+        users::SaveUser(db.conn(), Change(db, joao, "JOAO", "N", 6, blank));
         EXPECT_EQ(Column(db, joao, "SENHA").toString(), StoredHash());
         EXPECT_EQ(Column(db, joao, "SISTEMA").toInt(), 6);
     }
-    users::SaveUser(db.conn(), Change(velho, "VELHO", "N"));
+    users::SaveUser(db.conn(), Change(db, velho, "VELHO", "N"));
     EXPECT_EQ(Column(db, velho, "SENHA").toString(), "SEGREDO");
 
-    users::SaveUser(db.conn(), Change(joao, "JOAO", "N", 6, " nova "));
+    users::SaveUser(db.conn(), Change(db, joao, "JOAO", "N", 6, " nova "));
     const QString stored = Column(db, joao, "SENHA").toString();
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_TRUE(VerifyPassword(stored, "NOVA"));
@@ -136,7 +144,7 @@ TEST(UserStore, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
 
     for (const char *master : {"N", "", "s"}) {
         SCOPED_TRACE(master);
-        EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(admin, "OUTRO", master, 1, "nova")); }, &said),
+        EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(db, admin, "OUTRO", master, 1, "nova")); }, &said),
                   users::UserRefused::Reason::MasterRequired);
         EXPECT_EQ(said, "Obrigatorio marcar como Master [S] \no usuario adminstrador do sistema");
         EXPECT_EQ(Column(db, admin, "NOME").toString(), "ADMIN");
@@ -146,11 +154,11 @@ TEST(UserStore, TheLastMasterCanBeNeitherDeletedNorUnmastered) {
     }
 
     // With a second master either may go, but then not the other.
-    users::SaveUser(db.conn(), Change(ana, "ANA", "S"));
-    users::SaveUser(db.conn(), Change(admin, "ADMIN", "N", 16));
+    users::SaveUser(db.conn(), Change(db, ana, "ANA", "S"));
+    users::SaveUser(db.conn(), Change(db, admin, "ADMIN", "N", 16));
     EXPECT_EQ(Column(db, admin, "MASTER").toString(), "N");
     EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), ana); }), users::UserRefused::Reason::LastMaster);
-    users::SaveUser(db.conn(), Change(admin, "ADMIN", "S", 16));
+    users::SaveUser(db.conn(), Change(db, admin, "ADMIN", "S", 16));
     EXPECT_EQ(RefusalOf([&] { users::DeleteUser(db.conn(), ana); }), std::nullopt);
     EXPECT_EQ(Count(db), 1);
     // An ordinary user goes without a question.
@@ -165,7 +173,7 @@ TEST(UserStore, SavingAUserDeletedElsewhereIsRefusedAndWritesNothing) {
     const int joao = AddUser(db, "JOAO", "N");
     db.exec("delete from QUORVEL where ID = ?", {joao});
     QString said;
-    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(joao, "JOAO", "N", 1)); }, &said),
+    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(db, joao, "JOAO", "N", 1)); }, &said),
               users::UserRefused::Reason::UserGone);
     EXPECT_TRUE(said.contains("excluído em outra estação")) << said.toStdString();
     EXPECT_EQ(Count(db), 1);
@@ -185,12 +193,37 @@ TEST(UserStore, TwoWorkstationsCannotEachRemoveOneOfTheLastTwoMasters) {
     other->execute("select ID from QUORVEL where MASTER = 'S' with lock", {}, holder.get());
     other->execute("update QUORVEL set MASTER = 'N' where ID = ?", {ana}, holder.get());
 
-    EXPECT_THROW(users::SaveUser(db.conn(), Change(admin, "ADMIN", "N")), fb::Error);
+    EXPECT_THROW(users::SaveUser(db.conn(), Change(db, admin, "ADMIN", "N")), fb::Error);
     EXPECT_THROW(users::DeleteUser(db.conn(), admin), fb::Error);
     holder->commit();
     EXPECT_EQ(Column(db, admin, "MASTER").toString(), "S");
 
     // Now ADMIN is the last master.
-    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(admin, "ADMIN", "N")); }),
+    EXPECT_EQ(RefusalOf([&] { users::SaveUser(db.conn(), Change(db, admin, "ADMIN", "N")); }),
               users::UserRefused::Reason::MasterRequired);
+}
+
+// Two workstations through a server: A shows a user, B changes the user's
+// rights meanwhile; A's save of another field writes nothing and says so,
+// B's rights stay; shown again, A's change goes in beside them.
+TEST(UserStore, ASaveOverAnotherWorkstationsChangeOfTheUserWritesNothing) {
+    TestDatabase db;
+    AddUser(db, "ADMIN", "S", 16);
+    const int ana = AddUser(db, "ANA", "N", 2);
+    DatabaseOnServer server(db);
+    ASSERT_TRUE(server.ready()) << server.error().toStdString();
+    OtherStation other(server.name());
+    const users::UserChange renamed = Change(db, ana, "ANA PAULA", "N", 2);
+    users::UserChange rights = Change(db, ana, "ANA", "N", 6);
+    users::SaveUser(other.conn(), rights);
+    QString said;
+    try {
+        users::SaveUser(db.conn(), renamed);
+    } catch (const rowcheck::RowChanged &r) {
+        said = r.message();
+    }
+    EXPECT_EQ(said, users::UserChangedText());
+    EXPECT_EQ(Column(db, ana, "NOME || '|' || SISTEMA").toString(), "ANA|6");
+    users::SaveUser(db.conn(), Change(db, ana, "ANA PAULA", "N", 6));
+    EXPECT_EQ(Column(db, ana, "NOME || '|' || SISTEMA").toString(), "ANA PAULA|6");
 }

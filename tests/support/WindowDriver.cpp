@@ -286,6 +286,9 @@ QString ServerKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Escape:
         name = QStringLiteral("Escape");
         break;
+    case Qt::Key_Insert:
+        name = QStringLiteral("Insert");
+        break;
     default:
         if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
             name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);

@@ -128,7 +128,7 @@ bool EscapeFromPopup();
 // release (ServerInputRead) and the window manager and the program have
 // done with it; offscreen, sent to the control with the
 // text X11 gives it (SystemKeys.h). Tab, Shift+Tab, Return, the arrows,
-// Home, End, PageUp, PageDown, Backspace, Delete, Space, Escape, F1 to F12,
+// Home, End, PageUp, PageDown, Backspace, Delete, Insert, Space, Escape, F1 to F12,
 // letters and digits, with Ctrl, Alt or Shift.
 void PressKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
