@@ -285,8 +285,9 @@ TEST_F(OldDeliveryFormTest, AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo) {
         // The exit runs once the focus move is over: waited for.
         ASSERT_TRUE(support::WaitUntil([&] { return clicked > 0 || !messages.texts().isEmpty(); },
                                        "the button pressed, or the code's message"));
-        if (!messages.texts().isEmpty())
+        if (!messages.texts().isEmpty()) {
             ASSERT_TRUE(support::WaitGivenBack(&form));
+        }
         ASSERT_TRUE(press.over());
         QApplication::processEvents();
         EXPECT_EQ(messages.texts(), c.told);
@@ -298,8 +299,9 @@ TEST_F(OldDeliveryFormTest, AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo) {
             items << r[0].toString();
         EXPECT_EQ(items, c.items);
         // Back in the code: refused, or for the next item.
-        if (!c.told.isEmpty() || c.by != By::Shortcut)
+        if (!c.told.isEmpty() || c.by != By::Shortcut) {
             EXPECT_EQ(form.focusWidget(), form.Edit2);
+        }
         form.close();
     }
 }

@@ -231,8 +231,9 @@ TEST(ClickPastExit, ActsOnlyOnceTheFieldLetsTheUserGoWhateverTheTimingOfItsPress
             // The exit may run once the click's press is handled: waited for.
             ASSERT_TRUE(support::WaitUntil([&] { return clicked > 0 || !messages.texts().isEmpty(); },
                                            "the click, or the refusal's message"));
-            if (!messages.texts().isEmpty())
+            if (!messages.texts().isEmpty()) {
                 ASSERT_TRUE(support::WaitGivenBack(s.form.get()));
+            }
             s.Settle();
             EXPECT_EQ(messages.texts(), r.told) << messages.texts().join('|').toStdString();
             EXPECT_EQ(clicked, r.reaches ? 1 : 0);
