@@ -48,7 +48,9 @@ cd "$(dirname "$0")/../build"
 # leaving the tab field alone while it holds a tab closed at another
 # workstation, a paste by Ctrl+V, the context menu and the middle button and
 # a key typed keeping what the database holds (the desk's phone from a chat
-# program among them).
+# program among them), a click on the order screen or on the older delivery
+# order (held a moment, or a tap whose press and release come together) or a
+# button's Alt shortcut leaving a field refused or taken.
 # One run a line: the program, its filter and, for a program whose tests are
 # long (the Enter table drives every window of a family, each button on a
 # database of its own), "each": every test it names runs on a display of its
@@ -57,9 +59,9 @@ RUNS="test_shell KeyRules.*:KeyboardHandBack.*:StorableText.AKeyAndAPasteThrough
 test_app EnterKeys*:FieldExits*:PopupPlacement*:MaximisedWindows* each
 test_reports ReportEnterKey*
 test_finance CustomerAccountTest.ACodeNoCustomerHasIsRefusedEachTimeAndKeepsNoAccount:SaleCancelTest.WindowOpensWithNoSalePicked
-test_delivery TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
+test_delivery OldDeliveryFormTest.AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo:TabDeliveryTest.AKeyHeldWithCtrlOrAltKeepsTheDistrictAndItsFee:TabDeliveryTest.TheAmountAndTheDistrictRunTheirExitAsTheyAreLeftOnly:TabDeliveryTest.ConfirmingNeverRecordsAnAmountBelowTheItems:TabDeliveryTest.TheCustomerChosenInTheDetailsIsTheTabsAsItIsChosen:DeskTest.LeavingTheCourierOrDistrictListAssignsItsHighlightedRowOnce:DeskMeanwhile/DeskMeanwhileTest.*:QuickSaleWindowTest.AnotherWorkstationsDistrictShowsOnAClickAndIsTheFeeTheSaleCarries:DeliveryItemsTest.WindowSizeListLeftByAClickKeepsTheCursorWhereItWasMade
 test_closing FecComTest.CodeAndCustomerLeftByAClickKeepTheCursorWhereItWasMade:HeaderWaitTest.TheNoticeShowsWithinTheFirstLockWaitAndTheItemIsStoredAsTheTabIsLetGo
-test_orders BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
+test_orders ClickPastExit.*:BalcaoTest.MaximisedWithItsGroupGridsRebuiltOnResize:ConfirmScreen.ACodeNotReadIsReadAsEnterReadsItThenConfirmed:ConfirmScreen.TheSizeListLeftByAClickLetsTheCursorStayWhereItWasMade:BalcaoTabs.ATabClosedElsewhereIsNotOpenedAgain"
 
 # Bounds that only a hang reaches.
 START_BOUND=60   # seconds for the server and the window manager to start

@@ -191,6 +191,9 @@ void TFormCadPedDeli::Build() {
     for (QPushButton *b : {SpeedButton1, SpeedButton10, SpeedButton11, SpeedButton5, SpeedButton6, SpeedButton7,
                            SpeedButton8})
         b->setAutoDefault(false);
+    // "Sair" gives the window up as it stands: the field being typed in is
+    // not left (no code is looked up on the way out).
+    ClosesWindow(SpeedButton8);
 
     // The complements panel.
     Panel3 = FilledPanel(this, "Panel3", QRect(234, 304, 330, 230));

@@ -41,8 +41,12 @@ constexpr int kFlavourName = 35;
 const QString kNotFound = QStringLiteral("        Produto Nao Localizado          ");
 const QString kNoName = QStringLiteral("Nome do Produto");
 
+// A touch grid's box. It takes no focus, as its buttons take none: a touch
+// on a group or a product leaves the user in the field they are in (a
+// product touched is typed into the code field through the focus flow).
 QScrollArea *TouchArea(QWidget *parent, const char *name, const QRect &geometry) {
     auto *box = Child<QScrollArea>(parent, name, geometry);
+    box->setFocusPolicy(Qt::NoFocus);
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("%1Area").arg(QLatin1String(name)));
     box->setWidget(inner);
@@ -158,6 +162,9 @@ void TFormInsItens2::Build() {
                                       "go-previous");
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
+    // "Retornar" gives the window up as it stands: the field being typed in
+    // is not left (no code is looked up on the way out).
+    ClosesWindow(BitBtn2);
 
     // The touch area on the right: groups above, products and kits below.
     MakeLabel(frame, "Label9", QStringLiteral("Categorias de Produtos"), QRect(390, 40, 300, 20));

@@ -47,10 +47,16 @@ QLabel *MakeTitle(QWidget *parent, const char *name, const QString &caption) {
     return title;
 }
 
-// A scroll box whose inner widget holds buttons made at run time.
+// A scroll box whose inner widget holds buttons made at run time (the
+// tables, the groups, the products, the complements). It takes no focus, as
+// its buttons take none: a touch on a button, or on the box around it, or
+// on its scroll bar, leaves the user in the field they are in (a scroll
+// area would take a click's focus for its buttons, leaving the field, and
+// the field's exit would run on what it holds before the button acts).
 QScrollArea *MakeScrollBox(QWidget *parent, const char *name) {
     auto *box = new QScrollArea(parent);
     box->setObjectName(QLatin1String(name));
+    box->setFocusPolicy(Qt::NoFocus);
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;

@@ -330,6 +330,13 @@ void TFormBalcao::BitBtn24Click() {
 }
 
 void TFormBalcao::mensagem(const QString &label) {
+    // The field the waiter is in is left first, for the tab field, as a
+    // click that took the focus would leave it: its exit reads what it holds
+    // for the tab shown till now (a waiter, a code), and a refusal there,
+    // or anything it tells, ends the pick. The tab field itself is not left:
+    // the table picked replaces the label it holds.
+    if (!focus_->LeaveFor(Edit1))
+        return;
     Edit1->setText(label);
     tabLabelTyped_ = false;
     bool exists = false;

@@ -9,9 +9,17 @@
 #include <QTimer>
 #include <QWidget>
 
+struct FocusFlow::Left {
+    QPointer<QWidget> field;
+    std::unique_ptr<ExitCheckRunning> pending;
+    std::unique_ptr<ClickHeldForExit> click;
+};
+
 FocusFlow::FocusFlow(QWidget *window) : QObject(window), window_(window) {
     connect(qApp, &QApplication::focusChanged, this, &FocusFlow::FocusChanged);
 }
+
+FocusFlow::~FocusFlow() = default;
 
 void FocusFlow::Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit) {
     std::function<void(Qt::FocusReason)> exit;
@@ -31,12 +39,25 @@ void FocusFlow::WatchHowLeft(QWidget *field, std::function<void()> onEnter,
 }
 
 bool FocusFlow::eventFilter(QObject *watched, QEvent *event) {
-    // How the field was left for another control of the window (not for a
-    // message, a list popping up or another window), for its exit.
     if (event->type() == QEvent::FocusOut) {
+        auto *field = static_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // How the field was left for another control of the window (not for
+        // a message, a list popping up or another window), for its exit.
         if (FocusMovedWithinWindow(reason))
-            leftHow_.insert(static_cast<QWidget *>(watched), reason);
+            leftHow_.insert(field, reason);
+        // The user leaves the field they are in for another control: till
+        // its exit has run (Settle), the exit is still to run in the window
+        // and the click that left the field is held, before it goes on to
+        // the control it was made on. One left earlier and not run (the
+        // focus came back first) is forgotten, its click with it.
+        if (field == current_ && !stopped_ && HasExit(field) && LeftForAnotherControl(field, reason)) {
+            left_.reset();
+            left_ = std::make_unique<Left>();
+            left_->field = field;
+            left_->pending = std::make_unique<ExitCheckRunning>(field);
+            left_->click = std::make_unique<ClickHeldForExit>(field, reason);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -70,6 +91,31 @@ void FocusFlow::FocusChanged(QWidget *, QWidget *now) {
     });
 }
 
+bool FocusFlow::HasExit(QWidget *field) const {
+    const auto it = handlers_.constFind(field);
+    return it != handlers_.constEnd() && bool(it->exit);
+}
+
+bool FocusFlow::RunExit(QWidget *field, std::unique_ptr<ClickHeldForExit> &goingOn) {
+    std::unique_ptr<Left> leaving;
+    if (left_ && left_->field == field)
+        leaving = std::move(left_);
+    {
+        const ExitCheckRunning running(field);
+        Run(field, false);
+    }
+    if (!leaving) {
+        ClickHeldForExit verdict(field, Qt::OtherFocusReason);
+        return verdict.Judge();
+    }
+    const bool goesOn = leaving->click->Judge();
+    if (goesOn)
+        goingOn = std::move(leaving->click);
+    // The exit is no longer to run: a button's Alt shortcut that left the
+    // field is pressed now where it goes on.
+    return goesOn;
+}
+
 void FocusFlow::Run(QWidget *field, bool entering) {
     const auto it = handlers_.constFind(field);
     if (it == handlers_.constEnd())
@@ -86,9 +132,17 @@ void FocusFlow::Run(QWidget *field, bool entering) {
 }
 
 void FocusFlow::Settle() {
-    if (busy_ || stopped_ || Closing())
+    if (busy_ || stopped_)
         return;
+    if (Closing()) {
+        left_.reset();
+        return;
+    }
     busy_ = true;
+    // The click that left a field whose exit let the user go: it acts once
+    // the settling is over (a product touched types into its field through
+    // the flow, a button's handler may settle the flow itself).
+    std::unique_ptr<ClickHeldForExit> goingOn;
     // Each round settles one step; a handler that keeps moving the focus
     // around cannot hold the window for ever.
     for (int round = 0; round < 16; ++round) {
@@ -99,7 +153,7 @@ void FocusFlow::Settle() {
             QWidget *left = current_;
             const QPointer<QWidget> went(now);
             current_ = nullptr;
-            Run(left, false);
+            RunExit(left, goingOn);
             // An exit handler that keeps the focus where it was: the user
             // stays in that field, which is not entered again. A field no
             // longer shown (its page turned) cannot be stayed in: the
@@ -118,7 +172,12 @@ void FocusFlow::Settle() {
         current_ = now;
         Run(now, true);
     }
+    // A field left whose exit did not run (the focus back in it before the
+    // settling): what left it goes no further.
+    left_.reset();
     busy_ = false;
+    if (goingOn)
+        goingOn->PassOn();
 }
 
 void FocusFlow::Enter(QWidget *field) {
@@ -133,6 +192,42 @@ void FocusFlow::Enter(QWidget *field) {
         busy_ = false;
     }
     Settle();
+}
+
+bool FocusFlow::LeaveFor(QWidget *to) {
+    if (stopped_ || !to)
+        return false;
+    // Within a handler the settling under way follows the click's handling.
+    if (busy_)
+        return true;
+    Settle();
+    QWidget *field = current_;
+    if (stopped_ || Closing() || !field || field == to || FocusInWindow() != field || !HasExit(field))
+        return !stopped_ && !Closing();
+    to->setFocus(Qt::OtherFocusReason);
+    if (FocusInWindow() == field)
+        return true;
+    // Left by a click (on a control that takes no focus).
+    leftHow_.insert(field, Qt::MouseFocusReason);
+    busy_ = true;
+    current_ = nullptr;
+    std::unique_ptr<ClickHeldForExit> none;
+    const bool goesOn = RunExit(field, none);
+    left_.reset();
+    busy_ = false;
+    if (FocusInWindow() == field) {
+        // Refused: the user stays in the field, which is not entered again.
+        current_ = field;
+        return false;
+    }
+    if (goesOn && FocusInWindow() == to) {
+        current_ = to;
+        return true;
+    }
+    // The exit sent the user elsewhere, or told something: the user goes
+    // where it left them.
+    Settle();
+    return goesOn;
 }
 
 void FocusFlow::Type(QLineEdit *field, const QString &text, const std::function<void()> &leave) {
@@ -159,4 +254,5 @@ void FocusFlow::Type(QLineEdit *field, const QString &text, const std::function<
 void FocusFlow::Stop() {
     stopped_ = true;
     current_ = nullptr;
+    left_.reset();
 }

@@ -16,6 +16,17 @@
 // again (ClosedAgain, EntrySelection.h) runs nothing, as the kit's field
 // exit (OnFieldExit) does not.
 //
+// An exit runs by the window kit's one rule for an exit run once the focus
+// move is over (OnFieldExitOnceMoved, EntrySelection.h): from the moment
+// the field is left till its exit has run, the exit is still to run in the
+// window (ExitCheckRunning), so a button's Alt shortcut that left the field
+// presses its button only after it; and the click that left the field (its
+// press, its release however soon it comes, all the mouse brings the window
+// meanwhile) is held till then (ClickHeldForExit). It acts, once the
+// settling is over, only when the exit neither kept the field, nor closed
+// or hid the window, nor showed a message: a button, a check box, a list
+// never acts past a refusal, whenever the click's release comes.
+//
 //     FocusFlow flow(window);
 //     flow.Watch(Edit1, [&] { Edit1Enter(); }, [&] { Edit1Exit(); });
 //     ... in a key handler that moves on:
@@ -25,7 +36,9 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class ClickHeldForExit;
 class QLineEdit;
 class QWidget;
 
@@ -33,6 +46,7 @@ class FocusFlow : public QObject {
     Q_OBJECT
 public:
     explicit FocusFlow(QWidget *window);
+    ~FocusFlow() override;
 
     // The handlers of one field; either may be empty.
     void Watch(QWidget *field, std::function<void()> onEnter, std::function<void()> onExit);
@@ -51,6 +65,18 @@ public:
     // Puts the focus in the field and runs its enter handler, also when the
     // field already had the focus (as when a table is chosen on the map).
     void Enter(QWidget *field);
+
+    // A click on a control that takes no focus (a table on the map) whose
+    // handling ends in `to` (Enter): the field the user is in is left for
+    // `to` first, as a click on a control that takes the focus leaves it,
+    // and its exit runs (told Qt::MouseFocusReason). True when the click
+    // may act: the exit neither kept the field (what it holds is refused),
+    // nor closed or hid the window, nor showed a message. Then the focus is
+    // in `to` (or where the exit sent the user), and `to`, not entered yet,
+    // is entered by the click's handling (Enter) once it has done its part.
+    // Nothing is left, and true, when the user is in `to` already, or in a
+    // field without an exit.
+    bool LeaveFor(QWidget *to);
 
     // Types the text into the field as a user does: moves into the field
     // when the user is elsewhere (the exit handler of the field left, then
@@ -77,11 +103,18 @@ private:
         std::function<void()> enter;
         std::function<void(Qt::FocusReason how)> exit;
     };
+    // The field the user left, whose exit is still to run: the exit still to
+    // run in the window, and the click that left the field held till then.
+    struct Left;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *FocusInWindow() const;
     // The window is closing: the field the user was in is forgotten.
     bool Closing();
+    bool HasExit(QWidget *field) const;
     void Run(QWidget *field, bool entering);
+    // Runs the exit of the field the user left; true when what left it goes
+    // on. The click that left it, when it goes on, is handed to `goingOn`.
+    bool RunExit(QWidget *field, std::unique_ptr<ClickHeldForExit> &goingOn);
     void FocusChanged(QWidget *old, QWidget *now);
 
     QPointer<QWidget> window_;
@@ -89,6 +122,7 @@ private:
     QHash<QWidget *, Handlers> handlers_;
     // How each field was last left for another control of the window.
     QHash<QWidget *, Qt::FocusReason> leftHow_;
+    std::unique_ptr<Left> left_;
     bool busy_ = false;
     bool scheduled_ = false;
     bool stopped_ = false;

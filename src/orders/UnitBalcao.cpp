@@ -217,12 +217,10 @@ void TFormBalcao::FormCreate() {
     TouchTableButtons = new TMapaMesas(ScrollBox2->widget(), faces,
                                        TMapaMesas::TouchColumns(Panel25->width() - 4), this);
     MapTableButtons = new TMapaMesas(ScrollBox3->widget(), faces, TMapaMesas::MapColumns(ScreenWidth()), this);
-    // A click on a table takes the focus nowhere: the boxes around the
-    // buttons would take it (a scroll area takes a click's focus for its
-    // buttons), leaving the tab field, and its exit would run on the label
-    // the field still holds before the click picks the table.
-    for (QScrollArea *box : {ScrollBox2, ScrollBox3})
-        box->setFocusPolicy(Qt::NoFocus);
+    // A click on a table takes the focus nowhere (the boxes around the
+    // buttons take none): the tab field is not left, and its exit does not
+    // run on the label the field still holds before the click picks the
+    // table.
     connect(TouchTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
     connect(MapTableButtons, &TMapaMesas::TableClicked, this, &TFormBalcao::mensagem);
 

@@ -511,9 +511,23 @@ ClickHeldForExit::~ClickHeldForExit() {
 }
 
 void ClickHeldForExit::ExitRan() {
-    const bool goOn = field_ && EndOfExit(field_).goesOn();
+    Judge();
+    PassOn();
+}
+
+bool ClickHeldForExit::Judge() {
+    goesOn_ = field_ && EndOfExit(field_).goesOn();
+    if (!goesOn_) {
+        if (auto *held = static_cast<HeldPress *>(held_.data()))
+            held->Decide(false);
+        held_ = nullptr;
+    }
+    return goesOn_;
+}
+
+void ClickHeldForExit::PassOn() {
     if (auto *held = static_cast<HeldPress *>(held_.data()))
-        held->Decide(goOn);
+        held->Decide(goesOn_);
     held_ = nullptr;
 }
 

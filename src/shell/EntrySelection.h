@@ -106,6 +106,14 @@ void MessageComesUp();
 // window shown; else they go no further, nor does the release still to come,
 // as after a refusal (KeptByItsExit). Gone without ExitRan() (the exit did
 // not run), they go no further.
+//
+// A caller with more of its own to run after the exit before the click may
+// act (the order windows' FocusFlow enters the control the user went to)
+// takes ExitRan's two steps apart: Judge(), right after the exit, reads how
+// the exit left things and drops the click at once when it goes no further;
+// PassOn(), once the caller is done, sends on a click that goes on. Judge()
+// answers whether what left the field goes on (for any leaving, a click or
+// not): the exit left the field without a word, its window shown.
 class ClickHeldForExit {
 public:
     ClickHeldForExit(QWidget *field, Qt::FocusReason how);
@@ -113,10 +121,13 @@ public:
     ClickHeldForExit(const ClickHeldForExit &) = delete;
     ClickHeldForExit &operator=(const ClickHeldForExit &) = delete;
     void ExitRan();
+    bool Judge();
+    void PassOn();
 
 private:
     QPointer<QWidget> field_;
     QPointer<QObject> held_;
+    bool goesOn_ = false;
 };
 
 // While it lives, a field's exit check runs in the field's window, or is

@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -231,6 +232,78 @@ TEST_F(OldDeliveryFormTest, ACodeLongerThanAProductsIsNotFound) {
         EXPECT_EQ(form.focusWidget(), form.Edit2);
     }
     form.close();
+}
+
+// A product's code read, then typed over and left by a click on "Confirma"
+// (as a person clicks, or as a tap whose press and release are read
+// together) or by the Alt shortcut of "&Excluir": a code no product has is
+// told once, the cursor is back in the code, and no button acts - no item is
+// stored, none of the product read before under the new code. A product's
+// code so left lets the button act, once.
+TEST_F(OldDeliveryFormTest, AButtonActsOnlyOnceTheItemsCodeLetsTheOperatorGo) {
+    enum class By { Person, Tap, Shortcut };
+    const QStringList notFound{"        Produto Nao Localizado          "};
+    const struct {
+        const char *typed;
+        By by;
+        QStringList told;
+        QStringList items;
+    } cases[] = {
+        {"999", By::Person, notFound, {}},       {"999", By::Tap, notFound, {}},
+        {"999", By::Shortcut, notFound, {}},     {"123", By::Person, {}, {"000123|QUEIJO KG"}},
+        {"123", By::Tap, {}, {"000123|QUEIJO KG"}}, {"123", By::Shortcut, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.by == By::Person ? ", a person's click on \"Confirma\""
+                                             : c.by == By::Tap  ? ", a tap on \"Confirma\""
+                                                                : ", Alt+E"));
+        MessageRecorder messages;
+        TFormCadPedDeli form;
+        ASSERT_TRUE(support::ShowActive(&form));
+        Phone(form, "123");
+        Code(form, "12");
+        ASSERT_EQ(form.Edit3->text(), "AGUA MINERAL");
+        form.Edit2->setFocus();
+        QApplication::processEvents();
+        support::Retype(form.Edit2, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        QAbstractButton *button = c.by == By::Shortcut ? form.SpeedButton10 : form.SpeedButton1;
+        int clicked = 0;
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicked; });
+        switch (c.by) {
+        case By::Person:
+            support::HeldClick(button);
+            break;
+        case By::Tap:
+            support::QuickClick(button);
+            break;
+        case By::Shortcut:
+            support::PressKey(form.Edit2, Qt::Key_E, Qt::AltModifier);
+            break;
+        }
+        const support::ShortcutPress press;
+        // The exit runs once the focus move is over: waited for.
+        ASSERT_TRUE(support::WaitUntil([&] { return clicked > 0 || !messages.texts().isEmpty(); },
+                                       "the button pressed, or the code's message"));
+        if (!messages.texts().isEmpty()) {
+            ASSERT_TRUE(support::WaitGivenBack(&form));
+        }
+        ASSERT_TRUE(press.over());
+        QApplication::processEvents();
+        EXPECT_EQ(messages.texts(), c.told);
+        EXPECT_EQ(clicked, c.told.isEmpty() ? 1 : 0);
+        QStringList items;
+        for (const auto &r : db.query("select CODIGO || '|' || NOMEP from MESA where MESA = ?",
+                                      {QStringLiteral("D") + form.Label1->text()})
+                                 .rows)
+            items << r[0].toString();
+        EXPECT_EQ(items, c.items);
+        // Back in the code: refused, or for the next item.
+        if (!c.told.isEmpty() || c.by != By::Shortcut) {
+            EXPECT_EQ(form.focusWidget(), form.Edit2);
+        }
+        form.close();
+    }
 }
 
 TEST_F(OldDeliveryFormTest, DeletingAnItemAsksNoPasswordWhenTheOptionWaivesIt) {

@@ -475,6 +475,7 @@ TEST_F(CounterPageTest, SlipsPerUnitAndAFailedSlipKeepsTheKitchenLine) {
     RecordingPrinter printer({"Balcao"}, "Balcao");
     Setup("Balcao");
     QTest::mouseClick(form->CheckBox4, Qt::LeftButton);
+    Settle();  // the click acts once the code field's exit has run
     EXPECT_EQ(File("programa/geratiks.ini"), "S\r\n");
     form->Edit30->setText("maria");
     TypeCode("123");
@@ -511,6 +512,7 @@ TEST_F(CounterPageTest, SlipsPerUnitAndAFailedSlipKeepsTheKitchenLine) {
     EXPECT_EQ(form->TabCozinha2.size(), 2);
 
     QTest::mouseClick(form->CheckBox4, Qt::LeftButton);
+    Settle();
     EXPECT_EQ(File("programa/geratiks.ini"), "N\r\n");
     // The ticket number field: a number that is not whole becomes 0, and is kept.
     form->Focus()->Enter(form->Edit27);

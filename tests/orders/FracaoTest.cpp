@@ -81,6 +81,7 @@ TEST(Fracao, TwoFlavoursTypedAndConfirmed) {
     EXPECT_EQ(f.focusWidget(), f.Edit3);
 
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();  // the click acts once the field's exit has run
     EXPECT_EQ(SelectedCode, "/12/34/");
     EXPECT_EQ(PickedItemText, "CALABRESA##MUSSARELA##\r\n");
     EXPECT_EQ(f.Edit1->text(), "12");
@@ -171,6 +172,7 @@ TEST(Fracao, CodeStillInItsFieldWhenConfirmed) {
     TypeCode(f, 1, "56");
     QTest::keyClicks(f.Edit2, "0078");   // typed, not left
     QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();  // the click acts once the field's exit has run
     EXPECT_EQ(SelectedCode, "/56/78/");
     EXPECT_EQ(PickedItemText, "PORTUGUESA##MARGUERITA##\r\n");
 }
