@@ -206,19 +206,12 @@ void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &read, const P
     const auto sameSupplier = [](const QVariant &a, const QVariant &b) {
         return a.isNull() || b.isNull() ? a.isNull() == b.isNull() : a.toInt() == b.toInt();
     };
-    QStringList sets;
-    QVariantList params;
-    const auto change = [&](bool changed, const char *column, const QVariant &value) {
-        if (changed) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            params << value;
-        }
-    };
-    change(!sameSupplier(header.supplier, read.supplier), "forne", header.supplier);
-    change(header.date != read.date, "data", DateParam(header.date));
-    change(header.delivery != read.delivery, "entrega", DateParam(header.delivery));
-    change(header.term != read.term, "prazo", TextParam(header.term));
-    change(header.obs != read.obs, "obs", TextParam(header.obs));
+    QVector<rowcheck::Change> changes;
+    rowcheck::ChangeIf(changes, !sameSupplier(header.supplier, read.supplier), "forne", header.supplier);
+    rowcheck::ChangeIf(changes, header.date != read.date, "data", DateParam(header.date));
+    rowcheck::ChangeIf(changes, header.delivery != read.delivery, "entrega", DateParam(header.delivery));
+    rowcheck::ChangeIf(changes, header.term != read.term, "prazo", TextParam(header.term));
+    rowcheck::ChangeIf(changes, header.obs != read.obs, "obs", TextParam(header.obs));
     InTransaction(att, [&](fb::Transaction &tra) {
         // The order locked, then read as the window read it: another
         // workstation's change since refuses the save.
@@ -230,9 +223,7 @@ void SavePurchaseHeader(fb::Attachment &att, const PurchaseHeader &read, const P
         if (!sameSupplier(h.supplier, read.supplier) || h.date != read.date || h.delivery != read.delivery ||
             h.term != read.term || h.obs != read.obs)
             throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este pedido")));
-        if (!sets.isEmpty())
-            att.execute(QStringLiteral("update compras set %1 where codigo = ?").arg(sets.join(QStringLiteral(", "))),
-                        params + QVariantList{header.number}, &tra);
+        rowcheck::WriteColumns(att, tra, QStringLiteral("compras"), QStringLiteral("codigo"), header.number, changes);
     });
 }
 
@@ -287,19 +278,12 @@ void ChangePurchaseLine(fb::Attachment &att, const PurchaseLine &read, const Pur
     CheckEntry(entry);
     const QString code = PurchaseProductCode(entry.code);
     const double quantity = Thousandths(entry.quantity);
-    QStringList sets;
-    QVariantList params;
-    const auto change = [&](bool changed, const char *column, const QVariant &value) {
-        if (changed) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            params << value;
-        }
-    };
-    change(code != read.code, "codigo", code);
-    change(quantity != read.quantity, "quant", quantity);
-    change(entry.cost != read.cost, "custo", entry.cost.toDouble());
-    change(entry.icm != read.icm, "icm", entry.icm);
-    change(entry.ipi != read.ipi, "ipi", entry.ipi);
+    QVector<rowcheck::Change> changes;
+    rowcheck::ChangeIf(changes, code != read.code, "codigo", code);
+    rowcheck::ChangeIf(changes, quantity != read.quantity, "quant", quantity);
+    rowcheck::ChangeIf(changes, entry.cost != read.cost, "custo", entry.cost.toDouble());
+    rowcheck::ChangeIf(changes, entry.icm != read.icm, "icm", entry.icm);
+    rowcheck::ChangeIf(changes, entry.ipi != read.ipi, "ipi", entry.ipi);
     InTransaction(att, [&](fb::Transaction &tra) {
         RequireProduct(att, tra, code);
         // The line locked, then read as the window read it.
@@ -312,9 +296,7 @@ void ChangePurchaseLine(fb::Attachment &att, const PurchaseLine &read, const Pur
         if (now.text("CODIGO") != read.code || Thousandths(now.number("QUANT")) != read.quantity ||
             now.money("CUSTO") != read.cost || now.integer("ICM") != read.icm || now.integer("IPI") != read.ipi)
             throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este item")));
-        if (!sets.isEmpty())
-            att.execute(QStringLiteral("update compped set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
-                        params + QVariantList{read.id}, &tra);
+        rowcheck::WriteColumns(att, tra, QStringLiteral("compped"), QStringLiteral("id"), read.id, changes);
     });
 }
 

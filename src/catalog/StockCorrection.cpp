@@ -63,18 +63,11 @@ void StockCorrection::Correct(const StockCorrectionEdit &e) {
         if (!(quantity <= kMaxLedgerQuantity))
             RefuseFigure(QStringLiteral("Quantidade inválida (informe de 0 a 999999999999,999)"), field);
     }
-    QStringList sets;
-    QVariantList params;
-    const auto change = [&](bool changed, const char *column, const QVariant &value) {
-        if (changed) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            params << value;
-        }
-    };
-    change(e.date != e.read.date, "data", e.date);
-    change(e.history != e.read.history, "historico", e.history);
-    change(entrada != e.read.entrada, "entrada", entrada);
-    change(saida != e.read.saida, "saida", saida);
+    QVector<rowcheck::Change> changes;
+    rowcheck::ChangeIf(changes, e.date != e.read.date, "data", e.date);
+    rowcheck::ChangeIf(changes, e.history != e.read.history, "historico", e.history);
+    rowcheck::ChangeIf(changes, entrada != e.read.entrada, "entrada", entrada);
+    rowcheck::ChangeIf(changes, saida != e.read.saida, "saida", saida);
     fb::RetryOnConflict([&] {
         fb::Transaction tra(att_);
         // The row locked, then read as the list read it: another
@@ -90,9 +83,7 @@ void StockCorrection::Correct(const StockCorrectionEdit &e) {
         if (now.date != e.read.date || now.history != e.read.history || now.entrada != e.read.entrada ||
             now.saida != e.read.saida)
             throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este lançamento")));
-        if (!sets.isEmpty())
-            att_.execute(QStringLiteral("update estfic set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
-                         params + QVariantList{e.id}, &tra);
+        rowcheck::WriteColumns(att_, tra, QStringLiteral("estfic"), QStringLiteral("id"), e.id, changes);
         tra.commit();
     });
 }

@@ -160,19 +160,12 @@ void UpdateCashEntry(fb::Attachment &att, const CashEntry &read, const CashEntry
         return a.data == b.data && a.historico == b.historico && a.debito == b.debito && a.credito == b.credito &&
                a.desp == b.desp;
     };
-    QStringList sets;
-    QVariantList params;
-    const auto change = [&](bool changed, const char *column, const QVariant &value) {
-        if (changed) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            params << value;
-        }
-    };
-    change(typed.data != read.data, "data", typed.data);
-    change(typed.historico != read.historico, "historico", typed.historico);
-    change(typed.debito != read.debito, "debito", typed.debito.toDouble());
-    change(typed.credito != read.credito, "credito", typed.credito.toDouble());
-    change(typed.desp != read.desp, "desp", typed.desp);
+    QVector<rowcheck::Change> changes;
+    rowcheck::ChangeIf(changes, typed.data != read.data, "data", typed.data);
+    rowcheck::ChangeIf(changes, typed.historico != read.historico, "historico", typed.historico);
+    rowcheck::ChangeIf(changes, typed.debito != read.debito, "debito", typed.debito.toDouble());
+    rowcheck::ChangeIf(changes, typed.credito != read.credito, "credito", typed.credito.toDouble());
+    rowcheck::ChangeIf(changes, typed.desp != read.desp, "desp", typed.desp);
     fb::RetryOnConflict([&] {
         fb::Transaction tra(att);
         // The entry locked, then read as the window read it: another
@@ -183,9 +176,7 @@ void UpdateCashEntry(fb::Attachment &att, const CashEntry &read, const CashEntry
             throw CashBookRefused(QStringLiteral("Lançamento não encontrado: foi excluído em outra estação."));
         if (!same(*now, read))
             throw rowcheck::RowChanged(false, rowcheck::ChangedText(QStringLiteral("Este lançamento")));
-        if (!sets.isEmpty())
-            att.execute(QStringLiteral("update caixa set %1 where id = ?").arg(sets.join(QStringLiteral(", "))),
-                        params + QVariantList{read.id}, &tra);
+        rowcheck::WriteColumns(att, tra, QStringLiteral("caixa"), QStringLiteral("id"), read.id, changes);
         tra.commit();
     });
 }

@@ -220,6 +220,17 @@ ExitEnd EndOfExit(QWidget *field) {
 // after it, its release lost to the message, is the window's own again.
 // Installed last, it sees the press before every other filter of the
 // program; one made for a later refusal replaces it.
+// A press, a release, the wheel or a context menu: what the mouse brings.
+bool IsPointerEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::MouseButtonRelease || type == QEvent::Wheel || type == QEvent::ContextMenu;
+}
+
+// A widget of `window`.
+bool OfWindow(const QObject *watched, const QWidget *window) {
+    return watched->isWidgetType() && static_cast<const QWidget *>(watched)->window() == window;
+}
+
 class PressOfRefusedField : public QObject {
 public:
     explicit PressOfRefusedField(QWidget *window) : QObject(qApp), window_(window) {
@@ -242,14 +253,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease && type != QEvent::Wheel && type != QEvent::ContextMenu)
+        if (!IsPointerEvent(type))
             return false;
         if (!window_) {
             Finish();
             return false;
         }
-        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
+        if (!OfWindow(watched, window_))
             return false;
         switch (type) {
         case QEvent::MouseButtonPress:
@@ -345,14 +355,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease && type != QEvent::Wheel && type != QEvent::ContextMenu)
+        if (!IsPointerEvent(type))
             return false;
         if (!window_) {
             Finish();
             return false;
         }
-        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
+        if (!OfWindow(watched, window_))
             return false;
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
         const Qt::MouseButton button =

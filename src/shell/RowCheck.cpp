@@ -95,6 +95,16 @@ bool WriteChanged(fb::Attachment &att, fb::Transaction &tra, const QString &tabl
     for (int c = 0; c < read.columns.size(); ++c)
         if (!SameValue(read.values.value(c), now.rows[0].value(c)))
             throw RowChanged(false, texts.changed);
+    return WriteColumns(att, tra, table, keyColumn, key, changes);
+}
+
+void ChangeIf(QVector<Change> &changes, bool changed, const char *column, const QVariant &value) {
+    if (changed)
+        changes.push_back({QLatin1String(column), value});
+}
+
+bool WriteColumns(fb::Attachment &att, fb::Transaction &tra, const QString &table, const QString &keyColumn,
+                  const QVariant &key, const QVector<Change> &changes) {
     if (changes.isEmpty())
         return false;
     QStringList sets;

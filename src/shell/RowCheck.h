@@ -117,6 +117,16 @@ bool LockRow(fb::Attachment &att, fb::Transaction &tra, const QString &table, co
 bool WriteChanged(fb::Attachment &att, fb::Transaction &tra, const QString &table, const QString &keyColumn,
                   const QVariant &key, const ReadRow &read, const QVector<Change> &changes, const Texts &texts);
 
+// Adds `column` (the program's own identifier) with `value` to `changes`
+// when `changed`: a save gathers the columns the user changed, one by one.
+void ChangeIf(QVector<Change> &changes, bool changed, const char *column, const QVariant &value);
+
+// Step 3 alone, for a store that checked the row itself: writes the
+// `changes` to the row of `table` whose `keyColumn` holds `key`, on `tra`;
+// false, and nothing run, when there are none.
+bool WriteColumns(fb::Attachment &att, fb::Transaction &tra, const QString &table, const QString &keyColumn,
+                  const QVariant &key, const QVector<Change> &changes);
+
 // True when the two values, as the data layer reads them, hold the same
 // stored value (null equals null and the empty text, which show alike;
 // numbers by value; texts as stored).

@@ -85,18 +85,11 @@ void SaveUser(fb::Attachment &att, const UserChange &change) {
     }
 
     const User &read = change.read;
-    QStringList sets;
-    QVariantList params;
-    const auto set = [&](bool changed, const char *column, const QVariant &value) {
-        if (changed) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            params << value;
-        }
-    };
-    set(change.name != read.name, "NOME", change.name);
-    set(change.master != read.master, "MASTER", change.master);
-    set(!read.mask || *read.mask != change.mask, "SISTEMA", change.mask);
-    set(newPassword, "SENHA", hash);
+    QVector<rowcheck::Change> changes;
+    rowcheck::ChangeIf(changes, change.name != read.name, "NOME", change.name);
+    rowcheck::ChangeIf(changes, change.master != read.master, "MASTER", change.master);
+    rowcheck::ChangeIf(changes, !read.mask || *read.mask != change.mask, "SISTEMA", change.mask);
+    rowcheck::ChangeIf(changes, newPassword, "SENHA", hash);
 
     fb::Transaction tra(att);
     if (change.master != QLatin1String("S") && IsLastMaster(att, tra, change.id))
@@ -113,9 +106,7 @@ void SaveUser(fb::Attachment &att, const UserChange &change) {
                               : read.mask.has_value() && *read.mask == row.integer(QStringLiteral("SISTEMA"));
     if (row.text(QStringLiteral("NOME")) != read.name || row.text(QStringLiteral("MASTER")) != read.master || !sameMask)
         throw rowcheck::RowChanged(false, UserChangedText());
-    if (!sets.isEmpty())
-        att.execute(QStringLiteral("update QUORVEL set %1 where ID = ?").arg(sets.join(QStringLiteral(", "))),
-                    params + QVariantList{change.id}, &tra);
+    rowcheck::WriteColumns(att, tra, QStringLiteral("QUORVEL"), QStringLiteral("ID"), change.id, changes);
     tra.commit();
 }
 

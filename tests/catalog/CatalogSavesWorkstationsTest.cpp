@@ -11,6 +11,7 @@
 #include "shell/RowCheck.h"
 #include "support/DatabaseOnServer.h"
 #include "support/OtherStation.h"
+#include "support/SaveOverAnother.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,8 @@
 
 namespace {
 
-using Save = std::function<void(fb::Attachment &)>;
-
-// One save: its row, what A reads and saves, what B changes.
-struct Case {
-    const char *what;
-    std::vector<const char *> seed;
-    // Reads the row on the connection and answers A's save of its change
-    // (made on what it read).
-    std::function<Save(fb::Attachment &)> readAndChange;
-    // B's change of another column, read and saved on B's connection.
-    std::function<void(fb::Attachment &)> other;
-    const char *deleteRow;
-    const char *row;         // the columns A and B change, "A|B"
-    const char *afterOther;  // the row once B saved and A was refused
-    const char *afterBoth;   // once A read again and saved
-    QString changed;         // A's refusal
-    QString gone;            // A's refusal once B deleted the row
-};
+using support::Save;
+using Case = support::SaveCase;
 
 catalog::StockCorrectionEdit LedgerEdit(fb::Attachment &att) {
     catalog::StockCorrectionEdit e;
@@ -128,39 +113,13 @@ const Case kCases[] = {
      rowcheck::ChangedText("O cadastro da empresa")},
 };
 
-QString RefusalOf(const Save &save, fb::Attachment &att) {
-    try {
-        save(att);
-    } catch (const Refusal &r) {
-        return r.message();
-    }
-    return {};
-}
-
 TEST(CatalogSavesWorkstations, ASaveOverAnotherWorkstationsChangeWritesNothingAndSaysSo) {
     TestDatabase db;
     DatabaseOnServer server(db);
     ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation other(server.name());
-    for (const Case &c : kCases) {
-        SCOPED_TRACE(c.what);
-        for (const char *seed : c.seed)
-            db.exec(QString::fromLatin1(seed));
-        const Save mine = c.readAndChange(db.conn());
-        c.other(other.conn());
-        EXPECT_EQ(RefusalOf(mine, db.conn()), c.changed);
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterOther));
-
-        // Read again, A's change goes in beside B's.
-        EXPECT_EQ(RefusalOf(c.readAndChange(db.conn()), db.conn()), QString());
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterBoth));
-
-        // Deleted by B meanwhile: refused, nothing made again.
-        const Save late = c.readAndChange(db.conn());
-        other.conn().execute(QString::fromLatin1(c.deleteRow));
-        EXPECT_EQ(RefusalOf(late, db.conn()), c.gone);
-        EXPECT_TRUE(db.scalar(QString::fromLatin1(c.row)).isNull());
-    }
+    for (const Case &c : kCases)
+        support::CheckSaveOverAnother(db, other, c);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "catalog/SupplierStore.h"
 #include "shell/RowCheck.h"
 #include "support/OtherStation.h"
+#include "support/SaveOverAnother.h"
 #include "support/DatabaseOnServer.h"
 #include "support/TestDatabase.h"
 
@@ -17,24 +18,9 @@
 
 namespace {
 
-using Save = std::function<void(fb::Attachment &)>;
-
-// One register: its row, what A reads and saves, what B changes.
-struct Case {
-    const char *what;
-    const char *seed;
-    // Reads the row on the connection and answers A's save of its change
-    // (made on what it read).
-    std::function<Save(fb::Attachment &)> readAndChange;
-    // B's change of another column, read and saved on B's connection.
-    std::function<void(fb::Attachment &)> other;
-    const char *deleteRow;
-    const char *row;          // the columns A and B change, "A|B"
-    const char *afterOther;   // the row once B saved and A was refused
-    const char *afterBoth;    // once A read again and saved
-    QString changed;          // A's refusal
-    QString gone;             // A's refusal once B deleted the row
-};
+using support::RefusalOf;
+using support::Save;
+using Case = support::SaveCase;
 
 catalog::ProductEdits ProductRenamed(catalog::ProductStore &store) {
     const std::optional<catalog::StoredProduct> p = store.Find("000010");
@@ -64,8 +50,8 @@ const QString kProductGone = "O produto 000010 não existe mais: foi excluído e
 
 const Case kCases[] = {
     {"product register save",
-     "insert into PRODUTOS (ID, CODIGO, NOME, VALOR, COMPOSICAO) values (GEN_ID(PRODUTOS, 1), '000010', 'CAFE', 4.5, "
-     "'N')",
+     {"insert into PRODUTOS (ID, CODIGO, NOME, VALOR, COMPOSICAO) values (GEN_ID(PRODUTOS, 1), '000010', 'CAFE', 4.5, "
+      "'N')"},
      [](fb::Attachment &att) -> Save {
          catalog::ProductStore store(att);
          const catalog::ProductEdits e = ProductRenamed(store);
@@ -74,8 +60,8 @@ const Case kCases[] = {
      ProductPriceRaised, "delete from PRODUTOS", "select NOME || '|' || cast(VALOR as numeric(9, 2)) from PRODUTOS",
      "CAFE|5.50", "CAFE EXPRESSO|5.50", kProductChanged, kProductGone},
     {"product list post",
-     "insert into PRODUTOS (ID, CODIGO, NOME, VALOR, COMPOSICAO) values (GEN_ID(PRODUTOS, 1), '000010', 'CAFE', 4.5, "
-     "'N')",
+     {"insert into PRODUTOS (ID, CODIGO, NOME, VALOR, COMPOSICAO) values (GEN_ID(PRODUTOS, 1), '000010', 'CAFE', 4.5, "
+      "'N')"},
      [](fb::Attachment &att) -> Save {
          const catalog::StoredProduct p = *catalog::ProductStore(att).Find("000010");
          return [p](fb::Attachment &a) {
@@ -85,7 +71,7 @@ const Case kCases[] = {
      ProductPriceRaised, "delete from PRODUTOS", "select NOME || '|' || cast(VALOR as numeric(9, 2)) from PRODUTOS",
      "CAFE|5.50", "CAFE EXPRESSO|5.50", kProductChanged, kProductGone},
     {"supplier",
-     "insert into FORNECEDOR (ID, CODIGO, NOME, FONE) values (7, 7, 'ATACADO', '3333-4444')",
+     {"insert into FORNECEDOR (ID, CODIGO, NOME, FONE) values (7, 7, 'ATACADO', '3333-4444')"},
      [](fb::Attachment &att) -> Save {
          const catalog::StoredSupplier s = catalog::ListSuppliers(att).first();
          return [s](fb::Attachment &a) {
@@ -106,7 +92,7 @@ const Case kCases[] = {
      "faça a alteração de novo.",
      "Este fornecedor não existe mais: foi excluído em outra estação.\nNada foi gravado."},
     {"customer",
-     "insert into CLIENTES (ID, CODIGO, NOME, FONE) values (57, 57, 'ANA', '3333-4444')",
+     {"insert into CLIENTES (ID, CODIGO, NOME, FONE) values (57, 57, 'ANA', '3333-4444')"},
      [](fb::Attachment &att) -> Save {
          const catalog::StoredCustomer c = *catalog::ReadCustomer(att, 57);
          return [c](fb::Attachment &a) {
@@ -131,15 +117,6 @@ const Case kCases[] = {
      "Este cliente não existe mais: foi excluído em outra estação.\nNada foi gravado."},
 };
 
-QString RefusalOf(const Save &save, fb::Attachment &att) {
-    try {
-        save(att);
-    } catch (const Refusal &r) {
-        return r.message();
-    }
-    return {};
-}
-
 struct RegisterWorkstationsTest : ::testing::Test {
     TestDatabase db;
     DatabaseOnServer server{db};
@@ -148,25 +125,8 @@ struct RegisterWorkstationsTest : ::testing::Test {
 TEST_F(RegisterWorkstationsTest, ASaveOverAnotherWorkstationsChangeWritesNothingAndSaysSo) {
     ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation other(server.name());
-    for (const Case &c : kCases) {
-        SCOPED_TRACE(c.what);
-        db.exec(QString::fromLatin1(c.seed));
-        const Save mine = c.readAndChange(db.conn());
-        c.other(other.conn());
-        const QString refused = RefusalOf(mine, db.conn());
-        EXPECT_EQ(refused, c.changed);
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterOther));
-
-        // Read again, A's change goes in beside B's.
-        EXPECT_EQ(RefusalOf(c.readAndChange(db.conn()), db.conn()), QString());
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterBoth));
-
-        // Deleted by B meanwhile: refused, nothing made again.
-        const Save late = c.readAndChange(db.conn());
-        other.conn().execute(QString::fromLatin1(c.deleteRow));
-        EXPECT_EQ(RefusalOf(late, db.conn()), c.gone);
-        EXPECT_TRUE(db.scalar(QString::fromLatin1(c.row)).isNull());
-    }
+    for (const Case &c : kCases)
+        support::CheckSaveOverAnother(db, other, c);
 }
 
 // B's change under way as A saves: A waits for it, then finds the row
@@ -176,7 +136,7 @@ TEST_F(RegisterWorkstationsTest, ASaveMeetingAChangeUnderWayWaitsAndIsRefused) {
     OtherStation saving(server.name());
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.what);
-        db.exec(QString::fromLatin1(c.seed));
+        support::Seed(db, c);
         const Save mine = c.readAndChange(saving.conn());
         fb::Attachment &b = db.conn();  // this thread is B: it holds the row
         {

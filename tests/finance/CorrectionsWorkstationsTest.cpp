@@ -11,6 +11,7 @@
 #include "shell/RowCheck.h"
 #include "support/DatabaseOnServer.h"
 #include "support/OtherStation.h"
+#include "support/SaveOverAnother.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -21,20 +22,8 @@
 
 namespace {
 
-using Save = std::function<void(fb::Attachment &)>;
-
-struct Case {
-    const char *what;
-    const char *seed;
-    std::function<Save(fb::Attachment &)> readAndChange;  // A's correction, made on what it read
-    std::function<void(fb::Attachment &)> other;          // B's correction of another field
-    const char *deleteRow;
-    const char *row;         // the fields A and B correct, "A|B"
-    const char *afterOther;  // once B saved and A was refused
-    const char *afterBoth;   // once A read again and saved
-    QString changed;
-    QString gone;
-};
+using support::Save;
+using Case = support::SaveCase;
 
 Save CashEntryChange(fb::Attachment &att, const std::function<void(finance::CashEntry &)> &change) {
     const finance::CashEntry read = *finance::ReadCashEntry(att, 5);
@@ -56,8 +45,8 @@ Save ExpenseChange(fb::Attachment &att, const std::function<void(finance::Expens
 
 const Case kCases[] = {
     {"cash book entry",
-     "insert into caixa (id, conta, data, historico, debito, credito, desp) values (5, 1, '2026-12-01', 'ALUGUEL', "
-     "100, 0, 3)",
+     {"insert into caixa (id, conta, data, historico, debito, credito, desp) values (5, 1, '2026-12-01', 'ALUGUEL', "
+      "100, 0, 3)"},
      [](fb::Attachment &att) {
          return CashEntryChange(att, [](finance::CashEntry &e) { e.historico = "ALUGUEL DEZEMBRO"; });
      },
@@ -68,7 +57,7 @@ const Case kCases[] = {
      "ALUGUEL DEZEMBRO|120.00", rowcheck::ChangedText("Este lançamento"),
      "Lançamento não encontrado: foi excluído em outra estação."},
     {"shop expense",
-     "insert into desploja (id, data, caixa, terminal, historico, valor) values (5, '2026-12-13', 7, 1, 'GAS', 110)",
+     {"insert into desploja (id, data, caixa, terminal, historico, valor) values (5, '2026-12-13', 7, 1, 'GAS', 110)"},
      [](fb::Attachment &att) {
          return ExpenseChange(att, [](finance::ExpenseEntry &e) { e.historico = "GAS 13KG"; });
      },
@@ -79,36 +68,13 @@ const Case kCases[] = {
      "GAS 13KG|115.50", finance::ExpenseChangedText(), finance::ExpenseGoneText()},
 };
 
-QString RefusalOf(const Save &save, fb::Attachment &att) {
-    try {
-        save(att);
-    } catch (const Refusal &r) {
-        return r.message();
-    }
-    return {};
-}
-
 TEST(CorrectionsWorkstations, ACorrectionOverAnotherWorkstationsWritesNothingAndSaysSo) {
     TestDatabase db;
     DatabaseOnServer server(db);
     ASSERT_TRUE(server.ready()) << server.error().toStdString();
     OtherStation other(server.name());
-    for (const Case &c : kCases) {
-        SCOPED_TRACE(c.what);
-        db.exec(QString::fromLatin1(c.seed));
-        const Save mine = c.readAndChange(db.conn());
-        c.other(other.conn());
-        EXPECT_EQ(RefusalOf(mine, db.conn()), c.changed);
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterOther));
-
-        EXPECT_EQ(RefusalOf(c.readAndChange(db.conn()), db.conn()), QString());
-        EXPECT_EQ(db.scalar(QString::fromLatin1(c.row)).toString(), QString::fromLatin1(c.afterBoth));
-
-        const Save late = c.readAndChange(db.conn());
-        other.conn().execute(QString::fromLatin1(c.deleteRow));
-        EXPECT_EQ(RefusalOf(late, db.conn()), c.gone);
-        EXPECT_TRUE(db.scalar(QString::fromLatin1(c.row)).isNull());
-    }
+    for (const Case &c : kCases)
+        support::CheckSaveOverAnother(db, other, c);
 }
 
 // The change window of the cash book, its entry corrected at the other
