@@ -26,9 +26,9 @@
 // seconds). A wait that meets another holder than the last counts again from
 // there, so workstations taking the header in turn, each within the bound,
 // are waited through whatever their number. On the program's own thread the
-// statement runs on the thread kept for these waits while the notice "Aguardando outra
-// estação..." is on screen within a moment of the wait's start
-// (StationWait). When the first commits, the second reads the header as the
+// statement runs on the thread kept for these waits while the notice
+// "Aguardando outra estação..." is on screen within a moment of the wait's
+// start (StationWait). When the first commits, the second reads the header as the
 // first left it: a statement that meets an update conflict then (the row
 // has the first's new version) is run again at once in its transaction,
 // which reads what is committed; a transaction that never waits or reads a
