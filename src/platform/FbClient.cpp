@@ -961,7 +961,8 @@ qint64 NewCommitMark() {
 
 constexpr int kPruneEvery = 5000;  // marked commits between two prunings
 
-// The kinds of the newest read-only and snapshot transactions, by serial.
+// The kinds of the newest read-only, snapshot and no-wait transactions, by
+// serial.
 struct KindRegister {
     std::mutex lock;
     QHash<quint64, TransactionKind> kinds;
@@ -1380,8 +1381,9 @@ Transaction::Transaction(Attachment &att, bool readOnly) : att_(att), serial_(Ne
     const bool snapshot = std::exchange(tNextSnapshot, false);
     const Versions versions = std::exchange(tNextVersions, Versions::Usual);
     const QStringList reserved = std::exchange(tNextReserved, {});
-    if (readOnly || snapshot)
-        Kinds().note(serial_, {readOnly, snapshot});
+    const bool noWait = versions == Versions::NoWait;
+    if (readOnly || snapshot || noWait)
+        Kinds().note(serial_, {readOnly, snapshot, noWait});
     const std::lock_guard<std::recursive_mutex> using_(att.use_);
     if (!att.att_)
         throw Error(QStringLiteral("Banco de dados não conectado."), Error::Kind::NotConnected);

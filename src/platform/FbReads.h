@@ -13,6 +13,8 @@ struct TransactionKind {
     // It sees the database as it was when it started, whatever commits
     // meanwhile (else each statement sees what is committed when it runs).
     bool snapshot = false;
+    // A lock another transaction holds refuses at once (NoWaitTransaction).
+    bool noWait = false;
 };
 
 // Runs a statement that only reads: inside `tra` when given, else in a
@@ -38,8 +40,8 @@ public:
 
 // The kind of a transaction of this run by its serial number
 // (Transaction::serial(), RecordedStatement::transaction). The newest few
-// thousand read-only and snapshot transactions are remembered; any other
-// is a read-write, read-committed one.
+// thousand read-only, snapshot and no-wait transactions are remembered; any
+// other is a read-write, read-committed one that waits on a lock.
 TransactionKind KindOf(quint64 serial);
 
 } // namespace fb

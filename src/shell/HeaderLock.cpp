@@ -1,5 +1,6 @@
 #include "shell/HeaderLock.h"
 
+#include "platform/FbReads.h"
 #include "platform/WaitBounds.h"
 #include "shell/UnitLogon.h"
 #include "shell/WaitNotice.h"
@@ -23,6 +24,17 @@ std::optional<HeaderRow> Lock(fb::Attachment &att, fb::Transaction &tra, const Q
     return r.rows[0];
 }
 
+// How many holders' commits one header statement is run again after: more
+// workstations than a house has, one after the other.
+constexpr int kRunsAfterCommit = 64;
+
+// A transaction that waits on a lock and whose statements each read what is
+// committed when they run.
+bool ReadsWhatIsCommitted(const fb::Transaction &tra) {
+    const fb::TransactionKind kind = fb::KindOf(tra.serial());
+    return !kind.snapshot && !kind.noWait && !kind.readOnly;
+}
+
 } // namespace
 
 fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sql, const QVariantList &params) {
@@ -35,6 +47,9 @@ fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sq
     // through, one after the other.
     qint64 holder = 0;
     int heldWaits = 0;
+    // The holders met as they committed, the last one's transaction.
+    int runsAfterCommit = 0;
+    qint64 committed = 0;
     for (;;) {
         QElapsedTimer attempt;
         attempt.start();
@@ -49,8 +64,25 @@ fb::Result OnHeader(fb::Attachment &att, fb::Transaction &tra, const QString &sq
             // header as the other workstation left it.
             const bool waitedOut = e.kind() == fb::Error::Kind::LockConflict
                                    && (fb::IsLockTimeout(e) || attempt.elapsed() >= waitedOutMs);
-            if (!waitedOut)
-                throw;
+            if (!waitedOut) {
+                // The holder let the header go with its change committed
+                // while this statement waited (an update conflict, as after
+                // a send that went out): in a transaction that waits and
+                // reads what is committed, the statement run again reads
+                // the header as the holder left it, as after a whole wait.
+                // A transaction that never waits, or that reads its start's
+                // snapshot, leaves the conflict to its caller
+                // (fb::RetryOnConflict). So does a conflict with the same
+                // transaction again (one that committed is not met twice:
+                // that one is still there, a deadlock), or one conflict too
+                // many in a row.
+                if (e.kind() != fb::Error::Kind::LockConflict || !ReadsWhatIsCommitted(tra) ||
+                    (e.holder() != 0 && e.holder() == committed) || ++runsAfterCommit > kRunsAfterCommit)
+                    throw;
+                committed = e.holder();
+                heldWaits = 0;
+                continue;
+            }
             // Another holder than the last one (a queue of workstations
             // taking the header in turn): its hold is counted from now.
             if (heldWaits == 0 || (e.holder() != 0 && e.holder() != holder)) {

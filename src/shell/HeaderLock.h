@@ -26,13 +26,15 @@
 // seconds). A wait that meets another holder than the last counts again from
 // there, so workstations taking the header in turn, each within the bound,
 // are waited through whatever their number. On the program's own thread the
-// statement runs on a thread of its own while the notice "Aguardando outra
-// estação..." is on screen within a moment of the wait's start
-// (StationWait). When the first commits, the second reads the header as the
-// first left it, or meets an update conflict and tries again
-// (fb::RetryOnConflict) and reads it then; it finds the header gone,
-// pre-billed or with other lines, and goes on or gives the window's own
-// refusal.
+// statement runs on the thread kept for these waits while the notice
+// "Aguardando outra estação..." is on screen within a moment of the wait's
+// start (StationWait). When the first commits, the second reads the header as the
+// first left it: a statement that meets an update conflict then (the row
+// has the first's new version) is run again at once in its transaction,
+// which reads what is committed; a transaction that never waits or reads a
+// snapshot leaves the conflict to its routine's retry (fb::RetryOnConflict).
+// It finds the header gone, pre-billed or with other lines, and goes on or
+// gives the window's own refusal.
 //
 // The header row is locked with one statement that also reads the columns
 // the routine needs from it, so the lock costs nothing more than the read.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,61 @@ constexpr QSize kSize(440, 110);
 
 // How often a wait for another workstation paints its notice.
 constexpr int kPaintTickMs = 50;
+
+// The thread that runs the calls a StationWait waits for, one after the
+// other, made at the first wait and kept for the program's life: a
+// statement on a tab's header costs no thread of its own. A call made while
+// another waits (a wait within a wait's painting) runs after it, as two
+// statements of one connection do.
+class WaitWorker {
+public:
+    static WaitWorker &Get() {
+        static WaitWorker worker;
+        return worker;
+    }
+    WaitWorker(const WaitWorker &) = delete;
+    WaitWorker &operator=(const WaitWorker &) = delete;
+    ~WaitWorker() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        posted_.notify_one();
+        thread_.join();
+    }
+
+    // Runs `task` on the worker; the task tells its own end.
+    void Post(std::function<void()> task) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        posted_.notify_one();
+    }
+
+private:
+    WaitWorker() : thread_([this] { Loop(); }) {}
+    void Loop() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                posted_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+                if (tasks_.empty())
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
 
 // The program's own thread, in a program with windows.
 bool OnTheProgramsThread() {
@@ -171,7 +227,7 @@ void StationWait::Run(const std::function<void()> &call) {
         bool done = false;
         std::exception_ptr failure;
     } shared;
-    std::thread worker([&shared, &call] {
+    WaitWorker::Get().Post([&shared, &call] {
         try {
             call();
         } catch (...) {
@@ -182,13 +238,13 @@ void StationWait::Run(const std::function<void()> &call) {
         shared.ended.notify_all();
     });
     // The call uses what the caller holds: it is waited for on every road.
-    struct Joined {
-        std::thread &worker;
-        ~Joined() {
-            if (worker.joinable())
-                worker.join();
+    struct Ended {
+        Shared &shared;
+        ~Ended() {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.ended.wait(lock, [&] { return shared.done; });
         }
-    } joined{worker};
+    } ended{shared};
     for (;;) {
         const qint64 due = kOtherStationNoticeDelayMs - clock_.elapsed();
         const qint64 slice = notice_ ? kPaintTickMs : std::clamp<qint64>(due, 1, kOtherStationNoticeDelayMs);
@@ -203,7 +259,6 @@ void StationWait::Run(const std::function<void()> &call) {
             notice_ = WaitNotice::ForOtherStation();
         notice_->Waiting();
     }
-    worker.join();
     if (shared.failure)
         std::rethrow_exception(shared.failure);
 }

@@ -51,8 +51,8 @@ private:
 };
 
 // A wait for another workstation (a statement on a row it holds) that keeps
-// the screen: on the program's own thread each call runs on a thread of its
-// own while this one waits for it, and from kOtherStationNoticeDelayMs after
+// the screen: on the program's own thread each call runs on a thread kept
+// for these calls while this one waits for it, and from kOtherStationNoticeDelayMs after
 // the wait's start (the object's making) to its end, across every call, the
 // notice "Aguardando outra estação..." is on screen and painted; no key or
 // click is taken meanwhile. Elsewhere each call runs in place and nothing

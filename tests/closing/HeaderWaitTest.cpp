@@ -66,8 +66,12 @@ public:
         tra_ = std::make_unique<fb::Transaction>(*att_);
         ASSERT_EQ(att_->execute(sql, {key}, tra_.get()).rows.size(), 1) << sql.toStdString();
     }
-    void release() {
-        if (tra_)
+    // Lets the header go: rolled back (a send that failed) or committed (a
+    // send that went out: the row then holds the holder's new version).
+    void release(bool commit = false) {
+        if (tra_ && commit)
+            tra_->commit();
+        else if (tra_)
             tra_->rollback();
         tra_.reset();
     }
@@ -305,8 +309,9 @@ TEST_F(HeaderWaitTest, HoldersInTurnAreWaitedThroughAndOneKeepingItPastTheBoundI
 // Every road that writes or locks a tab's or an order's header, while
 // another workstation holds that header (a pre-bill sending its ticket, an
 // order being invoiced): the notice shows, and once the other lets the
-// header go the road writes what it writes, never refused for the first
-// lock wait run out.
+// header go, its send failed (rolled back) or gone out (committed), the road
+// writes what it writes, never refused for the first lock wait run out nor
+// for the other's commit.
 TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
     ASSERT_FALSE(HasFailure());
     db.root().writeBytes("rizav/setup.INI", QByteArray("\r\n").repeated(13) + "Monitor Cozinha\r\n");
@@ -398,8 +403,10 @@ TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
          },
          "select count(*) from mesa where mesa = 'D601'", "1"},
     };
+    for (const bool commit : {false, true})
     for (const Road &r : roads) {
         SCOPED_TRACE(r.what);
+        SCOPED_TRACE(commit ? "the other commits" : "the other rolls back");
         Seed();
         db.exec("update cabmesa set status = null, cliente = null where mesa = ?", {kLabel});
         for (const QString &other : {QStringLiteral("vip 9"), QStringLiteral(".")})
@@ -410,7 +417,7 @@ TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
         QString failure;
         bool noticed = false;
         {
-            NoticeWatch watch([&] { holder.release(); });
+            NoticeWatch watch([&] { holder.release(commit); });
             try {
                 r.run();
             } catch (const Refusal &e) {
@@ -427,7 +434,7 @@ TEST_F(HeaderWaitTest, EveryRoadOnAHeaderWaitsWithTheNoticeAndWrites) {
         EXPECT_TRUE(noticed) << "no notice while the header was waited for";
         EXPECT_EQ(Scalar(r.check), r.expected);
         if (HasFailure())
-            break;  // each road waits the whole bound when it fails: the first one tells
+            return;  // each road waits the whole bound when it fails: the first one tells
     }
 }
 

@@ -961,12 +961,10 @@ const QStringList kTouchTab5{QStringLiteral("update cabmesa set vendedor = 9 whe
 } // namespace
 
 // Another workstation pays (or changes) the tab while this one confirms an
-// item on it: an update conflict is tried again, as every conflict of the
-// program is (fb::kConflictAttempts in all); the tab found paid gets the
-// message of a tab not open, a tab changed on every attempt asks the user
-// to confirm again, and in neither case is anything written. A tab changed
-// on some attempts only (several workstations adding to it at once) takes
-// the item.
+// item on it, committing as this one waits for the tab's header: the header
+// is read again as the other left it, within the one attempt. The tab found
+// paid gets the message of a tab not open and nothing is written; a tab
+// changed meanwhile takes the item.
 TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
     support::MessageRecorder messages;
     OtherWorkstation other(db.path());
@@ -978,11 +976,8 @@ TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
         int vendedor;     // the header's waiter afterwards; 0 no header
         int attempts;
     } cases[] = {
-        {"paid meanwhile", kPayTab5, 1, orders::TabNotOpenMessage(), 0, 2},
-        {"changed once", kTouchTab5, 1, "", 3, 2},
-        {"changed twice", kTouchTab5, 2, "", 3, 3},
-        {"changed on every attempt", kTouchTab5, fb::kConflictAttempts, orders::TabBusyMessage(), 9,
-         fb::kConflictAttempts},
+        {"paid meanwhile", kPayTab5, 1, orders::TabNotOpenMessage(), 0, 1},
+        {"changed meanwhile", kTouchTab5, 1, "", 3, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
