@@ -62,7 +62,7 @@ bool HavePoppler() { return QFileInfo::exists(QStringLiteral("/usr/bin/pdftotext
 class SlowPrintSystem {
 public:
     SlowPrintSystem(const QString &scheduler, const QString &path, int delayMs)
-        : scheduler_(scheduler.toLocal8Bit()), delayMs_(delayMs) {
+        : scheduler_(scheduler.toLocal8Bit()), path_(path.toLocal8Bit()), delayMs_(delayMs) {
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -80,6 +80,9 @@ public:
             t.join();
         if (listener_ >= 0)
             ::close(listener_);
+        // Its socket goes with it: a test run again binds it again.
+        if (ready_)
+            ::unlink(path_.constData());
     }
     bool ready() const { return ready_; }
 
@@ -124,6 +127,7 @@ private:
     }
 
     QByteArray scheduler_;
+    QByteArray path_;
     int delayMs_;
     int listener_ = -1;
     bool ready_ = false;
@@ -391,6 +395,7 @@ TEST_F(CupsPrintingTest, APrintSystemThatNeverAnswersFailsWithinItsTimeout) {
     station.join();
     qputenv("CUPS_SERVER", ours);
     ::close(listener);
+    ::unlink(silent.toLocal8Bit().constData());
 
     EXPECT_FALSE(sent);
     EXPECT_TRUE(sendError.contains("não respondeu")) << sendError.toStdString();
