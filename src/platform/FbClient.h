@@ -208,8 +208,8 @@ public:
     // A select returns all its rows. An attachment is used by one thread at
     // a time: a statement, a transaction's start, commit or rollback asked
     // for on another thread while one runs waits for it to end (a wait of
-    // the program's thread runs one statement on a thread of its own while
-    // the screen is painted, locks::OnHeader).
+    // the program's thread runs one statement on the thread kept for these
+    // waits while the screen is painted, locks::OnHeader).
     Result execute(const QString &sql, const QVariantList &params = {}, Transaction *tra = nullptr);
 
     // Lock timeout, in seconds, of the transactions this attachment starts.
