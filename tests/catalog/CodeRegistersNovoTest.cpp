@@ -9,6 +9,7 @@
 #include "catalog/UnitComplemento.h"
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitTipos.h"
+#include "CodeRegisterWindow.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -26,30 +27,7 @@
 
 namespace {
 
-struct Opened {
-    std::unique_ptr<QDialog> window;
-    QLineEdit *code = nullptr;
-    QLineEdit *name = nullptr;
-    QAbstractButton *novo = nullptr;
-    QTableView *list = nullptr;
-    // A change of another field than the name, as a user makes it (a choice
-    // in a list, a button turned); null where the register has none.
-    std::function<void()> otherField;
-};
-
-template <class W> Opened Open(std::function<void(W &)> otherField = {}) {
-    auto w = std::make_unique<W>();
-    Opened o;
-    o.code = w->Edit1;
-    o.name = w->Edit2;
-    o.novo = w->SpeedButton1;
-    o.list = w->DBGrid1;
-    if (otherField)
-        o.otherField = [otherField, window = w.get()] { otherField(*window); };
-    o.window = std::move(w);
-    EXPECT_TRUE(support::ShowActive(o.window.get()));
-    return o;
-}
+using Opened = CodeRegisterWindow;
 
 struct Register {
     const char *what;
@@ -63,7 +41,7 @@ const Register kRegisters[] = {
     {"groups",
      {"insert into TIPOS (ID, CODIGO, NOME, ATIVO) select GEN_ID(OUTROS, 1), CD, NM, 'S' from "
      "(select 1 as CD, 'BEBIDAS' as NM from RDB$DATABASE union all select 2, 'LANCHES' from RDB$DATABASE)"},
-     [] { return Open<TFormTipos>([](TFormTipos &f) { f.RadioNao->click(); }); },
+     [] { return OpenCodeRegister<TFormTipos>([](TFormTipos &f) { f.RadioNao->click(); }); },
      "O que foi digitado nesta categoria ainda não foi gravado.\nDeseja descartar e cadastrar uma nova categoria?",
      true},
     {"complements",
@@ -71,7 +49,7 @@ const Register kRegisters[] = {
       "insert into COMPLEMENTO (ID, CODIGO, NOME, GRUPO, VALOR) select GEN_ID(OUTROS, 1), CD, NM, 0, 1 from "
      "(select 1 as CD, 'BACON' as NM from RDB$DATABASE union all select 2, 'QUEIJO' from RDB$DATABASE)"},
      [] {
-         return Open<TFormComplemento>([](TFormComplemento &f) {
+         return OpenCodeRegister<TFormComplemento>([](TFormComplemento &f) {
              f.DBLookupComboBox1->setFocus();
              QTest::keyClick(f.DBLookupComboBox1, Qt::Key_Down);
          });
@@ -81,14 +59,14 @@ const Register kRegisters[] = {
     {"payment forms",
      {"insert into FORMAPAGA (ID, CD, NOME, BX, DAV) select GEN_ID(FORMAPAGA, 1), CD, NM, 'S', 'N' from "
      "(select 1 as CD, 'DINHEIRO' as NM from RDB$DATABASE union all select 2, 'CHEQUE' from RDB$DATABASE)"},
-     [] { return Open<TFormFPaga>(); },
+     [] { return OpenCodeRegister<TFormFPaga>(); },
      "O que foi digitado nesta forma de pagamento ainda não foi gravado.\n"
      "Deseja descartar e cadastrar uma nova forma de pagamento?",
      true},
     {"cost centres",
      {"insert into CENTROCUSTO (ID, CODIGO, NOME) select GEN_ID(CENTROCUSTO, 1), CD, NM from "
      "(select 1 as CD, 'COZINHA' as NM from RDB$DATABASE union all select 2, 'SALAO' from RDB$DATABASE)"},
-     [] { return Open<TFormCentroCusto>(); },
+     [] { return OpenCodeRegister<TFormCentroCusto>(); },
      "O que foi digitado neste centro de custo ainda não foi gravado.\nDeseja descartar e cadastrar um novo centro de custo?",
      false},
 };

@@ -8,6 +8,7 @@
 #include "catalog/UnitFPaga.h"
 #include "catalog/UnitTipos.h"
 #include "support/OtherStation.h"
+#include "CodeRegisterWindow.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
 
@@ -20,25 +21,7 @@
 
 namespace {
 
-struct Opened {
-    std::unique_ptr<QDialog> window;
-    QLineEdit *code = nullptr;
-    QLineEdit *name = nullptr;
-    QAbstractButton *novo = nullptr;
-    QAbstractButton *confirm = nullptr;
-};
-
-template <class W> Opened Open() {
-    auto w = std::make_unique<W>();
-    Opened o;
-    o.code = w->Edit1;
-    o.name = w->Edit2;
-    o.novo = w->SpeedButton1;
-    o.confirm = w->BitBtn1;
-    o.window = std::move(w);
-    EXPECT_TRUE(support::ShowActive(o.window.get()));
-    return o;
-}
+using Opened = CodeRegisterWindow;
 
 struct Register {
     const char *what;
@@ -49,13 +32,13 @@ struct Register {
 };
 
 const Register kRegisters[] = {
-    {"groups", Open<TFormTipos>, "TIPOS", "CODIGO",
+    {"groups", [] { return OpenCodeRegister<TFormTipos>(); }, "TIPOS", "CODIGO",
      "insert into TIPOS (ID, CODIGO, NOME, ATIVO) values (GEN_ID(OUTROS, 1), ?, 'DELES', 'S')"},
-    {"complements", Open<TFormComplemento>, "COMPLEMENTO", "CODIGO",
+    {"complements", [] { return OpenCodeRegister<TFormComplemento>(); }, "COMPLEMENTO", "CODIGO",
      "insert into COMPLEMENTO (ID, CODIGO, NOME, GRUPO, VALOR) values (GEN_ID(OUTROS, 1), ?, 'DELES', 0, 1)"},
-    {"payment forms", Open<TFormFPaga>, "FORMAPAGA", "CD",
+    {"payment forms", [] { return OpenCodeRegister<TFormFPaga>(); }, "FORMAPAGA", "CD",
      "insert into FORMAPAGA (ID, CD, NOME, BX, DAV) values (GEN_ID(FORMAPAGA, 1), ?, 'DELES', 'S', 'N')"},
-    {"cost centres", Open<TFormCentroCusto>, "CENTROCUSTO", "CODIGO",
+    {"cost centres", [] { return OpenCodeRegister<TFormCentroCusto>(); }, "CENTROCUSTO", "CODIGO",
      "insert into CENTROCUSTO (ID, CODIGO, NOME) values (GEN_ID(CENTROCUSTO, 1), ?, 'DELES')"},
 };
 

@@ -25,18 +25,18 @@
 #include "shell/Globals.h"
 #include "shell/Refusal.h"
 #include "shell/TicketBuffer.h"
-#include "support/FbServer.h"
+#include "support/DatabaseOnServer.h"
 #include "support/OrderSeed.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using support::OrderSeed;
 
@@ -124,25 +124,14 @@ protected:
     HeaderWaitTest() : savedCash_(OpenCashNumber) {
         OrderSeed::Restaurant(db);
         OpenCashNumber = OrderSeed::kCashNumber;
-        QString error;
-        if (!server.start(&error)) {
-            ADD_FAILURE() << error.toStdString();
-            return;
-        }
-        db.logon().Disconnect();
-        if (!QFile::copy(db.path(), server.dir() + "/headers.fdb")) {
-            ADD_FAILURE() << "the database was not copied to the server";
-            return;
-        }
-        name = server.databaseName("headers.fdb");
-        if (!db.logon().ConnectTo(name))
-            ADD_FAILURE() << db.logon().LastConnectError().toStdString();
+        onServer.emplace(db);
+        if (!onServer->ready())
+            ADD_FAILURE() << onServer->error().toStdString();
+        name = onServer->name();
     }
     ~HeaderWaitTest() override {
         OpenCashNumber = savedCash_;
         db.conn().setStatementRecorder({});
-        if (server.isRunning())
-            db.logon().Disconnect();  // before the server goes
     }
 
     // The tab, a desk order, a courier's delivery and an older delivery
@@ -167,7 +156,8 @@ protected:
     QString Scalar(const QString &sql) { return db.scalar(sql).toString().trimmed(); }
 
     TestDatabase db;
-    TestFbServer server;
+    // The database moved to a server of its own once seeded.
+    std::optional<DatabaseOnServer> onServer;
     QString name;  // the database as the workstations name it
 
 private:

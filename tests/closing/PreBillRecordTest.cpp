@@ -7,6 +7,7 @@
 #include "orders/ConfirmItem.h"
 #include "platform/FbTestHooks.h"
 #include "platform/RawPort.h"
+#include "support/CommitFaults.h"
 #include "support/DeadPort.h"
 #include "support/FbServer.h"
 #include "support/HangBound.h"
@@ -17,7 +18,6 @@
 #include "support/Wait.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -541,12 +541,7 @@ TEST_P(PreBillMeanwhileTest, AConnectionFailingIsToldByWhetherTheTicketWentOut) 
     if (!GetParam())
         GTEST_SKIP() << "an embedded database has no server to lose";
     using Fault = fb::testhook::CommitFault;
-    const int wait = fb::CommitCheckWait();
-    const auto restore = qScopeGuard([wait] {
-        fb::SetCommitCheckWait(wait);
-        fb::testhook::SetDatabaseUnreachable(false);
-        fb::testhook::SetNextCommitFault(Fault::None);
-    });
+    const support::CommitFaultsRestored restore;
     struct Case {
         const char *what;
         bool beforeTheTicket;  // the server lost before the ticket goes out; else the commit's answer

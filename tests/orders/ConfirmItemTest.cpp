@@ -15,6 +15,7 @@
 #include "orders/TouchGrids.h"
 #include "orders/UnitBalcao.h"
 #include "shell/Globals.h"
+#include "support/CommitFaults.h"
 #include "support/OrderSeed.h"
 #include "support/ProductCatalogue.h"
 #include "support/Settle.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -1022,12 +1022,7 @@ TEST_F(ConfirmScreen, ATabChangedByAnotherWorkstationMeanwhile) {
 // waiter is told it may or may not be on the tab, never "nothing written".
 TEST_F(ConfirmScreen, ACommitWhoseAnswerIsLostIsToldAsTheTabHoldsIt) {
     using Fault = fb::testhook::CommitFault;
-    const int wait = fb::CommitCheckWait();
-    const auto restore = qScopeGuard([wait] {
-        fb::SetCommitCheckWait(wait);
-        fb::testhook::SetDatabaseUnreachable(false);
-        fb::testhook::SetNextCommitFault(Fault::None);
-    });
+    const support::CommitFaultsRestored restore;
     const struct {
         const char *what;
         Fault fault;
